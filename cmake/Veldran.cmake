@@ -1,0 +1,50 @@
+# Shared helpers for the project's libraries and tests.
+
+# veldran_library(NAME <target> [LIBS ...])
+# Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder, so a
+# new file in a layer needs no edit here.
+function(veldran_library)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT _sources)
+    # A layer without code yet still links, so the layers above need no special case.
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${ARG_NAME} STATIC ${_sources})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+endfunction()
+
+# veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# One Qt Test executable registered with ctest; it runs on the offscreen platform.
+function(veldran_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
+  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELDRAN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TIMEOUT 600)
+endfunction()
+
+# veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...>)
+# Every test_*.cpp in the calling folder becomes its own test executable.
+function(veldran_add_folder_tests)
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    string(REGEX REPLACE "^test_" "" _n ${_n})
+    veldran_add_test(NAME ${ARG_PREFIX}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()

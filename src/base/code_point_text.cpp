@@ -1,0 +1,261 @@
+#include "base/code_point_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veldran {
+namespace {
+
+template <typename Unit>
+std::shared_ptr<const void> pack(const char32_t *data, size_t size)
+{
+    std::shared_ptr<Unit[]> buffer(new Unit[size == 0 ? 1 : size]);
+    for (size_t i = 0; i < size; ++i) {
+        buffer[i] = static_cast<Unit>(data[i]);
+    }
+    return std::shared_ptr<const void>(buffer, buffer.get());
+}
+
+std::u32string decode_qstring(const QString &text)
+{
+    std::u32string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    const int n = text.size();
+    const ushort *p = text.utf16();
+    for (int i = 0; i < n; ++i) {
+        const char32_t c = p[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void append_utf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
+CodePointText::CodePointText(std::u32string_view text) { assign(text.data(), text.size()); }
+
+CodePointText::CodePointText(const QString &text)
+{
+    const std::u32string decoded = decode_qstring(text);
+    assign(decoded.data(), decoded.size());
+}
+
+void CodePointText::assign(const char32_t *data, size_t size)
+{
+    char32_t widest = 0;
+    for (size_t i = 0; i < size; ++i) {
+        widest = std::max(widest, data[i]);
+    }
+    size_ = size;
+    if (widest < 0x100) {
+        width_ = 1;
+        data_ = pack<uint8_t>(data, size);
+    } else if (widest < 0x10000) {
+        width_ = 2;
+        data_ = pack<char16_t>(data, size);
+    } else {
+        width_ = 4;
+        data_ = pack<char32_t>(data, size);
+    }
+}
+
+std::optional<CodePointText> CodePointText::from_utf8(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            c = b & 0x1F;
+            minimum = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            c = b & 0x0F;
+            minimum = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            c = b & 0x07;
+            minimum = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (i + static_cast<size_t>(extra) >= n) {
+            return std::nullopt;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cont = p[i + static_cast<size_t>(k)];
+            if ((cont & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            c = (c << 6) | (cont & 0x3F);
+        }
+        // Python's strict decoder refuses overlong forms, surrogates and values above U+10FFFF.
+        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return CodePointText(out);
+}
+
+std::u32string CodePointText::to_utf32(size_t pos, size_t count) const
+{
+    pos = std::min(pos, size_);
+    const size_t end = count == npos ? size_ : std::min(size_, pos + count);
+    std::u32string out;
+    out.reserve(end - pos);
+    visit([&](auto units) {
+        for (size_t i = pos; i < end; ++i) {
+            out.push_back(units[i]);
+        }
+    });
+    return out;
+}
+
+QString CodePointText::to_qstring(size_t pos, size_t count) const
+{
+    pos = std::min(pos, size_);
+    const size_t end = count == npos ? size_ : std::min(size_, pos + count);
+    if (width_ == 1) {
+        return QString::fromLatin1(reinterpret_cast<const char *>(units8().data + pos), static_cast<int>(end - pos));
+    }
+    if (width_ == 2) {
+        return QString::fromUtf16(units16().data + pos, static_cast<int>(end - pos));
+    }
+    return QString::fromUcs4(units32().data + pos, static_cast<int>(end - pos));
+}
+
+std::string CodePointText::to_utf8(size_t pos, size_t count) const
+{
+    pos = std::min(pos, size_);
+    const size_t end = count == npos ? size_ : std::min(size_, pos + count);
+    std::string out;
+    out.reserve(end - pos);
+    visit([&](auto units) {
+        for (size_t i = pos; i < end; ++i) {
+            append_utf8(out, units[i]);
+        }
+    });
+    return out;
+}
+
+CodePointText CodePointText::substr(size_t pos, size_t count) const
+{
+    return CodePointText(to_utf32(pos, count));
+}
+
+bool operator==(const CodePointText &a, const CodePointText &b)
+{
+    if (a.size_ != b.size_) {
+        return false;
+    }
+    if (a.width_ == b.width_) {
+        return a.size_ == 0 || std::memcmp(a.data_.get(), b.data_.get(), a.memory_bytes()) == 0;
+    }
+    // Each text is stored at its narrowest width, so different widths mean different text.
+    return false;
+}
+
+size_t code_point_length(const QString &text)
+{
+    size_t n = 0;
+    const int size = text.size();
+    const ushort *p = text.utf16();
+    for (int i = 0; i < size; ++i) {
+        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            ++i;
+        }
+        ++n;
+    }
+    return n;
+}
+
+Utf16PositionMap::Utf16PositionMap(const QString &text)
+{
+    const int size = text.size();
+    const ushort *p = text.utf16();
+    size_t cp = 0;
+    for (int i = 0; i < size; ++i, ++cp) {
+        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            astral_.push_back(cp);
+            ++i;
+        }
+    }
+}
+
+int Utf16PositionMap::utf16_position(size_t code_point_offset) const
+{
+    // Each astral character before the offset adds one extra UTF-16 unit.
+    const auto before = std::lower_bound(astral_.begin(), astral_.end(), code_point_offset) - astral_.begin();
+    return static_cast<int>(code_point_offset + static_cast<size_t>(before));
+}
+
+size_t Utf16PositionMap::code_point_offset(int utf16_position) const
+{
+    // The k-th astral character (0-based) at code point c sits at UTF-16 position c + k.
+    size_t lo = 0;
+    size_t hi = astral_.size();
+    const size_t pos = static_cast<size_t>(std::max(0, utf16_position));
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (astral_[mid] + mid < pos) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    // lo astral characters start strictly before pos.
+    if (lo > 0 && astral_[lo - 1] + (lo - 1) + 1 == pos) {
+        // pos is the low surrogate of that pair: map to the pair's start.
+        return astral_[lo - 1];
+    }
+    return pos - lo;
+}
+
+int utf16_position(const QString &text, size_t code_point_offset)
+{
+    return Utf16PositionMap(text).utf16_position(code_point_offset);
+}
+
+size_t code_point_offset(const QString &text, int utf16_position)
+{
+    return Utf16PositionMap(text).code_point_offset(utf16_position);
+}
+
+}  // namespace veldran

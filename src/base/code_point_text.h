@@ -1,0 +1,117 @@
+#pragma once
+
+// Immutable, code-point-indexed text for the engines, stored as CPython stores str:
+// one byte per code point when every code point is below U+0100, two when all are
+// below U+10000, else four. Transcripts are mostly ASCII, so a corpus stays near one
+// byte per character while every offset is a code point offset. Copies share storage.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran {
+
+// A read-only view of code units of one width; operator[] yields code points.
+template <typename Unit>
+struct CodeUnits {
+    const Unit *data = nullptr;
+    size_t size = 0;
+
+    char32_t operator[](size_t i) const { return static_cast<char32_t>(data[i]); }
+    const Unit *begin() const { return data; }
+    const Unit *end() const { return data + size; }
+};
+
+class CodePointText {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    CodePointText() = default;
+    explicit CodePointText(std::u32string_view text);
+    explicit CodePointText(const QString &text);
+
+    static CodePointText from_utf32(std::u32string_view text) { return CodePointText(text); }
+    static CodePointText from_qstring(const QString &text) { return CodePointText(text); }
+    // Decodes UTF-8 strictly; no value when the bytes are not valid UTF-8.
+    static std::optional<CodePointText> from_utf8(std::string_view bytes);
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Bytes per code point: 1, 2 or 4.
+    int width() const { return width_; }
+    size_t memory_bytes() const { return size_ * static_cast<size_t>(width_); }
+
+    char32_t operator[](size_t i) const
+    {
+        switch (width_) {
+        case 1: return static_cast<const uint8_t *>(data_.get())[i];
+        case 2: return static_cast<const char16_t *>(data_.get())[i];
+        default: return static_cast<const char32_t *>(data_.get())[i];
+        }
+    }
+
+    CodeUnits<uint8_t> units8() const { return {static_cast<const uint8_t *>(data_.get()), size_}; }
+    CodeUnits<char16_t> units16() const { return {static_cast<const char16_t *>(data_.get()), size_}; }
+    CodeUnits<char32_t> units32() const { return {static_cast<const char32_t *>(data_.get()), size_}; }
+
+    // Calls f with the CodeUnits view of the stored width, so scanners are instantiated
+    // once per width and read the text at memory speed.
+    template <typename F>
+    decltype(auto) visit(F &&f) const
+    {
+        switch (width_) {
+        case 1: return f(units8());
+        case 2: return f(units16());
+        default: return f(units32());
+        }
+    }
+
+    std::u32string to_utf32(size_t pos = 0, size_t count = npos) const;
+    QString to_qstring(size_t pos = 0, size_t count = npos) const;
+    std::string to_utf8(size_t pos = 0, size_t count = npos) const;
+    // Python slicing text[pos:pos+count], clamped; the result is narrowed to its own width.
+    CodePointText substr(size_t pos, size_t count = npos) const;
+
+    friend bool operator==(const CodePointText &a, const CodePointText &b);
+    friend bool operator!=(const CodePointText &a, const CodePointText &b) { return !(a == b); }
+
+private:
+    void assign(const char32_t *data, size_t size);
+
+    std::shared_ptr<const void> data_;
+    size_t size_ = 0;
+    int width_ = 1;
+};
+
+// Number of code points in a QString (surrogate pairs count once).
+size_t code_point_length(const QString &text);
+
+// Maps code-point offsets of one text to UTF-16 positions (QString, QTextDocument) and
+// back. Built once per text; lookups are logarithmic in the number of characters above
+// U+FFFF and constant when there are none.
+class Utf16PositionMap {
+public:
+    Utf16PositionMap() = default;
+    explicit Utf16PositionMap(const QString &text);
+
+    // UTF-16 position of a code-point offset; offsets past the end map past the end.
+    int utf16_position(size_t code_point_offset) const;
+    // Code-point offset of a UTF-16 position; a position inside a pair maps to its start.
+    size_t code_point_offset(int utf16_position) const;
+
+private:
+    // Code-point offsets of the characters above U+FFFF, ascending.
+    std::vector<size_t> astral_;
+};
+
+// One-off conversions for a single position.
+int utf16_position(const QString &text, size_t code_point_offset);
+size_t code_point_offset(const QString &text, int utf16_position);
+
+}  // namespace veldran

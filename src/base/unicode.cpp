@@ -1,0 +1,175 @@
+#include "base/unicode.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace veldran::unicode {
+namespace {
+
+icu::UnicodeString to_icu(std::u32string_view text)
+{
+    return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32 *>(text.data()),
+                                         static_cast<int32_t>(text.size()));
+}
+
+std::u32string from_icu(const icu::UnicodeString &text)
+{
+    std::u32string out;
+    out.reserve(static_cast<size_t>(text.length()));
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        out.push_back(static_cast<char32_t>(c));
+        i += U16_LENGTH(c);
+    }
+    return out;
+}
+
+bool all_ascii(std::u32string_view text)
+{
+    for (char32_t c : text) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const icu::Normalizer2 &normalizer(int which)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *n = nullptr;
+    switch (which) {
+    case 0: n = icu::Normalizer2::getNFCInstance(status); break;
+    case 1: n = icu::Normalizer2::getNFDInstance(status); break;
+    case 2: n = icu::Normalizer2::getNFKCInstance(status); break;
+    default: n = icu::Normalizer2::getNFKDInstance(status); break;
+    }
+    if (U_FAILURE(status) || n == nullptr) {
+        throw std::runtime_error("Unicode normalisation data is unavailable");
+    }
+    return *n;
+}
+
+std::u32string normalize(std::u32string_view text, int which)
+{
+    if (all_ascii(text)) {
+        return std::u32string(text);
+    }
+    const icu::Normalizer2 &n = normalizer(which);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source = to_icu(text);
+    if (n.isNormalized(source, status) && U_SUCCESS(status)) {
+        return std::u32string(text);
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString result = n.normalize(source, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error("Unicode normalisation failed");
+    }
+    return from_icu(result);
+}
+
+}  // namespace
+
+int general_category(char32_t c)
+{
+    return u_charType(static_cast<UChar32>(c));
+}
+
+const char *category_name(char32_t c)
+{
+    static const char *const names[U_CHAR_CATEGORY_COUNT] = {
+        "Cn", "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Me", "Mc", "Nd", "Nl", "No", "Zs", "Zl", "Zp",
+        "Cc", "Cf", "Co", "Cs", "Pd", "Ps", "Pe", "Pc", "Po", "Sm", "Sc", "Sk", "So", "Pi", "Pf"};
+    const int category = general_category(c);
+    return (category >= 0 && category < U_CHAR_CATEGORY_COUNT) ? names[category] : "Cn";
+}
+
+bool is_base_character_slow(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool is_combining_mark_slow(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+}
+
+bool is_letter(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+}
+
+bool is_number(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+bool is_digit(char32_t c)
+{
+    const int type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
+    return type == U_NT_DECIMAL || type == U_NT_DIGIT;
+}
+
+bool is_decimal(char32_t c)
+{
+    return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+std::u32string nfc(std::u32string_view text) { return normalize(text, 0); }
+std::u32string nfd(std::u32string_view text) { return normalize(text, 1); }
+std::u32string nfkc(std::u32string_view text) { return normalize(text, 2); }
+std::u32string nfkd(std::u32string_view text) { return normalize(text, 3); }
+
+bool is_nfc(std::u32string_view text)
+{
+    if (all_ascii(text)) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const bool result = normalizer(0).isNormalized(to_icu(text), status);
+    return U_SUCCESS(status) && result;
+}
+
+std::u32string casefold(std::u32string_view text)
+{
+    if (all_ascii(text)) {
+        std::u32string out(text);
+        for (char32_t &c : out) {
+            if (c >= 'A' && c <= 'Z') {
+                c += 32;
+            }
+        }
+        return out;
+    }
+    icu::UnicodeString s = to_icu(text);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    return from_icu(s);
+}
+
+char32_t simple_casefold(char32_t c)
+{
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+std::u32string lower(std::u32string_view text)
+{
+    icu::UnicodeString s = to_icu(text);
+    s.toLower(icu::Locale::getRoot());
+    return from_icu(s);
+}
+
+std::u32string upper(std::u32string_view text)
+{
+    icu::UnicodeString s = to_icu(text);
+    s.toUpper(icu::Locale::getRoot());
+    return from_icu(s);
+}
+
+}  // namespace veldran::unicode

@@ -1,0 +1,182 @@
+// Unicode properties, Python str rules and the code-point text type, pinned where Python
+// and C++/Qt would disagree.
+
+#include "base/code_point_text.h"
+#include "base/python_text.h"
+#include "base/unicode.h"
+
+#include <QtTest>
+
+using namespace veldran;
+
+namespace {
+QString q(const std::u32string &s) { return QString::fromUcs4(s.data(), static_cast<int>(s.size())); }
+std::u32string u(const QString &s) { return CodePointText(s).to_utf32(); }
+}  // namespace
+
+class UnicodeTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void casefold_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sharp s") << QString::fromUtf8("Straße") << QStringLiteral("strasse");
+        QTest::newRow("fi ligature") << QString::fromUtf8("ﬁ") << QStringLiteral("fi");
+        QTest::newRow("dotted capital I") << QString::fromUtf8("İ") << QString::fromUtf8("i\u0307");
+        QTest::newRow("final sigma") << QString::fromUtf8("ΣΑΣ") << QString::fromUtf8("σασ");
+        QTest::newRow("kelvin") << QString::fromUtf8("\u212A") << QStringLiteral("k");
+        QTest::newRow("ascii") << QStringLiteral("HeLLo") << QStringLiteral("hello");
+        QTest::newRow("deseret above FFFF") << QString::fromUtf8("\U00010400") << QString::fromUtf8("\U00010428");
+    }
+    void casefold()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(q(unicode::casefold(u(input))), expected);
+    }
+
+    void simple_fold_is_one_to_one()
+    {
+        QCOMPARE(unicode::simple_casefold(U'ß'), U'ß');
+        QCOMPARE(unicode::simple_casefold(U'A'), U'a');
+        QCOMPARE(unicode::simple_casefold(U'\u1E9E'), U'ß');
+    }
+
+    void normalisation()
+    {
+        QCOMPARE(unicode::nfc(U"cafe\u0301"), std::u32string(U"caf\u00e9"));
+        QCOMPARE(unicode::nfd(U"caf\u00e9"), std::u32string(U"cafe\u0301"));
+        QCOMPARE(unicode::nfkc(U"\uFB01"), std::u32string(U"fi"));
+        QCOMPARE(unicode::nfkd(U"\u00BD"), std::u32string(U"1\u20442"));
+        QVERIFY(!unicode::is_nfc(U"cafe\u0301"));
+    }
+
+    void categories_data()
+    {
+        QTest::addColumn<uint>("code_point");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("latin a") << 0x61u << "Ll" << true << false;
+        QTest::newRow("digit") << 0x35u << "Nd" << true << false;
+        QTest::newRow("roman numeral") << 0x2160u << "Nl" << true << false;
+        QTest::newRow("vulgar fraction") << 0xBDu << "No" << true << false;
+        QTest::newRow("underscore") << 0x5Fu << "Pc" << false << false;
+        QTest::newRow("acute") << 0x301u << "Mn" << false << true;
+        QTest::newRow("devanagari vowel sign") << 0x93Eu << "Mc" << false << true;
+        QTest::newRow("enclosing circle") << 0x20DDu << "Me" << false << true;
+        QTest::newRow("modifier apostrophe") << 0x2BCu << "Lm" << true << false;
+        // Added in Unicode 15.0: a letter only with 15.0 data.
+        QTest::newRow("kawi letter") << 0x11F04u << "Lo" << true << false;
+        QTest::newRow("emoji") << 0x1F600u << "So" << false << false;
+    }
+    void categories()
+    {
+        QFETCH(uint, code_point);
+        QFETCH(QString, category);
+        QFETCH(bool, base);
+        QFETCH(bool, mark);
+        QCOMPARE(QString::fromLatin1(unicode::category_name(code_point)), category);
+        QCOMPARE(unicode::is_base_character(code_point), base);
+        QCOMPARE(unicode::is_combining_mark(code_point), mark);
+    }
+
+    void python_whitespace()
+    {
+        int count = 0;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            count += py::is_space(c) ? 1 : 0;
+        }
+        QCOMPARE(count, 29);
+        QVERIFY(py::is_space(char32_t(0x1C)));
+        QVERIFY(py::is_space(char32_t(0x85)));
+        QVERIFY(!py::is_space(char32_t(0x200B)));
+        QVERIFY(!py::is_space(U""));
+        QCOMPARE(py::strip(QString::fromUtf8("\u0085 a b\u3000\x1f")), QStringLiteral("a b"));
+        QCOMPARE(py::lstrip(QStringLiteral("  x ")), QStringLiteral("x "));
+        QCOMPARE(py::rstrip(QStringLiteral("  x ")), QStringLiteral("  x"));
+        QCOMPARE(py::split_whitespace(QStringLiteral("  a \t b\u00a0c ")), (QStringList{"a", "b", "c"}));
+    }
+
+    void splitlines_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("keepends");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\rc\n") << false << QStringList{"a", "b", "c"};
+        QTest::newRow("keepends") << QStringLiteral("a\r\nb\n") << true << QStringList{"a\r\n", "b\n"};
+        QTest::newRow("separators") << QString::fromUtf8("a\x0b" "b\x0c" "c\x1c" "d\u0085e\u2028f\u2029g") << false
+                                    << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+        QTest::newRow("empty lines") << QStringLiteral("\n\nx") << false << QStringList{"", "", "x"};
+        QTest::newRow("empty") << QString() << false << QStringList{};
+        QTest::newRow("no trailing piece") << QStringLiteral("x\n") << false << QStringList{"x"};
+    }
+    void splitlines()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, keepends);
+        QFETCH(QStringList, expected);
+        QCOMPARE(py::splitlines(input, keepends), expected);
+        std::vector<std::u32string> wide = py::splitlines(u(input), keepends);
+        QStringList back;
+        for (const auto &w : wide) {
+            back << q(w);
+        }
+        QCOMPARE(back, expected);
+    }
+
+    void code_point_ordering()
+    {
+        QVERIFY(py::less(QStringLiteral("Zebra"), QStringLiteral("apple")));
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        const QString replacement = QString::fromUtf8("\uFFFD");
+        QVERIFY(py::less(replacement, emoji));   // UTF-16 order says the opposite
+        QVERIFY(emoji < replacement);
+        QVERIFY(py::less(QStringLiteral("ab"), QStringLiteral("abc")));
+        QCOMPARE(py::compare(emoji, emoji), 0);
+    }
+
+    void code_point_text_widths()
+    {
+        QCOMPARE(CodePointText(QStringLiteral("plain")).width(), 1);
+        QCOMPARE(CodePointText(QString::fromUtf8("caf\u00e9")).width(), 1);
+        QCOMPARE(CodePointText(QString::fromUtf8("na\u02BCvi")).width(), 2);
+        const CodePointText astral(QString::fromUtf8("a\U0001F600b"));
+        QCOMPARE(astral.width(), 4);
+        QCOMPARE(astral.size(), size_t(3));
+        QCOMPARE(astral[1], char32_t(0x1F600));
+        QCOMPARE(astral.to_qstring(), QString::fromUtf8("a\U0001F600b"));
+        QCOMPARE(astral.substr(2).width(), 1);
+        QCOMPARE(astral.to_utf8(1, 1), std::string("\xF0\x9F\x98\x80"));
+        QCOMPARE(CodePointText(QStringLiteral("x")), CodePointText(std::u32string(U"x")));
+    }
+
+    void utf8_decoding_is_strict()
+    {
+        QVERIFY(CodePointText::from_utf8("caf\xC3\xA9").has_value());
+        QCOMPARE(CodePointText::from_utf8("caf\xC3\xA9")->size(), size_t(4));
+        QVERIFY(!CodePointText::from_utf8("\xC3").has_value());          // truncated
+        QVERIFY(!CodePointText::from_utf8("\xC0\xAF").has_value());      // overlong
+        QVERIFY(!CodePointText::from_utf8("\xED\xA0\x80").has_value());  // surrogate
+        QVERIFY(!CodePointText::from_utf8("\xF4\x90\x80\x80").has_value());
+        QCOMPARE(CodePointText::from_utf8("\xF0\x9F\x98\x80x")->size(), size_t(2));
+    }
+
+    void utf16_positions()
+    {
+        const QString text = QString::fromUtf8("\U0001F600a\U0001F601b");
+        const Utf16PositionMap map(text);
+        QCOMPARE(code_point_length(text), size_t(4));
+        const int expected[] = {0, 2, 3, 5, 6};
+        for (size_t cp = 0; cp <= 4; ++cp) {
+            QCOMPARE(map.utf16_position(cp), expected[cp]);
+            QCOMPARE(map.code_point_offset(expected[cp]), cp);
+        }
+        QCOMPARE(map.code_point_offset(1), size_t(0));  // inside the first pair
+        QCOMPARE(utf16_position(QStringLiteral("abc"), 2), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(UnicodeTextTest)
+#include "test_unicode_text.moc"

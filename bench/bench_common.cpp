@@ -1,0 +1,35 @@
+#include "bench_common.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace veldran::bench {
+
+std::map<std::string, Operation> &operations()
+{
+    static std::map<std::string, Operation> registry;
+    return registry;
+}
+
+std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+            names.push_back(entry.path().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto &name : names) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(name, bytes.str());
+    }
+    return files;
+}
+
+}  // namespace veldran::bench

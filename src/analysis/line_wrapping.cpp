@@ -1,0 +1,71 @@
+#include "analysis/line_wrapping.h"
+
+#include "analysis/text_processing_cancel.h"
+#include "base/python_text.h"
+
+namespace veldran::text_processing {
+
+std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text, long long target_characters,
+                                                  const CancelEvent *cancel_event)
+{
+    if (target_characters < 1) {
+        throw InvalidArgumentError("target_characters must be at least 1");
+    }
+    std::u32string_view remaining = py::strip(text);
+    if (remaining.empty()) {
+        return {std::u32string()};
+    }
+    const size_t target = static_cast<size_t>(target_characters);
+    std::vector<std::u32string> wrapped_lines;
+    while (remaining.size() > target) {
+        _check_cancelled(cancel_event);
+        // The last whitespace at or before the target, and the first one after it.
+        size_t left_boundary = std::u32string_view::npos;
+        for (size_t i = target + 1; i-- > 0;) {
+            if (py::is_space(remaining[i])) {
+                left_boundary = i;
+                break;
+            }
+        }
+        size_t right_boundary = std::u32string_view::npos;
+        for (size_t i = target + 1; i < remaining.size(); ++i) {
+            if (py::is_space(remaining[i])) {
+                right_boundary = i;
+                break;
+            }
+        }
+        if (left_boundary == std::u32string_view::npos && right_boundary == std::u32string_view::npos) {
+            break;  // no whitespace at all: the rest stays whole
+        }
+        size_t boundary;
+        if (left_boundary == std::u32string_view::npos) {
+            boundary = right_boundary;
+        } else if (right_boundary == std::u32string_view::npos) {
+            boundary = left_boundary;
+        } else {
+            boundary = (target - left_boundary <= right_boundary - target) ? left_boundary : right_boundary;
+        }
+        const std::u32string_view line = py::rstrip(remaining.substr(0, boundary));
+        remaining = py::lstrip(remaining.substr(boundary));
+        if (!line.empty()) {
+            wrapped_lines.emplace_back(line);
+        }
+    }
+    if (!remaining.empty()) {
+        wrapped_lines.emplace_back(remaining);
+    }
+    return wrapped_lines;
+}
+
+QStringList wrap_at_nearest_space(const QString &text, long long target_characters, const CancelEvent *cancel_event)
+{
+    const QVector<uint> units = text.toUcs4();
+    const std::u32string wide(units.begin(), units.end());
+    QStringList lines;
+    for (const std::u32string &line : wrap_at_nearest_space(wide, target_characters, cancel_event)) {
+        lines.append(QString::fromUcs4(line.data(), static_cast<int>(line.size())));
+    }
+    return lines;
+}
+
+}  // namespace veldran::text_processing

@@ -1,0 +1,43 @@
+#pragma once
+
+// Cutting long imported lines at the whitespace nearest a target length, never inside a
+// word. DOCX blocks and pasted lines are wrapped this way before corpus rows are built.
+
+#include "base/cancel_event.h"
+#include "base/error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran::text_processing {
+
+// A bad argument of a text operation, with a fixed English message that callers show
+// unchanged. Failure reports name it as the original program did.
+class InvalidArgumentError : public ::veldran::Error {
+public:
+    explicit InvalidArgumentError(const std::string &message = std::string(),
+                                  ::veldran::CodeLocation where = ::veldran::current_location())
+        : ::veldran::Error(message, std::move(where))
+    {
+    }
+    const char *type_name() const noexcept override { return "ValueError"; }
+};
+
+constexpr int DEFAULT_WRAP_TARGET_CHARACTERS = 108;
+
+// Splits text into lines of about target_characters code points, cutting at the whitespace
+// nearest the target on either side (a tie goes left). The result is never empty (a blank
+// text gives one empty line), no line begins or ends with whitespace, and a word longer
+// than the target stays whole. Polls cancel_event once per cut. Throws InvalidArgumentError
+// ("target_characters must be at least 1") before anything else when the target is below 1.
+std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text,
+                                                  long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
+                                                  const CancelEvent *cancel_event = nullptr);
+QStringList wrap_at_nearest_space(const QString &text, long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
+                                  const CancelEvent *cancel_event = nullptr);
+
+}  // namespace veldran::text_processing

@@ -1,0 +1,518 @@
+#include "analysis/text_tokens.h"
+
+#include "analysis/text_masking.h"
+
+#include <cstdio>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace veldran::text_processing {
+
+// --- Character classes ------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+
+struct BmpClassTable {
+    uint8_t classes[0x10000];
+
+    BmpClassTable()
+    {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            uint8_t bits = kOther;
+            if (unicode::is_base_character(c)) {
+                bits = kBase;
+            } else if (unicode::is_combining_mark(c)) {
+                bits = kMark;
+            } else if (is_connector(c)) {
+                bits = kConnector;
+            } else if (is_apostrophe_separator(c)) {
+                bits = kApostrophe;
+            }
+            classes[c] = bits;
+        }
+    }
+};
+
+}  // namespace
+
+const uint8_t *bmp_class_table()
+{
+    static const BmpClassTable table;
+    return table.classes;
+}
+
+}  // namespace detail
+
+const std::vector<std::pair<char32_t, char32_t>> &combining_mark_ranges()
+{
+    static const std::vector<std::pair<char32_t, char32_t>> ranges = [] {
+        std::vector<std::pair<char32_t, char32_t>> out;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (!unicode::is_combining_mark(c)) {
+                continue;
+            }
+            if (!out.empty() && out.back().second + 1 == c) {
+                out.back().second = c;
+            } else {
+                out.emplace_back(c, c);
+            }
+        }
+        return out;
+    }();
+    return ranges;
+}
+
+const std::u32string &COMBINING_MARK_RANGES()
+{
+    static const std::u32string text = [] {
+        std::u32string out;
+        auto escape = [&out](char32_t c) {
+            char buffer[16];
+            if (c <= 0xFFFF) {
+                std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+            } else {
+                std::snprintf(buffer, sizeof buffer, "\\U%08X", static_cast<unsigned>(c));
+            }
+            for (const char *p = buffer; *p != '\0'; ++p) {
+                out.push_back(static_cast<char32_t>(*p));
+            }
+        };
+        for (const auto &[first, last] : combining_mark_ranges()) {
+            escape(first);
+            if (last != first) {
+                out.push_back(U'-');
+                escape(last);
+            }
+        }
+        return out;
+    }();
+    return text;
+}
+
+// --- Patterns -------------------------------------------------------------------------------
+
+const WordPattern MARK_AWARE_WORD_PATTERN(true, true);
+const WordPattern MARK_AWARE_SPLIT_APOSTROPHE_WORD_PATTERN(false, true);
+const WordPattern FAST_WORD_PATTERN(true, false);
+const WordPattern FAST_SPLIT_APOSTROPHE_WORD_PATTERN(false, false);
+
+const AdaptiveWordPattern WORD_PATTERN(FAST_WORD_PATTERN, MARK_AWARE_WORD_PATTERN);
+const AdaptiveWordPattern SPLIT_APOSTROPHE_WORD_PATTERN(FAST_SPLIT_APOSTROPHE_WORD_PATTERN,
+                                                        MARK_AWARE_SPLIT_APOSTROPHE_WORD_PATTERN);
+
+const AdaptiveWordPattern &word_pattern(bool keep_apostrophe_forms)
+{
+    return keep_apostrophe_forms ? WORD_PATTERN : SPLIT_APOSTROPHE_WORD_PATTERN;
+}
+
+namespace {
+
+template <typename Text>
+std::vector<std::u32string> collect_texts(const WordPattern &pattern, const Text &text, size_t pos, size_t endpos)
+{
+    std::vector<std::u32string> out;
+    pattern.for_each(text, [&](const TokenMatch &m) { out.push_back(m.text(text)); }, pos, endpos);
+    return out;
+}
+
+}  // namespace
+
+std::optional<TokenMatch> WordPattern::search(const CodePointText &text, size_t pos, size_t endpos) const
+{
+    return text.visit([&](const auto &units) { return search_units(units, pos, endpos); });
+}
+
+std::optional<TokenMatch> WordPattern::search(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    return search_units(detail::units_of(text), pos, endpos);
+}
+
+TokenIterator WordPattern::finditer(const CodePointText &text, size_t pos, size_t endpos) const
+{
+    TokenIterator it;
+    it.text_ = text;
+    it.keep_apostrophe_forms_ = keep_apostrophe_forms_;
+    it.mark_aware_ = mark_aware_;
+    it.pos_ = pos;
+    it.endpos_ = endpos;
+    return it;
+}
+
+TokenIterator WordPattern::finditer(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    TokenIterator it;
+    it.view_ = text;
+    it.use_view_ = true;
+    it.keep_apostrophe_forms_ = keep_apostrophe_forms_;
+    it.mark_aware_ = mark_aware_;
+    it.pos_ = pos;
+    it.endpos_ = endpos;
+    return it;
+}
+
+std::vector<std::u32string> WordPattern::findall(const CodePointText &text, size_t pos, size_t endpos) const
+{
+    return collect_texts(*this, text, pos, endpos);
+}
+
+std::vector<std::u32string> WordPattern::findall(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    return collect_texts(*this, text, pos, endpos);
+}
+
+const WordPattern &AdaptiveWordPattern::pattern_for(const CodePointText &text) const
+{
+    return text.visit([&](const auto &units) -> const WordPattern & { return pattern_for_units(units); });
+}
+
+const WordPattern &AdaptiveWordPattern::pattern_for(std::u32string_view text) const
+{
+    return pattern_for_units(detail::units_of(text));
+}
+
+std::optional<TokenMatch> AdaptiveWordPattern::search(const CodePointText &text, size_t pos, size_t endpos) const
+{
+    return pattern_for(text).search(text, pos, endpos);
+}
+
+std::optional<TokenMatch> AdaptiveWordPattern::search(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    return pattern_for(text).search(text, pos, endpos);
+}
+
+TokenIterator AdaptiveWordPattern::finditer(const CodePointText &text, size_t pos, size_t endpos) const
+{
+    return pattern_for(text).finditer(text, pos, endpos);
+}
+
+TokenIterator AdaptiveWordPattern::finditer(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    return pattern_for(text).finditer(text, pos, endpos);
+}
+
+std::vector<std::u32string> AdaptiveWordPattern::findall(const CodePointText &text, size_t pos,
+                                                         size_t endpos) const
+{
+    return pattern_for(text).findall(text, pos, endpos);
+}
+
+std::vector<std::u32string> AdaptiveWordPattern::findall(std::u32string_view text, size_t pos, size_t endpos) const
+{
+    return pattern_for(text).findall(text, pos, endpos);
+}
+
+// --- TokenIterator --------------------------------------------------------------------------
+
+void TokenIterator::prepare()
+{
+    if (mask_pending_) {
+        mask_pending_ = false;
+        if (use_view_) {
+            text_ = CodePointText(mask_annotations(view_));
+            use_view_ = false;
+            view_ = {};
+        } else {
+            text_ = mask_annotations(text_);
+        }
+    }
+    if (choose_pattern_) {
+        choose_pattern_ = false;
+        const AdaptiveWordPattern &adaptive = word_pattern(keep_apostrophe_forms_);
+        mark_aware_ = (use_view_ ? adaptive.pattern_for(view_) : adaptive.pattern_for(text_)).mark_aware();
+    }
+}
+
+bool TokenIterator::next(TokenMatch &match)
+{
+    if (done_) {
+        return false;
+    }
+    if (mask_pending_ || choose_pattern_) {
+        prepare();
+    }
+    bool found = false;
+    if (use_view_) {
+        const size_t end = endpos_ > view_.size() ? view_.size() : endpos_;
+        found = pos_ < end && detail::scan_token(detail::units_of(view_), keep_apostrophe_forms_, mark_aware_, pos_,
+                                                 end, match.start, match.end);
+    } else {
+        const size_t end = endpos_ > text_.size() ? text_.size() : endpos_;
+        found = pos_ < end && text_.visit([&](const auto &units) {
+            return detail::scan_token(units, keep_apostrophe_forms_, mark_aware_, pos_, end, match.start, match.end);
+        });
+    }
+    if (!found) {
+        done_ = true;
+        return false;
+    }
+    pos_ = match.end;
+    return true;
+}
+
+std::optional<TokenMatch> TokenIterator::next()
+{
+    TokenMatch match;
+    if (next(match)) {
+        return match;
+    }
+    return std::nullopt;
+}
+
+// --- Word operations --------------------------------------------------------------------------
+
+TokenIterator iter_word_tokens(const CodePointText &text, bool keep_apostrophe_forms, bool mask)
+{
+    TokenIterator it;
+    it.text_ = text;
+    it.keep_apostrophe_forms_ = keep_apostrophe_forms;
+    it.mask_pending_ = mask;
+    it.choose_pattern_ = true;
+    return it;
+}
+
+TokenIterator iter_word_tokens(std::u32string_view text, bool keep_apostrophe_forms, bool mask)
+{
+    TokenIterator it;
+    it.view_ = text;
+    it.use_view_ = true;
+    it.keep_apostrophe_forms_ = keep_apostrophe_forms;
+    it.mask_pending_ = mask;
+    it.choose_pattern_ = true;
+    return it;
+}
+
+std::vector<std::u32string> tokenize_words(const CodePointText &text, bool keep_apostrophe_forms)
+{
+    std::vector<std::u32string> words;
+    const CodePointText masked = mask_annotations(text);
+    word_pattern(keep_apostrophe_forms).for_each(masked, [&](const TokenMatch &m) { words.push_back(m.text(masked)); });
+    return words;
+}
+
+std::vector<std::u32string> tokenize_words(std::u32string_view text, bool keep_apostrophe_forms)
+{
+    std::vector<std::u32string> words;
+    const std::u32string masked = mask_annotations(text);
+    word_pattern(keep_apostrophe_forms).for_each(std::u32string_view(masked), [&](const TokenMatch &m) {
+        words.push_back(m.text(masked));
+    });
+    return words;
+}
+
+QStringList tokenize_words(const QString &text, bool keep_apostrophe_forms)
+{
+    QStringList words;
+    const CodePointText masked = mask_annotations(CodePointText(text));
+    word_pattern(keep_apostrophe_forms).for_each(masked, [&](const TokenMatch &m) { words.append(m.qtext(masked)); });
+    return words;
+}
+
+size_t count_words(const CodePointText &text, bool keep_apostrophe_forms)
+{
+    size_t count = 0;
+    for_each_word_token(text, [&](const TokenMatch &) { ++count; }, keep_apostrophe_forms);
+    return count;
+}
+
+size_t count_words(std::u32string_view text, bool keep_apostrophe_forms)
+{
+    return count_words(CodePointText(text), keep_apostrophe_forms);
+}
+
+size_t count_words(const QString &text, bool keep_apostrophe_forms)
+{
+    return count_words(CodePointText(text), keep_apostrophe_forms);
+}
+
+std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_apostrophe_forms)
+{
+    size_t count = 0;
+    std::unordered_set<std::u32string> distinct;
+    std::u32string normalised;
+    const CodePointText masked = mask_annotations(text);
+    word_pattern(keep_apostrophe_forms).for_each(masked, [&](const TokenMatch &m) {
+        ++count;
+        normalize_token_into(masked, m, false, normalised);
+        distinct.insert(normalised);
+    });
+    return {count, distinct.size()};
+}
+
+std::pair<size_t, size_t> word_statistics(std::u32string_view text, bool keep_apostrophe_forms)
+{
+    return word_statistics(CodePointText(text), keep_apostrophe_forms);
+}
+
+std::pair<size_t, size_t> word_statistics(const QString &text, bool keep_apostrophe_forms)
+{
+    return word_statistics(CodePointText(text), keep_apostrophe_forms);
+}
+
+// --- normalize_word ---------------------------------------------------------------------------
+
+namespace {
+
+std::u32string compute_normalized(std::u32string_view word, bool preserve_case)
+{
+    std::u32string result = unicode::nfc(word);
+    if (!preserve_case) {
+        result = unicode::casefold(result);
+    }
+    for (char32_t &c : result) {
+        if (is_apostrophe_form(c)) {
+            c = U'\'';
+        }
+    }
+    return result;
+}
+
+// Process-wide least-recently-used memo. Entries live in a list (most recent first) so
+// that the index can key on views of the stored words and a lookup needs no copy.
+class NormalizeCache {
+public:
+    bool lookup(std::u32string_view word, bool preserve_case, std::u32string &out)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = index_.find(Key{word, preserve_case});
+        if (found == index_.end()) {
+            return false;
+        }
+        entries_.splice(entries_.begin(), entries_, found->second);
+        out.assign(found->second->value);
+        return true;
+    }
+
+    void store(std::u32string_view word, bool preserve_case, const std::u32string &value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = index_.find(Key{word, preserve_case});
+        if (found != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return;
+        }
+        entries_.push_front(Entry{std::u32string(word), preserve_case, value});
+        index_.emplace(Key{entries_.front().word, preserve_case}, entries_.begin());
+        if (entries_.size() > NORMALIZE_WORD_CACHE_SIZE) {
+            const Entry &oldest = entries_.back();
+            index_.erase(Key{oldest.word, oldest.preserve_case});
+            entries_.pop_back();
+        }
+    }
+
+    size_t size()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entries_.size();
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index_.clear();
+        entries_.clear();
+    }
+
+private:
+    struct Entry {
+        std::u32string word;
+        bool preserve_case;
+        std::u32string value;
+    };
+    struct Key {
+        std::u32string_view word;
+        bool preserve_case;
+        bool operator==(const Key &o) const { return preserve_case == o.preserve_case && word == o.word; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const
+        {
+            return std::hash<std::u32string_view>()(k.word) ^ (k.preserve_case ? 0x9e3779b97f4a7c15ULL : 0);
+        }
+    };
+
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+NormalizeCache &normalize_cache()
+{
+    static NormalizeCache cache;
+    return cache;
+}
+
+template <typename Unit>
+bool ascii_into(const Unit *data, size_t size, bool preserve_case, std::u32string &out)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<char32_t>(data[i]) >= 0x80) {
+            return false;
+        }
+    }
+    // NFC leaves ASCII alone, full folding of ASCII is lowering, and the only ASCII
+    // apostrophe form is already the straight one.
+    out.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+        char32_t c = static_cast<char32_t>(data[i]);
+        if (!preserve_case && c >= U'A' && c <= U'Z') {
+            c += 0x20;
+        }
+        out[i] = c;
+    }
+    return true;
+}
+
+}  // namespace
+
+void normalize_word_into(std::u32string_view word, bool preserve_case, std::u32string &out)
+{
+    if (ascii_into(word.data(), word.size(), preserve_case, out)) {
+        return;
+    }
+    NormalizeCache &cache = normalize_cache();
+    if (cache.lookup(word, preserve_case, out)) {
+        return;
+    }
+    out = compute_normalized(word, preserve_case);
+    cache.store(word, preserve_case, out);
+}
+
+std::u32string normalize_word(std::u32string_view word, bool preserve_case)
+{
+    std::u32string out;
+    normalize_word_into(word, preserve_case, out);
+    return out;
+}
+
+QString normalize_word(const QString &word, bool preserve_case)
+{
+    const std::u32string out = normalize_word(std::u32string_view(CodePointText(word).to_utf32()), preserve_case);
+    return QString::fromUcs4(out.data(), static_cast<int>(out.size()));
+}
+
+void normalize_token_into(const CodePointText &text, const TokenMatch &token, bool preserve_case, std::u32string &out)
+{
+    const size_t size = token.end - token.start;
+    const bool done = text.visit([&](const auto &units) {
+        return ascii_into(units.data + token.start, size, preserve_case, out);
+    });
+    if (done) {
+        return;
+    }
+    thread_local std::u32string word;
+    word.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+        word[i] = text[token.start + i];
+    }
+    normalize_word_into(word, preserve_case, out);
+}
+
+size_t normalize_word_cache_entries() { return normalize_cache().size(); }
+
+void clear_normalize_word_cache() { normalize_cache().clear(); }
+
+}  // namespace veldran::text_processing

@@ -269,7 +269,7 @@ public:
 
     // The scanner over a width-specific view (CodePointText::visit()).
     template <typename Units, typename F>
-    void for_each_units(const Units &units, F &f, size_t pos = 0, size_t endpos = npos) const
+    void for_each_units(const Units &units, F &&f, size_t pos = 0, size_t endpos = npos) const
     {
         if (keep_apostrophe_forms_) {
             mark_aware_ ? run<true, true>(units, f, pos, endpos) : run<true, false>(units, f, pos, endpos);

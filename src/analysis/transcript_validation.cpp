@@ -1,0 +1,97 @@
+#include "analysis/transcript_validation.h"
+
+#include "analysis/text_processing_cancel.h"
+#include "base/python_text.h"
+
+#include <algorithm>
+
+namespace veldran::text_processing {
+
+FormatValidator::FormatValidator(QString unit_name, const CancelEvent *cancel_event)
+    : unit_name_(std::move(unit_name)), cancel_event_(cancel_event)
+{
+}
+
+void FormatValidator::add(int number, int column, const QString &message, const QString &text)
+{
+    diagnostics_.push_back(FormatDiagnostic{unit_name_, number, column, message, text, std::nullopt, std::nullopt});
+}
+
+void FormatValidator::add_unit(const QString &text)
+{
+    const int number = ++number_;
+    if (number % 256 == 1) {
+        _check_cancelled(cancel_event_);
+    }
+    open_brackets_.clear();
+    const QVector<uint> code_points = text.toUcs4();
+    unit_.assign(code_points.begin(), code_points.end());
+    for (size_t i = 0; i < unit_.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        switch (unit_[i]) {
+        case U'[':
+            if (!open_brackets_.empty()) {
+                add(number, column, NESTED_SPEAKER_CODE_MESSAGE, text);
+            }
+            open_brackets_.push_back(column);
+            break;
+        case U']': {
+            if (open_brackets_.empty()) {
+                add(number, column, UNOPENED_BRACKET_MESSAGE, text);
+                break;
+            }
+            const int opening = open_brackets_.back();
+            open_brackets_.pop_back();
+            // Columns count from 1, so the characters inside are the indices opening .. i-1.
+            bool blank = true;
+            for (size_t k = static_cast<size_t>(opening); k < i; ++k) {
+                if (!py::is_space(unit_[k])) {
+                    blank = false;
+                    break;
+                }
+            }
+            if (blank) {
+                add(number, opening, EMPTY_SPEAKER_CODE_MESSAGE, text);
+            }
+            break;
+        }
+        case U'(':
+            open_parentheses_.push_back(OpenParenthesis{number, column, text});
+            break;
+        case U')':
+            // A comment may close one opened on any earlier unit.
+            if (!open_parentheses_.empty()) {
+                open_parentheses_.pop_back();
+            } else {
+                add(number, column, UNOPENED_PARENTHESIS_MESSAGE, text);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    for (const int column : open_brackets_) {
+        add(number, column, UNCLOSED_BRACKET_MESSAGE, text);
+    }
+}
+
+std::vector<FormatDiagnostic> FormatValidator::finish()
+{
+    for (const OpenParenthesis &open : open_parentheses_) {
+        add(open.number, open.column, UNCLOSED_PARENTHESIS_MESSAGE, open.text);
+    }
+    open_parentheses_.clear();
+    std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
+                     [](const FormatDiagnostic &a, const FormatDiagnostic &b) {
+                         return a.number != b.number ? a.number < b.number : a.column < b.column;
+                     });
+    return std::move(diagnostics_);
+}
+
+std::vector<FormatDiagnostic> validate_transcript_format(const QStringList &lines, const QString &unit_name,
+                                                         const CancelEvent *cancel_event)
+{
+    return validate_transcript_format(lines.begin(), lines.end(), unit_name, cancel_event);
+}
+
+}  // namespace veldran::text_processing

@@ -1,0 +1,202 @@
+#include "analysis/literal_spans.h"
+
+#include "analysis/literal_spans_support.h"
+#include "base/unicode.h"
+
+#include <limits>
+
+namespace veldran::text_processing {
+
+using namespace literal_detail;
+
+namespace {
+
+LruMemo<std::u32string, LiteralTokenProbePtr> &probe_memo()
+{
+    static LruMemo<std::u32string, LiteralTokenProbePtr> memo(LITERAL_TOKEN_PATTERN_CACHE_SIZE);
+    return memo;
+}
+
+template <typename Units>
+bool text_holds(const Units &units, char32_t wanted)
+{
+    using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
+    if constexpr (sizeof(Unit) == 1) {
+        if (wanted > 0xFF) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < units.size; ++i) {
+        if (units[i] == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A hit is a token when, on neither side, it runs on into an atom or into a connector
+// that joins another atom. The canonical word begins and ends with a letter or digit, so
+// a combining mark after the hit attaches to it, while one before the hit belongs to the
+// hit's word only when it follows a base character itself.
+template <typename Units>
+bool stands_alone(const Units &units, size_t start, size_t end, bool keep_apostrophe_forms)
+{
+    const size_t n = units.size;
+    if (start > 0 && in_atom(units, start - 1)) {
+        return false;
+    }
+    if (start > 1 && is_joining_connector(units[start - 1], keep_apostrophe_forms) && in_atom(units, start - 2)) {
+        return false;
+    }
+    if (end < n && (is_base(units[end]) || is_mark(units[end]))) {
+        return false;
+    }
+    if (end + 1 < n && is_joining_connector(units[end], keep_apostrophe_forms) && is_base(units[end + 1])) {
+        return false;
+    }
+    return true;
+}
+
+template <typename Units>
+std::optional<FlatSpanSequence> anchor_spans(const Units &units, std::u32string_view token,
+                                             bool keep_apostrophe_forms, bool case_sensitive,
+                                             size_t maximum_anchors, const CancelCallback &cancel_requested)
+{
+    const std::u32string canonical = canonical_literal(token);
+    if (canonical.empty() || !is_ascii(canonical)) {
+        return std::nullopt;
+    }
+    if (!keep_apostrophe_forms && canonical.find(U'\'') != std::u32string::npos) {
+        // Only U+0027, U+2019 and U+2018 separate words; U+02BC is a letter, so a token
+        // holding it normalises to a word with an apostrophe.
+        if (text_holds(units, 0x02BC)) {
+            return std::nullopt;
+        }
+        return FlatSpanSequence();
+    }
+    if (!has_token_shape(canonical, keep_apostrophe_forms)) {
+        return std::nullopt;
+    }
+    if (units.size > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+
+    const LiteralTokenProbePtr probe = literal_token_pattern(canonical, case_sensitive);
+    const size_t m = probe->size();
+    FlatSpanSequence spans;
+    size_t accepted = 0;
+    size_t hit_number = 0;
+    size_t pos = 0;
+    for (;;) {
+        const size_t start = probe->find(units, pos);
+        if (start >= units.size) {
+            break;
+        }
+        if (cancel_requested && (hit_number & 511) == 0 && cancel_requested()) {
+            return std::nullopt;
+        }
+        ++hit_number;
+        const size_t end = start + m;
+        pos = end;
+        if (!stands_alone(units, start, end, keep_apostrophe_forms)) {
+            continue;
+        }
+        spans.push_back(static_cast<uint32_t>(start));
+        spans.push_back(static_cast<uint32_t>(end));
+        if (++accepted > maximum_anchors) {
+            return std::nullopt;
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensitive)
+    : canonical_(std::move(canonical)), case_sensitive_(case_sensitive)
+{
+    positions_.reserve(canonical_.size());
+    for (const char32_t c : canonical_) {
+        Position p;
+        auto add = [&p](char32_t alternative) { p.alternatives[p.count++] = alternative; };
+        if (c == U'\'') {
+            add(U'\'');
+            add(0x2019);
+            add(0x2018);
+            add(0x02BC);
+        } else if (case_sensitive_) {
+            add(c);
+        } else if (c < 0x80) {
+            const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+            if (!letter) {
+                add(c);
+            } else {
+                const char32_t lower = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+                add(lower);
+                add(lower - 32);
+                // The extra characters that share a case with an ASCII letter when
+                // characters are compared one to one.
+                if (lower == U'i') {
+                    add(0x0130);
+                    add(0x0131);
+                } else if (lower == U'k') {
+                    add(0x212A);
+                } else if (lower == U's') {
+                    add(0x017F);
+                }
+            }
+        } else {
+            add(c);
+            p.fold_compare = true;
+            p.folded = unicode::simple_casefold(c);
+        }
+        positions_.push_back(p);
+    }
+    if (!positions_.empty()) {
+        for (char32_t c = 0; c < 0x100; ++c) {
+            first_latin1_[c] = matches_char(0, c);
+        }
+    }
+}
+
+bool LiteralTokenProbe::fold_equal(char32_t folded, char32_t c)
+{
+    return unicode::simple_casefold(c) == folded;
+}
+
+LiteralTokenProbePtr literal_token_pattern(std::u32string_view token, bool case_sensitive)
+{
+    std::u32string canonical = canonical_literal(token);
+    std::u32string key = canonical;
+    key.push_back(case_sensitive ? U'1' : U'0');
+    LiteralTokenProbePtr probe;
+    if (probe_memo().lookup(key, probe)) {
+        return probe;
+    }
+    probe = std::make_shared<const LiteralTokenProbe>(std::move(canonical), case_sensitive);
+    probe_memo().store(key, probe);
+    return probe;
+}
+
+size_t literal_token_pattern_cache_entries() { return probe_memo().size(); }
+
+std::optional<FlatSpanSequence> literal_token_anchor_spans(const CodePointText &searchable_text,
+                                                           std::u32string_view token, bool keep_apostrophe_forms,
+                                                           bool case_sensitive, size_t maximum_anchors,
+                                                           const CancelCallback &cancel_requested)
+{
+    return searchable_text.visit([&](const auto &units) {
+        return anchor_spans(units, token, keep_apostrophe_forms, case_sensitive, maximum_anchors, cancel_requested);
+    });
+}
+
+std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view searchable_text,
+                                                           std::u32string_view token, bool keep_apostrophe_forms,
+                                                           bool case_sensitive, size_t maximum_anchors,
+                                                           const CancelCallback &cancel_requested)
+{
+    return anchor_spans(units_of(searchable_text), token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
+                        cancel_requested);
+}
+
+}  // namespace veldran::text_processing

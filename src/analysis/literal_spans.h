@@ -1,0 +1,140 @@
+#pragma once
+
+// The literal probe of a word and the fast "equals" search built on it. A word written in
+// ASCII is found by looking for its characters directly; only hits that stand as a whole
+// token under the word rules count, so the answer is what a scan of every token would give.
+//
+// Answers of the span search: no value (std::nullopt) means "scan the tokens yourself";
+// an empty list means "no match".
+
+#include "base/cancel_event.h"
+#include "base/code_point_text.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran::text_processing {
+
+// A compiled literal: one character test per position of the canonical word (apostrophe
+// forms made U+0027). An apostrophe position matches any of the four apostrophe forms.
+// Without case sensitivity a position compares one character with one character: an ASCII
+// letter matches its two cases, and "i" also U+0130 and U+0131, "k" also U+212A, "s" also
+// U+017F; "ss" never matches "ß". Immutable and shared by all threads.
+class LiteralTokenProbe {
+public:
+    LiteralTokenProbe(std::u32string canonical, bool case_sensitive);
+
+    const std::u32string &canonical() const { return canonical_; }
+    bool case_sensitive() const { return case_sensitive_; }
+    size_t size() const { return positions_.size(); }
+    bool empty() const { return positions_.empty(); }
+
+    // Whether text character c may stand at position k of the literal.
+    bool matches_char(size_t k, char32_t c) const
+    {
+        const Position &p = positions_[k];
+        for (uint8_t i = 0; i < p.count; ++i) {
+            if (p.alternatives[i] == c) {
+                return true;
+            }
+        }
+        return p.fold_compare && fold_equal(p.folded, c);
+    }
+
+    template <typename Units>
+    bool matches_at(const Units &units, size_t pos) const
+    {
+        if (pos + positions_.size() > units.size) {
+            return false;
+        }
+        for (size_t k = 0; k < positions_.size(); ++k) {
+            if (!matches_char(k, units[pos + k])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The first position >= pos where the whole literal matches, or units.size when none.
+    // An empty literal matches nowhere here.
+    template <typename Units>
+    size_t find(const Units &units, size_t pos) const
+    {
+        const size_t m = positions_.size();
+        if (m == 0 || units.size < m) {
+            return units.size;
+        }
+        const size_t last = units.size - m;
+        for (; pos <= last; ++pos) {
+            const char32_t c = units[pos];
+            if (c < 0x100 ? !first_latin1_[c] : !matches_char(0, c)) {
+                continue;
+            }
+            if (matches_at(units, pos)) {
+                return pos;
+            }
+        }
+        return units.size;
+    }
+
+private:
+    struct Position {
+        std::array<char32_t, 4> alternatives{};
+        uint8_t count = 0;
+        bool fold_compare = false;  // non-ASCII letters without case sensitivity
+        char32_t folded = 0;
+    };
+    static bool fold_equal(char32_t folded, char32_t c);
+
+    std::u32string canonical_;
+    bool case_sensitive_;
+    std::vector<Position> positions_;
+    std::array<bool, 256> first_latin1_{};
+};
+
+using LiteralTokenProbePtr = std::shared_ptr<const LiteralTokenProbe>;
+
+// The probe of a word (any apostrophe form in it counts as U+0027). Memoised in a
+// process-wide least-recently-used cache of 256 entries keyed by the canonical word and
+// case_sensitive: the same word and mode give the same probe object.
+LiteralTokenProbePtr literal_token_pattern(std::u32string_view token, bool case_sensitive = false);
+
+inline constexpr size_t LITERAL_TOKEN_PATTERN_CACHE_SIZE = 256;
+size_t literal_token_pattern_cache_entries();
+
+// A flat span sequence: start and end of each span one after the other, ascending.
+using FlatSpanSequence = std::vector<uint32_t>;
+
+// The spans of the whole tokens of `searchable_text` that equal `token` (one query word as
+// typed), as a flat span sequence: what the "equals" token scan finds for an ASCII word.
+//
+// No value when:
+// - the canonical word is empty or holds a character at or above U+0080;
+// - the word does not read as one token (for example U+02BC at its edge);
+// - apostrophes separate words, the word holds an apostrophe and the text holds U+02BC
+//   (a letter, so such a token can still equal the word);
+// - more than maximum_anchors hits are accepted;
+// - cancel_requested answers true; it is polled before hits 0, 512, 1024, ... and the
+//   caller's own next poll ends its search.
+// An empty list when apostrophes separate words and the word holds one (and the text holds
+// no U+02BC): no token can equal it then.
+std::optional<FlatSpanSequence> literal_token_anchor_spans(const CodePointText &searchable_text,
+                                                           std::u32string_view token,
+                                                           bool keep_apostrophe_forms = true,
+                                                           bool case_sensitive = false,
+                                                           size_t maximum_anchors = 100000,
+                                                           const CancelCallback &cancel_requested = {});
+std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view searchable_text,
+                                                           std::u32string_view token,
+                                                           bool keep_apostrophe_forms = true,
+                                                           bool case_sensitive = false,
+                                                           size_t maximum_anchors = 100000,
+                                                           const CancelCallback &cancel_requested = {});
+
+}  // namespace veldran::text_processing

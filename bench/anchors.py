@@ -29,7 +29,45 @@ def casefold_nfc(folder):
     return {"seconds": seconds, "tokens": len(tokens), "code_points": code_points}
 
 
+def word_patterns():
+    """The word patterns of the original: the fast one, and the mark-aware one for texts
+    holding combining marks."""
+    import re
+    marks = "".join(chr(c) for c in range(0x110000) if unicodedata.category(chr(c)).startswith("M"))
+    mark_class = "[" + re.escape(marks) + "]"
+    apostrophes = "['\u2019\u2018\u02bc]"
+
+    def shape(atom):
+        return atom + "(?:[-.]" + atom + ")*(?:" + apostrophes + atom + "(?:[-.]" + atom + ")*)*"
+
+    fast = re.compile(shape("[^\\W_]+"))
+    mark_aware = re.compile(shape("(?:[^\\W_]" + mark_class + "*)+"))
+    return fast, mark_aware, re.compile(mark_class)
+
+
+def tokenize_normalize(folder):
+    """re.findall with the fast word pattern plus str.casefold of every token; decoding is
+    timed on both sides. The fast pattern splits words at combining marks, so its count
+    differs slightly from ours on texts that hold them."""
+    fast, _, _ = word_patterns()
+    raw = []
+    for path in sorted(glob.glob(os.path.join(folder, "*.txt"))):
+        with open(path, "rb") as handle:
+            raw.append(handle.read())
+    start = time.perf_counter()
+    tokens = 0
+    code_points = 0
+    for data in raw:
+        text = data.decode("utf-8")
+        for token in fast.findall(text):
+            code_points += len(token.casefold())
+            tokens += 1
+    seconds = time.perf_counter() - start
+    return {"seconds": seconds, "tokens": tokens, "code_points": code_points}
+
+
 OPERATIONS = {
+    "tokenize_normalize": tokenize_normalize,
     "casefold_nfc": casefold_nfc,
 }
 

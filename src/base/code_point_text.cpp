@@ -82,56 +82,124 @@ void CodePointText::assign(const char32_t *data, size_t size)
     }
 }
 
-std::optional<CodePointText> CodePointText::from_utf8(std::string_view bytes)
+namespace {
+
+// Decodes one UTF-8 sequence strictly as Python's decoder does (no overlong forms, no
+// surrogates, nothing above U+10FFFF). Returns the sequence length, or 0 when invalid.
+inline size_t decode_utf8_at(const unsigned char *p, size_t n, size_t i, char32_t &out)
 {
-    std::u32string out;
-    out.reserve(bytes.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+        out = b;
+        return 1;
+    }
+    size_t extra = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+        c = b & 0x1F;
+        minimum = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        c = b & 0x0F;
+        minimum = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        c = b & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + extra >= n) {
+        return 0;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        const unsigned char cont = p[i + k];
+        if ((cont & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = (c << 6) | (cont & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0;
+    }
+    out = c;
+    return extra + 1;
+}
+
+inline bool ascii_block(const unsigned char *p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+template <typename Unit>
+void decode_into(const unsigned char *p, size_t n, Unit *out)
+{
     size_t i = 0;
+    size_t k = 0;
     while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
+        if (i + 8 <= n && ascii_block(p + i)) {
+            for (size_t j = 0; j < 8; ++j) {
+                out[k++] = static_cast<Unit>(p[i + j]);
+            }
+            i += 8;
             continue;
         }
-        int extra = 0;
         char32_t c = 0;
-        char32_t minimum = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            c = b & 0x1F;
-            minimum = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            c = b & 0x0F;
-            minimum = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            c = b & 0x07;
-            minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + static_cast<size_t>(extra) >= n) {
-            return std::nullopt;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char cont = p[i + static_cast<size_t>(k)];
-            if ((cont & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            c = (c << 6) | (cont & 0x3F);
-        }
-        // Python's strict decoder refuses overlong forms, surrogates and values above U+10FFFF.
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        out.push_back(c);
-        i += static_cast<size_t>(extra) + 1;
+        i += decode_utf8_at(p, n, i, c);
+        out[k++] = static_cast<Unit>(c);
     }
-    return CodePointText(out);
+}
+
+}  // namespace
+
+std::optional<CodePointText> CodePointText::from_utf8(std::string_view bytes)
+{
+    // Two passes over the bytes (validate and measure, then decode at the final width)
+    // cost less than decoding to UTF-32 first: a corpus file is read without a buffer four
+    // times its size.
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    size_t count = 0;
+    char32_t widest = 0;
+    size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n && ascii_block(p + i)) {
+            i += 8;
+            count += 8;
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = decode_utf8_at(p, n, i, c);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        widest = std::max(widest, c);
+        i += length;
+        ++count;
+    }
+    CodePointText text;
+    text.size_ = count;
+    if (widest < 0x100) {
+        std::shared_ptr<uint8_t[]> buffer(new uint8_t[count == 0 ? 1 : count]);
+        decode_into(p, n, buffer.get());
+        text.width_ = 1;
+        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
+    } else if (widest < 0x10000) {
+        std::shared_ptr<char16_t[]> buffer(new char16_t[count == 0 ? 1 : count]);
+        decode_into(p, n, buffer.get());
+        text.width_ = 2;
+        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
+    } else {
+        std::shared_ptr<char32_t[]> buffer(new char32_t[count == 0 ? 1 : count]);
+        decode_into(p, n, buffer.get());
+        text.width_ = 4;
+        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
+    }
+    return text;
 }
 
 std::u32string CodePointText::to_utf32(size_t pos, size_t count) const

@@ -139,7 +139,7 @@ ContentSpanList find_passages(const Text &text, std::size_t n, std::u32string_vi
             }
             if (closing == not_found) {
                 if (has_non_space(text, opening_end, n)) {
-                    spans.emplace_back(opening_end, n);
+                    spans.emplace_back(static_cast<int64_t>(opening_end), static_cast<int64_t>(n));
                 }
                 return spans;
             }
@@ -154,7 +154,7 @@ ContentSpanList find_passages(const Text &text, std::size_t n, std::u32string_vi
             }
         }
         if (has_non_space(text, opening_end, closing)) {
-            spans.emplace_back(opening_end, closing);
+            spans.emplace_back(static_cast<int64_t>(opening_end), static_cast<int64_t>(closing));
         }
         cursor = closing + closing_matcher.size();
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ struct MarkerPair {
 
 // Content span (start, end), end exclusive. An open-ended passage ends at the text's
 // length, which a closed passage never can (its end marker follows it).
-using ContentSpan = std::pair<std::size_t, std::size_t>;
+using ContentSpan = std::pair<int64_t, int64_t>;
 using ContentSpanList = std::vector<ContentSpan>;
 
 // "START … END" or "START ... END" (whitespace on both sides of the separator) gives

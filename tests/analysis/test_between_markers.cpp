@@ -163,9 +163,9 @@ private slots:
         const QString text = QStringLiteral("<<a>> x <<b>> <<c");
         const ContentSpanList spans = search(text, QStringLiteral("<<"), QStringLiteral(">>"), false);
         QCOMPARE(spans.size(), size_t(3));
-        QCOMPARE(spans.back().second, size_t(text.size()));
+        QCOMPARE(spans.back().second, int64_t(text.size()));
         for (size_t i = 0; i + 1 < spans.size(); ++i) {
-            QVERIFY(spans[i].second < size_t(text.size()));
+            QVERIFY(spans[i].second < int64_t(text.size()));
         }
     }
 

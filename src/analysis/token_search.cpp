@@ -1,0 +1,295 @@
+#include "analysis/token_search.h"
+
+#include "analysis/between_markers.h"
+#include "analysis/literal_spans.h"
+#include "analysis/phrase_search.h"
+#include "analysis/single_character_spans.h"
+#include "analysis/text_masking.h"
+#include "analysis/text_tokens.h"
+
+#include <algorithm>
+
+namespace veldran::text_processing {
+
+// --- SingleTokenMatchCache ----------------------------------------------------------------
+
+SingleTokenMatchCache::SingleTokenMatchCache() : slots_(64) {}
+
+std::optional<bool> SingleTokenMatchCache::find(std::u32string_view token) const
+{
+    return find(CodeUnits<char32_t>{token.data(), token.size()}, 0, token.size());
+}
+
+void SingleTokenMatchCache::insert(std::u32string_view token, bool decision)
+{
+    insert(CodeUnits<char32_t>{token.data(), token.size()}, 0, token.size(), decision);
+}
+
+void SingleTokenMatchCache::clear()
+{
+    slots_.assign(64, Entry());
+    keys_.clear();
+    count_ = 0;
+}
+
+void SingleTokenMatchCache::grow()
+{
+    std::vector<Entry> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Entry &entry : old) {
+        if (!entry.used) {
+            continue;
+        }
+        size_t slot = static_cast<size_t>(entry.hash) & mask;
+        while (slots_[slot].used) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = entry;
+    }
+}
+
+// --- TokenSpanResult ------------------------------------------------------------------------
+
+size_t TokenSpanResult::size() const
+{
+    if (const auto *spans = list()) {
+        return spans->size();
+    }
+    return packed()->size();
+}
+
+TokenSpan TokenSpanResult::operator[](int64_t row) const
+{
+    if (const auto *spans = list()) {
+        const int64_t position = resolve_index(static_cast<int64_t>(spans->size()), row);
+        return (*spans)[static_cast<size_t>(position)];
+    }
+    return packed()->at(row);
+}
+
+std::vector<TokenSpan> TokenSpanResult::to_list() const
+{
+    if (const auto *spans = list()) {
+        return *spans;
+    }
+    return packed()->to_list();
+}
+
+// --- find_token_matches ---------------------------------------------------------------------
+
+namespace {
+
+enum class Mode { equals, starts_with, ends_with, anywhere };
+
+Mode mode_of(const std::string &match_mode)
+{
+    if (match_mode == "starts_with") {
+        return Mode::starts_with;
+    }
+    if (match_mode == "ends_with") {
+        return Mode::ends_with;
+    }
+    if (match_mode == "anywhere") {
+        return Mode::anywhere;
+    }
+    return Mode::equals;
+}
+
+bool poll(const CancelCallback &cancel_requested) { return cancel_requested && cancel_requested(); }
+
+bool decide(Mode mode, const std::u32string &candidate, const std::u32string &needle, bool exclude_exact)
+{
+    bool decision;
+    switch (mode) {
+    case Mode::starts_with:
+        decision = candidate.size() >= needle.size() && std::equal(needle.begin(), needle.end(), candidate.begin());
+        break;
+    case Mode::ends_with:
+        decision = candidate.size() >= needle.size() &&
+                   std::equal(needle.begin(), needle.end(), candidate.end() - static_cast<std::ptrdiff_t>(needle.size()));
+        break;
+    case Mode::anywhere:
+        decision = candidate.find(needle) != std::u32string::npos;
+        break;
+    case Mode::equals:
+    default:
+        decision = candidate == needle;
+        break;
+    }
+    if (exclude_exact && candidate == needle) {
+        decision = false;
+    }
+    return decision;
+}
+
+// Every token of the searchable text, in order, judged by its normalised form. A
+// decision is learned once per distinct token text: in the caller's cache when it gave
+// one (shared by every text of the run), else in one of this call's own.
+template <typename Units>
+std::optional<std::vector<TokenSpan>> scan_tokens(const CodePointText &searchable, const Units &units,
+                                                  const std::u32string &needle, const std::string &match_mode,
+                                                  const TokenMatchOptions &options)
+{
+    // Only an exact "equals" mode name leaves exclude_exact without effect.
+    const Mode mode = mode_of(match_mode);
+    const bool exclude_exact = options.exclude_exact && match_mode != "equals";
+    SingleTokenMatchCache own_cache;
+    SingleTokenMatchCache &cache =
+        options.single_token_match_cache != nullptr ? *options.single_token_match_cache : own_cache;
+    const WordPattern &pattern = word_pattern(options.keep_apostrophe_forms).pattern_for_units(units);
+
+    std::vector<TokenSpan> spans;
+    std::u32string candidate;
+    size_t number = 0;
+    bool cancelled = false;
+    pattern.for_each_units(units, [&](const TokenMatch &token) {
+        if ((number & 511U) == 0 && poll(options.cancel_requested)) {
+            cancelled = true;
+            return false;
+        }
+        ++number;
+        std::optional<bool> decision = cache.find(units, token.start, token.end);
+        if (!decision) {
+            normalize_token_into(searchable, token, options.case_sensitive, candidate);
+            decision = decide(mode, candidate, needle, exclude_exact);
+            cache.insert(units, token.start, token.end, *decision);
+        }
+        if (*decision) {
+            spans.emplace_back(static_cast<int64_t>(token.start), static_cast<int64_t>(token.end));
+        }
+        return true;
+    });
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return spans;
+}
+
+// The one-word fast paths, in order; no value sends the search on to the token scan.
+std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, const std::u32string &query_token,
+                                              const std::u32string &needle, const TokenMatchOptions &options)
+{
+    const std::string &mode = options.match_mode;
+    if (mode == "equals") {
+        const std::optional<FlatSpanSequence> flat =
+            literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
+                                       100000, options.cancel_requested);
+        if (flat) {
+            std::vector<TokenSpan> spans;
+            spans.reserve(flat->size() / 2);
+            for (size_t p = 0; p + 1 < flat->size(); p += 2) {
+                spans.emplace_back((*flat)[p], (*flat)[p + 1]);
+            }
+            return TokenSpanResult(std::move(spans));
+        }
+    } else if (mode == "anywhere") {
+        if (needle.size() == 1) {  // one code point after normalising
+            std::optional<std::vector<TokenSpan>> spans = single_character_containing_token_spans(
+                searchable, needle, options.keep_apostrophe_forms, options.case_sensitive, options.cancel_requested);
+            if (spans) {
+                return TokenSpanResult(std::move(*spans));
+            }
+        }
+        // EDGE ANYWHERE HOOK
+    } else if (mode == "starts_with" || mode == "ends_with") {
+        // EDGE START END HOOK
+    }
+    return std::nullopt;
+}
+
+TokenSpanResult search(const CodePointText &text, std::u32string_view query, const TokenMatchOptions &options,
+                       bool fast_paths)
+{
+    if (options.match_mode == "between_markers") {
+        const std::optional<MarkerPair> markers = split_marker_query(query);
+        if (!markers) {
+            return {};
+        }
+        return find_between_marker_matches(text, markers->start_marker, markers->end_marker, options.case_sensitive,
+                                           options.cancel_requested);
+    }
+    if (poll(options.cancel_requested)) {
+        return {};
+    }
+
+    const CodePointText *comment_masked = options.preprocessed_comment_masked_text;
+    CodePointText made_comment_masked;
+    CodePointText made_searchable;
+    const CodePointText *searchable = options.preprocessed_searchable_text;
+    if (searchable == nullptr) {
+        if (options.include_comments) {
+            made_searchable = mask_speaker_codes(text);
+        } else {
+            if (comment_masked == nullptr) {
+                made_comment_masked = mask_parenthetical_comments(text);
+                comment_masked = &made_comment_masked;
+            }
+            made_searchable = mask_speaker_codes(*comment_masked);
+        }
+        searchable = &made_searchable;
+    }
+
+    const std::vector<std::u32string> query_tokens = tokenize_words(query, true);
+    if (query_tokens.empty()) {
+        return {};
+    }
+    std::vector<std::u32string> expected;
+    expected.reserve(query_tokens.size());
+    for (const std::u32string &token : query_tokens) {
+        expected.push_back(normalize_word(token, options.case_sensitive));
+    }
+
+    if (query_tokens.size() >= 2) {
+        PhraseSearchArguments phrase;
+        phrase.text = &text;
+        phrase.searchable_text = searchable;
+        phrase.comment_masked_text = comment_masked;
+        phrase.query_tokens = &query_tokens;
+        phrase.expected = &expected;
+        phrase.keep_apostrophe_forms = options.keep_apostrophe_forms;
+        phrase.case_sensitive = options.case_sensitive;
+        phrase.partial_final_word = options.partial_final_word;
+        phrase.anchor_spans = options.anchor_spans;
+        phrase.anchor_token_index = options.anchor_token_index;
+        phrase.preprocessed_speaker_starts = options.preprocessed_speaker_starts;
+        phrase.cancel_requested = options.cancel_requested;
+        return find_phrase_matches(phrase);
+    }
+
+    const std::u32string &needle = expected.front();
+    if (fast_paths && !options.exclude_exact) {
+        if (std::optional<TokenSpanResult> answer = try_fast_paths(*searchable, query_tokens.front(), needle, options)) {
+            return std::move(*answer);
+        }
+    }
+    std::optional<std::vector<TokenSpan>> spans = searchable->visit([&](const auto &units) {
+        return scan_tokens(*searchable, units, needle, options.match_mode, options);
+    });
+    if (!spans) {
+        return {};
+    }
+    return std::move(*spans);
+}
+
+}  // namespace
+
+TokenSpanResult find_token_matches(const CodePointText &text, std::u32string_view query,
+                                   const TokenMatchOptions &options)
+{
+    return search(text, query, options, true);
+}
+
+TokenSpanResult find_token_matches(const CodePointText &text, const QString &query, const TokenMatchOptions &options)
+{
+    const std::u32string query32 = query.toStdU32String();
+    return search(text, query32, options, true);
+}
+
+TokenSpanResult find_token_matches_by_token_scan(const CodePointText &text, std::u32string_view query,
+                                                 const TokenMatchOptions &options)
+{
+    return search(text, query, options, false);
+}
+
+}  // namespace veldran::text_processing

@@ -1,0 +1,288 @@
+#include "analysis/token_search.h"
+
+#include "analysis/text_masking.h"
+
+#include <QtTest>
+
+using namespace veldran;
+using namespace veldran::text_processing;
+
+namespace {
+
+QString describe(const TokenSpanResult &spans)
+{
+    QStringList parts;
+    for (const TokenSpan &span : spans) {
+        parts << QStringLiteral("(%1,%2)").arg(span.first).arg(span.second);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Option flags of a table row, as letters: c case-sensitive, x exclude exact, s split
+// apostrophe forms, i include comments, p partial final word.
+TokenMatchOptions options_from(const QString &mode, const QString &flags)
+{
+    TokenMatchOptions options;
+    options.match_mode = mode.toStdString();
+    options.case_sensitive = flags.contains(QLatin1Char('c'));
+    options.exclude_exact = flags.contains(QLatin1Char('x'));
+    options.keep_apostrophe_forms = !flags.contains(QLatin1Char('s'));
+    options.include_comments = flags.contains(QLatin1Char('i'));
+    options.partial_final_word = flags.contains(QLatin1Char('p'));
+    return options;
+}
+
+}  // namespace
+
+class TokenSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void finds_one_word_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("spans");
+
+        const QString equals = QStringLiteral("equals");
+        const QString starts = QStringLiteral("starts_with");
+        const QString ends = QStringLiteral("ends_with");
+        const QString anywhere = QStringLiteral("anywhere");
+
+        QTest::newRow("equals folds case") << QStringLiteral("Hello hello HELLO help") << QStringLiteral("hello")
+                                           << equals << QString() << QStringLiteral("(0,5) (6,11) (12,17)");
+        QTest::newRow("equals keeps case") << QStringLiteral("Hello hello HELLO") << QStringLiteral("hello")
+                                           << equals << QStringLiteral("c") << QStringLiteral("(6,11)");
+        QTest::newRow("full case folding") << QStringLiteral("STRASSE Stra\u00DFe strasse") << QStringLiteral("stra\u00DFe")
+                                           << equals << QString() << QStringLiteral("(0,7) (8,14) (15,22)");
+        QTest::newRow("never inside a speaker code") << QStringLiteral("[A] A a") << QStringLiteral("A") << equals
+                                                     << QString() << QStringLiteral("(4,5) (6,7)");
+        QTest::newRow("comment hidden") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs")
+                                        << equals << QString() << QStringLiteral("(13,19)");
+        QTest::newRow("comment searched") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs")
+                                          << equals << QStringLiteral("i") << QStringLiteral("(5,11) (13,19)");
+        QTest::newRow("apostrophe forms are one")
+            << QStringLiteral("we\u2019re WE\u2018RE we're we\u02BCre") << QStringLiteral("We're") << equals
+            << QString() << QStringLiteral("(0,5) (6,11) (12,17) (18,23)");
+        QTest::newRow("curly query, straight text") << QStringLiteral("we're") << QStringLiteral("we\u2019re")
+                                                    << equals << QString() << QStringLiteral("(0,5)");
+        QTest::newRow("split apostrophes: whole word never matches")
+            << QStringLiteral("we're here") << QStringLiteral("we're") << equals << QStringLiteral("s") << QString();
+        QTest::newRow("split apostrophes: part matches") << QStringLiteral("we're here") << QStringLiteral("re")
+                                                         << equals << QStringLiteral("s") << QStringLiteral("(3,5)");
+        QTest::newRow("hyphenated word is one token") << QStringLiteral("well-known well") << QStringLiteral("well")
+                                                      << equals << QString() << QStringLiteral("(11,15)");
+        QTest::newRow("starts with") << QStringLiteral("well-known well unwell") << QStringLiteral("well") << starts
+                                     << QString() << QStringLiteral("(0,10) (11,15)");
+        QTest::newRow("starts with, exact excluded") << QStringLiteral("well-known well unwell")
+                                                     << QStringLiteral("well") << starts << QStringLiteral("x")
+                                                     << QStringLiteral("(0,10)");
+        QTest::newRow("ends with") << QStringLiteral("well-known well unwell") << QStringLiteral("WELL") << ends
+                                   << QString() << QStringLiteral("(11,15) (16,22)");
+        QTest::newRow("ends with, exact excluded") << QStringLiteral("well-known well unwell")
+                                                   << QStringLiteral("well") << ends << QStringLiteral("x")
+                                                   << QStringLiteral("(16,22)");
+        QTest::newRow("anywhere") << QStringLiteral("banana band ban nab") << QStringLiteral("an") << anywhere
+                                  << QString() << QStringLiteral("(0,6) (7,11) (12,15)");
+        QTest::newRow("anywhere, exact excluded") << QStringLiteral("banana an ban") << QStringLiteral("an")
+                                                  << anywhere << QStringLiteral("x")
+                                                  << QStringLiteral("(0,6) (10,13)");
+        QTest::newRow("anywhere, one character") << QStringLiteral("Straße is a street; STRESS.")
+                                                 << QStringLiteral("s") << anywhere << QString()
+                                                 << QStringLiteral("(0,6) (7,9) (12,18) (20,26)");
+        QTest::newRow("equals ignores exclude exact") << QStringLiteral("well well-known") << QStringLiteral("well")
+                                                      << equals << QStringLiteral("x") << QStringLiteral("(0,4)");
+        QTest::newRow("unknown mode acts as equals") << QStringLiteral("well well-known") << QStringLiteral("well")
+                                                     << QStringLiteral("Equals") << QString()
+                                                     << QStringLiteral("(0,4)");
+        QTest::newRow("unknown mode with exclude exact matches nothing")
+            << QStringLiteral("well well-known") << QStringLiteral("well") << QStringLiteral("Equals")
+            << QStringLiteral("x") << QString();
+        QTest::newRow("partial final word has no effect on one word")
+            << QStringLiteral("new newer") << QStringLiteral("new") << equals << QStringLiteral("p")
+            << QStringLiteral("(0,3)");
+        QTest::newRow("offsets count code points") << QStringLiteral("\U0001F600 \U0001F600\u00E9 hello")
+                                                   << QStringLiteral("hello") << equals << QString()
+                                                   << QStringLiteral("(5,10)");
+        QTest::newRow("non-ASCII query with characters above U+FFFF")
+            << QStringLiteral("\U0001D400\u00E9 x \U0001D400\u00C9") << QStringLiteral("\U0001D400\u00E9") << equals
+            << QString() << QStringLiteral("(0,2) (5,7)");
+        QTest::newRow("decomposed text matches precomposed query") << QStringLiteral("cafe\u0301 cafe")
+                                                                   << QStringLiteral("caf\u00E9") << equals
+                                                                   << QString() << QStringLiteral("(0,5)");
+        QTest::newRow("empty text") << QString() << QStringLiteral("a") << anywhere << QString() << QString();
+        QTest::newRow("query of punctuation") << QStringLiteral("a b") << QStringLiteral("?!") << equals << QString()
+                                              << QString();
+        QTest::newRow("query of spaces") << QStringLiteral("a b") << QStringLiteral("   ") << equals << QString()
+                                         << QString();
+        QTest::newRow("query of a speaker code") << QStringLiteral("[A] A") << QStringLiteral("[A]") << equals
+                                                 << QString() << QString();
+        QTest::newRow("query of a comment") << QStringLiteral("(a) a") << QStringLiteral("(a)") << equals
+                                            << QStringLiteral("i") << QString();
+        QTest::newRow("code inside the query is dropped") << QStringLiteral("yes, no") << QStringLiteral("yes [B] no")
+                                                          << equals << QString() << QStringLiteral("(0,7)");
+        QTest::newRow("between markers") << QStringLiteral("(en) hello (fr) [A] x") << QStringLiteral("(en) (fr)")
+                                         << QStringLiteral("between_markers") << QString()
+                                         << QStringLiteral("(4,11)");
+        QTest::newRow("between markers, case folded") << QStringLiteral("BEGIN x End") << QStringLiteral("begin end")
+                                                      << QStringLiteral("between_markers") << QString()
+                                                      << QStringLiteral("(5,8)");
+        QTest::newRow("between markers, case kept") << QStringLiteral("BEGIN x End") << QStringLiteral("begin end")
+                                                    << QStringLiteral("between_markers") << QStringLiteral("c")
+                                                    << QString();
+        QTest::newRow("between markers, invalid query") << QStringLiteral("a b c") << QStringLiteral("a b c")
+                                                        << QStringLiteral("between_markers") << QString() << QString();
+    }
+
+    void finds_one_word()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(QString, mode);
+        QFETCH(QString, flags);
+        QFETCH(QString, spans);
+
+        const CodePointText source(text);
+        const TokenMatchOptions options = options_from(mode, flags);
+        QCOMPARE(describe(find_token_matches(source, query, options)), spans);
+        QCOMPARE(describe(find_token_matches_by_token_scan(source, query.toStdU32String(), options)), spans);
+
+        // Texts prepared by the caller give the same answer.
+        const CodePointText comment_masked = mask_parenthetical_comments(source);
+        const CodePointText searchable =
+            options.include_comments ? mask_speaker_codes(source) : mask_speaker_codes(comment_masked);
+        TokenMatchOptions prepared = options;
+        prepared.preprocessed_comment_masked_text = &comment_masked;
+        prepared.preprocessed_searchable_text = &searchable;
+        QCOMPARE(describe(find_token_matches(source, query, prepared)), spans);
+    }
+
+    void prepared_searchable_text_is_what_is_searched()
+    {
+        const CodePointText text(QStringLiteral("one two one"));
+        const CodePointText searchable(QStringLiteral("one two    "));
+        TokenMatchOptions options;
+        options.preprocessed_searchable_text = &searchable;
+        options.exclude_exact = true;  // the token scan
+        options.match_mode = "anywhere";
+        QCOMPARE(describe(find_token_matches(text, QStringLiteral("o"), options)), QStringLiteral("(0,3) (4,7)"));
+    }
+
+    void cache_decides_for_known_token_texts()
+    {
+        const CodePointText text(QStringLiteral("cat dog Cat cat"));
+        SingleTokenMatchCache cache;
+        TokenMatchOptions options;
+        options.match_mode = "starts_with";
+        options.exclude_exact = true;  // keeps the fast paths out, so the token scan runs
+        options.single_token_match_cache = &cache;
+
+        QCOMPARE(describe(find_token_matches(text, QStringLiteral("ca"), options)),
+                 QStringLiteral("(0,3) (8,11) (12,15)"));
+        // One entry per distinct token text, exactly as found.
+        QCOMPARE(cache.size(), size_t(3));
+        QCOMPARE(cache.find(U"cat"), std::optional<bool>(true));
+        QCOMPARE(cache.find(U"Cat"), std::optional<bool>(true));
+        QCOMPARE(cache.find(U"dog"), std::optional<bool>(false));
+        QCOMPARE(cache.find(U"ca"), std::optional<bool>());
+
+        // A later call of the same run takes the stored decision without comparing again.
+        cache.insert(U"dog", true);
+        QCOMPARE(describe(find_token_matches(CodePointText(QStringLiteral("dog \U0001F600 cat")), QStringLiteral("ca"),
+                                             options)),
+                 QStringLiteral("(0,3) (6,9)"));
+    }
+
+    void cache_keys_ignore_storage_width()
+    {
+        SingleTokenMatchCache cache;
+        for (int i = 0; i < 500; ++i) {
+            cache.insert(QStringLiteral("w%1").arg(i).toStdU32String(), i % 3 == 0);
+        }
+        cache.insert(U"\u00E9t\u00E9", true);
+        cache.insert(U"\U0001F600x", false);
+        QCOMPARE(cache.size(), size_t(502));
+        for (int i = 0; i < 500; ++i) {
+            QCOMPARE(cache.find(QStringLiteral("w%1").arg(i).toStdU32String()), std::optional<bool>(i % 3 == 0));
+        }
+        const CodePointText narrow(QStringLiteral("x \u00E9t\u00E9"));
+        QCOMPARE(narrow.width(), 1);
+        QCOMPARE(cache.find(narrow.units8(), 2, 5), std::optional<bool>(true));
+        const CodePointText wide(QStringLiteral("\U0001F600x"));
+        QCOMPARE(cache.find(wide.units32(), 0, 2), std::optional<bool>(false));
+        cache.clear();
+        QVERIFY(cache.empty());
+        QCOMPARE(cache.find(U"w1"), std::optional<bool>());
+    }
+
+    void cancel_before_anything_gives_an_empty_result_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("equals") << QStringLiteral("equals") << QStringLiteral("a");
+        QTest::newRow("starts_with") << QStringLiteral("starts_with") << QStringLiteral("a");
+        QTest::newRow("ends_with") << QStringLiteral("ends_with") << QStringLiteral("a");
+        QTest::newRow("anywhere") << QStringLiteral("anywhere") << QStringLiteral("a");
+        QTest::newRow("phrase") << QStringLiteral("equals") << QStringLiteral("a b");
+        QTest::newRow("between_markers") << QStringLiteral("between_markers") << QStringLiteral("< >");
+    }
+
+    void cancel_before_anything_gives_an_empty_result()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, query);
+        const CodePointText text(QStringLiteral("<a b> <a b>"));
+        TokenMatchOptions options;
+        options.match_mode = mode.toStdString();
+        QVERIFY(!find_token_matches(text, query, options).empty());
+        options.cancel_requested = [] { return true; };
+        QVERIFY(find_token_matches(text, query, options).empty());
+    }
+
+    void token_scan_polls_every_512_tokens()
+    {
+        QString text;
+        for (int i = 0; i < 1100; ++i) {
+            text += QStringLiteral("\u00E9t\u00E9 ");
+        }
+        const CodePointText source(text);
+        int calls = 0;
+        TokenMatchOptions options;
+        options.cancel_requested = [&calls] {
+            ++calls;
+            return false;
+        };
+        // A non-ASCII word leaves the literal probe out, so only the scan polls.
+        QCOMPARE(find_token_matches(source, QStringLiteral("\u00C9T\u00C9"), options).size(), size_t(1100));
+        QCOMPARE(calls, 4);  // at entry, then before tokens 0, 512 and 1024
+
+        for (int stop_at = 1; stop_at <= 4; ++stop_at) {
+            int seen = 0;
+            options.cancel_requested = [&seen, stop_at] { return ++seen >= stop_at; };
+            QVERIFY(find_token_matches(source, QStringLiteral("\u00C9T\u00C9"), options).empty());
+        }
+    }
+
+    void result_reads_like_a_list()
+    {
+        const TokenSpanResult result(std::vector<TokenSpan>{{3, 8}, {10, 12}});
+        QCOMPARE(result.size(), size_t(2));
+        QVERIFY(!result.is_packed());
+        QCOMPARE(result[-1], TokenSpan(10, 12));
+        QCOMPARE(result[0], TokenSpan(3, 8));
+        QVERIFY_EXCEPTION_THROWN(result[2], IndexError);
+        QVERIFY_EXCEPTION_THROWN(result[-3], IndexError);
+
+        PackedTokenSpans packed(7);
+        packed.append(0, 3);
+        packed.append(4, 7);
+        const TokenSpanResult reversed(std::move(packed));
+        QVERIFY(reversed.is_packed());
+        QCOMPARE(describe(reversed), QStringLiteral("(0,3) (4,7)"));
+        QCOMPARE(reversed.to_list(), (std::vector<TokenSpan>{{0, 3}, {4, 7}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TokenSearchTest)
+#include "test_token_search.moc"

@@ -1,0 +1,252 @@
+#include "base/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace veldran {
+
+namespace {
+
+// Larger writes go straight through; smaller ones are gathered to save system calls.
+constexpr std::size_t buffer_size = 64 * 1024;
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+std::string shown(const QString &path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+std::string system_message(int errno_value) { return std::generic_category().message(errno_value); }
+
+std::string random_part()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toStdString();
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOptions options)
+    : options_(std::move(options))
+{
+    const QFileInfo target(target_path);
+    target_path_ = target.absoluteFilePath();
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (name.isEmpty()) {
+        throw AtomicWriteError("Cannot write " + shown(target_path) + ": the path names no file", EISDIR);
+    }
+
+    struct stat existing {};
+    const bool target_exists = ::stat(native(target_path_).constData(), &existing) == 0;
+    if (target_exists && S_ISDIR(existing.st_mode)) {
+        throw AtomicWriteError("Cannot write " + shown(target_path_) + ": it is a folder", EISDIR);
+    }
+    if (options_.create_folders && !QDir(folder).exists() && !QDir().mkpath(folder)) {
+        throw AtomicWriteError("Could not create the folder " + shown(folder), 0);
+    }
+
+    const bool fixed_name = !options_.temporary_name.isEmpty();
+    // A clash with a random name is astronomically unlikely; a few retries cover it.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temporary_name =
+            fixed_name ? options_.temporary_name
+                       : (options_.hidden ? QStringLiteral(".") : QString()) + name + QLatin1Char('.') +
+                             QString::fromStdString(random_part()) + options_.suffix;
+        temporary_path_ = QDir(folder).filePath(temporary_name);
+        fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            break;
+        }
+        const int error = errno;
+        if (error == EEXIST && !fixed_name) {
+            continue;
+        }
+        temporary_path_.clear();
+        throw AtomicWriteError("Could not create a temporary file in " + shown(folder) + ": " +
+                                   system_message(error),
+                               error);
+    }
+    if (fd_ < 0) {
+        temporary_path_.clear();
+        throw AtomicWriteError("Could not create a temporary file in " + shown(folder), EEXIST);
+    }
+    if (target_exists) {
+        // The replacement keeps the permissions the user gave the old file.
+        (void)::fchmod(fd_, existing.st_mode & 07777);
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (!committed_) {
+        discard();
+    }
+}
+
+void AtomicFileWriter::fail(const std::string &what, int errno_value)
+{
+    discard();
+    throw AtomicWriteError(what + ": " + system_message(errno_value), errno_value);
+}
+
+void AtomicFileWriter::write(const char *data, std::size_t size)
+{
+    if (committed_ || discarded_ || fd_ < 0) {
+        throw AtomicWriteError("Cannot write " + shown(temporary_path_) + ": the file is already closed", EBADF);
+    }
+    if (buffer_.size() + size <= buffer_size) {
+        buffer_.append(data, size);
+        return;
+    }
+    flush_buffer();
+    if (size <= buffer_size) {
+        buffer_.append(data, size);
+        return;
+    }
+    write_all(data, size);
+}
+
+void AtomicFileWriter::flush_buffer()
+{
+    write_all(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void AtomicFileWriter::write_all(const char *data, std::size_t remaining)
+{
+    while (remaining > 0) {
+        const ssize_t written =
+            options_.write_function ? options_.write_function(fd_, data, remaining) : ::write(fd_, data, remaining);
+        if (written < 0) {
+            const int error = errno;
+            if (error == EINTR) {
+                continue;
+            }
+            fail("Could not write " + shown(temporary_path_), error);
+        }
+        if (written == 0) {
+            fail("Could not write " + shown(temporary_path_), EIO);
+        }
+        data += written;
+        remaining -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicFileWriter::close_handle()
+{
+    if (fd_ < 0) {
+        return;
+    }
+    flush_buffer();
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports an error.
+    if (::close(fd) != 0) {
+        const int error = errno;
+        if (error != EINTR) {
+            fail("Could not write " + shown(temporary_path_), error);
+        }
+    }
+}
+
+void AtomicFileWriter::commit()
+{
+    if (committed_) {
+        return;
+    }
+    if (discarded_) {
+        throw AtomicWriteError("Cannot replace " + shown(target_path_) + ": the write was abandoned", 0);
+    }
+    if (fd_ >= 0) {
+        flush_buffer();
+    }
+    if (options_.sync_file) {
+        const bool own = fd_ < 0;
+        const int fd = own ? ::open(native(temporary_path_).constData(), O_RDONLY | O_CLOEXEC) : fd_;
+        if (fd < 0) {
+            const int error = errno;
+            fail("Could not sync " + shown(temporary_path_), error);
+        }
+        const int result = ::fsync(fd);
+        const int error = errno;
+        if (own) {
+            ::close(fd);
+        }
+        if (result != 0) {
+            fail("Could not sync " + shown(temporary_path_), error);
+        }
+    }
+    close_handle();
+    if (options_.validate) {
+        try {
+            options_.validate(temporary_path_);
+        } catch (...) {
+            discard();
+            throw;
+        }
+    }
+    if (::rename(native(temporary_path_).constData(), native(target_path_).constData()) != 0) {
+        const int error = errno;
+        fail("Could not replace " + shown(target_path_), error);
+    }
+    committed_ = true;
+    if (options_.sync_folder) {
+        const QString folder = QFileInfo(target_path_).absolutePath();
+        const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            throw AtomicWriteError("Could not sync the folder " + shown(folder) + ": " + system_message(error), error);
+        }
+        ::close(fd);
+    }
+}
+
+void AtomicFileWriter::discard() noexcept
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    buffer_.clear();
+    if (!committed_ && !discarded_ && !temporary_path_.isEmpty()) {
+        // Another library may already have removed it; a missing file is fine.
+        ::unlink(native(temporary_path_).constData());
+    }
+    discarded_ = true;
+}
+
+void write_file_atomically(const QString &path, std::string_view bytes, const AtomicWriteOptions &options)
+{
+    AtomicFileWriter writer(path, options);
+    writer.write(bytes);
+    writer.commit();
+}
+
+void write_file_atomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
+{
+    write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                          options);
+}
+
+bool write_file_atomically(const QString &path, const std::function<bool(AtomicFileWriter &)> &write,
+                           const AtomicWriteOptions &options)
+{
+    AtomicFileWriter writer(path, options);
+    if (!write(writer)) {
+        writer.discard();
+        return false;
+    }
+    writer.commit();
+    return true;
+}
+
+}  // namespace veldran

@@ -1,0 +1,127 @@
+#pragma once
+
+// Every file the program writes is first written to a temporary file beside the target
+// and then renamed over it, so that a crash, a full disk, an error or a cancel never
+// leaves a half-written file under the target's name: the target holds either its old
+// contents or the complete new ones. The temporary file is created exclusively (it must
+// not exist before) and removed on every way out that does not end in the rename.
+//
+// Two ways to write:
+// - stream bytes through AtomicFileWriter::write (exports, big files), or
+// - close the handle and let another library write the temporary path by name (SQLite
+//   databases, ZIP archives), then commit.
+// write_file_atomically wraps both for the common one-shot and callback cases.
+
+#include "base/error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace veldran {
+
+// A failed create, write, sync or rename. errno_value is the system's error number, or 0
+// when the failure was not a system call's.
+class AtomicWriteError : public Error {
+public:
+    explicit AtomicWriteError(const std::string &message, int errno_value = 0,
+                              CodeLocation where = current_location())
+        : Error(message, std::move(where)), errno_value_(errno_value)
+    {
+    }
+    const char *type_name() const noexcept override { return "AtomicWriteError"; }
+    int errno_value() const noexcept { return errno_value_; }
+
+private:
+    int errno_value_;
+};
+
+struct AtomicWriteOptions {
+    // fsync the temporary file before the rename (projects, recovery copies, CSV).
+    bool sync_file = false;
+    // fsync the folder after the rename, so that the rename itself survives a crash.
+    bool sync_folder = false;
+    // Create a missing target folder (and its parents) instead of failing.
+    bool create_folders = false;
+    // Temporary name: [.]<target file name>.<32 lowercase hex digits><suffix>.
+    bool hidden = true;
+    QString suffix = QStringLiteral(".tmp");
+    // A fixed temporary file name in the target's folder instead of the generated one.
+    QString temporary_name;
+    // Called with the finished temporary file's path before the rename; throwing stops
+    // the write and leaves the target untouched (validation of a written database).
+    std::function<void(const QString &temporary_path)> validate;
+    // Replaces write(2) in tests, to force short writes and failures such as ENOSPC.
+    std::function<ssize_t(int fd, const void *data, std::size_t size)> write_function;
+};
+
+class AtomicFileWriter {
+public:
+    // Creates the temporary file. Throws AtomicWriteError when the target is a folder,
+    // the folder is missing (and create_folders is off) or the file cannot be created.
+    explicit AtomicFileWriter(const QString &target_path, AtomicWriteOptions options = AtomicWriteOptions());
+    // Removes the temporary file unless commit succeeded.
+    ~AtomicFileWriter();
+
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    const QString &target_path() const noexcept { return target_path_; }
+    const QString &temporary_path() const noexcept { return temporary_path_; }
+
+    // Appends bytes (buffered). Throws AtomicWriteError; the writer is then unusable and
+    // only removes its temporary file.
+    void write(const char *data, std::size_t size);
+    void write(std::string_view data) { write(data.data(), data.size()); }
+    void write(const QByteArray &data) { write(data.constData(), static_cast<std::size_t>(data.size())); }
+
+    // Flushes and closes the handle so that another library can open the temporary path.
+    void close_handle();
+
+    // Flushes, syncs when asked, validates, renames over the target and syncs the folder
+    // when asked. On failure the temporary file is removed and the target is untouched
+    // (a failed folder sync comes after the rename and is still reported).
+    void commit();
+
+    // Removes the temporary file and gives up; the target is untouched.
+    void discard() noexcept;
+
+    bool committed() const noexcept { return committed_; }
+
+private:
+    void flush_buffer();
+    void write_all(const char *data, std::size_t size);
+    [[noreturn]] void fail(const std::string &what, int errno_value);
+
+    QString target_path_;
+    QString temporary_path_;
+    AtomicWriteOptions options_;
+    int fd_ = -1;
+    std::string buffer_;
+    bool committed_ = false;
+    bool discarded_ = false;
+};
+
+// Writes bytes to path atomically.
+void write_file_atomically(const QString &path, std::string_view bytes,
+                           const AtomicWriteOptions &options = AtomicWriteOptions());
+void write_file_atomically(const QString &path, const QByteArray &bytes,
+                           const AtomicWriteOptions &options = AtomicWriteOptions());
+inline void write_file_atomically(const QString &path, const char *bytes,
+                                  const AtomicWriteOptions &options = AtomicWriteOptions())
+{
+    write_file_atomically(path, std::string_view(bytes), options);
+}
+
+// Runs `write` on a fresh writer and commits when it returns true. When it returns false
+// (cancelled) or throws, the temporary file is removed, the target is untouched, and the
+// exception goes on to the caller. Returns whether the target was replaced.
+bool write_file_atomically(const QString &path, const std::function<bool(AtomicFileWriter &)> &write,
+                           const AtomicWriteOptions &options = AtomicWriteOptions());
+
+}  // namespace veldran

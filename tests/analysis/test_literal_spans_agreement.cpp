@@ -1,0 +1,155 @@
+// The fast searches stand in for a scan of every token: wherever they give a value it
+// must be exactly what the scan finds. Seeded random texts mix letters of both cases,
+// every apostrophe form, connectors, underscores, combining marks, a composing jamo and
+// characters above U+FFFF. Letters whose one-to-one case comparison differs from full case
+// folding by design (dotted and dotless i, sharp s, ligatures, the Kelvin sign) are left
+// out.
+
+#include "analysis/edge_literal_spans.h"
+#include "analysis/literal_spans.h"
+#include "analysis/single_character_spans.h"
+#include "analysis/text_tokens.h"
+
+#include <QtTest>
+
+#include <random>
+#include <string>
+
+using namespace veldran;
+using namespace veldran::text_processing;
+
+namespace {
+
+const std::u32string kAlphabet = U"aabbsSAB  -.'\u2019\u2018\u02BC_\u0301\u00e9e\u1100\u1161\U0001F600\n\u017F";
+
+std::u32string random_text(std::mt19937 &random, size_t length)
+{
+    std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
+    std::u32string text;
+    for (size_t i = 0; i < length; ++i) {
+        text.push_back(kAlphabet[pick(random)]);
+    }
+    return text;
+}
+
+// A query word as the token search passes it: one token with apostrophes kept.
+std::u32string random_query(std::mt19937 &random)
+{
+    static const std::u32string letters = U"abAsS";
+    static const std::u32string joiners = U"-.'\u2019\u02BC";
+    std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+    std::uniform_int_distribution<size_t> joiner(0, joiners.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::u32string query;
+    if (percent(random) < 5) {
+        query.push_back(0x02BC);
+    }
+    const int atoms = percent(random) < 70 ? 1 : 2;
+    for (int a = 0; a < atoms; ++a) {
+        if (a > 0) {
+            query.push_back(joiners[joiner(random)]);
+        }
+        const int length = 1 + percent(random) % 2;
+        for (int i = 0; i < length; ++i) {
+            query.push_back(letters[letter(random)]);
+        }
+    }
+    return query;
+}
+
+enum class Mode { equals, starts_with, ends_with, anywhere };
+
+std::vector<TokenSpan> scan(std::u32string_view text, std::u32string_view needle, Mode mode, bool keep,
+                            bool case_sensitive)
+{
+    std::vector<TokenSpan> spans;
+    word_pattern(keep).for_each(text, [&](const TokenMatch &token) {
+        const std::u32string candidate = normalize_word(token.text(text), case_sensitive);
+        bool match = false;
+        switch (mode) {
+        case Mode::equals: match = candidate == needle; break;
+        case Mode::starts_with: match = candidate.compare(0, needle.size(), needle) == 0; break;
+        case Mode::ends_with:
+            match = candidate.size() >= needle.size() &&
+                    candidate.compare(candidate.size() - needle.size(), needle.size(), needle) == 0;
+            break;
+        case Mode::anywhere: match = candidate.find(needle) != std::u32string::npos; break;
+        }
+        if (match) {
+            spans.emplace_back(int64_t(token.start), int64_t(token.end));
+        }
+    });
+    return spans;
+}
+
+std::vector<TokenSpan> pairs(const FlatSpanSequence &flat)
+{
+    std::vector<TokenSpan> out;
+    for (size_t i = 0; i + 1 < flat.size(); i += 2) {
+        out.emplace_back(int64_t(flat[i]), int64_t(flat[i + 1]));
+    }
+    return out;
+}
+
+QString show(std::u32string_view text) { return QString::fromStdU32String(std::u32string(text)); }
+
+}  // namespace
+
+class TestLiteralSpansAgreement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fast_paths_agree_with_token_scan();
+};
+
+void TestLiteralSpansAgreement::fast_paths_agree_with_token_scan()
+{
+    std::mt19937 random(20240611);
+    int answered = 0;
+    int compared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::u32string text = random_text(random, 1 + round % 40);
+        const std::u32string query = random_query(random);
+        const CodePointText stored(text);
+        for (bool keep : {true, false}) {
+            for (bool case_sensitive : {false, true}) {
+                const std::u32string needle = normalize_word(query, case_sensitive);
+                auto check = [&](const char *path, const std::vector<TokenSpan> &fast, Mode mode) {
+                    const auto expected = scan(text, needle, mode, keep, case_sensitive);
+                    ++answered;
+                    if (fast != expected) {
+                        QFAIL(qPrintable(QStringLiteral("%1 disagrees: text \"%2\" query \"%3\" keep %4 case %5")
+                                             .arg(QLatin1String(path), show(text), show(query))
+                                             .arg(keep)
+                                             .arg(case_sensitive)));
+                    }
+                };
+                ++compared;
+                if (const auto flat = literal_token_anchor_spans(stored, query, keep, case_sensitive)) {
+                    check("equals", pairs(*flat), Mode::equals);
+                }
+                const std::pair<const char *, Mode> edges[] = {
+                    {"start", Mode::starts_with}, {"end", Mode::ends_with}, {"anywhere", Mode::anywhere}};
+                for (const auto &[edge, mode] : edges) {
+                    for (bool packed : {false, true}) {
+                        if (const auto spans =
+                                literal_token_edge_spans(stored, query, edge, keep, case_sensitive, {}, packed)) {
+                            check(edge, token_span_list(*spans), mode);
+                        }
+                    }
+                }
+                if (needle.size() == 1) {
+                    if (const auto spans =
+                            single_character_containing_token_spans(stored, needle, keep, case_sensitive)) {
+                        check("single character", *spans, Mode::anywhere);
+                    }
+                }
+            }
+        }
+    }
+    // The fast paths must answer most of the time, or the comparison says little.
+    QVERIFY2(answered > compared * 2, qPrintable(QStringLiteral("%1 of %2").arg(answered).arg(compared)));
+}
+
+QTEST_GUILESS_MAIN(TestLiteralSpansAgreement)
+#include "test_literal_spans_agreement.moc"

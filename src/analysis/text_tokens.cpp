@@ -2,6 +2,7 @@
 
 #include "analysis/text_masking.h"
 
+#include <atomic>
 #include <cstdio>
 #include <list>
 #include <mutex>
@@ -448,37 +449,156 @@ NormalizeCache &normalize_cache()
 template <typename Unit>
 bool ascii_into(const Unit *data, size_t size, bool preserve_case, std::u32string &out)
 {
+    // NFC leaves ASCII alone, full folding of ASCII is lowering, and the only ASCII
+    // apostrophe form is already the straight one. One pass writes and checks.
+    out.resize(size);
+    char32_t *target = out.data();
+    char32_t seen = 0;
+    const char32_t lower_bit = preserve_case ? 0 : 0x20;
     for (size_t i = 0; i < size; ++i) {
-        if (static_cast<char32_t>(data[i]) >= 0x80) {
-            return false;
+        const char32_t c = static_cast<char32_t>(data[i]);
+        seen |= c;
+        target[i] = (c >= U'A' && c <= U'Z') ? (c | lower_bit) : c;
+    }
+    return seen < 0x80;
+}
+
+// Per-character answers for the words that need neither the memo nor ICU: when every
+// character of a word is unchanged by NFC and cannot combine with its neighbour, the word
+// is already in NFC, and full case folding maps it character by character. Each entry
+// holds the character's normalised form (folded or not, apostrophes made straight), or
+// kUnsafe when the word must take the general road. Pages of 256 characters are built on
+// first use and then shared read-only by all threads.
+constexpr char32_t kUnsafe = 0xFFFFFFFF;
+
+struct FoldPage {
+    char32_t kept[256];
+    char32_t folded[256];
+};
+
+std::atomic<const FoldPage *> fold_pages[256];
+
+char32_t straight_apostrophe(char32_t c) { return is_apostrophe_form(c) ? U'\'' : c; }
+
+// Hangul vowel and trailing jamo compose with the character before them although they
+// are no combining marks.
+constexpr bool is_composing_jamo(char32_t c) { return (c >= 0x1161 && c <= 0x1175) || (c >= 0x11A8 && c <= 0x11C2); }
+
+const FoldPage *build_fold_page(size_t page)
+{
+    auto *built = new FoldPage;
+    for (size_t i = 0; i < 256; ++i) {
+        const char32_t c = static_cast<char32_t>(page * 256 + i);
+        const char32_t one[1] = {c};
+        const bool stable = !(c >= 0xD800 && c <= 0xDFFF) && !unicode::is_combining_mark(c) &&
+                            !is_composing_jamo(c) && unicode::nfc(std::u32string_view(one, 1)).size() == 1 &&
+                            unicode::nfc(std::u32string_view(one, 1))[0] == c;
+        built->kept[i] = stable ? straight_apostrophe(c) : kUnsafe;
+        built->folded[i] = kUnsafe;
+        if (stable) {
+            const std::u32string folded = unicode::casefold(std::u32string_view(one, 1));
+            if (folded.size() == 1) {
+                built->folded[i] = straight_apostrophe(folded[0]);
+            }
         }
     }
-    // NFC leaves ASCII alone, full folding of ASCII is lowering, and the only ASCII
-    // apostrophe form is already the straight one.
+    const FoldPage *expected = nullptr;
+    if (!fold_pages[page].compare_exchange_strong(expected, built, std::memory_order_acq_rel)) {
+        delete built;
+        return expected;
+    }
+    return built;
+}
+
+inline const FoldPage *fold_page(char32_t c)
+{
+    const size_t page = c >> 8;
+    const FoldPage *found = fold_pages[page].load(std::memory_order_acquire);
+    return found != nullptr ? found : build_fold_page(page);
+}
+
+template <typename Unit>
+bool per_character_into(const Unit *data, size_t size, bool preserve_case, std::u32string &out)
+{
     out.resize(size);
     for (size_t i = 0; i < size; ++i) {
-        char32_t c = static_cast<char32_t>(data[i]);
-        if (!preserve_case && c >= U'A' && c <= U'Z') {
-            c += 0x20;
+        const char32_t c = static_cast<char32_t>(data[i]);
+        if (c >= 0x10000) {
+            return false;
         }
-        out[i] = c;
+        const FoldPage *page = fold_page(c);
+        const char32_t mapped = preserve_case ? page->kept[c & 0xFF] : page->folded[c & 0xFF];
+        if (mapped == kUnsafe) {
+            return false;
+        }
+        out[i] = mapped;
     }
     return true;
+}
+
+// A small per-thread direct-mapped table in front of the shared memo: the frequent words
+// of a text are answered without the lock and without walking the shared index. It holds
+// only values the shared memo computed, so it cannot change a result.
+class FrontCache {
+public:
+    static constexpr size_t kSlots = 4096;
+
+    struct Slot {
+        size_t hash = 0;
+        bool used = false;
+        bool preserve_case = false;
+        std::u32string word;
+        std::u32string value;
+    };
+
+    FrontCache() : slots_(kSlots) {}
+
+    Slot &slot_for(size_t hash) { return slots_[hash & (kSlots - 1)]; }
+    uint64_t generation = 0;
+
+private:
+    std::vector<Slot> slots_;
+};
+
+// Cleared together with the shared memo, so that a cleared memo starts cold everywhere.
+std::atomic<uint64_t> memo_generation{0};
+
+FrontCache &front_cache()
+{
+    thread_local FrontCache cache;
+    return cache;
 }
 
 }  // namespace
 
 void normalize_word_into(std::u32string_view word, bool preserve_case, std::u32string &out)
 {
-    if (ascii_into(word.data(), word.size(), preserve_case, out)) {
+    if (ascii_into(word.data(), word.size(), preserve_case, out) ||
+        per_character_into(word.data(), word.size(), preserve_case, out)) {
+        return;
+    }
+    FrontCache &front = front_cache();
+    const uint64_t generation = memo_generation.load(std::memory_order_relaxed);
+    if (front.generation != generation) {
+        front = FrontCache();
+        front.generation = generation;
+    }
+    const size_t hash = std::hash<std::u32string_view>()(word) ^ (preserve_case ? 0x9e3779b97f4a7c15ULL : 0);
+    FrontCache::Slot &slot = front.slot_for(hash);
+    if (slot.used && slot.hash == hash && slot.preserve_case == preserve_case && slot.word == word) {
+        out.assign(slot.value);
         return;
     }
     NormalizeCache &cache = normalize_cache();
-    if (cache.lookup(word, preserve_case, out)) {
-        return;
+    if (!cache.lookup(word, preserve_case, out)) {
+        out = compute_normalized(word, preserve_case);
+        cache.store(word, preserve_case, out);
     }
-    out = compute_normalized(word, preserve_case);
-    cache.store(word, preserve_case, out);
+    slot.used = true;
+    slot.hash = hash;
+    slot.preserve_case = preserve_case;
+    slot.word.assign(word);
+    slot.value.assign(out);
 }
 
 std::u32string normalize_word(std::u32string_view word, bool preserve_case)
@@ -498,7 +618,8 @@ void normalize_token_into(const CodePointText &text, const TokenMatch &token, bo
 {
     const size_t size = token.end - token.start;
     const bool done = text.visit([&](const auto &units) {
-        return ascii_into(units.data + token.start, size, preserve_case, out);
+        return ascii_into(units.data + token.start, size, preserve_case, out) ||
+               per_character_into(units.data + token.start, size, preserve_case, out);
     });
     if (done) {
         return;
@@ -513,6 +634,10 @@ void normalize_token_into(const CodePointText &text, const TokenMatch &token, bo
 
 size_t normalize_word_cache_entries() { return normalize_cache().size(); }
 
-void clear_normalize_word_cache() { normalize_cache().clear(); }
+void clear_normalize_word_cache()
+{
+    normalize_cache().clear();
+    memo_generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace veldran::text_processing

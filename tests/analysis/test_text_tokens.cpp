@@ -273,6 +273,12 @@ private slots:
         QTest::newRow("ascii with case") << QStringLiteral("HeLLo") << true << QStringLiteral("HeLLo");
         QTest::newRow("above U+FFFF") << QString::fromUtf8("\U00010400x") << false << QString::fromUtf8("\U00010428x");
         QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("jamo compose") << QString::fromUtf8("\u1100\u1161\u11A8") << true << QString::fromUtf8("\uAC01");
+        QTest::newRow("singleton decomposition") << QString::fromUtf8("\u212B") << false << QString::fromUtf8("å");
+        QTest::newRow("final sigma folds") << QString::fromUtf8("ΛΌΓΟς") << false << QString::fromUtf8("λόγοσ");
+        QTest::newRow("fold yields modifier apostrophe") << QString::fromUtf8("\u0149") << false
+                                                         << QStringLiteral("'n");
+        QTest::newRow("cyrillic with case") << QString::fromUtf8("Мир’s") << true << QString::fromUtf8("Мир's");
     }
     void normalize_word()
     {
@@ -290,19 +296,50 @@ private slots:
         QCOMPARE(q(buffer), expected);
     }
 
+    // Words of many scripts take shortcuts; each must give what the definition gives.
+    void normalize_word_matches_definition()
+    {
+        const std::u32string pool = U"aZ\u00e9\u00c9\u00df\u00b5\u0130\u0131\u03a3\u03c2\u0390\u1f88\u0416\u0436"
+                                    U"\u212b\u212a\u1100\u1161\u11a8\uac00\u0301\u0327\u02bc\u2019\u2018'"
+                                    U"\ufb01\u01f0\u1e9e\u13a0\uab70\u65e5\U00010400\U0001d400\u0958\u2126";
+        std::mt19937 random(99);
+        std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+        std::uniform_int_distribution<size_t> length(1, 6);
+        for (int round = 0; round < 5000; ++round) {
+            std::u32string word;
+            const size_t n = length(random);
+            for (size_t i = 0; i < n; ++i) {
+                word.push_back(pool[pick(random)]);
+            }
+            for (bool preserve_case : {false, true}) {
+                std::u32string expected = unicode::nfc(word);
+                if (!preserve_case) {
+                    expected = unicode::casefold(expected);
+                }
+                for (char32_t &c : expected) {
+                    if (APOSTROPHE_CHARACTERS.find(c) != std::u32string_view::npos) {
+                        c = U'\'';
+                    }
+                }
+                QCOMPARE(q(text_processing::normalize_word(word, preserve_case)), q(expected));
+            }
+        }
+    }
+
     void memo_is_bounded()
     {
         clear_normalize_word_cache();
-        std::u32string word = U"\u00e9xxxxx";
+        // Words with a combining mark go through the memo.
+        std::u32string word = U"xxxxx\u0301";
         for (char32_t i = 0; i < NORMALIZE_WORD_CACHE_SIZE + 100; ++i) {
-            word[1] = U'a' + (i % 26);
-            word[2] = U'a' + (i / 26 % 26);
-            word[3] = U'a' + (i / 676 % 26);
-            word[4] = U'a' + (i / 17576 % 26);
+            word[0] = U'a' + (i % 26);
+            word[1] = U'a' + (i / 26 % 26);
+            word[2] = U'a' + (i / 676 % 26);
+            word[3] = U'a' + (i / 17576 % 26);
             text_processing::normalize_word(word, (i & 1) != 0);
         }
         QCOMPARE(normalize_word_cache_entries(), NORMALIZE_WORD_CACHE_SIZE);
-        QCOMPARE(q(text_processing::normalize_word(U"\u00c9AAAA")), QString::fromUtf8("éaaaa"));
+        QCOMPARE(q(text_processing::normalize_word(U"AAAAE\u0301")), QString::fromUtf8("aaaaé"));
     }
 
     void memo_is_safe_across_threads()
@@ -312,15 +349,16 @@ private slots:
         std::vector<std::u32string> words;
         std::vector<std::u32string> expected;
         for (char32_t i = 0; i < 70000; ++i) {
-            std::u32string w = U"\u00c9";
+            // A combining mark sends every word through the memo.
+            std::u32string w;
+            std::u32string e;
             for (char32_t v = i; v > 0; v /= 26) {
                 w.push_back(U'A' + v % 26);
+                e.push_back(U'a' + v % 26);
             }
+            w += U"E\u0301";
+            e += U"\u00e9";
             words.push_back(w);
-            std::u32string e = U"\u00e9";
-            for (size_t k = 1; k < w.size(); ++k) {
-                e.push_back(w[k] + 0x20);
-            }
             expected.push_back(e);
         }
         std::atomic<int> mismatches{0};

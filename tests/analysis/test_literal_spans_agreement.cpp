@@ -21,13 +21,15 @@ using namespace veldran::text_processing;
 namespace {
 
 const std::u32string kAlphabet = U"aabbsSAB  -.'\u2019\u2018\u02BC_\u0301\u00e9e\u1100\u1161\U0001F600\n\u017F";
+// Text stored one byte per character takes its own scanner instances.
+const std::u32string kNarrowAlphabet = U"aaabbsSAB   -.'_\u00e9e\n";
 
-std::u32string random_text(std::mt19937 &random, size_t length)
+std::u32string random_text(std::mt19937 &random, size_t length, const std::u32string &alphabet)
 {
-    std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::u32string text;
     for (size_t i = 0; i < length; ++i) {
-        text.push_back(kAlphabet[pick(random)]);
+        text.push_back(alphabet[pick(random)]);
     }
     return text;
 }
@@ -108,7 +110,8 @@ void TestLiteralSpansAgreement::fast_paths_agree_with_token_scan()
     int answered = 0;
     int compared = 0;
     for (int round = 0; round < 3000; ++round) {
-        const std::u32string text = random_text(random, 1 + round % 40);
+        const std::u32string &alphabet = round % 3 == 0 ? kNarrowAlphabet : kAlphabet;
+        const std::u32string text = random_text(random, 1 + round % 40, alphabet);
         const std::u32string query = random_query(random);
         const CodePointText stored(text);
         for (bool keep : {true, false}) {

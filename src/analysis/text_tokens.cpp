@@ -177,33 +177,33 @@ const WordPattern &AdaptiveWordPattern::pattern_for(std::u32string_view text) co
 
 std::optional<TokenMatch> AdaptiveWordPattern::search(const CodePointText &text, size_t pos, size_t endpos) const
 {
-    return pattern_for(text).search(text, pos, endpos);
+    return mark_aware_pattern.search(text, pos, endpos);
 }
 
 std::optional<TokenMatch> AdaptiveWordPattern::search(std::u32string_view text, size_t pos, size_t endpos) const
 {
-    return pattern_for(text).search(text, pos, endpos);
+    return mark_aware_pattern.search(text, pos, endpos);
 }
 
 TokenIterator AdaptiveWordPattern::finditer(const CodePointText &text, size_t pos, size_t endpos) const
 {
-    return pattern_for(text).finditer(text, pos, endpos);
+    return mark_aware_pattern.finditer(text, pos, endpos);
 }
 
 TokenIterator AdaptiveWordPattern::finditer(std::u32string_view text, size_t pos, size_t endpos) const
 {
-    return pattern_for(text).finditer(text, pos, endpos);
+    return mark_aware_pattern.finditer(text, pos, endpos);
 }
 
 std::vector<std::u32string> AdaptiveWordPattern::findall(const CodePointText &text, size_t pos,
                                                          size_t endpos) const
 {
-    return pattern_for(text).findall(text, pos, endpos);
+    return mark_aware_pattern.findall(text, pos, endpos);
 }
 
 std::vector<std::u32string> AdaptiveWordPattern::findall(std::u32string_view text, size_t pos, size_t endpos) const
 {
-    return pattern_for(text).findall(text, pos, endpos);
+    return mark_aware_pattern.findall(text, pos, endpos);
 }
 
 // --- TokenIterator --------------------------------------------------------------------------
@@ -221,9 +221,9 @@ void TokenIterator::prepare()
         }
     }
     if (choose_pattern_) {
+        // Same tokens as the pattern pattern_for would choose (see AdaptiveWordPattern).
         choose_pattern_ = false;
-        const AdaptiveWordPattern &adaptive = word_pattern(keep_apostrophe_forms_);
-        mark_aware_ = (use_view_ ? adaptive.pattern_for(view_) : adaptive.pattern_for(text_)).mark_aware();
+        mark_aware_ = true;
     }
 }
 

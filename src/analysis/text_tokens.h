@@ -352,16 +352,18 @@ public:
     std::vector<std::u32string> findall(const CodePointText &text, size_t pos = 0, size_t endpos = npos) const;
     std::vector<std::u32string> findall(std::u32string_view text, size_t pos = 0, size_t endpos = npos) const;
 
+    // The scans below run the mark-aware pattern without asking pattern_for: it gives the
+    // fast pattern's tokens wherever that one would be chosen, at the same cost per
+    // character, and this saves a pass over the text.
     template <typename F>
     void for_each(const CodePointText &text, F &&f, size_t pos = 0, size_t endpos = npos) const
     {
-        text.visit([&](const auto &units) { pattern_for_units(units).for_each_units(units, f, pos, endpos); });
+        mark_aware_pattern.for_each(text, f, pos, endpos);
     }
     template <typename F>
     void for_each(std::u32string_view text, F &&f, size_t pos = 0, size_t endpos = npos) const
     {
-        const auto units = detail::units_of(text);
-        pattern_for_units(units).for_each_units(units, f, pos, endpos);
+        mark_aware_pattern.for_each(text, f, pos, endpos);
     }
 
     // An all-ASCII text (the empty text included) is mark-free at once; otherwise the

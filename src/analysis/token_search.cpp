@@ -1,13 +1,16 @@
 #include "analysis/token_search.h"
 
 #include "analysis/between_markers.h"
+#include "analysis/edge_literal_spans.h"
 #include "analysis/literal_spans.h"
 #include "analysis/phrase_search.h"
 #include "analysis/single_character_spans.h"
 #include "analysis/text_masking.h"
 #include "analysis/text_tokens.h"
+#include "base/unicode.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace veldran::text_processing {
 
@@ -74,6 +77,71 @@ std::vector<TokenSpan> TokenSpanResult::to_list() const
         return *spans;
     }
     return packed()->to_list();
+}
+
+// --- Where the ASCII literal probes are exact -------------------------------------------------
+
+namespace {
+
+constexpr uint8_t inexact_folded = 1;  // without case sensitivity
+constexpr uint8_t inexact_exact = 2;   // with case sensitivity
+
+bool holds_ascii(const std::u32string &text)
+{
+    return std::any_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+}
+
+// No character above U+FFFF has a normal form holding an ASCII character, so the table
+// covers the BMP only.
+const std::vector<uint8_t> &inexact_characters()
+{
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> bits(0x10000, 0);
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x2019 || c == 0x2018 || c == 0x02BC) {
+                continue;  // apostrophe forms match every apostrophe of a probe
+            }
+            const std::u32string composed = unicode::nfc(std::u32string_view(&c, 1));
+            if (holds_ascii(composed)) {
+                bits[c] |= inexact_exact;
+            }
+            const std::u32string folded = unicode::casefold(composed);
+            // U+212A and U+017F fold to "k" and "s", which the probe matches them against.
+            const bool probe_agrees = c == 0x212A || c == 0x017F;
+            if ((holds_ascii(folded) && !probe_agrees) || c == 0x0130 || c == 0x0131) {
+                bits[c] |= inexact_folded;
+            }
+        }
+        return bits;
+    }();
+    return table;
+}
+
+template <typename Units>
+bool holds_inexact(const Units &units, uint8_t bit)
+{
+    using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
+    if constexpr (sizeof(Unit) == 1) {
+        // In Latin-1 only U+00DF qualifies, and only when case is folded.
+        return bit == inexact_folded && std::find(units.begin(), units.end(), Unit(0xDF)) != units.end();
+    } else {
+        const uint8_t *table = inexact_characters().data();
+        for (size_t i = 0; i < units.size; ++i) {
+            const char32_t c = units[i];
+            if (c >= 0x80 && c < 0x10000 && (table[c] & bit)) {
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ascii_literal_search_is_exact(const CodePointText &searchable_text, bool case_sensitive)
+{
+    const uint8_t bit = case_sensitive ? inexact_exact : inexact_folded;
+    return !searchable_text.visit([bit](const auto &units) { return holds_inexact(units, bit); });
 }
 
 // --- find_token_matches ---------------------------------------------------------------------
@@ -166,12 +234,35 @@ std::optional<std::vector<TokenSpan>> scan_tokens(const CodePointText &searchabl
     return spans;
 }
 
+TokenSpanResult from_container(TokenSpanContainer &&spans)
+{
+    if (auto *list = std::get_if<std::vector<TokenSpan>>(&spans)) {
+        return TokenSpanResult(std::move(*list));
+    }
+    return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
+}
+
 // The one-word fast paths, in order; no value sends the search on to the token scan.
 std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, const std::u32string &query_token,
                                               const std::u32string &needle, const TokenMatchOptions &options)
 {
     const std::string &mode = options.match_mode;
+    // The literal paths take ASCII words only (apostrophe forms count as "'"); whether
+    // they are exact in this text is computed at most once, and only when one may run.
+    const bool ascii_word = std::all_of(query_token.begin(), query_token.end(), [](char32_t c) {
+        return c < 0x80 || c == 0x2019 || c == 0x2018 || c == 0x02BC;
+    });
+    std::optional<bool> literal_exact;
+    auto literal_paths_exact = [&] {
+        if (!literal_exact) {
+            literal_exact = ascii_word && ascii_literal_search_is_exact(searchable, options.case_sensitive);
+        }
+        return *literal_exact;
+    };
     if (mode == "equals") {
+        if (!literal_paths_exact()) {
+            return std::nullopt;
+        }
         const std::optional<FlatSpanSequence> flat =
             literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
                                        100000, options.cancel_requested);
@@ -191,9 +282,21 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
                 return TokenSpanResult(std::move(*spans));
             }
         }
-        // EDGE ANYWHERE HOOK
+        if (literal_paths_exact()) {
+            if (std::optional<TokenSpanContainer> spans =
+                    literal_token_edge_spans(searchable, query_token, "anywhere", options.keep_apostrophe_forms,
+                                             options.case_sensitive, options.cancel_requested)) {
+                return from_container(std::move(*spans));
+            }
+        }
     } else if (mode == "starts_with" || mode == "ends_with") {
-        // EDGE START END HOOK
+        if (literal_paths_exact()) {
+            if (std::optional<TokenSpanContainer> spans = literal_token_edge_spans(
+                    searchable, query_token, mode == "starts_with" ? "start" : "end", options.keep_apostrophe_forms,
+                    options.case_sensitive, options.cancel_requested, options.packed_spans)) {
+                return from_container(std::move(*spans));
+            }
+        }
     }
     return std::nullopt;
 }
@@ -254,6 +357,9 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         phrase.anchor_token_index = options.anchor_token_index;
         phrase.preprocessed_speaker_starts = options.preprocessed_speaker_starts;
         phrase.cancel_requested = options.cancel_requested;
+        if (!fast_paths && phrase.anchor_spans == nullptr) {
+            return phrase_matches_by_full_scan(phrase);
+        }
         return find_phrase_matches(phrase);
     }
 

@@ -206,13 +206,22 @@ struct TokenMatchOptions {
     bool packed_spans = false;
 };
 
+// Whether the ASCII literal probes (which compare one character with one character)
+// find exactly the tokens whose normalised form the token scan accepts, in this text.
+// They do not when the text holds a character whose normal form holds an ASCII character
+// the probe would not match it against (U+00DF folds to "ss", U+FB01 to "fi", U+212A
+// composes to "K", U+0149 becomes "'n"), or that the probe matches against an ASCII
+// letter although its normal form is no such letter (U+0130 and U+0131 against "i").
+bool ascii_literal_search_is_exact(const CodePointText &searchable_text, bool case_sensitive);
+
 TokenSpanResult find_token_matches(const CodePointText &text, std::u32string_view query,
                                    const TokenMatchOptions &options = {});
 TokenSpanResult find_token_matches(const CodePointText &text, const QString &query,
                                    const TokenMatchOptions &options = {});
 
-// The same search with every one-word fast path skipped, so that the token scan decides:
-// the reference the fast paths must agree with.
+// The same search with every fast path skipped, so that the token scan decides (and a
+// phrase without anchors handed in is found by the full scan): the reference the fast
+// paths must agree with.
 TokenSpanResult find_token_matches_by_token_scan(const CodePointText &text, std::u32string_view query,
                                                  const TokenMatchOptions &options = {});
 

@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("anywhere, exact excluded") << QStringLiteral("banana an ban") << QStringLiteral("an")
                                                   << anywhere << QStringLiteral("x")
                                                   << QStringLiteral("(0,6) (10,13)");
-        QTest::newRow("anywhere, one character") << QStringLiteral("Straße is a street; STRESS.")
+        QTest::newRow("anywhere, one character") << QStringLiteral("Stra\u00DFe is a street; STRESS.")
                                                  << QStringLiteral("s") << anywhere << QString()
                                                  << QStringLiteral("(0,6) (7,9) (12,18) (20,26)");
         QTest::newRow("equals ignores exclude exact") << QStringLiteral("well well-known") << QStringLiteral("well")
@@ -262,6 +262,77 @@ private slots:
             options.cancel_requested = [&seen, stop_at] { return ++seen >= stop_at; };
             QVERIFY(find_token_matches(source, QStringLiteral("\u00C9T\u00C9"), options).empty());
         }
+    }
+
+    void literal_probes_are_exact_only_on_plain_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("folded");
+        QTest::addColumn<bool>("exact");
+
+        QTest::newRow("ASCII") << QStringLiteral("it's a kit") << true << true;
+        QTest::newRow("accents and apostrophe forms") << QStringLiteral("\u00E9t\u00E9 we\u2019re na\u02BCvi")
+                                                      << true << true;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600 ok") << true << true;
+        QTest::newRow("sharp s folds to ss") << QStringLiteral("Stra\u00DFe") << false << true;
+        QTest::newRow("capital sharp s") << QStringLiteral("STRA\u1E9EE") << false << true;
+        QTest::newRow("ligature folds to fi") << QStringLiteral("\uFB01ne") << false << true;
+        QTest::newRow("dotted capital I") << QStringLiteral("\u0130stanbul") << false << true;
+        QTest::newRow("dotless i") << QStringLiteral("\u0131stanbul") << false << true;
+        QTest::newRow("kelvin sign composes to K") << QStringLiteral("\u212Ait") << true << false;
+        QTest::newRow("long s folds to s") << QStringLiteral("\u017Fit") << true << true;
+        QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << false << true;
+    }
+
+    void literal_probes_are_exact_only_on_plain_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, folded);
+        QFETCH(bool, exact);
+        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), false), folded);
+        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), true), exact);
+    }
+
+    // Narrow texts take a short cut; it must answer as the table does.
+    void literal_probe_exactness_is_the_same_in_every_width()
+    {
+        for (char32_t c = 0x80; c < 0x100; ++c) {
+            const std::u32string narrow{U'a', c};
+            const std::u32string wide{U'a', c, 0x0100};
+            QCOMPARE(CodePointText(narrow).width(), 1);
+            QCOMPARE(CodePointText(wide).width(), 2);
+            for (bool case_sensitive : {false, true}) {
+                QCOMPARE(ascii_literal_search_is_exact(CodePointText(narrow), case_sensitive),
+                         ascii_literal_search_is_exact(CodePointText(wide), case_sensitive));
+            }
+        }
+    }
+
+    void equals_search_never_depends_on_the_path()
+    {
+        // The literal probe alone would take the dotted capital I for "i" and miss the sharp s.
+        const CodePointText text(QStringLiteral("is \u0130s \u0131s IS ss \u00DF"));
+        QCOMPARE(describe(find_token_matches(text, QStringLiteral("is"))), QStringLiteral("(0,2) (9,11)"));
+        QCOMPARE(describe(find_token_matches(text, QStringLiteral("ss"))), QStringLiteral("(12,14) (15,16)"));
+        TokenMatchOptions phrase;
+        QCOMPARE(describe(find_token_matches(text, QStringLiteral("is ss"), phrase)), QStringLiteral("(9,14)"));
+    }
+
+    void broad_edge_searches_may_answer_packed()
+    {
+        const CodePointText text(QStringLiteral("well-known, Wellness; unwell well"));
+        TokenMatchOptions options;
+        options.packed_spans = true;
+        options.match_mode = "starts_with";
+        const TokenSpanResult starts = find_token_matches(text, QStringLiteral("well"), options);
+        QVERIFY(starts.is_packed());
+        QCOMPARE(describe(starts), QStringLiteral("(0,10) (12,20) (29,33)"));
+        options.match_mode = "ends_with";
+        const TokenSpanResult ends = find_token_matches(text, QStringLiteral("well"), options);
+        QVERIFY(ends.is_packed());
+        QCOMPARE(describe(ends), QStringLiteral("(22,28) (29,33)"));
+        options.packed_spans = false;
+        QVERIFY(!find_token_matches(text, QStringLiteral("well"), options).is_packed());
     }
 
     void result_reads_like_a_list()

@@ -1225,7 +1225,8 @@ void TestMainWindowForm::legacy_clipboard_model()
 void TestMainWindowForm::laid_out_sizes()
 {
     // The size limits must hold once the window is actually laid out, at any width.
-    Form fresh;
+    // Qt reports a style sheet it cannot parse when the widget is polished, which
+    // happens inside setupUi already, so the messages are caught from the start.
     QStringList messages;
     static QStringList *sink = nullptr;
     sink = &messages;
@@ -1233,6 +1234,7 @@ void TestMainWindowForm::laid_out_sizes()
         if (sink)
             *sink << text;
     });
+    Form fresh;
     fresh.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
     for (int width : {1390, 900, 2400}) {
@@ -1253,7 +1255,6 @@ void TestMainWindowForm::laid_out_sizes()
     }
     qInstallMessageHandler(previous);
     sink = nullptr;
-    // A style sheet Qt cannot parse is reported once the widget is polished.
     QStringList parse_errors = messages.filter(QStringLiteral("Could not parse"));
     QVERIFY2(parse_errors.isEmpty(), qPrintable(parse_errors.join('\n')));
 

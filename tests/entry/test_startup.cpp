@@ -1,0 +1,106 @@
+#include "entry/veldran_application.h"
+#include "entry/veldran_startup.h"
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+// The start-up is tested in two halves. In this process, the same start-up function that
+// `main` calls runs with a real application object: the window appears, is closed, and the
+// event loop ends with 0. The built program is then started on its own with an empty
+// settings folder and seen running; without a window manager on the offscreen platform
+// nothing outside the process can close its window, so the test ends it.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void main_window_shows_and_closing_it_ends_with_zero();
+    void error_before_the_event_loop_gives_exit_code_one();
+    void built_program_starts_and_keeps_running();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
+{
+    int argc = 1;
+    char program[] = "veldran";
+    char *argv[] = {program, nullptr};
+    VeldranApplication app(argc, argv);
+
+    int windows_seen = 0;
+    bool was_visible = false;
+    QString title;
+    QTimer::singleShot(0, [&]() {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<Main *>(widget)) {
+                ++windows_seen;
+                was_visible = window->isVisible();
+                title = window->windowTitle();
+                window->close();
+            }
+        }
+    });
+    const int exit_code = run_veldran(app);
+
+    QCOMPARE(exit_code, 0);
+    QCOMPARE(windows_seen, 1);
+    QVERIFY(was_visible);
+    QCOMPARE(title, QStringLiteral("VELDRAN Dududividur Software | 2026"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VELDRAN"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Tormel Brackin"));
+}
+
+void TestStartup::error_before_the_event_loop_gives_exit_code_one()
+{
+    QCOMPARE(exit_code_guarded([]() -> int { throw std::runtime_error("before the loop"); }), 1);
+    QCOMPARE(exit_code_guarded([]() -> int { throw 42; }), 1);
+    QCOMPARE(exit_code_guarded([]() { return 0; }), 0);
+    QCOMPARE(exit_code_guarded([]() { return 3; }), 3);
+}
+
+void TestStartup::built_program_starts_and_keeps_running()
+{
+    QTemporaryDir empty_config;
+    QVERIFY(empty_config.isValid());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), empty_config.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+
+    // Still running after a while: start-up went through to the event loop.
+    QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData());
+    QCOMPARE(program.state(), QProcess::Running);
+
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(!program.readAllStandardError().contains("start-up failed"));
+}
+
+int main(int argc, char *argv[])
+{
+    // No application object here: the start-up test makes its own.
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"

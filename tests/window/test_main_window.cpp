@@ -1,0 +1,270 @@
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void starts_clean_with_an_empty_corpus();
+    void each_window_has_its_own_recovery_session();
+    void window_surface_icon_and_title();
+    void performance_log_path_from_environment_data();
+    void performance_log_path_from_environment();
+
+    void store_is_the_veldran_ini_file();
+    void flag_rules_data();
+    void flag_rules();
+    void recent_projects_as_stored_data();
+    void recent_projects_as_stored();
+    void single_recent_project_survives_the_store();
+
+private:
+    void store_value(const QString &key, const QVariant &value);
+
+    QTemporaryDir config_home_;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    // Before any settings store exists: the store's folder is fixed on first use.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestMainWindow::init()
+{
+    qunsetenv("VELDRAN_PERFORMANCE_LOG");
+    const auto store = Main::window_preferences();
+    store->clear();
+    store->sync();
+}
+
+void TestMainWindow::store_value(const QString &key, const QVariant &value)
+{
+    const auto store = Main::window_preferences();
+    if (value.isValid()) {
+        store->setValue(key, value);
+    } else {
+        store->remove(key);
+    }
+    store->sync();
+}
+
+void TestMainWindow::starts_clean_with_an_empty_corpus()
+{
+    Main window;
+    QVERIFY(!window.isVisible());
+
+    QVERIFY(!window.project_dirty);
+    QVERIFY(!window._project_tracking_suspended);
+    QVERIFY(!window.veldran_file_name.has_value());
+    QVERIFY(!window.project_upgraded_from.has_value());
+    QVERIFY(!window.keep_apostrophe_forms);
+
+    QVERIFY(window.combined_files_lines != nullptr);
+    QVERIFY(window.combined_files_lines->empty());
+    QCOMPARE(window.combined_files_lines->column_names(),
+             (QStringList{"file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line"}));
+
+    QCOMPARE(window._project_revision, 0);
+    QCOMPARE(window._corpus_revision, 0);
+    QVERIFY(!window._last_saved_corpus_revision.has_value());
+    // Never equal to a corpus revision, so the first speaker search builds its cache.
+    QCOMPARE(window._speaker_scope_file_cache_revision, -1);
+    QCOMPARE(window._last_recovery_revision, -1);
+
+    QVERIFY(!window._heavy_operation_active.has_value());
+    QVERIFY(window._heavy_operation_queue.empty());
+    QVERIFY(!window._heavy_operation_shutting_down);
+    QCOMPARE(window._last_diagnostic_action, QStringLiteral("none"));
+
+    QCOMPARE(window._concordance_request_id, 0);
+    QVERIFY(!window._concordance_request_active);
+    QVERIFY(!window.conc_selected_files.has_value());
+    QVERIFY(!window.wordlist_selected_speakers.has_value());
+    QVERIFY(window._word_list_typeahead_text.isEmpty());
+}
+
+void TestMainWindow::each_window_has_its_own_recovery_session()
+{
+    Main first;
+    Main second;
+    const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
+    QVERIFY2(hex32.match(first._recovery_session_id).hasMatch(), qPrintable(first._recovery_session_id));
+    QVERIFY(hex32.match(second._recovery_session_id).hasMatch());
+    QVERIFY(first._recovery_session_id != second._recovery_session_id);
+}
+
+void TestMainWindow::window_surface_icon_and_title()
+{
+    Main window;
+    QVERIFY(window.testAttribute(Qt::WA_NoSystemBackground));
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VELDRAN Dududividur Software | 2026"));
+
+    // The form's placeholder clipboard model belongs to the window.
+    QVERIFY(window.table_results_to_export_model != nullptr);
+    QCOMPARE(window.table_results_to_export_model->parent(), &window);
+
+    if (!QFile::exists(QStringLiteral(":/icons/veldran_icon_16x16.png"))) {
+        QSKIP("the application icons are not embedded in this build");
+    }
+    QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
+}
+
+void TestMainWindow::performance_log_path_from_environment_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");  // null: no log
+
+    const QString home = QDir::homePath();
+    QTest::newRow("unset") << false << QString() << QString();
+    QTest::newRow("empty") << true << QString("") << QString();
+    QTest::newRow("only blanks") << true << QString(" \t ") << QString();
+    QTest::newRow("absolute path, blanks stripped") << true << QString("  /tmp/perf.jsonl\n") << QString("/tmp/perf.jsonl");
+    QTest::newRow("home folder prefix") << true << QString(" ~/logs/perf.jsonl") << QString(home + "/logs/perf.jsonl");
+    QTest::newRow("tilde inside is kept") << true << QString("/tmp/~perf") << QString("/tmp/~perf");
+}
+
+void TestMainWindow::performance_log_path_from_environment()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    if (set) {
+        qputenv("VELDRAN_PERFORMANCE_LOG", value.toUtf8());
+    }
+    Main window;
+    if (expected.isNull()) {
+        QVERIFY(!window._performance_log_path.has_value());
+    } else {
+        QCOMPARE(window._performance_log_path.value_or(QString()), expected);
+    }
+}
+
+void TestMainWindow::store_is_the_veldran_ini_file()
+{
+    const auto store = Main::window_preferences();
+    // The platform's own format, an INI file on Linux.
+    QCOMPARE(store->format(), QSettings::NativeFormat);
+    QCOMPARE(store->organizationName(), QStringLiteral("VELDRAN"));
+    QCOMPARE(store->applicationName(), QStringLiteral("VELDRAN"));
+    QCOMPARE(store->fileName(), QDir(config_home_.path()).filePath(QStringLiteral("VELDRAN/VELDRAN.conf")));
+}
+
+void TestMainWindow::flag_rules_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");  // invalid: missing
+    QTest::addColumn<bool>("expected");
+
+    const QString reopen = Main::REOPEN_LAST_PROJECT_KEY;
+    const QString crash = Main::CRASH_DIAGNOSTICS_PROMPT_KEY;
+    const QString updates = Main::AUTOMATIC_UPDATE_CHECK_KEY;
+    const QString maximized = Main::WINDOW_MAXIMIZED_KEY;
+    const QString preview = Main::WINDOWS_MENU_PREVIEW_KEY;
+
+    // Start-up, privacy and update options: stripped and case-folded.
+    QTest::newRow("reopen missing is off") << reopen << QVariant() << false;
+    QTest::newRow("reopen boolean true") << reopen << QVariant(true) << true;
+    QTest::newRow("reopen ' Yes ' with blanks") << reopen << QVariant(" Yes ") << true;
+    QTest::newRow("reopen 'on'") << reopen << QVariant("on") << true;
+    QTest::newRow("reopen '1'") << reopen << QVariant("1") << true;
+    QTest::newRow("reopen 'enabled'") << reopen << QVariant("enabled") << false;
+    QTest::newRow("reopen empty") << reopen << QVariant("") << false;
+    QTest::newRow("crash prompt missing is on") << crash << QVariant() << true;
+    QTest::newRow("crash prompt 'false'") << crash << QVariant("false") << false;
+    QTest::newRow("crash prompt '  TRUE'") << crash << QVariant("  TRUE") << true;
+    QTest::newRow("crash prompt boolean false") << crash << QVariant(false) << false;
+    QTest::newRow("updates missing is on") << updates << QVariant() << true;
+    QTest::newRow("updates 'no'") << updates << QVariant("no") << false;
+    QTest::newRow("updates 'ON' tab") << updates << QVariant("\tON") << true;
+
+    // Maximised: case-folded, never stripped, no "on".
+    QTest::newRow("maximized missing is off") << maximized << QVariant() << false;
+    QTest::newRow("maximized 'TRUE'") << maximized << QVariant("TRUE") << true;
+    QTest::newRow("maximized 'Yes'") << maximized << QVariant("Yes") << true;
+    QTest::newRow("maximized 'on'") << maximized << QVariant("on") << false;
+    QTest::newRow("maximized ' true'") << maximized << QVariant(" true") << false;
+    QTest::newRow("maximized boolean true") << maximized << QVariant(true) << true;
+
+    // Windows menu preview: off only for the four words, never stripped.
+    QTest::newRow("preview missing is on") << preview << QVariant() << true;
+    QTest::newRow("preview ' false'") << preview << QVariant(" false") << true;
+    QTest::newRow("preview 'false'") << preview << QVariant("false") << false;
+    QTest::newRow("preview 'OFF'") << preview << QVariant("OFF") << false;
+    QTest::newRow("preview 'No'") << preview << QVariant("No") << false;
+    QTest::newRow("preview '0'") << preview << QVariant("0") << false;
+    QTest::newRow("preview 'maybe'") << preview << QVariant("maybe") << true;
+    QTest::newRow("preview boolean false") << preview << QVariant(false) << false;
+}
+
+void TestMainWindow::flag_rules()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, expected);
+
+    store_value(key, stored);
+    // A fresh handle reads the file back, as the next start would: the INI store returns text.
+    const auto store = Main::window_preferences();
+    QCOMPARE(Main::stored_flag(*store, key), expected);
+}
+
+void TestMainWindow::recent_projects_as_stored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("expected");
+
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.append(QStringLiteral("/p/project-%1.veldran").arg(i));
+    }
+    QTest::newRow("missing") << QVariant() << QStringList();
+    QTest::newRow("single text") << QVariant("/p/one.veldran") << QStringList{"/p/one.veldran"};
+    QTest::newRow("not a list") << QVariant(42) << QStringList();
+    QTest::newRow("blanks and other files skipped")
+        << QVariant(QStringList{"  ", "/p/a.veldran", "/p/notes.txt", "/p/B.VELDRAN", "/p/.veldran", ""})
+        << QStringList{"/p/a.veldran", "/p/B.VELDRAN"};
+    QTest::newRow("at most ten") << QVariant(twelve) << QStringList(twelve.mid(0, 10));
+}
+
+void TestMainWindow::recent_projects_as_stored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Main::stored_recent_projects(stored), expected);
+}
+
+void TestMainWindow::single_recent_project_survives_the_store()
+{
+    // The INI store writes a one-element list as plain text and gives it back as text.
+    store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/work/Field notes.veldran"});
+    const auto store = Main::window_preferences();
+    const QVariant value = store->value(Main::RECENT_PROJECTS_KEY);
+    QCOMPARE(Main::stored_recent_projects(value), QStringList{"/work/Field notes.veldran"});
+
+    store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/a.veldran", "/b.veldran"});
+    QCOMPARE(Main::stored_recent_projects(Main::window_preferences()->value(Main::RECENT_PROJECTS_KEY)),
+             (QStringList{"/a.veldran", "/b.veldran"}));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -3,6 +3,7 @@
 // Cutting long imported lines at the whitespace nearest a target length, never inside a
 // word. DOCX blocks and pasted lines are wrapped this way before corpus rows are built.
 
+#include "analysis/packed_token_spans.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
 
@@ -16,15 +17,16 @@
 namespace veldran::text_processing {
 
 // A bad argument of a text operation, with a fixed English message that callers show
-// unchanged. Failure reports name it as the original program did.
-class InvalidArgumentError : public ::veldran::Error {
+// unchanged ("target_characters must be at least 1", "side must be 'left' or 'right'",
+// the two DOCX failures). A kind of ValueError, so one handler catches every
+// invalid-argument error of the module; failure reports name it "ValueError".
+class InvalidArgumentError : public ValueError {
 public:
     explicit InvalidArgumentError(const std::string &message = std::string(),
                                   ::veldran::CodeLocation where = ::veldran::current_location())
-        : ::veldran::Error(message, std::move(where))
+        : ValueError(message, std::move(where))
     {
     }
-    const char *type_name() const noexcept override { return "ValueError"; }
 };
 
 constexpr int DEFAULT_WRAP_TARGET_CHARACTERS = 108;

@@ -7,6 +7,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace veldran {
 
@@ -211,6 +212,8 @@ QByteArray ZipReader::read(const QString &name, uint64_t max_size)
         throw ZipUnsupportedError(
             QStringLiteral("Compression method %1 is not supported").arg(member.method).toStdString());
     }
+    // A QByteArray holds at most 2 GiB; nothing larger can be returned anyway.
+    max_size = std::min<uint64_t>(max_size, static_cast<uint64_t>(std::numeric_limits<int>::max()) - 4096);
     if (member.uncompressed_size > max_size) {
         throw ZipSizeLimitError("The archive member is larger than allowed");
     }

@@ -64,7 +64,7 @@ public:
     // The whole inflated member. A name held twice reads the later entry. Throws
     // ZipMemberNotFoundError, ZipSizeLimitError (declared or inflated size above
     // max_size, found before inflating past it), ZipChecksumError, ZipUnsupportedError,
-    // ZipDataError or ZipFormatError.
+    // ZipDataError or ZipFormatError. The cap never exceeds what a QByteArray can hold.
     QByteArray read(const QString &name, uint64_t max_size = DEFAULT_MAX_MEMBER_SIZE);
 
     // Releases the archive; later reads fail. Also done by the destructor.

@@ -316,6 +316,7 @@ private slots:
             QFAIL("no error");
         } catch (const InvalidArgumentError &error) {
             QCOMPARE(QString::fromUtf8(error.type_name()), QStringLiteral("ValueError"));
+            QVERIFY(dynamic_cast<const ValueError *>(&error) != nullptr);
             bool cause_seen = false;
             try {
                 std::rethrow_if_nested(error);

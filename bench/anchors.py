@@ -66,7 +66,22 @@ def tokenize_normalize(folder):
     return {"seconds": seconds, "tokens": tokens, "code_points": code_points}
 
 
+def find_equals(folder):
+    """ripgrep counting whole-word, case-insensitive matches of the corpus's most frequent
+    word over the same files (read from the page cache). Its word boundary is not ours
+    ("the-pe" holds a match for it), so the counts differ a little."""
+    import subprocess
+    files = sorted(glob.glob(os.path.join(folder, "*.txt")))
+    command = ["rg", "--count-matches", "--no-filename", "-w", "-i", "-j", "1", "the"] + files
+    subprocess.run(command, capture_output=True)  # warm the page cache
+    start = time.perf_counter()
+    out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    seconds = time.perf_counter() - start
+    return {"seconds": seconds, "matches": sum(int(line) for line in out.split())}
+
+
 OPERATIONS = {
+    "find_equals": find_equals,
     "tokenize_normalize": tokenize_normalize,
     "casefold_nfc": casefold_nfc,
 }

@@ -72,38 +72,63 @@ std::vector<Range> comment_ranges_if_any(const Units &units, const CancelEvent *
     return comment_ranges(units, cancel_event);
 }
 
-void blank_keeping_line_feeds(std::u32string &text, const Range &range)
+// Writable views of the two kinds of text the masks edit in place.
+struct U32Writable {
+    std::u32string &text;
+    size_t size;
+    char32_t operator[](size_t i) const { return text[i]; }
+    void set(size_t i, char32_t c) { text[i] = c; }
+};
+
+template <typename Writable>
+void blank_keeping_line_feeds(Writable &text, const Range &range)
 {
     for (size_t i = range.first; i < range.second; ++i) {
         if (text[i] != U'\n') {
-            text[i] = U' ';
+            text.set(i, U' ');
         }
     }
 }
 
-void blank(std::u32string &text, const Range &range)
+template <typename Writable>
+void blank(Writable &text, const Range &range)
 {
     for (size_t i = range.first; i < range.second; ++i) {
-        text[i] = U' ';
+        text.set(i, U' ');
     }
 }
 
-void apply_comment_mask(std::u32string &text, const std::vector<Range> &ranges)
+template <typename Writable>
+void apply_comment_mask(Writable &text, const std::vector<Range> &ranges)
 {
     for (const Range &r : ranges) {
         blank_keeping_line_feeds(text, r);
     }
 }
 
-// Blanks the speaker codes of text in place; true when there was one.
-bool apply_speaker_mask(std::u32string &text)
+void apply_comment_mask(std::u32string &text, const std::vector<Range> &ranges)
+{
+    U32Writable writable{text, text.size()};
+    apply_comment_mask(writable, ranges);
+}
+
+// Blanks the speaker codes of text in place; true when there was one. A code ends
+// before anything the mask writes after it, so editing behind the scan is safe.
+template <typename Writable>
+bool apply_speaker_mask(Writable &text)
 {
     bool any = false;
-    SPEAKER_CODE_PATTERN.for_each_units(detail::units_of(text), [&](const SpeakerCodeSpan &span) {
+    SPEAKER_CODE_PATTERN.for_each_units(text, [&](const SpeakerCodeSpan &span) {
         blank(text, {span.start, span.end});
         any = true;
     });
     return any;
+}
+
+bool apply_speaker_mask(std::u32string &text)
+{
+    U32Writable writable{text, text.size()};
+    return apply_speaker_mask(writable);
 }
 
 std::u32string to_u32(const QString &text) { return CodePointText(text).to_utf32(); }
@@ -212,9 +237,7 @@ CodePointText mask_parenthetical_comments(const CodePointText &text, const Cance
     if (ranges.empty()) {
         return text;
     }
-    std::u32string out = text.to_utf32();
-    apply_comment_mask(out, ranges);
-    return CodePointText(out);
+    return text.edited([&](auto units) { apply_comment_mask(units, ranges); });
 }
 
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event)
@@ -239,9 +262,7 @@ CodePointText mask_speaker_codes(const CodePointText &text)
     if (!has_speaker_code(text)) {
         return text;
     }
-    std::u32string out = text.to_utf32();
-    apply_speaker_mask(out);
-    return CodePointText(out);
+    return text.edited([](auto units) { apply_speaker_mask(units); });
 }
 
 std::u32string mask_speaker_codes(std::u32string_view text)
@@ -268,10 +289,10 @@ CodePointText mask_annotations(const CodePointText &text)
     if (ranges.empty()) {
         return mask_speaker_codes(text);
     }
-    std::u32string out = text.to_utf32();
-    apply_comment_mask(out, ranges);
-    apply_speaker_mask(out);
-    return CodePointText(out);
+    return text.edited([&](auto units) {
+        apply_comment_mask(units, ranges);
+        apply_speaker_mask(units);
+    });
 }
 
 std::u32string mask_annotations(std::u32string_view text)

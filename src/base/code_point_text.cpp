@@ -256,8 +256,13 @@ bool operator==(const CodePointText &a, const CodePointText &b)
     if (a.width_ == b.width_) {
         return a.size_ == 0 || std::memcmp(a.data_.get(), b.data_.get(), a.memory_bytes()) == 0;
     }
-    // Each text is stored at its narrowest width, so different widths mean different text.
-    return false;
+    // An edited copy keeps its original width, so equal texts may be stored differently.
+    for (size_t i = 0; i < a.size_; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 size_t code_point_length(const QString &text)

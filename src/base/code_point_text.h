@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,17 @@ struct CodeUnits {
     char32_t operator[](size_t i) const { return static_cast<char32_t>(data[i]); }
     const Unit *begin() const { return data; }
     const Unit *end() const { return data + size; }
+};
+
+// A writable view handed out while a copy is being edited (see CodePointText::edited).
+template <typename Unit>
+struct MutableCodeUnits {
+    Unit *data = nullptr;
+    size_t size = 0;
+
+    char32_t operator[](size_t i) const { return static_cast<char32_t>(data[i]); }
+    // The caller writes only code points that fit the width (masks write spaces).
+    void set(size_t i, char32_t c) { data[i] = static_cast<Unit>(c); }
 };
 
 class CodePointText {
@@ -72,6 +84,23 @@ public:
         }
     }
 
+    // A copy at the same width that f edits in place through a MutableCodeUnits view, so
+    // masking a large text costs one copy of its bytes and no conversion. f must only
+    // write code points that fit the width.
+    template <typename F>
+    CodePointText edited(F &&f) const
+    {
+        CodePointText out;
+        out.size_ = size_;
+        out.width_ = width_;
+        switch (width_) {
+        case 1: out.data_ = edited_copy<uint8_t>(f); break;
+        case 2: out.data_ = edited_copy<char16_t>(f); break;
+        default: out.data_ = edited_copy<char32_t>(f); break;
+        }
+        return out;
+    }
+
     std::u32string to_utf32(size_t pos = 0, size_t count = npos) const;
     QString to_qstring(size_t pos = 0, size_t count = npos) const;
     std::string to_utf8(size_t pos = 0, size_t count = npos) const;
@@ -83,6 +112,17 @@ public:
 
 private:
     void assign(const char32_t *data, size_t size);
+
+    template <typename Unit, typename F>
+    std::shared_ptr<const void> edited_copy(F &f) const
+    {
+        std::shared_ptr<Unit[]> buffer(new Unit[size_ == 0 ? 1 : size_]);
+        if (size_ > 0) {
+            std::memcpy(buffer.get(), data_.get(), size_ * sizeof(Unit));
+        }
+        f(MutableCodeUnits<Unit>{buffer.get(), size_});
+        return std::shared_ptr<const void>(buffer, buffer.get());
+    }
 
     std::shared_ptr<const void> data_;
     size_t size_ = 0;

@@ -296,7 +296,8 @@ std::vector<PhraseSpan> find_phrase_matches(const PhraseSearchArguments &argumen
     // Anchors from the literal probe hold every occurrence of the first word only where
     // the probe compares as the normaliser does; elsewhere the full scan decides.
     std::optional<FlatSpanSequence> probed;
-    if (ascii_literal_search_is_exact(*arguments.searchable_text, arguments.case_sensitive)) {
+    if (ascii_literal_search_is_exact(*arguments.searchable_text, arguments.expected->front(),
+                                      arguments.case_sensitive)) {
         probed = literal_token_anchor_spans(*arguments.searchable_text, arguments.query_tokens->front(),
                                             arguments.keep_apostrophe_forms, arguments.case_sensitive, 100000,
                                             arguments.cancel_requested);

@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 
 #include <algorithm>
+#include <bitset>
 #include <type_traits>
 
 namespace veldran::text_processing {
@@ -83,65 +84,100 @@ std::vector<TokenSpan> TokenSpanResult::to_list() const
 
 namespace {
 
-constexpr uint8_t inexact_folded = 1;  // without case sensitivity
-constexpr uint8_t inexact_exact = 2;   // with case sensitivity
+// A character whose normal form holds ASCII characters although it is not ASCII itself,
+// with those characters (as bits) for each case mode.
+struct InexactCharacter {
+    char32_t character;
+    std::bitset<128> folded;  // ASCII characters of NFC + full case folding
+    std::bitset<128> exact;   // ASCII characters of NFC
+};
 
-bool holds_ascii(const std::u32string &text)
+std::bitset<128> ascii_of(const std::u32string &text)
 {
-    return std::any_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+    std::bitset<128> bits;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            bits.set(c);
+        }
+    }
+    return bits;
 }
 
-// No character above U+FFFF has a normal form holding an ASCII character, so the table
-// covers the BMP only.
-const std::vector<uint8_t> &inexact_characters()
+// No character above U+FFFF has a normal form holding an ASCII character, so the BMP is
+// enough. U+212A and U+017F fold to "k" and "s", which the probe matches them against, so
+// only their composed form (U+212A to "K") counts; U+0131 is matched against "i" although
+// its normal form holds no "i".
+const std::vector<InexactCharacter> &inexact_characters()
 {
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> bits(0x10000, 0);
+    static const std::vector<InexactCharacter> table = [] {
+        std::vector<InexactCharacter> out;
         for (char32_t c = 0x80; c < 0x10000; ++c) {
             if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x2019 || c == 0x2018 || c == 0x02BC) {
                 continue;  // apostrophe forms match every apostrophe of a probe
             }
             const std::u32string composed = unicode::nfc(std::u32string_view(&c, 1));
-            if (holds_ascii(composed)) {
-                bits[c] |= inexact_exact;
+            InexactCharacter entry{c, {}, ascii_of(composed)};
+            if (c == 0x0131) {
+                entry.folded.set(U'i');
+            } else if (c != 0x212A && c != 0x017F) {
+                entry.folded = ascii_of(unicode::casefold(composed));
             }
-            const std::u32string folded = unicode::casefold(composed);
-            // U+212A and U+017F fold to "k" and "s", which the probe matches them against.
-            const bool probe_agrees = c == 0x212A || c == 0x017F;
-            if ((holds_ascii(folded) && !probe_agrees) || c == 0x0130 || c == 0x0131) {
-                bits[c] |= inexact_folded;
+            if (entry.folded.any() || entry.exact.any()) {
+                out.push_back(entry);
             }
         }
-        return bits;
+        return out;
     }();
     return table;
 }
 
 template <typename Units>
-bool holds_inexact(const Units &units, uint8_t bit)
+bool holds_any(const Units &units, const std::vector<char32_t> &characters)
 {
     using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
-    if constexpr (sizeof(Unit) == 1) {
-        // In Latin-1 only U+00DF qualifies, and only when case is folded.
-        return bit == inexact_folded && std::find(units.begin(), units.end(), Unit(0xDF)) != units.end();
-    } else {
-        const uint8_t *table = inexact_characters().data();
-        for (size_t i = 0; i < units.size; ++i) {
-            const char32_t c = units[i];
-            if (c >= 0x80 && c < 0x10000 && (table[c] & bit)) {
-                return true;
-            }
+    std::vector<char32_t> wanted;
+    for (char32_t c : characters) {
+        if (sizeof(Unit) > 1 || c < 0x100) {
+            wanted.push_back(c);
         }
+    }
+    if (wanted.empty()) {
         return false;
     }
+    if (wanted.size() == 1) {
+        return std::find(units.begin(), units.end(), static_cast<Unit>(wanted.front())) != units.end();
+    }
+    std::vector<bool> member(0x10000, false);
+    char32_t lowest = 0xFFFF;
+    for (char32_t c : wanted) {
+        member[c] = true;
+        lowest = std::min(lowest, c);
+    }
+    for (size_t i = 0; i < units.size; ++i) {
+        const char32_t c = units[i];
+        if (c >= lowest && c < 0x10000 && member[c]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-bool ascii_literal_search_is_exact(const CodePointText &searchable_text, bool case_sensitive)
+bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
+                                   bool case_sensitive)
 {
-    const uint8_t bit = case_sensitive ? inexact_exact : inexact_folded;
-    return !searchable_text.visit([bit](const auto &units) { return holds_inexact(units, bit); });
+    const std::bitset<128> wanted = ascii_of(std::u32string(needle));
+    std::vector<char32_t> relevant;
+    for (const InexactCharacter &entry : inexact_characters()) {
+        if (((case_sensitive ? entry.exact : entry.folded) & wanted).any()) {
+            relevant.push_back(entry.character);
+        }
+    }
+    if (relevant.empty()) {
+        return true;
+    }
+    return !searchable_text.visit([&relevant](const auto &units) { return holds_any(units, relevant); });
 }
 
 // --- find_token_matches ---------------------------------------------------------------------
@@ -255,7 +291,7 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
     std::optional<bool> literal_exact;
     auto literal_paths_exact = [&] {
         if (!literal_exact) {
-            literal_exact = ascii_word && ascii_literal_search_is_exact(searchable, options.case_sensitive);
+            literal_exact = ascii_word && ascii_literal_search_is_exact(searchable, needle, options.case_sensitive);
         }
         return *literal_exact;
     };

@@ -207,12 +207,12 @@ struct TokenMatchOptions {
 };
 
 // Whether the ASCII literal probes (which compare one character with one character)
-// find exactly the tokens whose normalised form the token scan accepts, in this text.
-// They do not when the text holds a character whose normal form holds an ASCII character
-// the probe would not match it against (U+00DF folds to "ss", U+FB01 to "fi", U+212A
-// composes to "K", U+0149 becomes "'n"), or that the probe matches against an ASCII
-// letter although its normal form is no such letter (U+0130 and U+0131 against "i").
-bool ascii_literal_search_is_exact(const CodePointText &searchable_text, bool case_sensitive);
+// find exactly the tokens the token scan accepts for this normalised query word in this
+// text. They may not when the text holds a character whose normal form holds an ASCII
+// character of the word (U+00DF folds to "ss", U+FB01 to "fi", U+0130 to "i" and a mark,
+// U+212A composes to "K", U+0149 becomes "'n"), or U+0131, which the probe takes for "i".
+bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
+                                   bool case_sensitive);
 
 TokenSpanResult find_token_matches(const CodePointText &text, std::u32string_view query,
                                    const TokenMatchOptions &options = {});

@@ -267,33 +267,46 @@ private slots:
     void literal_probes_are_exact_only_on_plain_text_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
         QTest::addColumn<bool>("folded");
         QTest::addColumn<bool>("exact");
 
-        QTest::newRow("ASCII") << QStringLiteral("it's a kit") << true << true;
+        QTest::newRow("ASCII") << QStringLiteral("it's a kit") << QStringLiteral("kit") << true << true;
         QTest::newRow("accents and apostrophe forms") << QStringLiteral("\u00E9t\u00E9 we\u2019re na\u02BCvi")
-                                                      << true << true;
-        QTest::newRow("emoji") << QStringLiteral("\U0001F600 ok") << true << true;
-        QTest::newRow("sharp s folds to ss") << QStringLiteral("Stra\u00DFe") << false << true;
-        QTest::newRow("capital sharp s") << QStringLiteral("STRA\u1E9EE") << false << true;
-        QTest::newRow("ligature folds to fi") << QStringLiteral("\uFB01ne") << false << true;
-        QTest::newRow("dotted capital I") << QStringLiteral("\u0130stanbul") << false << true;
-        QTest::newRow("dotless i") << QStringLiteral("\u0131stanbul") << false << true;
-        QTest::newRow("kelvin sign composes to K") << QStringLiteral("\u212Ait") << true << false;
-        QTest::newRow("long s folds to s") << QStringLiteral("\u017Fit") << true << true;
-        QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << false << true;
+                                                      << QStringLiteral("we're") << true << true;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600 ok") << QStringLiteral("ok") << true << true;
+        QTest::newRow("sharp s folds to ss") << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false
+                                             << true;
+        QTest::newRow("sharp s is no concern without an s") << QStringLiteral("Stra\u00DFe the")
+                                                            << QStringLiteral("the") << true << true;
+        QTest::newRow("capital sharp s") << QStringLiteral("STRA\u1E9EE") << QStringLiteral("s") << false << true;
+        QTest::newRow("ligature folds to fi") << QStringLiteral("\uFB01ne") << QStringLiteral("if") << false << true;
+        QTest::newRow("dotted capital I") << QStringLiteral("\u0130stanbul") << QStringLiteral("istanbul") << false
+                                          << true;
+        QTest::newRow("dotless i") << QStringLiteral("\u0131stanbul") << QStringLiteral("i") << false << true;
+        QTest::newRow("dotless i without an i") << QStringLiteral("\u0131stanbul") << QStringLiteral("stan")
+                                                << true << true;
+        QTest::newRow("kelvin sign composes to K") << QStringLiteral("\u212Ait") << QStringLiteral("Kit") << true
+                                                   << false;
+        QTest::newRow("long s folds to s") << QStringLiteral("\u017Fit") << QStringLiteral("sit") << true << true;
+        QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << QStringLiteral("'n") << false
+                                                  << true;
+        QTest::newRow("j with caron folds to j and a mark") << QStringLiteral("\u01F0") << QStringLiteral("j")
+                                                            << false << true;
     }
 
     void literal_probes_are_exact_only_on_plain_text()
     {
         QFETCH(QString, text);
+        QFETCH(QString, needle);
         QFETCH(bool, folded);
         QFETCH(bool, exact);
-        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), false), folded);
-        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), true), exact);
+        const std::u32string word = needle.toStdU32String();
+        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), word, false), folded);
+        QCOMPARE(ascii_literal_search_is_exact(CodePointText(text), word, true), exact);
     }
 
-    // Narrow texts take a short cut; it must answer as the table does.
+    // Narrow texts take a short cut; it must answer as the wider ones do.
     void literal_probe_exactness_is_the_same_in_every_width()
     {
         for (char32_t c = 0x80; c < 0x100; ++c) {
@@ -302,8 +315,10 @@ private slots:
             QCOMPARE(CodePointText(narrow).width(), 1);
             QCOMPARE(CodePointText(wide).width(), 2);
             for (bool case_sensitive : {false, true}) {
-                QCOMPARE(ascii_literal_search_is_exact(CodePointText(narrow), case_sensitive),
-                         ascii_literal_search_is_exact(CodePointText(wide), case_sensitive));
+                for (const char32_t *needle : {U"s", U"is", U"abcdefghijklmnopqrstuvwxyz"}) {
+                    QCOMPARE(ascii_literal_search_is_exact(CodePointText(narrow), needle, case_sensitive),
+                             ascii_literal_search_is_exact(CodePointText(wide), needle, case_sensitive));
+                }
             }
         }
     }

@@ -306,7 +306,10 @@ std::vector<PhraseSpan> find_phrase_matches(const PhraseSearchArguments &argumen
         return {};
     }
     if (probed) {
-        return from_anchors(arguments, *probed, speaker_starts);
+        // The probe locates the first query word, whatever index came without anchors.
+        PhraseSearchArguments first_word = arguments;
+        first_word.anchor_token_index = 0;
+        return from_anchors(first_word, *probed, speaker_starts);
     }
     return full_scan(arguments, speaker_starts);
 }

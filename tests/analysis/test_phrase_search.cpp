@@ -174,6 +174,17 @@ private slots:
                  QStringLiteral("(2,7) (9,14)"));
     }
 
+    void probed_anchors_belong_to_the_first_word()
+    {
+        // An index that arrives without anchors cannot shift the probe's anchors, which
+        // always locate the first query word.
+        TokenMatchOptions options;
+        options.anchor_token_index = 1;
+        QCOMPARE(describe(find_token_matches(CodePointText(QStringLiteral("x a b, a b")), QStringLiteral("a b"),
+                                             options)),
+                 QStringLiteral("(2,5) (7,10)"));
+    }
+
     void anchors_decide_when_handed_in()
     {
         const CodePointText text(QStringLiteral("a b a b a b"));

@@ -80,7 +80,140 @@ def find_equals(folder):
     return {"seconds": seconds, "matches": sum(int(line) for line in out.split())}
 
 
+WHITESPACE = "".join(chr(c) for c in range(0x110000) if chr(c).isspace())
+
+
+def normalise(text):
+    return " ".join(text.split())
+
+
+def context_fragment(text, limit, side):
+    n = normalise(text)
+    if len(n) <= limit:
+        return n
+    if side == "left":
+        start = len(n) - limit
+        f = n[start:]
+        if start > 0 and not n[start - 1].isspace() and not n[start].isspace() and " " in f:
+            f = f.split(" ", 1)[1]
+        return "\u2026" + f
+    f = n[:limit]
+    if not n[limit - 1].isspace() and not n[limit].isspace() and " " in f:
+        f = f.rsplit(" ", 1)[0]
+    return f + "\u2026"
+
+
+def context_fragment_at(text, boundary, limit, side):
+    """The windowed reading of the original, in Python."""
+    if not limit or limit <= 0:
+        return ""
+    boundary = max(0, min(len(text), boundary))
+    window = max(256, 4 * limit)
+    while True:
+        if side == "left":
+            edge = max(0, boundary - window)
+            sample = normalise(text[edge:boundary])
+            if edge == 0 or len(sample) > limit:
+                return context_fragment(sample, limit, side)
+        else:
+            edge = min(len(text), boundary + window)
+            sample = normalise(text[boundary:edge])
+            if edge == len(text) or len(sample) > limit:
+                return context_fragment(sample, limit, side)
+        window *= 2
+
+
+def context_fragments(folder):
+    rows = []
+    texts = []
+    for text in read_corpus(folder):
+        if len(rows) >= 100000:
+            break
+        texts.append(text)
+        position = text.find(" the ")
+        while position >= 0 and len(rows) < 100000:
+            rows.append((len(texts) - 1, position + 1))
+            position = text.find(" the ", position + 1)
+    start = time.perf_counter()
+    characters = 0
+    for index, match in rows:
+        text = texts[index]
+        characters += len(context_fragment_at(text, match, 80, "left"))
+        characters += len(context_fragment_at(text, match + 3, 80, "right"))
+    seconds = time.perf_counter() - start
+    return {"seconds": seconds, "rows": len(rows), "characters": characters}
+
+
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def docx_blocks(path):
+    """zipfile + ElementTree over the paragraphs, as a Python reader of the document would."""
+    import xml.etree.ElementTree as ET
+    import zipfile
+    start = time.perf_counter()
+    with zipfile.ZipFile(path) as archive:
+        root = ET.fromstring(archive.read("word/document.xml"))
+    blocks = []
+    for paragraph in root.iter(W + "p"):
+        parts = []
+        for element in paragraph.iter():
+            if element.tag == W + "t" and element.text:
+                parts.append(element.text)
+            elif element.tag == W + "tab":
+                parts.append("\t")
+            elif element.tag in (W + "br", W + "cr"):
+                blocks.append("".join(parts))
+                parts = []
+        blocks.append("".join(parts))
+    seconds = time.perf_counter() - start
+    return {"seconds": seconds, "blocks": len(blocks), "characters": sum(len(b) for b in blocks)}
+
+
+def make_docx(folder, path, target_bytes):
+    """A Word document made of the corpus's lines, one paragraph each, with a line break
+    in every tenth paragraph, until the compressed file reaches target_bytes."""
+    import html
+    import zipfile
+    body = []
+    size = 0
+    count = 0
+    for text in read_corpus(folder):
+        for line in text.split("\n"):
+            if not line.strip():
+                continue
+            count += 1
+            escaped = html.escape(line, quote=False)
+            if count % 10 == 0:
+                middle = len(escaped) // 2
+                while middle < len(escaped) and escaped[middle] != " ":
+                    middle += 1
+                run = ('<w:r><w:t xml:space="preserve">%s</w:t><w:br/><w:t xml:space="preserve">%s</w:t></w:r>'
+                       % (escaped[:middle], escaped[middle:]))
+            else:
+                run = '<w:r><w:t xml:space="preserve">%s</w:t></w:r>' % escaped
+            body.append("<w:p>%s</w:p>" % run)
+            size += len(body[-1])
+            if size > target_bytes * 3.4:
+                break
+        if size > target_bytes * 3.4:
+            break
+    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+                + "".join(body) + "</w:body></w:document>")
+    content_types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/'
+                     'package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>'
+                     '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-'
+                     'officedocument.wordprocessingml.document.main+xml"/></Types>')
+    with zipfile.ZipFile(path + ".partial", "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("[Content_Types].xml", content_types)
+        archive.writestr("word/document.xml", document.encode("utf-8"))
+    os.replace(path + ".partial", path)
+
+
 OPERATIONS = {
+    "context_fragments": context_fragments,
+    "docx_blocks": docx_blocks,
     "find_equals": find_equals,
     "tokenize_normalize": tokenize_normalize,
     "casefold_nfc": casefold_nfc,
@@ -88,6 +221,9 @@ OPERATIONS = {
 
 
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "make_docx":
+        make_docx(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        return 0
     if len(sys.argv) != 3 or sys.argv[1] not in OPERATIONS:
         print("usage: anchors.py OPERATION CORPUS_FOLDER", file=sys.stderr)
         return 2

@@ -1,5 +1,7 @@
 #include "base/code_point_text.h"
 
+#include "base/utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,41 +18,33 @@ std::shared_ptr<const void> pack(const char32_t *data, size_t size)
     return std::shared_ptr<const void>(buffer, buffer.get());
 }
 
-std::u32string decode_qstring(const QString &text)
+inline bool is_pair_at(const ushort *p, int n, int i)
 {
-    std::u32string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    const int n = text.size();
-    const ushort *p = text.utf16();
-    for (int i = 0; i < n; ++i) {
-        const char32_t c = p[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
+    return p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF;
 }
 
-void append_utf8(std::string &out, char32_t c)
+// Writes the code points of UTF-16 text; an unpaired surrogate stays one code point of its
+// own, as Python keeps it.
+template <typename Unit>
+void decode_utf16_into(const ushort *p, int n, Unit *out)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (is_pair_at(p, n, i)) {
+            out[k++] = static_cast<Unit>(0x10000 + ((char32_t(p[i]) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            out[k++] = static_cast<Unit>(p[i]);
+        }
     }
+}
+
+template <typename Unit>
+std::shared_ptr<const void> pack_utf16(const ushort *p, int n, size_t count)
+{
+    std::shared_ptr<Unit[]> buffer(new Unit[count == 0 ? 1 : count]);
+    decode_utf16_into(p, n, buffer.get());
+    return std::shared_ptr<const void>(buffer, buffer.get());
 }
 
 }  // namespace
@@ -59,8 +53,33 @@ CodePointText::CodePointText(std::u32string_view text) { assign(text.data(), tex
 
 CodePointText::CodePointText(const QString &text)
 {
-    const std::u32string decoded = decode_qstring(text);
-    assign(decoded.data(), decoded.size());
+    // Measured first and decoded straight into the final width: no UTF-32 copy of a
+    // large text on the way.
+    const int n = text.size();
+    const ushort *p = text.utf16();
+    size_t count = 0;
+    bool astral = false;
+    ushort widest = 0;
+    for (int i = 0; i < n; ++i) {
+        if (is_pair_at(p, n, i)) {
+            astral = true;
+            ++i;
+        } else {
+            widest = std::max(widest, p[i]);
+        }
+        ++count;
+    }
+    size_ = count;
+    if (astral) {
+        width_ = 4;
+        data_ = pack_utf16<char32_t>(p, n, count);
+    } else if (widest >= 0x100) {
+        width_ = 2;
+        data_ = pack_utf16<char16_t>(p, n, count);
+    } else {
+        width_ = 1;
+        data_ = pack_utf16<uint8_t>(p, n, count);
+    }
 }
 
 void CodePointText::assign(const char32_t *data, size_t size)
@@ -84,50 +103,6 @@ void CodePointText::assign(const char32_t *data, size_t size)
 
 namespace {
 
-// Decodes one UTF-8 sequence strictly as Python's decoder does (no overlong forms, no
-// surrogates, nothing above U+10FFFF). Returns the sequence length, or 0 when invalid.
-inline size_t decode_utf8_at(const unsigned char *p, size_t n, size_t i, char32_t &out)
-{
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-        out = b;
-        return 1;
-    }
-    size_t extra = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1;
-        c = b & 0x1F;
-        minimum = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2;
-        c = b & 0x0F;
-        minimum = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3;
-        c = b & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + extra >= n) {
-        return 0;
-    }
-    for (size_t k = 1; k <= extra; ++k) {
-        const unsigned char cont = p[i + k];
-        if ((cont & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0;
-    }
-    out = c;
-    return extra + 1;
-}
-
 inline bool ascii_block(const unsigned char *p)
 {
     uint64_t word;
@@ -149,7 +124,7 @@ void decode_into(const unsigned char *p, size_t n, Unit *out)
             continue;
         }
         char32_t c = 0;
-        i += decode_utf8_at(p, n, i, c);
+        i += utf8::decode_at(p, n, i, c);
         out[k++] = static_cast<Unit>(c);
     }
 }
@@ -173,7 +148,7 @@ std::optional<CodePointText> CodePointText::from_utf8(std::string_view bytes)
             continue;
         }
         char32_t c = 0;
-        const size_t length = decode_utf8_at(p, n, i, c);
+        const size_t length = utf8::decode_at(p, n, i, c);
         if (length == 0) {
             return std::nullopt;
         }
@@ -237,7 +212,7 @@ std::string CodePointText::to_utf8(size_t pos, size_t count) const
     out.reserve(end - pos);
     visit([&](auto units) {
         for (size_t i = pos; i < end; ++i) {
-            append_utf8(out, units[i]);
+            utf8::append(out, units[i]);
         }
     });
     return out;
@@ -271,7 +246,7 @@ size_t code_point_length(const QString &text)
     const int size = text.size();
     const ushort *p = text.utf16();
     for (int i = 0; i < size; ++i) {
-        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+        if (is_pair_at(p, size, i)) {
             ++i;
         }
         ++n;
@@ -285,7 +260,7 @@ Utf16PositionMap::Utf16PositionMap(const QString &text)
     const ushort *p = text.utf16();
     size_t cp = 0;
     for (int i = 0; i < size; ++i, ++cp) {
-        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+        if (is_pair_at(p, size, i)) {
             astral_.push_back(cp);
             ++i;
         }

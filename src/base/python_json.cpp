@@ -1,6 +1,7 @@
 #include "base/python_json.h"
 
 #include "base/python_number.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,72 +14,13 @@ namespace veldran::py {
 
 namespace {
 
-// ---- UTF-8 -------------------------------------------------------------------------------
-
-// Decodes one code point at text[pos], advancing pos; returns false for malformed UTF-8
-// (overlong forms, surrogates and values beyond U+10FFFF included).
+// Decodes one code point at text[pos], advancing pos; false for malformed UTF-8.
 bool decode_utf8(std::string_view text, std::size_t &pos, char32_t &out)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        out = lead;
-        ++pos;
-        return true;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (pos + length > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            return false;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return false;
-    }
-    out = cp;
+    const std::size_t length =
+        utf8::decode_at(reinterpret_cast<const unsigned char *>(text.data()), text.size(), pos, out);
     pos += length;
-    return true;
-}
-
-void append_utf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    return length != 0;
 }
 
 // ---- writer --------------------------------------------------------------------------------
@@ -596,7 +538,7 @@ private:
                 if (cp >= 0xD800 && cp <= 0xDFFF) {
                     cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
                 }
-                append_utf8(out, cp);
+                utf8::append(out, cp);
                 continue;
             }
             default:

@@ -131,11 +131,13 @@ Spec parse_spec(std::string_view spec)
 {
     Spec out;
     std::size_t pos = 0;
+    bool fill_given = false;
     if (!spec.empty()) {
         const std::size_t n = utf8_length(static_cast<unsigned char>(spec[0]));
         if (spec.size() > n && is_align(spec[n])) {
             out.fill = std::string(spec.substr(0, n));
             out.align = spec[n];
+            fill_given = true;
             pos = n + 1;
         } else if (is_align(spec[0])) {
             out.align = spec[0];
@@ -145,7 +147,8 @@ Spec parse_spec(std::string_view spec)
     if (pos < spec.size() && (spec[pos] == '+' || spec[pos] == '-' || spec[pos] == ' ')) {
         out.sign = spec[pos++];
     }
-    if (pos < spec.size() && spec[pos] == '0') {
+    // After an explicit fill a "0" is only the first digit of the width.
+    if (!fill_given && pos < spec.size() && spec[pos] == '0') {
         out.zero = true;
         ++pos;
     }
@@ -174,8 +177,10 @@ Spec parse_spec(std::string_view spec)
             // Python spreads the separators into the zero padding; nothing here needs that.
             bad_spec(spec);
         }
+        // The zeros fill whatever alignment was asked for ("<05" gives "50000"); only
+        // without one do they go between the sign and the digits.
+        out.fill = "0";
         if (!out.align) {
-            out.fill = "0";
             out.align = '=';
         }
     }

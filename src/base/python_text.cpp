@@ -158,27 +158,52 @@ QStringList split_whitespace(const QString &text)
     return out;
 }
 
+namespace {
+
+inline bool is_high_surrogate(ushort u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool is_low_surrogate(ushort u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The code point at p[i], advancing i past it; an unpaired surrogate is its own code point.
+inline char32_t next_code_point(const ushort *p, int n, int &i)
+{
+    const ushort unit = p[i++];
+    if (is_high_surrogate(unit) && i < n && is_low_surrogate(p[i])) {
+        return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(p[i++]) - 0xDC00);
+    }
+    return unit;
+}
+
+}  // namespace
+
 int compare(const QString &a, const QString &b)
 {
-    const int n = qMin(a.size(), b.size());
+    const int na = a.size();
+    const int nb = b.size();
     const ushort *pa = a.utf16();
     const ushort *pb = b.utf16();
-    for (int i = 0; i < n; ++i) {
-        const ushort x = pa[i];
-        const ushort y = pb[i];
-        if (x == y) {
-            continue;
-        }
-        // Surrogates encode code points above U+FFFF, which must sort after every BMP
-        // unit, including U+E000..U+FFFF that UTF-16 order would put after them.
-        const bool xs = x >= 0xD800 && x <= 0xDFFF;
-        const bool ys = y >= 0xD800 && y <= 0xDFFF;
-        if (xs != ys) {
-            return xs ? 1 : -1;
-        }
-        return x < y ? -1 : 1;
+    const int n = qMin(na, nb);
+    int i = 0;
+    while (i < n && pa[i] == pb[i]) {
+        ++i;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    if (i == n) {
+        return na == nb ? 0 : (na < nb ? -1 : 1);
+    }
+    // UTF-16 order puts code points above U+FFFF (surrogate pairs) before U+E000..U+FFFF;
+    // compare whole code points from the one holding the first differing unit instead.
+    if (i > 0 && is_high_surrogate(pa[i - 1])) {
+        --i;
+    }
+    int ia = i;
+    int ib = i;
+    while (ia < na && ib < nb) {
+        const char32_t ca = next_code_point(pa, na, ia);
+        const char32_t cb = next_code_point(pb, nb, ib);
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return ia < na ? 1 : (ib < nb ? -1 : 0);
 }
 
 }  // namespace veldran::py

@@ -236,6 +236,9 @@ private slots:
         QTest::newRow("left") << 3.14159 << "<8.2f" << "3.14    ";
         QTest::newRow("centre") << 3.14159 << "^9.1f" << "   3.1   ";
         QTest::newRow("fill") << 3.14159 << "*>8.2f" << "****3.14";
+        QTest::newRow("zeros fill a left alignment") << 2.5 << "<06.1f" << "2.5000";
+        QTest::newRow("zeros fill a centre alignment") << -2.5 << "^08.1f" << "00-2.500";
+        QTest::newRow("after a fill a zero starts the width") << 1234.5 << "*<010,.1f" << "1,234.5***";
         QTest::newRow("exponent") << 1e-7 << ".3e" << "1.000e-07";
         QTest::newRow("exponent grouped") << 12345.678 << ",e" << "1.234568e+04";
         QTest::newRow("upper exponent") << 12.3456 << "E" << "1.234560E+01";
@@ -281,6 +284,8 @@ private slots:
         QTest::newRow("plus") << qint64(5) << "+" << "+5";
         QTest::newRow("centre fill") << qint64(5) << "*^9" << "****5****";
         QTest::newRow("width") << qint64(-42) << "6" << "   -42";
+        QTest::newRow("zeros fill a left alignment") << qint64(5) << "<05" << "50000";
+        QTest::newRow("after a fill a zero starts the width") << qint64(-3) << "x>05" << "xxx-3";
         QTest::newRow("as float") << qint64(3) << ".2f" << "3.00";
     }
     void format_integer()

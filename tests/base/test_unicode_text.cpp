@@ -135,6 +135,15 @@ private slots:
         QVERIFY(emoji < replacement);
         QVERIFY(py::less(QStringLiteral("ab"), QStringLiteral("abc")));
         QCOMPARE(py::compare(emoji, emoji), 0);
+        QVERIFY(py::less(emoji, QString::fromUtf8("\U0001F601")));
+        // An unpaired surrogate is a code point of its own (Python keeps it): below U+E000,
+        // and below every character beyond U+FFFF.
+        const QString lone_high(QChar(0xD800));
+        const QString lone_low(QChar(0xDC00));
+        QVERIFY(py::less(lone_high, QString(QChar(0xE000))));
+        QVERIFY(py::less(lone_low, emoji));
+        QVERIFY(py::less(lone_high + QStringLiteral("x"), QString::fromUtf8("\U00010000")));
+        QVERIFY(py::less(QStringLiteral("a") + lone_high, QStringLiteral("a") + lone_high + QStringLiteral("b")));
     }
 
     void code_point_text_widths()
@@ -150,6 +159,14 @@ private slots:
         QCOMPARE(astral.substr(2).width(), 1);
         QCOMPARE(astral.to_utf8(1, 1), std::string("\xF0\x9F\x98\x80"));
         QCOMPARE(CodePointText(QStringLiteral("x")), CodePointText(std::u32string(U"x")));
+        // An unpaired surrogate stays one code point and comes back unchanged.
+        const QString lone = QStringLiteral("a") + QChar(0xDC00) + QString::fromUtf8("\u00e9");
+        const CodePointText kept(lone);
+        QCOMPARE(kept.width(), 2);
+        QCOMPARE(kept.size(), size_t(3));
+        QCOMPARE(kept[1], char32_t(0xDC00));
+        QCOMPARE(kept.to_qstring(), lone);
+        QCOMPARE(CodePointText(QString()).size(), size_t(0));
     }
 
     void utf8_decoding_is_strict()

@@ -1,6 +1,7 @@
 #include "analysis/edge_literal_spans.h"
 
 #include "analysis/literal_spans_support.h"
+#include "analysis/token_search.h"
 
 #include <algorithm>
 #include <limits>
@@ -157,6 +158,12 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
         ++index;
         const size_t literal_end = literal_start + m;
         pos = literal_end;
+        if (have_previous && literal_start < previous.second) {
+            // The occurrence begins with a letter inside the token handled last: the same
+            // token again, skipped without walking it once more (a long token holding the
+            // word many times would otherwise cost its length per occurrence).
+            continue;
+        }
         const auto token = token_around(units, literal_start, literal_end, keep_apostrophe_forms);
         if (have_previous && token == previous) {
             continue;
@@ -194,7 +201,8 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
 }
 
 template <typename Units>
-std::optional<TokenSpanContainer> edge_spans(const Units &units, std::u32string_view token, std::string_view edge,
+std::optional<TokenSpanContainer> edge_spans(const Units &units, const CodePointText &stored, std::u32string_view token,
+                                             std::string_view edge,
                                              bool keep_apostrophe_forms, bool case_sensitive,
                                              const CancelCallback &cancel_requested, bool packed)
 {
@@ -210,6 +218,11 @@ std::optional<TokenSpanContainer> edge_spans(const Units &units, std::u32string_
     // apostrophe where the matching token holds a letter; the probe would report wider
     // spans than the token scan.
     if (!has_token_shape(canonical, keep_apostrophe_forms)) {
+        return std::nullopt;
+    }
+    // Letters are compared one to one; a text holding a character whose normal form brings
+    // in a letter of the word (U+00DF, U+FB01, U+0130, ...) is left to the token scan.
+    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
         return std::nullopt;
     }
     if (units.size > std::numeric_limits<uint32_t>::max()) {
@@ -275,7 +288,8 @@ std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &
                                                            const CancelCallback &cancel_requested, bool packed)
 {
     return searchable_text.visit([&](const auto &units) {
-        return edge_spans(units, token, edge, keep_apostrophe_forms, case_sensitive, cancel_requested, packed);
+        return edge_spans(units, searchable_text, token, edge, keep_apostrophe_forms, case_sensitive,
+                          cancel_requested, packed);
     });
 }
 
@@ -284,8 +298,8 @@ std::optional<TokenSpanContainer> literal_token_edge_spans(std::u32string_view s
                                                            bool keep_apostrophe_forms, bool case_sensitive,
                                                            const CancelCallback &cancel_requested, bool packed)
 {
-    return edge_spans(units_of(searchable_text), token, edge, keep_apostrophe_forms, case_sensitive,
-                      cancel_requested, packed);
+    return edge_spans(units_of(searchable_text), CodePointText(searchable_text), token, edge,
+                      keep_apostrophe_forms, case_sensitive, cancel_requested, packed);
 }
 
 }  // namespace veldran::text_processing

@@ -142,9 +142,10 @@ size_t literal_token_edge_pattern_cache_entries();
 // ascending). Letter case is compared one character to one character; any apostrophe of
 // the word matches any apostrophe form.
 //
-// No value when the probe's own tests fail (edge "anywhere" allowed), and when the word
-// does not read as one token (U+02BC at its edge or beside a connector): the token scan
-// decides. cancel_requested is polled before matches 0, 4096, 8192, ...; a true answer
+// No value when the probe's own tests fail (edge "anywhere" allowed), when the word does
+// not read as one token (U+02BC at its edge or beside a connector), and when the text holds
+// a character whose normal form brings in a letter of the word (U+00DF for "s", U+0130 for
+// "i", ...; see ascii_literal_search_is_exact): the token scan decides. cancel_requested is polled before matches 0, 4096, 8192, ...; a true answer
 // gives an empty list, also when `packed`.
 std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &searchable_text,
                                                            std::u32string_view token, std::string_view edge,

@@ -1,6 +1,7 @@
 #include "analysis/literal_spans.h"
 
 #include "analysis/literal_spans_support.h"
+#include "analysis/token_search.h"
 #include "base/unicode.h"
 
 #include <limits>
@@ -58,7 +59,7 @@ bool stands_alone(const Units &units, size_t start, size_t end, bool keep_apostr
 }
 
 template <typename Units>
-std::optional<FlatSpanSequence> anchor_spans(const Units &units, std::u32string_view token,
+std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePointText &stored, std::u32string_view token,
                                              bool keep_apostrophe_forms, bool case_sensitive,
                                              size_t maximum_anchors, const CancelCallback &cancel_requested)
 {
@@ -75,6 +76,12 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, std::u32string_
         return FlatSpanSequence();
     }
     if (!has_token_shape(canonical, keep_apostrophe_forms)) {
+        return std::nullopt;
+    }
+    // The probe compares one character with one character; a text holding a character
+    // whose normal form brings in a letter of the word (U+00DF, U+FB01, U+0130, ...) has
+    // tokens that the probe judges otherwise than the normaliser does.
+    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
         return std::nullopt;
     }
     if (units.size > std::numeric_limits<uint32_t>::max()) {
@@ -186,7 +193,8 @@ std::optional<FlatSpanSequence> literal_token_anchor_spans(const CodePointText &
                                                            const CancelCallback &cancel_requested)
 {
     return searchable_text.visit([&](const auto &units) {
-        return anchor_spans(units, token, keep_apostrophe_forms, case_sensitive, maximum_anchors, cancel_requested);
+        return anchor_spans(units, searchable_text, token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
+                            cancel_requested);
     });
 }
 
@@ -195,8 +203,8 @@ std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view s
                                                            bool case_sensitive, size_t maximum_anchors,
                                                            const CancelCallback &cancel_requested)
 {
-    return anchor_spans(units_of(searchable_text), token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
-                        cancel_requested);
+    return anchor_spans(units_of(searchable_text), CodePointText(searchable_text), token, keep_apostrophe_forms,
+                        case_sensitive, maximum_anchors, cancel_requested);
 }
 
 }  // namespace veldran::text_processing

@@ -117,6 +117,10 @@ using FlatSpanSequence = std::vector<uint32_t>;
 // No value when:
 // - the canonical word is empty or holds a character at or above U+0080;
 // - the word does not read as one token (for example U+02BC at its edge);
+// - the text holds a character whose normal form brings in a letter of the word, which the
+//   probe's one-to-one comparison would judge otherwise than the normaliser: U+00DF or
+//   U+FB01 and the like for "s", "f" or "i", U+0130 or U+0131 for "i", U+212A for "K"
+//   with case kept (see ascii_literal_search_is_exact);
 // - apostrophes separate words, the word holds an apostrophe and the text holds U+02BC
 //   (a letter, so such a token can still equal the word);
 // - more than maximum_anchors hits are accepted;

@@ -177,9 +177,17 @@ std::pair<size_t, size_t> token_around(const Units &units, size_t inside_start, 
     const size_t n = units.size;
     size_t start = inside_start;
     for (;;) {
-        while (start > 0 && in_atom(units, start - 1)) {
-            --start;
+        // The run of letters and marks before `start` belongs to the atom from its first
+        // letter on; marks ahead of that letter follow no letter and stay outside. Found in
+        // one pass, so a long run of marks costs its length, not its length squared.
+        size_t run = start;
+        while (run > 0 && (is_base(units[run - 1]) || is_mark(units[run - 1]))) {
+            --run;
         }
+        while (run < start && !is_base(units[run])) {
+            ++run;
+        }
+        start = run;
         if (start > 1 && is_joining_connector(units[start - 1], keep_apostrophe_forms) &&
             in_atom(units, start - 2)) {
             start -= 2;

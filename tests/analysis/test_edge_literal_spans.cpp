@@ -73,8 +73,16 @@ void TestEdgeLiteralSpans::spans_data()
                                                       << false << "(0,5)";
     QTest::newRow("edges of the text") << "ab cab" << "ab" << "end" << true << false << "(0,2) (3,6)";
     QTest::newRow("empty text") << "" << "ab" << "start" << true << false << "";
-    QTest::newRow("one-to-one case: no sharp s expansion") << QStringLiteral("Stra\u00dfe") << "sse" << "end"
-                                                           << true << false << "";
+    // U+00DF folds to "ss", which the one-to-one probe never matches; U+0130 folds to "i"
+    // and a dot; U+212A composes to "K". The token scan decides for such texts.
+    QTest::newRow("sharp s in the text") << QStringLiteral("Stra\u00dfe") << "sse" << "end" << true << false
+                                         << "none";
+    QTest::newRow("sharp s, word without s") << QStringLiteral("Stra\u00dfe trat") << "ra" << "anywhere" << true
+                                             << false << "(0,6) (7,11)";
+    QTest::newRow("dotted capital I in the text") << QStringLiteral("\u0130n in") << "in" << "start" << true
+                                                  << false << "none";
+    QTest::newRow("kelvin sign with case kept") << QStringLiteral("\u212Aelvin Kelvin") << "Ke" << "start" << true
+                                                << true << "none";
     QTest::newRow("one-to-one case: long s") << QStringLiteral("\u017Ftar") << "st" << "start" << true << false
                                              << "(0,4)";
     QTest::newRow("emoji before the word shift no offset") << QStringLiteral("\U0001F600 x-ray") << "ray" << "end"
@@ -101,6 +109,10 @@ void TestEdgeLiteralSpans::spans_data()
                                                << "(2,4)";
     QTest::newRow("decomposed token judged normalised") << QStringLiteral("cafe\u0301s fe\u0301") << "fe"
                                                         << "anywhere" << true << false << "";
+    QTest::newRow("word twice in a token, text with marks: start")
+        << QStringLiteral("abab xab e\u0301") << "ab" << "start" << true << false << "(0,4)";
+    QTest::newRow("word twice in a token, text with marks: end")
+        << QStringLiteral("abab xab e\u0301") << "ab" << "end" << true << false << "(0,4) (5,8)";
     QTest::newRow("mark later in the token") << QStringLiteral("abe\u0301") << "ab" << "start" << true << false
                                              << "(0,4)";
 }

@@ -75,12 +75,17 @@ void TestLiteralSpans::anchor_spans_data()
     QTest::newRow("longer run is no hit") << "aaa aa" << "aa" << true << false << "4 6";
     QTest::newRow("U+02BC in text matches apostrophe") << "na\u02BCvi navi" << "na'vi" << true << false << "0 5";
     QTest::newRow("mark after the hit attaches") << "cafe\u0301 cafe" << "cafe" << true << false << "6 10";
-    QTest::newRow("one-to-one case: dotted and dotless i") << "\u0130stanbul \u0131stanbul istanbul"
-                                                           << "istanbul" << true << false << "0 8 9 17 18 26";
-    QTest::newRow("one-to-one case: no sharp s expansion") << "Stra\u00dfe strasse" << "strasse" << true << false
-                                                           << "7 14";
+    // The probe matches U+0130 and U+0131 for "i" and never "ss" for U+00DF, unlike the
+    // normaliser: where the text holds such a character for a letter of the word, the
+    // token scan decides.
+    QTest::newRow("dotted and dotless i in the text") << "\u0130stanbul \u0131stanbul istanbul" << "istanbul"
+                                                      << true << false << "none";
+    QTest::newRow("sharp s in the text") << "Stra\u00dfe strasse" << "strasse" << true << false << "none";
+    QTest::newRow("sharp s, word without s") << "Stra\u00dfe trat" << "trat" << true << false << "7 11";
+    QTest::newRow("ligature fi in the text") << "\ufb01t fit" << "fit" << true << false << "none";
     QTest::newRow("kelvin sign ignoring case") << "\u212Aelvin Kelvin" << "kelvin" << true << false << "0 6 7 13";
-    QTest::newRow("kelvin sign with case kept") << "\u212Aelvin Kelvin" << "Kelvin" << true << true << "7 13";
+    QTest::newRow("kelvin sign with case kept") << "\u212Aelvin Kelvin" << "Kelvin" << true << true << "none";
+    QTest::newRow("kelvin sign, case kept, word without K") << "\u212Aelvin elf" << "elf" << true << true << "7 10";
     QTest::newRow("long s") << "\u017F s S" << "s" << true << false << "0 1 2 3 4 5";
     QTest::newRow("emoji before the word shift no offset") << "\U0001F600\U0001F600 we're" << "we're" << true
                                                            << false << "3 8";

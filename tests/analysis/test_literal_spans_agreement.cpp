@@ -1,9 +1,9 @@
 // The fast searches stand in for a scan of every token: wherever they give a value it
 // must be exactly what the scan finds. Seeded random texts mix letters of both cases,
 // every apostrophe form, connectors, underscores, combining marks, a composing jamo and
-// characters above U+FFFF. Letters whose one-to-one case comparison differs from full case
-// folding by design (dotted and dotless i, sharp s, ligatures, the Kelvin sign) are left
-// out.
+// characters above U+FFFF, and letters whose one-to-one case comparison differs from full
+// case folding (dotted and dotless i, sharp s, a ligature, the Kelvin sign), where the
+// literal paths must step aside.
 
 #include "analysis/edge_literal_spans.h"
 #include "analysis/literal_spans.h"
@@ -21,8 +21,10 @@ using namespace veldran::text_processing;
 namespace {
 
 const std::u32string kAlphabet = U"aabbsSAB  -.'\u2019\u2018\u02BC_\u0301\u00e9e\u1100\u1161\U0001F600\n\u017F";
+// Rarer letters that the normaliser and the one-to-one probe read differently.
+const std::u32string kTrickyAlphabet = U"aabbsSAB  -.'\u00df\u0130\u0131\ufb01\u212Ak";
 // Text stored one byte per character takes its own scanner instances.
-const std::u32string kNarrowAlphabet = U"aaabbsSAB   -.'_\u00e9e\n";
+const std::u32string kNarrowAlphabet = U"aaabbsSAB   -.'_\u00e9e\n\u00df";
 
 std::u32string random_text(std::mt19937 &random, size_t length, const std::u32string &alphabet)
 {
@@ -37,7 +39,7 @@ std::u32string random_text(std::mt19937 &random, size_t length, const std::u32st
 // A query word as the token search passes it: one token with apostrophes kept.
 std::u32string random_query(std::mt19937 &random)
 {
-    static const std::u32string letters = U"abAsS";
+    static const std::u32string letters = U"abAsSiIkK";
     static const std::u32string joiners = U"-.'\u2019\u02BC";
     std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
     std::uniform_int_distribution<size_t> joiner(0, joiners.size() - 1);
@@ -110,7 +112,8 @@ void TestLiteralSpansAgreement::fast_paths_agree_with_token_scan()
     int answered = 0;
     int compared = 0;
     for (int round = 0; round < 3000; ++round) {
-        const std::u32string &alphabet = round % 3 == 0 ? kNarrowAlphabet : kAlphabet;
+        const std::u32string &alphabet =
+            round % 3 == 0 ? kNarrowAlphabet : (round % 5 == 0 ? kTrickyAlphabet : kAlphabet);
         const std::u32string text = random_text(random, 1 + round % 40, alphabet);
         const std::u32string query = random_query(random);
         const CodePointText stored(text);

@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -35,6 +36,16 @@ QString flag_text(const QVariant &value)
     return value.toString();
 }
 
+QTimer *make_timer(QObject *window, bool single_shot, std::optional<int> interval_ms)
+{
+    auto *timer = new QTimer(window);
+    timer->setSingleShot(single_shot);
+    if (interval_ms) {
+        timer->setInterval(*interval_ms);
+    }
+    return timer;
+}
+
 std::optional<QString> performance_log_path_from_environment()
 {
     const QString raw = veldran::py::strip(qEnvironmentVariable("VELDRAN_PERFORMANCE_LOG"));
@@ -55,7 +66,8 @@ std::unique_ptr<QSettings> Main::window_preferences()
 
 bool Main::stored_option_enabled(const QVariant &value, bool missing)
 {
-    if (!value.isValid() || value.isNull()) {
+    // Only an absent key is missing; a stored empty text is a value, and not a true one.
+    if (!value.isValid()) {
         return missing;
     }
     if (value.userType() == QMetaType::Bool) {
@@ -68,7 +80,7 @@ bool Main::stored_option_enabled(const QVariant &value, bool missing)
 
 bool Main::stored_window_maximized(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid()) {
         return false;
     }
     const QString text = casefolded(flag_text(value));
@@ -77,7 +89,7 @@ bool Main::stored_window_maximized(const QVariant &value)
 
 bool Main::stored_windows_menu_preview(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid()) {
         return true;
     }
     const QString text = casefolded(flag_text(value));
@@ -148,6 +160,8 @@ Main::Main(QWidget *parent) : QMainWindow(parent)
     table_results_to_export_model = create_legacy_clipboard_model();
     table_results_to_export_model->setParent(this);
 
+    _concordance_completion_timer = make_timer(this, true, 250);
+
     setWindowIcon(veldran_application_icon());
 
     _syncing_active_selection = false;
@@ -183,6 +197,11 @@ void Main::initialise_shared_state()
     _manual_save_action_states.clear();
     _last_manual_save_success = false;
 
+    _context_token_timer = make_timer(this, false, 25);
+    _crash_report_send_timer = make_timer(this, false, 50);
+    _problem_report_send_timer = make_timer(this, false, 50);
+    _crash_diagnostics_heartbeat_timer = make_timer(this, false, 3000);
+
     _problem_report_draft.reset();
     _last_diagnostic_action = QStringLiteral("none");
 
@@ -193,13 +212,17 @@ void Main::initialise_shared_state()
     _performance_display_by_workspace.clear();
     _global_performance_display.reset();
     _performance_log_path = performance_log_path_from_environment();
+    _manual_save_poll_timer = make_timer(this, false, 25);
 
     _project_revision = 0;
     _corpus_revision = 0;
     _last_saved_corpus_revision.reset();
 
+    _analysis_cache_cleanup_timer = make_timer(this, true, std::nullopt);
+
     _speaker_scope_file_cache.clear();
     _speaker_scope_file_cache_revision = -1;
+    _speaker_tooltip_timer = make_timer(this, true, 250);
 
     _concordance_request_id = 0;
     _concordance_request_active = false;

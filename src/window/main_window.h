@@ -24,6 +24,7 @@
 
 class QSettings;
 class QStandardItemModel;
+class QTimer;
 
 class Main : public QMainWindow, public Ui_MainWindow {
     Q_OBJECT
@@ -188,6 +189,19 @@ public:
     bool _word_list_cancel_pending = false;
     bool _word_list_restart_requested = false;
     QString _word_list_typeahead_text = QStringLiteral("");
+
+    // ---- Timers ------------------------------------------------------------------------------
+    // Each has the window as parent and is never started by the constructor: the feature
+    // that owns it connects its timeout and starts it when there is work to collect.
+
+    QTimer *_context_token_timer = nullptr;                // 25 ms, repeating: word-context preparation
+    QTimer *_crash_report_send_timer = nullptr;            // 50 ms, repeating: crash report sending
+    QTimer *_problem_report_send_timer = nullptr;          // 50 ms, repeating: problem report sending
+    QTimer *_crash_diagnostics_heartbeat_timer = nullptr;  // 3000 ms, repeating: session marker
+    QTimer *_manual_save_poll_timer = nullptr;             // 25 ms, repeating: background save
+    QTimer *_analysis_cache_cleanup_timer = nullptr;       // single-shot, delay given when scheduled
+    QTimer *_speaker_tooltip_timer = nullptr;              // single-shot 250 ms: speaker statistics
+    QTimer *_concordance_completion_timer = nullptr;       // single-shot 250 ms: ends a publication
 
     // ---- Corpus data -------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +21,8 @@ private slots:
     void init();
 
     void starts_clean_with_an_empty_corpus();
+    void timers_are_parented_and_idle_data();
+    void timers_are_parented_and_idle();
     void each_window_has_its_own_recovery_session();
     void window_surface_icon_and_title();
     void performance_log_path_from_environment_data();
@@ -98,6 +101,52 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
     QVERIFY(window._word_list_typeahead_text.isEmpty());
+}
+
+void TestMainWindow::timers_are_parented_and_idle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("single_shot");
+    QTest::addColumn<int>("interval");  // -1: left at Qt's default, the delay comes later
+
+    QTest::newRow("context token") << "_context_token_timer" << false << 25;
+    QTest::newRow("crash report send") << "_crash_report_send_timer" << false << 50;
+    QTest::newRow("problem report send") << "_problem_report_send_timer" << false << 50;
+    QTest::newRow("heartbeat") << "_crash_diagnostics_heartbeat_timer" << false << 3000;
+    QTest::newRow("manual save poll") << "_manual_save_poll_timer" << false << 25;
+    QTest::newRow("cache cleanup") << "_analysis_cache_cleanup_timer" << true << -1;
+    QTest::newRow("speaker tooltip") << "_speaker_tooltip_timer" << true << 250;
+    QTest::newRow("concordance completion") << "_concordance_completion_timer" << true << 250;
+}
+
+void TestMainWindow::timers_are_parented_and_idle()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, single_shot);
+    QFETCH(int, interval);
+
+    Main window;
+    const QHash<QString, QTimer *> timers{
+        {"_context_token_timer", window._context_token_timer},
+        {"_crash_report_send_timer", window._crash_report_send_timer},
+        {"_problem_report_send_timer", window._problem_report_send_timer},
+        {"_crash_diagnostics_heartbeat_timer", window._crash_diagnostics_heartbeat_timer},
+        {"_manual_save_poll_timer", window._manual_save_poll_timer},
+        {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
+        {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
+        {"_concordance_completion_timer", window._concordance_completion_timer},
+    };
+    QTimer *timer = timers.value(name);
+    QVERIFY(timer != nullptr);
+    QCOMPARE(timer->parent(), &window);
+    // The constructor starts none of them; their owners do.
+    QVERIFY(!timer->isActive());
+    QCOMPARE(timer->isSingleShot(), single_shot);
+    if (interval >= 0) {
+        QCOMPARE(timer->interval(), interval);
+    } else {
+        QCOMPARE(timer->interval(), QTimer().interval());
+    }
 }
 
 void TestMainWindow::each_window_has_its_own_recovery_session()
@@ -189,6 +238,10 @@ void TestMainWindow::flag_rules_data()
     QTest::newRow("reopen '1'") << reopen << QVariant("1") << true;
     QTest::newRow("reopen 'enabled'") << reopen << QVariant("enabled") << false;
     QTest::newRow("reopen empty") << reopen << QVariant("") << false;
+    // A stored empty text is a value, not a missing key, even when it is a null QString.
+    QTest::newRow("crash prompt stored null text") << crash << QVariant(QString()) << false;
+    QTest::newRow("updates stored empty text") << updates << QVariant(QString("")) << false;
+    QTest::newRow("preview stored null text") << preview << QVariant(QString()) << true;
     QTest::newRow("crash prompt missing is on") << crash << QVariant() << true;
     QTest::newRow("crash prompt 'false'") << crash << QVariant("false") << false;
     QTest::newRow("crash prompt '  TRUE'") << crash << QVariant("  TRUE") << true;

@@ -67,6 +67,14 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePoint
     if (canonical.empty() || !is_ascii(canonical)) {
         return std::nullopt;
     }
+    // The probe compares one character with one character; a text holding a character
+    // whose normal form brings in a letter of the word (U+00DF, U+FB01, U+0130, ...) has
+    // tokens that the probe judges otherwise than the normaliser does. This comes before
+    // the empty answer below: U+0149 folds to U+02BC and "n", so with case ignored a
+    // token holding it can equal a word with an apostrophe even where apostrophes split.
+    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
+        return std::nullopt;
+    }
     if (!keep_apostrophe_forms && canonical.find(U'\'') != std::u32string::npos) {
         // Only U+0027, U+2019 and U+2018 separate words; U+02BC is a letter, so a token
         // holding it normalises to a word with an apostrophe.
@@ -76,12 +84,6 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePoint
         return FlatSpanSequence();
     }
     if (!has_token_shape(canonical, keep_apostrophe_forms)) {
-        return std::nullopt;
-    }
-    // The probe compares one character with one character; a text holding a character
-    // whose normal form brings in a letter of the word (U+00DF, U+FB01, U+0130, ...) has
-    // tokens that the probe judges otherwise than the normaliser does.
-    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
         return std::nullopt;
     }
     if (units.size > std::numeric_limits<uint32_t>::max()) {

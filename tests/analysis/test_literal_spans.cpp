@@ -95,6 +95,10 @@ void TestLiteralSpans::anchor_spans_data()
     // Where the bare probe would disagree with a scan of the tokens.
     QTest::newRow("split: U+02BC token still equals") << "na\u02BCvi" << QStringLiteral("na\u02BCvi") << false
                                                       << false << "none";
+    QTest::newRow("split: U+0149 folds to an apostrophe and n") << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn")
+                                                                << false << false << "none";
+    QTest::newRow("split: U+0149 with case kept") << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn")
+                                                  << false << true << "";
     QTest::newRow("split: apostrophe word, U+02BC in text") << "we\u02BCre" << "we're" << false << false << "none";
     QTest::newRow("U+02BC at the word's edge") << "\u2019tis \u02BCtis" << QStringLiteral("\u02BCtis") << true
                                                << false << "none";

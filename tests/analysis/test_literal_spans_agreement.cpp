@@ -22,7 +22,7 @@ namespace {
 
 const std::u32string kAlphabet = U"aabbsSAB  -.'\u2019\u2018\u02BC_\u0301\u00e9e\u1100\u1161\U0001F600\n\u017F";
 // Rarer letters that the normaliser and the one-to-one probe read differently.
-const std::u32string kTrickyAlphabet = U"aabbsSAB  -.'\u00df\u0130\u0131\ufb01\u212Ak";
+const std::u32string kTrickyAlphabet = U"aabbsSAB  -.'\u00df\u0130\u0131\ufb01\u212Ak\u0149n";
 // Text stored one byte per character takes its own scanner instances.
 const std::u32string kNarrowAlphabet = U"aaabbsSAB   -.'_\u00e9e\n\u00df";
 
@@ -39,7 +39,7 @@ std::u32string random_text(std::mt19937 &random, size_t length, const std::u32st
 // A query word as the token search passes it: one token with apostrophes kept.
 std::u32string random_query(std::mt19937 &random)
 {
-    static const std::u32string letters = U"abAsSiIkK";
+    static const std::u32string letters = U"abAsSiIkKn";
     static const std::u32string joiners = U"-.'\u2019\u02BC";
     std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
     std::uniform_int_distribution<size_t> joiner(0, joiners.size() - 1);

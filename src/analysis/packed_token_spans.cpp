@@ -18,6 +18,10 @@ SliceRange resolve_slice(int64_t length, std::optional<int64_t> start, std::opti
     if (r.step == 0) {
         throw ValueError("slice step cannot be zero");
     }
+    // The least integer has no negation; a step that long selects one position anyway.
+    if (r.step < -std::numeric_limits<int64_t>::max()) {
+        r.step = -std::numeric_limits<int64_t>::max();
+    }
     // Bounds of the clamping: 0..length for a forward step, -1..length-1 for a backward one.
     const int64_t lower = r.step > 0 ? 0 : -1;
     const int64_t upper = r.step > 0 ? length : length - 1;

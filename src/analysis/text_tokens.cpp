@@ -94,6 +94,54 @@ const std::u32string &COMBINING_MARK_RANGES()
     return text;
 }
 
+const std::u32string &COMBINING_MARK_PATTERN()
+{
+    static const std::u32string text = U"[" + COMBINING_MARK_RANGES() + U"]";
+    return text;
+}
+
+const std::u32string &WORD_ATOM_PATTERN()
+{
+    static const std::u32string text = U"(?:" + std::u32string(WORD_BASE_PATTERN) + COMBINING_MARK_PATTERN() + U"*)+";
+    return text;
+}
+
+namespace {
+
+// atom (connector atom)*, the shape both token grammars share.
+std::u32string connected_atoms(const std::u32string &atom)
+{
+    return atom + U"(?:" + std::u32string(_NON_APOSTROPHE_CONNECTOR) + atom + U")*";
+}
+
+}  // namespace
+
+const std::u32string &WORD_PATTERN_TEXT()
+{
+    static const std::u32string text = connected_atoms(WORD_ATOM_PATTERN()) + U"(?:" +
+                                       std::u32string(APOSTROPHE_PATTERN) + connected_atoms(WORD_ATOM_PATTERN()) +
+                                       U")*";
+    return text;
+}
+
+const std::u32string &SPLIT_APOSTROPHE_WORD_PATTERN_TEXT()
+{
+    static const std::u32string text = connected_atoms(WORD_ATOM_PATTERN());
+    return text;
+}
+
+size_t CombiningMarkCharacters::size() const
+{
+    static const size_t count = [] {
+        size_t total = 0;
+        for (const auto &[first, last] : combining_mark_ranges()) {
+            total += last - first + 1;
+        }
+        return total;
+    }();
+    return count;
+}
+
 // --- Patterns -------------------------------------------------------------------------------
 
 const WordPattern MARK_AWARE_WORD_PATTERN(true, true);

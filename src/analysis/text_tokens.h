@@ -69,6 +69,23 @@ inline bool is_combining_mark_character(char32_t c) { return unicode::is_combini
 const std::vector<std::pair<char32_t, char32_t>> &combining_mark_ranges();
 // The same ranges written as a pattern-class body (\uXXXX or \UXXXXXXXX escapes, "-").
 const std::u32string &COMBINING_MARK_RANGES();
+// One combining mark: "[", the ranges, "]".
+const std::u32string &COMBINING_MARK_PATTERN();
+// One or more base characters, each followed by any number of combining marks.
+const std::u32string &WORD_ATOM_PATTERN();
+// The token grammar as pattern texts (the scanners below implement them): atoms joined by
+// connectors, and with apostrophe forms kept, by apostrophe forms too.
+const std::u32string &WORD_PATTERN_TEXT();
+const std::u32string &SPLIT_APOSTROPHE_WORD_PATTERN_TEXT();
+
+// The set of combining marks (general category Mn, Mc or Me), tested directly against the
+// character database rather than held as a set.
+struct CombiningMarkCharacters {
+    bool contains(char32_t c) const { return unicode::is_combining_mark(c); }
+    // The number of members (2,450 in Unicode 15.0).
+    size_t size() const;
+};
+inline constexpr CombiningMarkCharacters COMBINING_MARK_CHARACTERS{};
 
 // ---------------------------------------------------------------------------------------
 // Character classes used by the scanners

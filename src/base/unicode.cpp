@@ -12,10 +12,22 @@
 namespace veldran::unicode {
 namespace {
 
+// ICU's own UTF-32 conversion turns an unpaired surrogate into U+FFFD, where Python's str
+// keeps it through casefold and normalisation; written unit by unit it survives the trip.
 icu::UnicodeString to_icu(std::u32string_view text)
 {
-    return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32 *>(text.data()),
-                                         static_cast<int32_t>(text.size()));
+    icu::UnicodeString out(static_cast<int32_t>(text.size()), 0, 0);
+    for (char32_t c : text) {
+        if (c < 0x10000) {
+            out.append(static_cast<UChar>(c));
+        } else if (c <= 0x10FFFF) {
+            out.append(static_cast<UChar>(0xD7C0 + (c >> 10)));
+            out.append(static_cast<UChar>(0xDC00 | (c & 0x3FF)));
+        } else {
+            out.append(static_cast<UChar>(0xFFFD));
+        }
+    }
+    return out;
 }
 
 std::u32string from_icu(const icu::UnicodeString &text)

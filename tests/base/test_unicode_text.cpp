@@ -28,6 +28,8 @@ private slots:
         QTest::newRow("kelvin") << QString::fromUtf8("\u212A") << QStringLiteral("k");
         QTest::newRow("ascii") << QStringLiteral("HeLLo") << QStringLiteral("hello");
         QTest::newRow("deseret above FFFF") << QString::fromUtf8("\U00010400") << QString::fromUtf8("\U00010428");
+        QTest::newRow("unpaired surrogate kept") << QStringLiteral("A") + QChar(0xD800) + QStringLiteral("\u00c9")
+                                                 << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\u00e9");
     }
     void casefold()
     {
@@ -50,6 +52,10 @@ private slots:
         QCOMPARE(unicode::nfkc(U"\uFB01"), std::u32string(U"fi"));
         QCOMPARE(unicode::nfkd(U"\u00BD"), std::u32string(U"1\u20442"));
         QVERIFY(!unicode::is_nfc(U"cafe\u0301"));
+        // Python keeps an unpaired surrogate through normalisation; it must not become U+FFFD.
+        const std::u32string lone{0xDC00, U'e', 0x301};
+        QCOMPARE(unicode::nfc(lone), (std::u32string{0xDC00, 0xE9}));
+        QCOMPARE(unicode::nfd(std::u32string{0xD800, 0xE9}), (std::u32string{0xD800, U'e', 0x301}));
     }
 
     void categories_data()

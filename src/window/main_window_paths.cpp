@@ -2,20 +2,24 @@
 
 #include "base/unicode.h"
 
-#include <QDir>
+#include <QVector>
 #include <QtGlobal>
 
 #include <pwd.h>
+#include <unistd.h>
 
 QString path_suffix(const QString &path)
 {
-    // pathlib drops trailing slashes before it takes the last component.
-    int end = path.size();
-    while (end > 1 && path.at(end - 1) == QLatin1Char('/')) {
-        --end;
+    // pathlib's last component: empty parts (repeated or trailing slashes) and "." parts
+    // are not components at all.
+    QString name;
+    const QVector<QStringRef> parts = path.splitRef(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        if (*it != QLatin1String(".")) {
+            name = it->toString();
+            break;
+        }
     }
-    const QString trimmed = path.left(end);
-    const QString name = trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0 && dot < name.size() - 1) {
         return name.mid(dot);
@@ -38,31 +42,36 @@ QString expand_user_path(const QString &path)
     if (!path.startsWith(QLatin1Char('~'))) {
         return path;
     }
-    int slash = path.indexOf(QLatin1Char('/'));
+    int slash = path.indexOf(QLatin1Char('/'), 1);
     if (slash < 0) {
         slash = path.size();
     }
-    const QString user = path.mid(1, slash - 1);
     QString home;
-    if (user.isEmpty()) {
-        home = qEnvironmentVariable("HOME");
-        if (home.isEmpty()) {
-            home = QDir::homePath();
+    if (slash == 1) {
+        // HOME wins whenever it is set, even to an empty text; only without it does the
+        // account database answer.
+        if (qEnvironmentVariableIsSet("HOME")) {
+            home = qEnvironmentVariable("HOME");
+        } else {
+            const passwd *entry = ::getpwuid(::getuid());
+            if (entry == nullptr || entry->pw_dir == nullptr) {
+                return path;
+            }
+            home = QString::fromLocal8Bit(entry->pw_dir);
         }
     } else {
-        const QByteArray name = user.toLocal8Bit();
+        const QByteArray name = path.mid(1, slash - 1).toLocal8Bit();
         const passwd *entry = ::getpwnam(name.constData());
         if (entry == nullptr || entry->pw_dir == nullptr) {
             return path;
         }
         home = QString::fromLocal8Bit(entry->pw_dir);
     }
-    // Python strips a trailing slash from the home folder before appending the rest.
-    while (home.size() > 1 && home.endsWith(QLatin1Char('/'))) {
+    // Every trailing slash of the home folder goes, so a home of "/" adds nothing; an
+    // empty result is the root folder.
+    while (home.endsWith(QLatin1Char('/'))) {
         home.chop(1);
     }
-    if (home == QLatin1String("/") && slash < path.size()) {
-        return path.mid(slash);
-    }
-    return home + path.mid(slash);
+    const QString expanded = home + path.mid(slash);
+    return expanded.isEmpty() ? QStringLiteral("/") : expanded;
 }

@@ -67,6 +67,10 @@ void TestVeldranApplication::file_open_requests_data()
     QTest::newRow("only a dot name") << "/home/r/.veldran" << false;
     QTest::newRow("other last suffix") << "/home/r/x.veldran.bak" << false;
     QTest::newRow("no suffix") << "/home/r/veldran" << false;
+    // The last component as pathlib sees it: trailing slashes and "." parts do not count.
+    QTest::newRow("trailing slash") << "/home/r/x.veldran/" << true;
+    QTest::newRow("dot component after the name") << "/home/r/x.veldran/." << true;
+    QTest::newRow("parent component after the name") << "/home/r/x.veldran/.." << false;
 }
 
 void TestVeldranApplication::file_open_requests()

@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "window/main_window_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -27,6 +31,9 @@ private slots:
     void window_surface_icon_and_title();
     void performance_log_path_from_environment_data();
     void performance_log_path_from_environment();
+
+    void expand_user_path_data();
+    void expand_user_path();
 
     void store_is_the_veldran_ini_file();
     void flag_rules_data();
@@ -206,6 +213,51 @@ void TestMainWindow::performance_log_path_from_environment()
     } else {
         QCOMPARE(window._performance_log_path.value_or(QString()), expected);
     }
+}
+
+void TestMainWindow::expand_user_path_data()
+{
+    QTest::addColumn<bool>("home_set");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("home alone") << true << "/home/u" << "~" << "/home/u";
+    QTest::newRow("home prefix") << true << "/home/u" << "~/logs/p.jsonl" << "/home/u/logs/p.jsonl";
+    QTest::newRow("home with trailing slashes") << true << "/home/u//" << "~/p" << "/home/u/p";
+    QTest::newRow("home is the root") << true << "/" << "~/p" << "/p";
+    QTest::newRow("home is the root, tilde alone") << true << "/" << "~" << "/";
+    // HOME set but empty still wins over the account database.
+    QTest::newRow("empty home") << true << "" << "~/p" << "/p";
+    const passwd *account = ::getpwuid(::getuid());
+    QTest::newRow("no HOME: the account database")
+        << false << QString() << "~/p" << QString(QString::fromLocal8Bit(account ? account->pw_dir : "") + "/p");
+    QTest::newRow("tilde not first") << true << "/home/u" << "/tmp/~p" << "/tmp/~p";
+    QTest::newRow("unknown user") << true << "/home/u" << "~no_such_user_veldran/p" << "~no_such_user_veldran/p";
+    QTest::newRow("named user") << true << "/home/u" << "~root/p" << QString(QDir::cleanPath(QString::fromLocal8Bit(::getpwnam("root") ? ::getpwnam("root")->pw_dir : "/root")) + "/p");
+}
+
+void TestMainWindow::expand_user_path()
+{
+    QFETCH(bool, home_set);
+    QFETCH(QString, home);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+
+    const QByteArray saved = qgetenv("HOME");
+    const bool was_set = qEnvironmentVariableIsSet("HOME");
+    if (home_set) {
+        qputenv("HOME", home.toLocal8Bit());
+    } else {
+        qunsetenv("HOME");
+    }
+    const QString result = ::expand_user_path(path);
+    if (was_set) {
+        qputenv("HOME", saved);
+    } else {
+        qunsetenv("HOME");
+    }
+    QCOMPARE(result, expected);
 }
 
 void TestMainWindow::store_is_the_veldran_ini_file()

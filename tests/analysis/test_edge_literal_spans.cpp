@@ -113,6 +113,10 @@ void TestEdgeLiteralSpans::spans_data()
         << QStringLiteral("abab xab e\u0301") << "ab" << "start" << true << false << "(0,4)";
     QTest::newRow("word twice in a token, text with marks: end")
         << QStringLiteral("abab xab e\u0301") << "ab" << "end" << true << false << "(0,4) (5,8)";
+    QTest::newRow("several marks after a space stay outside")
+        << QStringLiteral(" \u0301\u0301ab\u0301\u0301") << "ab" << "anywhere" << true << false << "(3,7)";
+    QTest::newRow("several marks after a letter join across a connector")
+        << QStringLiteral("x\u0301\u0301-ab") << "ab" << "anywhere" << true << false << "(0,6)";
     QTest::newRow("mark later in the token") << QStringLiteral("abe\u0301") << "ab" << "start" << true << false
                                              << "(0,4)";
 }

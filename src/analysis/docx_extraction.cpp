@@ -3,6 +3,7 @@
 #include "analysis/text_processing_cancel.h"
 #include "base/zip_archive.h"
 
+#include <QBuffer>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
@@ -57,16 +58,22 @@ struct AlternateContent {
 // breaks go to the innermost open paragraph only, so a text box anchored inside a
 // paragraph gives blocks of its own instead of running into its host's text as well; the
 // fallback copy that follows a text box's preferred rendering is not read a second time;
-// and the tab stops a paragraph's properties define are not text.
+// the tab stops a paragraph's properties define are not text; and tracked deletions and
+// moved-away text are left out whole, tabs and breaks included.
 std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
 {
     QXmlStreamReader xml;
+    QBuffer source;
     if (document.startsWith("\xff\xfe") || document.startsWith("\xfe\xff")) {
         // The stream reader loses its way on a UTF-16 byte-order mark, so such a part is
         // decoded here; the mark decides the encoding, as XML prescribes.
         xml.addData(QTextCodec::codecForName("UTF-16")->toUnicode(document));
     } else {
-        xml.addData(document);
+        // Read through a device, the reader decodes the part a piece at a time instead of
+        // holding a decoded copy of all of it.
+        source.setData(document);
+        source.open(QIODevice::ReadOnly);
+        xml.setDevice(&source);
     }
     xml.setNamespaceProcessing(true);
 
@@ -109,6 +116,14 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
                 break;
             }
             if (ns != WORD_NAMESPACE) {
+                break;
+            }
+            if (name == QLatin1String("del") || name == QLatin1String("moveFrom")) {
+                // Tracked deletions and the old place of moved text are not part of the
+                // document's text: a deleted break must not split a block, and moved text
+                // is read once, where it was moved to.
+                xml.skipCurrentElement();
+                --depth;
                 break;
             }
             if (name == QLatin1String("p")) {

@@ -163,6 +163,26 @@ private slots:
                           "</w:t></w:r></w:ins><w:del><w:r><w:delText>never </w:delText></w:r></w:del><w:r><w:t>went"
                           "</w:t></w:r></w:p>")
             << "[We really went]";
+        // A deleted tab or break is no more part of the text than deleted characters are.
+        QTest::newRow("deleted tab and break dropped")
+            << QByteArray("<w:p><w:r><w:t>a</w:t></w:r><w:del w:id=\"1\"><w:r><w:tab/><w:br/><w:delText>x"
+                          "</w:delText><w:cr/></w:r></w:del><w:r><w:t>b</w:t></w:r></w:p>")
+            << "[ab]";
+        // Moved text is read once, at the place it was moved to.
+        QTest::newRow("moved words read where they went")
+            << QByteArray("<w:p><w:moveFromRangeStart w:id=\"1\" w:name=\"move1\"/><w:moveFrom w:id=\"2\"><w:r>"
+                          "<w:t xml:space=\"preserve\">home </w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id=\"1\"/>"
+                          "<w:r><w:t>we went</w:t></w:r><w:moveToRangeStart w:id=\"3\" w:name=\"move1\"/><w:moveTo "
+                          "w:id=\"4\"><w:r><w:t xml:space=\"preserve\"> home</w:t></w:r></w:moveTo><w:moveToRangeEnd "
+                          "w:id=\"3\"/></w:p>")
+            << "[we went home]";
+        QTest::newRow("moved paragraph leaves an empty block")
+            << QByteArray("<w:p><w:pPr><w:rPr><w:moveFrom w:id=\"1\"/></w:rPr></w:pPr><w:moveFrom w:id=\"2\"><w:r>"
+                          "<w:t>[B] later</w:t><w:br/><w:t>turn</w:t></w:r></w:moveFrom></w:p>" +
+                          paragraph("<w:t>[A] first</w:t>") +
+                          "<w:p><w:pPr><w:rPr><w:moveTo w:id=\"3\"/></w:rPr></w:pPr><w:moveTo w:id=\"4\"><w:r>"
+                          "<w:t>[B] later</w:t><w:br/><w:t>turn</w:t></w:r></w:moveTo></w:p>")
+            << "[ | [A] first | [B] later | turn]";
         QTest::newRow("hyperlink, field and content control")
             << QByteArray("<w:p><w:hyperlink><w:r><w:t>link</w:t></w:r></w:hyperlink><w:r><w:instrText> PAGE "
                           "</w:instrText></w:r><w:fldSimple><w:r><w:t>7</w:t></w:r></w:fldSimple><w:sdt><w:sdtContent>"
@@ -223,16 +243,31 @@ private slots:
                  QStringLiteral("[]"));
     }
 
+    void encoding_follows_the_declaration_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("text");
+        const QString mixed = QStringLiteral("na\u00efve \U0001F600 \u00e9t\u00e9");
+        QTest::newRow("UTF-16LE with its mark") << QByteArray("UTF-16LE") << QByteArray("\xff\xfe") << mixed;
+        QTest::newRow("UTF-16BE with its mark") << QByteArray("UTF-16BE") << QByteArray("\xfe\xff") << mixed;
+        QTest::newRow("UTF-8 with a mark") << QByteArray("UTF-8") << QByteArray("\xef\xbb\xbf") << mixed;
+        QTest::newRow("Latin-1 declared") << QByteArray("ISO-8859-1") << QByteArray() << QStringLiteral("caf\u00e9 \u00bd");
+        // Far longer than any read-ahead buffer, so multi-byte characters straddle its edges.
+        QTest::newRow("long UTF-8") << QByteArray("UTF-8") << QByteArray() << mixed.repeated(20000);
+    }
     void encoding_follows_the_declaration()
     {
-        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><w:document xmlns:w=\"") +
-                            QString::fromLatin1(W_NS) +
-                            QStringLiteral("\"><w:body><w:p><w:r><w:t>naïve \U0001F600</w:t></w:r></w:p></w:body>"
-                                           "</w:document>");
-        QByteArray utf16 = QTextCodec::codecForName("UTF-16LE")->fromUnicode(xml);
-        utf16.prepend("\xff\xfe");
-        const QString path = docx({{"word/document.xml", utf16}});
-        QCOMPARE(extract_docx_blocks(path), QStringList{QStringLiteral("naïve \U0001F600")});
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, text);
+        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><w:document xmlns:w=\"")
+                                .arg(QString::fromLatin1(codec.startsWith("UTF-16") ? QByteArray("UTF-16") : codec)) +
+                            QString::fromLatin1(W_NS) + QStringLiteral("\"><w:body><w:p><w:r><w:t>") + text +
+                            QStringLiteral("</w:t></w:r></w:p></w:body></w:document>");
+        const QByteArray bytes = mark + QTextCodec::codecForName(codec)->fromUnicode(xml);
+        const QString path = docx({{"word/document.xml", bytes}});
+        QCOMPARE(extract_docx_blocks(path), QStringList{text});
     }
 
     void failures_data()

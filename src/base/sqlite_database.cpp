@@ -259,6 +259,15 @@ Database::~Database() { close(); }
 
 void Database::fail(int code) const { throw SqliteError(message_of(database_, code), extended_code_of(database_, code)); }
 
+void Database::require_open() const
+{
+    // SQLite's own misuse checks are compiled in only with its API armour; without them a
+    // call on a closed connection would dereference null.
+    if (!database_) {
+        throw SqliteError("Cannot operate on a closed database.", SQLITE_MISUSE);
+    }
+}
+
 void Database::open(const QString &path, OpenMode mode)
 {
     int flags = 0;
@@ -311,9 +320,7 @@ void Database::close() noexcept
 
 void Database::exec(std::string_view sql)
 {
-    if (!database_) {
-        throw SqliteError("Cannot operate on a closed database.", SQLITE_MISUSE);
-    }
+    require_open();
     // sqlite3_exec needs a terminated string; run the statements one by one instead.
     const char *tail = sql.data();
     const char *end = sql.data() + sql.size();
@@ -335,9 +342,7 @@ void Database::exec(std::string_view sql)
 
 Statement Database::prepare(std::string_view sql)
 {
-    if (!database_) {
-        throw SqliteError("Cannot operate on a closed database.", SQLITE_MISUSE);
-    }
+    require_open();
     sqlite3_stmt *statement = nullptr;
     const int code = sqlite3_prepare_v2(database_, sql.data(), checked_size(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK) {
@@ -361,11 +366,23 @@ SqlValue Database::scalar(std::string_view sql)
     return value;
 }
 
-std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(database_); }
+std::int64_t Database::last_insert_rowid() const
+{
+    require_open();
+    return sqlite3_last_insert_rowid(database_);
+}
 
-std::int64_t Database::changes() const { return sqlite3_changes64(database_); }
+std::int64_t Database::changes() const
+{
+    require_open();
+    return sqlite3_changes64(database_);
+}
 
-void Database::set_busy_timeout(int milliseconds) { sqlite3_busy_timeout(database_, milliseconds); }
+void Database::set_busy_timeout(int milliseconds)
+{
+    require_open();
+    sqlite3_busy_timeout(database_, milliseconds);
+}
 
 namespace {
 std::int64_t integer_of(const SqlValue &value)
@@ -393,6 +410,7 @@ void Database::set_user_version(std::int32_t version) { exec("PRAGMA user_versio
 
 void Database::create_function(const std::string &name, int arguments, ScalarFunction function, bool deterministic)
 {
+    require_open();
     auto *owned = new ScalarFunction(std::move(function));
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
     // SQLite owns `owned` from here: it calls destroy_function on failure and on replacement.

@@ -175,6 +175,7 @@ public:
 private:
     void open_with(const std::string &name, int flags);
     [[noreturn]] void fail(int code) const;
+    void require_open() const;
 
     sqlite3 *database_ = nullptr;
 };

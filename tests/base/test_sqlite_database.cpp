@@ -383,6 +383,13 @@ private slots:
         QVERIFY(!database.is_open());
         QVERIFY_EXCEPTION_THROWN(database.exec("SELECT 1"), SqliteError);
         QVERIFY_EXCEPTION_THROWN(database.prepare("SELECT 1"), SqliteError);
+        QVERIFY_EXCEPTION_THROWN(database.changes(), SqliteError);
+        QVERIFY_EXCEPTION_THROWN(database.last_insert_rowid(), SqliteError);
+        QVERIFY_EXCEPTION_THROWN(database.set_busy_timeout(10), SqliteError);
+        QVERIFY_EXCEPTION_THROWN(database.user_version(), SqliteError);
+        QVERIFY_EXCEPTION_THROWN(
+            database.create_function("f", 0, [](const std::vector<SqlValue> &) { return SqlValue(nullptr); }),
+            SqliteError);
         // A statement that outlives the close still finishes cleanly.
         QVERIFY(statement.step());
         QCOMPARE(statement.column_int64(0), std::int64_t(1));

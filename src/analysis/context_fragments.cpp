@@ -6,6 +6,7 @@
 #include "base/python_text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
 
@@ -229,8 +230,12 @@ QString word_context_fragment_at(const CodePointText &text, long long boundary, 
     // Offsets above 2^32 cannot occur in the arrays; compare in 64 bits all the same.
     const auto key = static_cast<uint64_t>(at);
     if (which == Side::Left) {
+        // Arrays of one text have equal lengths; searching only the common length keeps a
+        // mismatched pair from reading past the starts.
+        const auto ends_end = token_ends->begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(token_ends->size(), token_starts->size()));
         const size_t k = static_cast<size_t>(
-            std::upper_bound(token_ends->begin(), token_ends->end(), key,
+            std::upper_bound(token_ends->begin(), ends_end, key,
                              [](uint64_t value, uint32_t entry) { return value < entry; }) -
             token_ends->begin());
         if (k <= limit) {

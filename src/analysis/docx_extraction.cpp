@@ -62,8 +62,8 @@ struct AlternateContent {
 // moved-away text are left out whole, tabs and breaks included.
 std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
 {
+    QBuffer source;  // outlives the reader that reads from it
     QXmlStreamReader xml;
-    QBuffer source;
     if (document.startsWith("\xff\xfe") || document.startsWith("\xfe\xff")) {
         // The stream reader loses its way on a UTF-16 byte-order mark, so such a part is
         // decoded here; the mark decides the encoding, as XML prescribes.

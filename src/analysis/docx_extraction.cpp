@@ -224,6 +224,11 @@ QStringList extract_docx_blocks(const QString &file_path, const std::function<vo
         rethrow_as(DOCX_INVALID_DATA_MESSAGE);
     }
     QStringList logical_blocks;
+    int block_count = 0;
+    for (const Paragraph &paragraph : paragraphs) {
+        block_count += paragraph.blocks.size();
+    }
+    logical_blocks.reserve(block_count);
     for (size_t index = 0; index < paragraphs.size(); ++index) {
         const size_t paragraph_number = index + 1;
         if (paragraph_number % 64 == 1) {

@@ -3,7 +3,6 @@
 #include "analysis/literal_spans.h"
 #include "analysis/text_masking.h"
 #include "analysis/text_tokens.h"
-#include "analysis/token_search.h"
 #include "base/python_text.h"
 
 #include <algorithm>
@@ -293,15 +292,11 @@ std::vector<PhraseSpan> find_phrase_matches(const PhraseSearchArguments &argumen
     if (arguments.anchor_spans != nullptr) {
         return from_anchors(arguments, *arguments.anchor_spans, speaker_starts);
     }
-    // Anchors from the literal probe hold every occurrence of the first word only where
-    // the probe compares as the normaliser does; elsewhere the full scan decides.
-    std::optional<FlatSpanSequence> probed;
-    if (ascii_literal_search_is_exact(*arguments.searchable_text, arguments.expected->front(),
-                                      arguments.case_sensitive)) {
-        probed = literal_token_anchor_spans(*arguments.searchable_text, arguments.query_tokens->front(),
-                                            arguments.keep_apostrophe_forms, arguments.case_sensitive, 100000,
-                                            arguments.cancel_requested);
-    }
+    // The probe gives no value where it cannot find every occurrence of the first word
+    // exactly as the normaliser compares; the full scan decides there.
+    const std::optional<FlatSpanSequence> probed = literal_token_anchor_spans(
+        *arguments.searchable_text, arguments.query_tokens->front(), arguments.keep_apostrophe_forms,
+        arguments.case_sensitive, 100000, arguments.cancel_requested);
     if (poll(arguments.cancel_requested)) {
         return {};
     }

@@ -92,12 +92,16 @@ struct InexactCharacter {
     std::bitset<128> exact;   // ASCII characters of NFC
 };
 
+// The ASCII characters of a normal form, apostrophe forms counted as the straight one
+// they become (U+0149 folds to U+02BC and "n", which normalises to "'n").
 std::bitset<128> ascii_of(const std::u32string &text)
 {
     std::bitset<128> bits;
     for (char32_t c : text) {
         if (c < 0x80) {
             bits.set(c);
+        } else if (c == 0x2019 || c == 0x2018 || c == 0x02BC) {
+            bits.set(U'\'');
         }
     }
     return bits;
@@ -278,27 +282,14 @@ TokenSpanResult from_container(TokenSpanContainer &&spans)
     return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
 }
 
-// The one-word fast paths, in order; no value sends the search on to the token scan.
+// The one-word fast paths, in order; no value sends the search on to the token scan. Each
+// literal path answers only where its one-to-one comparison gives the token scan's answer
+// (see ascii_literal_search_is_exact) and steps aside by itself elsewhere.
 std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, const std::u32string &query_token,
                                               const std::u32string &needle, const TokenMatchOptions &options)
 {
     const std::string &mode = options.match_mode;
-    // The literal paths take ASCII words only (apostrophe forms count as "'"); whether
-    // they are exact in this text is computed at most once, and only when one may run.
-    const bool ascii_word = std::all_of(query_token.begin(), query_token.end(), [](char32_t c) {
-        return c < 0x80 || c == 0x2019 || c == 0x2018 || c == 0x02BC;
-    });
-    std::optional<bool> literal_exact;
-    auto literal_paths_exact = [&] {
-        if (!literal_exact) {
-            literal_exact = ascii_word && ascii_literal_search_is_exact(searchable, needle, options.case_sensitive);
-        }
-        return *literal_exact;
-    };
     if (mode == "equals") {
-        if (!literal_paths_exact()) {
-            return std::nullopt;
-        }
         const std::optional<FlatSpanSequence> flat =
             literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
                                        100000, options.cancel_requested);
@@ -318,20 +309,16 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
                 return TokenSpanResult(std::move(*spans));
             }
         }
-        if (literal_paths_exact()) {
-            if (std::optional<TokenSpanContainer> spans =
-                    literal_token_edge_spans(searchable, query_token, "anywhere", options.keep_apostrophe_forms,
-                                             options.case_sensitive, options.cancel_requested)) {
-                return from_container(std::move(*spans));
-            }
+        if (std::optional<TokenSpanContainer> spans =
+                literal_token_edge_spans(searchable, query_token, "anywhere", options.keep_apostrophe_forms,
+                                         options.case_sensitive, options.cancel_requested)) {
+            return from_container(std::move(*spans));
         }
     } else if (mode == "starts_with" || mode == "ends_with") {
-        if (literal_paths_exact()) {
-            if (std::optional<TokenSpanContainer> spans = literal_token_edge_spans(
-                    searchable, query_token, mode == "starts_with" ? "start" : "end", options.keep_apostrophe_forms,
-                    options.case_sensitive, options.cancel_requested, options.packed_spans)) {
-                return from_container(std::move(*spans));
-            }
+        if (std::optional<TokenSpanContainer> spans = literal_token_edge_spans(
+                searchable, query_token, mode == "starts_with" ? "start" : "end", options.keep_apostrophe_forms,
+                options.case_sensitive, options.cancel_requested, options.packed_spans)) {
+            return from_container(std::move(*spans));
         }
     }
     return std::nullopt;

@@ -291,6 +291,8 @@ private slots:
         QTest::newRow("long s folds to s") << QStringLiteral("\u017Fit") << QStringLiteral("sit") << true << true;
         QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << QStringLiteral("'n") << false
                                                   << true;
+        QTest::newRow("n preceded by apostrophe brings in the apostrophe")
+            << QStringLiteral("\u0149") << QStringLiteral("'") << false << true;
         QTest::newRow("j with caron folds to j and a mark") << QStringLiteral("\u01F0") << QStringLiteral("j")
                                                             << false << true;
     }

@@ -18,66 +18,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "base/lru_cache.h"
 #include <utility>
 
 namespace veldran::text_processing::literal_detail {
 
-// Process-wide memo shared by all threads. Two threads that build the same entry at once
-// may both store it; the value depends only on the key, so either copy serves.
+// Process-wide memo shared by all threads, keyed by the typed word.
 template <typename Key, typename Value>
-class LruMemo {
-public:
-    explicit LruMemo(size_t capacity) : capacity_(capacity) {}
-
-    bool lookup(const Key &key, Value &value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = index_.find(key);
-        if (found == index_.end()) {
-            return false;
-        }
-        order_.splice(order_.begin(), order_, found->second);
-        value = found->second->second;
-        return true;
-    }
-
-    void store(const Key &key, const Value &value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = index_.find(key);
-        if (found != index_.end()) {
-            found->second->second = value;
-            order_.splice(order_.begin(), order_, found->second);
-            return;
-        }
-        order_.emplace_front(key, value);
-        index_.emplace(key, order_.begin());
-        while (order_.size() > capacity_) {
-            index_.erase(order_.back().first);
-            order_.pop_back();
-        }
-    }
-
-    size_t size()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return order_.size();
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        index_.clear();
-        order_.clear();
-    }
-
-private:
-    using Entry = std::pair<Key, Value>;
-    size_t capacity_;
-    std::mutex mutex_;
-    std::list<Entry> order_;
-    std::unordered_map<Key, typename std::list<Entry>::iterator> index_;
-};
+using LruMemo = LruCache<Key, Value>;
 
 // The text read backwards, without a copy: position i is character size - 1 - i.
 template <typename Units>

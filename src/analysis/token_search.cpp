@@ -411,7 +411,8 @@ TokenSpanResult find_token_matches(const CodePointText &text, std::u32string_vie
 
 TokenSpanResult find_token_matches(const CodePointText &text, const QString &query, const TokenMatchOptions &options)
 {
-    const std::u32string query32 = query.toStdU32String();
+    // Decoded as the texts are, so that an unpaired surrogate stays itself.
+    const std::u32string query32 = CodePointText(query).to_utf32();
     return search(text, query32, options, true);
 }
 

@@ -131,6 +131,11 @@ private slots:
         QTest::newRow("between markers, case kept") << QStringLiteral("BEGIN x End") << QStringLiteral("begin end")
                                                     << QStringLiteral("between_markers") << QStringLiteral("c")
                                                     << QString();
+        const QString unpaired(QChar(0xD800));
+        QTest::newRow("between markers, unpaired surrogates")
+            << QStringLiteral("a ") + unpaired + QStringLiteral(" x ") + unpaired + QStringLiteral(" b")
+            << unpaired + QStringLiteral(" ") + unpaired << QStringLiteral("between_markers") << QString()
+            << QStringLiteral("(3,6)");
         QTest::newRow("between markers, invalid query") << QStringLiteral("a b c") << QStringLiteral("a b c")
                                                         << QStringLiteral("between_markers") << QString() << QString();
     }
@@ -146,7 +151,7 @@ private slots:
         const CodePointText source(text);
         const TokenMatchOptions options = options_from(mode, flags);
         QCOMPARE(describe(find_token_matches(source, query, options)), spans);
-        QCOMPARE(describe(find_token_matches_by_token_scan(source, query.toStdU32String(), options)), spans);
+        QCOMPARE(describe(find_token_matches_by_token_scan(source, CodePointText(query).to_utf32(), options)), spans);
 
         // Texts prepared by the caller give the same answer.
         const CodePointText comment_masked = mask_parenthetical_comments(source);

@@ -1,5 +1,6 @@
 #include "analysis/between_markers.h"
 
+#include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
 
@@ -190,7 +191,7 @@ std::optional<MarkerPair> split_marker_query(std::u32string_view query)
 
 std::optional<MarkerPair> split_marker_query(const QString &query)
 {
-    const std::u32string text = query.toStdU32String();
+    const std::u32string text = CodePointText(query).to_utf32();
     return split_marker_query(std::u32string_view(text));
 }
 

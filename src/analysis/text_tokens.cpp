@@ -1,5 +1,7 @@
 #include "analysis/text_tokens.h"
 
+#include "base/lru_cache.h"
+
 #include "analysis/text_masking.h"
 
 #include <atomic>
@@ -421,76 +423,33 @@ std::u32string compute_normalized(std::u32string_view word, bool preserve_case)
 
 // Process-wide least-recently-used memo. Entries live in a list (most recent first) so
 // that the index can key on views of the stored words and a lookup needs no copy.
-class NormalizeCache {
-public:
-    bool lookup(std::u32string_view word, bool preserve_case, std::u32string &out)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = index_.find(Key{word, preserve_case});
-        if (found == index_.end()) {
-            return false;
-        }
-        entries_.splice(entries_.begin(), entries_, found->second);
-        out.assign(found->second->value);
-        return true;
-    }
-
-    void store(std::u32string_view word, bool preserve_case, const std::u32string &value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = index_.find(Key{word, preserve_case});
-        if (found != index_.end()) {
-            entries_.splice(entries_.begin(), entries_, found->second);
-            return;
-        }
-        entries_.push_front(Entry{std::u32string(word), preserve_case, value});
-        index_.emplace(Key{entries_.front().word, preserve_case}, entries_.begin());
-        if (entries_.size() > NORMALIZE_WORD_CACHE_SIZE) {
-            const Entry &oldest = entries_.back();
-            index_.erase(Key{oldest.word, oldest.preserve_case});
-            entries_.pop_back();
-        }
-    }
-
-    size_t size()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return entries_.size();
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        index_.clear();
-        entries_.clear();
-    }
-
-private:
-    struct Entry {
-        std::u32string word;
-        bool preserve_case;
-        std::u32string value;
-    };
-    struct Key {
-        std::u32string_view word;
-        bool preserve_case;
-        bool operator==(const Key &o) const { return preserve_case == o.preserve_case && word == o.word; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &k) const
-        {
-            return std::hash<std::u32string_view>()(k.word) ^ (k.preserve_case ? 0x9e3779b97f4a7c15ULL : 0);
-        }
-    };
-
-    std::mutex mutex_;
-    std::list<Entry> entries_;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+// The shared memo of normalised words, keyed by the word and the case setting. Lookups go
+// through a view of the key, so a hit copies no word.
+struct NormalizeKeyView {
+    std::u32string_view word;
+    bool preserve_case = false;
+    bool operator==(const NormalizeKeyView &o) const { return preserve_case == o.preserve_case && word == o.word; }
 };
+
+struct NormalizeKey {
+    std::u32string word;
+    bool preserve_case = false;
+    explicit NormalizeKey(const NormalizeKeyView &view) : word(view.word), preserve_case(view.preserve_case) {}
+    operator NormalizeKeyView() const { return NormalizeKeyView{word, preserve_case}; }
+};
+
+struct NormalizeKeyHash {
+    size_t operator()(const NormalizeKeyView &k) const
+    {
+        return std::hash<std::u32string_view>()(k.word) ^ (k.preserve_case ? 0x9e3779b97f4a7c15ULL : 0);
+    }
+};
+
+using NormalizeCache = LruCache<NormalizeKey, std::u32string, NormalizeKeyView, NormalizeKeyHash>;
 
 NormalizeCache &normalize_cache()
 {
-    static NormalizeCache cache;
+    static NormalizeCache cache(NORMALIZE_WORD_CACHE_SIZE);
     return cache;
 }
 
@@ -638,9 +597,10 @@ void normalize_word_into(std::u32string_view word, bool preserve_case, std::u32s
         return;
     }
     NormalizeCache &cache = normalize_cache();
-    if (!cache.lookup(word, preserve_case, out)) {
+    const NormalizeKeyView key{word, preserve_case};
+    if (!cache.lookup(key, out)) {
         out = compute_normalized(word, preserve_case);
-        cache.store(word, preserve_case, out);
+        cache.store(key, out);
     }
     slot.used = true;
     slot.hash = hash;

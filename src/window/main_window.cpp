@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
 #include "window/main_window_icon.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString casefolded(const QString &text)
 {
-    return QString::fromStdU32String(veldran::unicode::casefold(text.toStdU32String()));
+    return QString::fromStdU32String(veldran::unicode::casefold(veldran::CodePointText(text).to_utf32()));
 }
 
 bool is_list_value(const QVariant &value)

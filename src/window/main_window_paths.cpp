@@ -1,5 +1,6 @@
 #include "window/main_window_paths.h"
 
+#include "base/code_point_text.h"
 #include "base/unicode.h"
 
 #include <QVector>
@@ -33,7 +34,7 @@ bool has_project_extension(const QString &path)
     if (suffix.isEmpty()) {
         return false;
     }
-    const std::u32string folded = veldran::unicode::casefold(suffix.toStdU32String());
+    const std::u32string folded = veldran::unicode::casefold(veldran::CodePointText(suffix).to_utf32());
     return QString::fromStdU32String(folded) == PROJECT_EXTENSION;
 }
 

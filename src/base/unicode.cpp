@@ -68,9 +68,20 @@ const icu::Normalizer2 &normalizer(int which)
     return *n;
 }
 
+// Every code point below U+0300 is in NFC and none of them combines with what precedes it.
+bool below_combining_range(std::u32string_view text)
+{
+    for (char32_t c : text) {
+        if (c >= 0x300) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::u32string normalize(std::u32string_view text, int which)
 {
-    if (all_ascii(text)) {
+    if (which == 0 ? below_combining_range(text) : all_ascii(text)) {
         return std::u32string(text);
     }
     const icu::Normalizer2 &n = normalizer(which);
@@ -135,13 +146,21 @@ bool is_decimal(char32_t c)
 }
 
 std::u32string nfc(std::u32string_view text) { return normalize(text, 0); }
+
+std::u32string nfc(std::u32string &&text)
+{
+    if (below_combining_range(text) || is_nfc(text)) {
+        return std::move(text);
+    }
+    return normalize(text, 0);
+}
 std::u32string nfd(std::u32string_view text) { return normalize(text, 1); }
 std::u32string nfkc(std::u32string_view text) { return normalize(text, 2); }
 std::u32string nfkd(std::u32string_view text) { return normalize(text, 3); }
 
 bool is_nfc(std::u32string_view text)
 {
-    if (all_ascii(text)) {
+    if (below_combining_range(text)) {
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -149,15 +168,54 @@ bool is_nfc(std::u32string_view text)
     return U_SUCCESS(status) && result;
 }
 
+namespace {
+
+// The BMP characters whose full case folding is not one character (U+00DF -> "ss",
+// U+0130 -> "i" U+0307, U+01F0 -> "j" U+030C, ...). None lies above U+FFFF; a test checks
+// every code point.
+const std::vector<bool> &multi_character_foldings()
+{
+    static const std::vector<bool> table = [] {
+        std::vector<bool> multi(0x10000, false);
+        for (UChar c = 0x80; c != 0; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                continue;
+            }
+            UChar folded[8];
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t length = u_strFoldCase(folded, 8, &c, 1, U_FOLD_CASE_DEFAULT, &status);
+            multi[c] = U_FAILURE(status) || length != 1;
+        }
+        return multi;
+    }();
+    return table;
+}
+
+}  // namespace
+
 std::u32string casefold(std::u32string_view text)
 {
-    if (all_ascii(text)) {
-        std::u32string out(text);
-        for (char32_t &c : out) {
+    // One code point at a time while every character folds to one character; a word
+    // holding one that folds to more takes the whole-string route.
+    std::u32string out(text);
+    bool single = true;
+    for (char32_t &c : out) {
+        if (c < 0x80) {
             if (c >= 'A' && c <= 'Z') {
                 c += 32;
             }
+            continue;
         }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;  // unpaired surrogates stay as they are
+        }
+        if (c < 0x10000 && multi_character_foldings()[c]) {
+            single = false;
+            break;
+        }
+        c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+    }
+    if (single) {
         return out;
     }
     icu::UnicodeString s = to_icu(text);

@@ -41,6 +41,9 @@ bool is_digit(char32_t c);
 bool is_decimal(char32_t c);
 
 std::u32string nfc(std::u32string_view text);
+// The same, reusing the buffer of a temporary when it is already in NFC (as after casefold).
+std::u32string nfc(std::u32string &&text);
+inline std::u32string nfc(const char32_t *text) { return nfc(std::u32string_view(text)); }
 std::u32string nfd(std::u32string_view text);
 std::u32string nfkc(std::u32string_view text);
 std::u32string nfkd(std::u32string_view text);

@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 using namespace veldran;
 
 namespace {
@@ -36,6 +39,32 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(q(unicode::casefold(u(input))), expected);
+    }
+
+    // casefold answers most characters one at a time; every code point must still get
+    // ICU's full folding, alone and after a letter that takes the one-at-a-time route.
+    void casefold_matches_full_folding_for_every_code_point()
+    {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                continue;
+            }
+            icu::UnicodeString expected = icu::UnicodeString(static_cast<UChar32>(c));
+            expected.insert(0, static_cast<UChar>(u'\u00C9'));
+            expected.foldCase(U_FOLD_CASE_DEFAULT);
+            std::u32string got = unicode::casefold(std::u32string{U'\u00C9', c});
+            const std::u32string wanted = u(QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()));
+            if (got != wanted) {
+                QFAIL(qPrintable(QStringLiteral("U+%1 folds wrongly").arg(uint(c), 4, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+
+    void nfc_of_a_temporary()
+    {
+        QCOMPARE(unicode::nfc(std::u32string(U"cafe\u0301")), std::u32string(U"caf\u00e9"));
+        QCOMPARE(unicode::nfc(std::u32string(U"\u00e9t\u00e9")), std::u32string(U"\u00e9t\u00e9"));
+        QCOMPARE(unicode::nfc(std::u32string(U"\u0958")), std::u32string(U"\u0915\u093C"));  // composition exclusion
     }
 
     void simple_fold_is_one_to_one()

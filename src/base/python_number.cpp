@@ -81,7 +81,7 @@ std::string group_digits(const std::string &body, char separator)
     return out;
 }
 
-struct Spec {
+struct FormatSpec {
     std::string fill = " ";
     char align = 0;
     char sign = '-';
@@ -92,9 +92,9 @@ struct Spec {
     char type = 0;
 };
 
-[[noreturn]] void bad_spec(std::string_view spec)
+[[noreturn]] void bad_format_spec(std::string_view format_spec)
 {
-    throw std::invalid_argument("unsupported format specification '" + std::string(spec) + "'");
+    throw std::invalid_argument("unsupported format specifier '" + std::string(format_spec) + "'");
 }
 
 bool is_align(char c) { return c == '<' || c == '>' || c == '=' || c == '^'; }
@@ -113,69 +113,69 @@ std::size_t utf8_length(unsigned char lead)
     return 4;
 }
 
-int read_number(std::string_view spec, std::size_t &pos)
+int read_number(std::string_view format_spec, std::size_t &pos)
 {
     long value = 0;
     const std::size_t start = pos;
-    while (pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9') {
-        value = value * 10 + (spec[pos] - '0');
+    while (pos < format_spec.size() && format_spec[pos] >= '0' && format_spec[pos] <= '9') {
+        value = value * 10 + (format_spec[pos] - '0');
         if (value > 100000) {
-            bad_spec(spec);
+            bad_format_spec(format_spec);
         }
         ++pos;
     }
     return pos == start ? -1 : static_cast<int>(value);
 }
 
-Spec parse_spec(std::string_view spec)
+FormatSpec parse_format_spec(std::string_view format_spec)
 {
-    Spec out;
+    FormatSpec out;
     std::size_t pos = 0;
     bool fill_given = false;
-    if (!spec.empty()) {
-        const std::size_t n = utf8_length(static_cast<unsigned char>(spec[0]));
-        if (spec.size() > n && is_align(spec[n])) {
-            out.fill = std::string(spec.substr(0, n));
-            out.align = spec[n];
+    if (!format_spec.empty()) {
+        const std::size_t n = utf8_length(static_cast<unsigned char>(format_spec[0]));
+        if (format_spec.size() > n && is_align(format_spec[n])) {
+            out.fill = std::string(format_spec.substr(0, n));
+            out.align = format_spec[n];
             fill_given = true;
             pos = n + 1;
-        } else if (is_align(spec[0])) {
-            out.align = spec[0];
+        } else if (is_align(format_spec[0])) {
+            out.align = format_spec[0];
             pos = 1;
         }
     }
-    if (pos < spec.size() && (spec[pos] == '+' || spec[pos] == '-' || spec[pos] == ' ')) {
-        out.sign = spec[pos++];
+    if (pos < format_spec.size() && (format_spec[pos] == '+' || format_spec[pos] == '-' || format_spec[pos] == ' ')) {
+        out.sign = format_spec[pos++];
     }
     // After an explicit fill a "0" is only the first digit of the width.
-    if (!fill_given && pos < spec.size() && spec[pos] == '0') {
+    if (!fill_given && pos < format_spec.size() && format_spec[pos] == '0') {
         out.zero = true;
         ++pos;
     }
-    const int width = read_number(spec, pos);
+    const int width = read_number(format_spec, pos);
     if (width > 0) {
         out.width = width;
     }
-    if (pos < spec.size() && (spec[pos] == ',' || spec[pos] == '_')) {
-        out.grouping = spec[pos++];
+    if (pos < format_spec.size() && (format_spec[pos] == ',' || format_spec[pos] == '_')) {
+        out.grouping = format_spec[pos++];
     }
-    if (pos < spec.size() && spec[pos] == '.') {
+    if (pos < format_spec.size() && format_spec[pos] == '.') {
         ++pos;
-        out.precision = read_number(spec, pos);
+        out.precision = read_number(format_spec, pos);
         if (out.precision < 0) {
-            bad_spec(spec);
+            bad_format_spec(format_spec);
         }
     }
-    if (pos < spec.size()) {
-        out.type = spec[pos++];
+    if (pos < format_spec.size()) {
+        out.type = format_spec[pos++];
     }
-    if (pos != spec.size()) {
-        bad_spec(spec);
+    if (pos != format_spec.size()) {
+        bad_format_spec(format_spec);
     }
     if (out.zero) {
         if (out.grouping) {
             // Python spreads the separators into the zero padding; nothing here needs that.
-            bad_spec(spec);
+            bad_format_spec(format_spec);
         }
         // The zeros fill whatever alignment was asked for ("<05" gives "50000"); only
         // without one do they go between the sign and the digits.
@@ -211,21 +211,21 @@ std::string sign_text(bool negative, char sign)
 }
 
 // Pads sign and digits to the width; numbers align right unless told otherwise.
-std::string pad(const std::string &sign, const std::string &body, const Spec &spec)
+std::string pad(const std::string &sign, const std::string &body, const FormatSpec &format_spec)
 {
     const std::size_t length = utf8_count(sign) + utf8_count(body);
-    if (spec.width <= 0 || length >= static_cast<std::size_t>(spec.width)) {
+    if (format_spec.width <= 0 || length >= static_cast<std::size_t>(format_spec.width)) {
         return sign + body;
     }
-    const std::size_t missing = static_cast<std::size_t>(spec.width) - length;
+    const std::size_t missing = static_cast<std::size_t>(format_spec.width) - length;
     auto fill = [&](std::size_t count) {
         std::string out;
         for (std::size_t i = 0; i < count; ++i) {
-            out += spec.fill;
+            out += format_spec.fill;
         }
         return out;
     };
-    switch (spec.align ? spec.align : '>') {
+    switch (format_spec.align ? format_spec.align : '>') {
     case '<':
         return sign + body + fill(missing);
     case '^':
@@ -418,16 +418,16 @@ std::string repr(double x)
 
 std::string format(double x, std::string_view spec_text)
 {
-    const Spec spec = parse_spec(spec_text);
-    char type = spec.type;
+    const FormatSpec format_spec = parse_format_spec(spec_text);
+    char type = format_spec.type;
     if (type != 0 && type != 'f' && type != 'F' && type != '%' && type != 'e' && type != 'E') {
-        bad_spec(spec_text);
+        bad_format_spec(spec_text);
     }
-    if (type == 0 && spec.precision >= 0) {
+    if (type == 0 && format_spec.precision >= 0) {
         // Python's general format would apply here; nothing needs it.
-        bad_spec(spec_text);
+        bad_format_spec(spec_text);
     }
-    const int precision = spec.precision >= 0 ? spec.precision : 6;
+    const int precision = format_spec.precision >= 0 ? format_spec.precision : 6;
     const bool upper = type == 'F' || type == 'E';
 
     std::string body;
@@ -455,43 +455,43 @@ std::string format(double x, std::string_view spec_text)
         } else {
             body = fixed_text(value, precision);
         }
-        if (spec.grouping) {
-            body = group_digits(body, spec.grouping);
+        if (format_spec.grouping) {
+            body = group_digits(body, format_spec.grouping);
         }
     }
     if (type == '%') {
         body += '%';
     }
-    return pad(sign_text(negative, spec.sign), body, spec);
+    return pad(sign_text(negative, format_spec.sign), body, format_spec);
 }
 
 std::string format_integer(long long n, std::string_view spec_text)
 {
-    const Spec spec = parse_spec(spec_text);
-    if (spec.type == 'f' || spec.type == 'F' || spec.type == '%' || spec.type == 'e' || spec.type == 'E') {
+    const FormatSpec format_spec = parse_format_spec(spec_text);
+    if (format_spec.type == 'f' || format_spec.type == 'F' || format_spec.type == '%' || format_spec.type == 'e' || format_spec.type == 'E') {
         return format(static_cast<double>(n), spec_text);
     }
-    if ((spec.type != 0 && spec.type != 'd') || spec.precision >= 0) {
-        bad_spec(spec_text);
+    if ((format_spec.type != 0 && format_spec.type != 'd') || format_spec.precision >= 0) {
+        bad_format_spec(spec_text);
     }
     const bool negative = n < 0;
     // Through unsigned so that the smallest value has a magnitude too.
     const unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     std::string body = std::to_string(magnitude);
-    if (spec.grouping) {
-        body = group_digits(body, spec.grouping);
+    if (format_spec.grouping) {
+        body = group_digits(body, format_spec.grouping);
     }
-    return pad(sign_text(negative, spec.sign), body, spec);
+    return pad(sign_text(negative, format_spec.sign), body, format_spec);
 }
 
 std::string format_fixed(double x, int precision, bool plus_sign)
 {
     if (!std::isfinite(x)) {
-        Spec spec;
-        spec.sign = plus_sign ? '+' : '-';
+        FormatSpec format_spec;
+        format_spec.sign = plus_sign ? '+' : '-';
         const bool negative = std::isinf(x) && x < 0;
-        return sign_text(negative, spec.sign) + (std::isnan(x) ? "nan" : "inf");
+        return sign_text(negative, format_spec.sign) + (std::isnan(x) ? "nan" : "inf");
     }
     std::string text = fixed_text(x, precision < 0 ? 0 : precision);
     if (plus_sign && text[0] != '-') {

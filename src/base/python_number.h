@@ -2,7 +2,7 @@
 
 // Python's number rules where they differ from C++: rounding half to even on the exact
 // binary value, int() truncation, floor division and modulo with the divisor's sign,
-// format() specifications with "," grouping that ignores the locale, and float repr (the
+// format() specifiers with "," grouping that ignores the locale, and float repr (the
 // shortest text that reads back to the same double). Every number the program shows or
 // writes goes through these, never printf or QString::number, whose output depends on
 // the locale and on a different rounding.
@@ -116,21 +116,21 @@ double mod(double a, double b);
 // layout: "2.0", "0.1", "1e-05", "1e+16", "123456789012345.0", "nan", "inf", "-0.0".
 std::string repr(double x);
 
-// format(x, spec) with the parts of Python's format mini-language the program uses:
+// format(x, format_spec) with the parts of Python's format mini-language the program uses:
 // [[fill]align][sign][0][width][,|_][.precision][type], type one of f F % e E or none.
 // Without a type and without a precision the text is repr(x) (with grouping if asked).
-// Throws std::invalid_argument for a specification outside that subset.
-std::string format(double x, std::string_view spec);
+// Throws std::invalid_argument for a format outside that subset.
+std::string format(double x, std::string_view format_spec);
 
-// format(n, spec) for integers: [[fill]align][sign][0][width][,|_][d].
-std::string format_integer(long long n, std::string_view spec);
+// format(n, format_spec) for integers: [[fill]align][sign][0][width][,|_][d].
+std::string format_integer(long long n, std::string_view format_spec);
 template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-std::string format(T n, std::string_view spec)
+std::string format(T n, std::string_view format_spec)
 {
-    return format_integer(static_cast<long long>(n), spec);
+    return format_integer(static_cast<long long>(n), format_spec);
 }
 
-// format(x, ".Nf") and format(x, "+.Nf"), the common cases, without parsing a spec.
+// format(x, ".Nf") and format(x, "+.Nf"), the common cases, without parsing a format_spec.
 std::string format_fixed(double x, int precision, bool plus_sign = false);
 
 // "{:,}".format(n): digits in groups of three separated by ",", whatever the locale.

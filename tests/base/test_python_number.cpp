@@ -212,7 +212,7 @@ private slots:
     void format_float_data()
     {
         QTest::addColumn<double>("x");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("format_spec");
         QTest::addColumn<QString>("expected");
         QTest::newRow("0.125 .2f") << 0.125 << ".2f" << "0.12";
         QTest::newRow("0.375 .2f") << 0.375 << ".2f" << "0.38";
@@ -255,9 +255,9 @@ private slots:
     void format_float()
     {
         QFETCH(double, x);
-        QFETCH(QString, spec);
+        QFETCH(QString, format_spec);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(py::format(x, spec.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(py::format(x, format_spec.toStdString())), expected);
     }
 
     void format_fixed_shortcut()
@@ -271,7 +271,7 @@ private slots:
     void format_integer_data()
     {
         QTest::addColumn<qint64>("n");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("format_spec");
         QTest::addColumn<QString>("expected");
         QTest::newRow("grouped") << qint64(1234567) << "," << "1,234,567";
         QTest::newRow("grouped negative") << qint64(-1234567) << "," << "-1,234,567";
@@ -291,9 +291,9 @@ private slots:
     void format_integer()
     {
         QFETCH(qint64, n);
-        QFETCH(QString, spec);
+        QFETCH(QString, format_spec);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(py::format(n, spec.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(py::format(n, format_spec.toStdString())), expected);
     }
 
     void grouping_ignores_the_locale()
@@ -318,7 +318,7 @@ private slots:
 
     void unsupported_specs_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("format_spec");
         QTest::newRow("general with precision") << ".3";
         QTest::newRow("unknown type") << "q";
         QTest::newRow("trailing text") << ".2fx";
@@ -327,8 +327,8 @@ private slots:
     }
     void unsupported_specs()
     {
-        QFETCH(QString, spec);
-        QVERIFY_EXCEPTION_THROWN(py::format(1.5, spec.toStdString()), std::invalid_argument);
+        QFETCH(QString, format_spec);
+        QVERIFY_EXCEPTION_THROWN(py::format(1.5, format_spec.toStdString()), std::invalid_argument);
     }
 };
 

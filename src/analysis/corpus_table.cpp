@@ -2,6 +2,7 @@
 
 #include "analysis/text_masking.h"
 #include "analysis/text_processing_cancel.h"
+#include "base/code_point_text.h"
 #include "base/python_text.h"
 
 #include <algorithm>
@@ -295,6 +296,26 @@ CorpusTablePtr empty_corpus_table()
     return table;
 }
 
+namespace {
+
+// Not QString::fromUcs4, which takes a leading U+FEFF for a byte order mark and drops it.
+QString code_text(const std::u32string &code)
+{
+    QString text;
+    text.reserve(static_cast<int>(code.size()));
+    for (const char32_t c : code) {
+        if (QChar::requiresSurrogates(c)) {
+            text.append(QChar(QChar::highSurrogate(c)));
+            text.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            text.append(QChar(static_cast<char16_t>(c)));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event)
 {
     return build_corpus_rows(file_name, lines, cancel_event, CancelCallback());
@@ -314,9 +335,10 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     check_cancelled();
 
     // One pass over the whole text, so a comment that runs over several lines hides the
-    // codes of every line it covers.
-    const QString masked = text_processing::mask_parenthetical_comments(own_lines.join(QLatin1Char('\n')), cancel_event);
-    const QVector<QStringRef> masked_pieces = masked.splitRef(QLatin1Char('\n'));
+    // codes of every line it covers. The codes are read from the code-point form: the
+    // QString conversions of the masking helpers drop a code's leading U+FEFF.
+    const std::u32string masked = text_processing::mask_parenthetical_comments(
+        std::u32string_view(CodePointText(own_lines.join(QLatin1Char('\n'))).to_utf32()), cancel_event);
 
     auto segment = std::make_shared<CorpusTable::Segment>();
     segment->file_name = file_name;
@@ -328,23 +350,31 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     segment->next_line.reserve(count);
 
     QStringList carried{QString()};
-    int piece = 0;
+    size_t piece_start = 0;
     for (int i = 0; i < own_lines.size(); ++i) {
         if (i % 256 == 0) {
             check_cancelled();
         }
         const QString &line = own_lines.at(i);
         // Masking keeps line feeds where they were; a line that itself holds line feeds
-        // takes that many more pieces, so the lines stay aligned with their masked form.
-        const int piece_count = 1 + static_cast<int>(line.count(QLatin1Char('\n')));
-        QString masked_line;
-        for (int p = 0; p < piece_count && piece < masked_pieces.size(); ++p, ++piece) {
-            if (p > 0) {
-                masked_line.append(QLatin1Char('\n'));
+        // spans that many more of them, so the lines stay aligned with their masked form.
+        const size_t feeds = static_cast<size_t>(line.count(QLatin1Char('\n')));
+        size_t piece_end = piece_start;
+        for (size_t seen = 0;; ++piece_end) {
+            if (piece_end >= masked.size()) {
+                piece_end = masked.size();
+                break;
             }
-            masked_line.append(masked_pieces.at(piece));
+            if (masked[piece_end] == U'\n' && seen++ == feeds) {
+                break;
+            }
         }
-        const QStringList codes = text_processing::find_speaker_codes(masked_line);
+        QStringList codes;
+        for (const std::u32string &code : text_processing::find_speaker_codes(
+                 std::u32string_view(masked).substr(piece_start, piece_end - piece_start))) {
+            codes.append(code_text(code));
+        }
+        piece_start = std::min(masked.size(), piece_end + 1);
         if (!codes.isEmpty()) {
             carried = QStringList{codes.last()};
             segment->speaker_name.push_back(codes);

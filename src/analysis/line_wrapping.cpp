@@ -63,7 +63,19 @@ QStringList wrap_at_nearest_space(const QString &text, long long target_characte
     const std::u32string wide(units.begin(), units.end());
     QStringList lines;
     for (const std::u32string &line : wrap_at_nearest_space(wide, target_characters, cancel_event)) {
-        lines.append(QString::fromUcs4(line.data(), static_cast<int>(line.size())));
+        // Not QString::fromUcs4, which would take a leading U+FEFF for a byte order mark
+        // and drop it.
+        QString converted;
+        converted.reserve(static_cast<int>(line.size()));
+        for (const char32_t c : line) {
+            if (QChar::requiresSurrogates(c)) {
+                converted.append(QChar(QChar::highSurrogate(c)));
+                converted.append(QChar(QChar::lowSurrogate(c)));
+            } else {
+                converted.append(QChar(static_cast<char16_t>(c)));
+            }
+        }
+        lines.append(converted);
     }
     return lines;
 }

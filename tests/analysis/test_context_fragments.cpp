@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("code points, not UTF-16 units")
             << QStringLiteral("\U0001F600\U0001F600 \U0001F600\U0001F600") << 2 << QStringLiteral("…\U0001F600\U0001F600")
             << QStringLiteral("\U0001F600\U0001F600…");
+        // U+FEFF is an ordinary character here, not a byte order mark to drop.
+        QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab cd") << 3 << QStringLiteral("… cd")
+                                             << QStringLiteral("\uFEFFab…");
     }
     void character_fragments()
     {

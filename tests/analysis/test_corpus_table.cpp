@@ -95,6 +95,14 @@ void TestCorpusTable::speaker_codes_per_line_data()
     QTest::newRow("code above U+FFFF after a comment with one")
         << QStringList{QString::fromUtf8("(\xF0\x9F\x98\x80) [\xF0\x9F\x98\x80" "B] x"), "y"}
         << QList<QStringList>{{QString::fromUtf8("\xF0\x9F\x98\x80" "B")}, {QString::fromUtf8("\xF0\x9F\x98\x80" "B")}};
+    QTest::newRow("code beginning with U+FEFF kept whole")
+        << QStringList{QStringLiteral("[\uFEFFA] x (c)"), "y"}
+        << QList<QStringList>{{QStringLiteral("\uFEFFA")}, {QStringLiteral("\uFEFFA")}};
+    // Lines normally hold no line feed; one that does must not shift the codes of the
+    // lines after it.
+    QTest::newRow("line holding a line feed keeps later lines aligned")
+        << QStringList{"[A] one\n(two", "three) [B] x", "[C] y"}
+        << QList<QStringList>{{"A"}, {"B"}, {"C"}};
 }
 
 void TestCorpusTable::speaker_codes_per_line()

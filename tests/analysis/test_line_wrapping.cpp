@@ -46,6 +46,9 @@ private slots:
             << QStringLiteral("\U0001F600\U0001F600\U0001F600 \U0001F600\U0001F600 x") << 4
             << QStringList{QStringLiteral("\U0001F600\U0001F600\U0001F600"),
                            QStringLiteral("\U0001F600\U0001F600 x")};
+        // U+FEFF is no whitespace, and a line that starts with it keeps it.
+        QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab \uFEFFcd") << 3
+                                             << QStringList{QStringLiteral("\uFEFFab"), QStringLiteral("\uFEFFcd")};
     }
     void wraps_at_nearest_whitespace()
     {

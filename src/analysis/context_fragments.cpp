@@ -59,24 +59,7 @@ std::u32string normalize_range(const CodePointText &text, size_t from, size_t to
     return text.visit([&](const auto &units) { return normalize_whitespace(units, from, to); });
 }
 
-// Written out by hand: QString::fromUcs4 treats a leading U+FEFF as a byte order mark
-// and drops it, and a fragment may well begin with one.
-QString to_qstring(const std::u32string &text)
-{
-    QString out(static_cast<int>(text.size() * 2), Qt::Uninitialized);
-    QChar *units = out.data();
-    int used = 0;
-    for (const char32_t c : text) {
-        if (QChar::requiresSurrogates(c)) {
-            units[used++] = QChar(QChar::highSurrogate(c));
-            units[used++] = QChar(QChar::lowSurrogate(c));
-        } else {
-            units[used++] = QChar(static_cast<char16_t>(c));
-        }
-    }
-    out.truncate(used);
-    return out;
-}
+QString to_qstring(const std::u32string &text) { return qstring_from_code_points(text); }
 
 std::u32string to_u32(const QString &text)
 {

@@ -298,21 +298,7 @@ CorpusTablePtr empty_corpus_table()
 
 namespace {
 
-// Not QString::fromUcs4, which takes a leading U+FEFF for a byte order mark and drops it.
-QString code_text(const std::u32string &code)
-{
-    QString text;
-    text.reserve(static_cast<int>(code.size()));
-    for (const char32_t c : code) {
-        if (QChar::requiresSurrogates(c)) {
-            text.append(QChar(QChar::highSurrogate(c)));
-            text.append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            text.append(QChar(static_cast<char16_t>(c)));
-        }
-    }
-    return text;
-}
+QString code_text(const std::u32string &code) { return qstring_from_code_points(code); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "analysis/line_wrapping.h"
 
+#include "base/code_point_text.h"
+
 #include "analysis/text_processing_cancel.h"
 #include "base/python_text.h"
 
@@ -59,23 +61,9 @@ std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text, long
 
 QStringList wrap_at_nearest_space(const QString &text, long long target_characters, const CancelEvent *cancel_event)
 {
-    const QVector<uint> units = text.toUcs4();
-    const std::u32string wide(units.begin(), units.end());
     QStringList lines;
-    for (const std::u32string &line : wrap_at_nearest_space(wide, target_characters, cancel_event)) {
-        // Not QString::fromUcs4, which would take a leading U+FEFF for a byte order mark
-        // and drop it.
-        QString converted;
-        converted.reserve(static_cast<int>(line.size()));
-        for (const char32_t c : line) {
-            if (QChar::requiresSurrogates(c)) {
-                converted.append(QChar(QChar::highSurrogate(c)));
-                converted.append(QChar(QChar::lowSurrogate(c)));
-            } else {
-                converted.append(QChar(static_cast<char16_t>(c)));
-            }
-        }
-        lines.append(converted);
+    for (const std::u32string &line : wrap_at_nearest_space(code_points_of(text), target_characters, cancel_event)) {
+        lines.append(qstring_from_code_points(line));
     }
     return lines;
 }

@@ -199,9 +199,10 @@ QString CodePointText::to_qstring(size_t pos, size_t count) const
         return QString::fromLatin1(reinterpret_cast<const char *>(units8().data + pos), static_cast<int>(end - pos));
     }
     if (width_ == 2) {
-        return QString::fromUtf16(units16().data + pos, static_cast<int>(end - pos));
+        // Not QString::fromUtf16, which drops a leading U+FEFF.
+        return QString(reinterpret_cast<const QChar *>(units16().data + pos), static_cast<int>(end - pos));
     }
-    return QString::fromUcs4(units32().data + pos, static_cast<int>(end - pos));
+    return qstring_from_code_points(std::u32string_view(units32().data + pos, end - pos));
 }
 
 std::string CodePointText::to_utf8(size_t pos, size_t count) const
@@ -239,6 +240,25 @@ bool operator==(const CodePointText &a, const CodePointText &b)
     }
     return true;
 }
+
+QString qstring_from_code_points(std::u32string_view text)
+{
+    QString out(static_cast<int>(text.size() * 2), Qt::Uninitialized);
+    QChar *units = out.data();
+    int used = 0;
+    for (const char32_t c : text) {
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            units[used++] = QChar(QChar::highSurrogate(c));
+            units[used++] = QChar(QChar::lowSurrogate(c));
+        } else {
+            units[used++] = QChar(static_cast<char16_t>(c < 0x10000 ? c : 0xFFFD));
+        }
+    }
+    out.truncate(used);
+    return out;
+}
+
+std::u32string code_points_of(const QString &text) { return CodePointText(text).to_utf32(); }
 
 size_t code_point_length(const QString &text)
 {

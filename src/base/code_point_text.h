@@ -129,6 +129,12 @@ private:
     int width_ = 1;
 };
 
+// A QString of code points, written unit by unit: QString::fromUcs4 and fromUtf16 take a
+// leading U+FEFF for a byte order mark and drop it, which would shift every later offset.
+QString qstring_from_code_points(std::u32string_view text);
+// The code points of a QString; an unpaired surrogate stays one code point, as in Python.
+std::u32string code_points_of(const QString &text);
+
 // Number of code points in a QString (surrogate pairs count once).
 size_t code_point_length(const QString &text);
 

@@ -16,7 +16,7 @@ namespace {
 
 QString casefolded(const QString &text)
 {
-    return QString::fromStdU32String(veldran::unicode::casefold(veldran::CodePointText(text).to_utf32()));
+    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
 }
 
 bool is_list_value(const QVariant &value)

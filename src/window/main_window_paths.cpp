@@ -34,8 +34,8 @@ bool has_project_extension(const QString &path)
     if (suffix.isEmpty()) {
         return false;
     }
-    const std::u32string folded = veldran::unicode::casefold(veldran::CodePointText(suffix).to_utf32());
-    return QString::fromStdU32String(folded) == PROJECT_EXTENSION;
+    const std::u32string folded = veldran::unicode::casefold(veldran::code_points_of(suffix));
+    return veldran::qstring_from_code_points(folded) == PROJECT_EXTENSION;
 }
 
 QString expand_user_path(const QString &path)

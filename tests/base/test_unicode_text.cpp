@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(CodePointText(QString()).size(), size_t(0));
     }
 
+    // U+FEFF is an ordinary character in a transcript; Qt's UTF-16/UCS-4 constructors would
+    // take a leading one for a byte order mark and shift every later offset.
+    void leading_feff_survives_every_width()
+    {
+        for (const std::u32string &text : {std::u32string(U"\uFEFFab"), std::u32string(U"\uFEFF\U0001F600"),
+                                           std::u32string(U"x\uFEFFy")}) {
+            const CodePointText stored(text);
+            QCOMPARE(code_point_length(stored.to_qstring()), text.size());
+            QCOMPARE(CodePointText(stored.to_qstring()).to_utf32(), text);
+            QCOMPARE(code_points_of(qstring_from_code_points(text)), text);
+            QCOMPARE(code_point_length(stored.to_qstring(1)), text.size() - 1);
+        }
+        const CodePointText wide(std::u32string(U"a\uFEFFb\U0001F600"));
+        const QChar expected[] = {QChar(0xFEFF), QChar(u'b')};
+        QCOMPARE(wide.to_qstring(1, 2), QString(expected, 2));
+    }
+
     void utf8_decoding_is_strict()
     {
         QVERIFY(CodePointText::from_utf8("caf\xC3\xA9").has_value());

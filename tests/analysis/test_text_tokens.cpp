@@ -13,7 +13,20 @@ using namespace veldran::text_processing;
 namespace {
 
 std::u32string u(const QString &s) { return CodePointText(s).to_utf32(); }
-QString q(std::u32string_view s) { return QString::fromUcs4(s.data(), static_cast<int>(s.size())); }
+// By hand: QString::fromUcs4 drops a leading U+FEFF, taking it for a byte order mark.
+QString q(std::u32string_view s)
+{
+    QString out;
+    for (const char32_t c : s) {
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(c)));
+        }
+    }
+    return out;
+}
 
 QStringList texts_of(const std::vector<std::u32string> &words)
 {
@@ -278,6 +291,7 @@ private slots:
         QTest::newRow("final sigma folds") << QString::fromUtf8("ΛΌΓΟς") << false << QString::fromUtf8("λόγοσ");
         QTest::newRow("fold yields modifier apostrophe") << QString::fromUtf8("\u0149") << false
                                                          << QStringLiteral("'n");
+        QTest::newRow("leading U+FEFF kept") << QString(QChar(0xFEFF)) + "Ab" << false << QString(QChar(0xFEFF)) + "ab";
         QTest::newRow("cyrillic with case") << QString::fromUtf8("Мир’s") << true << QString::fromUtf8("Мир's");
     }
     void normalize_word()

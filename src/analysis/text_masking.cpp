@@ -133,7 +133,7 @@ bool apply_speaker_mask(std::u32string &text)
 
 std::u32string to_u32(const QString &text) { return CodePointText(text).to_utf32(); }
 
-QString to_q(const std::u32string &text) { return detail::qstring_from_code_points(text); }
+QString to_q(const std::u32string &text) { return veldran::qstring_from_code_points(text); }
 
 bool has_speaker_code(const CodePointText &text)
 {
@@ -330,26 +330,5 @@ QStringList find_speaker_codes(const QString &text)
     }
     return codes;
 }
-
-namespace detail {
-
-QString qstring_from_code_points(std::u32string_view text)
-{
-    QString out(static_cast<int>(text.size() * 2), Qt::Uninitialized);
-    QChar *units = out.data();
-    int used = 0;
-    for (const char32_t c : text) {
-        if (QChar::requiresSurrogates(c)) {
-            units[used++] = QChar(QChar::highSurrogate(c));
-            units[used++] = QChar(QChar::lowSurrogate(c));
-        } else {
-            units[used++] = QChar(static_cast<char16_t>(c));
-        }
-    }
-    out.truncate(used);
-    return out;
-}
-
-}  // namespace detail
 
 }  // namespace veldran::text_processing

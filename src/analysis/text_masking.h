@@ -44,10 +44,6 @@ namespace detail {
 
 inline CodeUnits<char32_t> units_of(std::u32string_view text) { return {text.data(), text.size()}; }
 
-// Every code point becomes one or two UTF-16 units, a leading U+FEFF included:
-// QString::fromUcs4 would take it for a byte order mark and drop it, shortening the text.
-QString qstring_from_code_points(std::u32string_view text);
-
 // Leftmost speaker code in [pos, endpos) of units; no character outside is read.
 template <typename Units>
 inline bool scan_speaker_code(const Units &units, size_t pos, size_t endpos, size_t &start, size_t &end)

@@ -619,7 +619,7 @@ std::u32string normalize_word(std::u32string_view word, bool preserve_case)
 QString normalize_word(const QString &word, bool preserve_case)
 {
     const std::u32string out = normalize_word(std::u32string_view(CodePointText(word).to_utf32()), preserve_case);
-    return detail::qstring_from_code_points(out);
+    return veldran::qstring_from_code_points(out);
 }
 
 void normalize_token_into(const CodePointText &text, const TokenMatch &token, bool preserve_case, std::u32string &out)

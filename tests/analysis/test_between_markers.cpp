@@ -1,5 +1,7 @@
 #include "analysis/between_markers.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 using namespace veldran;
@@ -7,14 +9,8 @@ using namespace veldran::text_processing;
 
 namespace {
 
-QString describe(const ContentSpanList &spans)
-{
-    QStringList parts;
-    for (const auto &span : spans) {
-        parts << QStringLiteral("(%1,%2)").arg(span.first).arg(span.second);
-    }
-    return parts.join(QLatin1Char(' '));
-}
+using veldran::test::describe_spans;
+
 
 ContentSpanList search(const QString &text, const QString &start, const QString &end, bool case_sensitive,
                        const CancelCallback &cancel = {})
@@ -150,9 +146,9 @@ private slots:
         QFETCH(bool, case_sensitive);
         QFETCH(QString, spans);
 
-        QCOMPARE(describe(search(text, start, end, case_sensitive)), spans);
+        QCOMPARE(describe_spans(search(text, start, end, case_sensitive)), spans);
         // The UTF-32 entry point answers the same as the code-point text.
-        QCOMPARE(describe(find_between_marker_matches(std::u32string_view(text.toStdU32String()),
+        QCOMPARE(describe_spans(find_between_marker_matches(std::u32string_view(text.toStdU32String()),
                                                       start.toStdU32String(), end.toStdU32String(),
                                                       case_sensitive)),
                  spans);
@@ -177,7 +173,7 @@ private slots:
             ++calls;
             return false;
         };
-        QCOMPARE(describe(search(text, QStringLiteral("<<"), QStringLiteral(">>"), false, count)),
+        QCOMPARE(describe_spans(search(text, QStringLiteral("<<"), QStringLiteral(">>"), false, count)),
                  QStringLiteral("(2,3) (8,9) (14,15)"));
         // Before each search for an opening (four) and each nearest-opening step (three).
         QCOMPARE(calls, 7);

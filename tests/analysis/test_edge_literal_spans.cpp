@@ -1,5 +1,7 @@
 #include "analysis/edge_literal_spans.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <string>
@@ -11,19 +13,12 @@ namespace {
 
 std::u32string u32(const QString &text) { return text.toStdU32String(); }
 
-QString describe_list(const std::vector<TokenSpan> &spans)
-{
-    QStringList parts;
-    for (const auto &[start, end] : spans) {
-        parts << QStringLiteral("(%1,%2)").arg(start).arg(end);
-    }
-    return parts.join(QLatin1Char(' '));
-}
+using veldran::test::describe_spans;
 
 // "none" for no value, else "(s,e)" pairs separated by spaces ("" for an empty list).
 QString describe(const std::optional<TokenSpanContainer> &spans)
 {
-    return spans ? describe_list(token_span_list(*spans)) : QStringLiteral("none");
+    return spans ? describe_spans(token_span_list(*spans)) : QStringLiteral("none");
 }
 
 }  // namespace
@@ -259,7 +254,7 @@ void TestEdgeLiteralSpans::edge_pattern()
         found.emplace_back(int64_t(start), int64_t(end));
         pos = end;
     }
-    QCOMPARE(describe_list(found), expected);
+    QCOMPARE(describe_spans(found), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEdgeLiteralSpans)

@@ -4,6 +4,8 @@
 #include "analysis/text_tokens.h"
 #include "analysis/token_search.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <random>
@@ -13,15 +15,8 @@ using namespace veldran::text_processing;
 
 namespace {
 
-template <typename Spans>
-QString describe(const Spans &spans)
-{
-    QStringList parts;
-    for (const auto &span : spans) {
-        parts << QStringLiteral("(%1,%2)").arg(span.first).arg(span.second);
-    }
-    return parts.join(QLatin1Char(' '));
-}
+using veldran::test::describe_spans;
+
 
 // A text prepared the way the token search prepares it, with the query's tokens.
 struct Prepared {
@@ -140,18 +135,18 @@ private slots:
         for (const char *mode : {"equals", "starts_with", "ends_with", "anywhere"}) {
             options.match_mode = mode;
             options.exclude_exact = !options.exclude_exact;
-            QCOMPARE(describe(find_token_matches(source, query, options)), spans);
+            QCOMPARE(describe_spans(find_token_matches(source, query, options)), spans);
         }
 
         Prepared prepared(text, query, options.include_comments, options.case_sensitive,
                           options.keep_apostrophe_forms);
         prepared.arguments.partial_final_word = options.partial_final_word;
-        QCOMPARE(describe(phrase_matches_by_full_scan(prepared.arguments)), spans);
+        QCOMPARE(describe_spans(phrase_matches_by_full_scan(prepared.arguments)), spans);
         // Anchors of a prefix-matched last word would have to hold the longer words too.
         const size_t anchored_words = prepared.query_tokens.size() - (options.partial_final_word ? 1 : 0);
         for (size_t k = 0; k < anchored_words; ++k) {
             prepared.arguments.anchor_token_index = static_cast<int64_t>(k);
-            QCOMPARE(describe(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(k))), spans);
+            QCOMPARE(describe_spans(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(k))), spans);
         }
     }
 
@@ -163,14 +158,14 @@ private slots:
         TokenMatchOptions options;
         options.anchor_spans = &last;
         options.anchor_token_index = 7;
-        QCOMPARE(describe(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
+        QCOMPARE(describe_spans(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
                  QStringLiteral("(2,7) (9,14)"));
         options.anchor_spans = &first;
         options.anchor_token_index = -3;
-        QCOMPARE(describe(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
+        QCOMPARE(describe_spans(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
                  QStringLiteral("(2,7) (9,14)"));
         options.anchor_token_index.reset();
-        QCOMPARE(describe(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
+        QCOMPARE(describe_spans(find_token_matches(prepared.text, QStringLiteral("a b c"), options)),
                  QStringLiteral("(2,7) (9,14)"));
     }
 
@@ -180,7 +175,7 @@ private slots:
         // always locate the first query word.
         TokenMatchOptions options;
         options.anchor_token_index = 1;
-        QCOMPARE(describe(find_token_matches(CodePointText(QStringLiteral("x a b, a b")), QStringLiteral("a b"),
+        QCOMPARE(describe_spans(find_token_matches(CodePointText(QStringLiteral("x a b, a b")), QStringLiteral("a b"),
                                              options)),
                  QStringLiteral("(2,5) (7,10)"));
     }
@@ -197,7 +192,7 @@ private slots:
         // range and a trailing unpaired element are ignored.
         const std::vector<uint32_t> some{4, 5, 2, 3, 8, 9, 40, 41, 30};
         options.anchor_spans = &some;
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(4,7) (8,11)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(4,7) (8,11)"));
     }
 
     void preceding_word_far_before_its_anchor()
@@ -207,8 +202,8 @@ private slots:
         Prepared prepared(text, QStringLiteral("alpha beta gamma"));
         prepared.arguments.anchor_token_index = 2;
         const QString expected = QStringLiteral("(0,%1)").arg(text.size());
-        QCOMPARE(describe(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(2))), expected);
-        QCOMPARE(describe(phrase_matches_by_full_scan(prepared.arguments)), expected);
+        QCOMPARE(describe_spans(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(2))), expected);
+        QCOMPARE(describe_spans(phrase_matches_by_full_scan(prepared.arguments)), expected);
     }
 
     void speaker_starts_from_the_caller_are_used()
@@ -217,8 +212,8 @@ private slots:
         const std::vector<uint32_t> starts{3};  // as if a code began between the pairs
         TokenMatchOptions options;
         options.preprocessed_speaker_starts = &starts;
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("b a"), options)), QString());
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(0,3) (4,7)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("b a"), options)), QString());
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(0,3) (4,7)"));
         QCOMPARE(speaker_starts_of(mask_parenthetical_comments(CodePointText(QStringLiteral("[A] x (y [B]) [C]")))),
                  (std::vector<uint32_t>{0, 14}));
     }
@@ -295,11 +290,11 @@ private slots:
             const unsigned flags = random();
             Prepared prepared(text, query, flags & 1U, flags & 2U, flags & 4U);
             prepared.arguments.partial_final_word = flags & 8U;
-            const QString full = describe(phrase_matches_by_full_scan(prepared.arguments));
+            const QString full = describe_spans(phrase_matches_by_full_scan(prepared.arguments));
             for (size_t k = 0; k < prepared.query_tokens.size(); ++k) {
                 prepared.arguments.anchor_token_index = static_cast<int64_t>(k);
                 const QString anchored =
-                    describe(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(k)));
+                    describe_spans(phrase_matches_from_anchors(prepared.arguments, prepared.anchors_of(k)));
                 if (prepared.arguments.partial_final_word && k + 1 == prepared.query_tokens.size()) {
                     // Anchors of equal words miss the longer words a prefix accepts.
                     continue;

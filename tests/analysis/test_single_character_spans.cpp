@@ -1,5 +1,7 @@
 #include "analysis/single_character_spans.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <string>
@@ -17,11 +19,7 @@ QString describe(const std::optional<std::vector<TokenSpan>> &spans)
     if (!spans) {
         return QStringLiteral("none");
     }
-    QStringList parts;
-    for (const auto &[start, end] : *spans) {
-        parts << QStringLiteral("(%1,%2)").arg(start).arg(end);
-    }
-    return parts.join(QLatin1Char(' '));
+    return veldran::test::describe_spans(*spans);
 }
 
 QString code_points(const std::vector<char32_t> &characters)

@@ -2,6 +2,8 @@
 
 #include "analysis/text_tokens.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <random>
@@ -12,21 +14,8 @@ using namespace veldran::text_processing;
 
 namespace {
 
-std::u32string u(const QString &s) { return CodePointText(s).to_utf32(); }
-// By hand: QString::fromUcs4 drops a leading U+FEFF, taking it for a byte order mark.
-QString q(std::u32string_view s)
-{
-    QString out;
-    for (const char32_t c : s) {
-        if (QChar::requiresSurrogates(c)) {
-            out.append(QChar(QChar::highSurrogate(c)));
-            out.append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            out.append(QChar(static_cast<char16_t>(c)));
-        }
-    }
-    return out;
-}
+using veldran::test::q;
+using veldran::test::u;
 
 QStringList texts_of(const std::vector<std::u32string> &words)
 {

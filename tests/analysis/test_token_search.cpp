@@ -2,6 +2,8 @@
 
 #include "analysis/text_masking.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 using namespace veldran;
@@ -9,14 +11,8 @@ using namespace veldran::text_processing;
 
 namespace {
 
-QString describe(const TokenSpanResult &spans)
-{
-    QStringList parts;
-    for (const TokenSpan &span : spans) {
-        parts << QStringLiteral("(%1,%2)").arg(span.first).arg(span.second);
-    }
-    return parts.join(QLatin1Char(' '));
-}
+using veldran::test::describe_spans;
+
 
 // Option flags of a table row, as letters: c case-sensitive, x exclude exact, s split
 // apostrophe forms, i include comments, p partial final word.
@@ -150,8 +146,8 @@ private slots:
 
         const CodePointText source(text);
         const TokenMatchOptions options = options_from(mode, flags);
-        QCOMPARE(describe(find_token_matches(source, query, options)), spans);
-        QCOMPARE(describe(find_token_matches_by_token_scan(source, CodePointText(query).to_utf32(), options)), spans);
+        QCOMPARE(describe_spans(find_token_matches(source, query, options)), spans);
+        QCOMPARE(describe_spans(find_token_matches_by_token_scan(source, CodePointText(query).to_utf32(), options)), spans);
 
         // Texts prepared by the caller give the same answer.
         const CodePointText comment_masked = mask_parenthetical_comments(source);
@@ -160,7 +156,7 @@ private slots:
         TokenMatchOptions prepared = options;
         prepared.preprocessed_comment_masked_text = &comment_masked;
         prepared.preprocessed_searchable_text = &searchable;
-        QCOMPARE(describe(find_token_matches(source, query, prepared)), spans);
+        QCOMPARE(describe_spans(find_token_matches(source, query, prepared)), spans);
     }
 
     void prepared_searchable_text_is_what_is_searched()
@@ -171,7 +167,7 @@ private slots:
         options.preprocessed_searchable_text = &searchable;
         options.exclude_exact = true;  // the token scan
         options.match_mode = "anywhere";
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("o"), options)), QStringLiteral("(0,3) (4,7)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("o"), options)), QStringLiteral("(0,3) (4,7)"));
     }
 
     void cache_decides_for_known_token_texts()
@@ -183,7 +179,7 @@ private slots:
         options.exclude_exact = true;  // keeps the fast paths out, so the token scan runs
         options.single_token_match_cache = &cache;
 
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("ca"), options)),
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("ca"), options)),
                  QStringLiteral("(0,3) (8,11) (12,15)"));
         // One entry per distinct token text, exactly as found.
         QCOMPARE(cache.size(), size_t(3));
@@ -194,7 +190,7 @@ private slots:
 
         // A later call of the same run takes the stored decision without comparing again.
         cache.insert(U"dog", true);
-        QCOMPARE(describe(find_token_matches(CodePointText(QStringLiteral("dog \U0001F600 cat")), QStringLiteral("ca"),
+        QCOMPARE(describe_spans(find_token_matches(CodePointText(QStringLiteral("dog \U0001F600 cat")), QStringLiteral("ca"),
                                              options)),
                  QStringLiteral("(0,3) (6,9)"));
     }
@@ -334,10 +330,10 @@ private slots:
     {
         // The literal probe alone would take the dotted capital I for "i" and miss the sharp s.
         const CodePointText text(QStringLiteral("is \u0130s \u0131s IS ss \u00DF"));
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("is"))), QStringLiteral("(0,2) (9,11)"));
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("ss"))), QStringLiteral("(12,14) (15,16)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("is"))), QStringLiteral("(0,2) (9,11)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("ss"))), QStringLiteral("(12,14) (15,16)"));
         TokenMatchOptions phrase;
-        QCOMPARE(describe(find_token_matches(text, QStringLiteral("is ss"), phrase)), QStringLiteral("(9,14)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("is ss"), phrase)), QStringLiteral("(9,14)"));
     }
 
     void broad_edge_searches_may_answer_packed()
@@ -348,11 +344,11 @@ private slots:
         options.match_mode = "starts_with";
         const TokenSpanResult starts = find_token_matches(text, QStringLiteral("well"), options);
         QVERIFY(starts.is_packed());
-        QCOMPARE(describe(starts), QStringLiteral("(0,10) (12,20) (29,33)"));
+        QCOMPARE(describe_spans(starts), QStringLiteral("(0,10) (12,20) (29,33)"));
         options.match_mode = "ends_with";
         const TokenSpanResult ends = find_token_matches(text, QStringLiteral("well"), options);
         QVERIFY(ends.is_packed());
-        QCOMPARE(describe(ends), QStringLiteral("(22,28) (29,33)"));
+        QCOMPARE(describe_spans(ends), QStringLiteral("(22,28) (29,33)"));
         options.packed_spans = false;
         QVERIFY(!find_token_matches(text, QStringLiteral("well"), options).is_packed());
     }
@@ -372,7 +368,7 @@ private slots:
         packed.append(4, 7);
         const TokenSpanResult reversed(std::move(packed));
         QVERIFY(reversed.is_packed());
-        QCOMPARE(describe(reversed), QStringLiteral("(0,3) (4,7)"));
+        QCOMPARE(describe_spans(reversed), QStringLiteral("(0,3) (4,7)"));
         QCOMPARE(reversed.to_list(), (std::vector<TokenSpan>{{0, 3}, {4, 7}}));
     }
 };

@@ -2,6 +2,8 @@
 #include "analysis/text_tokens.h"
 #include "analysis/token_search.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <random>
@@ -14,6 +16,8 @@ using namespace veldran::text_processing;
 // are searched through every path and compared with the plain token scan.
 
 namespace {
+
+using veldran::test::describe_spans;
 
 // Material of the generated texts: words of several scripts and forms, the four
 // apostrophe forms, connectors, combining marks, speaker codes, comments, characters
@@ -43,14 +47,6 @@ const std::vector<std::u32string> &query_words()
     return words;
 }
 
-QString describe(const std::vector<TokenSpan> &spans)
-{
-    QStringList parts;
-    for (const TokenSpan &span : spans) {
-        parts << QStringLiteral("(%1,%2)").arg(span.first).arg(span.second);
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 QString visible(const std::u32string &text)
 {
@@ -120,7 +116,7 @@ private slots:
                                                  .arg(visible(text), visible(query), QLatin1String(mode))
                                                  .arg(int(options.keep_apostrophe_forms))
                                                  .arg(int(options.case_sensitive))
-                                                 .arg(describe(fast), describe(scan));
+                                                 .arg(describe_spans(fast), describe_spans(scan));
                         }
                     }
                 }

@@ -5,6 +5,8 @@
 #include "base/python_text.h"
 #include "base/unicode.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <unicode/uchar.h>
@@ -13,8 +15,8 @@
 using namespace veldran;
 
 namespace {
-QString q(const std::u32string &s) { return QString::fromUcs4(s.data(), static_cast<int>(s.size())); }
-std::u32string u(const QString &s) { return CodePointText(s).to_utf32(); }
+using veldran::test::q;
+using veldran::test::u;
 }  // namespace
 
 class UnicodeTextTest : public QObject {

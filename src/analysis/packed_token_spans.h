@@ -58,6 +58,32 @@ int64_t resolve_index(int64_t length, int64_t index);
 
 using TokenSpan = std::pair<int64_t, int64_t>;
 
+// Walks the rows of a span container by position; rows are computed on reading (a packed
+// or reversed container stores no pairs), so the iterator yields values.
+template <typename Owner>
+class SpanRowIterator {
+public:
+    using value_type = TokenSpan;
+    using difference_type = std::ptrdiff_t;
+    using reference = TokenSpan;
+    using pointer = void;
+    using iterator_category = std::input_iterator_tag;
+
+    SpanRowIterator(const Owner *owner, int64_t row) : owner_(owner), row_(row) {}
+    TokenSpan operator*() const { return (*owner_)[row_]; }
+    SpanRowIterator &operator++()
+    {
+        ++row_;
+        return *this;
+    }
+    bool operator==(const SpanRowIterator &o) const { return row_ == o.row_; }
+    bool operator!=(const SpanRowIterator &o) const { return row_ != o.row_; }
+
+private:
+    const Owner *owner_;
+    int64_t row_;
+};
+
 class PackedTokenSpans {
 public:
     explicit PackedTokenSpans(std::optional<int64_t> reverse_source_length = std::nullopt)
@@ -97,28 +123,7 @@ public:
 
     // Iteration takes the number of rows once at its start; rows appended later are not
     // produced, and a clear() during iteration makes the next read fail with IndexError.
-    class const_iterator {
-    public:
-        using value_type = TokenSpan;
-        using difference_type = std::ptrdiff_t;
-        using reference = TokenSpan;
-        using pointer = void;
-        using iterator_category = std::input_iterator_tag;
-
-        const_iterator(const PackedTokenSpans *owner, int64_t row) : owner_(owner), row_(row) {}
-        TokenSpan operator*() const { return owner_->at(row_); }
-        const_iterator &operator++()
-        {
-            ++row_;
-            return *this;
-        }
-        bool operator==(const const_iterator &o) const { return row_ == o.row_; }
-        bool operator!=(const const_iterator &o) const { return row_ != o.row_; }
-
-    private:
-        const PackedTokenSpans *owner_;
-        int64_t row_;
-    };
+    using const_iterator = SpanRowIterator<PackedTokenSpans>;
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, static_cast<int64_t>(size())); }
 

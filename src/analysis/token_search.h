@@ -147,30 +147,9 @@ public:
     // Every span as a plain list, in order.
     std::vector<TokenSpan> to_list() const;
 
-    class const_iterator {
-    public:
-        using value_type = TokenSpan;
-        using difference_type = std::ptrdiff_t;
-        using reference = TokenSpan;
-        using pointer = void;
-        using iterator_category = std::input_iterator_tag;
-
-        const_iterator(const TokenSpanResult *owner, size_t row) : owner_(owner), row_(row) {}
-        TokenSpan operator*() const { return (*owner_)[static_cast<int64_t>(row_)]; }
-        const_iterator &operator++()
-        {
-            ++row_;
-            return *this;
-        }
-        bool operator==(const const_iterator &o) const { return row_ == o.row_; }
-        bool operator!=(const const_iterator &o) const { return row_ != o.row_; }
-
-    private:
-        const TokenSpanResult *owner_;
-        size_t row_;
-    };
+    using const_iterator = SpanRowIterator<TokenSpanResult>;
     const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, size()); }
+    const_iterator end() const { return const_iterator(this, static_cast<int64_t>(size())); }
 
 private:
     std::variant<std::vector<TokenSpan>, PackedTokenSpans> spans_;

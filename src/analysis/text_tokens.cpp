@@ -195,13 +195,9 @@ TokenIterator WordPattern::finditer(const CodePointText &text, size_t pos, size_
 
 TokenIterator WordPattern::finditer(std::u32string_view text, size_t pos, size_t endpos) const
 {
-    TokenIterator it;
+    TokenIterator it = finditer(CodePointText(), pos, endpos);
     it.view_ = text;
     it.use_view_ = true;
-    it.keep_apostrophe_forms_ = keep_apostrophe_forms_;
-    it.mark_aware_ = mark_aware_;
-    it.pos_ = pos;
-    it.endpos_ = endpos;
     return it;
 }
 
@@ -327,12 +323,9 @@ TokenIterator iter_word_tokens(const CodePointText &text, bool keep_apostrophe_f
 
 TokenIterator iter_word_tokens(std::u32string_view text, bool keep_apostrophe_forms, bool mask)
 {
-    TokenIterator it;
+    TokenIterator it = iter_word_tokens(CodePointText(), keep_apostrophe_forms, mask);
     it.view_ = text;
     it.use_view_ = true;
-    it.keep_apostrophe_forms_ = keep_apostrophe_forms;
-    it.mask_pending_ = mask;
-    it.choose_pattern_ = true;
     return it;
 }
 

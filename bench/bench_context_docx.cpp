@@ -3,8 +3,8 @@
 
 #include "bench_common.h"
 
-#include "analysis/context_fragments.h"
-#include "analysis/docx_extraction.h"
+#include "analysis/text/context_fragments.h"
+#include "analysis/text/docx_extraction.h"
 #include "base/code_point_text.h"
 
 #include <QString>

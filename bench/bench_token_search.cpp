@@ -2,7 +2,7 @@
 
 #include "bench_common.h"
 
-#include "analysis/token_search.h"
+#include "analysis/text/token_search.h"
 #include "base/code_point_text.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "bench_common.h"
 
-#include "analysis/text_tokens.h"
+#include "analysis/text/text_tokens.h"
 #include "base/code_point_text.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Kernel timings (Google Benchmark) for the inner loops that every analysis runs per
 // token, on a generated transcript held in memory. Whole operations are in bench/run.
 
-#include "analysis/literal_spans.h"
-#include "analysis/text_masking.h"
-#include "analysis/text_tokens.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 

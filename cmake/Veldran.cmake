@@ -1,11 +1,11 @@
 # Shared helpers for the project's libraries and tests.
 
 # veldran_library(NAME <target> [LIBS ...])
-# Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder, so a
-# new file in a layer needs no edit here.
+# Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder and its
+# engine subfolders, so a new file in a layer needs no edit here.
 function(veldran_library)
   cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.ui

@@ -5,7 +5,7 @@
 // holds the shared state of the interface thread that the features read from one another.
 // Declarations are grouped by the area that owns them.
 
-#include "analysis/corpus_table.h"
+#include "analysis/corpus/corpus_table.h"
 #include "base/veldran_brand.h"
 #include "window/main_window_form.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/between_markers.h"
+#include "analysis/text/between_markers.h"
 
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
-#include "analysis/context_fragments.h"
-#include "analysis/line_wrapping.h"
+#include "analysis/text/context_fragments.h"
+#include "analysis/text/line_wrapping.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "analysis/corpus_table.h"
-#include "analysis/text_processing_cancel.h"
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/text/text_processing_cancel.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "analysis/docx_extraction.h"
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/docx_extraction.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/zip_archive.h"
 #include "support/test_support.h"
 

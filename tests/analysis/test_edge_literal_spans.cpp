@@ -1,4 +1,4 @@
-#include "analysis/edge_literal_spans.h"
+#include "analysis/text/token_search/edge_literal_spans.h"
 
 #include "support/test_support.h"
 

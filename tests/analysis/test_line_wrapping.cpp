@@ -1,5 +1,5 @@
-#include "analysis/line_wrapping.h"
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/line_wrapping.h"
+#include "analysis/text/text_processing_cancel.h"
 
 #include <QtTest>
 

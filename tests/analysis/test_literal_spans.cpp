@@ -1,4 +1,4 @@
-#include "analysis/literal_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
 
 #include <QtTest>
 

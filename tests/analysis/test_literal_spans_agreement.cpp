@@ -5,10 +5,10 @@
 // case folding (dotted and dotless i, sharp s, a ligature, the Kelvin sign), where the
 // literal paths must step aside.
 
-#include "analysis/edge_literal_spans.h"
-#include "analysis/literal_spans.h"
-#include "analysis/single_character_spans.h"
-#include "analysis/text_tokens.h"
+#include "analysis/text/token_search/edge_literal_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/token_search/single_character_spans.h"
+#include "analysis/text/text_tokens.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The packed span container reads like a list of (start, end) pairs, in both modes.
 
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/packed_token_spans.h"
 
 #include <QtTest>
 

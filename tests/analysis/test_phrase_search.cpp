@@ -1,8 +1,8 @@
-#include "analysis/phrase_search.h"
+#include "analysis/text/phrase_search.h"
 
-#include "analysis/text_masking.h"
-#include "analysis/text_tokens.h"
-#include "analysis/token_search.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
+#include "analysis/text/token_search.h"
 
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/single_character_spans.h"
+#include "analysis/text/token_search/single_character_spans.h"
 
 #include "support/test_support.h"
 

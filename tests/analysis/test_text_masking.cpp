@@ -1,6 +1,6 @@
 // Masking comments and speaker codes without moving any offset.
 
-#include "analysis/text_masking.h"
+#include "analysis/text/text_masking.h"
 
 #include "support/test_support.h"
 

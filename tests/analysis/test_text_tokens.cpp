@@ -1,6 +1,6 @@
 // Word tokens and normalised words: the rules every count and search shares.
 
-#include "analysis/text_tokens.h"
+#include "analysis/text/text_tokens.h"
 
 #include "support/test_support.h"
 

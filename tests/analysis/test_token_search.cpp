@@ -1,6 +1,6 @@
-#include "analysis/token_search.h"
+#include "analysis/text/token_search.h"
 
-#include "analysis/text_masking.h"
+#include "analysis/text/text_masking.h"
 
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
-#include "analysis/text_processing_cancel.h"
-#include "analysis/transcript_validation.h"
+#include "analysis/text/text_processing_cancel.h"
+#include "analysis/text/transcript_validation.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "base/main_window_constants.h"
+#include "base/item_roles_and_limits.h"
 
 #include <QtTest>
 
@@ -148,4 +148,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MainWindowConstantsTest)
-#include "test_main_window_constants.moc"
+#include "test_item_roles_and_limits.moc"

@@ -1,7 +1,7 @@
-#include "analysis/corpus_table.h"
+#include "analysis/corpus/corpus_table.h"
 
-#include "analysis/text_masking.h"
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/between_markers.h"
+#include "analysis/text/between_markers.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"

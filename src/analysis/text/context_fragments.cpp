@@ -1,8 +1,8 @@
-#include "analysis/context_fragments.h"
+#include "analysis/text/context_fragments.h"
 
-#include "analysis/line_wrapping.h"
-#include "analysis/text_masking.h"
-#include "analysis/text_tokens.h"
+#include "analysis/text/line_wrapping.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // Reading a DOCX document as logical text blocks: one block per paragraph, where a manual
 // break inside a paragraph starts a new block. Only the member "word/document.xml" is read.
 
-#include "analysis/line_wrapping.h"
+#include "analysis/text/line_wrapping.h"
 #include "base/cancel_event.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
-#include "analysis/line_wrapping.h"
+#include "analysis/text/line_wrapping.h"
 
 #include "base/code_point_text.h"
 
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/python_text.h"
 
 namespace veldran::text_processing {

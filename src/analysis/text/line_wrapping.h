@@ -3,7 +3,7 @@
 // Cutting long imported lines at the whitespace nearest a target length, never inside a
 // word. DOCX blocks and pasted lines are wrapped this way before corpus rows are built.
 
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/packed_token_spans.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
 

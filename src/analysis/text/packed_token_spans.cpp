@@ -1,4 +1,4 @@
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/packed_token_spans.h"
 
 #include <algorithm>
 #include <limits>

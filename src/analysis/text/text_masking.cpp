@@ -1,4 +1,4 @@
-#include "analysis/text_masking.h"
+#include "analysis/text/text_masking.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 // comment runs from a "(" outside any comment to the ")" that brings the nesting depth
 // back to zero, or to the end of the text when it never closes.
 
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 

@@ -1,8 +1,8 @@
-#include "analysis/text_tokens.h"
+#include "analysis/text/text_tokens.h"
 
 #include "base/lru_cache.h"
 
-#include "analysis/text_masking.h"
+#include "analysis/text/text_masking.h"
 
 #include <atomic>
 #include <cstdio>

@@ -14,8 +14,8 @@
 // The scanners are hand-written and run over code points of any storage width; offsets
 // are code-point offsets of the scanned text.
 
-#include "analysis/text_masking.h"
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 

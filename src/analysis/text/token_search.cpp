@@ -1,12 +1,12 @@
-#include "analysis/token_search.h"
+#include "analysis/text/token_search.h"
 
-#include "analysis/between_markers.h"
-#include "analysis/edge_literal_spans.h"
-#include "analysis/literal_spans.h"
-#include "analysis/phrase_search.h"
-#include "analysis/single_character_spans.h"
-#include "analysis/text_masking.h"
-#include "analysis/text_tokens.h"
+#include "analysis/text/between_markers.h"
+#include "analysis/text/token_search/edge_literal_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/phrase_search.h"
+#include "analysis/text/token_search/single_character_spans.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
 #include "base/unicode.h"
 
 #include <algorithm>

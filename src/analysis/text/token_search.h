@@ -7,7 +7,7 @@
 // can answer exactly and through the token scan otherwise; several words go to the
 // phrase search; the between-markers mode finds passages in the raw text instead.
 
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/packed_token_spans.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 

@@ -1,6 +1,6 @@
-#include "analysis/transcript_validation.h"
+#include "analysis/text/transcript_validation.h"
 
-#include "analysis/text_processing_cancel.h"
+#include "analysis/text/text_processing_cancel.h"
 #include "base/python_text.h"
 
 #include <algorithm>

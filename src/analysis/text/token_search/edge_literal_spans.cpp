@@ -1,7 +1,7 @@
-#include "analysis/edge_literal_spans.h"
+#include "analysis/text/token_search/edge_literal_spans.h"
 
-#include "analysis/literal_spans_support.h"
-#include "analysis/token_search.h"
+#include "analysis/text/token_search/literal_spans_support.h"
+#include "analysis/text/token_search.h"
 
 #include <algorithm>
 #include <limits>

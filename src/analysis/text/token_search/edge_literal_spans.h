@@ -7,8 +7,8 @@
 // Answers of the span search: no value (std::nullopt) means "scan the tokens yourself";
 // an empty list means "no match".
 
-#include "analysis/literal_spans.h"
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/packed_token_spans.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"

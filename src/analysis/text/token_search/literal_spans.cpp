@@ -1,7 +1,7 @@
-#include "analysis/literal_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
 
-#include "analysis/literal_spans_support.h"
-#include "analysis/token_search.h"
+#include "analysis/text/token_search/literal_spans_support.h"
+#include "analysis/text/token_search.h"
 #include "base/unicode.h"
 
 #include <limits>

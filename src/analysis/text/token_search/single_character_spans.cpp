@@ -1,6 +1,6 @@
-#include "analysis/single_character_spans.h"
+#include "analysis/text/token_search/single_character_spans.h"
 
-#include "analysis/literal_spans_support.h"
+#include "analysis/text/token_search/literal_spans_support.h"
 #include "base/unicode.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // Answers of the span search: no value (std::nullopt) means "scan the tokens yourself";
 // an empty list means "no match".
 
-#include "analysis/packed_token_spans.h"
+#include "analysis/text/packed_token_spans.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 

@@ -21,7 +21,13 @@ function(veldran_library)
   add_library(${ARG_NAME} STATIC ${_sources})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+    AUTOGEN_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen)
+  if(_sources MATCHES "\\.ui(;|$)")
+    # uic writes a form's header here; targets that include the form's header through this
+    # library find it on their include path.
+    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/include)
+  endif()
 endfunction()
 
 # veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)

@@ -3,28 +3,47 @@
 // The program's one main window. It joins Qt's main window with the generated form, so
 // every widget, layout and action of the form is a member under its object name, and it
 // holds the shared state of the interface thread that the features read from one another.
-// Declarations are grouped by the area that owns them.
+// Declarations are grouped by the area that owns them. State whose name has no leading
+// underscore is read across the window's features and by other classes; the rest belongs
+// to the window's own features and is private.
 
 #include "analysis/corpus/corpus_table.h"
+#include "base/cancel_event.h"
+#include "base/ordered_map.h"
+#include "base/python_json.h"
 #include "base/veldran_brand.h"
 #include "window/main_window_form.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QMainWindow>
-#include <QMap>
 #include <QPair>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
 
 class QSettings;
 class QStandardItemModel;
+class QThread;
+class QThreadPool;
 class QTimer;
+
+namespace veldran {
+class CorpusWordIndex;
+}
 
 class Main : public QMainWindow, public Ui_MainWindow {
     Q_OBJECT
@@ -70,69 +89,135 @@ public:
     // organisation, which would name another file. Callers read or write and let it go.
     static std::unique_ptr<QSettings> window_preferences();
 
-    // The store may hand back a boolean or a text, so each kind of flag has its own rule.
-    // Start-up, privacy and update options: a boolean as stored; anything else is on when
-    // its text, stripped and case-folded, is "1", "true", "yes" or "on". A missing value
-    // gives `missing`.
-    static bool stored_option_enabled(const QVariant &value, bool missing);
-    // "window/maximized": on when the text, case-folded but not stripped, is "1", "true"
-    // or "yes"; off when missing.
-    static bool stored_window_maximized(const QVariant &value);
-    // "development/windows_menu_preview": off only when the text, case-folded but not
-    // stripped, is "0", "false", "off" or "no"; on when missing.
-    static bool stored_windows_menu_preview(const QVariant &value);
-    // The flag stored under one of the five flag keys, by that key's rule and default.
-    // Any other key reads as off.
-    static bool stored_flag(const QSettings &store, const QString &key);
-    // A stored list of texts: a single text is a list of one (that is how the INI store
-    // returns a one-element list), any other value that is no list is empty.
-    static QStringList stored_text_list(const QVariant &value);
-    // The recent project paths as stored: blank entries and paths without the project
-    // extension are skipped, at most RECENT_PROJECT_LIMIT are taken, most recent first.
-    static QStringList stored_recent_projects(const QVariant &value);
+    // How a stored value is read. The store may hand back a boolean or a text (the INI
+    // store always gives text), so each kind of value has its own rule.
+    enum class SettingRule {
+        // A boolean as stored; anything else is on when its text, stripped and
+        // case-folded, is "1", "true", "yes" or "on".
+        option_flag,
+        // On when the text, case-folded but not stripped, is "1", "true" or "yes".
+        maximized_flag,
+        // Off only when the text, case-folded but not stripped, is "0", "false", "off" or "no".
+        menu_preview_flag,
+        // Non-empty bytes as stored.
+        geometry,
+        // The text stripped, a leading "~" expanded; only a path naming an existing folder.
+        folder,
+        // A list of texts (a single text is a list of one, any other value that is no list
+        // is empty); blank items and paths without the project extension skipped, at most
+        // RECENT_PROJECT_LIMIT taken.
+        recent_projects,
+        // An integer; a value that is no integer counts as missing.
+        integer,
+        // The text stripped.
+        stripped_text,
+        // The text case-folded: "dark" or "light", anything else counts as missing.
+        appearance_mode,
+        // The text case-folded: "calm", "aurora" or "clarity", anything else counts as missing.
+        visual_style,
+        // A list of texts, a single text being a list of one.
+        text_list,
+        // The value as stored: the feature that owns the key decodes and validates it.
+        as_stored,
+    };
+    // One key of the store: its default when missing or unreadable, and its rule.
+    struct SettingsKey {
+        QString key;
+        QVariant missing;  // an invalid QVariant: no value (the caller's own fallback applies)
+        SettingRule rule;
+    };
+    // Every key the program keeps in the store, in the order of the settings table.
+    static const std::vector<SettingsKey> &settings_keys();
+    // The value stored under `key`, read by that key's rule, or its default. A key that
+    // is not in the table reads as an invalid QVariant.
+    static QVariant stored_setting(const QSettings &store, const QString &key);
+
+    // ---- Records of the shared state ---------------------------------------------------
+
+    // The stored appearance read before the window exists: mode, custom accent (none for
+    // the native accent) and visual style.
+    struct AppearancePreferences {
+        QString mode;
+        std::optional<QString> custom_accent;
+        QString visual_style;
+    };
+
+    // What the next analysis covers: the whole corpus, or selected texts, speakers or groups.
+    struct AnalysisScope {
+        QString mode = QStringLiteral("all");
+        QString detail_kind = QStringLiteral("files");
+        QStringList details;
+        QStringList source_labels;
+        QStringList group_ids;
+
+        friend bool operator==(const AnalysisScope &a, const AnalysisScope &b)
+        {
+            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids) ==
+                   std::tie(b.mode, b.detail_kind, b.details, b.source_labels, b.group_ids);
+        }
+    };
+    // A new scope record for the whole corpus.
+    static AnalysisScope default_active_analysis_scope();
+
+    // The last concordance search started: what it searched and a copy of its options
+    // (the entry "query" holds the query field's text, stripped).
+    struct ConcordanceRequest {
+        QString query_pattern;
+        veldran::CorpusTablePtr corpus;
+        std::optional<QStringList> file_names;
+        std::optional<QStringList> speaker_codes;
+        bool include_comments = false;
+        veldran::ordered_json options = veldran::ordered_json::object();
+    };
 
     // ---- Main window core: construction and window surface ---------------------------
 
-    explicit Main(QWidget *parent = nullptr);
+    // The window starts with `startup_appearance` when given; it is kept for the
+    // appearance set-up to pick up. The window stays hidden.
+    explicit Main(QWidget *parent = nullptr, std::optional<AppearancePreferences> startup_appearance = std::nullopt);
     ~Main() override;
 
     // No background is painted behind the window's contents, so translucent parts of the
     // window's own chrome show through.
     void apply_veldran_window_surface();
 
-    // ---- Project ------------------------------------------------------------------------
+    // ---- Shared state read across features -------------------------------------------
 
+    // Project.
     std::optional<QString> veldran_file_name;  // none for a project never saved
     bool project_dirty = false;
     std::optional<int> project_upgraded_from;
-    // While set, changes do not mark the project dirty: during construction and while a
-    // project is restored.
-    bool _project_tracking_suspended = true;
     // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
     bool keep_apostrophe_forms = false;
 
-    // ---- Recovery copies -------------------------------------------------------------
+    // Corpus data. The corpus is one row per transcript line, replaced as a whole on every
+    // change, so the snapshot a background task holds never changes under it.
+    veldran::CorpusTablePtr combined_files_lines = veldran::empty_corpus_table();
+    // Per text name: its import metadata record (source format, content hash, ...).
+    veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
 
-    // 32 lower-case hexadecimal digits of a fresh random UUID; names the recovery copy of
-    // a project that has no file yet.
-    QString _recovery_session_id;
-    std::optional<QString> _recovery_snapshot_path;
-    int _last_recovery_revision = -1;
-    std::optional<int> _recovery_inflight_revision;
+    // Clipboard and analysis scope. The form's placeholder clipboard model (older column
+    // order) serves until the clipboard's own model takes its place.
+    QStandardItemModel *table_results_to_export_model = nullptr;
+    AnalysisScope active_analysis_scope = default_active_analysis_scope();
+    std::optional<QStringList> conc_selected_files;
+    std::optional<QStringList> conc_selected_speakers;
+    std::optional<QStringList> wordlist_selected_files;
+    std::optional<QStringList> wordlist_selected_speakers;
+    std::optional<ConcordanceRequest> last_concordance_request;
 
-    // ---- Manual save -----------------------------------------------------------------
+signals:
+    // ---- Main window core: signals ---------------------------------------------------------
 
-    // Enabled states of the save actions, kept while a save disables them.
-    QHash<QString, bool> _manual_save_action_states;
-    bool _last_manual_save_success = false;
+    // The word-index cache cleanup thread has stored its report on the window.
+    void analysisCacheCleanupFinished();
+    // The speaker tooltip statistics thread has finished: corpus revision, apostrophe rule
+    // and the statistics (an empty value when computing them failed).
+    void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
-    // ---- Problem reports and diagnostics ---------------------------------------------
-
-    std::optional<QString> _problem_report_draft;
-    // Diagnostic key of the operation last begun, claimed or ended.
-    QString _last_diagnostic_action = QStringLiteral("none");
-
-    // ---- Heavy-operation queue ---------------------------------------------------------
+private:
+    // The window test reads the initial state directly.
+    friend class TestMainWindow;
 
     struct HeavyOperationActive {
         QString key;
@@ -147,17 +232,133 @@ public:
         // the operation declined to start.
         std::function<bool()> starter;
     };
+    // An operation begun outside the heavy-operation queue, for the diagnostics.
+    struct DirectOperation {
+        QString key;
+        QString stage;
+        double started_at = 0.0;  // seconds of the monotonic clock
+    };
+    // A text's transcript and metadata before one change, for undoing it.
+    struct TranscriptUndoSnapshot {
+        QString text;
+        veldran::ordered_json metadata = veldran::ordered_json::object();
+        QString reason;
+        QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
+    };
+    // Where a speaker code occurs outside comments, and how often.
+    struct SpeakerCodeReport {
+        QStringList files;
+        std::int64_t count = 0;
+    };
+    // The hover figures of one speaker code.
+    struct SpeakerTooltipFigures {
+        QString name;  // the code as first written
+        std::int64_t words = 0;
+        std::int64_t turns = 0;
+        std::int64_t files = 0;
+    };
+    // Corpus revision and apostrophe rule the speaker figures were or are being built for.
+    using SpeakerTooltipKey = std::pair<int, bool>;
+    // The word list baseline key: corpus revision, keep_apostrophe_forms, case sensitivity,
+    // numbers, alphanumeric words and one-character words included, n-gram size.
+    using WordListBaselineKey = std::tuple<int, bool, bool, bool, bool, bool, int>;
+    // The counters of one word-index cache cleanup; never a path.
+    struct AnalysisCacheCleanupReport {
+        std::uint64_t scanned_files = 0;
+        std::uint64_t starting_bytes = 0;
+        std::uint64_t removed_files = 0;
+        std::uint64_t removed_bytes = 0;
+        std::uint64_t remaining_bytes = 0;
+        std::uint64_t age_removed_files = 0;
+        std::uint64_t size_removed_files = 0;
+        std::uint64_t protected_files = 0;
+        std::uint64_t error_count = 0;
+    };
+
+    // A timer with the window as parent, not started: the feature that owns it connects
+    // its timeout and starts it when there is work to collect. Without an interval the
+    // delay is given when it is started.
+    QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
+    // 32 lower-case hexadecimal digits of a fresh random UUID.
+    static QString new_recovery_session_id();
+    // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
+    static std::optional<QString> performance_log_path_from_environment();
+
+    // ---- Appearance at start ---------------------------------------------------------------
+
+    std::optional<AppearancePreferences> _startup_appearance;
+    bool _first_show_appearance_finalized = false;
+
+    // ---- Project -----------------------------------------------------------------------------
+
+    // While set, changes do not mark the project dirty: during construction and while a
+    // project is restored.
+    bool _project_tracking_suspended = true;
+
+    // ---- Recovery copies -------------------------------------------------------------------
+
+    // Names the recovery copy of a project that has no file yet.
+    QString _recovery_session_id = new_recovery_session_id();
+    std::optional<QString> _recovery_snapshot_path;
+    std::unique_ptr<QThreadPool> _recovery_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _recovery_future;
+    int _last_recovery_revision = -1;
+    std::optional<int> _recovery_inflight_revision;
+
+    // ---- Manual save ---------------------------------------------------------------------
+
+    std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _manual_save_future;
+    // Enabled states of the save actions, kept while a save disables them.
+    QHash<QString, bool> _manual_save_action_states;
+    bool _last_manual_save_success = false;
+    QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
+
+    // ---- Word-context preparation ----------------------------------------------------------
+
+    std::unique_ptr<QThreadPool> _context_token_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _context_token_future;
+    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
+    // A context unit change that waits until the current concordance results are published.
+    std::optional<QString> _pending_concordance_context;
+    QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
+
+    // ---- Crash reports, problem reports and diagnostics ------------------------------------
+
+    std::unique_ptr<QThreadPool> _crash_report_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _crash_report_future;
+    std::optional<QString> _crash_report_path;
+    QTimer *_crash_report_send_timer = make_timer(false, 50);
+    std::optional<QFuture<QVariant>> _problem_report_future;
+    // The user's problem report text, kept for another attempt.
+    std::optional<QString> _problem_report_draft;
+    QTimer *_problem_report_send_timer = make_timer(false, 50);
+    QTimer *_crash_diagnostics_heartbeat_timer = make_timer(false, 3000);  // rewrites the session marker
+    std::optional<DirectOperation> _diagnostic_direct_operation;
+    // Diagnostic key of the operation last begun, claimed or ended.
+    QString _last_diagnostic_action = QStringLiteral("none");
+
+    // ---- Jobs --------------------------------------------------------------------------------
+    // The running job of each kind; cleared when the job is released.
+
+    QPointer<QObject> _csv_export_job;
+    QPointer<QObject> _statistics_export_job;
+    QPointer<QObject> _file_import_job;
+
+    // ---- Heavy-operation queue ---------------------------------------------------------------
+
     std::optional<HeavyOperationActive> _heavy_operation_active;
-    std::deque<HeavyOperationWaiting> _heavy_operation_queue;
+    std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
     bool _heavy_operation_shutting_down = false;
 
     // ---- Performance records -------------------------------------------------------------
 
+    // The last performance records, oldest first, at most 200.
+    std::deque<veldran::ordered_json> _performance_history;
     // Timing text and tooltip shown per workspace key.
     QHash<QString, QPair<QString, QString>> _performance_display_by_workspace;
     std::optional<QString> _global_performance_display;
-    // From VELDRAN_PERFORMANCE_LOG, read once here: stripped, "~" expanded; none when blank.
-    std::optional<QString> _performance_log_path;
+    std::optional<QString> _performance_log_path = performance_log_path_from_environment();
 
     // ---- Revisions -----------------------------------------------------------------------
 
@@ -165,12 +366,41 @@ public:
     int _corpus_revision = 0;
     std::optional<int> _last_saved_corpus_revision;
 
-    // ---- Speaker caches --------------------------------------------------------------------
+    // ---- Word-index caches ---------------------------------------------------------------
+
+    // Corpus totals (total words, distinct words) and word indexes by baseline key.
+    std::map<WordListBaselineKey, std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
+    std::map<WordListBaselineKey, std::shared_ptr<veldran::CorpusWordIndex>> _word_count_index_cache;
+    // The persistence threads change the three members below only while holding the lock.
+    // Whole-index markers (cache path, corpus signature) written or scheduled for writing.
+    std::set<std::pair<QString, QString>> _word_count_index_persist_scheduled;
+    // Posting markers (cache path, corpus signature, normalised tokens).
+    std::set<std::tuple<QString, QString, QStringList>> _word_count_postings_persist_scheduled;
+    QSet<QThread *> _word_count_index_cache_threads;
+    std::mutex _word_count_index_cache_lock;
+
+    // ---- Word-index cache cleanup ------------------------------------------------------------
+
+    // Replaced as a whole by the cleanup thread before it signals.
+    std::shared_ptr<const AnalysisCacheCleanupReport> _analysis_cache_cleanup_report =
+        std::make_shared<const AnalysisCacheCleanupReport>();
+    QPointer<QThread> _analysis_cache_cleanup_thread;
+    QTimer *_analysis_cache_cleanup_timer = make_timer(true, std::nullopt);
+
+    // ---- Speaker caches and speaker tooltip statistics -------------------------------------
 
     // Text files per speaker code, for narrowing searches by speaker.
     QHash<QString, QStringList> _speaker_scope_file_cache;
     // -1 never matches a corpus revision, so the first use builds the cache.
     int _speaker_scope_file_cache_revision = -1;
+    QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
+    // Finished hover figures per speaker code (stripped and case-folded).
+    veldran::OrderedMap<QString, SpeakerTooltipFigures> _speaker_tooltip_statistics;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_statistics_key;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_build_key;
+    std::shared_ptr<veldran::CancelEvent> _speaker_tooltip_cancel_event;
+    QPointer<QThread> _speaker_tooltip_thread;
+    QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
     // ---- Concordance request ---------------------------------------------------------------
 
@@ -182,6 +412,7 @@ public:
     bool _queued_concordance_search = false;
     std::optional<QString> _pending_word_concordance_token;
     std::optional<int> _concordance_progressive_request_id;
+    QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
 
     // ---- Word list ---------------------------------------------------------------------------
 
@@ -190,49 +421,16 @@ public:
     bool _word_list_restart_requested = false;
     QString _word_list_typeahead_text = QStringLiteral("");
 
-    // ---- Timers ------------------------------------------------------------------------------
-    // Each has the window as parent and is never started by the constructor: the feature
-    // that owns it connects its timeout and starts it when there is work to collect.
-
-    QTimer *_context_token_timer = nullptr;                // 25 ms, repeating: word-context preparation
-    QTimer *_crash_report_send_timer = nullptr;            // 50 ms, repeating: crash report sending
-    QTimer *_problem_report_send_timer = nullptr;          // 50 ms, repeating: problem report sending
-    QTimer *_crash_diagnostics_heartbeat_timer = nullptr;  // 3000 ms, repeating: session marker
-    QTimer *_manual_save_poll_timer = nullptr;             // 25 ms, repeating: background save
-    QTimer *_analysis_cache_cleanup_timer = nullptr;       // single-shot, delay given when scheduled
-    QTimer *_speaker_tooltip_timer = nullptr;              // single-shot 250 ms: speaker statistics
-    QTimer *_concordance_completion_timer = nullptr;       // single-shot 250 ms: ends a publication
-
-    // ---- Corpus data -------------------------------------------------------------------------
+    // ---- Corpus data ---------------------------------------------------------------------------
 
     // Cached hover texts of text files.
     QHash<QString, QString> _corpus_file_tooltip_cache;
-    // The corpus: one row per transcript line. Replaced as a whole on every change, so the
-    // snapshot a background task holds never changes under it.
-    veldran::CorpusTablePtr combined_files_lines;
+    // Per text name: its undo snapshots, oldest first (in memory only).
+    veldran::OrderedMap<QString, std::vector<TranscriptUndoSnapshot>> _transcript_undo_history;
 
     // ---- Clipboard and analysis scope ------------------------------------------------------
 
-    // The form's placeholder clipboard model (older column order), until the clipboard's
-    // own model takes its place.
-    QStandardItemModel *table_results_to_export_model = nullptr;
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
-    std::optional<QStringList> conc_selected_files;
-    std::optional<QStringList> conc_selected_speakers;
-    std::optional<QStringList> wordlist_selected_files;
-    std::optional<QStringList> wordlist_selected_speakers;
-
-signals:
-    // ---- Main window core: signals ---------------------------------------------------------
-
-    // The word-index cache cleanup thread has stored its report on the window.
-    void analysisCacheCleanupFinished();
-    // The speaker tooltip statistics thread has finished: corpus revision, apostrophe rule
-    // and the statistics (an empty value when computing them failed).
-    void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
-
-private:
-    void initialise_shared_state();
 };

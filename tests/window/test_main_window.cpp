@@ -25,6 +25,7 @@ private slots:
     void init();
 
     void starts_clean_with_an_empty_corpus();
+    void keeps_the_startup_appearance();
     void timers_are_parented_and_idle_data();
     void timers_are_parented_and_idle();
     void each_window_has_its_own_recovery_session();
@@ -36,10 +37,10 @@ private slots:
     void expand_user_path();
 
     void store_is_the_veldran_ini_file();
-    void flag_rules_data();
-    void flag_rules();
-    void recent_projects_as_stored_data();
-    void recent_projects_as_stored();
+    void fresh_store_gives_every_default();
+    void settings_table_holds_every_key_once();
+    void reading_rules_data();
+    void reading_rules();
     void single_recent_project_survives_the_store();
 
 private:
@@ -108,6 +109,52 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
     QVERIFY(window._word_list_typeahead_text.isEmpty());
+
+    // The rest of the shared state, at its initial value.
+    QVERIFY(!window._first_show_appearance_finalized);
+    QVERIFY(window._performance_history.empty());
+    QVERIFY(window.import_metadata.empty());
+    QVERIFY(window._transcript_undo_history.empty());
+    QVERIFY(window._speaker_code_report_cache.isEmpty());
+    QVERIFY(window._speaker_tooltip_statistics.empty());
+    QVERIFY(!window._speaker_tooltip_statistics_key && !window._speaker_tooltip_build_key);
+    QVERIFY(!window._speaker_tooltip_cancel_event && !window._speaker_tooltip_thread);
+    QCOMPARE(window.active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(window.active_analysis_scope.mode, QStringLiteral("all"));
+    QCOMPARE(window.active_analysis_scope.detail_kind, QStringLiteral("files"));
+    QVERIFY(window.active_analysis_scope.details.isEmpty() && window.active_analysis_scope.source_labels.isEmpty() &&
+            window.active_analysis_scope.group_ids.isEmpty());
+    QVERIFY(!window.last_concordance_request.has_value());
+    QVERIFY(window._word_count_index_cache.empty() && window._word_list_corpus_baseline_cache.empty());
+    QVERIFY(window._word_count_index_persist_scheduled.empty() && window._word_count_postings_persist_scheduled.empty());
+    QVERIFY(window._word_count_index_cache_threads.isEmpty());
+    QVERIFY(window._word_count_index_cache_lock.try_lock());
+    window._word_count_index_cache_lock.unlock();
+    // Until a cleanup has finished the report is all zeros.
+    QVERIFY(window._analysis_cache_cleanup_report != nullptr);
+    QCOMPARE(window._analysis_cache_cleanup_report->scanned_files, std::uint64_t(0));
+    QCOMPARE(window._analysis_cache_cleanup_report->removed_bytes, std::uint64_t(0));
+    QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::uint64_t(0));
+    QVERIFY(!window._analysis_cache_cleanup_thread);
+    QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
+    QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
+            !window._crash_report_executor);
+    QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_future &&
+            !window._crash_report_future && !window._problem_report_future);
+}
+
+void TestMainWindow::keeps_the_startup_appearance()
+{
+    Main plain;
+    QVERIFY(!plain._startup_appearance.has_value());
+
+    Main window(nullptr, Main::AppearancePreferences{QStringLiteral("light"), QStringLiteral("#1E90FF"),
+                                                     QStringLiteral("aurora")});
+    QVERIFY(window._startup_appearance.has_value());
+    QCOMPARE(window._startup_appearance->mode, QStringLiteral("light"));
+    QCOMPARE(window._startup_appearance->custom_accent.value_or(QString()), QStringLiteral("#1E90FF"));
+    QCOMPARE(window._startup_appearance->visual_style, QStringLiteral("aurora"));
+    QVERIFY(!window._first_show_appearance_finalized);
 }
 
 void TestMainWindow::timers_are_parented_and_idle_data()
@@ -270,92 +317,155 @@ void TestMainWindow::store_is_the_veldran_ini_file()
     QCOMPARE(store->fileName(), QDir(config_home_.path()).filePath(QStringLiteral("VELDRAN/VELDRAN.conf")));
 }
 
-void TestMainWindow::flag_rules_data()
+void TestMainWindow::fresh_store_gives_every_default()
+{
+    // A first start: every key missing.
+    const auto store = Main::window_preferences();
+    QVERIFY(!Main::stored_setting(*store, Main::WINDOW_GEOMETRY_KEY).isValid());
+    QCOMPARE(Main::stored_setting(*store, Main::WINDOW_MAXIMIZED_KEY), QVariant(false));
+    QVERIFY(!Main::stored_setting(*store, Main::LAST_OUTPUT_DIRECTORY_KEY).isValid());
+    QVERIFY(!Main::stored_setting(*store, Main::DEFAULT_FILE_DIRECTORY_KEY).isValid());
+    QCOMPARE(Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY), QVariant(QStringList()));
+    QCOMPARE(Main::stored_setting(*store, Main::REOPEN_LAST_PROJECT_KEY), QVariant(false));
+    QCOMPARE(Main::stored_setting(*store, Main::CRASH_DIAGNOSTICS_PROMPT_KEY), QVariant(true));
+    QCOMPARE(Main::stored_setting(*store, Main::AUTOMATIC_UPDATE_CHECK_KEY), QVariant(true));
+    QCOMPARE(Main::stored_setting(*store, Main::LAST_UPDATE_CHECK_KEY), QVariant(qlonglong(0)));
+    QVERIFY(!Main::stored_setting(*store, Main::AVAILABLE_UPDATE_MANIFEST_KEY).isValid());
+    QCOMPARE(Main::stored_setting(*store, Main::UPDATE_REMIND_AFTER_KEY), QVariant(qlonglong(0)));
+    QCOMPARE(Main::stored_setting(*store, Main::UPDATE_SNOOZED_VERSION_KEY), QVariant(QString("")));
+    QCOMPARE(Main::stored_setting(*store, Main::UPDATE_SKIPPED_VERSION_KEY), QVariant(QString("")));
+    QVERIFY(!Main::stored_setting(*store, Main::APPEARANCE_MODE_KEY).isValid());
+    QVERIFY(!Main::stored_setting(*store, Main::APPEARANCE_ACCENT_KEY).isValid());
+    QCOMPARE(Main::stored_setting(*store, Main::APPEARANCE_STYLE_KEY), QVariant(QString("calm")));
+    QCOMPARE(Main::stored_setting(*store, QStringLiteral("appearance/custom_colours")), QVariant(QStringList()));
+    QCOMPARE(Main::stored_setting(*store, Main::WINDOWS_MENU_PREVIEW_KEY), QVariant(true));
+    QVERIFY(!Main::stored_setting(*store, Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY).isValid());
+    QVERIFY(!Main::stored_setting(*store, QStringLiteral("files/no_such_key")).isValid());
+}
+
+void TestMainWindow::settings_table_holds_every_key_once()
+{
+    const QStringList constants{
+        Main::WINDOW_GEOMETRY_KEY,           Main::WINDOW_MAXIMIZED_KEY,         Main::LAST_OUTPUT_DIRECTORY_KEY,
+        Main::DEFAULT_FILE_DIRECTORY_KEY,    Main::RECENT_PROJECTS_KEY,          Main::REOPEN_LAST_PROJECT_KEY,
+        Main::CRASH_DIAGNOSTICS_PROMPT_KEY,  Main::AUTOMATIC_UPDATE_CHECK_KEY,   Main::LAST_UPDATE_CHECK_KEY,
+        Main::AVAILABLE_UPDATE_MANIFEST_KEY, Main::UPDATE_REMIND_AFTER_KEY,      Main::UPDATE_SNOOZED_VERSION_KEY,
+        Main::UPDATE_SKIPPED_VERSION_KEY,    Main::APPEARANCE_MODE_KEY,          Main::APPEARANCE_ACCENT_KEY,
+        Main::APPEARANCE_STYLE_KEY,          QStringLiteral("appearance/custom_colours"),
+        Main::WINDOWS_MENU_PREVIEW_KEY,      Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY,
+    };
+    QStringList table;
+    for (const Main::SettingsKey &entry : Main::settings_keys()) {
+        table.append(entry.key);
+    }
+    QCOMPARE(table, constants);
+}
+
+void TestMainWindow::reading_rules_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QVariant>("stored");  // invalid: missing
-    QTest::addColumn<bool>("expected");
+    QTest::addColumn<QVariant>("stored");    // invalid: missing
+    QTest::addColumn<QVariant>("expected");  // what the rule reads from the file written
 
     const QString reopen = Main::REOPEN_LAST_PROJECT_KEY;
     const QString crash = Main::CRASH_DIAGNOSTICS_PROMPT_KEY;
     const QString updates = Main::AUTOMATIC_UPDATE_CHECK_KEY;
     const QString maximized = Main::WINDOW_MAXIMIZED_KEY;
     const QString preview = Main::WINDOWS_MENU_PREVIEW_KEY;
+    const QVariant on(true);
+    const QVariant off(false);
 
     // Start-up, privacy and update options: stripped and case-folded.
-    QTest::newRow("reopen missing is off") << reopen << QVariant() << false;
-    QTest::newRow("reopen boolean true") << reopen << QVariant(true) << true;
-    QTest::newRow("reopen ' Yes ' with blanks") << reopen << QVariant(" Yes ") << true;
-    QTest::newRow("reopen 'on'") << reopen << QVariant("on") << true;
-    QTest::newRow("reopen '1'") << reopen << QVariant("1") << true;
-    QTest::newRow("reopen 'enabled'") << reopen << QVariant("enabled") << false;
-    QTest::newRow("reopen empty") << reopen << QVariant("") << false;
+    QTest::newRow("reopen missing is off") << reopen << QVariant() << off;
+    QTest::newRow("reopen boolean true") << reopen << QVariant(true) << on;
+    QTest::newRow("reopen ' Yes ' with blanks") << reopen << QVariant(" Yes ") << on;
+    QTest::newRow("reopen 'on'") << reopen << QVariant("on") << on;
+    QTest::newRow("reopen '1'") << reopen << QVariant("1") << on;
+    QTest::newRow("reopen 'enabled'") << reopen << QVariant("enabled") << off;
+    QTest::newRow("reopen empty") << reopen << QVariant("") << off;
     // A stored empty text is a value, not a missing key, even when it is a null QString.
-    QTest::newRow("crash prompt stored null text") << crash << QVariant(QString()) << false;
-    QTest::newRow("updates stored empty text") << updates << QVariant(QString("")) << false;
-    QTest::newRow("preview stored null text") << preview << QVariant(QString()) << true;
-    QTest::newRow("crash prompt missing is on") << crash << QVariant() << true;
-    QTest::newRow("crash prompt 'false'") << crash << QVariant("false") << false;
-    QTest::newRow("crash prompt '  TRUE'") << crash << QVariant("  TRUE") << true;
-    QTest::newRow("crash prompt boolean false") << crash << QVariant(false) << false;
-    QTest::newRow("updates missing is on") << updates << QVariant() << true;
-    QTest::newRow("updates 'no'") << updates << QVariant("no") << false;
-    QTest::newRow("updates 'ON' tab") << updates << QVariant("\tON") << true;
+    QTest::newRow("crash prompt stored null text") << crash << QVariant(QString()) << off;
+    QTest::newRow("updates stored empty text") << updates << QVariant(QString("")) << off;
+    QTest::newRow("preview stored null text") << preview << QVariant(QString()) << on;
+    QTest::newRow("crash prompt missing is on") << crash << QVariant() << on;
+    QTest::newRow("crash prompt 'false'") << crash << QVariant("false") << off;
+    QTest::newRow("crash prompt '  TRUE'") << crash << QVariant("  TRUE") << on;
+    QTest::newRow("crash prompt boolean false") << crash << QVariant(false) << off;
+    QTest::newRow("updates missing is on") << updates << QVariant() << on;
+    QTest::newRow("updates 'no'") << updates << QVariant("no") << off;
+    QTest::newRow("updates 'ON' tab") << updates << QVariant("\tON") << on;
 
     // Maximised: case-folded, never stripped, no "on".
-    QTest::newRow("maximized missing is off") << maximized << QVariant() << false;
-    QTest::newRow("maximized 'TRUE'") << maximized << QVariant("TRUE") << true;
-    QTest::newRow("maximized 'Yes'") << maximized << QVariant("Yes") << true;
-    QTest::newRow("maximized 'on'") << maximized << QVariant("on") << false;
-    QTest::newRow("maximized ' true'") << maximized << QVariant(" true") << false;
-    QTest::newRow("maximized boolean true") << maximized << QVariant(true) << true;
+    QTest::newRow("maximized missing is off") << maximized << QVariant() << off;
+    QTest::newRow("maximized 'TRUE'") << maximized << QVariant("TRUE") << on;
+    QTest::newRow("maximized 'Yes'") << maximized << QVariant("Yes") << on;
+    QTest::newRow("maximized 'on'") << maximized << QVariant("on") << off;
+    QTest::newRow("maximized ' true'") << maximized << QVariant(" true") << off;
+    QTest::newRow("maximized boolean true") << maximized << QVariant(true) << on;
 
     // Windows menu preview: off only for the four words, never stripped.
-    QTest::newRow("preview missing is on") << preview << QVariant() << true;
-    QTest::newRow("preview ' false'") << preview << QVariant(" false") << true;
-    QTest::newRow("preview 'false'") << preview << QVariant("false") << false;
-    QTest::newRow("preview 'OFF'") << preview << QVariant("OFF") << false;
-    QTest::newRow("preview 'No'") << preview << QVariant("No") << false;
-    QTest::newRow("preview '0'") << preview << QVariant("0") << false;
-    QTest::newRow("preview 'maybe'") << preview << QVariant("maybe") << true;
-    QTest::newRow("preview boolean false") << preview << QVariant(false) << false;
-}
+    QTest::newRow("preview missing is on") << preview << QVariant() << on;
+    QTest::newRow("preview ' false'") << preview << QVariant(" false") << on;
+    QTest::newRow("preview 'false'") << preview << QVariant("false") << off;
+    QTest::newRow("preview 'OFF'") << preview << QVariant("OFF") << off;
+    QTest::newRow("preview 'No'") << preview << QVariant("No") << off;
+    QTest::newRow("preview '0'") << preview << QVariant("0") << off;
+    QTest::newRow("preview 'maybe'") << preview << QVariant("maybe") << on;
+    QTest::newRow("preview boolean false") << preview << QVariant(false) << off;
 
-void TestMainWindow::flag_rules()
-{
-    QFETCH(QString, key);
-    QFETCH(QVariant, stored);
-    QFETCH(bool, expected);
-
-    store_value(key, stored);
-    // A fresh handle reads the file back, as the next start would: the INI store returns text.
-    const auto store = Main::window_preferences();
-    QCOMPARE(Main::stored_flag(*store, key), expected);
-}
-
-void TestMainWindow::recent_projects_as_stored_data()
-{
-    QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<QStringList>("expected");
-
+    // Recent projects: a list of at most ten project paths.
+    const QString recent = Main::RECENT_PROJECTS_KEY;
     QStringList twelve;
     for (int i = 1; i <= 12; ++i) {
         twelve.append(QStringLiteral("/p/project-%1.veldran").arg(i));
     }
-    QTest::newRow("missing") << QVariant() << QStringList();
-    QTest::newRow("single text") << QVariant("/p/one.veldran") << QStringList{"/p/one.veldran"};
-    QTest::newRow("not a list") << QVariant(42) << QStringList();
-    QTest::newRow("blanks and other files skipped")
-        << QVariant(QStringList{"  ", "/p/a.veldran", "/p/notes.txt", "/p/B.VELDRAN", "/p/.veldran", ""})
-        << QStringList{"/p/a.veldran", "/p/B.VELDRAN"};
-    QTest::newRow("at most ten") << QVariant(twelve) << QStringList(twelve.mid(0, 10));
+    QTest::newRow("recent single text") << recent << QVariant("/p/one.veldran") << QVariant(QStringList{"/p/one.veldran"});
+    QTest::newRow("recent not a project") << recent << QVariant(42) << QVariant(QStringList());
+    QTest::newRow("recent blanks and other files skipped")
+        << recent << QVariant(QStringList{"  ", "/p/a.veldran", "/p/notes.txt", "/p/B.VELDRAN", "/p/.veldran", ""})
+        << QVariant(QStringList{"/p/a.veldran", "/p/B.VELDRAN"});
+    QTest::newRow("recent at most ten") << recent << QVariant(twelve) << QVariant(QStringList(twelve.mid(0, 10)));
+
+    // Texts, numbers and choices.
+    QTest::newRow("snoozed version stripped")
+        << Main::UPDATE_SNOOZED_VERSION_KEY << QVariant(" 2.1.0\n") << QVariant(QString("2.1.0"));
+    QTest::newRow("last check as integer") << Main::LAST_UPDATE_CHECK_KEY << QVariant(qlonglong(1767225600))
+                                           << QVariant(qlonglong(1767225600));
+    QTest::newRow("last check no integer counts as 0")
+        << Main::LAST_UPDATE_CHECK_KEY << QVariant("soon") << QVariant(qlonglong(0));
+    QTest::newRow("remind after with blanks") << Main::UPDATE_REMIND_AFTER_KEY << QVariant(" 42 ")
+                                              << QVariant(qlonglong(42));
+    QTest::newRow("mode case-folded") << Main::APPEARANCE_MODE_KEY << QVariant("Dark") << QVariant(QString("dark"));
+    QTest::newRow("mode unknown is missing") << Main::APPEARANCE_MODE_KEY << QVariant("dim") << QVariant();
+    QTest::newRow("style case-folded") << Main::APPEARANCE_STYLE_KEY << QVariant("AURORA")
+                                       << QVariant(QString("aurora"));
+    QTest::newRow("style unknown is calm") << Main::APPEARANCE_STYLE_KEY << QVariant("neon")
+                                           << QVariant(QString("calm"));
+    QTest::newRow("custom colours single text") << QStringLiteral("appearance/custom_colours") << QVariant("#AABBCC")
+                                                << QVariant(QStringList{"#AABBCC"});
+    QTest::newRow("geometry bytes") << Main::WINDOW_GEOMETRY_KEY << QVariant(QByteArray("\x01\x02", 2))
+                                    << QVariant(QByteArray("\x01\x02", 2));
+    QTest::newRow("geometry empty is missing") << Main::WINDOW_GEOMETRY_KEY << QVariant(QByteArray()) << QVariant();
+    QTest::newRow("folder that does not exist") << Main::DEFAULT_FILE_DIRECTORY_KEY
+                                                << QVariant("/no/such/folder/veldran") << QVariant();
+    QTest::newRow("folder stripped") << Main::LAST_OUTPUT_DIRECTORY_KEY << QVariant(" /tmp ")
+                                     << QVariant(QString("/tmp"));
+    QTest::newRow("home folder expanded") << Main::LAST_OUTPUT_DIRECTORY_KEY << QVariant("~")
+                                          << QVariant(QDir::homePath());
+    QTest::newRow("proportions as stored") << Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY << QVariant("[1,2]")
+                                           << QVariant(QString("[1,2]"));
 }
 
-void TestMainWindow::recent_projects_as_stored()
+void TestMainWindow::reading_rules()
 {
+    QFETCH(QString, key);
     QFETCH(QVariant, stored);
-    QFETCH(QStringList, expected);
-    QCOMPARE(Main::stored_recent_projects(stored), expected);
+    QFETCH(QVariant, expected);
+
+    store_value(key, stored);
+    // A fresh handle reads the file back, as the next start would: the INI store returns text.
+    const auto store = Main::window_preferences();
+    QCOMPARE(Main::stored_setting(*store, key), expected);
 }
 
 void TestMainWindow::single_recent_project_survives_the_store()
@@ -363,12 +473,11 @@ void TestMainWindow::single_recent_project_survives_the_store()
     // The INI store writes a one-element list as plain text and gives it back as text.
     store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/work/Field notes.veldran"});
     const auto store = Main::window_preferences();
-    const QVariant value = store->value(Main::RECENT_PROJECTS_KEY);
-    QCOMPARE(Main::stored_recent_projects(value), QStringList{"/work/Field notes.veldran"});
+    QCOMPARE(Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY), QVariant(QStringList{"/work/Field notes.veldran"}));
 
     store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/a.veldran", "/b.veldran"});
-    QCOMPARE(Main::stored_recent_projects(Main::window_preferences()->value(Main::RECENT_PROJECTS_KEY)),
-             (QStringList{"/a.veldran", "/b.veldran"}));
+    QCOMPARE(Main::stored_setting(*Main::window_preferences(), Main::RECENT_PROJECTS_KEY),
+             QVariant(QStringList{"/a.veldran", "/b.veldran"}));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,7 +14,7 @@ int find_equals(const std::string &folder)
 {
     const auto files = read_corpus(folder);
     text_processing::TokenMatchOptions options;
-    options.match_mode = "equals";
+    options.match_mode = text_processing::MatchMode::equals;
     options.case_sensitive = false;
     options.keep_apostrophe_forms = true;
     size_t matches = 0;

@@ -126,15 +126,20 @@ void TestEdgeLiteralSpans::spans()
     QFETCH(QString, expected);
 
     const std::u32string source = u32(text);
-    const std::string edge_name = edge.toStdString();
+    const std::optional<SearchEdge> which = search_edge_from_name(edge.toStdString());
+    if (!which) {
+        // A name outside the three is refused where it enters, before any search.
+        QCOMPARE(expected, QStringLiteral("none"));
+        return;
+    }
     for (bool packed : {false, true}) {
-        const auto spans = literal_token_edge_spans(CodePointText(source), u32(token), edge_name,
+        const auto spans = literal_token_edge_spans(CodePointText(source), u32(token), *which,
                                                     keep_apostrophe_forms, case_sensitive, {}, packed);
         QCOMPARE(describe(spans), expected);
         if (spans) {
             QCOMPARE(std::holds_alternative<PackedTokenSpans>(*spans), packed);
         }
-        const auto wide = literal_token_edge_spans(std::u32string_view(source), u32(token), edge_name,
+        const auto wide = literal_token_edge_spans(std::u32string_view(source), u32(token), *which,
                                                    keep_apostrophe_forms, case_sensitive, {}, packed);
         QCOMPARE(describe(wide), expected);
     }
@@ -143,7 +148,7 @@ void TestEdgeLiteralSpans::spans()
 void TestEdgeLiteralSpans::packed_results()
 {
     const CodePointText text(std::u32string(U"x-ray gray ray rays"));
-    const auto ends = literal_token_edge_spans(text, U"ray", "end", true, false, {}, true);
+    const auto ends = literal_token_edge_spans(text, U"ray", SearchEdge::end, true, false, {}, true);
     QVERIFY(ends && std::holds_alternative<PackedTokenSpans>(*ends));
     const PackedTokenSpans &reversed = std::get<PackedTokenSpans>(*ends);
     // Found in the reversed text, presented at the searchable text's offsets, ascending.
@@ -153,7 +158,7 @@ void TestEdgeLiteralSpans::packed_results()
     QCOMPARE(reversed[1], TokenSpan(6, 10));
     QCOMPARE(reversed[2], TokenSpan(11, 14));
 
-    const auto starts = literal_token_edge_spans(text, U"ra", "start", true, false, {}, true);
+    const auto starts = literal_token_edge_spans(text, U"ra", SearchEdge::start, true, false, {}, true);
     QVERIFY(starts && std::holds_alternative<PackedTokenSpans>(*starts));
     QVERIFY(!std::get<PackedTokenSpans>(*starts).reverse_source_length());
     QCOMPARE(describe(starts), QStringLiteral("(11,14) (15,19)"));
@@ -162,7 +167,7 @@ void TestEdgeLiteralSpans::packed_results()
 void TestEdgeLiteralSpans::cancel_gives_empty_list()
 {
     const CodePointText text(std::u32string(U"ray x-ray ray"));
-    for (const char *edge : {"start", "end", "anywhere"}) {
+    for (const SearchEdge edge : {SearchEdge::start, SearchEdge::end, SearchEdge::anywhere}) {
         for (bool packed : {false, true}) {
             int calls = 0;
             const auto spans = literal_token_edge_spans(text, U"ray", edge, true, false, [&calls] {
@@ -178,7 +183,7 @@ void TestEdgeLiteralSpans::cancel_gives_empty_list()
     }
     // No match, no poll.
     int calls = 0;
-    const auto none = literal_token_edge_spans(text, U"zz", "start", true, false, [&calls] {
+    const auto none = literal_token_edge_spans(text, U"zz", SearchEdge::start, true, false, [&calls] {
         ++calls;
         return true;
     });
@@ -193,7 +198,7 @@ void TestEdgeLiteralSpans::cancel_polls_every_4096_matches()
         source += U"ab ";
     }
     const CodePointText text(source);
-    for (const char *edge : {"start", "end", "anywhere"}) {
+    for (const SearchEdge edge : {SearchEdge::start, SearchEdge::end, SearchEdge::anywhere}) {
         int calls = 0;
         const auto cancelled = literal_token_edge_spans(text, U"ab", edge, true, false,
                                                         [&calls] { return ++calls == 2; });
@@ -235,13 +240,15 @@ void TestEdgeLiteralSpans::edge_pattern()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    const auto pattern = literal_token_edge_pattern(u32(token), edge.toStdString(), keep_apostrophe_forms);
+    const std::optional<SearchEdge> which = search_edge_from_name(edge.toStdString());
+    QVERIFY(which);
+    const auto pattern = literal_token_edge_pattern(u32(token), *which, keep_apostrophe_forms);
     if (expected == QLatin1String("none")) {
         QVERIFY(!pattern);
         return;
     }
     QVERIFY(pattern);
-    QCOMPARE(literal_token_edge_pattern(u32(token), edge.toStdString(), keep_apostrophe_forms).get(),
+    QCOMPARE(literal_token_edge_pattern(u32(token), *which, keep_apostrophe_forms).get(),
              pattern.get());
 
     const std::u32string source = u32(text);

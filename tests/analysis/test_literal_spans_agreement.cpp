@@ -134,13 +134,15 @@ void TestLiteralSpansAgreement::fast_paths_agree_with_token_scan()
                 if (const auto flat = literal_token_anchor_spans(stored, query, keep, case_sensitive)) {
                     check("equals", pairs(*flat), Mode::equals);
                 }
-                const std::pair<const char *, Mode> edges[] = {
-                    {"start", Mode::starts_with}, {"end", Mode::ends_with}, {"anywhere", Mode::anywhere}};
-                for (const auto &[edge, mode] : edges) {
+                const std::tuple<const char *, SearchEdge, Mode> edges[] = {
+                    {"start", SearchEdge::start, Mode::starts_with},
+                    {"end", SearchEdge::end, Mode::ends_with},
+                    {"anywhere", SearchEdge::anywhere, Mode::anywhere}};
+                for (const auto &[name, edge, mode] : edges) {
                     for (bool packed : {false, true}) {
                         if (const auto spans =
                                 literal_token_edge_spans(stored, query, edge, keep, case_sensitive, {}, packed)) {
-                            check(edge, token_span_list(*spans), mode);
+                            check(name, token_span_list(*spans), mode);
                         }
                     }
                 }

@@ -132,7 +132,8 @@ private slots:
         options.keep_apostrophe_forms = !flags.contains(QLatin1Char('s'));
         const CodePointText source(text);
         // The match mode and exclude_exact play no part in a phrase.
-        for (const char *mode : {"equals", "starts_with", "ends_with", "anywhere"}) {
+        for (const MatchMode mode :
+             {MatchMode::equals, MatchMode::starts_with, MatchMode::ends_with, MatchMode::anywhere}) {
             options.match_mode = mode;
             options.exclude_exact = !options.exclude_exact;
             QCOMPARE(describe_spans(find_token_matches(source, query, options)), spans);

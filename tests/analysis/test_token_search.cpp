@@ -19,7 +19,7 @@ using veldran::test::describe_spans;
 TokenMatchOptions options_from(const QString &mode, const QString &flags)
 {
     TokenMatchOptions options;
-    options.match_mode = mode.toStdString();
+    options.match_mode = match_mode_from_name(mode.toStdString());
     options.case_sensitive = flags.contains(QLatin1Char('c'));
     options.exclude_exact = flags.contains(QLatin1Char('x'));
     options.keep_apostrophe_forms = !flags.contains(QLatin1Char('s'));
@@ -166,7 +166,7 @@ private slots:
         TokenMatchOptions options;
         options.preprocessed_searchable_text = &searchable;
         options.exclude_exact = true;  // the token scan
-        options.match_mode = "anywhere";
+        options.match_mode = MatchMode::anywhere;
         QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("o"), options)), QStringLiteral("(0,3) (4,7)"));
     }
 
@@ -175,7 +175,7 @@ private slots:
         const CodePointText text(QStringLiteral("cat dog Cat cat"));
         SingleTokenMatchCache cache;
         TokenMatchOptions options;
-        options.match_mode = "starts_with";
+        options.match_mode = MatchMode::starts_with;
         options.exclude_exact = true;  // keeps the fast paths out, so the token scan runs
         options.single_token_match_cache = &cache;
 
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QString, query);
         const CodePointText text(QStringLiteral("<a b> <a b>"));
         TokenMatchOptions options;
-        options.match_mode = mode.toStdString();
+        options.match_mode = match_mode_from_name(mode.toStdString());
         QVERIFY(!find_token_matches(text, query, options).empty());
         options.cancel_requested = [] { return true; };
         QVERIFY(find_token_matches(text, query, options).empty());
@@ -341,11 +341,11 @@ private slots:
         const CodePointText text(QStringLiteral("well-known, Wellness; unwell well"));
         TokenMatchOptions options;
         options.packed_spans = true;
-        options.match_mode = "starts_with";
+        options.match_mode = MatchMode::starts_with;
         const TokenSpanResult starts = find_token_matches(text, QStringLiteral("well"), options);
         QVERIFY(starts.is_packed());
         QCOMPARE(describe_spans(starts), QStringLiteral("(0,10) (12,20) (29,33)"));
-        options.match_mode = "ends_with";
+        options.match_mode = MatchMode::ends_with;
         const TokenSpanResult ends = find_token_matches(text, QStringLiteral("well"), options);
         QVERIFY(ends.is_packed());
         QCOMPARE(describe_spans(ends), QStringLiteral("(22,28) (29,33)"));

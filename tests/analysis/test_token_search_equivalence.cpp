@@ -103,7 +103,7 @@ private slots:
                 for (const char *mode : modes) {
                     for (int flags = 0; flags < 8; ++flags) {
                         TokenMatchOptions options;
-                        options.match_mode = mode;
+                        options.match_mode = match_mode_from_name(mode);
                         options.keep_apostrophe_forms = flags & 1;
                         options.case_sensitive = flags & 2;
                         options.packed_spans = flags & 4;

@@ -186,41 +186,44 @@ bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u3
 
 // --- find_token_matches ---------------------------------------------------------------------
 
-namespace {
-
-enum class Mode { equals, starts_with, ends_with, anywhere };
-
-Mode mode_of(const std::string &match_mode)
+MatchMode match_mode_from_name(std::string_view name)
 {
-    if (match_mode == "starts_with") {
-        return Mode::starts_with;
+    if (name == "equals") {
+        return MatchMode::equals;
     }
-    if (match_mode == "ends_with") {
-        return Mode::ends_with;
+    if (name == "starts_with") {
+        return MatchMode::starts_with;
     }
-    if (match_mode == "anywhere") {
-        return Mode::anywhere;
+    if (name == "ends_with") {
+        return MatchMode::ends_with;
     }
-    return Mode::equals;
+    if (name == "anywhere") {
+        return MatchMode::anywhere;
+    }
+    if (name == "between_markers") {
+        return MatchMode::between_markers;
+    }
+    return MatchMode::unrecognised;
 }
+
+namespace {
 
 bool poll(const CancelCallback &cancel_requested) { return cancel_requested && cancel_requested(); }
 
-bool decide(Mode mode, const std::u32string &candidate, const std::u32string &needle, bool exclude_exact)
+bool decide(MatchMode mode, const std::u32string &candidate, const std::u32string &needle, bool exclude_exact)
 {
     bool decision;
     switch (mode) {
-    case Mode::starts_with:
+    case MatchMode::starts_with:
         decision = candidate.size() >= needle.size() && std::equal(needle.begin(), needle.end(), candidate.begin());
         break;
-    case Mode::ends_with:
+    case MatchMode::ends_with:
         decision = candidate.size() >= needle.size() &&
                    std::equal(needle.begin(), needle.end(), candidate.end() - static_cast<std::ptrdiff_t>(needle.size()));
         break;
-    case Mode::anywhere:
+    case MatchMode::anywhere:
         decision = candidate.find(needle) != std::u32string::npos;
         break;
-    case Mode::equals:
     default:
         decision = candidate == needle;
         break;
@@ -236,12 +239,11 @@ bool decide(Mode mode, const std::u32string &candidate, const std::u32string &ne
 // one (shared by every text of the run), else in one of this call's own.
 template <typename Units>
 std::optional<std::vector<TokenSpan>> scan_tokens(const CodePointText &searchable, const Units &units,
-                                                  const std::u32string &needle, const std::string &match_mode,
-                                                  const TokenMatchOptions &options)
+                                                  const std::u32string &needle, const TokenMatchOptions &options)
 {
-    // Only an exact "equals" mode name leaves exclude_exact without effect.
-    const Mode mode = mode_of(match_mode);
-    const bool exclude_exact = options.exclude_exact && match_mode != "equals";
+    // Only "equals" leaves exclude_exact without effect.
+    const MatchMode mode = options.match_mode;
+    const bool exclude_exact = options.exclude_exact && mode != MatchMode::equals;
     SingleTokenMatchCache own_cache;
     SingleTokenMatchCache &cache =
         options.single_token_match_cache != nullptr ? *options.single_token_match_cache : own_cache;
@@ -288,8 +290,8 @@ TokenSpanResult from_container(TokenSpanContainer &&spans)
 std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, const std::u32string &query_token,
                                               const std::u32string &needle, const TokenMatchOptions &options)
 {
-    const std::string &mode = options.match_mode;
-    if (mode == "equals") {
+    const MatchMode mode = options.match_mode;
+    if (mode == MatchMode::equals) {
         const std::optional<FlatSpanSequence> flat =
             literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
                                        100000, options.cancel_requested);
@@ -301,7 +303,7 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
             }
             return TokenSpanResult(std::move(spans));
         }
-    } else if (mode == "anywhere") {
+    } else if (mode == MatchMode::anywhere) {
         if (needle.size() == 1) {  // one code point after normalising
             std::optional<std::vector<TokenSpan>> spans = single_character_containing_token_spans(
                 searchable, needle, options.keep_apostrophe_forms, options.case_sensitive, options.cancel_requested);
@@ -310,13 +312,14 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
             }
         }
         if (std::optional<TokenSpanContainer> spans =
-                literal_token_edge_spans(searchable, query_token, "anywhere", options.keep_apostrophe_forms,
+                literal_token_edge_spans(searchable, query_token, SearchEdge::anywhere, options.keep_apostrophe_forms,
                                          options.case_sensitive, options.cancel_requested)) {
             return from_container(std::move(*spans));
         }
-    } else if (mode == "starts_with" || mode == "ends_with") {
+    } else if (mode == MatchMode::starts_with || mode == MatchMode::ends_with) {
         if (std::optional<TokenSpanContainer> spans = literal_token_edge_spans(
-                searchable, query_token, mode == "starts_with" ? "start" : "end", options.keep_apostrophe_forms,
+                searchable, query_token, mode == MatchMode::starts_with ? SearchEdge::start : SearchEdge::end,
+                options.keep_apostrophe_forms,
                 options.case_sensitive, options.cancel_requested, options.packed_spans)) {
             return from_container(std::move(*spans));
         }
@@ -327,7 +330,7 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
 TokenSpanResult search(const CodePointText &text, std::u32string_view query, const TokenMatchOptions &options,
                        bool fast_paths)
 {
-    if (options.match_mode == "between_markers") {
+    if (options.match_mode == MatchMode::between_markers) {
         const std::optional<MarkerPair> markers = split_marker_query(query);
         if (!markers) {
             return {};
@@ -393,7 +396,7 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         }
     }
     std::optional<std::vector<TokenSpan>> spans = searchable->visit([&](const auto &units) {
-        return scan_tokens(*searchable, units, needle, options.match_mode, options);
+        return scan_tokens(*searchable, units, needle, options);
     });
     if (!spans) {
         return {};

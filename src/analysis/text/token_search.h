@@ -155,11 +155,26 @@ private:
     std::variant<std::vector<TokenSpan>, PackedTokenSpans> spans_;
 };
 
+// How a one-word query is compared with each token's normalised form, or the passages
+// between two markers. Parsed once from its name where a search enters the engines.
+enum class MatchMode {
+    equals,
+    starts_with,
+    ends_with,
+    anywhere,
+    between_markers,
+    // Any other name: the token scan treats it as "equals" but takes no fast path, and
+    // with exclude_exact no token matches.
+    unrecognised,
+};
+
+// "equals", "starts_with", "ends_with", "anywhere" or "between_markers", compared exactly;
+// any other name gives MatchMode::unrecognised.
+MatchMode match_mode_from_name(std::string_view name);
+
 // Everything but the text and the query, with the defaults of an ordinary search.
 struct TokenMatchOptions {
-    // "equals", "starts_with", "ends_with", "anywhere" or "between_markers", compared
-    // exactly; any other name behaves as "equals" in the token scan and takes no fast path.
-    std::string match_mode = "equals";
+    MatchMode match_mode = MatchMode::equals;
     // The tokeniser rule for the text; the query always keeps apostrophe forms.
     bool keep_apostrophe_forms = true;
     bool case_sensitive = false;

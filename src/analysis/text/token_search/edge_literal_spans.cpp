@@ -11,23 +11,21 @@ namespace veldran::text_processing {
 
 using namespace literal_detail;
 
-namespace {
-
-enum class SearchEdge { start, end, anywhere };
-
-std::optional<SearchEdge> parse_edge(std::string_view edge)
+std::optional<SearchEdge> search_edge_from_name(std::string_view name)
 {
-    if (edge == "start") {
+    if (name == "start") {
         return SearchEdge::start;
     }
-    if (edge == "end") {
+    if (name == "end") {
         return SearchEdge::end;
     }
-    if (edge == "anywhere") {
+    if (name == "anywhere") {
         return SearchEdge::anywhere;
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The literal tests shared by the probe and the span search, edge aside.
 bool literal_is_searchable(const std::u32string &canonical, bool keep_apostrophe_forms)
@@ -99,7 +97,7 @@ TokenSpanContainer edge_scan(const Units &units, const std::u32string &canonical
         std::reverse(probe_literal.begin(), probe_literal.end());
     }
     const LiteralTokenEdgePatternPtr pattern =
-        literal_token_edge_pattern(probe_literal, "start", keep_apostrophe_forms, case_sensitive);
+        literal_token_edge_pattern(probe_literal, SearchEdge::start, keep_apostrophe_forms, case_sensitive);
     const size_t n = units.size;
     SpanSink sink(packed, forward ? std::nullopt : std::optional<int64_t>(static_cast<int64_t>(n)));
 
@@ -202,16 +200,14 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
 
 template <typename Units>
 std::optional<TokenSpanContainer> edge_spans(const Units &units, const CodePointText &stored, std::u32string_view token,
-                                             std::string_view edge,
-                                             bool keep_apostrophe_forms, bool case_sensitive,
+                                             SearchEdge edge, bool keep_apostrophe_forms, bool case_sensitive,
                                              const CancelCallback &cancel_requested, bool packed)
 {
     const std::u32string canonical = canonical_literal(token);
     if (canonical.empty() || !is_ascii(canonical)) {
         return std::nullopt;
     }
-    const std::optional<SearchEdge> which = parse_edge(edge);
-    if (!which || !literal_is_searchable(canonical, keep_apostrophe_forms)) {
+    if (!literal_is_searchable(canonical, keep_apostrophe_forms)) {
         return std::nullopt;
     }
     // A word typed with U+02BC at its edge or beside another apostrophe carries an
@@ -228,11 +224,11 @@ std::optional<TokenSpanContainer> edge_spans(const Units &units, const CodePoint
     if (units.size > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    if (*which != SearchEdge::anywhere && text_is_plain(units)) {
-        return edge_scan(units, canonical, *which == SearchEdge::start, keep_apostrophe_forms, case_sensitive,
+    if (edge != SearchEdge::anywhere && text_is_plain(units)) {
+        return edge_scan(units, canonical, edge == SearchEdge::start, keep_apostrophe_forms, case_sensitive,
                          cancel_requested, packed);
     }
-    return occurrence_expansion(units, canonical, *which, keep_apostrophe_forms, case_sensitive, cancel_requested,
+    return occurrence_expansion(units, canonical, edge, keep_apostrophe_forms, case_sensitive, cancel_requested,
                                 packed);
 }
 
@@ -251,20 +247,20 @@ std::vector<TokenSpan> token_span_list(const TokenSpanContainer &spans)
     return std::get<PackedTokenSpans>(spans).to_list();
 }
 
-LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token, std::string_view edge,
+LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token, SearchEdge edge,
                                                       bool keep_apostrophe_forms, bool case_sensitive)
 {
     const std::u32string canonical = canonical_literal(token);
     if (canonical.empty() || !is_ascii(canonical)) {
         return nullptr;
     }
-    if (edge != "start" && edge != "end") {
+    if (edge == SearchEdge::anywhere) {
         return nullptr;
     }
     if (!literal_is_searchable(canonical, keep_apostrophe_forms)) {
         return nullptr;
     }
-    const bool start = edge == "start";
+    const bool start = edge == SearchEdge::start;
     std::u32string key = canonical;
     key.push_back(start ? U's' : U'e');
     key.push_back(keep_apostrophe_forms ? U'1' : U'0');
@@ -273,9 +269,8 @@ LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token,
     if (edge_memo().lookup(key, pattern)) {
         return pattern;
     }
-    pattern = std::make_shared<const LiteralTokenEdgePattern>(
-        literal_token_pattern(canonical, case_sensitive),
-        start ? LiteralTokenEdgePattern::Edge::start : LiteralTokenEdgePattern::Edge::end, keep_apostrophe_forms);
+    pattern = std::make_shared<const LiteralTokenEdgePattern>(literal_token_pattern(canonical, case_sensitive), edge,
+                                                              keep_apostrophe_forms);
     edge_memo().store(key, pattern);
     return pattern;
 }
@@ -283,7 +278,7 @@ LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token,
 size_t literal_token_edge_pattern_cache_entries() { return edge_memo().size(); }
 
 std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &searchable_text,
-                                                           std::u32string_view token, std::string_view edge,
+                                                           std::u32string_view token, SearchEdge edge,
                                                            bool keep_apostrophe_forms, bool case_sensitive,
                                                            const CancelCallback &cancel_requested, bool packed)
 {
@@ -294,7 +289,7 @@ std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &
 }
 
 std::optional<TokenSpanContainer> literal_token_edge_spans(std::u32string_view searchable_text,
-                                                           std::u32string_view token, std::string_view edge,
+                                                           std::u32string_view token, SearchEdge edge,
                                                            bool keep_apostrophe_forms, bool case_sensitive,
                                                            const CancelCallback &cancel_requested, bool packed)
 {

@@ -26,6 +26,12 @@ namespace veldran::text_processing {
 // ascending order of start.
 using TokenSpanContainer = std::variant<std::vector<TokenSpan>, PackedTokenSpans>;
 
+// Where the query word must stand in a token: at its start, at its end, or anywhere.
+enum class SearchEdge { start, end, anywhere };
+
+// "start", "end" or "anywhere"; no value for any other name.
+std::optional<SearchEdge> search_edge_from_name(std::string_view name);
+
 // Length of either form of the result, and its spans as a plain list.
 size_t token_span_count(const TokenSpanContainer &spans);
 std::vector<TokenSpan> token_span_list(const TokenSpanContainer &spans);
@@ -36,15 +42,14 @@ std::vector<TokenSpan> token_span_list(const TokenSpanContainer &spans);
 // join words. Immutable and shared by all threads.
 class LiteralTokenEdgePattern {
 public:
-    enum class Edge { start, end };
-
-    LiteralTokenEdgePattern(LiteralTokenProbePtr literal, Edge edge, bool keep_apostrophe_forms)
+    // `edge` is SearchEdge::start or SearchEdge::end.
+    LiteralTokenEdgePattern(LiteralTokenProbePtr literal, SearchEdge edge, bool keep_apostrophe_forms)
         : literal_(std::move(literal)), edge_(edge), keep_apostrophe_forms_(keep_apostrophe_forms)
     {
     }
 
     const LiteralTokenProbe &literal() const { return *literal_; }
-    Edge edge() const { return edge_; }
+    SearchEdge edge() const { return edge_; }
     bool keep_apostrophe_forms() const { return keep_apostrophe_forms_; }
 
     // The first match whose literal begins at or after pos, as the left-to-right search of
@@ -59,10 +64,10 @@ public:
             if (p >= n) {
                 return false;
             }
-            if (edge_ == Edge::start ? begins_token(units, p) : ends_token(units, p + m)) {
+            if (edge_ == SearchEdge::start ? begins_token(units, p) : ends_token(units, p + m)) {
                 start = p;
                 end = p + m;
-                if (edge_ == Edge::start) {
+                if (edge_ == SearchEdge::start) {
                     end = rest_of_token(units, end);
                 }
                 return true;
@@ -118,43 +123,44 @@ private:
     }
 
     LiteralTokenProbePtr literal_;
-    Edge edge_;
+    SearchEdge edge_;
     bool keep_apostrophe_forms_;
 };
 
 using LiteralTokenEdgePatternPtr = std::shared_ptr<const LiteralTokenEdgePattern>;
 
-// The edge probe of a word for the edge "start" or "end", or nullptr for no value: when
-// the canonical word (apostrophe forms made U+0027) is empty, holds a character at or
-// above U+0080, the edge is neither name, or apostrophes separate words and the word holds
-// one (tested in that order). Memoised in a process-wide least-recently-used cache of 256
+// The edge probe of a word for the edge start or end, or nullptr for no value: when the
+// canonical word (apostrophe forms made U+0027) is empty, holds a character at or above
+// U+0080, the edge is anywhere, or apostrophes separate words and the word holds one
+// (tested in that order). Memoised in a process-wide least-recently-used cache of 256
 // entries keyed by all four arguments.
-LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token, std::string_view edge,
+LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token, SearchEdge edge,
                                                       bool keep_apostrophe_forms = true,
                                                       bool case_sensitive = false);
 
 inline constexpr size_t LITERAL_TOKEN_EDGE_PATTERN_CACHE_SIZE = 256;
 size_t literal_token_edge_pattern_cache_entries();
 
-// The spans of the tokens of `searchable_text` that start with ("start"), end with ("end")
-// or contain ("anywhere") the query word `token` as typed, ascending and each once; a
+// The spans of the tokens of `searchable_text` that start with, end with or contain (by
+// `edge`) the query word `token` as typed, ascending and each once; a
 // PackedTokenSpans when `packed` (ends come back in a reversed container that reads
 // ascending). Letter case is compared one character to one character; any apostrophe of
 // the word matches any apostrophe form.
 //
-// No value when the probe's own tests fail (edge "anywhere" allowed), when the word does
+// No value when the probe's own tests fail (the edge anywhere allowed), when the word does
 // not read as one token (U+02BC at its edge or beside a connector), and when the text holds
 // a character whose normal form brings in a letter of the word (U+00DF for "s", U+0130 for
-// "i", ...; see ascii_literal_search_is_exact): the token scan decides. cancel_requested is polled before matches 0, 4096, 8192, ...; a true answer
-// gives an empty list, also when `packed`.
+// "i", ...; see ascii_literal_search_is_exact): the token scan decides. cancel_requested is
+// polled before matches 0, 4096, 8192, ...; a true answer gives an empty list, also when
+// `packed`.
 std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &searchable_text,
-                                                           std::u32string_view token, std::string_view edge,
+                                                           std::u32string_view token, SearchEdge edge,
                                                            bool keep_apostrophe_forms = true,
                                                            bool case_sensitive = false,
                                                            const CancelCallback &cancel_requested = {},
                                                            bool packed = false);
 std::optional<TokenSpanContainer> literal_token_edge_spans(std::u32string_view searchable_text,
-                                                           std::u32string_view token, std::string_view edge,
+                                                           std::u32string_view token, SearchEdge edge,
                                                            bool keep_apostrophe_forms = true,
                                                            bool case_sensitive = false,
                                                            const CancelCallback &cancel_requested = {},

@@ -18,6 +18,9 @@
 
 namespace veldran {
 
+// "No position" and "to the end", for every offset and count of the program's texts.
+inline constexpr size_t npos = static_cast<size_t>(-1);
+
 // A read-only view of code units of one width; operator[] yields code points.
 template <typename Unit>
 struct CodeUnits {
@@ -42,8 +45,6 @@ struct MutableCodeUnits {
 
 class CodePointText {
 public:
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
     CodePointText() = default;
     explicit CodePointText(std::u32string_view text);
     explicit CodePointText(const QString &text);
@@ -128,6 +129,9 @@ private:
     size_t size_ = 0;
     int width_ = 1;
 };
+
+// A whole UTF-32 text as a view of code units, for the scanners written over CodeUnits.
+inline CodeUnits<char32_t> units_of(std::u32string_view text) { return {text.data(), text.size()}; }
 
 // A QString of code points, written unit by unit: QString::fromUcs4 and fromUtf16 take a
 // leading U+FEFF for a byte order mark and drop it, which would shift every later offset.

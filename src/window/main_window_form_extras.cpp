@@ -1,14 +1,13 @@
 #include "window/main_window_form_extras.h"
 
+#include "base/item_roles_and_limits.h"
+
 #include <QStandardItemModel>
-#include <QStringList>
 
 QStandardItemModel *create_legacy_clipboard_model()
 {
     auto *model = new QStandardItemModel();
-    model->setColumnCount(6);
-    model->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Line"),
-                                      QStringLiteral("Left Context"), QStringLiteral("Token"),
-                                      QStringLiteral("Right Context"), QStringLiteral("Source")});
+    model->setColumnCount(LEGACY_CLIPBOARD_COLUMNS.size());
+    model->setHorizontalHeaderLabels(LEGACY_CLIPBOARD_COLUMNS);
     return model;
 }

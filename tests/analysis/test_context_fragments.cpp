@@ -50,6 +50,10 @@ private slots:
         // U+FEFF is an ordinary character here, not a byte order mark to drop.
         QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab cd") << 3 << QStringLiteral("… cd")
                                              << QStringLiteral("\uFEFFab…");
+        // An unpaired surrogate is one character of its own, as in the corpus texts.
+        const QString lone(QChar(0xD800));
+        QTest::newRow("unpaired surrogate kept") << QString(lone + "ab cd") << 3 << QStringLiteral("… cd")
+                                                 << QString(lone + "ab…");
     }
     void character_fragments()
     {

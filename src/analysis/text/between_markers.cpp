@@ -191,7 +191,7 @@ std::optional<MarkerPair> split_marker_query(std::u32string_view query)
 
 std::optional<MarkerPair> split_marker_query(const QString &query)
 {
-    const std::u32string text = CodePointText(query).to_utf32();
+    const std::u32string text = code_points_of(query);
     return split_marker_query(std::u32string_view(text));
 }
 

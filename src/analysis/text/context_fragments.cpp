@@ -51,7 +51,7 @@ std::u32string normalize_whitespace(const Units &units, size_t from, size_t to)
 
 std::u32string normalize_whitespace(std::u32string_view text)
 {
-    return normalize_whitespace(CodeUnits<char32_t>{text.data(), text.size()}, 0, text.size());
+    return normalize_whitespace(units_of(text), 0, text.size());
 }
 
 std::u32string normalize_range(const CodePointText &text, size_t from, size_t to)
@@ -60,12 +60,6 @@ std::u32string normalize_range(const CodePointText &text, size_t from, size_t to
 }
 
 QString to_qstring(const std::u32string &text) { return qstring_from_code_points(text); }
-
-std::u32string to_u32(const QString &text)
-{
-    const QVector<uint> units = text.toUcs4();
-    return std::u32string(units.begin(), units.end());
-}
 
 // Cuts an already normalised text N to the limit (at least 1). A cut inside a word drops
 // the partial word unless it is the only word in reach.
@@ -118,7 +112,7 @@ std::u32string context_fragment(std::u32string_view text, long long character_li
 
 QString context_fragment(const QString &text, long long character_limit, const QString &side)
 {
-    return to_qstring(context_fragment(to_u32(text), character_limit, side));
+    return to_qstring(context_fragment(code_points_of(text), character_limit, side));
 }
 
 QString context_fragment_at(const CodePointText &text, long long boundary, std::optional<long long> character_limit,
@@ -169,7 +163,7 @@ QString word_context_fragment(const QString &text, long long word_limit, const Q
     if (word_limit < 1) {
         return QString();
     }
-    const std::u32string normalized = normalize_whitespace(to_u32(text));
+    const std::u32string normalized = normalize_whitespace(code_points_of(text));
     // Masking keeps every offset, so the tokens of the masked text are offsets into N.
     const std::u32string masked = mask_annotations(std::u32string_view(normalized));
     std::vector<size_t> starts;

@@ -131,8 +131,6 @@ bool apply_speaker_mask(std::u32string &text)
     return apply_speaker_mask(writable);
 }
 
-std::u32string to_u32(const QString &text) { return CodePointText(text).to_utf32(); }
-
 QString to_q(const std::u32string &text) { return veldran::qstring_from_code_points(text); }
 
 bool has_speaker_code(const CodePointText &text)
@@ -147,7 +145,7 @@ bool has_speaker_code(const CodePointText &text)
 std::vector<std::u32string> inner_texts(std::u32string_view masked)
 {
     std::vector<std::u32string> codes;
-    SPEAKER_CODE_PATTERN.for_each_units(detail::units_of(masked), [&](const SpeakerCodeSpan &span) {
+    SPEAKER_CODE_PATTERN.for_each_units(units_of(masked), [&](const SpeakerCodeSpan &span) {
         codes.emplace_back(masked.substr(span.inner_start(), span.inner_end() - span.inner_start()));
     });
     return codes;
@@ -200,7 +198,7 @@ std::optional<SpeakerCodeSpan> SpeakerCodePattern::search(const CodePointText &t
 std::optional<SpeakerCodeSpan> SpeakerCodePattern::search(std::u32string_view text, size_t pos, size_t endpos) const
 {
     SpeakerCodeSpan span;
-    if (detail::scan_speaker_code(detail::units_of(text), pos, endpos, span.start, span.end)) {
+    if (detail::scan_speaker_code(units_of(text), pos, endpos, span.start, span.end)) {
         return span;
     }
     return std::nullopt;
@@ -221,7 +219,7 @@ std::vector<SpeakerCodeSpan> SpeakerCodePattern::find_spans(const CodePointText 
 std::vector<SpeakerCodeSpan> SpeakerCodePattern::find_spans(std::u32string_view text) const
 {
     std::vector<SpeakerCodeSpan> spans;
-    for_each_units(detail::units_of(text), [&](const SpeakerCodeSpan &span) { spans.push_back(span); });
+    for_each_units(units_of(text), [&](const SpeakerCodeSpan &span) { spans.push_back(span); });
     return spans;
 }
 
@@ -240,7 +238,7 @@ CodePointText mask_parenthetical_comments(const CodePointText &text, const Cance
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event)
 {
     std::u32string out(text);
-    apply_comment_mask(out, comment_ranges_if_any(detail::units_of(text), cancel_event));
+    apply_comment_mask(out, comment_ranges_if_any(units_of(text), cancel_event));
     return out;
 }
 
@@ -249,7 +247,7 @@ QString mask_parenthetical_comments(const QString &text, const CancelEvent *canc
     if (!text.contains(QLatin1Char('('))) {
         return text;
     }
-    return to_q(mask_parenthetical_comments(std::u32string_view(to_u32(text)), cancel_event));
+    return to_q(mask_parenthetical_comments(std::u32string_view(code_points_of(text)), cancel_event));
 }
 
 // --- Speaker-code masking -------------------------------------------------------------------
@@ -274,7 +272,7 @@ QString mask_speaker_codes(const QString &text)
     if (!text.contains(QLatin1Char('['))) {
         return text;
     }
-    return to_q(mask_speaker_codes(std::u32string_view(to_u32(text))));
+    return to_q(mask_speaker_codes(std::u32string_view(code_points_of(text))));
 }
 
 // --- Both -------------------------------------------------------------------------------------
@@ -304,7 +302,7 @@ QString mask_annotations(const QString &text)
     if (!text.contains(QLatin1Char('(')) && !text.contains(QLatin1Char('['))) {
         return text;
     }
-    return to_q(mask_annotations(std::u32string_view(to_u32(text))));
+    return to_q(mask_annotations(std::u32string_view(code_points_of(text))));
 }
 
 // --- Listing codes ----------------------------------------------------------------------------
@@ -325,7 +323,7 @@ QStringList find_speaker_codes(const QString &text)
     if (!text.contains(QLatin1Char('['))) {
         return codes;
     }
-    for (const std::u32string &code : find_speaker_codes(std::u32string_view(to_u32(text)))) {
+    for (const std::u32string &code : find_speaker_codes(std::u32string_view(code_points_of(text)))) {
         codes.append(to_q(code));
     }
     return codes;

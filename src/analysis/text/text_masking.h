@@ -42,8 +42,6 @@ struct SpeakerCodeSpan {
 
 namespace detail {
 
-inline CodeUnits<char32_t> units_of(std::u32string_view text) { return {text.data(), text.size()}; }
-
 // Leftmost speaker code in [pos, endpos) of units; no character outside is read.
 template <typename Units>
 inline bool scan_speaker_code(const Units &units, size_t pos, size_t endpos, size_t &start, size_t &end)
@@ -81,7 +79,7 @@ inline bool scan_speaker_code(const Units &units, size_t pos, size_t endpos, siz
 class SpeakerCodeIterator {
 public:
     SpeakerCodeIterator() = default;
-    SpeakerCodeIterator(CodePointText text, size_t pos = 0, size_t endpos = static_cast<size_t>(-1));
+    SpeakerCodeIterator(CodePointText text, size_t pos = 0, size_t endpos = npos);
 
     std::optional<SpeakerCodeSpan> next();
     bool next(SpeakerCodeSpan &span);
@@ -101,18 +99,18 @@ public:
     static constexpr std::u32string_view pattern = U"\\[[^\\]\\n]*\\]";
 
     std::optional<SpeakerCodeSpan> search(const CodePointText &text, size_t pos = 0,
-                                          size_t endpos = static_cast<size_t>(-1)) const;
+                                          size_t endpos = npos) const;
     std::optional<SpeakerCodeSpan> search(std::u32string_view text, size_t pos = 0,
-                                          size_t endpos = static_cast<size_t>(-1)) const;
+                                          size_t endpos = npos) const;
     SpeakerCodeIterator finditer(const CodePointText &text, size_t pos = 0,
-                                 size_t endpos = static_cast<size_t>(-1)) const;
+                                 size_t endpos = npos) const;
     // All matches, in order.
     std::vector<SpeakerCodeSpan> find_spans(const CodePointText &text) const;
     std::vector<SpeakerCodeSpan> find_spans(std::u32string_view text) const;
 
     // Calls f(SpeakerCodeSpan) per code, in order, over a width-specific view.
     template <typename Units, typename F>
-    void for_each_units(const Units &units, F &&f, size_t pos = 0, size_t endpos = static_cast<size_t>(-1)) const
+    void for_each_units(const Units &units, F &&f, size_t pos = 0, size_t endpos = npos) const
     {
         SpeakerCodeSpan span;
         while (detail::scan_speaker_code(units, pos, endpos, span.start, span.end)) {

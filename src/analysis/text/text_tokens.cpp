@@ -179,7 +179,7 @@ std::optional<TokenMatch> WordPattern::search(const CodePointText &text, size_t 
 
 std::optional<TokenMatch> WordPattern::search(std::u32string_view text, size_t pos, size_t endpos) const
 {
-    return search_units(detail::units_of(text), pos, endpos);
+    return search_units(units_of(text), pos, endpos);
 }
 
 TokenIterator WordPattern::finditer(const CodePointText &text, size_t pos, size_t endpos) const
@@ -218,7 +218,7 @@ const WordPattern &AdaptiveWordPattern::pattern_for(const CodePointText &text) c
 
 const WordPattern &AdaptiveWordPattern::pattern_for(std::u32string_view text) const
 {
-    return pattern_for_units(detail::units_of(text));
+    return pattern_for_units(units_of(text));
 }
 
 std::optional<TokenMatch> AdaptiveWordPattern::search(const CodePointText &text, size_t pos, size_t endpos) const
@@ -284,7 +284,7 @@ bool TokenIterator::next(TokenMatch &match)
     bool found = false;
     if (use_view_) {
         const size_t end = endpos_ > view_.size() ? view_.size() : endpos_;
-        found = pos_ < end && detail::scan_token(detail::units_of(view_), keep_apostrophe_forms_, mark_aware_, pos_,
+        found = pos_ < end && detail::scan_token(units_of(view_), keep_apostrophe_forms_, mark_aware_, pos_,
                                                  end, match.start, match.end);
     } else {
         const size_t end = endpos_ > text_.size() ? text_.size() : endpos_;
@@ -408,7 +408,7 @@ std::u32string compute_normalized(std::u32string_view word, bool preserve_case)
     }
     for (char32_t &c : result) {
         if (is_apostrophe_form(c)) {
-            c = U'\'';
+            c = STRAIGHT_APOSTROPHE;
         }
     }
     return result;
@@ -478,7 +478,7 @@ struct FoldPage {
 
 std::atomic<const FoldPage *> fold_pages[256];
 
-char32_t straight_apostrophe(char32_t c) { return is_apostrophe_form(c) ? U'\'' : c; }
+char32_t straight_apostrophe(char32_t c) { return is_apostrophe_form(c) ? STRAIGHT_APOSTROPHE : c; }
 
 // Hangul vowel and trailing jamo compose with the character before them although they
 // are no combining marks.
@@ -611,7 +611,7 @@ std::u32string normalize_word(std::u32string_view word, bool preserve_case)
 
 QString normalize_word(const QString &word, bool preserve_case)
 {
-    const std::u32string out = normalize_word(std::u32string_view(CodePointText(word).to_utf32()), preserve_case);
+    const std::u32string out = normalize_word(std::u32string_view(code_points_of(word)), preserve_case);
     return veldran::qstring_from_code_points(out);
 }
 

@@ -16,6 +16,7 @@
 
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_processing_cancel.h"
+#include "analysis/text/word_characters.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 
@@ -36,8 +37,6 @@ namespace veldran::text_processing {
 // ---------------------------------------------------------------------------------------
 // Constants
 
-// The four apostrophe forms, in this order: U+0027, U+2019, U+2018, U+02BC.
-inline constexpr std::u32string_view APOSTROPHE_CHARACTERS = U"'\u2019\u2018\u02BC";
 // A class matching any one apostrophe form (a pattern text, kept for reference).
 inline constexpr std::u32string_view APOSTROPHE_PATTERN = U"['\u2019\u2018\u02BC]";
 // One base character: a letter or a number, not the underscore.
@@ -48,18 +47,6 @@ inline constexpr std::u32string_view _NON_APOSTROPHE_CONNECTOR = U"[-.]";
 inline constexpr std::u32string_view FAST_WORD_PATTERN_TEXT =
     U"[^\\W_]+(?:[-.][^\\W_]+)*(?:['\u2019\u2018\u02BC][^\\W_]+(?:[-.][^\\W_]+)*)*";
 inline constexpr std::u32string_view FAST_SPLIT_APOSTROPHE_WORD_PATTERN_TEXT = U"[^\\W_]+(?:[-.][^\\W_]+)*";
-
-constexpr bool is_apostrophe_form(char32_t c)
-{
-    return c == U'\'' || c == 0x2019 || c == 0x2018 || c == 0x02BC;
-}
-
-// "-" or ".", nothing else.
-constexpr bool is_connector(char32_t c) { return c == U'-' || c == U'.'; }
-
-// The apostrophe forms that separate atoms inside a kept-apostrophe token (U+02BC is a
-// letter, so it never separates).
-constexpr bool is_apostrophe_separator(char32_t c) { return c == U'\'' || c == 0x2019 || c == 0x2018; }
 
 // Membership in the combining marks (Mn, Mc, Me) of Unicode 15.0.
 inline bool is_combining_mark_character(char32_t c) { return unicode::is_combining_mark(c); }
@@ -184,8 +171,6 @@ struct TokenMatch {
     friend bool operator!=(const TokenMatch &a, const TokenMatch &b) { return !(a == b); }
 };
 
-inline constexpr size_t npos = static_cast<size_t>(-1);
-
 class WordPattern;
 
 // A lazy left-to-right sequence of non-overlapping token matches. It holds a copy of the
@@ -281,7 +266,7 @@ public:
     template <typename F>
     void for_each(std::u32string_view text, F &&f, size_t pos = 0, size_t endpos = npos) const
     {
-        for_each_units(detail::units_of(text), f, pos, endpos);
+        for_each_units(units_of(text), f, pos, endpos);
     }
 
     // The scanner over a width-specific view (CodePointText::visit()).

@@ -100,8 +100,8 @@ std::bitset<128> ascii_of(const std::u32string &text)
     for (char32_t c : text) {
         if (c < 0x80) {
             bits.set(c);
-        } else if (c == 0x2019 || c == 0x2018 || c == 0x02BC) {
-            bits.set(U'\'');
+        } else if (is_apostrophe_form(c)) {
+            bits.set(STRAIGHT_APOSTROPHE);
         }
     }
     return bits;
@@ -116,7 +116,7 @@ const std::vector<InexactCharacter> &inexact_characters()
     static const std::vector<InexactCharacter> table = [] {
         std::vector<InexactCharacter> out;
         for (char32_t c = 0x80; c < 0x10000; ++c) {
-            if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x2019 || c == 0x2018 || c == 0x02BC) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || is_apostrophe_form(c)) {
                 continue;  // apostrophe forms match every apostrophe of a probe
             }
             const std::u32string composed = unicode::nfc(std::u32string_view(&c, 1));
@@ -415,8 +415,7 @@ TokenSpanResult find_token_matches(const CodePointText &text, std::u32string_vie
 TokenSpanResult find_token_matches(const CodePointText &text, const QString &query, const TokenMatchOptions &options)
 {
     // Decoded as the texts are, so that an unpaired surrogate stays itself.
-    const std::u32string query32 = CodePointText(query).to_utf32();
-    return search(text, query32, options, true);
+    return search(text, code_points_of(query), options, true);
 }
 
 TokenSpanResult find_token_matches_by_token_scan(const CodePointText &text, std::u32string_view query,

@@ -1,6 +1,7 @@
 #include "analysis/text/transcript_validation.h"
 
 #include "analysis/text/text_processing_cancel.h"
+#include "base/code_point_text.h"
 #include "base/python_text.h"
 
 #include <algorithm>
@@ -24,8 +25,7 @@ void FormatValidator::add_unit(const QString &text)
         _check_cancelled(cancel_event_);
     }
     open_brackets_.clear();
-    const QVector<uint> code_points = text.toUcs4();
-    unit_.assign(code_points.begin(), code_points.end());
+    unit_ = code_points_of(text);
     for (size_t i = 0; i < unit_.size(); ++i) {
         const int column = static_cast<int>(i) + 1;
         switch (unit_[i]) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace veldran::text_processing {
@@ -64,7 +65,7 @@ private:
     std::vector<FormatDiagnostic> diagnostics_;
     std::vector<OpenParenthesis> open_parentheses_;
     std::vector<int> open_brackets_;
-    std::vector<char32_t> unit_;
+    std::u32string unit_;
 };
 
 // Diagnostics of the units, sorted by number then column, keeping the order in which

@@ -1,7 +1,9 @@
 #include "analysis/text/token_search/edge_literal_spans.h"
 
+#include "analysis/text/text_tokens.h"
 #include "analysis/text/token_search/literal_spans_support.h"
 #include "analysis/text/token_search.h"
+#include "base/lru_cache.h"
 
 #include <algorithm>
 #include <limits>
@@ -36,9 +38,9 @@ bool literal_is_searchable(const std::u32string &canonical, bool keep_apostrophe
     return keep_apostrophe_forms || canonical.find(U'\'') == std::u32string::npos;
 }
 
-LruMemo<std::u32string, LiteralTokenEdgePatternPtr> &edge_memo()
+LruCache<std::u32string, LiteralTokenEdgePatternPtr> &edge_memo()
 {
-    static LruMemo<std::u32string, LiteralTokenEdgePatternPtr> memo(LITERAL_TOKEN_EDGE_PATTERN_CACHE_SIZE);
+    static LruCache<std::u32string, LiteralTokenEdgePatternPtr> memo(LITERAL_TOKEN_EDGE_PATTERN_CACHE_SIZE);
     return memo;
 }
 
@@ -179,9 +181,9 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
             }
         } else {
             if (!needle) {
-                needle = comparable_form(canonical, case_sensitive);
+                needle = normalize_word(canonical, case_sensitive);
             }
-            const std::u32string candidate = comparable_form(copy_range(units, start, end), case_sensitive);
+            const std::u32string candidate = normalize_word(copy_range(units, start, end), case_sensitive);
             switch (edge) {
             case SearchEdge::start: accepted = candidate.compare(0, needle->size(), *needle) == 0; break;
             case SearchEdge::end:
@@ -218,7 +220,7 @@ std::optional<TokenSpanContainer> edge_spans(const Units &units, const CodePoint
     }
     // Letters are compared one to one; a text holding a character whose normal form brings
     // in a letter of the word (U+00DF, U+FB01, U+0130, ...) is left to the token scan.
-    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
+    if (!ascii_literal_search_is_exact(stored, normalize_word(canonical, case_sensitive), case_sensitive)) {
         return std::nullopt;
     }
     if (units.size > std::numeric_limits<uint32_t>::max()) {

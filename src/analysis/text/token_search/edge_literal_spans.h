@@ -7,8 +7,9 @@
 // Answers of the span search: no value (std::nullopt) means "scan the tokens yourself";
 // an empty list means "no match".
 
-#include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/packed_token_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/word_characters.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
@@ -81,8 +82,7 @@ private:
     bool word(char32_t c) const { return unicode::is_base_character(c); }
     bool connector(char32_t c) const
     {
-        return c == U'-' || c == U'.' ||
-               (keep_apostrophe_forms_ && (c == U'\'' || c == 0x2019 || c == 0x2018 || c == 0x02BC));
+        return is_connector(c) || (keep_apostrophe_forms_ && is_apostrophe_form(c));
     }
 
     template <typename Units>

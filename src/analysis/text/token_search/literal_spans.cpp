@@ -1,7 +1,9 @@
 #include "analysis/text/token_search/literal_spans.h"
 
+#include "analysis/text/text_tokens.h"
 #include "analysis/text/token_search/literal_spans_support.h"
 #include "analysis/text/token_search.h"
+#include "base/lru_cache.h"
 #include "base/unicode.h"
 
 #include <limits>
@@ -12,9 +14,9 @@ using namespace literal_detail;
 
 namespace {
 
-LruMemo<std::u32string, LiteralTokenProbePtr> &probe_memo()
+LruCache<std::u32string, LiteralTokenProbePtr> &probe_memo()
 {
-    static LruMemo<std::u32string, LiteralTokenProbePtr> memo(LITERAL_TOKEN_PATTERN_CACHE_SIZE);
+    static LruCache<std::u32string, LiteralTokenProbePtr> memo(LITERAL_TOKEN_PATTERN_CACHE_SIZE);
     return memo;
 }
 
@@ -72,13 +74,13 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePoint
     // tokens that the probe judges otherwise than the normaliser does. This comes before
     // the empty answer below: U+0149 folds to U+02BC and "n", so with case ignored a
     // token holding it can equal a word with an apostrophe even where apostrophes split.
-    if (!ascii_literal_search_is_exact(stored, comparable_form(canonical, case_sensitive), case_sensitive)) {
+    if (!ascii_literal_search_is_exact(stored, normalize_word(canonical, case_sensitive), case_sensitive)) {
         return std::nullopt;
     }
     if (!keep_apostrophe_forms && canonical.find(U'\'') != std::u32string::npos) {
         // Only U+0027, U+2019 and U+2018 separate words; U+02BC is a letter, so a token
         // holding it normalises to a word with an apostrophe.
-        if (text_holds(units, 0x02BC)) {
+        if (text_holds(units, APOSTROPHE_CHARACTERS[3])) {
             return std::nullopt;
         }
         return FlatSpanSequence();
@@ -128,11 +130,10 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
     for (const char32_t c : canonical_) {
         Position p;
         auto add = [&p](char32_t alternative) { p.alternatives[p.count++] = alternative; };
-        if (c == U'\'') {
-            add(U'\'');
-            add(0x2019);
-            add(0x2018);
-            add(0x02BC);
+        if (c == STRAIGHT_APOSTROPHE) {
+            for (const char32_t form : APOSTROPHE_CHARACTERS) {
+                add(form);
+            }
         } else if (case_sensitive_) {
             add(c);
         } else if (c < 0x80) {

@@ -1,32 +1,23 @@
 #pragma once
 
-// Shared pieces of the literal fast paths of the token search: a small thread-safe
-// least-recently-used memo, the character tests that decide whether a hit stands at a
-// token boundary, a reversed view of a text, and the test for text on which the fast
-// paths can promise the token scan's answer.
+// Shared pieces of the literal fast paths of the token search: the character tests that
+// decide whether a hit stands at a token boundary, a reversed view of a text, and the
+// test for text on which the fast paths can promise the token scan's answer.
 //
 // Every scanner here is a template over a text view with operator[] yielding code points
 // and a `size` member: CodeUnits<T> from CodePointText::visit(), or ReversedUnits.
 
+#include "analysis/text/word_characters.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <list>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-#include "base/lru_cache.h"
+#include <type_traits>
 #include <utility>
 
 namespace veldran::text_processing::literal_detail {
-
-// Process-wide memo shared by all threads, keyed by the typed word.
-template <typename Key, typename Value>
-using LruMemo = LruCache<Key, Value>;
 
 // The text read backwards, without a copy: position i is character size - 1 - i.
 template <typename Units>
@@ -38,13 +29,6 @@ struct ReversedUnits {
     char32_t operator[](size_t i) const { return (*units)[size - 1 - i]; }
 };
 
-inline CodeUnits<char32_t> units_of(std::u32string_view text) { return {text.data(), text.size()}; }
-
-inline bool is_apostrophe_character(char32_t c)
-{
-    return c == U'\'' || c == 0x2019 || c == 0x2018 || c == 0x02BC;
-}
-
 inline bool is_base(char32_t c) { return unicode::is_base_character(c); }
 inline bool is_mark(char32_t c) { return unicode::is_combining_mark(c); }
 
@@ -52,10 +36,7 @@ inline bool is_mark(char32_t c) { return unicode::is_combining_mark(c); }
 // forms when apostrophes are kept (U+02BC is a letter and joins in either mode anyway).
 inline bool is_joining_connector(char32_t c, bool keep_apostrophe_forms)
 {
-    if (c == U'-' || c == U'.') {
-        return true;
-    }
-    return keep_apostrophe_forms && is_apostrophe_character(c);
+    return is_connector(c) || (keep_apostrophe_forms && is_apostrophe_form(c));
 }
 
 // Hangul vowel and trailing jamo compose with the character before them under NFC, as
@@ -163,8 +144,8 @@ inline std::u32string canonical_literal(std::u32string_view token)
 {
     std::u32string out(token);
     for (char32_t &c : out) {
-        if (is_apostrophe_character(c)) {
-            c = U'\'';
+        if (is_apostrophe_form(c)) {
+            c = STRAIGHT_APOSTROPHE;
         }
     }
     return out;
@@ -202,22 +183,6 @@ inline bool has_token_shape(std::u32string_view canonical, bool keep_apostrophe_
         previous_was_base = false;
     }
     return previous_was_base;
-}
-
-// What the token scan compares: NFC, full case folding unless case is kept, apostrophe
-// forms made U+0027.
-inline std::u32string comparable_form(std::u32string_view word, bool case_sensitive)
-{
-    std::u32string out = unicode::nfc(word);
-    if (!case_sensitive) {
-        out = unicode::casefold(out);
-    }
-    for (char32_t &c : out) {
-        if (is_apostrophe_character(c)) {
-            c = U'\'';
-        }
-    }
-    return out;
 }
 
 template <typename Units>

@@ -1,6 +1,7 @@
 #include "analysis/text/token_search/single_character_spans.h"
 
 #include "analysis/text/token_search/literal_spans_support.h"
+#include "base/lru_cache.h"
 #include "base/unicode.h"
 
 #include <algorithm>
@@ -88,9 +89,9 @@ std::vector<char32_t> characters_containing(char32_t target, bool case_sensitive
     return out;
 }
 
-LruMemo<std::u32string, SingleCharacterProbePtr> &probe_memo()
+LruCache<std::u32string, SingleCharacterProbePtr> &probe_memo()
 {
-    static LruMemo<std::u32string, SingleCharacterProbePtr> memo(SINGLE_CHARACTER_PATTERN_CACHE_SIZE);
+    static LruCache<std::u32string, SingleCharacterProbePtr> memo(SINGLE_CHARACTER_PATTERN_CACHE_SIZE);
     return memo;
 }
 

@@ -11,7 +11,7 @@ using namespace veldran::text_processing;
 
 namespace {
 
-std::u32string u32(const QString &text) { return text.toStdU32String(); }
+using veldran::test::u;
 
 using veldran::test::describe_spans;
 
@@ -125,7 +125,7 @@ void TestEdgeLiteralSpans::spans()
     QFETCH(bool, case_sensitive);
     QFETCH(QString, expected);
 
-    const std::u32string source = u32(text);
+    const std::u32string source = u(text);
     const std::optional<SearchEdge> which = search_edge_from_name(edge.toStdString());
     if (!which) {
         // A name outside the three is refused where it enters, before any search.
@@ -133,13 +133,13 @@ void TestEdgeLiteralSpans::spans()
         return;
     }
     for (bool packed : {false, true}) {
-        const auto spans = literal_token_edge_spans(CodePointText(source), u32(token), *which,
+        const auto spans = literal_token_edge_spans(CodePointText(source), u(token), *which,
                                                     keep_apostrophe_forms, case_sensitive, {}, packed);
         QCOMPARE(describe(spans), expected);
         if (spans) {
             QCOMPARE(std::holds_alternative<PackedTokenSpans>(*spans), packed);
         }
-        const auto wide = literal_token_edge_spans(std::u32string_view(source), u32(token), *which,
+        const auto wide = literal_token_edge_spans(std::u32string_view(source), u(token), *which,
                                                    keep_apostrophe_forms, case_sensitive, {}, packed);
         QCOMPARE(describe(wide), expected);
     }
@@ -242,16 +242,16 @@ void TestEdgeLiteralSpans::edge_pattern()
 
     const std::optional<SearchEdge> which = search_edge_from_name(edge.toStdString());
     QVERIFY(which);
-    const auto pattern = literal_token_edge_pattern(u32(token), *which, keep_apostrophe_forms);
+    const auto pattern = literal_token_edge_pattern(u(token), *which, keep_apostrophe_forms);
     if (expected == QLatin1String("none")) {
         QVERIFY(!pattern);
         return;
     }
     QVERIFY(pattern);
-    QCOMPARE(literal_token_edge_pattern(u32(token), *which, keep_apostrophe_forms).get(),
+    QCOMPARE(literal_token_edge_pattern(u(token), *which, keep_apostrophe_forms).get(),
              pattern.get());
 
-    const std::u32string source = u32(text);
+    const std::u32string source = u(text);
     const CodeUnits<char32_t> units{source.data(), source.size()};
     std::vector<TokenSpan> found;
     size_t pos = 0;

@@ -1,5 +1,7 @@
 #include "analysis/text/token_search/literal_spans.h"
 
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <string>
@@ -9,7 +11,7 @@ using namespace veldran::text_processing;
 
 namespace {
 
-std::u32string u32(const QString &text) { return text.toStdU32String(); }
+using veldran::test::u;
 
 // "none" for no value, else the flat offsets separated by spaces ("" for an empty list).
 QString describe(const std::optional<FlatSpanSequence> &spans)
@@ -115,12 +117,12 @@ void TestLiteralSpans::anchor_spans()
     QFETCH(bool, case_sensitive);
     QFETCH(QString, expected);
 
-    const std::u32string source = u32(text);
-    const auto spans = literal_token_anchor_spans(CodePointText(source), u32(token), keep_apostrophe_forms,
+    const std::u32string source = u(text);
+    const auto spans = literal_token_anchor_spans(CodePointText(source), u(token), keep_apostrophe_forms,
                                                   case_sensitive);
     QCOMPARE(describe(spans), expected);
     // The plain-string form reads four bytes per character; it must agree with every width.
-    const auto wide = literal_token_anchor_spans(std::u32string_view(source), u32(token), keep_apostrophe_forms,
+    const auto wide = literal_token_anchor_spans(std::u32string_view(source), u(token), keep_apostrophe_forms,
                                                  case_sensitive);
     QCOMPARE(describe(wide), expected);
 }
@@ -192,7 +194,7 @@ void TestLiteralSpans::probe_is_memoised()
 
     // The least recently used probe goes first once the cache is full.
     for (int i = 0; i < int(LITERAL_TOKEN_PATTERN_CACHE_SIZE); ++i) {
-        literal_token_pattern(u32(QStringLiteral("filler%1").arg(i)));
+        literal_token_pattern(u(QStringLiteral("filler%1").arg(i)));
         literal_token_pattern(U"memo'word");  // keeps it recent
     }
     QCOMPARE(literal_token_pattern(U"memo'word").get(), first.get());
@@ -225,12 +227,12 @@ void TestLiteralSpans::probe_case_table()
     QFETCH(QString, matching);
     QFETCH(QString, not_matching);
 
-    const auto probe = literal_token_pattern(u32(literal), case_sensitive);
+    const auto probe = literal_token_pattern(u(literal), case_sensitive);
     QCOMPARE(probe->size(), size_t(1));
-    for (char32_t c : u32(matching)) {
+    for (char32_t c : u(matching)) {
         QVERIFY2(probe->matches_char(0, c), qPrintable(QString::number(c, 16)));
     }
-    for (char32_t c : u32(not_matching)) {
+    for (char32_t c : u(not_matching)) {
         QVERIFY2(!probe->matches_char(0, c), qPrintable(QString::number(c, 16)));
     }
 }

@@ -11,7 +11,7 @@ using namespace veldran::text_processing;
 
 namespace {
 
-std::u32string u32(const QString &text) { return text.toStdU32String(); }
+using veldran::test::u;
 
 // "none" for no value, else "(s,e)" pairs separated by spaces ("" for an empty list).
 QString describe(const std::optional<std::vector<TokenSpan>> &spans)
@@ -73,7 +73,7 @@ void TestSingleCharacterSpans::equivalents()
     QFETCH(bool, case_sensitive);
     QFETCH(QString, expected);
 
-    const auto probe = single_character_containing_token_pattern(u32(needle), true, case_sensitive);
+    const auto probe = single_character_containing_token_pattern(u(needle), true, case_sensitive);
     QVERIFY(probe);
     QCOMPARE(code_points(probe->characters()), expected);
 }
@@ -130,11 +130,11 @@ void TestSingleCharacterSpans::spans()
     QFETCH(bool, case_sensitive);
     QFETCH(QString, expected);
 
-    const std::u32string source = u32(text);
-    const auto spans = single_character_containing_token_spans(CodePointText(source), u32(needle),
+    const std::u32string source = u(text);
+    const auto spans = single_character_containing_token_spans(CodePointText(source), u(needle),
                                                                keep_apostrophe_forms, case_sensitive);
     QCOMPARE(describe(spans), expected);
-    const auto wide = single_character_containing_token_spans(std::u32string_view(source), u32(needle),
+    const auto wide = single_character_containing_token_spans(std::u32string_view(source), u(needle),
                                                               keep_apostrophe_forms, case_sensitive);
     QCOMPARE(describe(wide), expected);
 }

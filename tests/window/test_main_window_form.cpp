@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 #include "resources/veldran_resources.h"
 #include "window/main_window_form.h"
@@ -300,14 +301,17 @@ void TestMainWindowForm::initTestCase()
 
 // ---------------------------------------------------------------- objects
 
-void TestMainWindowForm::objects_data()
-{
-    QTest::addColumn<QObject *>("object");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("class_name");
-    QTest::addColumn<QString>("path");
+struct ExpectedObject {
+    QObject *object;
+    QString name;
+    QString class_name;
+    QString path;
+};
 
-    Ui_MainWindow &u = ui();
+// Every named object of the form: its class and the chain of parents it sits under.
+std::vector<ExpectedObject> expected_objects(Ui_MainWindow &u)
+{
+    std::vector<ExpectedObject> rows;
     const QString C = "MainWindow/centralwidget";
     const QString SIDE = C + "/tabWidget/qt_tabwidget_stackedwidget";
     const QString WORK = C + "/tabWidget_Concordance/qt_tabwidget_stackedwidget";
@@ -316,8 +320,8 @@ void TestMainWindowForm::objects_data()
     const QString VIEW = T7 + "/scrollArea/qt_scrollarea_viewport/scrollAreaWidgetContents";
 
 #define ROW(member, cls, parent) \
-    QTest::newRow(#member) << static_cast<QObject *>(u.member) << QStringLiteral(#member) << QStringLiteral(cls) \
-                           << (QString(parent) + QStringLiteral("/" #member))
+    rows.push_back({static_cast<QObject *>(u.member), QStringLiteral(#member), QStringLiteral(cls), \
+                    QString(parent) + QStringLiteral("/" #member)})
 
     // Window, central widget and sidebar.
     ROW(centralwidget, "QWidget", "MainWindow");
@@ -490,6 +494,19 @@ void TestMainWindowForm::objects_data()
     ROW(actionHide_Veldran, "QAction", "MainWindow");
     ROW(actionVeldran_User_Guide, "QAction", "MainWindow");
 #undef ROW
+    return rows;
+}
+
+void TestMainWindowForm::objects_data()
+{
+    QTest::addColumn<QObject *>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("class_name");
+    QTest::addColumn<QString>("path");
+
+    for (const ExpectedObject &row : expected_objects(ui())) {
+        QTest::newRow(qPrintable(row.name)) << row.object << row.name << row.class_name << row.path;
+    }
 }
 
 void TestMainWindowForm::objects()
@@ -526,40 +543,11 @@ void TestMainWindowForm::object_names_are_unique_and_complete()
     }
     QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(", ")));
 
-    // Every named object is one the contract lists, and nothing it lists is missing.
+    // Every named object is one the table of objects lists, and nothing it lists is missing.
     QSet<QString> expected;
-    const QStringList listed = {
-        "centralwidget", "gridLayout_4", "gridLayout_2", "tabWidget", "tab_3", "gridLayout_3", "verticalLayout_6",
-        "listview_files_conc", "label", "listview_files_conc_merged", "tab_4", "gridLayout_8", "verticalLayout_7",
-        "listview_speaker_code", "label_2", "listview_speaker_code_merged", "tab", "gridLayout_9", "verticalLayout_10",
-        "listview_lateral_wordlist", "horizontalLayout_8", "label_10", "listview_WL_active", "tabWidget_Concordance",
-        "tab_5", "gridLayout", "horizontalLayout_9", "verticalLayout_8", "lineEdit", "horizontalLayout_7",
-        "verticalLayout_3", "label_8", "label_15", "horizontalLayout_4", "btn_search_conc", "btn_search_conc_selected",
-        "btn_search_spk", "btn_search_merge", "label_itm_sel_conc", "label_n_tkn_found", "label_time_taken",
-        "gridLayout_6", "radio_single_wd", "buttonGroup", "radio_multi_wd", "label_3", "gridLayout_5", "radio_equals",
-        "buttonGroup_2", "radio_anywhere", "radio_ends_with", "radio_starts_with", "label_4", "label_9",
-        "table_results_concordance", "horizontalLayout_2", "btn_clear_results", "btn_check_boxes_results",
-        "btn_add_to_list", "btn_export_results", "btn_export_full_concordance", "tab_6", "gridLayout_7",
-        "horizontalLayout_6", "verticalLayout_5", "label_7", "radio_search_all", "buttonGroup_3",
-        "radio_search_selection", "radio_search_merged", "label_EMPTY1", "verticalLayout_4", "label_5",
-        "radio_sort_alpha", "radio_sort_frequency", "label_EMPTY2", "verticalLayout_11", "label_16", "btn_word_list",
-        "label_11", "verticalLayout_9", "label_17", "label_file_name", "label_tot_n", "label_tot_unique_n", "label_12",
-        "tableWidget_word_list", "horizontalLayout", "btn_clear_results_WL", "btn_download_WL", "tab_7",
-        "verticalLayout_16", "horizontalLayout_11", "verticalLayout_15", "btn_File_View_Show", "label_14",
-        "verticalLayout_14", "label_FileName", "label_number_of_lines", "label_tot_number_of_words",
-        "label_tot_number_of_unique_words", "label_13", "gridLayout_19", "label_6", "list_FileView_participants",
-        "verticalLayout_2", "scrollArea", "scrollAreaWidgetContents", "gridLayout_24", "label_text_FileView",
-        "horizontalLayout_5", "btn_clear_results_FVIEW", "tab_2", "verticalLayout", "table_results_to_export",
-        "horizontalLayout_3", "btn_clear_results_ResL", "btn_download_results_list", "tab_8", "gridLayout_10",
-        "verticalLayout_12", "label_FileName_3", "lineEdit_FileName", "label_FileName_2", "plainTextEdit",
-        "horizontalLayout_10", "btn_import_text", "btn_import_clear", "menubar", "menuFile", "menuWindow", "menuAbout",
-        "toolBar", "actionAdd_File", "actionSave", "actionMerge", "actionDelete", "actionDelete_All",
-        "actionOpen_File", "actionDelete_Merge", "actionSaveAs", "actionNew", "actionQuit", "actionNew_2",
-        "actionOpen", "actionSave_2", "actionSave_As", "actionMinimize", "actionMaximize", "actionQuit_2",
-        "actionAdd_Text_File", "actionAbout_Veldran", "actionHide_Veldran", "actionVeldran_User_Guide"};
-    for (const QString &name : listed)
-        expected.insert(name);
-    QCOMPARE(expected.size(), listed.size());
+    for (const ExpectedObject &row : expected_objects(ui())) {
+        expected.insert(row.name);
+    }
     QSet<QString> present(names.cbegin(), names.cend());
     QStringList unexpected = (present - expected).values();
     QStringList missing = (expected - present).values();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Anchor measurements in Python for bench/run: the same work done the way the original
-program's language does it, timed the same way (reading the files is not timed)."""
+"""Anchor measurements for bench/run: the same work as ours, written plainly in Python (or
+run by ripgrep), over the same files and timed the same way."""
 
 import glob
 import json
@@ -30,8 +30,8 @@ def casefold_nfc(folder):
 
 
 def word_patterns():
-    """The word patterns of the original: the fast one, and the mark-aware one for texts
-    holding combining marks."""
+    """The token grammar as Python regular expressions: the fast pattern (letters and
+    numbers only), and the mark-aware one whose atoms also take combining marks."""
     import re
     marks = "".join(chr(c) for c in range(0x110000) if unicodedata.category(chr(c)).startswith("M"))
     mark_class = "[" + re.escape(marks) + "]"
@@ -104,7 +104,8 @@ def context_fragment(text, limit, side):
 
 
 def context_fragment_at(text, boundary, limit, side):
-    """The windowed reading of the original, in Python."""
+    """The context of a match: the text before or after the boundary, read in a window
+    that doubles until it holds more than the limit once whitespace is normalised."""
     if not limit or limit <= 0:
         return ""
     boundary = max(0, min(len(text), boundary))

@@ -5,7 +5,6 @@
 #include "bench_common.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 

@@ -232,7 +232,7 @@ bool operator==(const CodePointText &a, const CodePointText &b)
     if (a.width_ == b.width_) {
         return a.size_ == 0 || std::memcmp(a.data_.get(), b.data_.get(), a.memory_bytes()) == 0;
     }
-    // An edited copy keeps its original width, so equal texts may be stored differently.
+    // An edited copy keeps the width of its source, so equal texts may be stored differently.
     for (size_t i = 0; i < a.size_; ++i) {
         if (a[i] != b[i]) {
             return false;

@@ -4,7 +4,6 @@
 // Qt's own tables are older and fold "ß" to itself, so no rule of the program may use
 // QChar or QString for these questions.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 

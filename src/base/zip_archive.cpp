@@ -150,61 +150,61 @@ struct ZipReader::Private {
     }
 };
 
-ZipReader::ZipReader(const QString &path) : d(std::make_unique<Private>())
+ZipReader::ZipReader(const QString &path) : d_(std::make_unique<Private>())
 {
-    d->own_file = std::make_unique<QFile>(path);
-    if (!d->own_file->open(QIODevice::ReadOnly)) {
-        throw ZipFormatError(QStringLiteral("The file cannot be opened: %1").arg(d->own_file->errorString()).toStdString());
+    d_->own_file = std::make_unique<QFile>(path);
+    if (!d_->own_file->open(QIODevice::ReadOnly)) {
+        throw ZipFormatError(QStringLiteral("The file cannot be opened: %1").arg(d_->own_file->errorString()).toStdString());
     }
-    d->device = d->own_file.get();
+    d_->device = d_->own_file.get();
     try {
-        d->open();
+        d_->open();
     } catch (...) {
-        d->release();
+        d_->release();
         throw;
     }
 }
 
-ZipReader::ZipReader(QIODevice *device) : d(std::make_unique<Private>())
+ZipReader::ZipReader(QIODevice *device) : d_(std::make_unique<Private>())
 {
-    d->device = device;
+    d_->device = device;
     try {
-        d->open();
+        d_->open();
     } catch (...) {
-        d->release();
+        d_->release();
         throw;
     }
 }
 
-ZipReader::~ZipReader() { d->release(); }
+ZipReader::~ZipReader() { d_->release(); }
 
-void ZipReader::close() { d->release(); }
+void ZipReader::close() { d_->release(); }
 
-const std::vector<ZipMemberInfo> &ZipReader::members() const { return d->members; }
+const std::vector<ZipMemberInfo> &ZipReader::members() const { return d_->members; }
 
 bool ZipReader::contains(const QString &name) const
 {
-    return std::any_of(d->members.begin(), d->members.end(),
+    return std::any_of(d_->members.begin(), d_->members.end(),
                        [&](const ZipMemberInfo &member) { return member.name == name; });
 }
 
 QByteArray ZipReader::read(const QString &name, uint64_t max_size)
 {
-    if (d->archive == nullptr) {
+    if (d_->archive == nullptr) {
         throw ZipFormatError("The ZIP archive is closed");
     }
     // A later entry of the same name replaces an earlier one.
-    size_t index = d->members.size();
-    for (size_t i = d->members.size(); i-- > 0;) {
-        if (d->members[i].name == name) {
+    size_t index = d_->members.size();
+    for (size_t i = d_->members.size(); i-- > 0;) {
+        if (d_->members[i].name == name) {
             index = i;
             break;
         }
     }
-    if (index == d->members.size()) {
+    if (index == d_->members.size()) {
         throw ZipMemberNotFoundError(QStringLiteral("There is no item named '%1' in the archive").arg(name).toStdString());
     }
-    const ZipMemberInfo &member = d->members[index];
+    const ZipMemberInfo &member = d_->members[index];
     if (member.encrypted) {
         throw ZipUnsupportedError("The archive member is encrypted");
     }
@@ -217,8 +217,8 @@ QByteArray ZipReader::read(const QString &name, uint64_t max_size)
     if (member.uncompressed_size > max_size) {
         throw ZipSizeLimitError("The archive member is larger than allowed");
     }
-    unz64_file_pos position = d->positions[index];
-    if (unzGoToFilePos64(d->archive, &position) != UNZ_OK || unzOpenCurrentFile(d->archive) != UNZ_OK) {
+    unz64_file_pos position = d_->positions[index];
+    if (unzGoToFilePos64(d_->archive, &position) != UNZ_OK || unzOpenCurrentFile(d_->archive) != UNZ_OK) {
         throw ZipFormatError("The archive member's header is damaged");
     }
 
@@ -228,25 +228,25 @@ QByteArray ZipReader::read(const QString &name, uint64_t max_size)
     char buffer[chunk];
     int status = 0;
     for (;;) {
-        status = unzReadCurrentFile(d->archive, buffer, chunk);
+        status = unzReadCurrentFile(d_->archive, buffer, chunk);
         if (status <= 0) {
             break;
         }
         // minizip stops at the declared size, but the actual bytes are what count.
         if (static_cast<uint64_t>(data.size()) + static_cast<uint64_t>(status) > max_size) {
-            unzCloseCurrentFile(d->archive);
+            unzCloseCurrentFile(d_->archive);
             throw ZipSizeLimitError("The archive member is larger than allowed");
         }
         data.append(buffer, status);
     }
     if (status < 0) {
-        unzCloseCurrentFile(d->archive);
+        unzCloseCurrentFile(d_->archive);
         if (status == Z_DATA_ERROR || status == Z_STREAM_ERROR || status == Z_BUF_ERROR || status == Z_NEED_DICT) {
             throw ZipDataError("The archive member's compressed data is damaged");
         }
         throw ZipFormatError("The archive member could not be read");
     }
-    const int close_status = unzCloseCurrentFile(d->archive);
+    const int close_status = unzCloseCurrentFile(d_->archive);
     if (static_cast<uint64_t>(data.size()) != member.uncompressed_size) {
         throw ZipChecksumError("The archive member's size does not match its directory entry");
     }
@@ -277,21 +277,21 @@ struct ZipWriter::Private {
     }
 };
 
-ZipWriter::ZipWriter(const QString &path) : d(std::make_unique<Private>())
+ZipWriter::ZipWriter(const QString &path) : d_(std::make_unique<Private>())
 {
-    d->own_file = std::make_unique<QFile>(path);
-    if (!d->own_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    d_->own_file = std::make_unique<QFile>(path);
+    if (!d_->own_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw ZipWriteError(
-            QStringLiteral("The file cannot be written: %1").arg(d->own_file->errorString()).toStdString());
+            QStringLiteral("The file cannot be written: %1").arg(d_->own_file->errorString()).toStdString());
     }
-    d->device = d->own_file.get();
-    d->open();
+    d_->device = d_->own_file.get();
+    d_->open();
 }
 
-ZipWriter::ZipWriter(QIODevice *device) : d(std::make_unique<Private>())
+ZipWriter::ZipWriter(QIODevice *device) : d_(std::make_unique<Private>())
 {
-    d->device = device;
-    d->open();
+    d_->device = device;
+    d_->open();
 }
 
 ZipWriter::~ZipWriter()
@@ -304,7 +304,7 @@ ZipWriter::~ZipWriter()
 
 void ZipWriter::begin_entry(const QString &name, const QDateTime &modified)
 {
-    if (d->archive == nullptr) {
+    if (d_->archive == nullptr) {
         throw ZipWriteError("The ZIP archive is closed");
     }
     end_entry();
@@ -323,25 +323,25 @@ void ZipWriter::begin_entry(const QString &name, const QDateTime &modified)
     for (const char c : raw_name) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     }
-    const int status = zipOpenNewFileInZip4_64(d->archive, raw_name.constData(), &info, nullptr, 0, nullptr, 0,
+    const int status = zipOpenNewFileInZip4_64(d_->archive, raw_name.constData(), &info, nullptr, 0, nullptr, 0,
                                                nullptr, Z_DEFLATED, COMPRESSION_LEVEL, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                                Z_DEFAULT_STRATEGY, nullptr, 0, 20, ascii ? 0 : UTF8_NAME_FLAG, 0);
     if (status != ZIP_OK) {
         throw ZipWriteError("The ZIP entry could not be started");
     }
-    d->entry_open = true;
+    d_->entry_open = true;
 }
 
 void ZipWriter::write(const char *data, size_t size)
 {
-    if (!d->entry_open) {
+    if (!d_->entry_open) {
         throw ZipWriteError("No ZIP entry is open");
     }
     // zipWriteInFileInZip takes an unsigned length; feed large buffers in pieces.
     constexpr size_t piece = 1u << 30;
     while (size > 0) {
         const size_t n = std::min(size, piece);
-        if (zipWriteInFileInZip(d->archive, data, static_cast<unsigned>(n)) != ZIP_OK) {
+        if (zipWriteInFileInZip(d_->archive, data, static_cast<unsigned>(n)) != ZIP_OK) {
             throw ZipWriteError("The ZIP entry could not be written");
         }
         data += n;
@@ -351,11 +351,11 @@ void ZipWriter::write(const char *data, size_t size)
 
 void ZipWriter::end_entry()
 {
-    if (!d->entry_open) {
+    if (!d_->entry_open) {
         return;
     }
-    d->entry_open = false;
-    if (zipCloseFileInZip(d->archive) != ZIP_OK) {
+    d_->entry_open = false;
+    if (zipCloseFileInZip(d_->archive) != ZIP_OK) {
         throw ZipWriteError("The ZIP entry could not be finished");
     }
 }
@@ -369,7 +369,7 @@ void ZipWriter::add_entry(const QString &name, const QByteArray &data, const QDa
 
 void ZipWriter::close()
 {
-    if (d->archive == nullptr) {
+    if (d_->archive == nullptr) {
         return;
     }
     bool failed = false;
@@ -378,11 +378,11 @@ void ZipWriter::close()
     } catch (const ZipWriteError &) {
         failed = true;
     }
-    failed = zipClose(d->archive, nullptr) != ZIP_OK || failed;
-    d->archive = nullptr;
-    if (d->own_file) {
-        failed = !d->own_file->flush() || failed;
-        d->own_file->close();
+    failed = zipClose(d_->archive, nullptr) != ZIP_OK || failed;
+    d_->archive = nullptr;
+    if (d_->own_file) {
+        failed = !d_->own_file->flush() || failed;
+        d_->own_file->close();
     }
     if (failed) {
         throw ZipWriteError("The ZIP archive could not be written");

@@ -420,9 +420,6 @@ private slots:
         QCOMPARE(count, size_t(2450));
         QCOMPARE(ranges.front().first, char32_t(0x300));
         QCOMPARE(ranges.back().second, char32_t(0xE01EF));
-        const std::u32string &text = COMBINING_MARK_RANGES();
-        QVERIFY(text.compare(0, 13, U"\\u0300-\\u036F") == 0);
-        QVERIFY(text.size() > 13 && text.compare(text.size() - 21, 21, U"\\U000E0100-\\U000E01EF") == 0);
 
         QCOMPARE(COMBINING_MARK_CHARACTERS.size(), size_t(2450));
         QVERIFY(COMBINING_MARK_CHARACTERS.contains(0x0301));
@@ -430,23 +427,6 @@ private slots:
         QVERIFY(COMBINING_MARK_CHARACTERS.contains(0xE01EF));   // last variation selector
         QVERIFY(!COMBINING_MARK_CHARACTERS.contains(0x02BC));  // a letter
         QVERIFY(!COMBINING_MARK_CHARACTERS.contains(0xE01F0));
-
-        // The mark-aware grammar texts have the shape of the fast ones, with marks in atoms.
-        const std::u32string mark_class = U"[" + text + U"]";
-        QCOMPARE(COMBINING_MARK_PATTERN(), mark_class);
-        const std::u32string atom = U"(?:[^\\W_]" + mark_class + U"*)+";
-        QCOMPARE(WORD_ATOM_PATTERN(), atom);
-        auto with_atom = [](std::u32string_view fast, const std::u32string &replacement) {
-            std::u32string out(fast);
-            const std::u32string fast_atom(FAST_WORD_ATOM_PATTERN);
-            for (size_t at = out.find(fast_atom); at != std::u32string::npos;
-                 at = out.find(fast_atom, at + replacement.size())) {
-                out.replace(at, fast_atom.size(), replacement);
-            }
-            return out;
-        };
-        QCOMPARE(WORD_PATTERN_TEXT(), with_atom(FAST_WORD_PATTERN_TEXT, atom));
-        QCOMPARE(SPLIT_APOSTROPHE_WORD_PATTERN_TEXT(), with_atom(FAST_SPLIT_APOSTROPHE_WORD_PATTERN_TEXT, atom));
     }
 
     void cancel_check()

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include <clocale>
-#include <cmath>
 #include <limits>
 
 using namespace veldran;

@@ -2,7 +2,6 @@
 // with its title, closes it the way a window manager does (WM_DELETE_WINDOW), and checks
 // that the program ends with exit code 0.
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>

@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 #include <pwd.h>
 #include <unistd.h>
 

@@ -8,7 +8,6 @@
 //
 // Application icons are RGBA, so their rounded corners stay transparent.
 
-#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -23,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <vector>
 
 namespace {
 

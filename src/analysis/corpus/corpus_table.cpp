@@ -321,10 +321,9 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     check_cancelled();
 
     // One pass over the whole text, so a comment that runs over several lines hides the
-    // codes of every line it covers. The codes are read from the code-point form: the
-    // QString conversions of the masking helpers drop a code's leading U+FEFF.
+    // codes of every line it covers.
     const std::u32string masked = text_processing::mask_parenthetical_comments(
-        std::u32string_view(CodePointText(own_lines.join(QLatin1Char('\n'))).to_utf32()), cancel_event);
+        std::u32string_view(code_points_of(own_lines.join(QLatin1Char('\n')))), cancel_event);
 
     auto segment = std::make_shared<CorpusTable::Segment>();
     segment->file_name = file_name;

@@ -1,6 +1,5 @@
 #include "analysis/text/packed_token_spans.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace veldran::text_processing {

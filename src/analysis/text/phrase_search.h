@@ -11,7 +11,6 @@
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

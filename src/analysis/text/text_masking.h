@@ -3,7 +3,7 @@
 // Hiding parenthetical comments and square-bracket speaker codes from counting without
 // moving anything: every mask returns a text of the same length, annotation characters
 // turned into spaces and line feeds kept, so offsets, line starts and line numbers found
-// in a masked text hold in the original.
+// in a masked text hold in the unmasked one.
 //
 // A speaker code is "[", then any run of characters other than "]" and line feed, then
 // "]"; codes are found leftmost first without overlap and never cross a line feed. A
@@ -95,9 +95,6 @@ private:
 // an end position, and a match never runs past the end position.
 class SpeakerCodePattern {
 public:
-    // The rule as a pattern text, for reference.
-    static constexpr std::u32string_view pattern = U"\\[[^\\]\\n]*\\]";
-
     std::optional<SpeakerCodeSpan> search(const CodePointText &text, size_t pos = 0,
                                           size_t endpos = npos) const;
     std::optional<SpeakerCodeSpan> search(std::u32string_view text, size_t pos = 0,

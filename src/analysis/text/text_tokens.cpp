@@ -1,14 +1,9 @@
 #include "analysis/text/text_tokens.h"
 
+#include "analysis/text/text_masking.h"
 #include "base/lru_cache.h"
 
-#include "analysis/text/text_masking.h"
-
 #include <atomic>
-#include <cstdio>
-#include <list>
-#include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace veldran::text_processing {
@@ -67,69 +62,6 @@ const std::vector<std::pair<char32_t, char32_t>> &combining_mark_ranges()
         return out;
     }();
     return ranges;
-}
-
-const std::u32string &COMBINING_MARK_RANGES()
-{
-    static const std::u32string text = [] {
-        std::u32string out;
-        auto escape = [&out](char32_t c) {
-            char buffer[16];
-            if (c <= 0xFFFF) {
-                std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
-            } else {
-                std::snprintf(buffer, sizeof buffer, "\\U%08X", static_cast<unsigned>(c));
-            }
-            for (const char *p = buffer; *p != '\0'; ++p) {
-                out.push_back(static_cast<char32_t>(*p));
-            }
-        };
-        for (const auto &[first, last] : combining_mark_ranges()) {
-            escape(first);
-            if (last != first) {
-                out.push_back(U'-');
-                escape(last);
-            }
-        }
-        return out;
-    }();
-    return text;
-}
-
-const std::u32string &COMBINING_MARK_PATTERN()
-{
-    static const std::u32string text = U"[" + COMBINING_MARK_RANGES() + U"]";
-    return text;
-}
-
-const std::u32string &WORD_ATOM_PATTERN()
-{
-    static const std::u32string text = U"(?:" + std::u32string(WORD_BASE_PATTERN) + COMBINING_MARK_PATTERN() + U"*)+";
-    return text;
-}
-
-namespace {
-
-// atom (connector atom)*, the shape both token grammars share.
-std::u32string connected_atoms(const std::u32string &atom)
-{
-    return atom + U"(?:" + std::u32string(_NON_APOSTROPHE_CONNECTOR) + atom + U")*";
-}
-
-}  // namespace
-
-const std::u32string &WORD_PATTERN_TEXT()
-{
-    static const std::u32string text = connected_atoms(WORD_ATOM_PATTERN()) + U"(?:" +
-                                       std::u32string(APOSTROPHE_PATTERN) + connected_atoms(WORD_ATOM_PATTERN()) +
-                                       U")*";
-    return text;
-}
-
-const std::u32string &SPLIT_APOSTROPHE_WORD_PATTERN_TEXT()
-{
-    static const std::u32string text = connected_atoms(WORD_ATOM_PATTERN());
-    return text;
 }
 
 size_t CombiningMarkCharacters::size() const
@@ -414,8 +346,6 @@ std::u32string compute_normalized(std::u32string_view word, bool preserve_case)
     return result;
 }
 
-// Process-wide least-recently-used memo. Entries live in a list (most recent first) so
-// that the index can key on views of the stored words and a lookup needs no copy.
 // The shared memo of normalised words, keyed by the word and the case setting. Lookups go
 // through a view of the key, so a hit copies no word.
 struct NormalizeKeyView {

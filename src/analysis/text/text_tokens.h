@@ -37,33 +37,9 @@ namespace veldran::text_processing {
 // ---------------------------------------------------------------------------------------
 // Constants
 
-// A class matching any one apostrophe form (a pattern text, kept for reference).
-inline constexpr std::u32string_view APOSTROPHE_PATTERN = U"['\u2019\u2018\u02BC]";
-// One base character: a letter or a number, not the underscore.
-inline constexpr std::u32string_view WORD_BASE_PATTERN = U"[^\\W_]";
-inline constexpr std::u32string_view WORD_ATOM_CHARACTER_PATTERN = WORD_BASE_PATTERN;
-inline constexpr std::u32string_view FAST_WORD_ATOM_PATTERN = U"[^\\W_]+";
-inline constexpr std::u32string_view _NON_APOSTROPHE_CONNECTOR = U"[-.]";
-inline constexpr std::u32string_view FAST_WORD_PATTERN_TEXT =
-    U"[^\\W_]+(?:[-.][^\\W_]+)*(?:['\u2019\u2018\u02BC][^\\W_]+(?:[-.][^\\W_]+)*)*";
-inline constexpr std::u32string_view FAST_SPLIT_APOSTROPHE_WORD_PATTERN_TEXT = U"[^\\W_]+(?:[-.][^\\W_]+)*";
-
-// Membership in the combining marks (Mn, Mc, Me) of Unicode 15.0.
-inline bool is_combining_mark_character(char32_t c) { return unicode::is_combining_mark(c); }
-
 // The combining marks as maximal ranges of code points, ascending (inclusive bounds).
 // Built on first use.
 const std::vector<std::pair<char32_t, char32_t>> &combining_mark_ranges();
-// The same ranges written as a pattern-class body (\uXXXX or \UXXXXXXXX escapes, "-").
-const std::u32string &COMBINING_MARK_RANGES();
-// One combining mark: "[", the ranges, "]".
-const std::u32string &COMBINING_MARK_PATTERN();
-// One or more base characters, each followed by any number of combining marks.
-const std::u32string &WORD_ATOM_PATTERN();
-// The token grammar as pattern texts (the scanners below implement them): atoms joined by
-// connectors, and with apostrophe forms kept, by apostrophe forms too.
-const std::u32string &WORD_PATTERN_TEXT();
-const std::u32string &SPLIT_APOSTROPHE_WORD_PATTERN_TEXT();
 
 // The set of combining marks (general category Mn, Mc or Me), tested directly against the
 // character database rather than held as a set.
@@ -162,7 +138,7 @@ struct TokenMatch {
 
     size_t size() const { return end - start; }
     // The matched text, read from the text that was searched (or any text equal to it on
-    // the span, such as the unmasked original).
+    // the span, such as the unmasked text).
     std::u32string text(const CodePointText &source) const { return source.to_utf32(start, end - start); }
     std::u32string text(std::u32string_view source) const { return std::u32string(source.substr(start, end - start)); }
     QString qtext(const CodePointText &source) const { return source.to_qstring(start, end - start); }

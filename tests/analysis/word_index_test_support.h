@@ -193,9 +193,10 @@ inline QString random_line(std::mt19937 &random)
     return q(line);
 }
 
-inline std::vector<QString> random_lines(std::mt19937 &random)
+// At least `minimum` lines: a text of the corpus has one line at least.
+inline std::vector<QString> random_lines(std::mt19937 &random, int minimum = 0)
 {
-    std::uniform_int_distribution<int> count(0, 6);
+    std::uniform_int_distribution<int> count(minimum, 6);
     std::vector<QString> lines;
     const int n = count(random);
     for (int i = 0; i < n; ++i) {

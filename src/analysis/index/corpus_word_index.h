@@ -242,6 +242,8 @@ private:
     // Moves one text in the candidate lists of the old and new words.
     void replace_candidate_membership(const QString &file_name, const TextCounts &old_counts,
                                       const TextCounts &new_counts);
+    // Whether the word's posting holds every text its candidate list names.
+    bool posting_covers_candidates(WordId word) const;
     void rebuild_vocabulary_if_changed();
     void rebuild_vocabulary();
     void set_totals(std::shared_ptr<CorpusTotals> totals);

@@ -89,6 +89,21 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
     }
 }
 
+bool CorpusWordIndex::posting_covers_candidates(WordId word) const
+{
+    const Posting *posting = match_spans_ ? match_spans_->get(word) : nullptr;
+    const FileNamesPtr *names = candidate_files_.get(word);
+    if (names == nullptr) {
+        return true;
+    }
+    for (const QString &name : **names) {
+        if (posting == nullptr || !posting->contains(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const std::vector<QString> &source_lines,
                                                std::optional<std::vector<std::int64_t>> line_numbers)
 {
@@ -124,16 +139,20 @@ CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const s
                 }
             }
         }
+        // A word stays complete when it was and still has texts. Under full retention a
+        // word of the new text also becomes complete once its posting covers all its
+        // texts; it is checked rather than assumed, since a speaker rename may have
+        // dropped its spans in another text.
         std::unordered_set<WordId> complete;
-        if (retains_all_match_spans_) {
-            complete.reserve(candidate_files_.size());
-            for (const auto &entry : candidate_files_) {
-                complete.insert(entry.first);
+        for (const WordId word : tracked) {
+            if (candidate_files_.contains(word)) {
+                complete.insert(word);
             }
-        } else {
-            for (const WordId word : tracked) {
-                if (candidate_files_.contains(word)) {
-                    complete.insert(word);
+        }
+        if (retains_all_match_spans_) {
+            for (const WordCount &entry : *partition.counts) {
+                if (complete.count(entry.word) == 0 && posting_covers_candidates(entry.word)) {
+                    complete.insert(entry.word);
                 }
             }
         }

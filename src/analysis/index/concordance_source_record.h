@@ -1,0 +1,102 @@
+#pragma once
+
+// The transcript of one text file in the shape a concordance needs: the whole text as one
+// string, where each line and each speaker code begins, the transcript line numbers, the
+// speaker codes as written, and where every word token begins and ends. From a match
+// offset a reader finds its line, line number, speaker and context without the corpus.
+//
+// Two forms share the layout: the full record, whose token positions are the word tokens
+// of the text, and the light record, whose token arrays are empty (cheap to build for
+// contexts measured in characters). Records are immutable once built and handed out as
+// shared pointers; the index replaces, moves or drops them, never changes one.
+//
+// Offsets count code points of `text` and fit unsigned 32 bits.
+
+#include "base/code_point_text.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veldran::analysis_index {
+
+using OffsetArray = std::vector<std::uint32_t>;
+using OffsetArrayPtr = std::shared_ptr<const OffsetArray>;
+
+// The start and end offsets of a record's word tokens, parallel arrays in text order.
+struct TokenArrays {
+    OffsetArrayPtr starts;
+    OffsetArrayPtr ends;
+};
+
+// Where a record's word tokens are. A record read from a cache file holds them as arrays;
+// a full record that the index built itself holds only the apostrophe rule and finds them
+// again in its text when asked, which keeps a large corpus's records near the size of its
+// text: the tokens are exactly those that iter_word_tokens finds with masking on.
+class TokenPositions {
+public:
+    // Empty arrays: the light form.
+    TokenPositions();
+    // Stored arrays; both must have the same length.
+    TokenPositions(OffsetArray starts, OffsetArray ends);
+    // The word tokens of the record's text under the apostrophe rule.
+    static TokenPositions of_text(bool keep_apostrophe_forms);
+
+    bool derived() const { return derived_; }
+    bool keep_apostrophe_forms() const { return keep_apostrophe_forms_; }
+
+    // The arrays: the stored ones, or the tokens of `text` found now.
+    TokenArrays arrays(const CodePointText &text) const;
+
+private:
+    bool derived_ = false;
+    bool keep_apostrophe_forms_ = false;
+    OffsetArrayPtr starts_;
+    OffsetArrayPtr ends_;
+};
+
+struct ConcordanceSourceRecord {
+    // The lines joined with one line feed between consecutive lines, unmasked.
+    CodePointText text;
+    // One entry per line: the offset of its first character (0, then the previous start
+    // plus the previous line's length plus 1).
+    OffsetArray line_starts;
+    // One entry per line, parallel to line_starts: the transcript line number as given.
+    std::vector<std::int64_t> line_numbers;
+    // The offset of the opening bracket of every speaker code outside comments, ascending.
+    OffsetArray speaker_starts;
+    // Parallel to speaker_starts: the text between the brackets, as written (comment
+    // characters inside the brackets read as spaces).
+    std::vector<std::u32string> speaker_names;
+    TokenPositions token_positions;
+
+    TokenArrays token_arrays() const { return token_positions.arrays(text); }
+
+    // Same text, lines, speakers and token offsets, however the tokens are held.
+    friend bool operator==(const ConcordanceSourceRecord &a, const ConcordanceSourceRecord &b);
+    friend bool operator!=(const ConcordanceSourceRecord &a, const ConcordanceSourceRecord &b) { return !(a == b); }
+};
+
+using SourceRecordPtr = std::shared_ptr<const ConcordanceSourceRecord>;
+
+// The lines joined with line feeds; a null QString (a missing line) counts as empty.
+CodePointText join_source_lines(const std::vector<QString> &source_lines);
+
+// The light record of one text: text, line starts, the given line numbers copied, and the
+// speaker codes found in the comment-masked text; empty token arrays. Fails with
+// OverflowError when an offset does not fit 32 bits. Pure: any thread, no lock.
+SourceRecordPtr build_concordance_source_record(const std::vector<QString> &source_lines,
+                                                std::vector<std::int64_t> line_numbers);
+
+// Building blocks shared with the text partitions.
+namespace detail {
+// Line starts of the lines as joined; OverflowError past 32 bits.
+OffsetArray line_starts_of(const std::vector<QString> &source_lines);
+// Checks that every offset into a text of this many code points fits 32 bits.
+void check_offsets_fit(std::size_t text_size);
+}  // namespace detail
+
+}  // namespace veldran::analysis_index

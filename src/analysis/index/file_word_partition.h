@@ -1,0 +1,63 @@
+#pragma once
+
+// Everything a word index keeps about one text file, computed from that file's lines
+// alone under the index's token policy: its word counts, its speaker codes, its counts per
+// speaker code and, on request, the offsets of every counted word and a full source
+// record. Because a partition needs no other text, the index adds, replaces or drops one
+// text without reading the rest of the corpus.
+//
+// The rules are the analyses' own: comments masked, speaker codes found in the masked
+// text, words found by the shared word pattern, normalised by normalize_word and filtered
+// by the number options, so an index patched text by text holds the counts of one built
+// from the whole corpus.
+
+#include "analysis/index/word_index_data.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace veldran::analysis_index {
+
+// The first four policy elements of a cache key, read as token options.
+struct TokenPolicy {
+    bool keep_apostrophe_forms = false;
+    bool preserve_case = false;
+    bool include_numbers = true;
+    bool include_alphanumeric = true;
+};
+
+// What a partition keeps beyond its counts.
+struct Retention {
+    bool spans = false;   // offsets of every counted word
+    bool source = false;  // a full source record
+};
+
+struct FileWordPartition {
+    // Word -> counted occurrences, in order of first occurrence; every count at least 1.
+    TextCountsPtr counts;
+    // The case-folded codes of every speaker code in the masked text, also codes after
+    // which no word is counted.
+    SpeakerSet speakers;
+    // Case-folded code -> counts of the words after it; words before the first code
+    // belong to no code and appear only in `counts`.
+    SpeakerCountsPtr speaker_counts;
+    // Only with Retention::spans: word -> its offsets, in the order of `counts`.
+    std::optional<OrderedMap<WordId, SpanArray>> spans;
+    // Only with Retention::source: the full source record.
+    SourceRecordPtr source;
+};
+
+// Builds the partition of one text. Words are interned in `words`. A null line counts as
+// empty. Fails with OverflowError when retention needs offsets past 32 bits. Reads nothing
+// shared but the word table, which the caller owns for the call.
+FileWordPartition file_word_partition(WordTable &words, const std::vector<QString> &source_lines,
+                                      std::vector<std::int64_t> line_numbers, const TokenPolicy &policy,
+                                      const Retention &retention);
+
+// The line numbers 1..count.
+std::vector<std::int64_t> default_line_numbers(std::size_t count);
+
+}  // namespace veldran::analysis_index

@@ -1,0 +1,70 @@
+#pragma once
+
+// The words of one word index, each stored once and named by a small integer id. Per-text
+// counts, candidate lists, postings and corpus totals refer to words by id, so a word that
+// occurs in every text of a large corpus costs its characters once.
+//
+// Ids are handed out in order of first interning and stay valid for the table's life: a
+// word that leaves the corpus keeps its id, so ids held in a snapshot never dangle. The
+// table only grows, and ids carry no meaning beyond identity (the sequence token ids of
+// the index are positions in its sorted vocabulary, not these ids).
+//
+// Threads: intern() and find() run under the owning index's lock. word() and size() may be
+// called from any thread for ids already handed out, also while another thread interns:
+// words live in fixed chunks that never move, reached through a chunk directory that is
+// replaced (never changed) when it grows.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace veldran::analysis_index {
+
+using WordId = std::uint32_t;
+
+class WordTable {
+public:
+    WordTable();
+    ~WordTable();
+    WordTable(const WordTable &) = delete;
+    WordTable &operator=(const WordTable &) = delete;
+
+    // The id of the word, adding it when it is new.
+    WordId intern(std::u32string_view word);
+    // The id of a word already in the table, or no value.
+    std::optional<WordId> find(std::u32string_view word) const;
+    // The word of an id handed out by this table.
+    const std::u32string &word(WordId id) const
+    {
+        const Chunk *const *directory = directory_.load(std::memory_order_acquire);
+        return directory[id >> chunk_bits]->words[id & (chunk_size - 1)];
+    }
+    std::size_t size() const { return size_.load(std::memory_order_acquire); }
+
+private:
+    static constexpr unsigned chunk_bits = 12;
+    static constexpr std::size_t chunk_size = std::size_t{1} << chunk_bits;
+    struct Chunk {
+        std::u32string words[chunk_size];
+    };
+
+    // Keys are views of the words in the chunks, which never move.
+    std::unordered_map<std::u32string_view, WordId> ids_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    // Every directory ever published stays alive until the table dies, so a reader that
+    // loaded an older one still reads valid chunk pointers.
+    std::vector<std::unique_ptr<const Chunk *[]>> directories_;
+    std::size_t directory_capacity_ = 0;
+    std::atomic<const Chunk *const *> directory_{nullptr};
+    std::atomic<std::size_t> size_{0};
+};
+
+using WordTablePtr = std::shared_ptr<WordTable>;
+
+}  // namespace veldran::analysis_index

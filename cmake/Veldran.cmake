@@ -1,5 +1,25 @@
 # Shared helpers for the project's libraries and tests.
 
+# The warnings the project's own code is held to, and with VELDRAN_WARNINGS_AS_ERRORS
+# (on by default) fails on. Code that moc, uic and rcc write is compiled without them,
+# and other libraries' headers come in as system headers, which never warn.
+set(VELDRAN_STRICT_WARNINGS -Wshadow -Wconversion -Wold-style-cast -Woverloaded-virtual)
+
+# veldran_own_sources(<files...>)
+# Gives the named source files the strict warnings. Call it in the folder that adds the
+# target the files belong to.
+function(veldran_own_sources)
+  set(_options ${VELDRAN_STRICT_WARNINGS})
+  if(VELDRAN_WARNINGS_AS_ERRORS)
+    list(APPEND _options -Werror)
+  endif()
+  set(_files ${ARGN})
+  list(FILTER _files INCLUDE REGEX "\\.cpp$")
+  if(_files)
+    set_property(SOURCE ${_files} APPEND PROPERTY COMPILE_OPTIONS ${_options})
+  endif()
+endfunction()
+
 # veldran_library(NAME <target> [LIBS ...])
 # Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder and its
 # engine subfolders, so a new file in a layer needs no edit here.
@@ -19,6 +39,7 @@ function(veldran_library)
     return()
   endif()
   add_library(${ARG_NAME} STATIC ${_sources})
+  veldran_own_sources(${_sources})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
@@ -26,7 +47,7 @@ function(veldran_library)
   if(_sources MATCHES "\\.ui(;|$)")
     # uic writes a form's header here; targets that include the form's header through this
     # library find it on their include path.
-    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/include)
+    target_include_directories(${ARG_NAME} SYSTEM PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/include)
   endif()
 endfunction()
 
@@ -35,6 +56,7 @@ endfunction()
 function(veldran_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  veldran_own_sources(${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})

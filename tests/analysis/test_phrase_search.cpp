@@ -288,7 +288,7 @@ private slots:
                 text += pieces[static_cast<int>(random() % pieces.size())];
             }
             const QString query = queries[static_cast<int>(random() % queries.size())];
-            const unsigned flags = random();
+            const auto flags = random();
             Prepared prepared(text, query, flags & 1U, flags & 2U, flags & 4U);
             prepared.arguments.partial_final_word = flags & 8U;
             const QString full = describe_spans(phrase_matches_by_full_scan(prepared.arguments));

@@ -123,7 +123,7 @@ private slots:
         std::vector<std::pair<int, int>> model;
         for (int step = 0; step < 20000; ++step) {
             const int key = static_cast<int>(random() % 300) * 1024;  // same low bits on purpose
-            const unsigned action = random() % 10;
+            const auto action = random() % 10;
             auto found = std::find_if(model.begin(), model.end(), [&](const auto &e) { return e.first == key; });
             if (action < 4) {
                 map.erase(key);

@@ -305,8 +305,8 @@ extern const WordPattern FAST_SPLIT_APOSTROPHE_WORD_PATTERN;
 // no combining mark, which gives the same tokens there.
 class AdaptiveWordPattern {
 public:
-    constexpr AdaptiveWordPattern(const WordPattern &fast_pattern, const WordPattern &mark_aware_pattern)
-        : fast_pattern(fast_pattern), mark_aware_pattern(mark_aware_pattern)
+    constexpr AdaptiveWordPattern(const WordPattern &fast, const WordPattern &mark_aware)
+        : fast_pattern(fast), mark_aware_pattern(mark_aware)
     {
     }
 

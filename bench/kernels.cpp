@@ -1,9 +1,9 @@
 // Kernel timings (Google Benchmark) for the inner loops that every analysis runs per
 // token, on a generated transcript held in memory. Whole operations are in bench/run.
 
-#include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
+#include "analysis/text/token_search/literal_spans.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 
@@ -90,8 +90,8 @@ BENCHMARK(literal_probe);
 
 void casefold_nfc_words(benchmark::State &state)
 {
-    const std::vector<std::u32string> words = {U"Hello", U"Stra\u00dfe", U"CAF\u00c9", U"\u0395\u039b\u039b\u0391\u03a3",
-                                               U"na\u02bcvi"};
+    const std::vector<std::u32string> words = {U"Hello", U"Stra\u00dfe", U"CAF\u00c9",
+                                               U"\u0395\u039b\u039b\u0391\u03a3", U"na\u02bcvi"};
     for (auto _ : state) {
         for (const auto &word : words) {
             benchmark::DoNotOptimize(unicode::nfc(unicode::casefold(word)));

@@ -24,10 +24,7 @@ std::string shown(const QString &path) { return QDir::toNativeSeparators(path).t
 
 std::string system_message(int errno_value) { return std::generic_category().message(errno_value); }
 
-std::string random_part()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).toStdString();
-}
+std::string random_part() { return QUuid::createUuid().toString(QUuid::Id128).toStdString(); }
 
 }  // namespace
 
@@ -54,10 +51,10 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     const bool fixed_name = !options_.temporary_name.isEmpty();
     // A clash with a random name is astronomically unlikely; a few retries cover it.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temporary_name =
-            fixed_name ? options_.temporary_name
-                       : (options_.hidden ? QStringLiteral(".") : QString()) + name + QLatin1Char('.') +
-                             QString::fromStdString(random_part()) + options_.suffix;
+        const QString temporary_name = fixed_name ? options_.temporary_name
+                                                  : (options_.hidden ? QStringLiteral(".") : QString()) + name +
+                                                        QLatin1Char('.') + QString::fromStdString(random_part()) +
+                                                        options_.suffix;
         temporary_path_ = QDir(folder).filePath(temporary_name);
         fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
@@ -68,8 +65,7 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
             continue;
         }
         temporary_path_.clear();
-        throw AtomicWriteError("Could not create a temporary file in " + shown(folder) + ": " +
-                                   system_message(error),
+        throw AtomicWriteError("Could not create a temporary file in " + shown(folder) + ": " + system_message(error),
                                error);
     }
     if (fd_ < 0) {
@@ -233,8 +229,7 @@ void write_file_atomically(const QString &path, std::string_view bytes, const At
 
 void write_file_atomically(const QString &path, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
-    write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                          options);
+    write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
 }
 
 bool write_file_atomically(const QString &path, const std::function<bool(AtomicFileWriter &)> &write,

@@ -29,8 +29,7 @@ namespace veldran {
 // when the failure was not a system call's.
 class AtomicWriteError : public Error {
 public:
-    explicit AtomicWriteError(const std::string &message, int errno_value = 0,
-                              CodeLocation where = current_location())
+    explicit AtomicWriteError(const std::string &message, int errno_value = 0, CodeLocation where = current_location())
         : Error(message, std::move(where)), errno_value_(errno_value)
     {
     }

@@ -219,10 +219,7 @@ std::string CodePointText::to_utf8(size_t pos, size_t count) const
     return out;
 }
 
-CodePointText CodePointText::substr(size_t pos, size_t count) const
-{
-    return CodePointText(to_utf32(pos, count));
-}
+CodePointText CodePointText::substr(size_t pos, size_t count) const { return CodePointText(to_utf32(pos, count)); }
 
 bool operator==(const CodePointText &a, const CodePointText &b)
 {

@@ -63,9 +63,12 @@ public:
     char32_t operator[](size_t i) const
     {
         switch (width_) {
-        case 1: return static_cast<const uint8_t *>(data_.get())[i];
-        case 2: return static_cast<const char16_t *>(data_.get())[i];
-        default: return static_cast<const char32_t *>(data_.get())[i];
+        case 1:
+            return static_cast<const uint8_t *>(data_.get())[i];
+        case 2:
+            return static_cast<const char16_t *>(data_.get())[i];
+        default:
+            return static_cast<const char32_t *>(data_.get())[i];
         }
     }
 
@@ -79,9 +82,12 @@ public:
     decltype(auto) visit(F &&f) const
     {
         switch (width_) {
-        case 1: return f(units8());
-        case 2: return f(units16());
-        default: return f(units32());
+        case 1:
+            return f(units8());
+        case 2:
+            return f(units16());
+        default:
+            return f(units32());
         }
     }
 
@@ -95,9 +101,15 @@ public:
         out.size_ = size_;
         out.width_ = width_;
         switch (width_) {
-        case 1: out.data_ = edited_copy<uint8_t>(f); break;
-        case 2: out.data_ = edited_copy<char16_t>(f); break;
-        default: out.data_ = edited_copy<char32_t>(f); break;
+        case 1:
+            out.data_ = edited_copy<uint8_t>(f);
+            break;
+        case 2:
+            out.data_ = edited_copy<char16_t>(f);
+            break;
+        default:
+            out.data_ = edited_copy<char32_t>(f);
+            break;
         }
         return out;
     }

@@ -12,8 +12,7 @@ CodeLocation current_location(const char *file, const char *function, int line)
                         function ? std::string(function) : std::string(), line};
 }
 
-Error::Error(const std::string &message, CodeLocation where)
-    : std::runtime_error(message), location_(std::move(where))
+Error::Error(const std::string &message, CodeLocation where) : std::runtime_error(message), location_(std::move(where))
 {
 }
 

@@ -4,14 +4,14 @@
 // name, function, line), so that failure reports can say where an analysis failed without
 // carrying the message, which may hold user text.
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace veldran {
 
 struct CodeLocation {
-    std::string file;      // base name only, never a path of the build machine
+    std::string file;  // base name only, never a path of the build machine
     std::string function;
     int line = 0;
 };
@@ -33,15 +33,15 @@ private:
 };
 
 // Declares an error class with its own type name.
-#define VELDRAN_DECLARE_ERROR(Name, Base)                                                              \
-    class Name : public Base {                                                                         \
-    public:                                                                                            \
-        explicit Name(const std::string &message = std::string(),                                      \
-                      ::veldran::CodeLocation where = ::veldran::current_location())                   \
-            : Base(message, std::move(where))                                                          \
-        {                                                                                              \
-        }                                                                                              \
-        const char *type_name() const noexcept override { return #Name; }                              \
+#define VELDRAN_DECLARE_ERROR(Name, Base)                                                                              \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        explicit Name(const std::string &message = std::string(),                                                      \
+                      ::veldran::CodeLocation where = ::veldran::current_location())                                   \
+            : Base(message, std::move(where))                                                                          \
+        {                                                                                                              \
+        }                                                                                                              \
+        const char *type_name() const noexcept override { return #Name; }                                              \
     }
 
 // The type name and throw location of any exception, for content-free failure reports.

@@ -74,20 +74,20 @@ inline constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
 
 // Dark style of compact neutral push buttons (the context update button, the sidebar sort
 // buttons).
-inline const QString COMPACT_NEUTRAL_BUTTON_DARK_STYLE = QStringLiteral(
-    "QPushButton { background-color: rgb(39, 44, 54); color: white; border: 1px solid rgb(52, 59, 72); "
-    "border-radius: 2px; padding: 0px 8px; } "
-    "QPushButton:hover { background-color: rgb(52, 59, 72); } "
-    "QPushButton:pressed { background-color: rgb(30, 34, 42); }");
+inline const QString COMPACT_NEUTRAL_BUTTON_DARK_STYLE =
+    QStringLiteral("QPushButton { background-color: rgb(39, 44, 54); color: white; border: 1px solid rgb(52, 59, 72); "
+                   "border-radius: 2px; padding: 0px 8px; } "
+                   "QPushButton:hover { background-color: rgb(52, 59, 72); } "
+                   "QPushButton:pressed { background-color: rgb(30, 34, 42); }");
 
 // The clipboard's visible columns, in the order rows are shown and stored.
 inline const QStringList CLIPBOARD_COLUMNS = {
-    QStringLiteral("Speaker"), QStringLiteral("Left Context"), QStringLiteral("Token"),
-    QStringLiteral("Right Context"), QStringLiteral("Source"), QStringLiteral("Line"),
+    QStringLiteral("Speaker"),       QStringLiteral("Left Context"), QStringLiteral("Token"),
+    QStringLiteral("Right Context"), QStringLiteral("Source"),       QStringLiteral("Line"),
 };
 
 // The order older versions stored clipboard rows in; "Code" holds what "Speaker" holds now.
 inline const QStringList LEGACY_CLIPBOARD_COLUMNS = {
-    QStringLiteral("Code"), QStringLiteral("Line"), QStringLiteral("Left Context"),
+    QStringLiteral("Code"),  QStringLiteral("Line"),          QStringLiteral("Left Context"),
     QStringLiteral("Token"), QStringLiteral("Right Context"), QStringLiteral("Source"),
 };

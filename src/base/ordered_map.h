@@ -113,10 +113,7 @@ public:
     iterator begin() { return iterator(slots_.data(), slots_.data() + slots_.size()); }
     iterator end() { return iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size()); }
     const_iterator begin() const { return const_iterator(slots_.data(), slots_.data() + slots_.size()); }
-    const_iterator end() const
-    {
-        return const_iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size());
-    }
+    const_iterator end() const { return const_iterator(slots_.data() + slots_.size(), slots_.data() + slots_.size()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
@@ -376,10 +373,7 @@ private:
         }
     }
 
-    iterator iterator_at(std::size_t index)
-    {
-        return iterator(slots_.data() + index, slots_.data() + slots_.size());
-    }
+    iterator iterator_at(std::size_t index) { return iterator(slots_.data() + index, slots_.data() + slots_.size()); }
     const_iterator const_iterator_at(std::size_t index) const
     {
         return const_iterator(slots_.data() + index, slots_.data() + slots_.size());

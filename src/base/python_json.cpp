@@ -98,8 +98,7 @@ class Writer {
 public:
     explicit Writer(const DumpOptions &options)
         : options_(options),
-          item_separator_(options.item_separator ? *options.item_separator
-                                                 : std::string(options.indent ? "," : ", ")),
+          item_separator_(options.item_separator ? *options.item_separator : std::string(options.indent ? "," : ", ")),
           key_separator_(options.key_separator ? *options.key_separator : std::string(": "))
     {
     }
@@ -272,8 +271,8 @@ private:
                 column = 0;
             }
         }
-        throw JsonError(what + ": line " + std::to_string(line) + " column " + std::to_string(column + 1) +
-                        " (char " + std::to_string(chars) + ")");
+        throw JsonError(what + ": line " + std::to_string(line) + " column " + std::to_string(column + 1) + " (char " +
+                        std::to_string(chars) + ")");
     }
 
     void skip_whitespace()

@@ -37,8 +37,8 @@ std::string fixed_text(double x, int precision)
 {
     // 309 integer digits, the point, the sign and the fraction.
     std::string buffer(static_cast<std::size_t>(precision) + 320, '\0');
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed,
-                                      precision);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
     buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
     return buffer;
 }
@@ -46,8 +46,8 @@ std::string fixed_text(double x, int precision)
 std::string scientific_text(double x, int precision)
 {
     std::string buffer(static_cast<std::size_t>(precision) + 32, '\0');
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
-                                      std::chars_format::scientific, precision);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::scientific, precision);
     buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
     return buffer;
 }
@@ -468,7 +468,8 @@ std::string format(double x, std::string_view spec_text)
 std::string format_integer(long long n, std::string_view spec_text)
 {
     const FormatSpec format_spec = parse_format_spec(spec_text);
-    if (format_spec.type == 'f' || format_spec.type == 'F' || format_spec.type == '%' || format_spec.type == 'e' || format_spec.type == 'E') {
+    if (format_spec.type == 'f' || format_spec.type == 'F' || format_spec.type == '%' || format_spec.type == 'e' ||
+        format_spec.type == 'E') {
         return format(static_cast<double>(n), spec_text);
     }
     if ((format_spec.type != 0 && format_spec.type != 'd') || format_spec.precision >= 0) {

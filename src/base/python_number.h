@@ -45,10 +45,9 @@ std::int64_t to_int(double x);
 
 namespace detail {
 template <class A, class B>
-using integer_result_t =
-    std::enable_if_t<std::is_integral_v<A> && std::is_integral_v<B> && !std::is_same_v<A, bool> &&
-                         !std::is_same_v<B, bool>,
-                     std::common_type_t<A, B>>;
+using integer_result_t = std::enable_if_t<std::is_integral_v<A> && std::is_integral_v<B> && !std::is_same_v<A, bool> &&
+                                              !std::is_same_v<B, bool>,
+                                          std::common_type_t<A, B>>;
 [[noreturn]] void throw_zero_division(const char *what);
 [[noreturn]] void throw_division_overflow();
 }  // namespace detail

@@ -113,9 +113,8 @@ std::vector<std::u32string> splitlines(std::u32string_view text, bool keepends)
 QStringList splitlines(const QString &text, bool keepends)
 {
     QStringList out;
-    split_lines_impl(text.utf16(), static_cast<size_t>(text.size()), keepends, out, [&](size_t pos, size_t n) {
-        return text.mid(static_cast<int>(pos), static_cast<int>(n));
-    });
+    split_lines_impl(text.utf16(), static_cast<size_t>(text.size()), keepends, out,
+                     [&](size_t pos, size_t n) { return text.mid(static_cast<int>(pos), static_cast<int>(n)); });
     return out;
 }
 

@@ -23,8 +23,8 @@ constexpr bool is_space(char32_t c)
     if (c < 0x85) {
         return false;
     }
-    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // str.isspace for a whole string: true only when non-empty and all whitespace.
@@ -34,8 +34,8 @@ bool is_space(const QString &text);
 // Line boundaries of str.splitlines: \n \r \r\n \v \f \x1c \x1d \x1e \x85 U+2028 U+2029.
 constexpr bool is_line_boundary(char32_t c)
 {
-    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x1C || c == 0x1D || c == 0x1E ||
-           c == 0x85 || c == 0x2028 || c == 0x2029;
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x1C || c == 0x1D || c == 0x1E || c == 0x85 ||
+           c == 0x2028 || c == 0x2029;
 }
 
 std::u32string_view strip(std::u32string_view text);

@@ -17,10 +17,7 @@ std::string message_of(sqlite3 *database, int code)
     return sqlite3_errstr(code);
 }
 
-int extended_code_of(sqlite3 *database, int code)
-{
-    return database ? sqlite3_extended_errcode(database) : code;
-}
+int extended_code_of(sqlite3 *database, int code) { return database ? sqlite3_extended_errcode(database) : code; }
 
 int checked_size(std::size_t size)
 {
@@ -112,7 +109,10 @@ Statement &Statement::operator=(Statement &&other) noexcept
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
-void Statement::fail(int code) const { throw SqliteError(message_of(database_, code), extended_code_of(database_, code)); }
+void Statement::fail(int code) const
+{
+    throw SqliteError(message_of(database_, code), extended_code_of(database_, code));
+}
 
 void Statement::check_bind(int code) const
 {
@@ -121,10 +121,7 @@ void Statement::check_bind(int code) const
     }
 }
 
-void Statement::bind_int64(int index, std::int64_t value)
-{
-    check_bind(sqlite3_bind_int64(statement_, index, value));
-}
+void Statement::bind_int64(int index, std::int64_t value) { check_bind(sqlite3_bind_int64(statement_, index, value)); }
 
 void Statement::bind(int index, double value) { check_bind(sqlite3_bind_double(statement_, index, value)); }
 
@@ -257,7 +254,10 @@ Database &Database::operator=(Database &&other) noexcept
 
 Database::~Database() { close(); }
 
-void Database::fail(int code) const { throw SqliteError(message_of(database_, code), extended_code_of(database_, code)); }
+void Database::fail(int code) const
+{
+    throw SqliteError(message_of(database_, code), extended_code_of(database_, code));
+}
 
 void Database::require_open() const
 {
@@ -327,8 +327,8 @@ void Database::exec(std::string_view sql)
     while (tail < end) {
         sqlite3_stmt *statement = nullptr;
         const char *next = nullptr;
-        const int code = sqlite3_prepare_v2(database_, tail, checked_size(static_cast<std::size_t>(end - tail)),
-                                            &statement, &next);
+        const int code =
+            sqlite3_prepare_v2(database_, tail, checked_size(static_cast<std::size_t>(end - tail)), &statement, &next);
         if (code != SQLITE_OK) {
             fail(code);
         }
@@ -396,7 +396,10 @@ std::int64_t integer_of(const SqlValue &value)
 
 int Database::busy_timeout() { return static_cast<int>(integer_of(scalar("PRAGMA busy_timeout"))); }
 
-std::int32_t Database::application_id() { return static_cast<std::int32_t>(integer_of(scalar("PRAGMA application_id"))); }
+std::int32_t Database::application_id()
+{
+    return static_cast<std::int32_t>(integer_of(scalar("PRAGMA application_id")));
+}
 
 void Database::set_application_id(std::int32_t id)
 {

@@ -165,8 +165,7 @@ public:
     // (-1: any). An exception thrown by the function becomes an SQL error carrying its
     // message. Registering the same name and arity again replaces the earlier function.
     using ScalarFunction = std::function<SqlValue(const std::vector<SqlValue> &arguments)>;
-    void create_function(const std::string &name, int arguments, ScalarFunction function,
-                         bool deterministic = true);
+    void create_function(const std::string &name, int arguments, ScalarFunction function, bool deterministic = true);
 
     // Whether a transaction is open on this connection.
     bool in_transaction() const;

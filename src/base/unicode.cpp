@@ -57,10 +57,18 @@ const icu::Normalizer2 &normalizer(int which)
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *n = nullptr;
     switch (which) {
-    case 0: n = icu::Normalizer2::getNFCInstance(status); break;
-    case 1: n = icu::Normalizer2::getNFDInstance(status); break;
-    case 2: n = icu::Normalizer2::getNFKCInstance(status); break;
-    default: n = icu::Normalizer2::getNFKDInstance(status); break;
+    case 0:
+        n = icu::Normalizer2::getNFCInstance(status);
+        break;
+    case 1:
+        n = icu::Normalizer2::getNFDInstance(status);
+        break;
+    case 2:
+        n = icu::Normalizer2::getNFKCInstance(status);
+        break;
+    default:
+        n = icu::Normalizer2::getNFKDInstance(status);
+        break;
     }
     if (U_FAILURE(status) || n == nullptr) {
         throw std::runtime_error("Unicode normalisation data is unavailable");
@@ -100,10 +108,7 @@ std::u32string normalize(std::u32string_view text, int which)
 
 }  // namespace
 
-int general_category(char32_t c)
-{
-    return u_charType(static_cast<UChar32>(c));
-}
+int general_category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
 const char *category_name(char32_t c)
 {
@@ -119,20 +124,11 @@ bool is_base_character_slow(char32_t c)
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
-bool is_combining_mark_slow(char32_t c)
-{
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
-}
+bool is_combining_mark_slow(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
 
-bool is_letter(char32_t c)
-{
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
-}
+bool is_letter(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0; }
 
-bool is_number(char32_t c)
-{
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
-}
+bool is_number(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0; }
 
 bool is_digit(char32_t c)
 {
@@ -140,10 +136,7 @@ bool is_digit(char32_t c)
     return type == U_NT_DECIMAL || type == U_NT_DIGIT;
 }
 
-bool is_decimal(char32_t c)
-{
-    return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
-}
+bool is_decimal(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 
 std::u32string nfc(std::u32string_view text) { return normalize(text, 0); }
 

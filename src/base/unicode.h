@@ -27,10 +27,7 @@ inline bool is_base_character(char32_t c)
 
 // A combining mark: Mn, Mc or Me.
 bool is_combining_mark_slow(char32_t c);
-inline bool is_combining_mark(char32_t c)
-{
-    return c >= 0x300 && is_combining_mark_slow(c);
-}
+inline bool is_combining_mark(char32_t c) { return c >= 0x300 && is_combining_mark_slow(c); }
 
 bool is_letter(char32_t c);
 bool is_number(char32_t c);

@@ -40,10 +40,16 @@ long ZCALLBACK device_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     auto *device = static_cast<QIODevice *>(stream);
     qint64 target = static_cast<qint64>(offset);
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_CUR: target += device->pos(); break;
-    case ZLIB_FILEFUNC_SEEK_END: target += device->size(); break;
-    case ZLIB_FILEFUNC_SEEK_SET: break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        target += device->pos();
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        target += device->size();
+        break;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    default:
+        return -1;
     }
     return device->seek(target) ? 0 : -1;
 }
@@ -120,8 +126,8 @@ struct ZipReader::Private {
                 throw ZipFormatError("The ZIP directory is damaged");
             }
             QByteArray raw_name(static_cast<int>(info.size_filename), '\0');
-            if (unzGetCurrentFileInfo64(archive, &info, raw_name.data(), static_cast<uLong>(raw_name.size()),
-                                        nullptr, 0, nullptr, 0) != UNZ_OK) {
+            if (unzGetCurrentFileInfo64(archive, &info, raw_name.data(), static_cast<uLong>(raw_name.size()), nullptr,
+                                        0, nullptr, 0) != UNZ_OK) {
                 throw ZipFormatError("The ZIP directory is damaged");
             }
             unz64_file_pos position{};
@@ -154,7 +160,8 @@ ZipReader::ZipReader(const QString &path) : d_(std::make_unique<Private>())
 {
     d_->own_file = std::make_unique<QFile>(path);
     if (!d_->own_file->open(QIODevice::ReadOnly)) {
-        throw ZipFormatError(QStringLiteral("The file cannot be opened: %1").arg(d_->own_file->errorString()).toStdString());
+        throw ZipFormatError(
+            QStringLiteral("The file cannot be opened: %1").arg(d_->own_file->errorString()).toStdString());
     }
     d_->device = d_->own_file.get();
     try {
@@ -202,7 +209,8 @@ QByteArray ZipReader::read(const QString &name, uint64_t max_size)
         }
     }
     if (index == d_->members.size()) {
-        throw ZipMemberNotFoundError(QStringLiteral("There is no item named '%1' in the archive").arg(name).toStdString());
+        throw ZipMemberNotFoundError(
+            QStringLiteral("There is no item named '%1' in the archive").arg(name).toStdString());
     }
     const ZipMemberInfo &member = d_->members[index];
     if (member.encrypted) {
@@ -312,8 +320,8 @@ void ZipWriter::begin_entry(const QString &name, const QDateTime &modified)
     if (modified.isValid() && modified.date().year() >= 1980) {
         const QDate date = modified.date();
         const QTime time = modified.time();
-        info.tmz_date = tm_zip{static_cast<uInt>(time.second()), static_cast<uInt>(time.minute()),
-                               static_cast<uInt>(time.hour()),   static_cast<uInt>(date.day()),
+        info.tmz_date = tm_zip{static_cast<uInt>(time.second()),    static_cast<uInt>(time.minute()),
+                               static_cast<uInt>(time.hour()),      static_cast<uInt>(date.day()),
                                static_cast<uInt>(date.month() - 1), static_cast<uInt>(date.year())};
     } else {
         info.tmz_date = tm_zip{0, 0, 0, 1, 0, 1980};

@@ -41,7 +41,7 @@ struct ZipMemberInfo {
     uint64_t compressed_size = 0;
     uint64_t uncompressed_size = 0;  // as the archive declares it
     uint32_t crc32 = 0;
-    int method = 0;                  // 0 stored, 8 deflate
+    int method = 0;  // 0 stored, 8 deflate
     bool encrypted = false;
 };
 

@@ -59,8 +59,8 @@ void VeldranApplication::record_uncaught_error(const std::exception *error)
         const auto locations = veldran::error_locations(*error);
         if (!locations.empty()) {
             const auto &where = locations.front();
-            qWarning("VELDRAN: uncaught %s in %s (%s:%d)", last_uncaught_error_type_.c_str(),
-                     where.function.c_str(), where.file.c_str(), where.line);
+            qWarning("VELDRAN: uncaught %s in %s (%s:%d)", last_uncaught_error_type_.c_str(), where.function.c_str(),
+                     where.file.c_str(), where.line);
             return;
         }
     }

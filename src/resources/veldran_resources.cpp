@@ -6,10 +6,7 @@
 
 // Q_INIT_RESOURCE declares a function at the current scope, so it must be used outside any
 // namespace.
-static void register_icons()
-{
-    Q_INIT_RESOURCE(icons);
-}
+static void register_icons() { Q_INIT_RESOURCE(icons); }
 
 void veldran_init_resources()
 {

@@ -52,7 +52,4 @@ std::optional<QString> Main::performance_log_path_from_environment()
     return expand_user_path(raw);
 }
 
-void Main::apply_veldran_window_surface()
-{
-    setAttribute(Qt::WA_NoSystemBackground, true);
-}
+void Main::apply_veldran_window_surface() { setAttribute(Qt::WA_NoSystemBackground, true); }

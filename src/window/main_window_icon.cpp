@@ -2,10 +2,7 @@
 
 #include <QSize>
 
-QString veldran_application_icon_path(int size)
-{
-    return QStringLiteral(":/icons/veldran_icon_%1x%1.png").arg(size);
-}
+QString veldran_application_icon_path(int size) { return QStringLiteral(":/icons/veldran_icon_%1x%1.png").arg(size); }
 
 QIcon veldran_application_icon()
 {

@@ -11,7 +11,6 @@ namespace {
 
 using veldran::test::describe_spans;
 
-
 ContentSpanList search(const QString &text, const QString &start, const QString &end, bool case_sensitive,
                        const CancelCallback &cancel = {})
 {
@@ -35,12 +34,11 @@ private slots:
         QTest::newRow("whitespace only") << QStringLiteral(" \t\u3000\n") << false << QString() << QString();
         QTest::newRow("compact pair") << QStringLiteral("(en) (fr)") << true << QStringLiteral("(en)")
                                       << QStringLiteral("(fr)");
-        QTest::newRow("ellipsis with inner spaces")
-            << QStringLiteral("  START MARKER \u2026 END MARKER  ") << true << QStringLiteral("START MARKER")
-            << QStringLiteral("END MARKER");
+        QTest::newRow("ellipsis with inner spaces") << QStringLiteral("  START MARKER \u2026 END MARKER  ") << true
+                                                    << QStringLiteral("START MARKER") << QStringLiteral("END MARKER");
         QTest::newRow("three dots") << QStringLiteral("a ... b") << true << QStringLiteral("a") << QStringLiteral("b");
-        QTest::newRow("first separator wins") << QStringLiteral("a \u2026 b \u2026 c") << true << QStringLiteral("a")
-                                              << QStringLiteral("b \u2026 c");
+        QTest::newRow("first separator wins")
+            << QStringLiteral("a \u2026 b \u2026 c") << true << QStringLiteral("a") << QStringLiteral("b \u2026 c");
         QTest::newRow("three pieces") << QStringLiteral("a b c") << false << QString() << QString();
         QTest::newRow("one piece") << QStringLiteral("a") << false << QString() << QString();
         QTest::newRow("dots without spaces") << QStringLiteral("x...y") << false << QString() << QString();
@@ -49,13 +47,13 @@ private slots:
         QTest::newRow("python whitespace in the separator")
             << QStringLiteral("a\u0085...\u001Cb c") << true << QStringLiteral("a") << QStringLiteral("b c");
         QTest::newRow("four dots are no separator") << QStringLiteral("a .... b") << false << QString() << QString();
-        QTest::newRow("ellipsis glued to a word") << QStringLiteral("x\u2026 y") << true
-                                                  << QStringLiteral("x\u2026") << QStringLiteral("y");
+        QTest::newRow("ellipsis glued to a word")
+            << QStringLiteral("x\u2026 y") << true << QStringLiteral("x\u2026") << QStringLiteral("y");
         QTest::newRow("separator at the edge leaves one side empty")
             << QStringLiteral("\u2026 b") << true << QStringLiteral("\u2026") << QStringLiteral("b");
         QTest::newRow("equal markers") << QStringLiteral("| |") << true << QStringLiteral("|") << QStringLiteral("|");
-        QTest::newRow("marker above U+FFFF") << QStringLiteral("\U0001F600 \u2026 x") << true
-                                             << QStringLiteral("\U0001F600") << QStringLiteral("x");
+        QTest::newRow("marker above U+FFFF")
+            << QStringLiteral("\U0001F600 \u2026 x") << true << QStringLiteral("\U0001F600") << QStringLiteral("x");
     }
 
     void splits_queries()
@@ -101,41 +99,40 @@ private slots:
                                                << QStringLiteral("|") << false << QStringLiteral("(1,2) (5,6)");
         QTest::newRow("case folded") << QStringLiteral("BEGIN x End") << QStringLiteral("begin")
                                      << QStringLiteral("end") << false << QStringLiteral("(5,8)");
-        QTest::newRow("case kept") << QStringLiteral("BEGIN x End") << QStringLiteral("begin")
-                                   << QStringLiteral("end") << true << QString();
+        QTest::newRow("case kept") << QStringLiteral("BEGIN x End") << QStringLiteral("begin") << QStringLiteral("end")
+                                   << true << QString();
         QTest::newRow("kelvin sign folds to k") << QStringLiteral("\u212Aey x end") << QStringLiteral("key")
                                                 << QStringLiteral("END") << false << QStringLiteral("(3,6)");
         QTest::newRow("no expansion of sharp s") << QStringLiteral("STRASSE x y") << QStringLiteral("stra\u00DFe")
                                                  << QStringLiteral("y") << false << QString();
-        QTest::newRow("greek final sigma folds") << QStringLiteral("\u039F\u03A3 x \u03BF\u03C2")
-                                                 << QStringLiteral("\u03BF\u03C3") << QStringLiteral("\u039F\u03A3")
-                                                 << false << QStringLiteral("(2,5)");
+        QTest::newRow("greek final sigma folds")
+            << QStringLiteral("\u039F\u03A3 x \u03BF\u03C2") << QStringLiteral("\u03BF\u03C3")
+            << QStringLiteral("\u039F\u03A3") << false << QStringLiteral("(2,5)");
         QTest::newRow("space in a marker is only a space")
             << QStringLiteral("a\nb x a  b y a b-z") << QStringLiteral("a b") << QStringLiteral("z") << false
             << QStringLiteral("(16,17)");
-        QTest::newRow("metacharacters are literal") << QStringLiteral("(en) hello (fr) bye")
-                                                    << QStringLiteral("(en)") << QStringLiteral("(fr)") << false
-                                                    << QStringLiteral("(4,11)");
+        QTest::newRow("metacharacters are literal") << QStringLiteral("(en) hello (fr) bye") << QStringLiteral("(en)")
+                                                    << QStringLiteral("(fr)") << false << QStringLiteral("(4,11)");
         QTest::newRow("dot is no wildcard") << QStringLiteral("axb a.b!c") << QStringLiteral("a.b")
                                             << QStringLiteral("c") << false << QStringLiteral("(7,8)");
         QTest::newRow("passage across lines") << QStringLiteral("<<one\ntwo>>") << QStringLiteral("<<")
                                               << QStringLiteral(">>") << false << QStringLiteral("(2,9)");
-        QTest::newRow("offsets count code points") << QStringLiteral("\U0001F600\U0001F601 <<x>> \U0001F602 <<y")
-                                                   << QStringLiteral("<<") << QStringLiteral(">>") << false
-                                                   << QStringLiteral("(5,6) (13,14)");
-        QTest::newRow("no opening") << QStringLiteral("just text >>") << QStringLiteral("<<")
-                                    << QStringLiteral(">>") << false << QString();
+        QTest::newRow("offsets count code points")
+            << QStringLiteral("\U0001F600\U0001F601 <<x>> \U0001F602 <<y") << QStringLiteral("<<")
+            << QStringLiteral(">>") << false << QStringLiteral("(5,6) (13,14)");
+        QTest::newRow("no opening") << QStringLiteral("just text >>") << QStringLiteral("<<") << QStringLiteral(">>")
+                                    << false << QString();
         QTest::newRow("empty text") << QString() << QStringLiteral("<<") << QStringLiteral(">>") << false << QString();
-        QTest::newRow("empty start marker") << QStringLiteral("a b") << QString() << QStringLiteral("b") << false
-                                            << QString();
-        QTest::newRow("empty end marker") << QStringLiteral("a b") << QStringLiteral("a") << QString() << false
-                                          << QString();
-        QTest::newRow("next opening right after a closing") << QStringLiteral("<a><b>") << QStringLiteral("<")
-                                                            << QStringLiteral(">") << false
-                                                            << QStringLiteral("(1,2) (4,5)");
-        QTest::newRow("markers inside annotations are found") << QStringLiteral("[<<] x (>>)")
-                                                              << QStringLiteral("<<") << QStringLiteral(">>")
-                                                              << false << QStringLiteral("(3,8)");
+        QTest::newRow("empty start marker")
+            << QStringLiteral("a b") << QString() << QStringLiteral("b") << false << QString();
+        QTest::newRow("empty end marker")
+            << QStringLiteral("a b") << QStringLiteral("a") << QString() << false << QString();
+        QTest::newRow("next opening right after a closing")
+            << QStringLiteral("<a><b>") << QStringLiteral("<") << QStringLiteral(">") << false
+            << QStringLiteral("(1,2) (4,5)");
+        QTest::newRow("markers inside annotations are found")
+            << QStringLiteral("[<<] x (>>)") << QStringLiteral("<<") << QStringLiteral(">>") << false
+            << QStringLiteral("(3,8)");
     }
 
     void finds_passages()
@@ -148,10 +145,10 @@ private slots:
 
         QCOMPARE(describe_spans(search(text, start, end, case_sensitive)), spans);
         // The UTF-32 entry point answers the same as the code-point text.
-        QCOMPARE(describe_spans(find_between_marker_matches(std::u32string_view(text.toStdU32String()),
-                                                      start.toStdU32String(), end.toStdU32String(),
-                                                      case_sensitive)),
-                 spans);
+        QCOMPARE(
+            describe_spans(find_between_marker_matches(std::u32string_view(text.toStdU32String()),
+                                                       start.toStdU32String(), end.toStdU32String(), case_sensitive)),
+            spans);
     }
 
     void only_an_open_ended_passage_reaches_the_text_end()

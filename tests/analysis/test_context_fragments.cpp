@@ -35,25 +35,33 @@ private slots:
         QTest::addColumn<QString>("right");
 
         const QString abc = QStringLiteral("aaa bbb ccc");
-        QTest::newRow("cut next to a space") << abc << 3 << "…ccc" << "aaa…";
-        QTest::newRow("space kept beside the ellipsis") << abc << 4 << "… ccc" << "aaa …";
-        QTest::newRow("partial word dropped") << abc << 5 << "…ccc" << "aaa…";
-        QTest::newRow("two whole words") << abc << 7 << "…bbb ccc" << "aaa bbb…";
-        QTest::newRow("two words and a space") << abc << 8 << "… bbb ccc" << "aaa bbb …";
+        QTest::newRow("cut next to a space") << abc << 3 << "…ccc"
+                                             << "aaa…";
+        QTest::newRow("space kept beside the ellipsis") << abc << 4 << "… ccc"
+                                                        << "aaa …";
+        QTest::newRow("partial word dropped") << abc << 5 << "…ccc"
+                                              << "aaa…";
+        QTest::newRow("two whole words") << abc << 7 << "…bbb ccc"
+                                         << "aaa bbb…";
+        QTest::newRow("two words and a space") << abc << 8 << "… bbb ccc"
+                                               << "aaa bbb …";
         QTest::newRow("fits exactly") << abc << 11 << abc << abc;
-        QTest::newRow("single long word stays cut") << "abcdefghij" << 4 << "…ghij" << "abcd…";
-        QTest::newRow("whitespace normalised") << "  one   two\nthree  " << 50 << "one two three" << "one two three";
-        QTest::newRow("python whitespace set") << "a\u0085b\u3000c\u200bd" << 50 << "a b c\u200bd" << "a b c\u200bd";
+        QTest::newRow("single long word stays cut") << "abcdefghij" << 4 << "…ghij"
+                                                    << "abcd…";
+        QTest::newRow("whitespace normalised") << "  one   two\nthree  " << 50 << "one two three"
+                                               << "one two three";
+        QTest::newRow("python whitespace set") << "a\u0085b\u3000c\u200bd" << 50 << "a b c\u200bd"
+                                               << "a b c\u200bd";
         QTest::newRow("code points, not UTF-16 units")
-            << QStringLiteral("\U0001F600\U0001F600 \U0001F600\U0001F600") << 2 << QStringLiteral("…\U0001F600\U0001F600")
-            << QStringLiteral("\U0001F600\U0001F600…");
+            << QStringLiteral("\U0001F600\U0001F600 \U0001F600\U0001F600") << 2
+            << QStringLiteral("…\U0001F600\U0001F600") << QStringLiteral("\U0001F600\U0001F600…");
         // U+FEFF is an ordinary character here, not a byte order mark to drop.
-        QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab cd") << 3 << QStringLiteral("… cd")
-                                             << QStringLiteral("\uFEFFab…");
+        QTest::newRow("leading U+FEFF kept")
+            << QStringLiteral("\uFEFFab cd") << 3 << QStringLiteral("… cd") << QStringLiteral("\uFEFFab…");
         // An unpaired surrogate is one character of its own, as in the corpus texts.
         const QString lone(QChar(0xD800));
-        QTest::newRow("unpaired surrogate kept") << QString(lone + "ab cd") << 3 << QStringLiteral("… cd")
-                                                 << QString(lone + "ab…");
+        QTest::newRow("unpaired surrogate kept")
+            << QString(lone + "ab cd") << 3 << QStringLiteral("… cd") << QString(lone + "ab…");
     }
     void character_fragments()
     {
@@ -76,13 +84,20 @@ private slots:
         QTest::addColumn<QString>("side");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("boundary before the text") << -5LL << std::optional<long long>(5) << "right" << "one…";
-        QTest::newRow("boundary beyond the text") << 99LL << std::optional<long long>(5) << "left" << "… four";
-        QTest::newRow("left of a middle boundary") << 8LL << std::optional<long long>(100) << "left" << "one two";
-        QTest::newRow("right of a middle boundary") << 8LL << std::optional<long long>(100) << "right" << "three four";
-        QTest::newRow("zero limit ignores the side") << 8LL << std::optional<long long>(0) << "middle" << "";
-        QTest::newRow("negative limit") << 8LL << std::optional<long long>(-3) << "left" << "";
-        QTest::newRow("absent limit") << 8LL << std::optional<long long>() << "right" << "";
+        QTest::newRow("boundary before the text") << -5LL << std::optional<long long>(5) << "right"
+                                                  << "one…";
+        QTest::newRow("boundary beyond the text") << 99LL << std::optional<long long>(5) << "left"
+                                                  << "… four";
+        QTest::newRow("left of a middle boundary") << 8LL << std::optional<long long>(100) << "left"
+                                                   << "one two";
+        QTest::newRow("right of a middle boundary") << 8LL << std::optional<long long>(100) << "right"
+                                                    << "three four";
+        QTest::newRow("zero limit ignores the side") << 8LL << std::optional<long long>(0) << "middle"
+                                                     << "";
+        QTest::newRow("negative limit") << 8LL << std::optional<long long>(-3) << "left"
+                                        << "";
+        QTest::newRow("absent limit") << 8LL << std::optional<long long>() << "right"
+                                      << "";
         QTest::newRow("wrong side") << 8LL << std::optional<long long>(1) << "middle"
                                     << "error: side must be 'left' or 'right'";
     }
@@ -129,8 +144,18 @@ private slots:
     {
         // Long blank stretches force the window to grow; the fragment must not change.
         QRandomGenerator random(20240101);
-        const QStringList pieces{"a", "bb", "ccc", "dddddddd", " ", "  ", "\n", "\t", QString(300, QLatin1Char(' ')),
-                                 QStringLiteral("\U0001F600"), "(x)", "[A]"};
+        const QStringList pieces{"a",
+                                 "bb",
+                                 "ccc",
+                                 "dddddddd",
+                                 " ",
+                                 "  ",
+                                 "\n",
+                                 "\t",
+                                 QString(300, QLatin1Char(' ')),
+                                 QStringLiteral("\U0001F600"),
+                                 "(x)",
+                                 "[A]"};
         for (int round = 0; round < 300; ++round) {
             QString text;
             const int count = random.bounded(1, 60);
@@ -155,14 +180,18 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
 
-        QTest::newRow("one word") << 15LL << 19LL << 1 << "…went" << "(laughs) and…";
-        QTest::newRow("two words") << 15LL << 19LL << 2 << "…we went" << "(laughs) and then,…";
-        QTest::newRow("three words, speaker code uncounted")
-            << 15LL << 19LL << 3 << "[A] so we went" << "(laughs) and then, well,…";
-        QTest::newRow("five words") << 15LL << 19LL << 5 << "[A] so we went" << "(laughs) and then, well, we slept.";
-        QTest::newRow("straddled token counts on neither side")
-            << 12LL << 12LL << 2 << "[A] so we we" << "nt home (laughs) and…";
-        QTest::newRow("clamped boundaries") << 99LL << -4LL << 1 << "…slept." << "[A] so…";
+        QTest::newRow("one word") << 15LL << 19LL << 1 << "…went"
+                                  << "(laughs) and…";
+        QTest::newRow("two words") << 15LL << 19LL << 2 << "…we went"
+                                   << "(laughs) and then,…";
+        QTest::newRow("three words, speaker code uncounted") << 15LL << 19LL << 3 << "[A] so we went"
+                                                             << "(laughs) and then, well,…";
+        QTest::newRow("five words") << 15LL << 19LL << 5 << "[A] so we went"
+                                    << "(laughs) and then, well, we slept.";
+        QTest::newRow("straddled token counts on neither side") << 12LL << 12LL << 2 << "[A] so we we"
+                                                                << "nt home (laughs) and…";
+        QTest::newRow("clamped boundaries") << 99LL << -4LL << 1 << "…slept."
+                                            << "[A] so…";
     }
     void word_fragments_at_an_offset()
     {

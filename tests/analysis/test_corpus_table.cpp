@@ -3,10 +3,10 @@
 
 #include <QtTest>
 
+using veldran::build_corpus_rows;
 using veldran::CancelEvent;
 using veldran::CorpusRow;
 using veldran::CorpusTable;
-using veldran::build_corpus_rows;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 
@@ -71,38 +71,36 @@ void TestCorpusTable::speaker_codes_per_line_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<QStringList>>("expected");
 
-    QTest::newRow("leading lines carry no code")
-        << QStringList{"intro", "more intro", "[A] hello", "still A"}
-        << QList<QStringList>{{none}, {none}, {"A"}, {"A"}};
+    QTest::newRow("leading lines carry no code") << QStringList{"intro", "more intro", "[A] hello", "still A"}
+                                                 << QList<QStringList>{{none}, {none}, {"A"}, {"A"}};
     QTest::newRow("two codes, only the second carried")
-        << QStringList{"[A] yes [B] no", "who speaks", "[C]"}
-        << QList<QStringList>{{"A", "B"}, {"B"}, {"C"}};
+        << QStringList{"[A] yes [B] no", "who speaks", "[C]"} << QList<QStringList>{{"A", "B"}, {"B"}, {"C"}};
     QTest::newRow("code inside a comment is neither counted nor carried")
-        << QStringList{"[A] first", "words (aside [C] here) more", "after"}
-        << QList<QStringList>{{"A"}, {"A"}, {"A"}};
+        << QStringList{"[A] first", "words (aside [C] here) more", "after"} << QList<QStringList>{{"A"}, {"A"}, {"A"}};
     QTest::newRow("comment over several lines hides their codes")
         << QStringList{"[A] start (long", "[B] hidden", "note) [C] back", "plain"}
         << QList<QStringList>{{"A"}, {"A"}, {"C"}, {"C"}};
     QTest::newRow("unclosed comment hides the rest of the text")
-        << QStringList{"[A] x (open", "[B] y", "[C] z"}
-        << QList<QStringList>{{"A"}, {"A"}, {"A"}};
+        << QStringList{"[A] x (open", "[B] y", "[C] z"} << QList<QStringList>{{"A"}, {"A"}, {"A"}};
     QTest::newRow("stray closing parenthesis is ordinary text")
-        << QStringList{"oops) [A] a", "b"}
-        << QList<QStringList>{{"A"}, {"A"}};
+        << QStringList{"oops) [A] a", "b"} << QList<QStringList>{{"A"}, {"A"}};
     QTest::newRow("empty and blank codes count, repeats kept")
-        << QStringList{"[] a [ ] b [A] [A]", "c"}
-        << QList<QStringList>{{"", " ", "A", "A"}, {"A"}};
+        << QStringList{"[] a [ ] b [A] [A]", "c"} << QList<QStringList>{{"", " ", "A", "A"}, {"A"}};
     QTest::newRow("code above U+FFFF after a comment with one")
-        << QStringList{QString::fromUtf8("(\xF0\x9F\x98\x80) [\xF0\x9F\x98\x80" "B] x"), "y"}
-        << QList<QStringList>{{QString::fromUtf8("\xF0\x9F\x98\x80" "B")}, {QString::fromUtf8("\xF0\x9F\x98\x80" "B")}};
+        << QStringList{QString::fromUtf8("(\xF0\x9F\x98\x80) [\xF0\x9F\x98\x80"
+                                         "B] x"),
+                       "y"}
+        << QList<QStringList>{{QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                 "B")},
+                              {QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                 "B")}};
     QTest::newRow("code beginning with U+FEFF kept whole")
         << QStringList{QStringLiteral("[\uFEFFA] x (c)"), "y"}
         << QList<QStringList>{{QStringLiteral("\uFEFFA")}, {QStringLiteral("\uFEFFA")}};
     // Lines normally hold no line feed; one that does must not shift the codes of the
     // lines after it.
     QTest::newRow("line holding a line feed keeps later lines aligned")
-        << QStringList{"[A] one\n(two", "three) [B] x", "[C] y"}
-        << QList<QStringList>{{"A"}, {"B"}, {"C"}};
+        << QStringList{"[A] one\n(two", "three) [B] x", "[C] y"} << QList<QStringList>{{"A"}, {"B"}, {"C"}};
 }
 
 void TestCorpusTable::speaker_codes_per_line()
@@ -169,8 +167,8 @@ void TestCorpusTable::one_line_text_has_no_neighbours()
 
 void TestCorpusTable::empty_corpus_has_six_columns()
 {
-    QCOMPARE(CorpusTable::column_names(), (QStringList{"file_name", "line_number", "speaker_name", "pre_line",
-                                                       "current_line", "next_line"}));
+    QCOMPARE(CorpusTable::column_names(),
+             (QStringList{"file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line"}));
     QVERIFY(CorpusTable().empty());
     QVERIFY(veldran::empty_corpus_table()->empty());
     QCOMPARE(CorpusTable().file_names(), QStringList());
@@ -233,8 +231,8 @@ void TestCorpusTable::rename_and_delete_texts()
 
 void TestCorpusTable::transcript_text_of_a_file()
 {
-    const CorpusTable table = build_corpus_rows("a.txt", {"[A] one", "", "three"})
-                                  .appended(build_corpus_rows("b.txt", {"other"}));
+    const CorpusTable table =
+        build_corpus_rows("a.txt", {"[A] one", "", "three"}).appended(build_corpus_rows("b.txt", {"other"}));
     QCOMPARE(table.corpus_text("a.txt"), QStringLiteral("[A] one\n\nthree"));
     QCOMPARE(table.corpus_text("b.txt"), QStringLiteral("other"));
     QCOMPARE(table.corpus_text("none.txt"), QString());
@@ -303,11 +301,10 @@ void TestCorpusTable::cancel_polls_every_256th_line()
     }
     // Without parentheses the masking never polls, so every poll is the builder's own.
     int seen = 0;
-    const CorpusTable table = build_corpus_rows(
-        "t.txt", lines, nullptr, [&seen]() {
-            ++seen;
-            return false;
-        });
+    const CorpusTable table = build_corpus_rows("t.txt", lines, nullptr, [&seen]() {
+        ++seen;
+        return false;
+    });
     QCOMPARE(seen, polls);
     QCOMPARE(table.row_count(), size_t(line_count));
 

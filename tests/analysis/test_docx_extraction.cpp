@@ -36,7 +36,8 @@ QString outcome(const std::function<QStringList()> &call)
     try {
         QStringList blocks = call();
         for (QString &block : blocks) {
-            block.replace(QLatin1Char('\t'), QStringLiteral("<TAB>")).replace(QLatin1Char('\n'), QStringLiteral("<LF>"));
+            block.replace(QLatin1Char('\t'), QStringLiteral("<TAB>"))
+                .replace(QLatin1Char('\n'), QStringLiteral("<LF>"));
         }
         return QStringLiteral("[") + blocks.join(QStringLiteral(" | ")) + QStringLiteral("]");
     } catch (const InvalidArgumentError &error) {
@@ -68,7 +69,10 @@ class DocxExtractionTest : public QObject {
         writer.close();
         return path;
     }
-    QString docx_with_body(const QByteArray &body) { return docx({{QStringLiteral("word/document.xml"), document(body)}}); }
+    QString docx_with_body(const QByteArray &body)
+    {
+        return docx({{QStringLiteral("word/document.xml"), document(body)}});
+    }
 
     // A member stored with the given deflated bytes, size and CRC, as a damaged or hostile
     // archive would hold it.
@@ -119,10 +123,13 @@ private slots:
         QTest::newRow("paragraphs") << "paragraphs.docx"
                                     << "[[A] Hello world |  | Speaker A | next line | A<TAB>B | name<TAB>value | "
                                        "two  spaces  | ends with a break | ]";
-        QTest::newRow("table") << "table.docx" << "[before | r1c1 | r1c2 | r2c1 | r2c2 | after]";
+        QTest::newRow("table") << "table.docx"
+                               << "[before | r1c1 | r1c2 | r2c1 | r2c2 | after]";
         // The text box is read once, as a block of its own after its host paragraph.
-        QTest::newRow("text box") << "textbox.docx" << "[Host text continues | Boxed words | last]";
-        QTest::newRow("tracked changes") << "tracked.docx" << "[We really went home.]";
+        QTest::newRow("text box") << "textbox.docx"
+                                  << "[Host text continues | Boxed words | last]";
+        QTest::newRow("tracked changes") << "tracked.docx"
+                                         << "[We really went home.]";
     }
     void reads_word_processor_documents()
     {
@@ -151,7 +158,8 @@ private slots:
         QTest::newRow("spaces kept") << paragraph("<w:t xml:space=\"preserve\">  two  spaces  </w:t>")
                                      << "[  two  spaces  ]";
         QTest::newRow("page break splits, rendered marker does not")
-            << paragraph("<w:t>one</w:t><w:lastRenderedPageBreak/><w:t>two</w:t><w:br w:type=\"page\"/><w:t>three</w:t>")
+            << paragraph(
+                   "<w:t>one</w:t><w:lastRenderedPageBreak/><w:t>two</w:t><w:br w:type=\"page\"/><w:t>three</w:t>")
             << "[onetwo | three]";
         QTest::newRow("table of two rows")
             << QByteArray("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t>"
@@ -227,19 +235,25 @@ private slots:
 
     void namespaces_match_by_name_not_prefix()
     {
-        const QByteArray other_prefix =
-            "<x:document xmlns:x=\"" + W_NS + "\"><x:body><x:p><x:r><x:t>a</x:t><x:br/><x:t>b</x:t></x:r></x:p>"
-            "</x:body></x:document>";
-        QCOMPARE(outcome([&] { return extract_docx_blocks(docx({{"word/document.xml", other_prefix}})); }),
+        const QByteArray other_prefix = "<x:document xmlns:x=\"" + W_NS +
+                                        "\"><x:body><x:p><x:r><x:t>a</x:t><x:br/><x:t>b</x:t></x:r></x:p>"
+                                        "</x:body></x:document>";
+        QCOMPARE(outcome([&] {
+                     return extract_docx_blocks(docx({{"word/document.xml", other_prefix}}));
+                 }),
                  QStringLiteral("[a | b]"));
         const QByteArray default_namespace =
             "<document xmlns=\"" + W_NS + "\"><body><p><r><t>c</t></r></p></body></document>";
-        QCOMPARE(outcome([&] { return extract_docx_blocks(docx({{"word/document.xml", default_namespace}})); }),
+        QCOMPARE(outcome([&] {
+                     return extract_docx_blocks(docx({{"word/document.xml", default_namespace}}));
+                 }),
                  QStringLiteral("[c]"));
         const QByteArray strict =
             "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body><w:p><w:r><w:t>s"
             "</w:t></w:r></w:p></w:body></w:document>";
-        QCOMPARE(outcome([&] { return extract_docx_blocks(docx({{"word/document.xml", strict}})); }),
+        QCOMPARE(outcome([&] {
+                     return extract_docx_blocks(docx({{"word/document.xml", strict}}));
+                 }),
                  QStringLiteral("[]"));
     }
 
@@ -252,7 +266,8 @@ private slots:
         QTest::newRow("UTF-16LE with its mark") << QByteArray("UTF-16LE") << QByteArray("\xff\xfe") << mixed;
         QTest::newRow("UTF-16BE with its mark") << QByteArray("UTF-16BE") << QByteArray("\xfe\xff") << mixed;
         QTest::newRow("UTF-8 with a mark") << QByteArray("UTF-8") << QByteArray("\xef\xbb\xbf") << mixed;
-        QTest::newRow("Latin-1 declared") << QByteArray("ISO-8859-1") << QByteArray() << QStringLiteral("caf\u00e9 \u00bd");
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("ISO-8859-1") << QByteArray() << QStringLiteral("caf\u00e9 \u00bd");
         // Far longer than any read-ahead buffer, so multi-byte characters straddle its edges.
         QTest::newRow("long UTF-8") << QByteArray("UTF-8") << QByteArray() << mixed.repeated(20000);
     }
@@ -329,8 +344,10 @@ private slots:
         } else if (kind == "external-entity") {
             path = docx({{"word/document.xml",
                           "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
-                          "<w:document xmlns:w=\"" + W_NS + "\"><w:body><w:p><w:r><w:t>&ext;</w:t></w:r></w:p>"
-                          "</w:body></w:document>"}});
+                          "<w:document xmlns:w=\"" +
+                              W_NS +
+                              "\"><w:body><w:p><w:r><w:t>&ext;</w:t></w:r></w:p>"
+                              "</w:body></w:document>"}});
         } else if (kind == "truncated") {
             path = docx({{"word/document.xml", good.left(good.indexOf("<w:t>") + 3)}});
         } else if (kind == "undeclared-entity") {
@@ -402,12 +419,16 @@ private slots:
         }
         const QString path = docx_with_body(body);
         int polls = 0;
-        QCOMPARE(detail::extract_docx_blocks(path, [&] { ++polls; }, DOCX_MEMBER_SIZE_LIMIT).size(), 200);
+        QCOMPARE(detail::extract_docx_blocks(
+                     path, [&] { ++polls; }, DOCX_MEMBER_SIZE_LIMIT)
+                     .size(),
+                 200);
         // Before opening, before parsing, before paragraphs 1, 65, 129 and 193.
         QCOMPARE(polls, 6);
 
         polls = 0;
-        detail::extract_docx_blocks(docx_with_body("<w:sectPr/>"), [&] { ++polls; }, DOCX_MEMBER_SIZE_LIMIT);
+        detail::extract_docx_blocks(
+            docx_with_body("<w:sectPr/>"), [&] { ++polls; }, DOCX_MEMBER_SIZE_LIMIT);
         QCOMPARE(polls, 2);
 
         // Parsing runs whole before the first paragraph poll: a broken document reports its

@@ -45,75 +45,111 @@ void TestEdgeLiteralSpans::spans_data()
     QTest::addColumn<bool>("case_sensitive");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("hyphenated: start inside") << "x-ray" << "ray" << "start" << true << false << "";
-    QTest::newRow("hyphenated: end") << "x-ray" << "ray" << "end" << true << false << "(0,5)";
-    QTest::newRow("hyphenated: anywhere") << "x-ray" << "ra" << "anywhere" << true << false << "(0,5)";
-    QTest::newRow("hyphenated: whole literal") << "x-ray" << "x-ray" << "start" << true << false << "(0,5)";
-    QTest::newRow("doubled connector ends a token") << "a--b" << "b" << "start" << true << false << "(3,4)";
-    QTest::newRow("trailing connector ends a token") << "ab-" << "ab" << "start" << true << false << "(0,2)";
-    QTest::newRow("apostrophe joins when kept") << "we're" << "re" << "start" << true << false << "";
-    QTest::newRow("apostrophe separates when split") << "we're" << "re" << "start" << false << false << "(3,5)";
-    QTest::newRow("underscore separates") << "ab_cd" << "cd" << "start" << true << false << "(3,5)";
-    QTest::newRow("several occurrences, one span") << "banana" << "an" << "anywhere" << true << false << "(0,6)";
-    QTest::newRow("literal overlapping itself") << "aaa" << "aa" << "end" << true << false << "(0,3)";
-    QTest::newRow("overlapping literal, text with marks") << QStringLiteral("aaa e\u0301") << "aa" << "end" << true
-                                                          << false << "(0,3)";
-    QTest::newRow("case ignored") << "ab Ab AB aB" << "AB" << "start" << true << false
-                                  << "(0,2) (3,5) (6,8) (9,11)";
-    QTest::newRow("case kept") << "ab Ab AB aB" << "AB" << "start" << true << true << "(6,8)";
+    QTest::newRow("hyphenated: start inside") << "x-ray"
+                                              << "ray"
+                                              << "start" << true << false << "";
+    QTest::newRow("hyphenated: end") << "x-ray"
+                                     << "ray"
+                                     << "end" << true << false << "(0,5)";
+    QTest::newRow("hyphenated: anywhere") << "x-ray"
+                                          << "ra"
+                                          << "anywhere" << true << false << "(0,5)";
+    QTest::newRow("hyphenated: whole literal") << "x-ray"
+                                               << "x-ray"
+                                               << "start" << true << false << "(0,5)";
+    QTest::newRow("doubled connector ends a token") << "a--b"
+                                                    << "b"
+                                                    << "start" << true << false << "(3,4)";
+    QTest::newRow("trailing connector ends a token") << "ab-"
+                                                     << "ab"
+                                                     << "start" << true << false << "(0,2)";
+    QTest::newRow("apostrophe joins when kept") << "we're"
+                                                << "re"
+                                                << "start" << true << false << "";
+    QTest::newRow("apostrophe separates when split") << "we're"
+                                                     << "re"
+                                                     << "start" << false << false << "(3,5)";
+    QTest::newRow("underscore separates") << "ab_cd"
+                                          << "cd"
+                                          << "start" << true << false << "(3,5)";
+    QTest::newRow("several occurrences, one span") << "banana"
+                                                   << "an"
+                                                   << "anywhere" << true << false << "(0,6)";
+    QTest::newRow("literal overlapping itself") << "aaa"
+                                                << "aa"
+                                                << "end" << true << false << "(0,3)";
+    QTest::newRow("overlapping literal, text with marks") << QStringLiteral("aaa e\u0301") << "aa"
+                                                          << "end" << true << false << "(0,3)";
+    QTest::newRow("case ignored") << "ab Ab AB aB"
+                                  << "AB"
+                                  << "start" << true << false << "(0,2) (3,5) (6,8) (9,11)";
+    QTest::newRow("case kept") << "ab Ab AB aB"
+                               << "AB"
+                               << "start" << true << true << "(6,8)";
     QTest::newRow("any apostrophe form") << QStringLiteral("we're we\u2019re we\u02BCre we\u2018re")
                                          << QStringLiteral("we\u2019re") << "start" << true << false
                                          << "(0,5) (6,11) (12,17) (18,23)";
-    QTest::newRow("U+02BC is a letter in split mode") << QStringLiteral("na\u02BCvi") << "na" << "start" << false
-                                                      << false << "(0,5)";
-    QTest::newRow("edges of the text") << "ab cab" << "ab" << "end" << true << false << "(0,2) (3,6)";
-    QTest::newRow("empty text") << "" << "ab" << "start" << true << false << "";
+    QTest::newRow("U+02BC is a letter in split mode") << QStringLiteral("na\u02BCvi") << "na"
+                                                      << "start" << false << false << "(0,5)";
+    QTest::newRow("edges of the text") << "ab cab"
+                                       << "ab"
+                                       << "end" << true << false << "(0,2) (3,6)";
+    QTest::newRow("empty text") << ""
+                                << "ab"
+                                << "start" << true << false << "";
     // U+00DF folds to "ss", which the one-to-one probe never matches; U+0130 folds to "i"
     // and a dot; U+212A composes to "K". The token scan decides for such texts.
-    QTest::newRow("sharp s in the text") << QStringLiteral("Stra\u00dfe") << "sse" << "end" << true << false
-                                         << "none";
-    QTest::newRow("sharp s, word without s") << QStringLiteral("Stra\u00dfe trat") << "ra" << "anywhere" << true
-                                             << false << "(0,6) (7,11)";
-    QTest::newRow("dotted capital I in the text") << QStringLiteral("\u0130n in") << "in" << "start" << true
-                                                  << false << "none";
-    QTest::newRow("kelvin sign with case kept") << QStringLiteral("\u212Aelvin Kelvin") << "Ke" << "start" << true
-                                                << true << "none";
-    QTest::newRow("one-to-one case: long s") << QStringLiteral("\u017Ftar") << "st" << "start" << true << false
-                                             << "(0,4)";
-    QTest::newRow("emoji before the word shift no offset") << QStringLiteral("\U0001F600 x-ray") << "ray" << "end"
-                                                           << true << false << "(2,7)";
-    QTest::newRow("ends in the middle of the text") << "gray x-ray rays ray." << "ray" << "end" << true << false
-                                                    << "(0,4) (5,10) (16,19)";
+    QTest::newRow("sharp s in the text") << QStringLiteral("Stra\u00dfe") << "sse"
+                                         << "end" << true << false << "none";
+    QTest::newRow("sharp s, word without s") << QStringLiteral("Stra\u00dfe trat") << "ra"
+                                             << "anywhere" << true << false << "(0,6) (7,11)";
+    QTest::newRow("dotted capital I in the text") << QStringLiteral("\u0130n in") << "in"
+                                                  << "start" << true << false << "none";
+    QTest::newRow("kelvin sign with case kept") << QStringLiteral("\u212Aelvin Kelvin") << "Ke"
+                                                << "start" << true << true << "none";
+    QTest::newRow("one-to-one case: long s") << QStringLiteral("\u017Ftar") << "st"
+                                             << "start" << true << false << "(0,4)";
+    QTest::newRow("emoji before the word shift no offset") << QStringLiteral("\U0001F600 x-ray") << "ray"
+                                                           << "end" << true << false << "(2,7)";
+    QTest::newRow("ends in the middle of the text") << "gray x-ray rays ray."
+                                                    << "ray"
+                                                    << "end" << true << false << "(0,4) (5,10) (16,19)";
 
-    QTest::newRow("empty token") << "ab" << "" << "start" << true << false << "none";
-    QTest::newRow("non-ascii token") << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9") << "start"
-                                     << true << false << "none";
-    QTest::newRow("unknown edge") << "ab" << "ab" << "middle" << true << false << "none";
-    QTest::newRow("apostrophe while split") << "we're" << "we're" << "end" << false << false << "none";
+    QTest::newRow("empty token") << "ab"
+                                 << ""
+                                 << "start" << true << false << "none";
+    QTest::newRow("non-ascii token") << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9") << "start" << true
+                                     << false << "none";
+    QTest::newRow("unknown edge") << "ab"
+                                  << "ab"
+                                  << "middle" << true << false << "none";
+    QTest::newRow("apostrophe while split") << "we're"
+                                            << "we're"
+                                            << "end" << false << false << "none";
 
     // Where the bare probe would disagree with a scan of the tokens.
-    QTest::newRow("U+02BC at the query's edge") << " 'ab" << QStringLiteral("\u02BCab") << "start" << true << false
-                                                << "none";
-    QTest::newRow("mark after a letter: start") << QStringLiteral("a\u0301b") << "a" << "start" << true << false
-                                                << "";
-    QTest::newRow("mark after a letter: anywhere") << QStringLiteral("xa\u0301b ab") << "ab" << "anywhere" << true
-                                                   << false << "(5,7)";
-    QTest::newRow("mark after a space: anywhere") << QStringLiteral(" \u0301ab") << "ab" << "anywhere" << true
-                                                  << false << "(2,4)";
-    QTest::newRow("mark after a space: start") << QStringLiteral(" \u0301ab") << "ab" << "start" << true << false
-                                               << "(2,4)";
+    QTest::newRow("U+02BC at the query's edge")
+        << " 'ab" << QStringLiteral("\u02BCab") << "start" << true << false << "none";
+    QTest::newRow("mark after a letter: start") << QStringLiteral("a\u0301b") << "a"
+                                                << "start" << true << false << "";
+    QTest::newRow("mark after a letter: anywhere") << QStringLiteral("xa\u0301b ab") << "ab"
+                                                   << "anywhere" << true << false << "(5,7)";
+    QTest::newRow("mark after a space: anywhere") << QStringLiteral(" \u0301ab") << "ab"
+                                                  << "anywhere" << true << false << "(2,4)";
+    QTest::newRow("mark after a space: start") << QStringLiteral(" \u0301ab") << "ab"
+                                               << "start" << true << false << "(2,4)";
     QTest::newRow("decomposed token judged normalised") << QStringLiteral("cafe\u0301s fe\u0301") << "fe"
                                                         << "anywhere" << true << false << "";
-    QTest::newRow("word twice in a token, text with marks: start")
-        << QStringLiteral("abab xab e\u0301") << "ab" << "start" << true << false << "(0,4)";
-    QTest::newRow("word twice in a token, text with marks: end")
-        << QStringLiteral("abab xab e\u0301") << "ab" << "end" << true << false << "(0,4) (5,8)";
-    QTest::newRow("several marks after a space stay outside")
-        << QStringLiteral(" \u0301\u0301ab\u0301\u0301") << "ab" << "anywhere" << true << false << "(3,7)";
-    QTest::newRow("several marks after a letter join across a connector")
-        << QStringLiteral("x\u0301\u0301-ab") << "ab" << "anywhere" << true << false << "(0,6)";
-    QTest::newRow("mark later in the token") << QStringLiteral("abe\u0301") << "ab" << "start" << true << false
-                                             << "(0,4)";
+    QTest::newRow("word twice in a token, text with marks: start") << QStringLiteral("abab xab e\u0301") << "ab"
+                                                                   << "start" << true << false << "(0,4)";
+    QTest::newRow("word twice in a token, text with marks: end") << QStringLiteral("abab xab e\u0301") << "ab"
+                                                                 << "end" << true << false << "(0,4) (5,8)";
+    QTest::newRow("several marks after a space stay outside") << QStringLiteral(" \u0301\u0301ab\u0301\u0301") << "ab"
+                                                              << "anywhere" << true << false << "(3,7)";
+    QTest::newRow("several marks after a letter join across a connector") << QStringLiteral("x\u0301\u0301-ab") << "ab"
+                                                                          << "anywhere" << true << false << "(0,6)";
+    QTest::newRow("mark later in the token") << QStringLiteral("abe\u0301") << "ab"
+                                             << "start" << true << false << "(0,4)";
 }
 
 void TestEdgeLiteralSpans::spans()
@@ -133,14 +169,14 @@ void TestEdgeLiteralSpans::spans()
         return;
     }
     for (bool packed : {false, true}) {
-        const auto spans = literal_token_edge_spans(CodePointText(source), u(token), *which,
-                                                    keep_apostrophe_forms, case_sensitive, {}, packed);
+        const auto spans = literal_token_edge_spans(CodePointText(source), u(token), *which, keep_apostrophe_forms,
+                                                    case_sensitive, {}, packed);
         QCOMPARE(describe(spans), expected);
         if (spans) {
             QCOMPARE(std::holds_alternative<PackedTokenSpans>(*spans), packed);
         }
-        const auto wide = literal_token_edge_spans(std::u32string_view(source), u(token), *which,
-                                                   keep_apostrophe_forms, case_sensitive, {}, packed);
+        const auto wide = literal_token_edge_spans(std::u32string_view(source), u(token), *which, keep_apostrophe_forms,
+                                                   case_sensitive, {}, packed);
         QCOMPARE(describe(wide), expected);
     }
 }
@@ -170,10 +206,13 @@ void TestEdgeLiteralSpans::cancel_gives_empty_list()
     for (const SearchEdge edge : {SearchEdge::start, SearchEdge::end, SearchEdge::anywhere}) {
         for (bool packed : {false, true}) {
             int calls = 0;
-            const auto spans = literal_token_edge_spans(text, U"ray", edge, true, false, [&calls] {
-                ++calls;
-                return true;
-            }, packed);
+            const auto spans = literal_token_edge_spans(
+                text, U"ray", edge, true, false,
+                [&calls] {
+                    ++calls;
+                    return true;
+                },
+                packed);
             QVERIFY(spans.has_value());
             // A new plain empty list, not a packed container.
             QVERIFY(std::holds_alternative<std::vector<TokenSpan>>(*spans));
@@ -200,8 +239,8 @@ void TestEdgeLiteralSpans::cancel_polls_every_4096_matches()
     const CodePointText text(source);
     for (const SearchEdge edge : {SearchEdge::start, SearchEdge::end, SearchEdge::anywhere}) {
         int calls = 0;
-        const auto cancelled = literal_token_edge_spans(text, U"ab", edge, true, false,
-                                                        [&calls] { return ++calls == 2; });
+        const auto cancelled =
+            literal_token_edge_spans(text, U"ab", edge, true, false, [&calls] { return ++calls == 2; });
         QCOMPARE(describe(cancelled), QString());
         QCOMPARE(calls, 2);
 
@@ -224,12 +263,24 @@ void TestEdgeLiteralSpans::edge_pattern_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("start takes the whole token") << "ab" << "start" << true << "xab ab-cd's ab." << "(4,11) (12,14)";
-    QTest::newRow("start, split apostrophes") << "ab" << "start" << false << "ab-cd's" << "(0,5)";
-    QTest::newRow("end covers the literal") << "ab" << "end" << true << "ab-x x-ab ab's xab" << "(7,9) (16,18)";
-    QTest::newRow("end retries overlapping positions") << "aa" << "end" << true << "aaa" << "(1,3)";
-    QTest::newRow("no value: apostrophe while split") << "a'b" << "start" << false << "a'b" << "none";
-    QTest::newRow("no value: anywhere is no probe edge") << "ab" << "anywhere" << true << "ab" << "none";
+    QTest::newRow("start takes the whole token") << "ab"
+                                                 << "start" << true << "xab ab-cd's ab."
+                                                 << "(4,11) (12,14)";
+    QTest::newRow("start, split apostrophes") << "ab"
+                                              << "start" << false << "ab-cd's"
+                                              << "(0,5)";
+    QTest::newRow("end covers the literal") << "ab"
+                                            << "end" << true << "ab-x x-ab ab's xab"
+                                            << "(7,9) (16,18)";
+    QTest::newRow("end retries overlapping positions") << "aa"
+                                                       << "end" << true << "aaa"
+                                                       << "(1,3)";
+    QTest::newRow("no value: apostrophe while split") << "a'b"
+                                                      << "start" << false << "a'b"
+                                                      << "none";
+    QTest::newRow("no value: anywhere is no probe edge") << "ab"
+                                                         << "anywhere" << true << "ab"
+                                                         << "none";
 }
 
 void TestEdgeLiteralSpans::edge_pattern()
@@ -248,8 +299,7 @@ void TestEdgeLiteralSpans::edge_pattern()
         return;
     }
     QVERIFY(pattern);
-    QCOMPARE(literal_token_edge_pattern(u(token), *which, keep_apostrophe_forms).get(),
-             pattern.get());
+    QCOMPARE(literal_token_edge_pattern(u(token), *which, keep_apostrophe_forms).get(), pattern.get());
 
     const std::u32string source = u(text);
     const CodeUnits<char32_t> units{source.data(), source.size()};

@@ -19,8 +19,8 @@ private slots:
         QTest::newRow("blank") << QStringLiteral("   \t ") << 1 << QStringList{QString()};
         QTest::newRow("trimmed") << QStringLiteral("  hello  ") << 108 << QStringList{"hello"};
         QTest::newRow("exactly the target") << QStringLiteral("abcde") << 5 << QStringList{"abcde"};
-        QTest::newRow("space at the target") << QStringLiteral("aaaa bbbb cccc") << 9
-                                             << QStringList{"aaaa bbbb", "cccc"};
+        QTest::newRow("space at the target")
+            << QStringLiteral("aaaa bbbb cccc") << 9 << QStringList{"aaaa bbbb", "cccc"};
         QTest::newRow("tie goes left") << QStringLiteral("abc def ghi") << 5 << QStringList{"abc", "def", "ghi"};
         QTest::newRow("right is nearer") << QStringLiteral("abcdefg hijk lmn") << 10
                                          << QStringList{"abcdefg hijk", "lmn"};
@@ -28,24 +28,21 @@ private slots:
                                          << QStringList{"abcdefgh", "ijk lmn"};
         QTest::newRow("only a right boundary") << QStringLiteral("abcdef ghi") << 5 << QStringList{"abcdef", "ghi"};
         QTest::newRow("no whitespace") << QStringLiteral("abcdefghijkl") << 5 << QStringList{"abcdefghijkl"};
-        QTest::newRow("long rest without whitespace") << QStringLiteral("ab cdefghij") << 5
-                                                      << QStringList{"ab", "cdefghij"};
-        QTest::newRow("long word keeps its neighbour") << QStringLiteral("a bcdefgh ij") << 6
-                                                       << QStringList{"a bcdefgh", "ij"};
-        QTest::newRow("run of spaces vanishes") << QStringLiteral("abc    defgh") << 5
-                                                << QStringList{"abc", "defgh"};
-        QTest::newRow("line feed is a cut") << QStringLiteral("abc\ndef ghi") << 5
-                                            << QStringList{"abc", "def", "ghi"};
+        QTest::newRow("long rest without whitespace")
+            << QStringLiteral("ab cdefghij") << 5 << QStringList{"ab", "cdefghij"};
+        QTest::newRow("long word keeps its neighbour")
+            << QStringLiteral("a bcdefgh ij") << 6 << QStringList{"a bcdefgh", "ij"};
+        QTest::newRow("run of spaces vanishes") << QStringLiteral("abc    defgh") << 5 << QStringList{"abc", "defgh"};
+        QTest::newRow("line feed is a cut") << QStringLiteral("abc\ndef ghi") << 5 << QStringList{"abc", "def", "ghi"};
         QTest::newRow("no-break space is a cut") << QStringLiteral("a\u00a0b c") << 1 << QStringList{"a", "b", "c"};
-        QTest::newRow("zero-width space is no cut") << QStringLiteral("ab\u200bcd ef") << 3
-                                                    << QStringList{"ab\u200bcd", "ef"};
-        QTest::newRow("inner whitespace kept") << QStringLiteral("a\t\tb  c ddddddd") << 7
-                                               << QStringList{"a\t\tb  c", "ddddddd"};
+        QTest::newRow("zero-width space is no cut")
+            << QStringLiteral("ab\u200bcd ef") << 3 << QStringList{"ab\u200bcd", "ef"};
+        QTest::newRow("inner whitespace kept")
+            << QStringLiteral("a\t\tb  c ddddddd") << 7 << QStringList{"a\t\tb  c", "ddddddd"};
         // Offsets count code points: each emoji is one character, not two UTF-16 units.
         QTest::newRow("characters above U+FFFF")
             << QStringLiteral("\U0001F600\U0001F600\U0001F600 \U0001F600\U0001F600 x") << 4
-            << QStringList{QStringLiteral("\U0001F600\U0001F600\U0001F600"),
-                           QStringLiteral("\U0001F600\U0001F600 x")};
+            << QStringList{QStringLiteral("\U0001F600\U0001F600\U0001F600"), QStringLiteral("\U0001F600\U0001F600 x")};
         // U+FEFF is no whitespace, and a line that starts with it keeps it.
         QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab \uFEFFcd") << 3
                                              << QStringList{QStringLiteral("\uFEFFab"), QStringLiteral("\uFEFFcd")};
@@ -75,8 +72,7 @@ private slots:
                     wrap_at_nearest_space(text, target);
                     QFAIL("no error");
                 } catch (const InvalidArgumentError &error) {
-                    QCOMPARE(QString::fromUtf8(error.what()),
-                             QStringLiteral("target_characters must be at least 1"));
+                    QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("target_characters must be at least 1"));
                 }
             }
         }
@@ -88,8 +84,7 @@ private slots:
         cancel.set();
         // No cut needed: the event is never read.
         QCOMPARE(wrap_at_nearest_space(QStringLiteral("abcde"), 5, &cancel), QStringList{"abcde"});
-        QVERIFY_EXCEPTION_THROWN(wrap_at_nearest_space(QStringLiteral("abc def"), 5, &cancel),
-                                 TextProcessingCancelled);
+        QVERIFY_EXCEPTION_THROWN(wrap_at_nearest_space(QStringLiteral("abc def"), 5, &cancel), TextProcessingCancelled);
         // A whitespace-free rest longer than the target also runs a pass.
         QVERIFY_EXCEPTION_THROWN(wrap_at_nearest_space(QStringLiteral("abcdefgh"), 5, &cancel),
                                  TextProcessingCancelled);

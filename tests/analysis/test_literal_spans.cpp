@@ -64,49 +64,71 @@ void TestLiteralSpans::anchor_spans_data()
     QTest::newRow("curly query, case kept") << were << QStringLiteral("we\u2019re") << true << true << "12 17";
     QTest::newRow("apostrophes split, no U+02BC in text") << were << "we're" << false << false << "";
     QTest::newRow("non-ascii word") << "caf\u00e9 cafe" << QStringLiteral("caf\u00e9") << true << false << "none";
-    QTest::newRow("empty word") << "a b" << "" << true << false << "none";
-    QTest::newRow("hyphenated word") << "e-mail email-box e-mails e-mail." << "e-mail" << true << false
-                                     << "0 6 25 31";
-    QTest::newRow("connectors join only between atoms") << "b-a -a a. a.b a-" << "a" << true << false
-                                                        << "5 6 7 8 14 15";
-    QTest::newRow("underscore separates") << "a_b b_a" << "a" << true << false << "0 1 6 7";
-    QTest::newRow("doubled apostrophe separates") << "a''b a'" << "a" << true << false << "0 1 5 6";
-    QTest::newRow("it's kept") << "it's its it" << "it" << true << false << "9 11";
-    QTest::newRow("it's split") << "it's its it" << "it" << false << false << "0 2 9 11";
-    QTest::newRow("dotted word") << "U.S.A. U.S.A u.s.a" << "U.S.A" << true << false << "0 5 7 12 13 18";
-    QTest::newRow("longer run is no hit") << "aaa aa" << "aa" << true << false << "4 6";
-    QTest::newRow("U+02BC in text matches apostrophe") << "na\u02BCvi navi" << "na'vi" << true << false << "0 5";
-    QTest::newRow("mark after the hit attaches") << "cafe\u0301 cafe" << "cafe" << true << false << "6 10";
+    QTest::newRow("empty word") << "a b"
+                                << "" << true << false << "none";
+    QTest::newRow("hyphenated word") << "e-mail email-box e-mails e-mail."
+                                     << "e-mail" << true << false << "0 6 25 31";
+    QTest::newRow("connectors join only between atoms") << "b-a -a a. a.b a-"
+                                                        << "a" << true << false << "5 6 7 8 14 15";
+    QTest::newRow("underscore separates") << "a_b b_a"
+                                          << "a" << true << false << "0 1 6 7";
+    QTest::newRow("doubled apostrophe separates") << "a''b a'"
+                                                  << "a" << true << false << "0 1 5 6";
+    QTest::newRow("it's kept") << "it's its it"
+                               << "it" << true << false << "9 11";
+    QTest::newRow("it's split") << "it's its it"
+                                << "it" << false << false << "0 2 9 11";
+    QTest::newRow("dotted word") << "U.S.A. U.S.A u.s.a"
+                                 << "U.S.A" << true << false << "0 5 7 12 13 18";
+    QTest::newRow("longer run is no hit") << "aaa aa"
+                                          << "aa" << true << false << "4 6";
+    QTest::newRow("U+02BC in text matches apostrophe") << "na\u02BCvi navi"
+                                                       << "na'vi" << true << false << "0 5";
+    QTest::newRow("mark after the hit attaches") << "cafe\u0301 cafe"
+                                                 << "cafe" << true << false << "6 10";
     // The probe matches U+0130 and U+0131 for "i" and never "ss" for U+00DF, unlike the
     // normaliser: where the text holds such a character for a letter of the word, the
     // token scan decides.
-    QTest::newRow("dotted and dotless i in the text") << "\u0130stanbul \u0131stanbul istanbul" << "istanbul"
-                                                      << true << false << "none";
-    QTest::newRow("sharp s in the text") << "Stra\u00dfe strasse" << "strasse" << true << false << "none";
-    QTest::newRow("sharp s, word without s") << "Stra\u00dfe trat" << "trat" << true << false << "7 11";
-    QTest::newRow("ligature fi in the text") << "\ufb01t fit" << "fit" << true << false << "none";
-    QTest::newRow("kelvin sign ignoring case") << "\u212Aelvin Kelvin" << "kelvin" << true << false << "0 6 7 13";
-    QTest::newRow("kelvin sign with case kept") << "\u212Aelvin Kelvin" << "Kelvin" << true << true << "none";
-    QTest::newRow("kelvin sign, case kept, word without K") << "\u212Aelvin elf" << "elf" << true << true << "7 10";
-    QTest::newRow("long s") << "\u017F s S" << "s" << true << false << "0 1 2 3 4 5";
-    QTest::newRow("emoji before the word shift no offset") << "\U0001F600\U0001F600 we're" << "we're" << true
-                                                           << false << "3 8";
-    QTest::newRow("word at both edges") << "x-ray x-rays x-ray" << "x-ray" << true << false << "0 5 13 18";
-    QTest::newRow("special characters are literal") << "e.g. eg e-g" << "e.g" << true << false << "0 3";
+    QTest::newRow("dotted and dotless i in the text") << "\u0130stanbul \u0131stanbul istanbul"
+                                                      << "istanbul" << true << false << "none";
+    QTest::newRow("sharp s in the text") << "Stra\u00dfe strasse"
+                                         << "strasse" << true << false << "none";
+    QTest::newRow("sharp s, word without s") << "Stra\u00dfe trat"
+                                             << "trat" << true << false << "7 11";
+    QTest::newRow("ligature fi in the text") << "\ufb01t fit"
+                                             << "fit" << true << false << "none";
+    QTest::newRow("kelvin sign ignoring case") << "\u212Aelvin Kelvin"
+                                               << "kelvin" << true << false << "0 6 7 13";
+    QTest::newRow("kelvin sign with case kept") << "\u212Aelvin Kelvin"
+                                                << "Kelvin" << true << true << "none";
+    QTest::newRow("kelvin sign, case kept, word without K") << "\u212Aelvin elf"
+                                                            << "elf" << true << true << "7 10";
+    QTest::newRow("long s") << "\u017F s S"
+                            << "s" << true << false << "0 1 2 3 4 5";
+    QTest::newRow("emoji before the word shift no offset") << "\U0001F600\U0001F600 we're"
+                                                           << "we're" << true << false << "3 8";
+    QTest::newRow("word at both edges") << "x-ray x-rays x-ray"
+                                        << "x-ray" << true << false << "0 5 13 18";
+    QTest::newRow("special characters are literal") << "e.g. eg e-g"
+                                                    << "e.g" << true << false << "0 3";
 
     // Where the bare probe would disagree with a scan of the tokens.
-    QTest::newRow("split: U+02BC token still equals") << "na\u02BCvi" << QStringLiteral("na\u02BCvi") << false
-                                                      << false << "none";
-    QTest::newRow("split: U+0149 folds to an apostrophe and n") << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn")
-                                                                << false << false << "none";
-    QTest::newRow("split: U+0149 with case kept") << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn")
-                                                  << false << true << "";
-    QTest::newRow("split: apostrophe word, U+02BC in text") << "we\u02BCre" << "we're" << false << false << "none";
-    QTest::newRow("U+02BC at the word's edge") << "\u2019tis \u02BCtis" << QStringLiteral("\u02BCtis") << true
-                                               << false << "none";
-    QTest::newRow("mark after a space belongs to no token") << " \u0301word" << "word" << true << false << "2 6";
-    QTest::newRow("connector before a mark does not join") << "word-\u0301" << "word" << true << false << "0 4";
-    QTest::newRow("word after a marked atom and connector") << "e\u0301-word" << "word" << true << false << "";
+    QTest::newRow("split: U+02BC token still equals")
+        << "na\u02BCvi" << QStringLiteral("na\u02BCvi") << false << false << "none";
+    QTest::newRow("split: U+0149 folds to an apostrophe and n")
+        << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn") << false << false << "none";
+    QTest::newRow("split: U+0149 with case kept")
+        << QStringLiteral("a\u0149") << QStringLiteral("a\u02BCn") << false << true << "";
+    QTest::newRow("split: apostrophe word, U+02BC in text") << "we\u02BCre"
+                                                            << "we're" << false << false << "none";
+    QTest::newRow("U+02BC at the word's edge")
+        << "\u2019tis \u02BCtis" << QStringLiteral("\u02BCtis") << true << false << "none";
+    QTest::newRow("mark after a space belongs to no token") << " \u0301word"
+                                                            << "word" << true << false << "2 6";
+    QTest::newRow("connector before a mark does not join") << "word-\u0301"
+                                                           << "word" << true << false << "0 4";
+    QTest::newRow("word after a marked atom and connector") << "e\u0301-word"
+                                                            << "word" << true << false << "";
 }
 
 void TestLiteralSpans::anchor_spans()
@@ -118,12 +140,12 @@ void TestLiteralSpans::anchor_spans()
     QFETCH(QString, expected);
 
     const std::u32string source = u(text);
-    const auto spans = literal_token_anchor_spans(CodePointText(source), u(token), keep_apostrophe_forms,
-                                                  case_sensitive);
+    const auto spans =
+        literal_token_anchor_spans(CodePointText(source), u(token), keep_apostrophe_forms, case_sensitive);
     QCOMPARE(describe(spans), expected);
     // The plain-string form reads four bytes per character; it must agree with every width.
-    const auto wide = literal_token_anchor_spans(std::u32string_view(source), u(token), keep_apostrophe_forms,
-                                                 case_sensitive);
+    const auto wide =
+        literal_token_anchor_spans(std::u32string_view(source), u(token), keep_apostrophe_forms, case_sensitive);
     QCOMPARE(describe(wide), expected);
 }
 
@@ -174,11 +196,11 @@ void TestLiteralSpans::cancel_polls_every_512_hits()
 void TestLiteralSpans::cancel_without_hits_is_not_polled()
 {
     int calls = 0;
-    const auto spans = literal_token_anchor_spans(CodePointText(U"nothing here"), U"zebra", true, false, 100000,
-                                                  [&calls] {
-                                                      ++calls;
-                                                      return true;
-                                                  });
+    const auto spans =
+        literal_token_anchor_spans(CodePointText(U"nothing here"), U"zebra", true, false, 100000, [&calls] {
+            ++calls;
+            return true;
+        });
     QCOMPARE(describe(spans), QString());
     QCOMPARE(calls, 0);
 }

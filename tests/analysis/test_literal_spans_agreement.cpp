@@ -5,10 +5,10 @@
 // case folding (dotted and dotless i, sharp s, a ligature, the Kelvin sign), where the
 // literal paths must step aside.
 
+#include "analysis/text/text_tokens.h"
 #include "analysis/text/token_search/edge_literal_spans.h"
 #include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/token_search/single_character_spans.h"
-#include "analysis/text/text_tokens.h"
 
 #include <QtTest>
 
@@ -71,13 +71,19 @@ std::vector<TokenSpan> scan(std::u32string_view text, std::u32string_view needle
         const std::u32string candidate = normalize_word(token.text(text), case_sensitive);
         bool match = false;
         switch (mode) {
-        case Mode::equals: match = candidate == needle; break;
-        case Mode::starts_with: match = candidate.compare(0, needle.size(), needle) == 0; break;
+        case Mode::equals:
+            match = candidate == needle;
+            break;
+        case Mode::starts_with:
+            match = candidate.compare(0, needle.size(), needle) == 0;
+            break;
         case Mode::ends_with:
             match = candidate.size() >= needle.size() &&
                     candidate.compare(candidate.size() - needle.size(), needle.size(), needle) == 0;
             break;
-        case Mode::anywhere: match = candidate.find(needle) != std::u32string::npos; break;
+        case Mode::anywhere:
+            match = candidate.find(needle) != std::u32string::npos;
+            break;
         }
         if (match) {
             spans.emplace_back(int64_t(token.start), int64_t(token.end));

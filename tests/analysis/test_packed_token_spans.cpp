@@ -96,15 +96,13 @@ private slots:
         QTest::newRow("backward to far before") << v(-1) << v(-6) << v(-1) << QList<int>{4, 3, 2, 1, 0};
         QTest::newRow("empty range") << v(2) << v(2) << none << QList<int>{};
         QTest::newRow("far beyond both ends") << v(-100) << v(100) << none << QList<int>{0, 1, 2, 3, 4};
-        QTest::newRow("longest backward step") << none << none << v(std::numeric_limits<qint64>::min())
-                                               << QList<int>{4};
-        QTest::newRow("longest forward step") << none << none << v(std::numeric_limits<qint64>::max())
-                                              << QList<int>{0};
+        QTest::newRow("longest backward step")
+            << none << none << v(std::numeric_limits<qint64>::min()) << QList<int>{4};
+        QTest::newRow("longest forward step") << none << none << v(std::numeric_limits<qint64>::max()) << QList<int>{0};
         QTest::newRow("extreme bounds") << v(std::numeric_limits<qint64>::min())
                                         << v(std::numeric_limits<qint64>::max()) << v(2) << QList<int>{0, 2, 4};
         QTest::newRow("extreme bounds backward") << v(std::numeric_limits<qint64>::max())
-                                                 << v(std::numeric_limits<qint64>::min()) << v(-3)
-                                                 << QList<int>{4, 1};
+                                                 << v(std::numeric_limits<qint64>::min()) << v(-3) << QList<int>{4, 1};
     }
     void slices()
     {

@@ -17,7 +17,6 @@ namespace {
 
 using veldran::test::describe_spans;
 
-
 // A text prepared the way the token search prepares it, with the query's tokens.
 struct Prepared {
     CodePointText text;
@@ -73,49 +72,49 @@ private slots:
         QTest::addColumn<QString>("flags");  // i include comments, p partial final word, c case, s split
         QTest::addColumn<QString>("spans");
 
-        QTest::newRow("across punctuation") << QStringLiteral("yes, well") << QStringLiteral("yes well") << QString()
-                                            << QStringLiteral("(0,9)");
-        QTest::newRow("across a line break") << QStringLiteral("so yes\nwell") << QStringLiteral("Yes Well")
-                                             << QString() << QStringLiteral("(3,11)");
-        QTest::newRow("never across a speaker code") << QStringLiteral("a [B] b") << QStringLiteral("a b") << QString()
-                                                     << QString();
-        QTest::newRow("speaker code after the phrase") << QStringLiteral("a b [B] b") << QStringLiteral("a b")
-                                                       << QString() << QStringLiteral("(0,3)");
-        QTest::newRow("across a hidden comment") << QStringLiteral("a (laughs) b") << QStringLiteral("a b")
-                                                 << QString() << QStringLiteral("(0,12)");
-        QTest::newRow("searched comment is words") << QStringLiteral("a (laughs) b") << QStringLiteral("a b")
-                                                   << QStringLiteral("i") << QString();
+        QTest::newRow("across punctuation")
+            << QStringLiteral("yes, well") << QStringLiteral("yes well") << QString() << QStringLiteral("(0,9)");
+        QTest::newRow("across a line break")
+            << QStringLiteral("so yes\nwell") << QStringLiteral("Yes Well") << QString() << QStringLiteral("(3,11)");
+        QTest::newRow("never across a speaker code")
+            << QStringLiteral("a [B] b") << QStringLiteral("a b") << QString() << QString();
+        QTest::newRow("speaker code after the phrase")
+            << QStringLiteral("a b [B] b") << QStringLiteral("a b") << QString() << QStringLiteral("(0,3)");
+        QTest::newRow("across a hidden comment")
+            << QStringLiteral("a (laughs) b") << QStringLiteral("a b") << QString() << QStringLiteral("(0,12)");
+        QTest::newRow("searched comment is words")
+            << QStringLiteral("a (laughs) b") << QStringLiteral("a b") << QStringLiteral("i") << QString();
         QTest::newRow("into a searched comment") << QStringLiteral("a (laughs) b") << QStringLiteral("a laughs")
                                                  << QStringLiteral("i") << QStringLiteral("(0,9)");
         QTest::newRow("code inside a searched comment is no speaker start")
             << QStringLiteral("a (x [B] y) b") << QStringLiteral("x y") << QStringLiteral("i")
             << QStringLiteral("(3,10)");
-        QTest::newRow("repeated words overlap") << QStringLiteral("a a a") << QStringLiteral("a a") << QString()
-                                                << QStringLiteral("(0,3) (2,5)");
+        QTest::newRow("repeated words overlap")
+            << QStringLiteral("a a a") << QStringLiteral("a a") << QString() << QStringLiteral("(0,3) (2,5)");
         QTest::newRow("three words") << QStringLiteral("one two three two three") << QStringLiteral("two three")
                                      << QString() << QStringLiteral("(4,13) (14,23)");
         QTest::newRow("partial final word") << QStringLiteral("new york, new yoghurt") << QStringLiteral("new yo")
                                             << QStringLiteral("p") << QStringLiteral("(0,8) (10,21)");
-        QTest::newRow("partial only for the last word") << QStringLiteral("newer york") << QStringLiteral("new york")
-                                                        << QStringLiteral("p") << QString();
-        QTest::newRow("no partial without the option") << QStringLiteral("new york") << QStringLiteral("new yo")
-                                                       << QString() << QString();
-        QTest::newRow("fewer tokens than the query") << QStringLiteral("a") << QStringLiteral("a b") << QString()
-                                                     << QString();
-        QTest::newRow("another word between") << QStringLiteral("a c b") << QStringLiteral("a b") << QString()
-                                              << QString();
+        QTest::newRow("partial only for the last word")
+            << QStringLiteral("newer york") << QStringLiteral("new york") << QStringLiteral("p") << QString();
+        QTest::newRow("no partial without the option")
+            << QStringLiteral("new york") << QStringLiteral("new yo") << QString() << QString();
+        QTest::newRow("fewer tokens than the query")
+            << QStringLiteral("a") << QStringLiteral("a b") << QString() << QString();
+        QTest::newRow("another word between")
+            << QStringLiteral("a c b") << QStringLiteral("a b") << QString() << QString();
         QTest::newRow("case kept") << QStringLiteral("Yes well, yes well") << QStringLiteral("yes well")
                                    << QStringLiteral("c") << QStringLiteral("(10,18)");
         QTest::newRow("apostrophe forms") << QStringLiteral("WE\u2019RE here") << QStringLiteral("we're here")
                                           << QString() << QStringLiteral("(0,10)");
         QTest::newRow("split apostrophes") << QStringLiteral("we're here") << QStringLiteral("re here")
                                            << QStringLiteral("s") << QStringLiteral("(3,10)");
-        QTest::newRow("code points above U+FFFF") << QStringLiteral("\U0001F600\U0001F600 yes, \U0001F600 well")
-                                                  << QStringLiteral("yes well") << QString()
-                                                  << QStringLiteral("(3,14)");
-        QTest::newRow("non-ASCII first word") << QStringLiteral("\u00C9t\u00E9 chaud, \u00E9t\u00E9 froid")
-                                              << QStringLiteral("\u00E9t\u00E9 froid") << QString()
-                                              << QStringLiteral("(11,20)");
+        QTest::newRow("code points above U+FFFF")
+            << QStringLiteral("\U0001F600\U0001F600 yes, \U0001F600 well") << QStringLiteral("yes well") << QString()
+            << QStringLiteral("(3,14)");
+        QTest::newRow("non-ASCII first word")
+            << QStringLiteral("\u00C9t\u00E9 chaud, \u00E9t\u00E9 froid") << QStringLiteral("\u00E9t\u00E9 froid")
+            << QString() << QStringLiteral("(11,20)");
     }
 
     void finds_phrases()
@@ -139,8 +138,7 @@ private slots:
             QCOMPARE(describe_spans(find_token_matches(source, query, options)), spans);
         }
 
-        Prepared prepared(text, query, options.include_comments, options.case_sensitive,
-                          options.keep_apostrophe_forms);
+        Prepared prepared(text, query, options.include_comments, options.case_sensitive, options.keep_apostrophe_forms);
         prepared.arguments.partial_final_word = options.partial_final_word;
         QCOMPARE(describe_spans(phrase_matches_by_full_scan(prepared.arguments)), spans);
         // Anchors of a prefix-matched last word would have to hold the longer words too.
@@ -176,8 +174,8 @@ private slots:
         // always locate the first query word.
         TokenMatchOptions options;
         options.anchor_token_index = 1;
-        QCOMPARE(describe_spans(find_token_matches(CodePointText(QStringLiteral("x a b, a b")), QStringLiteral("a b"),
-                                             options)),
+        QCOMPARE(describe_spans(
+                     find_token_matches(CodePointText(QStringLiteral("x a b, a b")), QStringLiteral("a b"), options)),
                  QStringLiteral("(2,5) (7,10)"));
     }
 
@@ -193,7 +191,8 @@ private slots:
         // range and a trailing unpaired element are ignored.
         const std::vector<uint32_t> some{4, 5, 2, 3, 8, 9, 40, 41, 30};
         options.anchor_spans = &some;
-        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(4,7) (8,11)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)),
+                 QStringLiteral("(4,7) (8,11)"));
     }
 
     void preceding_word_far_before_its_anchor()
@@ -214,7 +213,8 @@ private slots:
         TokenMatchOptions options;
         options.preprocessed_speaker_starts = &starts;
         QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("b a"), options)), QString());
-        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)), QStringLiteral("(0,3) (4,7)"));
+        QCOMPARE(describe_spans(find_token_matches(text, QStringLiteral("a b"), options)),
+                 QStringLiteral("(0,3) (4,7)"));
         QCOMPARE(speaker_starts_of(mask_parenthetical_comments(CodePointText(QStringLiteral("[A] x (y [B]) [C]")))),
                  (std::vector<uint32_t>{0, 14}));
     }
@@ -270,13 +270,13 @@ private slots:
     // what the full scan finds, whichever query word the anchors locate.
     void anchored_and_full_scan_agree()
     {
-        const QStringList pieces{QStringLiteral("a"),       QStringLiteral("b"),       QStringLiteral("A"),
-                                 QStringLiteral("ab"),      QStringLiteral("a-b"),     QStringLiteral("a'b"),
-                                 QStringLiteral("b\u2019a"), QStringLiteral("\u00E1"), QStringLiteral("a\u0301"),
-                                 QStringLiteral(" "),       QStringLiteral(", "),      QStringLiteral("\n"),
-                                 QStringLiteral(" [S] "),   QStringLiteral(" (c a) "), QStringLiteral("("),
-                                 QStringLiteral(")"),       QStringLiteral("\U0001F600"), QStringLiteral("_"),
-                                 QStringLiteral("  "),      QStringLiteral("b.")};
+        const QStringList pieces{QStringLiteral("a"),        QStringLiteral("b"),          QStringLiteral("A"),
+                                 QStringLiteral("ab"),       QStringLiteral("a-b"),        QStringLiteral("a'b"),
+                                 QStringLiteral("b\u2019a"), QStringLiteral("\u00E1"),     QStringLiteral("a\u0301"),
+                                 QStringLiteral(" "),        QStringLiteral(", "),         QStringLiteral("\n"),
+                                 QStringLiteral(" [S] "),    QStringLiteral(" (c a) "),    QStringLiteral("("),
+                                 QStringLiteral(")"),        QStringLiteral("\U0001F600"), QStringLiteral("_"),
+                                 QStringLiteral("  "),       QStringLiteral("b.")};
         const QStringList queries{QStringLiteral("a b"),   QStringLiteral("a a"),   QStringLiteral("b a b"),
                                   QStringLiteral("ab a"),  QStringLiteral("a-b b"), QStringLiteral("\u00E1 a"),
                                   QStringLiteral("a'b a"), QStringLiteral("b a")};
@@ -300,11 +300,12 @@ private slots:
                     // Anchors of equal words miss the longer words a prefix accepts.
                     continue;
                 }
-                QVERIFY2(anchored == full, qPrintable(QStringLiteral("text «%1» query «%2» flags %3 anchor %4: %5 vs %6")
-                                                          .arg(text, query)
-                                                          .arg(flags & 15U)
-                                                          .arg(k)
-                                                          .arg(anchored, full)));
+                QVERIFY2(anchored == full,
+                         qPrintable(QStringLiteral("text «%1» query «%2» flags %3 anchor %4: %5 vs %6")
+                                        .arg(text, query)
+                                        .arg(flags & 15U)
+                                        .arg(k)
+                                        .arg(anchored, full)));
             }
         }
     }

@@ -91,31 +91,40 @@ void TestSingleCharacterSpans::spans_data()
     QTest::newRow("s with case kept") << street << "s" << true << true << "(7,9) (12,18)";
     const QString joined = QStringLiteral("x-ray e.g. we're rock'n'roll");
     QTest::newRow("connectors join, apostrophes kept") << joined << "r" << true << false << "(0,5) (11,16) (17,28)";
-    QTest::newRow("connectors join, apostrophes split") << joined << "r" << false << false
-                                                        << "(0,5) (14,16) (17,21) (24,28)";
-    QTest::newRow("one span per word") << "banana" << "a" << true << false << "(0,6)";
-    QTest::newRow("underscore separates") << "a_a" << "a" << true << false << "(0,1) (2,3)";
-    QTest::newRow("doubled and trailing connectors") << "a.b.c a..b a." << "b" << true << false << "(0,5) (9,10)";
+    QTest::newRow("connectors join, apostrophes split")
+        << joined << "r" << false << false << "(0,5) (14,16) (17,21) (24,28)";
+    QTest::newRow("one span per word") << "banana"
+                                       << "a" << true << false << "(0,6)";
+    QTest::newRow("underscore separates") << "a_a"
+                                          << "a" << true << false << "(0,1) (2,3)";
+    QTest::newRow("doubled and trailing connectors") << "a.b.c a..b a."
+                                                     << "b" << true << false << "(0,5) (9,10)";
     QTest::newRow("ligature holds f") << QStringLiteral("\ufb01ne fine") << "f" << true << false << "(0,3) (4,8)";
     QTest::newRow("ligature holds i") << QStringLiteral("\ufb01ne fine") << "i" << true << false << "(0,3) (4,8)";
-    QTest::newRow("U+02BC is a letter in split mode") << QStringLiteral("na\u02BCvi it") << "v" << false << false
-                                                      << "(0,5)";
-    QTest::newRow("emoji before the word shift no offset") << QStringLiteral("\U0001F600 \U0001F600 wave") << "v"
-                                                           << true << false << "(4,8)";
-    QTest::newRow("empty text") << "" << "a" << true << false << "";
-    QTest::newRow("no hit") << "xyz" << "a" << true << false << "";
+    QTest::newRow("U+02BC is a letter in split mode")
+        << QStringLiteral("na\u02BCvi it") << "v" << false << false << "(0,5)";
+    QTest::newRow("emoji before the word shift no offset")
+        << QStringLiteral("\U0001F600 \U0001F600 wave") << "v" << true << false << "(4,8)";
+    QTest::newRow("empty text") << ""
+                                << "a" << true << false << "";
+    QTest::newRow("no hit") << "xyz"
+                            << "a" << true << false << "";
 
-    QTest::newRow("empty needle") << "abc" << "" << true << false << "none";
-    QTest::newRow("two characters") << "abc" << "ab" << true << false << "none";
-    QTest::newRow("sharp s folds to two") << QStringLiteral("Stra\u00dfe") << QStringLiteral("\u00df") << true
-                                          << false << "none";
-    QTest::newRow("sharp s with case kept") << QStringLiteral("Stra\u00dfe") << QStringLiteral("\u00df") << true
-                                            << true << "(0,6)";
+    QTest::newRow("empty needle") << "abc"
+                                  << "" << true << false << "none";
+    QTest::newRow("two characters") << "abc"
+                                    << "ab" << true << false << "none";
+    QTest::newRow("sharp s folds to two")
+        << QStringLiteral("Stra\u00dfe") << QStringLiteral("\u00df") << true << false << "none";
+    QTest::newRow("sharp s with case kept")
+        << QStringLiteral("Stra\u00dfe") << QStringLiteral("\u00df") << true << true << "(0,6)";
     QTest::newRow("dotted capital I folds to two") << "x" << QStringLiteral("\u0130") << true << false << "none";
 
     // Where widening from a hit would disagree with a scan of the tokens.
-    QTest::newRow("straight apostrophe needle") << "a'b ' c" << "'" << false << false << "none";
-    QTest::newRow("non-letter needle") << "a-b" << "-" << true << false << "none";
+    QTest::newRow("straight apostrophe needle") << "a'b ' c"
+                                                << "'" << false << false << "none";
+    QTest::newRow("non-letter needle") << "a-b"
+                                       << "-" << true << false << "none";
     QTest::newRow("mark after a space") << QStringLiteral(" \u0301b") << "b" << true << false << "none";
     QTest::newRow("decomposed letter") << QStringLiteral("s\u0301") << "s" << true << false << "none";
     QTest::newRow("composing jamo") << QStringLiteral("\u1100\u1161") << QStringLiteral("\u1100") << true << false
@@ -131,8 +140,8 @@ void TestSingleCharacterSpans::spans()
     QFETCH(QString, expected);
 
     const std::u32string source = u(text);
-    const auto spans = single_character_containing_token_spans(CodePointText(source), u(needle),
-                                                               keep_apostrophe_forms, case_sensitive);
+    const auto spans = single_character_containing_token_spans(CodePointText(source), u(needle), keep_apostrophe_forms,
+                                                               case_sensitive);
     QCOMPARE(describe(spans), expected);
     const auto wide = single_character_containing_token_spans(std::u32string_view(source), u(needle),
                                                               keep_apostrophe_forms, case_sensitive);
@@ -148,8 +157,8 @@ void TestSingleCharacterSpans::cancel_polls_every_4096_hits()
     const CodePointText source(text);
 
     int calls = 0;
-    const auto cancelled = single_character_containing_token_spans(source, U"a", true, false,
-                                                                   [&calls] { return ++calls == 2; });
+    const auto cancelled =
+        single_character_containing_token_spans(source, U"a", true, false, [&calls] { return ++calls == 2; });
     QCOMPARE(describe(cancelled), QString());  // an empty list, not no value
     QCOMPARE(calls, 2);
 
@@ -164,11 +173,11 @@ void TestSingleCharacterSpans::cancel_polls_every_4096_hits()
 
     // Hits inside a word already reported count as hits too.
     calls = 0;
-    const auto one_word = single_character_containing_token_spans(CodePointText(std::u32string(4097, U'a')), U"a",
-                                                                  true, false, [&calls] {
-                                                                      ++calls;
-                                                                      return false;
-                                                                  });
+    const auto one_word =
+        single_character_containing_token_spans(CodePointText(std::u32string(4097, U'a')), U"a", true, false, [&calls] {
+            ++calls;
+            return false;
+        });
     QCOMPARE(describe(one_word), QStringLiteral("(0,4097)"));
     QCOMPARE(calls, 2);
 }

@@ -40,12 +40,10 @@ private slots:
         QTest::addColumn<QStringList>("listed");   // find_speaker_codes
 
         QTest::newRow("empty") << QString() << QString() << QString() << QString() << QStringList();
-        QTest::newRow("plain, stray closing")
-            << QStringLiteral("a ) b") << QStringLiteral("a ) b") << QStringLiteral("a ) b") << QStringLiteral("a ) b")
-            << QStringList();
-        QTest::newRow("nested comment")
-            << QStringLiteral("(a (b) c) d") << spaces(10) + "d" << QStringLiteral("(a (b) c) d") << spaces(10) + "d"
-            << QStringList();
+        QTest::newRow("plain, stray closing") << QStringLiteral("a ) b") << QStringLiteral("a ) b")
+                                              << QStringLiteral("a ) b") << QStringLiteral("a ) b") << QStringList();
+        QTest::newRow("nested comment") << QStringLiteral("(a (b) c) d") << spaces(10) + "d"
+                                        << QStringLiteral("(a (b) c) d") << spaces(10) + "d" << QStringList();
         QTest::newRow("comment over a line feed")
             << QStringLiteral("one (two\nthree) four") << "one" + spaces(5) + "\n" + spaces(7) + "four"
             << QStringLiteral("one (two\nthree) four") << "one" + spaces(5) + "\n" + spaces(7) + "four"
@@ -53,37 +51,32 @@ private slots:
         QTest::newRow("stray closing then unclosed")
             << QStringLiteral("a (b)) c (d") << "a" + spaces(4) + ") c" + spaces(3) << QStringLiteral("a (b)) c (d")
             << "a" + spaces(4) + ") c" + spaces(3) << QStringList();
-        QTest::newRow("outer never closed") << QStringLiteral("((a) b") << spaces(6) << QStringLiteral("((a) b")
-                                            << spaces(6) << QStringList();
+        QTest::newRow("outer never closed")
+            << QStringLiteral("((a) b") << spaces(6) << QStringLiteral("((a) b") << spaces(6) << QStringList();
         QTest::newRow("tab and carriage return blanked")
             << QStringLiteral("(a\tb\r\nc) d") << spaces(5) + "\n" + spaces(2) + " d" << QStringLiteral("(a\tb\r\nc) d")
             << spaces(5) + "\n" + spaces(2) + " d" << QStringList();
-        QTest::newRow("codes")
-            << QStringLiteral("[A] hello [B C] x") << QStringLiteral("[A] hello [B C] x")
-            << spaces(4) + "hello" + spaces(7) + "x" << spaces(4) + "hello" + spaces(7) + "x"
-            << QStringList{"A", "B C"};
+        QTest::newRow("codes") << QStringLiteral("[A] hello [B C] x") << QStringLiteral("[A] hello [B C] x")
+                               << spaces(4) + "hello" + spaces(7) + "x" << spaces(4) + "hello" + spaces(7) + "x"
+                               << QStringList{"A", "B C"};
         QTest::newRow("code cannot cross a line feed")
             << QStringLiteral("[A\nB]") << QStringLiteral("[A\nB]") << QStringLiteral("[A\nB]")
             << QStringLiteral("[A\nB]") << QStringList();
-        QTest::newRow("carriage return inside a code")
-            << QStringLiteral("[A\r] x") << QStringLiteral("[A\r] x") << spaces(5) + "x" << spaces(5) + "x"
-            << QStringList{"A\r"};
-        QTest::newRow("inner opening bracket") << QStringLiteral("[a[b]") << QStringLiteral("[a[b]") << spaces(5)
-                                               << spaces(5) << QStringList{"a[b"};
-        QTest::newRow("first closing bracket ends")
-            << QStringLiteral("[a]b]") << QStringLiteral("[a]b]") << spaces(3) + "b]" << spaces(3) + "b]"
-            << QStringList{"a"};
+        QTest::newRow("carriage return inside a code") << QStringLiteral("[A\r] x") << QStringLiteral("[A\r] x")
+                                                       << spaces(5) + "x" << spaces(5) + "x" << QStringList{"A\r"};
+        QTest::newRow("inner opening bracket")
+            << QStringLiteral("[a[b]") << QStringLiteral("[a[b]") << spaces(5) << spaces(5) << QStringList{"a[b"};
+        QTest::newRow("first closing bracket ends") << QStringLiteral("[a]b]") << QStringLiteral("[a]b]")
+                                                    << spaces(3) + "b]" << spaces(3) + "b]" << QStringList{"a"};
         QTest::newRow("empty code") << QStringLiteral("[]") << QStringLiteral("[]") << spaces(2) << spaces(2)
                                     << QStringList{""};
         QTest::newRow("repeated codes") << QStringLiteral("[A][A][]") << QStringLiteral("[A][A][]") << spaces(8)
                                         << spaces(8) << QStringList{"A", "A", ""};
         QTest::newRow("code inside comment")
             << QStringLiteral("[A] (aside [B]) [C]") << "[A]" + spaces(13) + "[C]"
-            << spaces(4) + "(aside" + spaces(4) + ")" + spaces(4) << spaces(19)
-            << QStringList{"A", "C"};
-        QTest::newRow("code with inner bracket")
-            << QStringLiteral("[A [B] c") << QStringLiteral("[A [B] c") << spaces(7) + "c" << spaces(7) + "c"
-            << QStringList{"A [B"};
+            << spaces(4) + "(aside" + spaces(4) + ")" + spaces(4) << spaces(19) << QStringList{"A", "C"};
+        QTest::newRow("code with inner bracket") << QStringLiteral("[A [B] c") << QStringLiteral("[A [B] c")
+                                                 << spaces(7) + "c" << spaces(7) + "c" << QStringList{"A [B"};
         QTest::newRow("comment swallows closing bracket")
             << QStringLiteral("[A (x] hello") << "[A" + spaces(10) << spaces(7) + "hello"
             << "[A" + spaces(10) << QStringList();
@@ -100,10 +93,11 @@ private slots:
         // (built from a QChar: QString::fromUtf8 would drop it).
         const QString bom(QChar(0xFEFF));
         QTest::newRow("leading U+FEFF kept")
-            << bom + "(a) [B] c" << bom + spaces(3) + " [B] c" << bom + "(a)" + spaces(4) + " c" << bom + spaces(8) + "c"
-            << QStringList{"B"};
+            << bom + "(a) [B] c" << bom + spaces(3) + " [B] c" << bom + "(a)" + spaces(4) + " c"
+            << bom + spaces(8) + "c" << QStringList{"B"};
         QTest::newRow("code starting with U+FEFF")
-            << "[" + bom + "A] x" << "[" + bom + "A] x" << spaces(5) + "x" << spaces(5) + "x" << QStringList{bom + "A"};
+            << "[" + bom + "A] x"
+            << "[" + bom + "A] x" << spaces(5) + "x" << spaces(5) + "x" << QStringList{bom + "A"};
     }
     void masks()
     {

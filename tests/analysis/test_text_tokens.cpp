@@ -161,8 +161,7 @@ private slots:
         QTest::addColumn<int>("pos");
         QTest::addColumn<int>("endpos");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("start inside a word") << QStringLiteral("hello world") << 2 << -1
-                                             << QStringList{"llo", "world"};
+        QTest::newRow("start inside a word") << QStringLiteral("hello world") << 2 << -1 << QStringList{"llo", "world"};
         QTest::newRow("end after hyphen") << QStringLiteral("a-b") << 0 << 2 << QStringList{"a"};
         QTest::newRow("end inside atom") << QStringLiteral("a-bcd") << 0 << 4 << QStringList{"a-bc"};
         QTest::newRow("end after apostrophe") << QStringLiteral("we're") << 0 << 3 << QStringList{"we"};
@@ -182,8 +181,7 @@ private slots:
         const CodePointText source(text);
         const std::u32string text32 = source.to_utf32();
         QCOMPARE(texts_of(WORD_PATTERN.findall(source, static_cast<size_t>(pos), end)), expected);
-        QCOMPARE(texts_of(WORD_PATTERN.findall(std::u32string_view(text32), static_cast<size_t>(pos), end)),
-                 expected);
+        QCOMPARE(texts_of(WORD_PATTERN.findall(std::u32string_view(text32), static_cast<size_t>(pos), end)), expected);
         QStringList lazy;
         for (const TokenMatch &m : WORD_PATTERN.finditer(source, static_cast<size_t>(pos), end)) {
             lazy << m.qtext(source);
@@ -266,8 +264,7 @@ private slots:
         QTest::newRow("right quote with case") << QString::fromUtf8("We’RE") << true << QStringLiteral("We'RE");
         QTest::newRow("left quote") << QString::fromUtf8("WE‘RE") << false << QStringLiteral("we're");
         QTest::newRow("modifier apostrophe") << QString::fromUtf8("ʼtis") << false << QStringLiteral("'tis");
-        QTest::newRow("greek, no final sigma") << QString::fromUtf8("ΣΊΣΥΦΟΣ") << false
-                                               << QString::fromUtf8("σίσυφοσ");
+        QTest::newRow("greek, no final sigma") << QString::fromUtf8("ΣΊΣΥΦΟΣ") << false << QString::fromUtf8("σίσυφοσ");
         QTest::newRow("ligature") << QString::fromUtf8("ﬁ") << false << QStringLiteral("fi");
         QTest::newRow("decomposed composes") << QString::fromUtf8("Cafe\u0301") << false << QString::fromUtf8("café");
         QTest::newRow("fold not renormalised") << QString::fromUtf8("\u01F0") << false << QString::fromUtf8("j\u030C");
@@ -278,8 +275,8 @@ private slots:
         QTest::newRow("jamo compose") << QString::fromUtf8("\u1100\u1161\u11A8") << true << QString::fromUtf8("\uAC01");
         QTest::newRow("singleton decomposition") << QString::fromUtf8("\u212B") << false << QString::fromUtf8("å");
         QTest::newRow("final sigma folds") << QString::fromUtf8("ΛΌΓΟς") << false << QString::fromUtf8("λόγοσ");
-        QTest::newRow("fold yields modifier apostrophe") << QString::fromUtf8("\u0149") << false
-                                                         << QStringLiteral("'n");
+        QTest::newRow("fold yields modifier apostrophe")
+            << QString::fromUtf8("\u0149") << false << QStringLiteral("'n");
         QTest::newRow("leading U+FEFF kept") << QString(QChar(0xFEFF)) + "Ab" << false << QString(QChar(0xFEFF)) + "ab";
         QTest::newRow("cyrillic with case") << QString::fromUtf8("Мир’s") << true << QString::fromUtf8("Мир's");
     }
@@ -423,8 +420,8 @@ private slots:
 
         QCOMPARE(COMBINING_MARK_CHARACTERS.size(), size_t(2450));
         QVERIFY(COMBINING_MARK_CHARACTERS.contains(0x0301));
-        QVERIFY(COMBINING_MARK_CHARACTERS.contains(0x20DD));    // enclosing
-        QVERIFY(COMBINING_MARK_CHARACTERS.contains(0xE01EF));   // last variation selector
+        QVERIFY(COMBINING_MARK_CHARACTERS.contains(0x20DD));   // enclosing
+        QVERIFY(COMBINING_MARK_CHARACTERS.contains(0xE01EF));  // last variation selector
         QVERIFY(!COMBINING_MARK_CHARACTERS.contains(0x02BC));  // a letter
         QVERIFY(!COMBINING_MARK_CHARACTERS.contains(0xE01F0));
     }

@@ -13,7 +13,6 @@ namespace {
 
 using veldran::test::describe_spans;
 
-
 // Option flags of a table row, as letters: c case-sensitive, x exclude exact, s split
 // apostrophe forms, i include comments, p partial final word.
 TokenMatchOptions options_from(const QString &mode, const QString &flags)
@@ -48,21 +47,22 @@ private slots:
 
         QTest::newRow("equals folds case") << QStringLiteral("Hello hello HELLO help") << QStringLiteral("hello")
                                            << equals << QString() << QStringLiteral("(0,5) (6,11) (12,17)");
-        QTest::newRow("equals keeps case") << QStringLiteral("Hello hello HELLO") << QStringLiteral("hello")
-                                           << equals << QStringLiteral("c") << QStringLiteral("(6,11)");
-        QTest::newRow("full case folding") << QStringLiteral("STRASSE Stra\u00DFe strasse") << QStringLiteral("stra\u00DFe")
-                                           << equals << QString() << QStringLiteral("(0,7) (8,14) (15,22)");
-        QTest::newRow("never inside a speaker code") << QStringLiteral("[A] A a") << QStringLiteral("A") << equals
-                                                     << QString() << QStringLiteral("(4,5) (6,7)");
-        QTest::newRow("comment hidden") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs")
-                                        << equals << QString() << QStringLiteral("(13,19)");
-        QTest::newRow("comment searched") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs")
-                                          << equals << QStringLiteral("i") << QStringLiteral("(5,11) (13,19)");
+        QTest::newRow("equals keeps case") << QStringLiteral("Hello hello HELLO") << QStringLiteral("hello") << equals
+                                           << QStringLiteral("c") << QStringLiteral("(6,11)");
+        QTest::newRow("full case folding")
+            << QStringLiteral("STRASSE Stra\u00DFe strasse") << QStringLiteral("stra\u00DFe") << equals << QString()
+            << QStringLiteral("(0,7) (8,14) (15,22)");
+        QTest::newRow("never inside a speaker code")
+            << QStringLiteral("[A] A a") << QStringLiteral("A") << equals << QString() << QStringLiteral("(4,5) (6,7)");
+        QTest::newRow("comment hidden") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs") << equals
+                                        << QString() << QStringLiteral("(13,19)");
+        QTest::newRow("comment searched") << QStringLiteral("yes (laughs) laughs") << QStringLiteral("laughs") << equals
+                                          << QStringLiteral("i") << QStringLiteral("(5,11) (13,19)");
         QTest::newRow("apostrophe forms are one")
             << QStringLiteral("we\u2019re WE\u2018RE we're we\u02BCre") << QStringLiteral("We're") << equals
             << QString() << QStringLiteral("(0,5) (6,11) (12,17) (18,23)");
-        QTest::newRow("curly query, straight text") << QStringLiteral("we're") << QStringLiteral("we\u2019re")
-                                                    << equals << QString() << QStringLiteral("(0,5)");
+        QTest::newRow("curly query, straight text") << QStringLiteral("we're") << QStringLiteral("we\u2019re") << equals
+                                                    << QString() << QStringLiteral("(0,5)");
         QTest::newRow("split apostrophes: whole word never matches")
             << QStringLiteral("we're here") << QStringLiteral("we're") << equals << QStringLiteral("s") << QString();
         QTest::newRow("split apostrophes: part matches") << QStringLiteral("we're here") << QStringLiteral("re")
@@ -71,62 +71,59 @@ private slots:
                                                       << equals << QString() << QStringLiteral("(11,15)");
         QTest::newRow("starts with") << QStringLiteral("well-known well unwell") << QStringLiteral("well") << starts
                                      << QString() << QStringLiteral("(0,10) (11,15)");
-        QTest::newRow("starts with, exact excluded") << QStringLiteral("well-known well unwell")
-                                                     << QStringLiteral("well") << starts << QStringLiteral("x")
-                                                     << QStringLiteral("(0,10)");
+        QTest::newRow("starts with, exact excluded")
+            << QStringLiteral("well-known well unwell") << QStringLiteral("well") << starts << QStringLiteral("x")
+            << QStringLiteral("(0,10)");
         QTest::newRow("ends with") << QStringLiteral("well-known well unwell") << QStringLiteral("WELL") << ends
                                    << QString() << QStringLiteral("(11,15) (16,22)");
-        QTest::newRow("ends with, exact excluded") << QStringLiteral("well-known well unwell")
-                                                   << QStringLiteral("well") << ends << QStringLiteral("x")
-                                                   << QStringLiteral("(16,22)");
+        QTest::newRow("ends with, exact excluded") << QStringLiteral("well-known well unwell") << QStringLiteral("well")
+                                                   << ends << QStringLiteral("x") << QStringLiteral("(16,22)");
         QTest::newRow("anywhere") << QStringLiteral("banana band ban nab") << QStringLiteral("an") << anywhere
                                   << QString() << QStringLiteral("(0,6) (7,11) (12,15)");
-        QTest::newRow("anywhere, exact excluded") << QStringLiteral("banana an ban") << QStringLiteral("an")
-                                                  << anywhere << QStringLiteral("x")
-                                                  << QStringLiteral("(0,6) (10,13)");
-        QTest::newRow("anywhere, one character") << QStringLiteral("Stra\u00DFe is a street; STRESS.")
-                                                 << QStringLiteral("s") << anywhere << QString()
-                                                 << QStringLiteral("(0,6) (7,9) (12,18) (20,26)");
+        QTest::newRow("anywhere, exact excluded") << QStringLiteral("banana an ban") << QStringLiteral("an") << anywhere
+                                                  << QStringLiteral("x") << QStringLiteral("(0,6) (10,13)");
+        QTest::newRow("anywhere, one character")
+            << QStringLiteral("Stra\u00DFe is a street; STRESS.") << QStringLiteral("s") << anywhere << QString()
+            << QStringLiteral("(0,6) (7,9) (12,18) (20,26)");
         QTest::newRow("equals ignores exclude exact") << QStringLiteral("well well-known") << QStringLiteral("well")
                                                       << equals << QStringLiteral("x") << QStringLiteral("(0,4)");
-        QTest::newRow("unknown mode acts as equals") << QStringLiteral("well well-known") << QStringLiteral("well")
-                                                     << QStringLiteral("Equals") << QString()
-                                                     << QStringLiteral("(0,4)");
+        QTest::newRow("unknown mode acts as equals")
+            << QStringLiteral("well well-known") << QStringLiteral("well") << QStringLiteral("Equals") << QString()
+            << QStringLiteral("(0,4)");
         QTest::newRow("unknown mode with exclude exact matches nothing")
             << QStringLiteral("well well-known") << QStringLiteral("well") << QStringLiteral("Equals")
             << QStringLiteral("x") << QString();
         QTest::newRow("partial final word has no effect on one word")
             << QStringLiteral("new newer") << QStringLiteral("new") << equals << QStringLiteral("p")
             << QStringLiteral("(0,3)");
-        QTest::newRow("offsets count code points") << QStringLiteral("\U0001F600 \U0001F600\u00E9 hello")
-                                                   << QStringLiteral("hello") << equals << QString()
-                                                   << QStringLiteral("(5,10)");
+        QTest::newRow("offsets count code points")
+            << QStringLiteral("\U0001F600 \U0001F600\u00E9 hello") << QStringLiteral("hello") << equals << QString()
+            << QStringLiteral("(5,10)");
         QTest::newRow("non-ASCII query with characters above U+FFFF")
             << QStringLiteral("\U0001D400\u00E9 x \U0001D400\u00C9") << QStringLiteral("\U0001D400\u00E9") << equals
             << QString() << QStringLiteral("(0,2) (5,7)");
-        QTest::newRow("decomposed text matches precomposed query") << QStringLiteral("cafe\u0301 cafe")
-                                                                   << QStringLiteral("caf\u00E9") << equals
-                                                                   << QString() << QStringLiteral("(0,5)");
+        QTest::newRow("decomposed text matches precomposed query")
+            << QStringLiteral("cafe\u0301 cafe") << QStringLiteral("caf\u00E9") << equals << QString()
+            << QStringLiteral("(0,5)");
         QTest::newRow("empty text") << QString() << QStringLiteral("a") << anywhere << QString() << QString();
-        QTest::newRow("query of punctuation") << QStringLiteral("a b") << QStringLiteral("?!") << equals << QString()
-                                              << QString();
+        QTest::newRow("query of punctuation")
+            << QStringLiteral("a b") << QStringLiteral("?!") << equals << QString() << QString();
         QTest::newRow("query of spaces") << QStringLiteral("a b") << QStringLiteral("   ") << equals << QString()
                                          << QString();
-        QTest::newRow("query of a speaker code") << QStringLiteral("[A] A") << QStringLiteral("[A]") << equals
-                                                 << QString() << QString();
-        QTest::newRow("query of a comment") << QStringLiteral("(a) a") << QStringLiteral("(a)") << equals
-                                            << QStringLiteral("i") << QString();
+        QTest::newRow("query of a speaker code")
+            << QStringLiteral("[A] A") << QStringLiteral("[A]") << equals << QString() << QString();
+        QTest::newRow("query of a comment")
+            << QStringLiteral("(a) a") << QStringLiteral("(a)") << equals << QStringLiteral("i") << QString();
         QTest::newRow("code inside the query is dropped") << QStringLiteral("yes, no") << QStringLiteral("yes [B] no")
                                                           << equals << QString() << QStringLiteral("(0,7)");
         QTest::newRow("between markers") << QStringLiteral("(en) hello (fr) [A] x") << QStringLiteral("(en) (fr)")
-                                         << QStringLiteral("between_markers") << QString()
-                                         << QStringLiteral("(4,11)");
-        QTest::newRow("between markers, case folded") << QStringLiteral("BEGIN x End") << QStringLiteral("begin end")
-                                                      << QStringLiteral("between_markers") << QString()
-                                                      << QStringLiteral("(5,8)");
-        QTest::newRow("between markers, case kept") << QStringLiteral("BEGIN x End") << QStringLiteral("begin end")
-                                                    << QStringLiteral("between_markers") << QStringLiteral("c")
-                                                    << QString();
+                                         << QStringLiteral("between_markers") << QString() << QStringLiteral("(4,11)");
+        QTest::newRow("between markers, case folded")
+            << QStringLiteral("BEGIN x End") << QStringLiteral("begin end") << QStringLiteral("between_markers")
+            << QString() << QStringLiteral("(5,8)");
+        QTest::newRow("between markers, case kept")
+            << QStringLiteral("BEGIN x End") << QStringLiteral("begin end") << QStringLiteral("between_markers")
+            << QStringLiteral("c") << QString();
         const QString unpaired(QChar(0xD800));
         QTest::newRow("between markers, unpaired surrogates")
             << QStringLiteral("a ") + unpaired + QStringLiteral(" x ") + unpaired + QStringLiteral(" b")
@@ -147,7 +144,8 @@ private slots:
         const CodePointText source(text);
         const TokenMatchOptions options = options_from(mode, flags);
         QCOMPARE(describe_spans(find_token_matches(source, query, options)), spans);
-        QCOMPARE(describe_spans(find_token_matches_by_token_scan(source, CodePointText(query).to_utf32(), options)), spans);
+        QCOMPARE(describe_spans(find_token_matches_by_token_scan(source, CodePointText(query).to_utf32(), options)),
+                 spans);
 
         // Texts prepared by the caller give the same answer.
         const CodePointText comment_masked = mask_parenthetical_comments(source);
@@ -190,8 +188,8 @@ private slots:
 
         // A later call of the same run takes the stored decision without comparing again.
         cache.insert(U"dog", true);
-        QCOMPARE(describe_spans(find_token_matches(CodePointText(QStringLiteral("dog \U0001F600 cat")), QStringLiteral("ca"),
-                                             options)),
+        QCOMPARE(describe_spans(find_token_matches(CodePointText(QStringLiteral("dog \U0001F600 cat")),
+                                                   QStringLiteral("ca"), options)),
                  QStringLiteral("(0,3) (6,9)"));
     }
 
@@ -273,29 +271,28 @@ private slots:
         QTest::addColumn<bool>("exact");
 
         QTest::newRow("ASCII") << QStringLiteral("it's a kit") << QStringLiteral("kit") << true << true;
-        QTest::newRow("accents and apostrophe forms") << QStringLiteral("\u00E9t\u00E9 we\u2019re na\u02BCvi")
-                                                      << QStringLiteral("we're") << true << true;
+        QTest::newRow("accents and apostrophe forms")
+            << QStringLiteral("\u00E9t\u00E9 we\u2019re na\u02BCvi") << QStringLiteral("we're") << true << true;
         QTest::newRow("emoji") << QStringLiteral("\U0001F600 ok") << QStringLiteral("ok") << true << true;
-        QTest::newRow("sharp s folds to ss") << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false
-                                             << true;
-        QTest::newRow("sharp s is no concern without an s") << QStringLiteral("Stra\u00DFe the")
-                                                            << QStringLiteral("the") << true << true;
+        QTest::newRow("sharp s folds to ss")
+            << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false << true;
+        QTest::newRow("sharp s is no concern without an s")
+            << QStringLiteral("Stra\u00DFe the") << QStringLiteral("the") << true << true;
         QTest::newRow("capital sharp s") << QStringLiteral("STRA\u1E9EE") << QStringLiteral("s") << false << true;
         QTest::newRow("ligature folds to fi") << QStringLiteral("\uFB01ne") << QStringLiteral("if") << false << true;
-        QTest::newRow("dotted capital I") << QStringLiteral("\u0130stanbul") << QStringLiteral("istanbul") << false
-                                          << true;
+        QTest::newRow("dotted capital I")
+            << QStringLiteral("\u0130stanbul") << QStringLiteral("istanbul") << false << true;
         QTest::newRow("dotless i") << QStringLiteral("\u0131stanbul") << QStringLiteral("i") << false << true;
-        QTest::newRow("dotless i without an i") << QStringLiteral("\u0131stanbul") << QStringLiteral("stan")
-                                                << true << true;
-        QTest::newRow("kelvin sign composes to K") << QStringLiteral("\u212Ait") << QStringLiteral("Kit") << true
-                                                   << false;
+        QTest::newRow("dotless i without an i")
+            << QStringLiteral("\u0131stanbul") << QStringLiteral("stan") << true << true;
+        QTest::newRow("kelvin sign composes to K")
+            << QStringLiteral("\u212Ait") << QStringLiteral("Kit") << true << false;
         QTest::newRow("long s folds to s") << QStringLiteral("\u017Fit") << QStringLiteral("sit") << true << true;
-        QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << QStringLiteral("'n") << false
-                                                  << true;
+        QTest::newRow("n preceded by apostrophe") << QStringLiteral("\u0149") << QStringLiteral("'n") << false << true;
         QTest::newRow("n preceded by apostrophe brings in the apostrophe")
             << QStringLiteral("\u0149") << QStringLiteral("'") << false << true;
-        QTest::newRow("j with caron folds to j and a mark") << QStringLiteral("\u01F0") << QStringLiteral("j")
-                                                            << false << true;
+        QTest::newRow("j with caron folds to j and a mark")
+            << QStringLiteral("\u01F0") << QStringLiteral("j") << false << true;
     }
 
     void literal_probes_are_exact_only_on_plain_text()

@@ -83,7 +83,8 @@ private slots:
             << QStringList{"[A [] B]"}
             << QStringList{"1:4 nested [ inside a speaker code", "1:4 speaker code is empty"};
         QTest::newRow("stray closings") << QStringList{"A]]"}
-                                        << QStringList{"1:2 closing ] has no opening [", "1:3 closing ] has no opening ["};
+                                        << QStringList{"1:2 closing ] has no opening [",
+                                                       "1:3 closing ] has no opening ["};
         QTest::newRow("code cannot span units")
             << QStringList{"[A", "B]"}
             << QStringList{"1:1 opening [ has no closing ]", "2:2 closing ] has no opening ["};
@@ -100,8 +101,8 @@ private slots:
             << QStringList{"(open", "", "", "", "stray ]"}
             << QStringList{"1:1 opening ( has no closing )", "5:7 closing ] has no opening ["};
         // Columns count code points: the emoji is one column.
-        QTest::newRow("column in code points") << QStringList{"\U0001F600 ]"}
-                                               << QStringList{"1:3 closing ] has no opening ["};
+        QTest::newRow("column in code points")
+            << QStringList{"\U0001F600 ]"} << QStringList{"1:3 closing ] has no opening ["};
     }
     void reports_brackets_and_parentheses()
     {
@@ -115,11 +116,19 @@ private slots:
         const QStringList units{"  x (a (b  ", "c)]"};
         const auto diagnostics = validate_transcript_format(units, QStringLiteral("Word paragraph/break"));
         QCOMPARE(diagnostics.size(), size_t(2));
-        const FormatDiagnostic parenthesis{QStringLiteral("Word paragraph/break"), 1, 5,
-                                           QStringLiteral("opening ( has no closing )"), units[0], std::nullopt,
+        const FormatDiagnostic parenthesis{QStringLiteral("Word paragraph/break"),
+                                           1,
+                                           5,
+                                           QStringLiteral("opening ( has no closing )"),
+                                           units[0],
+                                           std::nullopt,
                                            std::nullopt};
-        const FormatDiagnostic bracket{QStringLiteral("Word paragraph/break"), 2, 3,
-                                       QStringLiteral("closing ] has no opening ["), units[1], std::nullopt,
+        const FormatDiagnostic bracket{QStringLiteral("Word paragraph/break"),
+                                       2,
+                                       3,
+                                       QStringLiteral("closing ] has no opening ["),
+                                       units[1],
+                                       std::nullopt,
                                        std::nullopt};
         QCOMPARE(diagnostics[0], parenthesis);
         QCOMPARE(diagnostics[1], bracket);

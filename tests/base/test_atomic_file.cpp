@@ -37,8 +37,7 @@ void put(const QString &path, const QByteArray &bytes)
 // Every entry of a folder, hidden ones included.
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -216,7 +215,8 @@ private slots:
                 return -1;
             }
             // Short writes, as a nearly full device gives them.
-            const std::size_t part = std::min<std::size_t>({size, 4096, static_cast<std::size_t>(fail_after) - accepted});
+            const std::size_t part =
+                std::min<std::size_t>({size, 4096, static_cast<std::size_t>(fail_after) - accepted});
             const ssize_t written = ::write(fd, data, part);
             accepted += static_cast<std::size_t>(written);
             return written;

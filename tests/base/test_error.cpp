@@ -29,8 +29,10 @@ private slots:
 
     void foreign_exceptions_get_python_names()
     {
-        QCOMPARE(QString::fromStdString(veldran::error_type_name(std::out_of_range("x"))), QStringLiteral("IndexError"));
-        QCOMPARE(QString::fromStdString(veldran::error_type_name(std::runtime_error("x"))), QStringLiteral("RuntimeError"));
+        QCOMPARE(QString::fromStdString(veldran::error_type_name(std::out_of_range("x"))),
+                 QStringLiteral("IndexError"));
+        QCOMPARE(QString::fromStdString(veldran::error_type_name(std::runtime_error("x"))),
+                 QStringLiteral("RuntimeError"));
         QVERIFY(veldran::error_locations(std::runtime_error("x")).empty());
     }
 };

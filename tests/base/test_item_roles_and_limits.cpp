@@ -83,11 +83,13 @@ private slots:
         QTest::newRow("CLIPBOARD_WARNING_BYTES") << qint64(CLIPBOARD_WARNING_BYTES) << qint64(262144000);
         QTest::newRow("CLIPBOARD_ESTIMATED_ROW_OVERHEAD_BYTES")
             << qint64(CLIPBOARD_ESTIMATED_ROW_OVERHEAD_BYTES) << qint64(768);
-        QTest::newRow("CLIPBOARD_PROGRESS_CLEAR_THRESHOLD") << qint64(CLIPBOARD_PROGRESS_CLEAR_THRESHOLD) << qint64(5000);
+        QTest::newRow("CLIPBOARD_PROGRESS_CLEAR_THRESHOLD")
+            << qint64(CLIPBOARD_PROGRESS_CLEAR_THRESHOLD) << qint64(5000);
         QTest::newRow("CLIPBOARD_CLEAR_BATCH_ROWS") << qint64(CLIPBOARD_CLEAR_BATCH_ROWS) << qint64(2000);
         QTest::newRow("CLIPBOARD_PAGE_SIZE") << qint64(CLIPBOARD_PAGE_SIZE) << qint64(1000);
         QTest::newRow("CLIPBOARD_PROGRESS_ADD_THRESHOLD") << qint64(CLIPBOARD_PROGRESS_ADD_THRESHOLD) << qint64(5000);
-        QTest::newRow("CLIPBOARD_PREFLIGHT_ADD_THRESHOLD") << qint64(CLIPBOARD_PREFLIGHT_ADD_THRESHOLD) << qint64(100000);
+        QTest::newRow("CLIPBOARD_PREFLIGHT_ADD_THRESHOLD")
+            << qint64(CLIPBOARD_PREFLIGHT_ADD_THRESHOLD) << qint64(100000);
         QTest::newRow("CLIPBOARD_ADD_BATCH_ROWS") << qint64(CLIPBOARD_ADD_BATCH_ROWS) << qint64(2000);
         QTest::newRow("ANALYSIS_PROGRESS_STEP") << qint64(ANALYSIS_PROGRESS_STEP) << qint64(4);
         QTest::newRow("WORD_LIST_MINIMUM_FILTER_DELAY_MS") << qint64(WORD_LIST_MINIMUM_FILTER_DELAY_MS) << qint64(50);
@@ -106,10 +108,7 @@ private slots:
         QVERIFY(CSV_EXPORT_EVENT_SLICE_SECONDS > 0.0);
     }
 
-    void size_limit_is_250_mebibytes()
-    {
-        QCOMPARE(CLIPBOARD_WARNING_BYTES, std::int64_t(250) * 1024 * 1024);
-    }
+    void size_limit_is_250_mebibytes() { QCOMPARE(CLIPBOARD_WARNING_BYTES, std::int64_t(250) * 1024 * 1024); }
 
     void preview_splits_into_two_whole_halves()
     {
@@ -129,7 +128,8 @@ private slots:
 
     void clipboard_columns()
     {
-        QCOMPARE(CLIPBOARD_COLUMNS, (QStringList{"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"}));
+        QCOMPARE(CLIPBOARD_COLUMNS,
+                 (QStringList{"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"}));
         QCOMPARE(LEGACY_CLIPBOARD_COLUMNS,
                  (QStringList{"Code", "Line", "Left Context", "Token", "Right Context", "Source"}));
     }

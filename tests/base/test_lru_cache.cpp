@@ -25,12 +25,11 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("oldest store goes") << 2 << "a b c" << QStringList{"b", "c"} << QStringList{"a"};
-        QTest::newRow("a lookup makes an entry recent") << 2 << "a b ?a c" << QStringList{"a", "c"}
-                                                         << QStringList{"b"};
-        QTest::newRow("storing again makes an entry recent") << 2 << "a b a c" << QStringList{"a", "c"}
-                                                              << QStringList{"b"};
-        QTest::newRow("a missed lookup changes nothing") << 2 << "a b ?x c" << QStringList{"b", "c"}
-                                                          << QStringList{"a", "x"};
+        QTest::newRow("a lookup makes an entry recent") << 2 << "a b ?a c" << QStringList{"a", "c"} << QStringList{"b"};
+        QTest::newRow("storing again makes an entry recent")
+            << 2 << "a b a c" << QStringList{"a", "c"} << QStringList{"b"};
+        QTest::newRow("a missed lookup changes nothing")
+            << 2 << "a b ?x c" << QStringList{"b", "c"} << QStringList{"a", "x"};
         QTest::newRow("capacity one") << 1 << "a b" << QStringList{"b"} << QStringList{"a"};
         QTest::newRow("capacity zero keeps nothing") << 0 << "a b" << QStringList{} << QStringList{"a", "b"};
     }

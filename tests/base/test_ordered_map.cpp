@@ -49,15 +49,24 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("insertion order, not hash order") << "zebra=1 apple=2 mango=3" << "zebra:1 apple:2 mango:3";
-        QTest::newRow("re-assignment keeps the place") << "a=1 b=2 c=3 a=9" << "a:9 b:2 c:3";
-        QTest::newRow("erase and re-insert moves to the end") << "a=1 b=2 c=3 -a a=4" << "b:2 c:3 a:4";
-        QTest::newRow("erase keeps the others in order") << "a=1 b=2 c=3 d=4 -b" << "a:1 c:3 d:4";
-        QTest::newRow("erase the last then insert") << "a=1 b=2 -b c=3" << "a:1 c:3";
-        QTest::newRow("erase a missing key") << "a=1 -x" << "a:1";
-        QTest::newRow("erase everything") << "a=1 b=2 -a -b" << "";
-        QTest::newRow("counter") << "the+ cat+ the+ sat+ the+" << "the:3 cat:1 sat:1";
-        QTest::newRow("counter after erase") << "x+ y+ -x x+ x+" << "y:1 x:2";
+        QTest::newRow("insertion order, not hash order") << "zebra=1 apple=2 mango=3"
+                                                         << "zebra:1 apple:2 mango:3";
+        QTest::newRow("re-assignment keeps the place") << "a=1 b=2 c=3 a=9"
+                                                       << "a:9 b:2 c:3";
+        QTest::newRow("erase and re-insert moves to the end") << "a=1 b=2 c=3 -a a=4"
+                                                              << "b:2 c:3 a:4";
+        QTest::newRow("erase keeps the others in order") << "a=1 b=2 c=3 d=4 -b"
+                                                         << "a:1 c:3 d:4";
+        QTest::newRow("erase the last then insert") << "a=1 b=2 -b c=3"
+                                                    << "a:1 c:3";
+        QTest::newRow("erase a missing key") << "a=1 -x"
+                                             << "a:1";
+        QTest::newRow("erase everything") << "a=1 b=2 -a -b"
+                                          << "";
+        QTest::newRow("counter") << "the+ cat+ the+ sat+ the+"
+                                 << "the:3 cat:1 sat:1";
+        QTest::newRow("counter after erase") << "x+ y+ -x x+ x+"
+                                             << "y:1 x:2";
     }
     void order()
     {

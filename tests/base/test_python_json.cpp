@@ -15,10 +15,7 @@ QString q(const std::string &s) { return QString::fromStdString(s); }
 ordered_json parse(const char *text) { return py::loads(text); }
 
 // A small document with nesting, empty containers, both number kinds and non-ASCII keys.
-ordered_json sample()
-{
-    return parse(R"({"b": [1, 2.0, {}], "a": [], "c": {"x": null, "y": true}})");
-}
+ordered_json sample() { return parse(R"({"b": [1, 2.0, {}], "a": [], "c": {"x": null, "y": true}})"); }
 }  // namespace
 
 class PythonJsonTest : public QObject {
@@ -77,17 +74,22 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("int and float kept apart") << "[12, 12.0]" << "[12, 12.0]";
+        QTest::newRow("int and float kept apart") << "[12, 12.0]"
+                                                  << "[12, 12.0]";
         QTest::newRow("float repr") << "[1e-5, 1e16, -0.0, 0.1, 1.5e300, 123456789012345.0]"
                                     << "[1e-05, 1e+16, -0.0, 0.1, 1.5e+300, 123456789012345.0]";
-        QTest::newRow("exponent forms read as floats") << "[1e5, 1E+2, 2e-3]" << "[100000.0, 100.0, 0.002]";
-        QTest::newRow("non-finite") << "[NaN, Infinity, -Infinity]" << "[NaN, Infinity, -Infinity]";
+        QTest::newRow("exponent forms read as floats") << "[1e5, 1E+2, 2e-3]"
+                                                       << "[100000.0, 100.0, 0.002]";
+        QTest::newRow("non-finite") << "[NaN, Infinity, -Infinity]"
+                                    << "[NaN, Infinity, -Infinity]";
         QTest::newRow("overflow and underflow") << "[1e400, -1e400, 1e-400, -1e-400]"
                                                 << "[Infinity, -Infinity, 0.0, -0.0]";
-        QTest::newRow("minus zero integer") << "-0" << "0";
+        QTest::newRow("minus zero integer") << "-0"
+                                            << "0";
         QTest::newRow("64-bit limits") << "[-9223372036854775808, 18446744073709551615]"
                                        << "[-9223372036854775808, 18446744073709551615]";
-        QTest::newRow("shortest repr") << "0.30000000000000004" << "0.30000000000000004";
+        QTest::newRow("shortest repr") << "0.30000000000000004"
+                                       << "0.30000000000000004";
     }
     void numbers()
     {
@@ -111,7 +113,8 @@ private slots:
         QTest::addColumn<bool>("ensure_ascii");
         QTest::addColumn<QString>("expected");
         const QString mixed = QString::fromUtf8("a/b\u00e9\U0001F600\x01\x1f\b\f\n\r\t\"\\");
-        QTest::newRow("ascii escapes") << mixed << true << "\"a/b\\u00e9\\ud83d\\ude00\\u0001\\u001f\\b\\f\\n\\r\\t\\\"\\\\\"";
+        QTest::newRow("ascii escapes") << mixed << true
+                                       << "\"a/b\\u00e9\\ud83d\\ude00\\u0001\\u001f\\b\\f\\n\\r\\t\\\"\\\\\"";
         QTest::newRow("raw utf-8") << mixed << false
                                    << QString::fromUtf8("\"a/b\u00e9\U0001F600\\u0001\\u001f\\b\\f\\n\\r\\t\\\"\\\\\"");
         QTest::newRow("DEL escaped with ensure_ascii") << QStringLiteral("\x7f") << true << R"("\u007f")";
@@ -161,8 +164,7 @@ private slots:
     {
         py::DumpOptions strict;
         strict.allow_nan = false;
-        QVERIFY_EXCEPTION_THROWN(py::dumps(ordered_json(std::numeric_limits<double>::infinity()), strict),
-                                 JsonError);
+        QVERIFY_EXCEPTION_THROWN(py::dumps(ordered_json(std::numeric_limits<double>::infinity()), strict), JsonError);
         QCOMPARE(q(py::dumps(ordered_json(1.5), strict)), QStringLiteral("1.5"));
         QVERIFY_EXCEPTION_THROWN(py::dumps(ordered_json(std::string("bad \xff byte"))), JsonError);
         QVERIFY_EXCEPTION_THROWN(py::dumps(ordered_json(std::string("overlong \xc0\xaf"))), JsonError);
@@ -172,27 +174,41 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "Expecting value: line 1 column 1 (char 0)";
-        QTest::newRow("trailing comma in array") << "[1,]" << "Expecting value: line 1 column 4 (char 3)";
-        QTest::newRow("missing colon") << R"({"a" 1})" << "Expecting ':' delimiter: line 1 column 6 (char 5)";
+        QTest::newRow("empty") << ""
+                               << "Expecting value: line 1 column 1 (char 0)";
+        QTest::newRow("trailing comma in array") << "[1,]"
+                                                 << "Expecting value: line 1 column 4 (char 3)";
+        QTest::newRow("missing colon") << R"({"a" 1})"
+                                       << "Expecting ':' delimiter: line 1 column 6 (char 5)";
         QTest::newRow("unquoted key") << "{1:2}"
                                       << "Expecting property name enclosed in double quotes: line 1 column 2 (char 1)";
         QTest::newRow("trailing comma in object")
-            << R"({"a":1,})" << "Expecting property name enclosed in double quotes: line 1 column 8 (char 7)";
-        QTest::newRow("missing comma") << "[1 2]" << "Expecting ',' delimiter: line 1 column 4 (char 3)";
-        QTest::newRow("unterminated") << "\"abc" << "Unterminated string starting at: line 1 column 1 (char 0)";
-        QTest::newRow("control character") << "\"a\x01\"" << "Invalid control character at: line 1 column 3 (char 2)";
-        QTest::newRow("bad escape") << R"("\x")" << "Invalid \\escape: line 1 column 2 (char 1)";
-        QTest::newRow("bad unicode escape") << R"("\u12g4")" << "Invalid \\uXXXX escape: line 1 column 3 (char 2)";
-        QTest::newRow("extra data") << "[1] x" << "Extra data: line 1 column 5 (char 4)";
-        QTest::newRow("leading zero") << "01" << "Extra data: line 1 column 2 (char 1)";
-        QTest::newRow("dangling point") << "1." << "Extra data: line 1 column 2 (char 1)";
-        QTest::newRow("bare point") << ".5" << "Expecting value: line 1 column 1 (char 0)";
+            << R"({"a":1,})"
+            << "Expecting property name enclosed in double quotes: line 1 column 8 (char 7)";
+        QTest::newRow("missing comma") << "[1 2]"
+                                       << "Expecting ',' delimiter: line 1 column 4 (char 3)";
+        QTest::newRow("unterminated") << "\"abc"
+                                      << "Unterminated string starting at: line 1 column 1 (char 0)";
+        QTest::newRow("control character") << "\"a\x01\""
+                                           << "Invalid control character at: line 1 column 3 (char 2)";
+        QTest::newRow("bad escape") << R"("\x")"
+                                    << "Invalid \\escape: line 1 column 2 (char 1)";
+        QTest::newRow("bad unicode escape") << R"("\u12g4")"
+                                            << "Invalid \\uXXXX escape: line 1 column 3 (char 2)";
+        QTest::newRow("extra data") << "[1] x"
+                                    << "Extra data: line 1 column 5 (char 4)";
+        QTest::newRow("leading zero") << "01"
+                                      << "Extra data: line 1 column 2 (char 1)";
+        QTest::newRow("dangling point") << "1."
+                                        << "Extra data: line 1 column 2 (char 1)";
+        QTest::newRow("bare point") << ".5"
+                                    << "Expecting value: line 1 column 1 (char 0)";
         QTest::newRow("BOM") << QString(QChar(0xFEFF)) + QStringLiteral("[]")
                              << "Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)";
-        QTest::newRow("columns count code points") << QString::fromUtf8("\"\u00e9\U0001F600\" x")
-                                                   << "Extra data: line 1 column 6 (char 5)";
-        QTest::newRow("lines") << "[\n 1,\n ]" << "Expecting value: line 3 column 2 (char 7)";
+        QTest::newRow("columns count code points")
+            << QString::fromUtf8("\"\u00e9\U0001F600\" x") << "Extra data: line 1 column 6 (char 5)";
+        QTest::newRow("lines") << "[\n 1,\n ]"
+                               << "Expecting value: line 3 column 2 (char 7)";
         QTest::newRow("integer beyond 64 bits") << "123456789012345678901"
                                                 << "Integer too large for 64 bits: line 1 column 1 (char 0)";
     }

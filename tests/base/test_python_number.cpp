@@ -34,8 +34,7 @@ private slots:
         QTest::newRow("3.7") << 3.7 << qint64(4) << "4.0";
         QTest::newRow("-3.7") << -3.7 << qint64(-4) << "-4.0";
         QTest::newRow("odd above 2^52") << 4503599627370497.0 << qint64(4503599627370497LL) << "4503599627370497.0";
-        QTest::newRow("above 2^53") << 10000000000000002.0 << qint64(10000000000000002LL)
-                                    << "1.0000000000000002e+16";
+        QTest::newRow("above 2^53") << 10000000000000002.0 << qint64(10000000000000002LL) << "1.0000000000000002e+16";
     }
     void round_half_even()
     {
@@ -156,14 +155,22 @@ private slots:
         QTest::addColumn<double>("b");
         QTest::addColumn<QString>("quotient");
         QTest::addColumn<QString>("remainder");
-        QTest::newRow("7.5, 2") << 7.5 << 2.0 << "3.0" << "1.5";
-        QTest::newRow("-7.5, 2") << -7.5 << 2.0 << "-4.0" << "0.5";
-        QTest::newRow("7.5, -2") << 7.5 << -2.0 << "-4.0" << "-0.5";
-        QTest::newRow("-1, 360") << -1.0 << 360.0 << "-1.0" << "359.0";
-        QTest::newRow("zero remainder takes divisor sign") << 0.0 << -5.0 << "-0.0" << "-0.0";
-        QTest::newRow("negative zero dividend") << -0.0 << 5.0 << "-0.0" << "0.0";
-        QTest::newRow("tiny negative wraps to divisor") << -1e-300 << 1.0 << "-1.0" << "1.0";
-        QTest::newRow("inexact divisor") << 6.0 << 0.1 << "59.0" << "0.09999999999999967";
+        QTest::newRow("7.5, 2") << 7.5 << 2.0 << "3.0"
+                                << "1.5";
+        QTest::newRow("-7.5, 2") << -7.5 << 2.0 << "-4.0"
+                                 << "0.5";
+        QTest::newRow("7.5, -2") << 7.5 << -2.0 << "-4.0"
+                                 << "-0.5";
+        QTest::newRow("-1, 360") << -1.0 << 360.0 << "-1.0"
+                                 << "359.0";
+        QTest::newRow("zero remainder takes divisor sign") << 0.0 << -5.0 << "-0.0"
+                                                           << "-0.0";
+        QTest::newRow("negative zero dividend") << -0.0 << 5.0 << "-0.0"
+                                                << "0.0";
+        QTest::newRow("tiny negative wraps to divisor") << -1e-300 << 1.0 << "-1.0"
+                                                        << "1.0";
+        QTest::newRow("inexact divisor") << 6.0 << 0.1 << "59.0"
+                                         << "0.09999999999999967";
     }
     void float_division()
     {
@@ -213,43 +220,80 @@ private slots:
         QTest::addColumn<double>("x");
         QTest::addColumn<QString>("format_spec");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0.125 .2f") << 0.125 << ".2f" << "0.12";
-        QTest::newRow("0.375 .2f") << 0.375 << ".2f" << "0.38";
-        QTest::newRow("-0.001 .2f") << -0.001 << ".2f" << "-0.00";
-        QTest::newRow("0 +.2f") << 0.0 << "+.2f" << "+0.00";
-        QTest::newRow("-0.0 .2f") << -0.0 << ".2f" << "-0.00";
-        QTest::newRow("2.5 .0f") << 2.5 << ".0f" << "2";
-        QTest::newRow("1.5 .0f") << 1.5 << ".0f" << "2";
-        QTest::newRow("0.5 .0f") << 0.5 << ".0f" << "0";
-        QTest::newRow("grouped") << 1234567.891 << ",.2f" << "1,234,567.89";
-        QTest::newRow("grouped negative") << -1234567.891 << ",.2f" << "-1,234,567.89";
-        QTest::newRow("rounding adds a group") << 999.995 << ",.2f" << "1,000.00";
-        QTest::newRow("exact digits") << 0.1 << ".20f" << "0.10000000000000000555";
-        QTest::newRow("plus positive") << 12.5 << "+.1f" << "+12.5";
-        QTest::newRow("plus negative") << -12.5 << "+.1f" << "-12.5";
-        QTest::newRow("space sign") << 5.5 << " .1f" << " 5.5";
-        QTest::newRow("percent") << 0.0012 << ".1%" << "0.1%";
-        QTest::newRow("width and grouping") << 1234.5678 << ">12,.2f" << "    1,234.57";
-        QTest::newRow("pad after sign") << -3.5 << "=+10.1f" << "-      3.5";
-        QTest::newRow("zero padding") << -3.5 << "010.1f" << "-0000003.5";
-        QTest::newRow("left") << 3.14159 << "<8.2f" << "3.14    ";
-        QTest::newRow("centre") << 3.14159 << "^9.1f" << "   3.1   ";
-        QTest::newRow("fill") << 3.14159 << "*>8.2f" << "****3.14";
-        QTest::newRow("zeros fill a left alignment") << 2.5 << "<06.1f" << "2.5000";
-        QTest::newRow("zeros fill a centre alignment") << -2.5 << "^08.1f" << "00-2.500";
-        QTest::newRow("after a fill a zero starts the width") << 1234.5 << "*<010,.1f" << "1,234.5***";
-        QTest::newRow("exponent") << 1e-7 << ".3e" << "1.000e-07";
-        QTest::newRow("exponent grouped") << 12345.678 << ",e" << "1.234568e+04";
-        QTest::newRow("upper exponent") << 12.3456 << "E" << "1.234560E+01";
-        QTest::newRow("default precision") << 3.0 << "F" << "3.000000";
-        QTest::newRow("repr grouped") << 1234567.0 << "," << "1,234,567.0";
-        QTest::newRow("repr grouped exponent") << 1e16 << "," << "1e+16";
-        QTest::newRow("underscore grouping") << 1234.5 << "_.1f" << "1_234.5";
-        QTest::newRow("large fixed") << 1e22 << ".1f" << "10000000000000000000000.0";
-        QTest::newRow("inf plus") << inf_value << "+.2f" << "+inf";
-        QTest::newRow("-inf grouped") << -inf_value << ",.2f" << "-inf";
-        QTest::newRow("nan hides sign") << -nan_value << ".2f" << "nan";
-        QTest::newRow("nan percent") << nan_value << "+.1%" << "+nan%";
+        QTest::newRow("0.125 .2f") << 0.125 << ".2f"
+                                   << "0.12";
+        QTest::newRow("0.375 .2f") << 0.375 << ".2f"
+                                   << "0.38";
+        QTest::newRow("-0.001 .2f") << -0.001 << ".2f"
+                                    << "-0.00";
+        QTest::newRow("0 +.2f") << 0.0 << "+.2f"
+                                << "+0.00";
+        QTest::newRow("-0.0 .2f") << -0.0 << ".2f"
+                                  << "-0.00";
+        QTest::newRow("2.5 .0f") << 2.5 << ".0f"
+                                 << "2";
+        QTest::newRow("1.5 .0f") << 1.5 << ".0f"
+                                 << "2";
+        QTest::newRow("0.5 .0f") << 0.5 << ".0f"
+                                 << "0";
+        QTest::newRow("grouped") << 1234567.891 << ",.2f"
+                                 << "1,234,567.89";
+        QTest::newRow("grouped negative") << -1234567.891 << ",.2f"
+                                          << "-1,234,567.89";
+        QTest::newRow("rounding adds a group") << 999.995 << ",.2f"
+                                               << "1,000.00";
+        QTest::newRow("exact digits") << 0.1 << ".20f"
+                                      << "0.10000000000000000555";
+        QTest::newRow("plus positive") << 12.5 << "+.1f"
+                                       << "+12.5";
+        QTest::newRow("plus negative") << -12.5 << "+.1f"
+                                       << "-12.5";
+        QTest::newRow("space sign") << 5.5 << " .1f"
+                                    << " 5.5";
+        QTest::newRow("percent") << 0.0012 << ".1%"
+                                 << "0.1%";
+        QTest::newRow("width and grouping") << 1234.5678 << ">12,.2f"
+                                            << "    1,234.57";
+        QTest::newRow("pad after sign") << -3.5 << "=+10.1f"
+                                        << "-      3.5";
+        QTest::newRow("zero padding") << -3.5 << "010.1f"
+                                      << "-0000003.5";
+        QTest::newRow("left") << 3.14159 << "<8.2f"
+                              << "3.14    ";
+        QTest::newRow("centre") << 3.14159 << "^9.1f"
+                                << "   3.1   ";
+        QTest::newRow("fill") << 3.14159 << "*>8.2f"
+                              << "****3.14";
+        QTest::newRow("zeros fill a left alignment") << 2.5 << "<06.1f"
+                                                     << "2.5000";
+        QTest::newRow("zeros fill a centre alignment") << -2.5 << "^08.1f"
+                                                       << "00-2.500";
+        QTest::newRow("after a fill a zero starts the width") << 1234.5 << "*<010,.1f"
+                                                              << "1,234.5***";
+        QTest::newRow("exponent") << 1e-7 << ".3e"
+                                  << "1.000e-07";
+        QTest::newRow("exponent grouped") << 12345.678 << ",e"
+                                          << "1.234568e+04";
+        QTest::newRow("upper exponent") << 12.3456 << "E"
+                                        << "1.234560E+01";
+        QTest::newRow("default precision") << 3.0 << "F"
+                                           << "3.000000";
+        QTest::newRow("repr grouped") << 1234567.0 << ","
+                                      << "1,234,567.0";
+        QTest::newRow("repr grouped exponent") << 1e16 << ","
+                                               << "1e+16";
+        QTest::newRow("underscore grouping") << 1234.5 << "_.1f"
+                                             << "1_234.5";
+        QTest::newRow("large fixed") << 1e22 << ".1f"
+                                     << "10000000000000000000000.0";
+        QTest::newRow("inf plus") << inf_value << "+.2f"
+                                  << "+inf";
+        QTest::newRow("-inf grouped") << -inf_value << ",.2f"
+                                      << "-inf";
+        QTest::newRow("nan hides sign") << -nan_value << ".2f"
+                                        << "nan";
+        QTest::newRow("nan percent") << nan_value << "+.1%"
+                                     << "+nan%";
     }
     void format_float()
     {
@@ -272,20 +316,32 @@ private slots:
         QTest::addColumn<qint64>("n");
         QTest::addColumn<QString>("format_spec");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("grouped") << qint64(1234567) << "," << "1,234,567";
-        QTest::newRow("grouped negative") << qint64(-1234567) << "," << "-1,234,567";
-        QTest::newRow("three digits") << qint64(999) << "," << "999";
-        QTest::newRow("four digits") << qint64(1000) << ",d" << "1,000";
-        QTest::newRow("zero") << qint64(0) << "," << "0";
-        QTest::newRow("underscore") << qint64(1234) << "_" << "1_234";
+        QTest::newRow("grouped") << qint64(1234567) << ","
+                                 << "1,234,567";
+        QTest::newRow("grouped negative") << qint64(-1234567) << ","
+                                          << "-1,234,567";
+        QTest::newRow("three digits") << qint64(999) << ","
+                                      << "999";
+        QTest::newRow("four digits") << qint64(1000) << ",d"
+                                     << "1,000";
+        QTest::newRow("zero") << qint64(0) << ","
+                              << "0";
+        QTest::newRow("underscore") << qint64(1234) << "_"
+                                    << "1_234";
         QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << ","
                                   << "-9,223,372,036,854,775,808";
-        QTest::newRow("plus") << qint64(5) << "+" << "+5";
-        QTest::newRow("centre fill") << qint64(5) << "*^9" << "****5****";
-        QTest::newRow("width") << qint64(-42) << "6" << "   -42";
-        QTest::newRow("zeros fill a left alignment") << qint64(5) << "<05" << "50000";
-        QTest::newRow("after a fill a zero starts the width") << qint64(-3) << "x>05" << "xxx-3";
-        QTest::newRow("as float") << qint64(3) << ".2f" << "3.00";
+        QTest::newRow("plus") << qint64(5) << "+"
+                              << "+5";
+        QTest::newRow("centre fill") << qint64(5) << "*^9"
+                                     << "****5****";
+        QTest::newRow("width") << qint64(-42) << "6"
+                               << "   -42";
+        QTest::newRow("zeros fill a left alignment") << qint64(5) << "<05"
+                                                     << "50000";
+        QTest::newRow("after a fill a zero starts the width") << qint64(-3) << "x>05"
+                                                              << "xxx-3";
+        QTest::newRow("as float") << qint64(3) << ".2f"
+                                  << "3.00";
     }
     void format_integer()
     {

@@ -55,7 +55,8 @@ private slots:
             expected.insert(0, static_cast<UChar>(u'\u00C9'));
             expected.foldCase(U_FOLD_CASE_DEFAULT);
             std::u32string got = unicode::casefold(std::u32string{U'\u00C9', c});
-            const std::u32string wanted = u(QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()));
+            const std::u32string wanted =
+                u(QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()));
             if (got != wanted) {
                 QFAIL(qPrintable(QStringLiteral("U+%1 folds wrongly").arg(uint(c), 4, 16, QLatin1Char('0'))));
             }
@@ -143,8 +144,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("crlf") << QStringLiteral("a\r\nb\rc\n") << false << QStringList{"a", "b", "c"};
         QTest::newRow("keepends") << QStringLiteral("a\r\nb\n") << true << QStringList{"a\r\n", "b\n"};
-        QTest::newRow("separators") << QString::fromUtf8("a\x0b" "b\x0c" "c\x1c" "d\u0085e\u2028f\u2029g") << false
-                                    << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+        QTest::newRow("separators") << QString::fromUtf8("a\x0b"
+                                                         "b\x0c"
+                                                         "c\x1c"
+                                                         "d\u0085e\u2028f\u2029g")
+                                    << false << QStringList{"a", "b", "c", "d", "e", "f", "g"};
         QTest::newRow("empty lines") << QStringLiteral("\n\nx") << false << QStringList{"", "", "x"};
         QTest::newRow("empty") << QString() << false << QStringList{};
         QTest::newRow("no trailing piece") << QStringLiteral("x\n") << false << QStringList{"x"};
@@ -168,7 +172,7 @@ private slots:
         QVERIFY(py::less(QStringLiteral("Zebra"), QStringLiteral("apple")));
         const QString emoji = QString::fromUtf8("\U0001F600");
         const QString replacement = QString::fromUtf8("\uFFFD");
-        QVERIFY(py::less(replacement, emoji));   // UTF-16 order says the opposite
+        QVERIFY(py::less(replacement, emoji));  // UTF-16 order says the opposite
         QVERIFY(emoji < replacement);
         QVERIFY(py::less(QStringLiteral("ab"), QStringLiteral("abc")));
         QCOMPARE(py::compare(emoji, emoji), 0);
@@ -210,8 +214,8 @@ private slots:
     // take a leading one for a byte order mark and shift every later offset.
     void leading_feff_survives_every_width()
     {
-        for (const std::u32string &text : {std::u32string(U"\uFEFFab"), std::u32string(U"\uFEFF\U0001F600"),
-                                           std::u32string(U"x\uFEFFy")}) {
+        for (const std::u32string &text :
+             {std::u32string(U"\uFEFFab"), std::u32string(U"\uFEFF\U0001F600"), std::u32string(U"x\uFEFFy")}) {
             const CodePointText stored(text);
             QCOMPARE(code_point_length(stored.to_qstring()), text.size());
             QCOMPARE(CodePointText(stored.to_qstring()).to_utf32(), text);

@@ -202,15 +202,24 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
-        QTest::newRow("absent") << "absent" << "not found";
-        QTest::newRow("wrong case") << "case" << "not found";
-        QTest::newRow("crc mismatch") << "crc" << "checksum";
-        QTest::newRow("stored crc mismatch") << "stored-crc" << "checksum";
-        QTest::newRow("stream shorter than declared") << "short" << "checksum";
-        QTest::newRow("stream longer than declared") << "long" << "checksum";
-        QTest::newRow("damaged deflate stream") << "damaged" << "data";
-        QTest::newRow("unsupported method") << "method" << "unsupported";
-        QTest::newRow("encrypted") << "encrypted" << "unsupported";
+        QTest::newRow("absent") << "absent"
+                                << "not found";
+        QTest::newRow("wrong case") << "case"
+                                    << "not found";
+        QTest::newRow("crc mismatch") << "crc"
+                                      << "checksum";
+        QTest::newRow("stored crc mismatch") << "stored-crc"
+                                             << "checksum";
+        QTest::newRow("stream shorter than declared") << "short"
+                                                      << "checksum";
+        QTest::newRow("stream longer than declared") << "long"
+                                                     << "checksum";
+        QTest::newRow("damaged deflate stream") << "damaged"
+                                                << "data";
+        QTest::newRow("unsupported method") << "method"
+                                            << "unsupported";
+        QTest::newRow("encrypted") << "encrypted"
+                                   << "unsupported";
     }
     void member_failures()
     {
@@ -238,8 +247,9 @@ private slots:
             path = write_bytes("encrypted2.zip", patch_headers(read_file(path), 6, 8, 1, 1));
         }
         ZipReader reader(path);
-        const QString name = kind == "absent" ? QStringLiteral("other") : kind == "case" ? QStringLiteral("M")
-                                                                                          : QStringLiteral("m");
+        const QString name = kind == "absent" ? QStringLiteral("other")
+                             : kind == "case" ? QStringLiteral("M")
+                                              : QStringLiteral("m");
         try {
             reader.read(name);
             QFAIL("no error");
@@ -277,9 +287,8 @@ private slots:
 
     void closed_reader_refuses_reads()
     {
-        const QString path = write_archive(QStringLiteral("close.zip"), [](zipFile zip) {
-            add_raw(zip, "m", 0, QByteArray("x"), 1, crc_of("x"));
-        });
+        const QString path = write_archive(QStringLiteral("close.zip"),
+                                           [](zipFile zip) { add_raw(zip, "m", 0, QByteArray("x"), 1, crc_of("x")); });
         ZipReader reader(path);
         reader.close();
         QVERIFY_EXCEPTION_THROWN(reader.read(QStringLiteral("m")), ZipFormatError);

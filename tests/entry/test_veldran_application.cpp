@@ -29,10 +29,7 @@ public:
     }
 };
 
-VeldranApplication *application()
-{
-    return static_cast<VeldranApplication *>(QCoreApplication::instance());
-}
+VeldranApplication *application() { return static_cast<VeldranApplication *>(QCoreApplication::instance()); }
 
 }  // namespace
 
@@ -163,8 +160,7 @@ void TestVeldranApplication::identity_names_and_icon()
     if (!QFile::exists(QStringLiteral(":/icons/veldran_icon_64x64.png"))) {
         QSKIP("the application icons are not embedded in this build");
     }
-    QCOMPARE(QApplication::windowIcon().availableSizes(),
-             (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
+    QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
 }
 
 int main(int argc, char *argv[])

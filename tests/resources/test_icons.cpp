@@ -64,10 +64,7 @@ const Icon kIcons[] = {
     {"veldran_icon_64x64.png", 64, Ground::Transparent},
 };
 
-QString resource_path(const char *name)
-{
-    return QStringLiteral(":/icons/") + QLatin1String(name);
-}
+QString resource_path(const char *name) { return QStringLiteral(":/icons/") + QLatin1String(name); }
 
 quint32 big_endian_32(const QByteArray &bytes, int at)
 {

@@ -124,7 +124,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
             window.active_analysis_scope.group_ids.isEmpty());
     QVERIFY(!window.last_concordance_request.has_value());
     QVERIFY(window._word_count_index_cache.empty() && window._word_list_corpus_baseline_cache.empty());
-    QVERIFY(window._word_count_index_persist_scheduled.empty() && window._word_count_postings_persist_scheduled.empty());
+    QVERIFY(window._word_count_index_persist_scheduled.empty() &&
+            window._word_count_postings_persist_scheduled.empty());
     QVERIFY(window._word_count_index_cache_threads.isEmpty());
     QVERIFY(window._word_count_index_cache_lock.try_lock());
     window._word_count_index_cache_lock.unlock();
@@ -238,7 +239,8 @@ void TestMainWindow::performance_log_path_from_environment_data()
     QTest::newRow("unset") << false << QString() << QString();
     QTest::newRow("empty") << true << QString("") << QString();
     QTest::newRow("only blanks") << true << QString(" \t ") << QString();
-    QTest::newRow("absolute path, blanks stripped") << true << QString("  /tmp/perf.jsonl\n") << QString("/tmp/perf.jsonl");
+    QTest::newRow("absolute path, blanks stripped")
+        << true << QString("  /tmp/perf.jsonl\n") << QString("/tmp/perf.jsonl");
     QTest::newRow("home folder prefix") << true << QString(" ~/logs/perf.jsonl") << QString(home + "/logs/perf.jsonl");
     QTest::newRow("tilde inside is kept") << true << QString("/tmp/~perf") << QString("/tmp/~perf");
 }
@@ -267,19 +269,39 @@ void TestMainWindow::expand_user_path_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("home alone") << true << "/home/u" << "~" << "/home/u";
-    QTest::newRow("home prefix") << true << "/home/u" << "~/logs/p.jsonl" << "/home/u/logs/p.jsonl";
-    QTest::newRow("home with trailing slashes") << true << "/home/u//" << "~/p" << "/home/u/p";
-    QTest::newRow("home is the root") << true << "/" << "~/p" << "/p";
-    QTest::newRow("home is the root, tilde alone") << true << "/" << "~" << "/";
+    QTest::newRow("home alone") << true << "/home/u"
+                                << "~"
+                                << "/home/u";
+    QTest::newRow("home prefix") << true << "/home/u"
+                                 << "~/logs/p.jsonl"
+                                 << "/home/u/logs/p.jsonl";
+    QTest::newRow("home with trailing slashes") << true << "/home/u//"
+                                                << "~/p"
+                                                << "/home/u/p";
+    QTest::newRow("home is the root") << true << "/"
+                                      << "~/p"
+                                      << "/p";
+    QTest::newRow("home is the root, tilde alone") << true << "/"
+                                                   << "~"
+                                                   << "/";
     // HOME set but empty still wins over the account database.
-    QTest::newRow("empty home") << true << "" << "~/p" << "/p";
+    QTest::newRow("empty home") << true << ""
+                                << "~/p"
+                                << "/p";
     const passwd *account = ::getpwuid(::getuid());
     QTest::newRow("no HOME: the account database")
         << false << QString() << "~/p" << QString(QString::fromLocal8Bit(account ? account->pw_dir : "") + "/p");
-    QTest::newRow("tilde not first") << true << "/home/u" << "/tmp/~p" << "/tmp/~p";
-    QTest::newRow("unknown user") << true << "/home/u" << "~no_such_user_veldran/p" << "~no_such_user_veldran/p";
-    QTest::newRow("named user") << true << "/home/u" << "~root/p" << QString(QDir::cleanPath(QString::fromLocal8Bit(::getpwnam("root") ? ::getpwnam("root")->pw_dir : "/root")) + "/p");
+    QTest::newRow("tilde not first") << true << "/home/u"
+                                     << "/tmp/~p"
+                                     << "/tmp/~p";
+    QTest::newRow("unknown user") << true << "/home/u"
+                                  << "~no_such_user_veldran/p"
+                                  << "~no_such_user_veldran/p";
+    QTest::newRow("named user") << true << "/home/u"
+                                << "~root/p"
+                                << QString(QDir::cleanPath(QString::fromLocal8Bit(
+                                               ::getpwnam("root") ? ::getpwnam("root")->pw_dir : "/root")) +
+                                           "/p");
 }
 
 void TestMainWindow::expand_user_path()
@@ -344,13 +366,25 @@ void TestMainWindow::fresh_store_gives_every_default()
 void TestMainWindow::settings_table_holds_every_key_once()
 {
     const QStringList constants{
-        Main::WINDOW_GEOMETRY_KEY,           Main::WINDOW_MAXIMIZED_KEY,         Main::LAST_OUTPUT_DIRECTORY_KEY,
-        Main::DEFAULT_FILE_DIRECTORY_KEY,    Main::RECENT_PROJECTS_KEY,          Main::REOPEN_LAST_PROJECT_KEY,
-        Main::CRASH_DIAGNOSTICS_PROMPT_KEY,  Main::AUTOMATIC_UPDATE_CHECK_KEY,   Main::LAST_UPDATE_CHECK_KEY,
-        Main::AVAILABLE_UPDATE_MANIFEST_KEY, Main::UPDATE_REMIND_AFTER_KEY,      Main::UPDATE_SNOOZED_VERSION_KEY,
-        Main::UPDATE_SKIPPED_VERSION_KEY,    Main::APPEARANCE_MODE_KEY,          Main::APPEARANCE_ACCENT_KEY,
-        Main::APPEARANCE_STYLE_KEY,          QStringLiteral("appearance/custom_colours"),
-        Main::WINDOWS_MENU_PREVIEW_KEY,      Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY,
+        Main::WINDOW_GEOMETRY_KEY,
+        Main::WINDOW_MAXIMIZED_KEY,
+        Main::LAST_OUTPUT_DIRECTORY_KEY,
+        Main::DEFAULT_FILE_DIRECTORY_KEY,
+        Main::RECENT_PROJECTS_KEY,
+        Main::REOPEN_LAST_PROJECT_KEY,
+        Main::CRASH_DIAGNOSTICS_PROMPT_KEY,
+        Main::AUTOMATIC_UPDATE_CHECK_KEY,
+        Main::LAST_UPDATE_CHECK_KEY,
+        Main::AVAILABLE_UPDATE_MANIFEST_KEY,
+        Main::UPDATE_REMIND_AFTER_KEY,
+        Main::UPDATE_SNOOZED_VERSION_KEY,
+        Main::UPDATE_SKIPPED_VERSION_KEY,
+        Main::APPEARANCE_MODE_KEY,
+        Main::APPEARANCE_ACCENT_KEY,
+        Main::APPEARANCE_STYLE_KEY,
+        QStringLiteral("appearance/custom_colours"),
+        Main::WINDOWS_MENU_PREVIEW_KEY,
+        Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY,
     };
     QStringList table;
     for (const Main::SettingsKey &entry : Main::settings_keys()) {
@@ -417,7 +451,8 @@ void TestMainWindow::reading_rules_data()
     for (int i = 1; i <= 12; ++i) {
         twelve.append(QStringLiteral("/p/project-%1.veldran").arg(i));
     }
-    QTest::newRow("recent single text") << recent << QVariant("/p/one.veldran") << QVariant(QStringList{"/p/one.veldran"});
+    QTest::newRow("recent single text") << recent << QVariant("/p/one.veldran")
+                                        << QVariant(QStringList{"/p/one.veldran"});
     QTest::newRow("recent not a project") << recent << QVariant(42) << QVariant(QStringList());
     QTest::newRow("recent blanks and other files skipped")
         << recent << QVariant(QStringList{"  ", "/p/a.veldran", "/p/notes.txt", "/p/B.VELDRAN", "/p/.veldran", ""})
@@ -427,31 +462,31 @@ void TestMainWindow::reading_rules_data()
     // Texts, numbers and choices.
     QTest::newRow("snoozed version stripped")
         << Main::UPDATE_SNOOZED_VERSION_KEY << QVariant(" 2.1.0\n") << QVariant(QString("2.1.0"));
-    QTest::newRow("last check as integer") << Main::LAST_UPDATE_CHECK_KEY << QVariant(qlonglong(1767225600))
-                                           << QVariant(qlonglong(1767225600));
+    QTest::newRow("last check as integer")
+        << Main::LAST_UPDATE_CHECK_KEY << QVariant(qlonglong(1767225600)) << QVariant(qlonglong(1767225600));
     QTest::newRow("last check no integer counts as 0")
         << Main::LAST_UPDATE_CHECK_KEY << QVariant("soon") << QVariant(qlonglong(0));
-    QTest::newRow("remind after with blanks") << Main::UPDATE_REMIND_AFTER_KEY << QVariant(" 42 ")
-                                              << QVariant(qlonglong(42));
+    QTest::newRow("remind after with blanks")
+        << Main::UPDATE_REMIND_AFTER_KEY << QVariant(" 42 ") << QVariant(qlonglong(42));
     QTest::newRow("mode case-folded") << Main::APPEARANCE_MODE_KEY << QVariant("Dark") << QVariant(QString("dark"));
     QTest::newRow("mode unknown is missing") << Main::APPEARANCE_MODE_KEY << QVariant("dim") << QVariant();
     QTest::newRow("style case-folded") << Main::APPEARANCE_STYLE_KEY << QVariant("AURORA")
                                        << QVariant(QString("aurora"));
-    QTest::newRow("style unknown is calm") << Main::APPEARANCE_STYLE_KEY << QVariant("neon")
-                                           << QVariant(QString("calm"));
-    QTest::newRow("custom colours single text") << QStringLiteral("appearance/custom_colours") << QVariant("#AABBCC")
-                                                << QVariant(QStringList{"#AABBCC"});
+    QTest::newRow("style unknown is calm")
+        << Main::APPEARANCE_STYLE_KEY << QVariant("neon") << QVariant(QString("calm"));
+    QTest::newRow("custom colours single text")
+        << QStringLiteral("appearance/custom_colours") << QVariant("#AABBCC") << QVariant(QStringList{"#AABBCC"});
     QTest::newRow("geometry bytes") << Main::WINDOW_GEOMETRY_KEY << QVariant(QByteArray("\x01\x02", 2))
                                     << QVariant(QByteArray("\x01\x02", 2));
     QTest::newRow("geometry empty is missing") << Main::WINDOW_GEOMETRY_KEY << QVariant(QByteArray()) << QVariant();
-    QTest::newRow("folder that does not exist") << Main::DEFAULT_FILE_DIRECTORY_KEY
-                                                << QVariant("/no/such/folder/veldran") << QVariant();
+    QTest::newRow("folder that does not exist")
+        << Main::DEFAULT_FILE_DIRECTORY_KEY << QVariant("/no/such/folder/veldran") << QVariant();
     QTest::newRow("folder stripped") << Main::LAST_OUTPUT_DIRECTORY_KEY << QVariant(" /tmp ")
                                      << QVariant(QString("/tmp"));
-    QTest::newRow("home folder expanded") << Main::LAST_OUTPUT_DIRECTORY_KEY << QVariant("~")
-                                          << QVariant(QDir::homePath());
-    QTest::newRow("proportions as stored") << Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY << QVariant("[1,2]")
-                                           << QVariant(QString("[1,2]"));
+    QTest::newRow("home folder expanded")
+        << Main::LAST_OUTPUT_DIRECTORY_KEY << QVariant("~") << QVariant(QDir::homePath());
+    QTest::newRow("proportions as stored")
+        << Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY << QVariant("[1,2]") << QVariant(QString("[1,2]"));
 }
 
 void TestMainWindow::reading_rules()
@@ -471,7 +506,8 @@ void TestMainWindow::single_recent_project_survives_the_store()
     // The INI store writes a one-element list as plain text and gives it back as text.
     store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/work/Field notes.veldran"});
     const auto store = Main::window_preferences();
-    QCOMPARE(Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY), QVariant(QStringList{"/work/Field notes.veldran"}));
+    QCOMPARE(Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY),
+             QVariant(QStringList{"/work/Field notes.veldran"}));
 
     store_value(Main::RECENT_PROJECTS_KEY, QStringList{"/a.veldran", "/b.veldran"});
     QCOMPARE(Main::stored_setting(*Main::window_preferences(), Main::RECENT_PROJECTS_KEY),

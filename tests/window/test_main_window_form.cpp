@@ -55,13 +55,19 @@ QString sheet(const QVector<Rule> &rules, bool trailing_newline = false)
 QVector<Rule> scroll_bar_rules()
 {
     return {
-        {"QScrollBar:vertical", {"border: 0px solid #999999;", "background: rgb(52, 59, 72);", "width:10px;", "margin: 0px 0px 0px 0px;"}},
-        {"QScrollBar::handle:vertical", {"min-height: 0px;", "border-radius: 4px;", "background-color: rgb(94, 106, 130);"}},
-        {"QScrollBar::add-line:vertical", {"height: 0px;", "subcontrol-position: bottom;", "subcontrol-origin: margin;"}},
+        {"QScrollBar:vertical",
+         {"border: 0px solid #999999;", "background: rgb(52, 59, 72);", "width:10px;", "margin: 0px 0px 0px 0px;"}},
+        {"QScrollBar::handle:vertical",
+         {"min-height: 0px;", "border-radius: 4px;", "background-color: rgb(94, 106, 130);"}},
+        {"QScrollBar::add-line:vertical",
+         {"height: 0px;", "subcontrol-position: bottom;", "subcontrol-origin: margin;"}},
         {"QScrollBar::sub-line:vertical", {"height: 0 px;", "subcontrol-position: top;", "subcontrol-origin: margin;"}},
-        {"QScrollBar:horizontal", {"border: 0px solid #999999;", "background: rgb(52, 59, 72);", "height:10px;", "margin: 0px 0px 0px 0px;"}},
-        {"QScrollBar::handle:horizontal", {"background-color: rgb(94, 106, 130);", "min-width: 0px;", "border-radius: 4px;"}},
-        {"QScrollBar::add-line:horizontal", {"width: 0px;", "subcontrol-position: right;", "subcontrol-origin: margin;"}},
+        {"QScrollBar:horizontal",
+         {"border: 0px solid #999999;", "background: rgb(52, 59, 72);", "height:10px;", "margin: 0px 0px 0px 0px;"}},
+        {"QScrollBar::handle:horizontal",
+         {"background-color: rgb(94, 106, 130);", "min-width: 0px;", "border-radius: 4px;"}},
+        {"QScrollBar::add-line:horizontal",
+         {"width: 0px;", "subcontrol-position: right;", "subcontrol-origin: margin;"}},
         {"QScrollBar::sub-line:horizontal", {"width: 0px;", "subcontrol-position: top;", "subcontrol-origin: margin;"}},
     };
 }
@@ -89,12 +95,17 @@ QString tab_sheet(bool workspace)
 
 QString radio_sheet(bool trailing_newline)
 {
-    return sheet({
-        {"QRadioButton", {"color: white;"}},
-        {"QRadioButton::indicator", {"border: 3px solid rgb(52, 59, 72);", "width: 15px;", "height: 15px;", "border-radius : 10px;", "background: rgb(44, 49, 60);"}},
-        {"QRadioButton::indicator:hover", {"border: 3px solid rgb(58, 66, 81);"}},
-        {"QRadioButton::indicator:checked", {"background: 3px solid rgb(94, 106, 130);", "border: 3px solid rgb(52, 59, 72);"}},
-    }, trailing_newline);
+    return sheet(
+        {
+            {"QRadioButton", {"color: white;"}},
+            {"QRadioButton::indicator",
+             {"border: 3px solid rgb(52, 59, 72);", "width: 15px;", "height: 15px;", "border-radius : 10px;",
+              "background: rgb(44, 49, 60);"}},
+            {"QRadioButton::indicator:hover", {"border: 3px solid rgb(58, 66, 81);"}},
+            {"QRadioButton::indicator:checked",
+             {"background: 3px solid rgb(94, 106, 130);", "border: 3px solid rgb(52, 59, 72);"}},
+        },
+        trailing_newline);
 }
 
 // The word list and clipboard tables carry an empty line at the end of the
@@ -103,7 +114,10 @@ QString table_sheet(bool blank_line_in_table_widget_rule)
 {
     QVector<Rule> rules{
         {"QHeaderView::section", {"background-color: rgb(39, 44, 54);", "color: white;", "border: none;"}},
-        {"QTableWidget", {"border-right-color: 1px solid white;", "border-left-color: 1px solid white;", "background-color: rgb(39, 44, 54);", "color: white;", "gridline-color: rgb(44, 49, 60);"}, blank_line_in_table_widget_rule},
+        {"QTableWidget",
+         {"border-right-color: 1px solid white;", "border-left-color: 1px solid white;",
+          "background-color: rgb(39, 44, 54);", "color: white;", "gridline-color: rgb(44, 49, 60);"},
+         blank_line_in_table_widget_rule},
         {"QTableView QTableCornerButton::section", {"background: rgb(44, 49, 60);", "border: none;"}},
         {"QTableView", {"selection-background-color: rgb(58, 66, 81);"}},
     };
@@ -112,7 +126,9 @@ QString table_sheet(bool blank_line_in_table_widget_rule)
 
 QString line_edit_sheet()
 {
-    return sheet({{"QLineEdit", {"border: 2px solid rgb(39, 44, 54);", "border-radius: 5px;", "padding: 0 8px;", "background: rgb(39, 44, 54);", "selection-background-color: darkgray;", "color: white"}}});
+    return sheet({{"QLineEdit",
+                   {"border: 2px solid rgb(39, 44, 54);", "border-radius: 5px;", "padding: 0 8px;",
+                    "background: rgb(39, 44, 54);", "selection-background-color: darkgray;", "color: white"}}});
 }
 
 QString toolbar_sheet()
@@ -125,12 +141,16 @@ QString toolbar_sheet()
     });
 }
 
-QString icon_button_sheet(const QString &name, const QString &plain, const QString &hover, const QString &pressed, bool trailing_newline)
+QString icon_button_sheet(const QString &name, const QString &plain, const QString &hover, const QString &pressed,
+                          bool trailing_newline)
 {
     auto rule = [](const QString &selector, const QString &image) {
-        return Rule{selector, {QStringLiteral("background-image: url(:/icons/%1);").arg(image), "border: none;", "background-repeat: none;", "background-color: rgb(144, 147, 146);"}};
+        return Rule{selector,
+                    {QStringLiteral("background-image: url(:/icons/%1);").arg(image), "border: none;",
+                     "background-repeat: none;", "background-color: rgb(144, 147, 146);"}};
     };
-    return sheet({rule("#" + name, plain), rule("#" + name + ":hover", hover), rule("#" + name + ":pressed", pressed)}, trailing_newline);
+    return sheet({rule("#" + name, plain), rule("#" + name + ":hover", hover), rule("#" + name + ":pressed", pressed)},
+                 trailing_newline);
 }
 
 // ---------------------------------------------------------------- helpers reading the widgets
@@ -239,8 +259,8 @@ const QString kLeftTop = QStringLiteral("AlignLeading|AlignTop");
 bool is_qt_internal(const QObject *object)
 {
     const QString name = object->objectName();
-    return name.startsWith(QLatin1String("qt_")) || name == QLatin1String("_layout")
-        || qobject_cast<const QTabBar *>(object->parent());
+    return name.startsWith(QLatin1String("qt_")) || name == QLatin1String("_layout") ||
+           qobject_cast<const QTabBar *>(object->parent());
 }
 
 }  // namespace
@@ -316,11 +336,12 @@ std::vector<ExpectedObject> expected_objects(Ui_MainWindow &u)
     const QString SIDE = C + "/tabWidget/qt_tabwidget_stackedwidget";
     const QString WORK = C + "/tabWidget_Concordance/qt_tabwidget_stackedwidget";
     const QString T3 = SIDE + "/tab_3", T4 = SIDE + "/tab_4", T = SIDE + "/tab";
-    const QString T5 = WORK + "/tab_5", T6 = WORK + "/tab_6", T7 = WORK + "/tab_7", T2 = WORK + "/tab_2", T8 = WORK + "/tab_8";
+    const QString T5 = WORK + "/tab_5", T6 = WORK + "/tab_6", T7 = WORK + "/tab_7", T2 = WORK + "/tab_2",
+                  T8 = WORK + "/tab_8";
     const QString VIEW = T7 + "/scrollArea/qt_scrollarea_viewport/scrollAreaWidgetContents";
 
-#define ROW(member, cls, parent) \
-    rows.push_back({static_cast<QObject *>(u.member), QStringLiteral(#member), QStringLiteral(cls), \
+#define ROW(member, cls, parent)                                                                                       \
+    rows.push_back({static_cast<QObject *>(u.member), QStringLiteral(#member), QStringLiteral(cls),                    \
                     QString(parent) + QStringLiteral("/" #member)})
 
     // Window, central widget and sidebar.
@@ -565,52 +586,98 @@ void TestMainWindowForm::layouts_data()
     QTest::addColumn<QString>("items");
 
     const QString spacer = "spacer 40x20 Expanding/Minimum";
-    QTest::newRow("gridLayout_4") << "gridLayout_4" << "gridLayout_2@0,0";
-    QTest::newRow("gridLayout_2") << "gridLayout_2" << "tabWidget@0,0; tabWidget_Concordance@0,1";
-    QTest::newRow("gridLayout_3") << "gridLayout_3" << "verticalLayout_6@0,0";
-    QTest::newRow("verticalLayout_6") << "verticalLayout_6" << "listview_files_conc; label; listview_files_conc_merged";
-    QTest::newRow("gridLayout_8") << "gridLayout_8" << "verticalLayout_7@0,0";
-    QTest::newRow("verticalLayout_7") << "verticalLayout_7" << "listview_speaker_code; label_2; listview_speaker_code_merged";
-    QTest::newRow("gridLayout_9") << "gridLayout_9" << "verticalLayout_10@0,0";
-    QTest::newRow("verticalLayout_10") << "verticalLayout_10" << "listview_lateral_wordlist; horizontalLayout_8; listview_WL_active";
-    QTest::newRow("horizontalLayout_8") << "horizontalLayout_8" << "label_10";
+    QTest::newRow("gridLayout_4") << "gridLayout_4"
+                                  << "gridLayout_2@0,0";
+    QTest::newRow("gridLayout_2") << "gridLayout_2"
+                                  << "tabWidget@0,0; tabWidget_Concordance@0,1";
+    QTest::newRow("gridLayout_3") << "gridLayout_3"
+                                  << "verticalLayout_6@0,0";
+    QTest::newRow("verticalLayout_6") << "verticalLayout_6"
+                                      << "listview_files_conc; label; listview_files_conc_merged";
+    QTest::newRow("gridLayout_8") << "gridLayout_8"
+                                  << "verticalLayout_7@0,0";
+    QTest::newRow("verticalLayout_7") << "verticalLayout_7"
+                                      << "listview_speaker_code; label_2; listview_speaker_code_merged";
+    QTest::newRow("gridLayout_9") << "gridLayout_9"
+                                  << "verticalLayout_10@0,0";
+    QTest::newRow("verticalLayout_10") << "verticalLayout_10"
+                                       << "listview_lateral_wordlist; horizontalLayout_8; listview_WL_active";
+    QTest::newRow("horizontalLayout_8") << "horizontalLayout_8"
+                                        << "label_10";
 
-    QTest::newRow("gridLayout") << "gridLayout" << "horizontalLayout_9@0,0; label_9@1,0; table_results_concordance@2,0; horizontalLayout_2@3,0";
-    QTest::newRow("horizontalLayout_9") << "horizontalLayout_9" << "verticalLayout_8; " + spacer + "; gridLayout_6; gridLayout_5";
-    QTest::newRow("verticalLayout_8") << "verticalLayout_8" << "lineEdit; horizontalLayout_7; label_itm_sel_conc; label_n_tkn_found; label_time_taken";
-    QTest::newRow("horizontalLayout_7") << "horizontalLayout_7" << "verticalLayout_3; horizontalLayout_4";
-    QTest::newRow("verticalLayout_3") << "verticalLayout_3" << "label_8; label_15";
-    QTest::newRow("horizontalLayout_4") << "horizontalLayout_4" << "btn_search_conc; btn_search_conc_selected; btn_search_spk; btn_search_merge";
-    QTest::newRow("gridLayout_6") << "gridLayout_6" << "radio_single_wd@0,0; radio_multi_wd@1,0; label_3@2,0";
+    QTest::newRow("gridLayout")
+        << "gridLayout"
+        << "horizontalLayout_9@0,0; label_9@1,0; table_results_concordance@2,0; horizontalLayout_2@3,0";
+    QTest::newRow("horizontalLayout_9") << "horizontalLayout_9"
+                                        << "verticalLayout_8; " + spacer + "; gridLayout_6; gridLayout_5";
+    QTest::newRow("verticalLayout_8")
+        << "verticalLayout_8"
+        << "lineEdit; horizontalLayout_7; label_itm_sel_conc; label_n_tkn_found; label_time_taken";
+    QTest::newRow("horizontalLayout_7") << "horizontalLayout_7"
+                                        << "verticalLayout_3; horizontalLayout_4";
+    QTest::newRow("verticalLayout_3") << "verticalLayout_3"
+                                      << "label_8; label_15";
+    QTest::newRow("horizontalLayout_4")
+        << "horizontalLayout_4"
+        << "btn_search_conc; btn_search_conc_selected; btn_search_spk; btn_search_merge";
+    QTest::newRow("gridLayout_6") << "gridLayout_6"
+                                  << "radio_single_wd@0,0; radio_multi_wd@1,0; label_3@2,0";
     // Created equals, contains, ends with, starts with; shown equals, starts, ends, contains.
-    QTest::newRow("gridLayout_5") << "gridLayout_5" << "radio_equals@0,0; radio_anywhere@3,0; radio_ends_with@2,0; radio_starts_with@1,0; label_4@4,0";
+    QTest::newRow("gridLayout_5")
+        << "gridLayout_5"
+        << "radio_equals@0,0; radio_anywhere@3,0; radio_ends_with@2,0; radio_starts_with@1,0; label_4@4,0";
     QTest::newRow("horizontalLayout_2") << "horizontalLayout_2"
-        << "btn_clear_results; btn_check_boxes_results; btn_add_to_list; btn_export_results; btn_export_full_concordance; " + spacer + "; spacer 37x17 Preferred/Minimum";
+                                        << "btn_clear_results; btn_check_boxes_results; btn_add_to_list; "
+                                           "btn_export_results; btn_export_full_concordance; " +
+                                               spacer + "; spacer 37x17 Preferred/Minimum";
 
-    QTest::newRow("gridLayout_7") << "gridLayout_7" << "horizontalLayout_6@0,0; tableWidget_word_list@1,0; horizontalLayout@2,0";
-    QTest::newRow("horizontalLayout_6") << "horizontalLayout_6" << "verticalLayout_5; verticalLayout_4; verticalLayout_11; verticalLayout_9; " + spacer;
-    QTest::newRow("verticalLayout_5") << "verticalLayout_5" << "label_7; radio_search_all; radio_search_selection; radio_search_merged; label_EMPTY1";
-    QTest::newRow("verticalLayout_4") << "verticalLayout_4" << "label_5; radio_sort_alpha; radio_sort_frequency; label_EMPTY2";
-    QTest::newRow("verticalLayout_11") << "verticalLayout_11" << "label_16; btn_word_list; label_11";
-    QTest::newRow("verticalLayout_9") << "verticalLayout_9" << "label_17; label_file_name; label_tot_n; label_tot_unique_n; label_12";
-    QTest::newRow("horizontalLayout") << "horizontalLayout" << "btn_clear_results_WL; btn_download_WL; " + spacer;
+    QTest::newRow("gridLayout_7") << "gridLayout_7"
+                                  << "horizontalLayout_6@0,0; tableWidget_word_list@1,0; horizontalLayout@2,0";
+    QTest::newRow("horizontalLayout_6") << "horizontalLayout_6"
+                                        << "verticalLayout_5; verticalLayout_4; verticalLayout_11; verticalLayout_9; " +
+                                               spacer;
+    QTest::newRow("verticalLayout_5")
+        << "verticalLayout_5"
+        << "label_7; radio_search_all; radio_search_selection; radio_search_merged; label_EMPTY1";
+    QTest::newRow("verticalLayout_4") << "verticalLayout_4"
+                                      << "label_5; radio_sort_alpha; radio_sort_frequency; label_EMPTY2";
+    QTest::newRow("verticalLayout_11") << "verticalLayout_11"
+                                       << "label_16; btn_word_list; label_11";
+    QTest::newRow("verticalLayout_9") << "verticalLayout_9"
+                                      << "label_17; label_file_name; label_tot_n; label_tot_unique_n; label_12";
+    QTest::newRow("horizontalLayout") << "horizontalLayout"
+                                      << "btn_clear_results_WL; btn_download_WL; " + spacer;
 
-    QTest::newRow("verticalLayout_16") << "verticalLayout_16" << "horizontalLayout_11; verticalLayout_2";
-    QTest::newRow("horizontalLayout_11") << "horizontalLayout_11" << "verticalLayout_15; verticalLayout_14; " + spacer + "; gridLayout_19";
-    QTest::newRow("verticalLayout_15") << "verticalLayout_15" << "btn_File_View_Show; label_14";
+    QTest::newRow("verticalLayout_16") << "verticalLayout_16"
+                                       << "horizontalLayout_11; verticalLayout_2";
+    QTest::newRow("horizontalLayout_11") << "horizontalLayout_11"
+                                         << "verticalLayout_15; verticalLayout_14; " + spacer + "; gridLayout_19";
+    QTest::newRow("verticalLayout_15") << "verticalLayout_15"
+                                       << "btn_File_View_Show; label_14";
     QTest::newRow("verticalLayout_14") << "verticalLayout_14"
-        << "label_FileName; label_number_of_lines; label_tot_number_of_words; label_tot_number_of_unique_words; label_13";
-    QTest::newRow("gridLayout_19") << "gridLayout_19" << "label_6@0,0; list_FileView_participants@0,1";
-    QTest::newRow("verticalLayout_2") << "verticalLayout_2" << "scrollArea; horizontalLayout_5";
-    QTest::newRow("gridLayout_24") << "gridLayout_24" << "label_text_FileView@0,0";
-    QTest::newRow("horizontalLayout_5") << "horizontalLayout_5" << "btn_clear_results_FVIEW; " + spacer;
+                                       << "label_FileName; label_number_of_lines; label_tot_number_of_words; "
+                                          "label_tot_number_of_unique_words; label_13";
+    QTest::newRow("gridLayout_19") << "gridLayout_19"
+                                   << "label_6@0,0; list_FileView_participants@0,1";
+    QTest::newRow("verticalLayout_2") << "verticalLayout_2"
+                                      << "scrollArea; horizontalLayout_5";
+    QTest::newRow("gridLayout_24") << "gridLayout_24"
+                                   << "label_text_FileView@0,0";
+    QTest::newRow("horizontalLayout_5") << "horizontalLayout_5"
+                                        << "btn_clear_results_FVIEW; " + spacer;
 
-    QTest::newRow("verticalLayout") << "verticalLayout" << "table_results_to_export; horizontalLayout_3";
-    QTest::newRow("horizontalLayout_3") << "horizontalLayout_3" << "btn_clear_results_ResL; btn_download_results_list; " + spacer;
+    QTest::newRow("verticalLayout") << "verticalLayout"
+                                    << "table_results_to_export; horizontalLayout_3";
+    QTest::newRow("horizontalLayout_3") << "horizontalLayout_3"
+                                        << "btn_clear_results_ResL; btn_download_results_list; " + spacer;
 
-    QTest::newRow("gridLayout_10") << "gridLayout_10" << "verticalLayout_12@0,0";
-    QTest::newRow("verticalLayout_12") << "verticalLayout_12" << "label_FileName_3; lineEdit_FileName; label_FileName_2; plainTextEdit; horizontalLayout_10";
-    QTest::newRow("horizontalLayout_10") << "horizontalLayout_10" << "btn_import_text; btn_import_clear; " + spacer;
+    QTest::newRow("gridLayout_10") << "gridLayout_10"
+                                   << "verticalLayout_12@0,0";
+    QTest::newRow("verticalLayout_12")
+        << "verticalLayout_12"
+        << "label_FileName_3; lineEdit_FileName; label_FileName_2; plainTextEdit; horizontalLayout_10";
+    QTest::newRow("horizontalLayout_10") << "horizontalLayout_10"
+                                         << "btn_import_text; btn_import_clear; " + spacer;
 }
 
 void TestMainWindowForm::layouts()
@@ -645,9 +712,9 @@ void TestMainWindowForm::properties_data()
     row("tabWidget", "autoFillBackground", "false");
     row("tabWidget", "tabBarAutoHide", "false");
     row("tabWidget", "currentIndex", "0");
-    for (const char *list : {"listview_files_conc", "listview_files_conc_merged", "listview_speaker_code",
-                             "listview_speaker_code_merged", "listview_lateral_wordlist", "listview_WL_active",
-                             "list_FileView_participants"})
+    for (const char *list :
+         {"listview_files_conc", "listview_files_conc_merged", "listview_speaker_code", "listview_speaker_code_merged",
+          "listview_lateral_wordlist", "listview_WL_active", "list_FileView_participants"})
         row(list, "selectionMode", "ExtendedSelection");
     row("listview_files_conc", "maximumSize", kMax + "x" + kMax);
     row("listview_files_conc_merged", "maximumSize", kMax + "x150");
@@ -706,7 +773,8 @@ void TestMainWindowForm::properties_data()
     row("label_file_name", "text", "Text File(s) Searched:");
     row("label_tot_n", "text", "Total Number of Words:");
     row("label_tot_unique_n", "text", "Total Number of Unique Words:");
-    for (const char *label : {"label_7", "label_5", "label_16", "label_17", "label_file_name", "label_tot_n", "label_tot_unique_n"}) {
+    for (const char *label :
+         {"label_7", "label_5", "label_16", "label_17", "label_file_name", "label_tot_n", "label_tot_unique_n"}) {
         row(label, "minimumSize", "0x18");
         row(label, "maximumSize", kMax + "x18");
     }
@@ -760,11 +828,11 @@ void TestMainWindowForm::properties_data()
         row(label, "text", "");
 
     // The icon buttons: fixed 68 x 68 tiles without text.
-    for (const char *button : {"btn_search_conc", "btn_search_conc_selected", "btn_search_spk", "btn_search_merge",
-                               "btn_clear_results", "btn_check_boxes_results", "btn_add_to_list", "btn_export_results",
-                               "btn_export_full_concordance", "btn_word_list", "btn_clear_results_WL", "btn_download_WL",
-                               "btn_File_View_Show", "btn_clear_results_FVIEW", "btn_clear_results_ResL",
-                               "btn_download_results_list", "btn_import_text", "btn_import_clear"}) {
+    for (const char *button :
+         {"btn_search_conc", "btn_search_conc_selected", "btn_search_spk", "btn_search_merge", "btn_clear_results",
+          "btn_check_boxes_results", "btn_add_to_list", "btn_export_results", "btn_export_full_concordance",
+          "btn_word_list", "btn_clear_results_WL", "btn_download_WL", "btn_File_View_Show", "btn_clear_results_FVIEW",
+          "btn_clear_results_ResL", "btn_download_results_list", "btn_import_text", "btn_import_clear"}) {
         row(button, "minimumSize", "68x68");
         row(button, "maximumSize", "68x68");
         row(button, "text", "");
@@ -819,13 +887,19 @@ void TestMainWindowForm::fonts_data()
     const QString app_family = QApplication::font().family();
     QTest::newRow("window") << "MainWindow" << app_family << 13 << int(QFont::Normal);
     QTest::newRow("centralwidget") << "centralwidget" << app_family << 13 << int(QFont::Normal);
-    QTest::newRow("table_results_concordance") << "table_results_concordance" << "Arial" << 13 << int(QFont::Normal);
+    QTest::newRow("table_results_concordance") << "table_results_concordance"
+                                               << "Arial" << 13 << int(QFont::Normal);
     // Only the family is set here; the size follows Qt's font inheritance.
-    QTest::newRow("tableWidget_word_list") << "tableWidget_word_list" << "Arial" << -1 << int(QFont::Normal);
-    QTest::newRow("btn_word_list") << "btn_word_list" << "fonts/segoeui.ttf" << 10 << int(QFont::Normal);
-    QTest::newRow("label_text_FileView") << "label_text_FileView" << "Arial" << 8 << int(QFont::Normal);
-    QTest::newRow("table_results_to_export") << "table_results_to_export" << "Arial" << 8 << int(QFont::Normal);
-    QTest::newRow("toolBar") << "toolBar" << ".AppleSystemUIFont" << 13 << int(QFont::Normal);
+    QTest::newRow("tableWidget_word_list") << "tableWidget_word_list"
+                                           << "Arial" << -1 << int(QFont::Normal);
+    QTest::newRow("btn_word_list") << "btn_word_list"
+                                   << "fonts/segoeui.ttf" << 10 << int(QFont::Normal);
+    QTest::newRow("label_text_FileView") << "label_text_FileView"
+                                         << "Arial" << 8 << int(QFont::Normal);
+    QTest::newRow("table_results_to_export") << "table_results_to_export"
+                                             << "Arial" << 8 << int(QFont::Normal);
+    QTest::newRow("toolBar") << "toolBar"
+                             << ".AppleSystemUIFont" << 13 << int(QFont::Normal);
 }
 
 void TestMainWindowForm::fonts()
@@ -888,22 +962,25 @@ void TestMainWindowForm::style_sheets_data()
     QTest::addColumn<QString>("expected");
 
     const QString white = "color: white;";
-    QTest::newRow("MainWindow") << "MainWindow" << "";
-    QTest::newRow("menubar") << "menubar" << "";
-    QTest::newRow("centralwidget") << "centralwidget" << "background-color: rgb(44, 49, 60);";
+    QTest::newRow("MainWindow") << "MainWindow"
+                                << "";
+    QTest::newRow("menubar") << "menubar"
+                             << "";
+    QTest::newRow("centralwidget") << "centralwidget"
+                                   << "background-color: rgb(44, 49, 60);";
     QTest::newRow("tabWidget") << "tabWidget" << tab_sheet(false);
     QTest::newRow("tabWidget_Concordance") << "tabWidget_Concordance" << tab_sheet(true);
-    for (const char *list : {"listview_files_conc", "listview_files_conc_merged", "listview_speaker_code",
-                             "listview_speaker_code_merged", "listview_lateral_wordlist", "listview_WL_active",
-                             "list_FileView_participants"})
+    for (const char *list :
+         {"listview_files_conc", "listview_files_conc_merged", "listview_speaker_code", "listview_speaker_code_merged",
+          "listview_lateral_wordlist", "listview_WL_active", "list_FileView_participants"})
         QTest::newRow(list) << list << dark_scrolling_sheet("QListWidget");
     QTest::newRow("scrollArea") << "scrollArea" << dark_scrolling_sheet("QScrollArea");
     QTest::newRow("plainTextEdit") << "plainTextEdit" << dark_scrolling_sheet("QPlainTextEdit");
     QTest::newRow("lineEdit") << "lineEdit" << line_edit_sheet();
     QTest::newRow("lineEdit_FileName") << "lineEdit_FileName" << line_edit_sheet();
     for (const char *radio : {"radio_single_wd", "radio_multi_wd", "radio_anywhere", "radio_ends_with",
-                              "radio_starts_with", "radio_search_all", "radio_search_selection",
-                              "radio_search_merged", "radio_sort_alpha", "radio_sort_frequency"})
+                              "radio_starts_with", "radio_search_all", "radio_search_selection", "radio_search_merged",
+                              "radio_sort_alpha", "radio_sort_frequency"})
         QTest::newRow(radio) << radio << radio_sheet(false);
     QTest::newRow("radio_equals") << "radio_equals" << radio_sheet(true);
     QTest::newRow("table_results_concordance") << "table_results_concordance" << table_sheet(false);
@@ -911,14 +988,14 @@ void TestMainWindowForm::style_sheets_data()
     QTest::newRow("table_results_to_export") << "table_results_to_export" << table_sheet(true);
     QTest::newRow("toolBar") << "toolBar" << toolbar_sheet();
     QTest::newRow("label_text_FileView") << "label_text_FileView" << white + "\n";
-    for (const char *label : {"label", "label_2", "label_10", "label_8", "label_itm_sel_conc", "label_n_tkn_found",
-                              "label_time_taken", "label_7", "label_5", "label_file_name", "label_tot_n",
-                              "label_tot_unique_n", "label_FileName", "label_number_of_lines",
-                              "label_tot_number_of_words", "label_tot_number_of_unique_words", "label_6",
-                              "label_FileName_3", "label_FileName_2"})
+    for (const char *label :
+         {"label", "label_2", "label_10", "label_8", "label_itm_sel_conc", "label_n_tkn_found", "label_time_taken",
+          "label_7", "label_5", "label_file_name", "label_tot_n", "label_tot_unique_n", "label_FileName",
+          "label_number_of_lines", "label_tot_number_of_words", "label_tot_number_of_unique_words", "label_6",
+          "label_FileName_3", "label_FileName_2"})
         QTest::newRow(label) << label << white;
-    for (const char *plain : {"tab_3", "tab_5", "label_15", "label_3", "label_4", "label_9", "label_EMPTY1",
-                              "label_16", "label_11", "label_12", "label_13", "label_14"})
+    for (const char *plain : {"tab_3", "tab_5", "label_15", "label_3", "label_4", "label_9", "label_EMPTY1", "label_16",
+                              "label_11", "label_12", "label_13", "label_14"})
         QTest::newRow(plain) << plain << "";
 }
 
@@ -1009,14 +1086,22 @@ void TestMainWindowForm::tabs_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("sidebar 0") << "tabWidget" << 0 << "tab_3" << "Text File(s)";
-    QTest::newRow("sidebar 1") << "tabWidget" << 1 << "tab_4" << "Speaker Code";
-    QTest::newRow("sidebar 2") << "tabWidget" << 2 << "tab" << "Word List";
-    QTest::newRow("workspace 0") << "tabWidget_Concordance" << 0 << "tab_5" << "Dududividur";
-    QTest::newRow("workspace 1") << "tabWidget_Concordance" << 1 << "tab_6" << "Detailed Word List";
-    QTest::newRow("workspace 2") << "tabWidget_Concordance" << 2 << "tab_7" << "File View";
-    QTest::newRow("workspace 3") << "tabWidget_Concordance" << 3 << "tab_2" << "VELDRAN Clipboard";
-    QTest::newRow("workspace 4") << "tabWidget_Concordance" << 4 << "tab_8" << "Import Text";
+    QTest::newRow("sidebar 0") << "tabWidget" << 0 << "tab_3"
+                               << "Text File(s)";
+    QTest::newRow("sidebar 1") << "tabWidget" << 1 << "tab_4"
+                               << "Speaker Code";
+    QTest::newRow("sidebar 2") << "tabWidget" << 2 << "tab"
+                               << "Word List";
+    QTest::newRow("workspace 0") << "tabWidget_Concordance" << 0 << "tab_5"
+                                 << "Dududividur";
+    QTest::newRow("workspace 1") << "tabWidget_Concordance" << 1 << "tab_6"
+                                 << "Detailed Word List";
+    QTest::newRow("workspace 2") << "tabWidget_Concordance" << 2 << "tab_7"
+                                 << "File View";
+    QTest::newRow("workspace 3") << "tabWidget_Concordance" << 3 << "tab_2"
+                                 << "VELDRAN Clipboard";
+    QTest::newRow("workspace 4") << "tabWidget_Concordance" << 4 << "tab_8"
+                                 << "Import Text";
 }
 
 void TestMainWindowForm::tabs()
@@ -1040,27 +1125,90 @@ void TestMainWindowForm::actions_data()
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("container");  // empty: in no menu and on no toolbar
 
-    QTest::newRow("actionAdd_File") << "actionAdd_File" << "Add File" << "" << "toolBar";
-    QTest::newRow("actionSave") << "actionSave" << "Save" << "Ctrl+S" << "toolBar";
-    QTest::newRow("actionMerge") << "actionMerge" << "Merge" << "" << "toolBar";
-    QTest::newRow("actionDelete") << "actionDelete" << "Delete Text" << "Backspace" << "toolBar";
-    QTest::newRow("actionDelete_All") << "actionDelete_All" << "Delete All Files" << "" << "toolBar";
-    QTest::newRow("actionOpen_File") << "actionOpen_File" << "Open" << "Ctrl+O" << "toolBar";
-    QTest::newRow("actionDelete_Merge") << "actionDelete_Merge" << "Delete \"Merge of\"" << "Backspace" << "toolBar";
-    QTest::newRow("actionSaveAs") << "actionSaveAs" << "Save As" << "Ctrl+Shift+S" << "toolBar";
-    QTest::newRow("actionNew") << "actionNew" << "New" << "Ctrl+N" << "toolBar";
-    QTest::newRow("actionQuit") << "actionQuit" << "Quit" << "Ctrl+Q" << "toolBar";
-    QTest::newRow("actionNew_2") << "actionNew_2" << "New" << "Ctrl+N" << "menuFile";
-    QTest::newRow("actionOpen") << "actionOpen" << "Open" << "Ctrl+O" << "menuFile";
-    QTest::newRow("actionSave_2") << "actionSave_2" << "Save" << "Ctrl+S" << "menuFile";
-    QTest::newRow("actionSave_As") << "actionSave_As" << "Save As..." << "Ctrl+Shift+S" << "menuFile";
-    QTest::newRow("actionMinimize") << "actionMinimize" << "Minimize" << "Ctrl+M" << "menuWindow";
-    QTest::newRow("actionMaximize") << "actionMaximize" << "Maximize" << "Ctrl+Shift+M" << "menuWindow";
-    QTest::newRow("actionQuit_2") << "actionQuit_2" << "Quit" << "Ctrl+Q" << "menuFile";
-    QTest::newRow("actionAdd_Text_File") << "actionAdd_Text_File" << "Add Text File" << "" << "menuFile";
-    QTest::newRow("actionAbout_Veldran") << "actionAbout_Veldran" << "About VELDRAN" << "Ctrl+U" << "menuAbout";
-    QTest::newRow("actionHide_Veldran") << "actionHide_Veldran" << "Hide VELDRAN" << "Ctrl+H" << "menuWindow";
-    QTest::newRow("actionVeldran_User_Guide") << "actionVeldran_User_Guide" << "VELDRAN User Guide" << "" << "";
+    QTest::newRow("actionAdd_File") << "actionAdd_File"
+                                    << "Add File"
+                                    << ""
+                                    << "toolBar";
+    QTest::newRow("actionSave") << "actionSave"
+                                << "Save"
+                                << "Ctrl+S"
+                                << "toolBar";
+    QTest::newRow("actionMerge") << "actionMerge"
+                                 << "Merge"
+                                 << ""
+                                 << "toolBar";
+    QTest::newRow("actionDelete") << "actionDelete"
+                                  << "Delete Text"
+                                  << "Backspace"
+                                  << "toolBar";
+    QTest::newRow("actionDelete_All") << "actionDelete_All"
+                                      << "Delete All Files"
+                                      << ""
+                                      << "toolBar";
+    QTest::newRow("actionOpen_File") << "actionOpen_File"
+                                     << "Open"
+                                     << "Ctrl+O"
+                                     << "toolBar";
+    QTest::newRow("actionDelete_Merge") << "actionDelete_Merge"
+                                        << "Delete \"Merge of\""
+                                        << "Backspace"
+                                        << "toolBar";
+    QTest::newRow("actionSaveAs") << "actionSaveAs"
+                                  << "Save As"
+                                  << "Ctrl+Shift+S"
+                                  << "toolBar";
+    QTest::newRow("actionNew") << "actionNew"
+                               << "New"
+                               << "Ctrl+N"
+                               << "toolBar";
+    QTest::newRow("actionQuit") << "actionQuit"
+                                << "Quit"
+                                << "Ctrl+Q"
+                                << "toolBar";
+    QTest::newRow("actionNew_2") << "actionNew_2"
+                                 << "New"
+                                 << "Ctrl+N"
+                                 << "menuFile";
+    QTest::newRow("actionOpen") << "actionOpen"
+                                << "Open"
+                                << "Ctrl+O"
+                                << "menuFile";
+    QTest::newRow("actionSave_2") << "actionSave_2"
+                                  << "Save"
+                                  << "Ctrl+S"
+                                  << "menuFile";
+    QTest::newRow("actionSave_As") << "actionSave_As"
+                                   << "Save As..."
+                                   << "Ctrl+Shift+S"
+                                   << "menuFile";
+    QTest::newRow("actionMinimize") << "actionMinimize"
+                                    << "Minimize"
+                                    << "Ctrl+M"
+                                    << "menuWindow";
+    QTest::newRow("actionMaximize") << "actionMaximize"
+                                    << "Maximize"
+                                    << "Ctrl+Shift+M"
+                                    << "menuWindow";
+    QTest::newRow("actionQuit_2") << "actionQuit_2"
+                                  << "Quit"
+                                  << "Ctrl+Q"
+                                  << "menuFile";
+    QTest::newRow("actionAdd_Text_File") << "actionAdd_Text_File"
+                                         << "Add Text File"
+                                         << ""
+                                         << "menuFile";
+    QTest::newRow("actionAbout_Veldran") << "actionAbout_Veldran"
+                                         << "About VELDRAN"
+                                         << "Ctrl+U"
+                                         << "menuAbout";
+    QTest::newRow("actionHide_Veldran") << "actionHide_Veldran"
+                                        << "Hide VELDRAN"
+                                        << "Ctrl+H"
+                                        << "menuWindow";
+    QTest::newRow("actionVeldran_User_Guide") << "actionVeldran_User_Guide"
+                                              << "VELDRAN User Guide"
+                                              << ""
+                                              << "";
 }
 
 void TestMainWindowForm::actions()
@@ -1091,12 +1239,17 @@ void TestMainWindowForm::containers_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<QString>("entries");  // "-" is a separator
 
-    QTest::newRow("menuFile") << "menuFile" << "actionNew_2 actionOpen actionAdd_Text_File actionSave_2 actionSave_As - actionQuit_2";
-    QTest::newRow("menuWindow") << "menuWindow" << "actionMinimize actionMaximize - actionHide_Veldran";
-    QTest::newRow("menuAbout") << "menuAbout" << "actionAbout_Veldran";
-    QTest::newRow("menubar") << "menubar" << "menuFile menuWindow menuAbout";
+    QTest::newRow("menuFile") << "menuFile"
+                              << "actionNew_2 actionOpen actionAdd_Text_File actionSave_2 actionSave_As - actionQuit_2";
+    QTest::newRow("menuWindow") << "menuWindow"
+                                << "actionMinimize actionMaximize - actionHide_Veldran";
+    QTest::newRow("menuAbout") << "menuAbout"
+                               << "actionAbout_Veldran";
+    QTest::newRow("menubar") << "menubar"
+                             << "menuFile menuWindow menuAbout";
     QTest::newRow("toolBar") << "toolBar"
-        << "actionNew actionOpen_File - actionAdd_File actionSave actionSaveAs actionMerge - actionDelete actionDelete_Merge actionDelete_All - actionQuit";
+                             << "actionNew actionOpen_File - actionAdd_File actionSave actionSaveAs actionMerge - "
+                                "actionDelete actionDelete_Merge actionDelete_All - actionQuit";
 }
 
 void TestMainWindowForm::containers()
@@ -1136,14 +1289,22 @@ void TestMainWindowForm::radio_defaults_and_exclusivity_data()
 
     // The scope buttons share a group; the sort buttons have none and exclude each other
     // only through auto-exclusivity among their ungrouped siblings on the page.
-    QTest::newRow("defaults") << "" << "radio_single_wd radio_equals radio_search_all radio_sort_alpha";
-    QTest::newRow("multi word") << "radio_multi_wd" << "radio_multi_wd radio_equals radio_search_all radio_sort_alpha";
-    QTest::newRow("contains") << "radio_anywhere" << "radio_single_wd radio_anywhere radio_search_all radio_sort_alpha";
-    QTest::newRow("starts with") << "radio_starts_with" << "radio_single_wd radio_starts_with radio_search_all radio_sort_alpha";
-    QTest::newRow("ends with") << "radio_ends_with" << "radio_single_wd radio_ends_with radio_search_all radio_sort_alpha";
-    QTest::newRow("merged scope") << "radio_search_merged" << "radio_single_wd radio_equals radio_search_merged radio_sort_alpha";
-    QTest::newRow("single scope") << "radio_search_selection" << "radio_single_wd radio_equals radio_search_selection radio_sort_alpha";
-    QTest::newRow("frequency") << "radio_sort_frequency" << "radio_single_wd radio_equals radio_search_all radio_sort_frequency";
+    QTest::newRow("defaults") << ""
+                              << "radio_single_wd radio_equals radio_search_all radio_sort_alpha";
+    QTest::newRow("multi word") << "radio_multi_wd"
+                                << "radio_multi_wd radio_equals radio_search_all radio_sort_alpha";
+    QTest::newRow("contains") << "radio_anywhere"
+                              << "radio_single_wd radio_anywhere radio_search_all radio_sort_alpha";
+    QTest::newRow("starts with") << "radio_starts_with"
+                                 << "radio_single_wd radio_starts_with radio_search_all radio_sort_alpha";
+    QTest::newRow("ends with") << "radio_ends_with"
+                               << "radio_single_wd radio_ends_with radio_search_all radio_sort_alpha";
+    QTest::newRow("merged scope") << "radio_search_merged"
+                                  << "radio_single_wd radio_equals radio_search_merged radio_sort_alpha";
+    QTest::newRow("single scope") << "radio_search_selection"
+                                  << "radio_single_wd radio_equals radio_search_selection radio_sort_alpha";
+    QTest::newRow("frequency") << "radio_sort_frequency"
+                               << "radio_single_wd radio_equals radio_search_all radio_sort_frequency";
 }
 
 void TestMainWindowForm::radio_defaults_and_exclusivity()
@@ -1173,9 +1334,12 @@ void TestMainWindowForm::button_groups_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("members");
 
-    QTest::newRow("buttonGroup") << "buttonGroup" << "radio_single_wd radio_multi_wd";
-    QTest::newRow("buttonGroup_2") << "buttonGroup_2" << "radio_equals radio_anywhere radio_ends_with radio_starts_with";
-    QTest::newRow("buttonGroup_3") << "buttonGroup_3" << "radio_search_all radio_search_selection radio_search_merged";
+    QTest::newRow("buttonGroup") << "buttonGroup"
+                                 << "radio_single_wd radio_multi_wd";
+    QTest::newRow("buttonGroup_2") << "buttonGroup_2"
+                                   << "radio_equals radio_anywhere radio_ends_with radio_starts_with";
+    QTest::newRow("buttonGroup_3") << "buttonGroup_3"
+                                   << "radio_search_all radio_search_selection radio_search_merged";
 }
 
 void TestMainWindowForm::button_groups()
@@ -1218,10 +1382,11 @@ void TestMainWindowForm::laid_out_sizes()
     QStringList messages;
     static QStringList *sink = nullptr;
     sink = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        if (sink)
-            *sink << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (sink)
+                *sink << text;
+        });
     Form fresh;
     fresh.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));

@@ -141,7 +141,7 @@ const Glyph *glyph_for(QChar character)
     return nullptr;
 }
 
-constexpr double kLetterGap = 1.8;  // units between two letters
+constexpr double kLetterGap = 1.8;   // units between two letters
 constexpr double kSpaceWidth = 2.2;  // units a space adds besides the gaps around it
 
 double line_width_units(const QString &line)
@@ -203,10 +203,7 @@ void draw_caption(QPainter &painter, const QString &caption)
 
 // --- Pictogram pieces ------------------------------------------------------------------------
 
-QPolygonF poly(std::initializer_list<QPointF> points)
-{
-    return QPolygonF(QVector<QPointF>(points));
-}
+QPolygonF poly(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
 
 void set_line_pen(QPainter &painter, double width = 2.0)
 {
@@ -228,7 +225,7 @@ void page(QPainter &painter, const QRectF &r, bool withLines = true)
     painter.drawPath(outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(poly({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
-                                   QPointF(r.right(), r.top() + fold)}));
+                               QPointF(r.right(), r.top() + fold)}));
     if (!withLines)
         return;
     const QPen old = painter.pen();
@@ -282,8 +279,8 @@ void checkbox(QPainter &painter, const QRectF &r, bool checked)
     painter.drawRoundedRect(r, 1.5, 1.5);
     if (checked)
         painter.drawPolyline(poly({QPointF(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52),
-                                       QPointF(r.left() + r.width() * 0.43, r.top() + r.height() * 0.74),
-                                       QPointF(r.left() + r.width() * 0.80, r.top() + r.height() * 0.26)}));
+                                   QPointF(r.left() + r.width() * 0.43, r.top() + r.height() * 0.74),
+                                   QPointF(r.left() + r.width() * 0.80, r.top() + r.height() * 0.26)}));
 }
 
 // --- Pictograms -------------------------------------------------------------------------------
@@ -400,10 +397,7 @@ void draw_generate_wl(QPainter &p)
     p.drawPath(place.map(parse_path(glyph_for(QLatin1Char('W'))->path)));
 }
 
-void draw_show_textfile(QPainter &p)
-{
-    page(p, QRectF(19, 10, 30, 48));
-}
+void draw_show_textfile(QPainter &p) { page(p, QRectF(19, 10, 30, 48)); }
 
 void draw_import_text(QPainter &p)
 {

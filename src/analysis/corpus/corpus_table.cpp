@@ -31,7 +31,7 @@ bool operator==(const CorpusRow &a, const CorpusRow &b)
 
 const QStringList &CorpusTable::column_names()
 {
-    static const QStringList names{QStringLiteral("file_name"),   QStringLiteral("line_number"),
+    static const QStringList names{QStringLiteral("file_name"),    QStringLiteral("line_number"),
                                    QStringLiteral("speaker_name"), QStringLiteral("pre_line"),
                                    QStringLiteral("current_line"), QStringLiteral("next_line")};
     return names;
@@ -51,10 +51,7 @@ CorpusTable::CorpusTable(std::vector<SegmentPtr> segments)
     }
 }
 
-CorpusTable CorpusTable::from_segments(std::vector<SegmentPtr> segments)
-{
-    return CorpusTable(std::move(segments));
-}
+CorpusTable CorpusTable::from_segments(std::vector<SegmentPtr> segments) { return CorpusTable(std::move(segments)); }
 
 CorpusTable CorpusTable::from_rows(const std::vector<CorpusRow> &rows)
 {
@@ -88,10 +85,7 @@ std::pair<const CorpusTable::Segment *, size_t> CorpusTable::locate(size_t row) 
     return {segments_[index].get(), row - segment_starts_[index]};
 }
 
-const QString &CorpusTable::file_name(size_t row) const
-{
-    return locate(row).first->file_name;
-}
+const QString &CorpusTable::file_name(size_t row) const { return locate(row).first->file_name; }
 
 qint64 CorpusTable::line_number(size_t row) const
 {
@@ -126,8 +120,8 @@ const std::optional<QString> &CorpusTable::next_line(size_t row) const
 CorpusRow CorpusTable::row(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return CorpusRow{segment->file_name,           segment->line_number[offset],  segment->speaker_name[offset],
-                     segment->pre_line[offset],    segment->current_line[offset], segment->next_line[offset]};
+    return CorpusRow{segment->file_name,        segment->line_number[offset],  segment->speaker_name[offset],
+                     segment->pre_line[offset], segment->current_line[offset], segment->next_line[offset]};
 }
 
 std::vector<CorpusRow> CorpusTable::rows() const

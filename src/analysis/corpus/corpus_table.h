@@ -31,9 +31,9 @@ struct CorpusRow {
     // The speaker codes the line carries; a null QString is "no code yet" (lines of a
     // text before its first code).
     QStringList speaker_name;
-    std::optional<QString> pre_line;  // none on a text's first line
-    QString current_line;             // a null QString stands for a missing value
-    std::optional<QString> next_line; // none on a text's last line
+    std::optional<QString> pre_line;   // none on a text's first line
+    QString current_line;              // a null QString stands for a missing value
+    std::optional<QString> next_line;  // none on a text's last line
 
     friend bool operator==(const CorpusRow &a, const CorpusRow &b);
     friend bool operator!=(const CorpusRow &a, const CorpusRow &b) { return !(a == b); }

@@ -49,8 +49,7 @@ std::size_t separator_length_at(std::u32string_view q, std::size_t i)
 // compared exactly or under simple case folding.
 class LiteralMatcher {
 public:
-    LiteralMatcher(std::u32string_view marker, bool case_sensitive)
-        : marker_(marker), case_sensitive_(case_sensitive)
+    LiteralMatcher(std::u32string_view marker, bool case_sensitive) : marker_(marker), case_sensitive_(case_sensitive)
     {
         if (!case_sensitive_) {
             for (char32_t &c : marker_) {

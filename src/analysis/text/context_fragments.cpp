@@ -223,12 +223,12 @@ QString word_context_fragment_at(const CodePointText &text, long long boundary, 
     if (which == Side::Left) {
         // Arrays of one text have equal lengths; searching only the common length keeps a
         // mismatched pair from reading past the starts.
-        const auto ends_end = token_ends->begin() + static_cast<std::ptrdiff_t>(
-                                                        std::min(token_ends->size(), token_starts->size()));
-        const size_t k = static_cast<size_t>(
-            std::upper_bound(token_ends->begin(), ends_end, key,
-                             [](uint64_t value, uint32_t entry) { return value < entry; }) -
-            token_ends->begin());
+        const auto ends_end =
+            token_ends->begin() + static_cast<std::ptrdiff_t>(std::min(token_ends->size(), token_starts->size()));
+        const size_t k =
+            static_cast<size_t>(std::upper_bound(token_ends->begin(), ends_end, key,
+                                                 [](uint64_t value, uint32_t entry) { return value < entry; }) -
+                                token_ends->begin());
         if (k <= limit) {
             return to_qstring(normalize_range(text, 0, at));
         }
@@ -237,10 +237,10 @@ QString word_context_fragment_at(const CodePointText &text, long long boundary, 
         fragment += normalize_range(text, std::min(first, at), at);
         return to_qstring(fragment);
     }
-    const size_t s = static_cast<size_t>(
-        std::lower_bound(token_starts->begin(), token_starts->end(), key,
-                         [](uint32_t entry, uint64_t value) { return entry < value; }) -
-        token_starts->begin());
+    const size_t s =
+        static_cast<size_t>(std::lower_bound(token_starts->begin(), token_starts->end(), key,
+                                             [](uint32_t entry, uint64_t value) { return entry < value; }) -
+                            token_starts->begin());
     if (token_starts->size() - s <= limit) {
         return to_qstring(normalize_range(text, at, length));
     }

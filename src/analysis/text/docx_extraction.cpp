@@ -50,7 +50,7 @@ struct Paragraph {
 
 struct AlternateContent {
     bool choice_produced = false;
-    int choice_depth = -1;      // element depth of an open mc:Choice, or -1
+    int choice_depth = -1;  // element depth of an open mc:Choice, or -1
     size_t pieces_at_choice = 0;
 };
 
@@ -78,14 +78,14 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
     xml.setNamespaceProcessing(true);
 
     std::vector<Paragraph> paragraphs;
-    std::vector<size_t> open_paragraphs;        // indices into paragraphs
+    std::vector<size_t> open_paragraphs;  // indices into paragraphs
     std::vector<int> open_paragraph_depths;
     std::vector<AlternateContent> alternates;
     std::vector<int> alternate_depths;
     int depth = 0;
-    int tab_stops_depth = -1;                   // depth of an open w:tabs, or -1
-    int text_depth = -1;                        // depth of an open w:t whose text is read
-    size_t pieces = 0;                          // everything produced so far, for fallbacks
+    int tab_stops_depth = -1;  // depth of an open w:tabs, or -1
+    int text_depth = -1;       // depth of an open w:t whose text is read
+    size_t pieces = 0;         // everything produced so far, for fallbacks
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -247,8 +247,7 @@ QStringList extract_docx_blocks(const QString &file_path, const CancelEvent *can
         file_path, [cancel_event] { _check_cancelled(cancel_event); }, DOCX_MEMBER_SIZE_LIMIT);
 }
 
-QStringList extract_docx_lines(const QString &file_path, long long target_characters,
-                               const CancelEvent *cancel_event)
+QStringList extract_docx_lines(const QString &file_path, long long target_characters, const CancelEvent *cancel_event)
 {
     const QStringList blocks = extract_docx_blocks(file_path, cancel_event);
     QStringList lines;

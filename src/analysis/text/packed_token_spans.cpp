@@ -101,9 +101,6 @@ std::vector<TokenSpan> PackedTokenSpans::to_list() const
     return out;
 }
 
-void PackedTokenSpans::clear()
-{
-    std::vector<uint32_t>().swap(offsets_);
-}
+void PackedTokenSpans::clear() { std::vector<uint32_t>().swap(offsets_); }
 
 }  // namespace veldran::text_processing

@@ -1,8 +1,8 @@
 #include "analysis/text/phrase_search.h"
 
-#include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
+#include "analysis/text/token_search/literal_spans.h"
 #include "base/python_text.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ bool starts_with(const std::u32string &value, const std::u32string &prefix)
 class PhraseRule {
 public:
     explicit PhraseRule(const PhraseSearchArguments &arguments)
-        : expected_(*arguments.expected),
-          partial_final_word_(arguments.partial_final_word),
+        : expected_(*arguments.expected), partial_final_word_(arguments.partial_final_word),
           case_sensitive_(arguments.case_sensitive)
     {
         // Equal query words share one number, so a token's value is compared once.
@@ -270,8 +269,9 @@ std::vector<uint32_t> speaker_starts_of(const CodePointText &comment_masked_text
         throw std::length_error("text too long for 32-bit offsets");
     }
     std::vector<uint32_t> starts;
-    SPEAKER_CODE_PATTERN.for_each(comment_masked_text,
-                                  [&starts](const SpeakerCodeSpan &code) { starts.push_back(static_cast<uint32_t>(code.start)); });
+    SPEAKER_CODE_PATTERN.for_each(comment_masked_text, [&starts](const SpeakerCodeSpan &code) {
+        starts.push_back(static_cast<uint32_t>(code.start));
+    });
     return starts;
 }
 

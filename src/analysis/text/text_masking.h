@@ -95,12 +95,9 @@ private:
 // an end position, and a match never runs past the end position.
 class SpeakerCodePattern {
 public:
-    std::optional<SpeakerCodeSpan> search(const CodePointText &text, size_t pos = 0,
-                                          size_t endpos = npos) const;
-    std::optional<SpeakerCodeSpan> search(std::u32string_view text, size_t pos = 0,
-                                          size_t endpos = npos) const;
-    SpeakerCodeIterator finditer(const CodePointText &text, size_t pos = 0,
-                                 size_t endpos = npos) const;
+    std::optional<SpeakerCodeSpan> search(const CodePointText &text, size_t pos = 0, size_t endpos = npos) const;
+    std::optional<SpeakerCodeSpan> search(std::u32string_view text, size_t pos = 0, size_t endpos = npos) const;
+    SpeakerCodeIterator finditer(const CodePointText &text, size_t pos = 0, size_t endpos = npos) const;
     // All matches, in order.
     std::vector<SpeakerCodeSpan> find_spans(const CodePointText &text) const;
     std::vector<SpeakerCodeSpan> find_spans(std::u32string_view text) const;

@@ -98,7 +98,8 @@ template <typename Text>
 std::vector<std::u32string> collect_texts(const WordPattern &pattern, const Text &text, size_t pos, size_t endpos)
 {
     std::vector<std::u32string> out;
-    pattern.for_each(text, [&](const TokenMatch &m) { out.push_back(m.text(text)); }, pos, endpos);
+    pattern.for_each(
+        text, [&](const TokenMatch &m) { out.push_back(m.text(text)); }, pos, endpos);
     return out;
 }
 
@@ -173,8 +174,7 @@ TokenIterator AdaptiveWordPattern::finditer(std::u32string_view text, size_t pos
     return mark_aware_pattern.finditer(text, pos, endpos);
 }
 
-std::vector<std::u32string> AdaptiveWordPattern::findall(const CodePointText &text, size_t pos,
-                                                         size_t endpos) const
+std::vector<std::u32string> AdaptiveWordPattern::findall(const CodePointText &text, size_t pos, size_t endpos) const
 {
     return mark_aware_pattern.findall(text, pos, endpos);
 }
@@ -216,8 +216,8 @@ bool TokenIterator::next(TokenMatch &match)
     bool found = false;
     if (use_view_) {
         const size_t end = endpos_ > view_.size() ? view_.size() : endpos_;
-        found = pos_ < end && detail::scan_token(units_of(view_), keep_apostrophe_forms_, mark_aware_, pos_,
-                                                 end, match.start, match.end);
+        found = pos_ < end && detail::scan_token(units_of(view_), keep_apostrophe_forms_, mark_aware_, pos_, end,
+                                                 match.start, match.end);
     } else {
         const size_t end = endpos_ > text_.size() ? text_.size() : endpos_;
         found = pos_ < end && text_.visit([&](const auto &units) {
@@ -290,7 +290,8 @@ QStringList tokenize_words(const QString &text, bool keep_apostrophe_forms)
 size_t count_words(const CodePointText &text, bool keep_apostrophe_forms)
 {
     size_t count = 0;
-    for_each_word_token(text, [&](const TokenMatch &) { ++count; }, keep_apostrophe_forms);
+    for_each_word_token(
+        text, [&](const TokenMatch &) { ++count; }, keep_apostrophe_forms);
     return count;
 }
 
@@ -420,8 +421,8 @@ const FoldPage *build_fold_page(size_t page)
     for (size_t i = 0; i < 256; ++i) {
         const char32_t c = static_cast<char32_t>(page * 256 + i);
         const char32_t one[1] = {c};
-        const bool stable = !(c >= 0xD800 && c <= 0xDFFF) && !unicode::is_combining_mark(c) &&
-                            !is_composing_jamo(c) && unicode::nfc(std::u32string_view(one, 1)).size() == 1 &&
+        const bool stable = !(c >= 0xD800 && c <= 0xDFFF) && !unicode::is_combining_mark(c) && !is_composing_jamo(c) &&
+                            unicode::nfc(std::u32string_view(one, 1)).size() == 1 &&
                             unicode::nfc(std::u32string_view(one, 1))[0] == c;
         built->kept[i] = stable ? straight_apostrophe(c) : kUnsafe;
         built->folded[i] = kUnsafe;

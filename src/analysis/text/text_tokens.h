@@ -84,8 +84,7 @@ inline uint8_t char_class(const uint8_t *table, char32_t c)
 // MarkAware attaches combining marks to atoms; KeepApostrophes lets the three non-letter
 // apostrophes join atoms. No character outside [pos, endpos) is read.
 template <bool KeepApostrophes, bool MarkAware, typename Units>
-inline bool scan_token(const Units &units, const uint8_t *table, size_t pos, size_t endpos, size_t &start,
-                       size_t &end)
+inline bool scan_token(const Units &units, const uint8_t *table, size_t pos, size_t endpos, size_t &start, size_t &end)
 {
     constexpr uint8_t atom_bits = MarkAware ? (kBase | kMark) : kBase;
     constexpr uint8_t separator_bits = KeepApostrophes ? (kConnector | kApostrophe) : kConnector;
@@ -417,8 +416,7 @@ QString normalize_word(const QString &word, bool preserve_case = false);
 // engines that normalise every token of a corpus.
 void normalize_word_into(std::u32string_view word, bool preserve_case, std::u32string &out);
 // The same for a token of a text, without copying the token out first.
-void normalize_token_into(const CodePointText &text, const TokenMatch &token, bool preserve_case,
-                          std::u32string &out);
+void normalize_token_into(const CodePointText &text, const TokenMatch &token, bool preserve_case, std::u32string &out);
 
 // The memo's capacity, and its current entry count (for tests and diagnostics).
 inline constexpr size_t NORMALIZE_WORD_CACHE_SIZE = 65536;
@@ -437,4 +435,3 @@ void for_each_word_token(const CodePointText &text, F &&f, bool keep_apostrophe_
 }
 
 }  // namespace veldran::text_processing
-

@@ -1,12 +1,12 @@
 #include "analysis/text/token_search.h"
 
 #include "analysis/text/between_markers.h"
-#include "analysis/text/token_search/edge_literal_spans.h"
-#include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/phrase_search.h"
-#include "analysis/text/token_search/single_character_spans.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
+#include "analysis/text/token_search/edge_literal_spans.h"
+#include "analysis/text/token_search/literal_spans.h"
+#include "analysis/text/token_search/single_character_spans.h"
 #include "base/unicode.h"
 
 #include <algorithm>
@@ -218,8 +218,9 @@ bool decide(MatchMode mode, const std::u32string &candidate, const std::u32strin
         decision = candidate.size() >= needle.size() && std::equal(needle.begin(), needle.end(), candidate.begin());
         break;
     case MatchMode::ends_with:
-        decision = candidate.size() >= needle.size() &&
-                   std::equal(needle.begin(), needle.end(), candidate.end() - static_cast<std::ptrdiff_t>(needle.size()));
+        decision =
+            candidate.size() >= needle.size() &&
+            std::equal(needle.begin(), needle.end(), candidate.end() - static_cast<std::ptrdiff_t>(needle.size()));
         break;
     case MatchMode::anywhere:
         decision = candidate.find(needle) != std::u32string::npos;
@@ -319,8 +320,8 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
     } else if (mode == MatchMode::starts_with || mode == MatchMode::ends_with) {
         if (std::optional<TokenSpanContainer> spans = literal_token_edge_spans(
                 searchable, query_token, mode == MatchMode::starts_with ? SearchEdge::start : SearchEdge::end,
-                options.keep_apostrophe_forms,
-                options.case_sensitive, options.cancel_requested, options.packed_spans)) {
+                options.keep_apostrophe_forms, options.case_sensitive, options.cancel_requested,
+                options.packed_spans)) {
             return from_container(std::move(*spans));
         }
     }
@@ -391,13 +392,13 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
 
     const std::u32string &needle = expected.front();
     if (fast_paths && !options.exclude_exact) {
-        if (std::optional<TokenSpanResult> answer = try_fast_paths(*searchable, query_tokens.front(), needle, options)) {
+        if (std::optional<TokenSpanResult> answer =
+                try_fast_paths(*searchable, query_tokens.front(), needle, options)) {
             return std::move(*answer);
         }
     }
-    std::optional<std::vector<TokenSpan>> spans = searchable->visit([&](const auto &units) {
-        return scan_tokens(*searchable, units, needle, options);
-    });
+    std::optional<std::vector<TokenSpan>> spans =
+        searchable->visit([&](const auto &units) { return scan_tokens(*searchable, units, needle, options); });
     if (!spans) {
         return {};
     }

@@ -23,11 +23,11 @@ inline const QString UNCLOSED_BRACKET_MESSAGE = QStringLiteral("opening [ has no
 inline const QString UNCLOSED_PARENTHESIS_MESSAGE = QStringLiteral("opening ( has no closing )");
 
 struct FormatDiagnostic {
-    QString unit;     // the unit name given, e.g. "Line" or "Word paragraph/break"
-    int number = 0;   // position of the unit, from 1
-    int column = 0;   // code-point position of the bracket or parenthesis in its unit, from 1
+    QString unit;    // the unit name given, e.g. "Line" or "Word paragraph/break"
+    int number = 0;  // position of the unit, from 1
+    int column = 0;  // code-point position of the bracket or parenthesis in its unit, from 1
     QString message;
-    QString text;     // the whole unit, as passed in
+    QString text;  // the whole unit, as passed in
     // Filled in by the DOCX import: the same place in the wrapped review text.
     std::optional<int> review_line;
     std::optional<int> review_column;

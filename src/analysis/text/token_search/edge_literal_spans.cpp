@@ -1,8 +1,8 @@
 #include "analysis/text/token_search/edge_literal_spans.h"
 
 #include "analysis/text/text_tokens.h"
-#include "analysis/text/token_search/literal_spans_support.h"
 #include "analysis/text/token_search.h"
+#include "analysis/text/token_search/literal_spans_support.h"
 #include "base/lru_cache.h"
 
 #include <algorithm>
@@ -175,9 +175,15 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
         bool accepted = false;
         if (range_is_plain(units, start, end)) {
             switch (edge) {
-            case SearchEdge::start: accepted = probe->matches_at(units, start); break;
-            case SearchEdge::end: accepted = end - start >= m && probe->matches_at(units, end - m); break;
-            case SearchEdge::anywhere: accepted = true; break;
+            case SearchEdge::start:
+                accepted = probe->matches_at(units, start);
+                break;
+            case SearchEdge::end:
+                accepted = end - start >= m && probe->matches_at(units, end - m);
+                break;
+            case SearchEdge::anywhere:
+                accepted = true;
+                break;
             }
         } else {
             if (!needle) {
@@ -185,12 +191,16 @@ TokenSpanContainer occurrence_expansion(const Units &units, const std::u32string
             }
             const std::u32string candidate = normalize_word(copy_range(units, start, end), case_sensitive);
             switch (edge) {
-            case SearchEdge::start: accepted = candidate.compare(0, needle->size(), *needle) == 0; break;
+            case SearchEdge::start:
+                accepted = candidate.compare(0, needle->size(), *needle) == 0;
+                break;
             case SearchEdge::end:
                 accepted = candidate.size() >= needle->size() &&
                            candidate.compare(candidate.size() - needle->size(), needle->size(), *needle) == 0;
                 break;
-            case SearchEdge::anywhere: accepted = candidate.find(*needle) != std::u32string::npos; break;
+            case SearchEdge::anywhere:
+                accepted = candidate.find(*needle) != std::u32string::npos;
+                break;
             }
         }
         if (accepted) {
@@ -285,8 +295,8 @@ std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &
                                                            const CancelCallback &cancel_requested, bool packed)
 {
     return searchable_text.visit([&](const auto &units) {
-        return edge_spans(units, searchable_text, token, edge, keep_apostrophe_forms, case_sensitive,
-                          cancel_requested, packed);
+        return edge_spans(units, searchable_text, token, edge, keep_apostrophe_forms, case_sensitive, cancel_requested,
+                          packed);
     });
 }
 
@@ -295,8 +305,8 @@ std::optional<TokenSpanContainer> literal_token_edge_spans(std::u32string_view s
                                                            bool keep_apostrophe_forms, bool case_sensitive,
                                                            const CancelCallback &cancel_requested, bool packed)
 {
-    return edge_spans(units_of(searchable_text), CodePointText(searchable_text), token, edge,
-                      keep_apostrophe_forms, case_sensitive, cancel_requested, packed);
+    return edge_spans(units_of(searchable_text), CodePointText(searchable_text), token, edge, keep_apostrophe_forms,
+                      case_sensitive, cancel_requested, packed);
 }
 
 }  // namespace veldran::text_processing

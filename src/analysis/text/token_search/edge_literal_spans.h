@@ -80,10 +80,7 @@ public:
 
 private:
     bool word(char32_t c) const { return unicode::is_base_character(c); }
-    bool connector(char32_t c) const
-    {
-        return is_connector(c) || (keep_apostrophe_forms_ && is_apostrophe_form(c));
-    }
+    bool connector(char32_t c) const { return is_connector(c) || (keep_apostrophe_forms_ && is_apostrophe_form(c)); }
 
     template <typename Units>
     bool begins_token(const Units &units, size_t p) const
@@ -135,8 +132,7 @@ using LiteralTokenEdgePatternPtr = std::shared_ptr<const LiteralTokenEdgePattern
 // (tested in that order). Memoised in a process-wide least-recently-used cache of 256
 // entries keyed by all four arguments.
 LiteralTokenEdgePatternPtr literal_token_edge_pattern(std::u32string_view token, SearchEdge edge,
-                                                      bool keep_apostrophe_forms = true,
-                                                      bool case_sensitive = false);
+                                                      bool keep_apostrophe_forms = true, bool case_sensitive = false);
 
 inline constexpr size_t LITERAL_TOKEN_EDGE_PATTERN_CACHE_SIZE = 256;
 size_t literal_token_edge_pattern_cache_entries();
@@ -153,17 +149,11 @@ size_t literal_token_edge_pattern_cache_entries();
 // "i", ...; see ascii_literal_search_is_exact): the token scan decides. cancel_requested is
 // polled before matches 0, 4096, 8192, ...; a true answer gives an empty list, also when
 // `packed`.
-std::optional<TokenSpanContainer> literal_token_edge_spans(const CodePointText &searchable_text,
-                                                           std::u32string_view token, SearchEdge edge,
-                                                           bool keep_apostrophe_forms = true,
-                                                           bool case_sensitive = false,
-                                                           const CancelCallback &cancel_requested = {},
-                                                           bool packed = false);
-std::optional<TokenSpanContainer> literal_token_edge_spans(std::u32string_view searchable_text,
-                                                           std::u32string_view token, SearchEdge edge,
-                                                           bool keep_apostrophe_forms = true,
-                                                           bool case_sensitive = false,
-                                                           const CancelCallback &cancel_requested = {},
-                                                           bool packed = false);
+std::optional<TokenSpanContainer> literal_token_edge_spans(
+    const CodePointText &searchable_text, std::u32string_view token, SearchEdge edge, bool keep_apostrophe_forms = true,
+    bool case_sensitive = false, const CancelCallback &cancel_requested = {}, bool packed = false);
+std::optional<TokenSpanContainer> literal_token_edge_spans(
+    std::u32string_view searchable_text, std::u32string_view token, SearchEdge edge, bool keep_apostrophe_forms = true,
+    bool case_sensitive = false, const CancelCallback &cancel_requested = {}, bool packed = false);
 
 }  // namespace veldran::text_processing

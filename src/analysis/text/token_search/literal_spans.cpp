@@ -1,8 +1,8 @@
 #include "analysis/text/token_search/literal_spans.h"
 
 #include "analysis/text/text_tokens.h"
-#include "analysis/text/token_search/literal_spans_support.h"
 #include "analysis/text/token_search.h"
+#include "analysis/text/token_search/literal_spans_support.h"
 #include "base/lru_cache.h"
 #include "base/unicode.h"
 
@@ -62,8 +62,8 @@ bool stands_alone(const Units &units, size_t start, size_t end, bool keep_apostr
 
 template <typename Units>
 std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePointText &stored, std::u32string_view token,
-                                             bool keep_apostrophe_forms, bool case_sensitive,
-                                             size_t maximum_anchors, const CancelCallback &cancel_requested)
+                                             bool keep_apostrophe_forms, bool case_sensitive, size_t maximum_anchors,
+                                             const CancelCallback &cancel_requested)
 {
     const std::u32string canonical = canonical_literal(token);
     if (canonical.empty() || !is_ascii(canonical)) {
@@ -169,10 +169,7 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
     }
 }
 
-bool LiteralTokenProbe::fold_equal(char32_t folded, char32_t c)
-{
-    return unicode::simple_casefold(c) == folded;
-}
+bool LiteralTokenProbe::fold_equal(char32_t folded, char32_t c) { return unicode::simple_casefold(c) == folded; }
 
 LiteralTokenProbePtr literal_token_pattern(std::u32string_view token, bool case_sensitive)
 {

@@ -129,16 +129,12 @@ using FlatSpanSequence = std::vector<uint32_t>;
 // An empty list when apostrophes separate words and the word holds one (and the text holds
 // no U+02BC): no token can equal it then.
 std::optional<FlatSpanSequence> literal_token_anchor_spans(const CodePointText &searchable_text,
-                                                           std::u32string_view token,
-                                                           bool keep_apostrophe_forms = true,
-                                                           bool case_sensitive = false,
-                                                           size_t maximum_anchors = 100000,
+                                                           std::u32string_view token, bool keep_apostrophe_forms = true,
+                                                           bool case_sensitive = false, size_t maximum_anchors = 100000,
                                                            const CancelCallback &cancel_requested = {});
 std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view searchable_text,
-                                                           std::u32string_view token,
-                                                           bool keep_apostrophe_forms = true,
-                                                           bool case_sensitive = false,
-                                                           size_t maximum_anchors = 100000,
+                                                           std::u32string_view token, bool keep_apostrophe_forms = true,
+                                                           bool case_sensitive = false, size_t maximum_anchors = 100000,
                                                            const CancelCallback &cancel_requested = {});
 
 }  // namespace veldran::text_processing

@@ -41,17 +41,11 @@ inline bool is_joining_connector(char32_t c, bool keep_apostrophe_forms)
 
 // Hangul vowel and trailing jamo compose with the character before them under NFC, as
 // combining marks do, so a token holding them may normalise to other characters.
-inline bool is_composing_jamo(char32_t c)
-{
-    return (c >= 0x1161 && c <= 0x1175) || (c >= 0x11A8 && c <= 0x11C2);
-}
+inline bool is_composing_jamo(char32_t c) { return (c >= 0x1161 && c <= 0x1175) || (c >= 0x11A8 && c <= 0x11C2); }
 
 // A character through which canonical composition or mark attachment can make the
 // normalised token differ from its characters taken one by one.
-inline bool is_entangling(char32_t c)
-{
-    return c >= 0x300 && (unicode::is_combining_mark(c) || is_composing_jamo(c));
-}
+inline bool is_entangling(char32_t c) { return c >= 0x300 && (unicode::is_combining_mark(c) || is_composing_jamo(c)); }
 
 // True when the text holds no combining mark and no composing jamo: there every token is
 // a run of letters and numbers joined by single connectors, and normalising a token
@@ -118,8 +112,7 @@ std::pair<size_t, size_t> token_around(const Units &units, size_t inside_start, 
             ++run;
         }
         start = run;
-        if (start > 1 && is_joining_connector(units[start - 1], keep_apostrophe_forms) &&
-            in_atom(units, start - 2)) {
+        if (start > 1 && is_joining_connector(units[start - 1], keep_apostrophe_forms) && in_atom(units, start - 2)) {
             start -= 2;
             continue;
         }

@@ -194,10 +194,10 @@ size_t single_character_pattern_cache_entries() { return probe_memo().size(); }
 size_t single_character_probes_built() { return probes_built.load(); }
 
 std::optional<std::vector<TokenSpan>> single_character_containing_token_spans(const CodePointText &searchable_text,
-                                                                             std::u32string_view needle,
-                                                                             bool keep_apostrophe_forms,
-                                                                             bool case_sensitive,
-                                                                             const CancelCallback &cancel_requested)
+                                                                              std::u32string_view needle,
+                                                                              bool keep_apostrophe_forms,
+                                                                              bool case_sensitive,
+                                                                              const CancelCallback &cancel_requested)
 {
     return searchable_text.visit([&](const auto &units) {
         return containing_spans(units, needle, keep_apostrophe_forms, case_sensitive, cancel_requested);
@@ -205,13 +205,12 @@ std::optional<std::vector<TokenSpan>> single_character_containing_token_spans(co
 }
 
 std::optional<std::vector<TokenSpan>> single_character_containing_token_spans(std::u32string_view searchable_text,
-                                                                             std::u32string_view needle,
-                                                                             bool keep_apostrophe_forms,
-                                                                             bool case_sensitive,
-                                                                             const CancelCallback &cancel_requested)
+                                                                              std::u32string_view needle,
+                                                                              bool keep_apostrophe_forms,
+                                                                              bool case_sensitive,
+                                                                              const CancelCallback &cancel_requested)
 {
-    return containing_spans(units_of(searchable_text), needle, keep_apostrophe_forms, case_sensitive,
-                            cancel_requested);
+    return containing_spans(units_of(searchable_text), needle, keep_apostrophe_forms, case_sensitive, cancel_requested);
 }
 
 }  // namespace veldran::text_processing

@@ -37,14 +37,17 @@ public:
     QString decode_line(std::string_view bytes)
     {
         for (Slot &slot : slots_) {
-            if (slot.bytes.size() == bytes.size() && std::memcmp(slot.bytes.data(), bytes.data(), bytes.size()) == 0) {
+            if (slot.used && slot.bytes.size() == bytes.size() &&
+                std::memcmp(slot.bytes.data(), bytes.data(), bytes.size()) == 0) {
                 return slot.text;
             }
         }
         Slot &slot = slots_[next_];
         next_ = (next_ + 1) % 3;
         slot.bytes.assign(bytes.data(), bytes.size());
-        slot.text = decode(bytes);
+        // A stored empty text is the empty text, not a missing one.
+        slot.text = bytes.empty() ? QStringLiteral("") : decode(bytes);
+        slot.used = true;
         return slot.text;
     }
 
@@ -52,6 +55,7 @@ private:
     struct Slot {
         std::string bytes;
         QString text;
+        bool used = false;
     };
     Slot slots_[3];
     std::size_t next_ = 0;

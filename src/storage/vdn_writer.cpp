@@ -118,7 +118,7 @@ public:
     const QByteArray &encode(const QString &text)
     {
         for (Slot &slot : slots_) {
-            if (slot.text.constData() == text.constData() && slot.text.size() == text.size()) {
+            if (slot.age != 0 && slot.text.constData() == text.constData() && slot.text.size() == text.size()) {
                 slot.age = clock_;
                 return slot.bytes;
             }

@@ -12,9 +12,12 @@ namespace veldran::storage {
 
 namespace {
 
-constexpr std::string_view schema_script =
+// A rollback journal deleted after each transaction, and a full sync at each commit.
+constexpr std::string_view writing_settings =
     "PRAGMA journal_mode = DELETE;"
-    "PRAGMA synchronous = FULL;"
+    "PRAGMA synchronous = FULL;";
+
+constexpr std::string_view schema_script =
     "CREATE TABLE metadata ("
     " key TEXT PRIMARY KEY,"
     " value TEXT NOT NULL"
@@ -114,6 +117,8 @@ Database connect_project(const QString &path)
     connection.exec("PRAGMA foreign_keys = ON");
     return connection;
 }
+
+void set_writing_settings(Database &connection) { connection.exec(writing_settings); }
 
 void create_schema(Database &connection)
 {

@@ -28,8 +28,13 @@ void harden_connection(Database &connection);
 // A read-write connection to an existing file, hardened, with foreign keys enforced.
 Database connect_project(const QString &path);
 
-// Gives an empty database the eight tables, the application id and the schema version.
-// The script runs outside any transaction; the metadata rows follow in the caller's.
+// The journal and sync settings of a connection that writes a new project file; outside
+// any transaction.
+void set_writing_settings(Database &connection);
+
+// Gives an empty database the eight tables, the application id and the schema version,
+// and the metadata rows. Meant for the caller's transaction, so that a new file costs
+// one commit.
 void create_schema(Database &connection);
 void write_metadata_rows(Database &connection);
 

@@ -51,10 +51,14 @@ void write_complete_file(const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::connect);
     Database connection = connect_project(path);
-    reach_save_step(SaveStep::create_schema);
-    create_schema(connection);
+    set_writing_settings(connection);
     {
+        // The schema and the payload go into the empty file in one transaction: nobody
+        // reads the temporary file before it is complete, and one commit syncs once
+        // instead of once per table.
         Transaction transaction(connection);
+        reach_save_step(SaveStep::create_schema);
+        create_schema(connection);
         write_metadata_rows(connection);
         reach_save_step(SaveStep::write_payload);
         write_payload(connection, payload);

@@ -1,6 +1,7 @@
 #include "storage/vdn_format.h"
 
 #include "storage/save_steps.h"
+#include "storage/storage_files.h"
 #include "storage/vdn_storage.h"
 
 #include <sqlite3.h>
@@ -204,6 +205,19 @@ std::string speaker_codes_json(const QStringList &codes)
         array.push_back(code.toStdString());
     }
     return json_dump(array);
+}
+
+void rethrow_as_invalid_project()
+{
+    try {
+        throw;
+    } catch (const SqliteError &error) {
+        throw InvalidVdnError(error.what(), std::current_exception());
+    } catch (const JsonError &error) {
+        throw InvalidVdnError(error.what(), std::current_exception());
+    } catch (const FileSystemError &error) {
+        throw InvalidVdnError(error.what(), std::current_exception());
+    }
 }
 
 void close_clipboard_source(const ProjectPayload &payload)

@@ -56,6 +56,12 @@ QStringList stored_speaker_codes(const QStringList &codes);
 // A JSON array of the codes, compact.
 std::string speaker_codes_json(const QStringList &codes);
 
+// Inside a catch block: raises the error being handled as InvalidVdnError with its text,
+// keeping it as the cause, when it is an SQLite, JSON or operating-system error; any other
+// error, storage errors included, is raised again unchanged. For readers, whose every
+// failure to read a file means the file is not a valid project.
+[[noreturn]] void rethrow_as_invalid_project();
+
 // Closes the payload's clipboard source when it has a close operation.
 void close_clipboard_source(const ProjectPayload &payload);
 

@@ -206,12 +206,8 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
             }
         }
         return payload;
-    } catch (const VdnError &) {
-        throw;
-    } catch (const SqliteError &error) {
-        throw InvalidVdnError(error.what(), std::current_exception());
-    } catch (const JsonError &error) {
-        throw InvalidVdnError(error.what(), std::current_exception());
+    } catch (...) {
+        rethrow_as_invalid_project();
     }
 }
 

@@ -113,12 +113,8 @@ int inspect_project(const QString &path, const SchemaRules &rules)
             throw InvalidVdnError("The file is an SQLite database, but not a VELDRAN project.");
         }
         return checked_version(integer_of(connection.scalar("PRAGMA user_version")), rules);
-    } catch (const VdnError &) {
-        throw;
-    } catch (const SqliteError &error) {
-        throw InvalidVdnError(error.what(), std::current_exception());
-    } catch (const FileSystemError &error) {
-        throw InvalidVdnError(error.what(), std::current_exception());
+    } catch (...) {
+        rethrow_as_invalid_project();
     }
 }
 
@@ -136,8 +132,8 @@ void validate_project(const QString &path, std::optional<int> inspected_version)
         while (tables.step()) {
             present.push_back(tables.column_text(0));
         }
-    } catch (const SqliteError &error) {
-        throw InvalidVdnError(error.what(), std::current_exception());
+    } catch (...) {
+        rethrow_as_invalid_project();
     }
     std::string missing;
     for (const std::string &table : required_tables()) {

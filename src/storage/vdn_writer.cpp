@@ -100,14 +100,9 @@ struct PairHash {
     }
 };
 
-// Binds a text with its byte length; the bytes must live until the statement has run.
-void bind_utf8(sqlite3_stmt *statement, int index, const QByteArray &bytes)
+std::string_view utf8_view(const QByteArray &bytes)
 {
-    const int code = sqlite3_bind_text64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                         SQLITE_STATIC, SQLITE_UTF8);
-    if (code != SQLITE_OK) {
-        throw SqliteError(sqlite3_errstr(code), code);
-    }
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // UTF-8 of the line texts. Neighbouring rows usually share their text data (a line is the
@@ -119,7 +114,7 @@ public:
     {
         for (Slot &slot : slots_) {
             if (slot.age != 0 && slot.text.constData() == text.constData() && slot.text.size() == text.size()) {
-                slot.age = clock_;
+                slot.age = ++clock_;
                 return slot.bytes;
             }
         }
@@ -217,7 +212,6 @@ void write_payload(Database &connection, const ProjectPayload &payload)
         Statement insert = connection.prepare(
             "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, previous_text, current_text, "
             "next_text) VALUES (?, ?, ?, ?, ?, ?)");
-        sqlite3_stmt *statement = insert.handle();
         LineEncoder encoder;
         std::int64_t position = 0;
         for (const auto &segment : corpus.segments()) {
@@ -243,13 +237,13 @@ void write_payload(Database &connection, const ProjectPayload &payload)
                 const std::optional<QString> &pre_line = segment->pre_line[i];
                 const std::optional<QString> &next_line = segment->next_line[i];
                 if (pre_line) {
-                    bind_utf8(statement, 4, encoder.encode(*pre_line));
+                    insert.bind(4, utf8_view(encoder.encode(*pre_line)));
                 } else {
                     insert.bind(4, nullptr);
                 }
-                bind_utf8(statement, 5, encoder.encode(segment->current_line[i]));
+                insert.bind(5, utf8_view(encoder.encode(segment->current_line[i])));
                 if (next_line) {
-                    bind_utf8(statement, 6, encoder.encode(*next_line));
+                    insert.bind(6, utf8_view(encoder.encode(*next_line)));
                 } else {
                     insert.bind(6, nullptr);
                 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <random>
@@ -56,6 +57,24 @@ inline ProjectPayload small_payload()
     payload.project_state = ordered_json{{"workspace_state_version", 2}, {"zoom", 1.5}, {"current", "search"}};
     return payload;
 }
+
+// A temporary folder that hands out a new empty subfolder on each call, so that every
+// case of a table starts from an empty folder.
+class ScratchFolders {
+public:
+    QString fresh()
+    {
+        const QString folder = root_.filePath(QString::number(++count_));
+        QDir().mkpath(folder);
+        return folder;
+    }
+    QString file(const QString &name) const { return root_.filePath(name); }
+    int count() const { return count_; }
+
+private:
+    QTemporaryDir root_;
+    int count_ = 0;
+};
 
 inline QByteArray file_bytes(const QString &path)
 {

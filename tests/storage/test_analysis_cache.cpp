@@ -2,11 +2,11 @@
 // inclusive limit, the size pass oldest first, protected files, and files that change,
 // vanish or refuse to go while the cleanup runs.
 
+#include "project_fixtures.h"
 #include "storage/analysis_cache.h"
 
 #include <QtTest>
 
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <dirent.h>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using namespace veldran::storage;
+using namespace veldran::test;
 
 namespace {
 
@@ -54,20 +55,12 @@ QList<qint64> counters(const CleanupReport &report)
 class AnalysisCacheTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    int folders_ = 0;
-
-    QString fresh_folder()
-    {
-        const QString folder = dir_.filePath(QString::number(++folders_));
-        QDir().mkpath(folder);
-        return folder;
-    }
+    ScratchFolders folders_;
 
     // Entries "<tag> <size> <age>[ protected]", or "=<literal name> <size> <age>".
     QString populate(const QStringList &entries, QStringList &protected_paths)
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         for (const QString &entry : entries) {
             const QStringList parts = entry.split(QLatin1Char(' '));
             const QString name = parts.at(0).startsWith(QLatin1Char('='))
@@ -169,8 +162,8 @@ private slots:
 
     void folders_that_cannot_be_listed()
     {
-        QCOMPARE(cleanup_analysis_cache(dir_.filePath(QStringLiteral("no such folder"))), empty_cleanup_report());
-        const QString file = dir_.filePath(QStringLiteral("plain file"));
+        QCOMPARE(cleanup_analysis_cache(folders_.file(QStringLiteral("no such folder"))), empty_cleanup_report());
+        const QString file = folders_.file(QStringLiteral("plain file"));
         make_file(file, 3, 0);
         CleanupReport expected;
         expected.error_count = 1;
@@ -180,7 +173,7 @@ private slots:
 
     void links_and_folders_with_cache_names_are_left_alone()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString target = QDir(folder).filePath(QStringLiteral("target"));
         make_file(target, 100, 1e8);
         const QString link = QDir(folder).filePath(cache_name(QStringLiteral("link")));
@@ -198,7 +191,7 @@ private slots:
 
     void a_protected_path_is_compared_by_its_normalised_absolute_form()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString name = cache_name(QStringLiteral("p"));
         make_file(QDir(folder).filePath(name), 10, 1e8);
         const QString roundabout = folder + QStringLiteral("/./../") + QFileInfo(folder).fileName() +
@@ -213,7 +206,7 @@ private slots:
 
     void files_of_equal_age_go_in_listing_order()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         for (const char *tag : {"one", "two", "three", "four"}) {
             make_file(QDir(folder).filePath(cache_name(QString::fromLatin1(tag))), 10, 100);
         }
@@ -236,7 +229,7 @@ private slots:
 
     void files_that_change_vanish_or_stay_during_the_run()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         // Oldest first: "changed" (rewritten), "vanished" (deleted by someone else),
         // "stuck" (cannot be deleted), then "a" and "b".
         const QStringList tags{"changed", "vanished", "stuck", "a", "b"};
@@ -275,7 +268,7 @@ private slots:
 
     void a_file_gone_before_its_metadata_was_read_is_an_error()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString gone = QDir(folder).filePath(cache_name(QStringLiteral("gone")));
         make_file(gone, 10, 1e8);
         make_file(QDir(folder).filePath(cache_name(QStringLiteral("old"))), 20, 1e8);

@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <unistd.h>
@@ -43,15 +42,7 @@ const QDateTime fixed_now(QDate(2024, 3, 5), QTime(7, 8, 9));
 class ProjectPersistenceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    int folders_ = 0;
-
-    QString fresh_folder()
-    {
-        const QString folder = dir_.filePath(QString::number(++folders_));
-        QDir().mkpath(folder);
-        return folder;
-    }
+    ScratchFolders folders_;
 
 private slots:
     void snapshot_saves_data()
@@ -74,7 +65,7 @@ private slots:
         QFETCH(bool, fast);
         QFETCH(int, closes);
         QFETCH(QStringList, entries);
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString path = QDir(folder).filePath(QStringLiteral("Interviews.veldran"));
         save_project(path, small_payload());
         const QByteArray old_bytes = file_bytes(path);
@@ -113,7 +104,7 @@ private slots:
 
     void a_failing_backup_writes_nothing()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString path = QDir(folder).filePath(QStringLiteral("p.veldran"));
         ProjectPayload payload = small_payload();
         auto clipboard = std::make_shared<CountingClipboard>(std::vector<ordered_json>{});
@@ -127,7 +118,7 @@ private slots:
 
     void a_failing_fast_save_is_not_followed_by_a_full_save()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString path = QDir(folder).filePath(QStringLiteral("p.veldran"));
         write_bytes(path, "not a project");
         ProjectPayload payload = small_payload();
@@ -160,7 +151,7 @@ private slots:
     {
         QFETCH(QStringList, taken);
         QFETCH(QString, expected);
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         for (const QString &entry : taken) {
             if (entry.endsWith(QLatin1Char('/'))) {
                 QDir(folder).mkdir(entry.chopped(1));
@@ -175,7 +166,7 @@ private slots:
         const QString destination = QDir(folder).filePath(QStringLiteral("Interviews.veldran"));
         QCOMPARE(upgrade_backup_path(destination, 1, fixed_now), QDir(folder).filePath(expected));
 
-        const QString source = dir_.filePath(QStringLiteral("source %1.veldran").arg(folders_));
+        const QString source = folders_.file(QStringLiteral("source %1.veldran").arg(folders_.count()));
         save_project(source, small_payload());
         QFile(source).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         {
@@ -194,7 +185,7 @@ private slots:
 
     void every_backup_gets_a_new_name()
     {
-        const QString folder = fresh_folder();
+        const QString folder = folders_.fresh();
         const QString destination = QDir(folder).filePath(QStringLiteral("p.veldran"));
         save_project(destination, small_payload());
         QStringList backups;

@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -61,15 +60,12 @@ ProjectPayload changed_light_state(const ProjectPayload &base)
 class VdnSaveTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    int folders_ = 0;
+    ScratchFolders folders_;
 
     // A fresh folder holding an existing project "p.veldran".
     QString existing_project()
     {
-        const QString folder = dir_.filePath(QString::number(++folders_));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(QStringLiteral("p.veldran"));
+        const QString path = QDir(folders_.fresh()).filePath(QStringLiteral("p.veldran"));
         save_project(path, small_payload());
         return path;
     }
@@ -148,17 +144,17 @@ private slots:
 
     void missing_folders_are_created()
     {
-        const QString path = dir_.filePath(QStringLiteral("new/deeper/p.veldran"));
+        const QString path = folders_.file(QStringLiteral("new/deeper/p.veldran"));
         save_project(path, small_payload());
         QCOMPARE(load_project(path).file_names, small_payload().file_names);
-        const QString copy = dir_.filePath(QStringLiteral("other/p.veldran"));
+        const QString copy = folders_.file(QStringLiteral("other/p.veldran"));
         QVERIFY(save_project_from_existing(path, copy, load_project(path)));
         QCOMPARE(file_bytes(copy).size(), file_bytes(path).size());
     }
 
     void a_folder_that_cannot_be_created_leaves_the_clipboard_open()
     {
-        const QString blocker = dir_.filePath(QStringLiteral("a file"));
+        const QString blocker = folders_.file(QStringLiteral("a file"));
         write_bytes(blocker, "x");
         ProjectPayload payload = small_payload();
         auto clipboard = std::make_shared<CountingClipboard>(std::vector<ordered_json>{});
@@ -222,7 +218,7 @@ private slots:
 
     void an_empty_project_is_reused()
     {
-        const QString path = dir_.filePath(QStringLiteral("empty.veldran"));
+        const QString path = folders_.file(QStringLiteral("empty.veldran"));
         save_project(path, ProjectPayload());
         QVERIFY(save_project_from_existing(path, path, changed_light_state(ProjectPayload())));
         QCOMPARE(load_project(path).file_merges.size(), std::size_t(1));
@@ -235,7 +231,7 @@ private slots:
             Database database(source);
             database.exec("PRAGMA user_version = 2");
         }
-        const QString destination = dir_.filePath(QStringLiteral("never written.veldran"));
+        const QString destination = folders_.file(QStringLiteral("never written.veldran"));
         try {
             save_project_from_existing(source, destination, small_payload());
             QFAIL("saved");

@@ -152,7 +152,7 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
     throw_file_error("Could not create a temporary file in", folder, last_error);
 }
 
-void copy_file_over(const QString &source, const QString &destination)
+void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode)
 {
     const Descriptor from(open_retrying(native_path(source).c_str(), O_RDONLY));
     if (from.get() < 0) {
@@ -170,12 +170,28 @@ void copy_file_over(const QString &source, const QString &destination)
         throw_file_error("Could not open", destination, errno);
     }
     copy_contents(from.get(), to.get(), source, destination);
-    if (::fchmod(to.get(), source_status.st_mode & 07777) != 0) {
+    if (::fchmod(to.get(), static_cast<mode_t>(mode ? *mode : source_status.st_mode & 07777)) != 0) {
         throw_file_error("Could not set the permissions of", destination, errno);
     }
     const std::array<timespec, 2> times{source_status.st_atim, source_status.st_mtim};
     if (::futimens(to.get(), times.data()) != 0) {
         throw_file_error("Could not set the times of", destination, errno);
+    }
+}
+
+unsigned permission_bits(const QString &path)
+{
+    struct stat status {};
+    if (::stat(native_path(path).c_str(), &status) != 0) {
+        throw_file_error("Could not read the permissions of", path, errno);
+    }
+    return status.st_mode & 07777;
+}
+
+void set_permission_bits(const QString &path, unsigned mode)
+{
+    if (::chmod(native_path(path).c_str(), static_cast<mode_t>(mode)) != 0) {
+        throw_file_error("Could not set the permissions of", path, errno);
     }
 }
 

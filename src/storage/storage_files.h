@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veldran::storage {
@@ -47,8 +48,14 @@ void create_file_exclusively(const QString &path, unsigned mode);
 QString create_hidden_temporary(const QString &folder, const QString &stem, const QString &suffix);
 
 // Replaces the contents of the existing file `destination` by those of `source`, then
-// gives it the source's permission bits and access and modification times.
-void copy_file_over(const QString &source, const QString &destination);
+// gives it the source's access and modification times and its permission bits, or
+// `mode` when one is given.
+void copy_file_over(const QString &source, const QString &destination,
+                    std::optional<unsigned> mode = std::nullopt);
+
+// The permission bits of a file, and setting them.
+unsigned permission_bits(const QString &path);
+void set_permission_bits(const QString &path, unsigned mode);
 
 // Opens the closed file again without changing it and syncs it to stable storage.
 void sync_file(const QString &path);

@@ -49,7 +49,8 @@ QString migrate_project_copy(const QString &path, int starting_version, const Mi
     const QString copy = create_hidden_temporary(system_temporary_folder(), path_stem(path),
                                                  QStringLiteral(".upgrading") + PROJECT_EXTENSION);
     try {
-        copy_file_over(path, copy);
+        // The scratch copy is private and must be writable, whatever the project's mode.
+        copy_file_over(path, copy, 0600);
         run_steps(copy, starting_version, steps);
         validate_project(copy);
         return copy;

@@ -33,10 +33,15 @@ AtomicWriteOptions project_write_options(const QString &destination)
     return options;
 }
 
-// Syncs, validates and renames the finished temporary file, then syncs the folder, whose
-// failure no longer matters: the new file is in place.
-void finish_save(AtomicFileWriter &writer)
+// The temporary file stays private and writable while it is written, whatever the
+// permissions it will end with: SQLite opens a file it may not write as read-only.
+constexpr unsigned writing_mode = 0600;
+
+// Gives the finished temporary file its final permissions, syncs, validates and renames
+// it, then syncs the folder, whose failure no longer matters: the new file is in place.
+void finish_save(AtomicFileWriter &writer, unsigned final_mode)
 {
+    set_permission_bits(writer.temporary_path(), final_mode);
     reach_save_step(SaveStep::sync_file);
     sync_file(writer.temporary_path());
     writer.commit();
@@ -112,8 +117,11 @@ void save_project(const QString &path, const ProjectPayload &payload)
     AtomicFileWriter writer(path, project_write_options(path));
     writer.close_handle();
     try {
+        // The writer gave its file the replaced project's permissions, or a new file's.
+        const unsigned final_mode = permission_bits(writer.temporary_path());
+        set_permission_bits(writer.temporary_path(), writing_mode);
         write_complete_file(writer.temporary_path(), payload);
-        finish_save(writer);
+        finish_save(writer, final_mode);
     } catch (...) {
         writer.discard();
         close_clipboard_source(payload);
@@ -131,11 +139,14 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
     writer.close_handle();
     // The writer removes its temporary file on every way out that is not the rename.
     reach_save_step(SaveStep::copy_source);
-    copy_file_over(source_path, writer.temporary_path());
+    // The new file keeps the source's permissions.
+    const unsigned final_mode = permission_bits(source_path);
+    set_permission_bits(writer.temporary_path(), writing_mode);
+    copy_file_over(source_path, writer.temporary_path(), writing_mode);
     if (!rewrite_light_state(writer.temporary_path(), payload)) {
         return false;
     }
-    finish_save(writer);
+    finish_save(writer, final_mode);
     return true;
 }
 

@@ -51,6 +51,9 @@ inline const QString PROJECT_EXTENSION = QStringLiteral(".veldran");
 inline const QString PROJECT_FILE_FILTER = QStringLiteral("VELDRAN Projects (*") + PROJECT_EXTENSION + QLatin1Char(')');
 inline const QString PROJECT_TYPE_NAME = QStringLiteral("VELDRAN Project");
 inline const QString PROJECT_MIME_TYPE = QStringLiteral("application/vnd.tormelbrackin.veldran-project");
+// The six values the writer takes from each corpus row, and the columns of the corpus a
+// load builds, in this order.
+inline const QStringList &CORPUS_ROW_COLUMNS = CorpusTable::column_names();
 
 // ---- Errors ---------------------------------------------------------------------------------
 

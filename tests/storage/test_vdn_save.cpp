@@ -267,12 +267,50 @@ private slots:
         QVERIFY(loaded.speaker_merges.empty());
     }
 
-    void the_full_save_keeps_the_permissions_of_the_file_it_replaces()
+    void permissions_data()
     {
+        QTest::addColumn<bool>("fast");
+        QTest::addColumn<unsigned>("mode");
+        QTest::newRow("full save over a read-only project") << false << 0444u;
+        QTest::newRow("full save over a shared project") << false << 0664u;
+        QTest::newRow("fast save from a read-only project") << true << 0444u;
+        QTest::newRow("fast save from a private project") << true << 0600u;
+    }
+    void permissions()
+    {
+        QFETCH(bool, fast);
+        QFETCH(unsigned, mode);
         const QString path = existing_project();
-        QVERIFY(::chmod(path.toLocal8Bit().constData(), 0640) == 0);
+        QVERIFY(::chmod(path.toLocal8Bit().constData(), mode) == 0);
+        // While it is written the temporary file is its owner's alone and writable, so
+        // that SQLite can write it whatever permissions the project has.
+        std::vector<unsigned> writing_modes;
+        set_save_step_hook([&](SaveStep step) {
+            if (step == SaveStep::commit) {
+                for (const QString &entry : folder_entries(QFileInfo(path).absolutePath())) {
+                    if (entry.endsWith(QLatin1String(".saving.veldran"))) {
+                        writing_modes.push_back(mode_of(QDir(QFileInfo(path).absolutePath()).filePath(entry)));
+                    }
+                }
+            }
+        });
+        if (fast) {
+            QVERIFY(save_project_from_existing(path, path, changed_light_state(load_project(path))));
+        } else {
+            save_project(path, changed_light_state(small_payload()));
+        }
+        QCOMPARE(writing_modes, std::vector<unsigned>{0600u});
+        QCOMPARE(mode_of(path), mode);
+        QCOMPARE(load_project(path).project_state["changed"], ordered_json(true));
+    }
+
+    void a_new_project_gets_the_usual_permissions()
+    {
+        const QString path = folders_.file(QStringLiteral("brand new.veldran"));
+        const mode_t mask = ::umask(022);
         save_project(path, small_payload());
-        QCOMPARE(mode_of(path), 0640u);
+        ::umask(mask);
+        QCOMPARE(mode_of(path), 0644u);
     }
 
     void a_fast_save_over_its_own_source_while_reading_the_saved_clipboard_rows()

@@ -34,6 +34,8 @@ private slots:
     {
         QCOMPARE(PROJECT_FILE_FILTER, QStringLiteral("VELDRAN Projects (*.veldran)"));
         QCOMPARE(PROJECT_EXTENSION, QStringLiteral(".veldran"));
+        QCOMPARE(CORPUS_ROW_COLUMNS,
+                 (QStringList{"file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line"}));
         QCOMPARE(QByteArray(SQLITE_HEADER, 16), QByteArray("SQLite format 3\0", 16));
         // The application id spells "VEL1" in the header's big-endian bytes.
         QCOMPARE(APPLICATION_ID, 0x56454C31);

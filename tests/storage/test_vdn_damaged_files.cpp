@@ -73,7 +73,7 @@ class VdnDamagedFilesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QByteArray original_;
+    QByteArray intact_;
 
     QString write_case(const QByteArray &bytes)
     {
@@ -97,21 +97,21 @@ class VdnDamagedFilesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString path = dir_.filePath(QStringLiteral("original.veldran"));
+        const QString path = dir_.filePath(QStringLiteral("intact.veldran"));
         save_project(path, larger_payload());
-        original_ = file_bytes(path);
-        QVERIFY(original_.size() > 16 * 4096);
+        intact_ = file_bytes(path);
+        QVERIFY(intact_.size() > 16 * 4096);
     }
 
     void truncated_files()
     {
         QList<int> lengths{0, 1, 15, 16, 17, 99, 100, 101, 512, 4095, 4096, 4097, 8192, 12288};
-        for (int length = 16384; length < original_.size(); length += 4096 + 1234) {
+        for (int length = 16384; length < intact_.size(); length += 4096 + 1234) {
             lengths << length;
         }
-        lengths << original_.size() - 1;
+        lengths << intact_.size() - 1;
         for (const int length : lengths) {
-            check(original_.left(length), "truncated");
+            check(intact_.left(length), "truncated");
         }
     }
 
@@ -120,7 +120,7 @@ private slots:
         std::mt19937 random(20240601);
         int refused = 0;
         for (int round = 0; round < 300; ++round) {
-            QByteArray bytes = original_;
+            QByteArray bytes = intact_;
             const int flips = std::uniform_int_distribution<int>(1, 8)(random);
             for (int i = 0; i < flips; ++i) {
                 // Half the flips land in the first page, where the header and schema live.
@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(QString, sql);
         const QString path = dir_.filePath(QStringLiteral("hostile.veldran"));
-        write_bytes(path, original_);
+        write_bytes(path, intact_);
         {
             Database database(path);
             database.exec(sql.toUtf8().toStdString());
@@ -192,7 +192,7 @@ private slots:
     void a_trigger_in_a_file_never_runs()
     {
         const QString path = dir_.filePath(QStringLiteral("trap.veldran"));
-        write_bytes(path, original_);
+        write_bytes(path, intact_);
         {
             Database database(path);
             database.exec("CREATE TRIGGER wipe AFTER DELETE ON merged_groups BEGIN DELETE FROM transcript_lines; END");

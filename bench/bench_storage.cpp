@@ -32,8 +32,8 @@ storage::ProjectPayload corpus_project(const std::string &folder)
             if (lines_left == 0) {
                 break;
             }
-            QStringList lines = QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size()))
-                                    .split(QLatin1Char('\n'));
+            QStringList lines =
+                QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size())).split(QLatin1Char('\n'));
             if (!lines.isEmpty() && lines.last().isEmpty()) {
                 lines.removeLast();
             }

@@ -51,7 +51,10 @@ bool list_names(const QString &folder, std::vector<QByteArray> &names)
     }
 }
 
-double seconds_of(const timespec &time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9; }
+double seconds_of(const timespec &time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
 
 std::int64_t nanoseconds_of(const timespec &time)
 {
@@ -167,7 +170,8 @@ private:
         if (status.st_size != file.size || nanoseconds_of(status.st_mtim) != file.mtime_ns) {
             return;
         }
-        const int result = options_.unlink_function ? options_.unlink_function(native.c_str()) : ::unlink(native.c_str());
+        const int result =
+            options_.unlink_function ? options_.unlink_function(native.c_str()) : ::unlink(native.c_str());
         if (result != 0) {
             if (errno == ENOENT) {
                 gone(file);

@@ -21,15 +21,15 @@ inline constexpr double ANALYSIS_CACHE_MAX_AGE_SECONDS = 7776000;
 inline constexpr std::int64_t ANALYSIS_CACHE_MAX_TOTAL_BYTES = std::int64_t{1} << 31;
 
 struct CleanupReport {
-    std::int64_t scanned_files = 0;       // cache files recorded by the scan
-    std::int64_t starting_bytes = 0;      // their sizes, protected files included
-    std::int64_t removed_files = 0;       // deleted by this run
+    std::int64_t scanned_files = 0;   // cache files recorded by the scan
+    std::int64_t starting_bytes = 0;  // their sizes, protected files included
+    std::int64_t removed_files = 0;   // deleted by this run
     std::int64_t removed_bytes = 0;
-    std::int64_t remaining_bytes = 0;     // starting bytes less the files now gone
+    std::int64_t remaining_bytes = 0;  // starting bytes less the files now gone
     std::int64_t age_removed_files = 0;
     std::int64_t size_removed_files = 0;
     std::int64_t protected_files = 0;
-    std::int64_t error_count = 0;         // 1 for an unlistable folder; else failed reads and removals
+    std::int64_t error_count = 0;  // 1 for an unlistable folder; else failed reads and removals
 
     friend bool operator==(const CleanupReport &a, const CleanupReport &b);
     friend bool operator!=(const CleanupReport &a, const CleanupReport &b) { return !(a == b); }

@@ -17,9 +17,8 @@ namespace {
 class BackupNames {
 public:
     BackupNames(const QString &destination, int schema_version, QDateTime now)
-        : folder_(QFileInfo(destination).dir()),
-          base_(path_stem(destination) + QStringLiteral(".before-v") + QString::number(schema_version) +
-                QStringLiteral("-upgrade")),
+        : folder_(QFileInfo(destination).dir()), base_(path_stem(destination) + QStringLiteral(".before-v") +
+                                                       QString::number(schema_version) + QStringLiteral("-upgrade")),
           now_(std::move(now))
     {
     }
@@ -31,7 +30,8 @@ public:
             return folder_.filePath(base_ + PROJECT_EXTENSION);
         }
         if (timestamp_.isEmpty()) {
-            timestamp_ = (now_.isValid() ? now_ : QDateTime::currentDateTime()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            timestamp_ =
+                (now_.isValid() ? now_ : QDateTime::currentDateTime()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
         }
         const QString counter = attempt == 1 ? QString() : QLatin1Char('-') + QString::number(attempt);
         return folder_.filePath(base_ + QLatin1Char('-') + timestamp_ + counter + PROJECT_EXTENSION);

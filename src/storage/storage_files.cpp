@@ -136,8 +136,8 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
     // A clash of 128 random bits is not expected; a few tries cover a hostile folder.
     int last_error = EEXIST;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QLatin1Char('.') + stem + QLatin1Char('.') +
-                             QUuid::createUuid().toString(QUuid::Id128) + suffix;
+        const QString name =
+            QLatin1Char('.') + stem + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + suffix;
         const QString path = QDir(folder).filePath(name);
         const int fd = open_retrying(native_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {

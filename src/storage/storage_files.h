@@ -50,8 +50,7 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
 // Replaces the contents of the existing file `destination` by those of `source`, then
 // gives it the source's access and modification times and its permission bits, or
 // `mode` when one is given.
-void copy_file_over(const QString &source, const QString &destination,
-                    std::optional<unsigned> mode = std::nullopt);
+void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode = std::nullopt);
 
 // The permission bits of a file, and setting them.
 unsigned permission_bits(const QString &path);

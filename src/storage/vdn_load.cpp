@@ -24,10 +24,7 @@ std::string_view column_bytes(sqlite3_stmt *statement, int column)
     return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
 }
 
-QString decode(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
-}
+QString decode(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())); }
 
 // A line text, reusing the QString of a neighbouring column when the stored bytes are the
 // same: a line is usually the previous row's next line and the next row's previous line,

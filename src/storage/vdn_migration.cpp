@@ -17,8 +17,8 @@ void run_steps(const QString &copy, int starting_version, const MigrationTable &
     for (int version = starting_version; version < SCHEMA_VERSION; ++version) {
         const auto step = steps.find(version);
         if (step == steps.end()) {
-            throw VdnMigrationError("No migration is available from schema " + std::to_string(version) +
-                                    " to schema " + std::to_string(version + 1) + ".");
+            throw VdnMigrationError("No migration is available from schema " + std::to_string(version) + " to schema " +
+                                    std::to_string(version + 1) + ".");
         }
         Transaction transaction(connection);
         step->second(connection);

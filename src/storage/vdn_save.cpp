@@ -23,8 +23,7 @@ AtomicWriteOptions project_write_options(const QString &destination)
 {
     AtomicWriteOptions options;
     options.temporary_name = QLatin1Char('.') + path_stem(destination) + QLatin1Char('.') +
-                             QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".saving") +
-                             PROJECT_EXTENSION;
+                             QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".saving") + PROJECT_EXTENSION;
     options.validate = [](const QString &temporary_path) {
         reach_save_step(SaveStep::validate);
         validate_project(temporary_path);

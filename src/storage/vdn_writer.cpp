@@ -148,8 +148,7 @@ void write_payload(Database &connection, const ProjectPayload &payload)
                  "text file");
     insert_names(connection, "INSERT INTO speakers(code, sort_order) VALUES (?, ?)", payload.speaker_names, false,
                  "speaker code");
-    const QHash<QString, std::int64_t> file_ids =
-        read_ids(connection, "SELECT display_name, id FROM text_files");
+    const QHash<QString, std::int64_t> file_ids = read_ids(connection, "SELECT display_name, id FROM text_files");
     QHash<QString, std::int64_t> speaker_ids = read_ids(connection, "SELECT code, id FROM speakers");
 
     const CorpusTable &corpus = payload.corpus_rows;

@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     for (int generation = 1;; ++generation) {
         if (fast) {
-            if (!veldran::storage::save_project_from_existing(path, path, veldran::test::crash_payload(0, generation))) {
+            if (!veldran::storage::save_project_from_existing(path, path,
+                                                              veldran::test::crash_payload(0, generation))) {
                 return 3;
             }
         } else {

@@ -44,7 +44,9 @@ inline ProjectPayload small_payload()
         corpus_row(QStringLiteral("Interview two.docx"), 1, {QStringLiteral("ANN"), QStringLiteral("BOB")},
                    QStringLiteral("[ANN] [BOB] both — ünïcode"), std::nullopt, std::nullopt),
     });
-    payload.file_merges = {ordered_json{{"id", "g1"}, {"name", "Both"}, {"kind", "files"},
+    payload.file_merges = {ordered_json{{"id", "g1"},
+                                        {"name", "Both"},
+                                        {"kind", "files"},
                                         {"members", {"interview one.txt", "Interview two.docx"}},
                                         {"display_name", "Both (2)"}}};
     payload.speaker_merges = {ordered_json{{"id", "g2"}, {"members", {"ANN"}}, {"display_name", "Ann only"}}};

@@ -7,7 +7,6 @@
 
 #include <QtTest>
 
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,9 +44,9 @@ void make_file(const QString &path, qint64 size, double age)
 
 QList<qint64> counters(const CleanupReport &report)
 {
-    return {report.scanned_files,     report.starting_bytes,     report.removed_files,
-            report.removed_bytes,     report.remaining_bytes,    report.age_removed_files,
-            report.size_removed_files, report.protected_files,   report.error_count};
+    return {report.scanned_files,      report.starting_bytes,  report.removed_files,
+            report.removed_bytes,      report.remaining_bytes, report.age_removed_files,
+            report.size_removed_files, report.protected_files, report.error_count};
 }
 
 }  // namespace
@@ -80,8 +79,8 @@ class AnalysisCacheTest : public QObject {
         QStringList present;
         for (const QString &entry : entries) {
             const QString tag = entry.section(QLatin1Char(' '), 0, 0);
-            const QString name = tag.startsWith(QLatin1Char('=')) ? tag.mid(1).replace(QStringLiteral("\\n"), "\n")
-                                                                 : cache_name(tag);
+            const QString name =
+                tag.startsWith(QLatin1Char('=')) ? tag.mid(1).replace(QStringLiteral("\\n"), "\n") : cache_name(tag);
             if (QFileInfo::exists(QDir(folder).filePath(name))) {
                 present << tag;
             }
@@ -126,9 +125,8 @@ private slots:
         QTest::newRow("age 0 keeps files of the reference time and later")
             << QStringList{"past 1 0.5", "now 2 0", "future 4 -100"} << 0.0 << qint64(1000)
             << QList<qint64>{3, 7, 1, 1, 6, 1, 0, 0, 0} << QStringList{"now", "future"};
-        QTest::newRow("negative limits count as 0")
-            << QStringList{"past 1 5", "future 4 -100"} << -50.0 << qint64(-7)
-            << QList<qint64>{2, 5, 2, 5, 0, 1, 1, 0, 0} << QStringList{};
+        QTest::newRow("negative limits count as 0") << QStringList{"past 1 5", "future 4 -100"} << -50.0 << qint64(-7)
+                                                    << QList<qint64>{2, 5, 2, 5, 0, 1, 1, 0, 0} << QStringList{};
         QTest::newRow("total at the limit deletes nothing")
             << QStringList{"a 100 30", "b 100 20", "c 100 10"} << 90 * day << qint64(300)
             << QList<qint64>{3, 300, 0, 0, 300, 0, 0, 0, 0} << QStringList{"a", "b", "c"};
@@ -194,8 +192,8 @@ private slots:
         const QString folder = folders_.fresh();
         const QString name = cache_name(QStringLiteral("p"));
         make_file(QDir(folder).filePath(name), 10, 1e8);
-        const QString roundabout = folder + QStringLiteral("/./../") + QFileInfo(folder).fileName() +
-                                   QStringLiteral("//") + name;
+        const QString roundabout =
+            folder + QStringLiteral("/./../") + QFileInfo(folder).fileName() + QStringLiteral("//") + name;
         CleanupOptions options;
         options.protected_paths = QStringList{QDir::current().relativeFilePath(roundabout)};
         options.now = now;

@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-
 #include <algorithm>
 #include <unistd.h>
 
@@ -55,9 +54,8 @@ private slots:
         QTest::newRow("empty texts count as not given") << "empty" << false << 2 << QStringList{"Interviews.veldran"};
         QTest::newRow("reuse, lists match") << "reuse" << true << 1 << QStringList{"Interviews.veldran"};
         QTest::newRow("reuse, lists differ") << "reuse mismatch" << false << 2 << QStringList{"Interviews.veldran"};
-        QTest::newRow("upgrade and reuse")
-            << "upgrade reuse" << false << 2
-            << QStringList{"Interviews.before-v1-upgrade.veldran", "Interviews.veldran"};
+        QTest::newRow("upgrade and reuse") << "upgrade reuse" << false << 2
+                                           << QStringList{"Interviews.before-v1-upgrade.veldran", "Interviews.veldran"};
     }
     void snapshot_saves()
     {
@@ -79,13 +77,13 @@ private slots:
         auto clipboard = std::make_shared<CountingClipboard>(std::vector<ordered_json>{ordered_json("row")});
         payload.clipboard_rows = clipboard;
         const QString reuse = sources.contains(QLatin1String("reuse")) ? path
-                              : sources == QLatin1String("empty")     ? QString("")
-                                                                      : QString();
+                              : sources == QLatin1String("empty")      ? QString("")
+                                                                       : QString();
         const QString upgrade = sources.contains(QLatin1String("upgrade")) ? path : QString();
 
         StepLog log;
-        const QString result = save_project_snapshot(path, payload, small_payload().corpus_rows, upgrade,
-                                                     SCHEMA_VERSION, reuse);
+        const QString result =
+            save_project_snapshot(path, payload, small_payload().corpus_rows, upgrade, SCHEMA_VERSION, reuse);
         QCOMPARE(result, path);
         QCOMPARE(log.reached(SaveStep::write_extras), fast);
         QCOMPARE(log.reached(SaveStep::read_names), sources.startsWith(QLatin1String("reuse")));
@@ -124,9 +122,9 @@ private slots:
         ProjectPayload payload = small_payload();
         auto clipboard = std::make_shared<CountingClipboard>(std::vector<ordered_json>{});
         payload.clipboard_rows = clipboard;
-        QVERIFY_EXCEPTION_THROWN(save_project_snapshot(path, payload, payload.corpus_rows, QString(), SCHEMA_VERSION,
-                                                       path),
-                                 InvalidVdnError);
+        QVERIFY_EXCEPTION_THROWN(
+            save_project_snapshot(path, payload, payload.corpus_rows, QString(), SCHEMA_VERSION, path),
+            InvalidVdnError);
         QCOMPARE(clipboard->closes, 1);
         QCOMPARE(file_bytes(path), QByteArray("not a project"));
     }
@@ -141,9 +139,9 @@ private slots:
         QTest::newRow("timestamped") << QStringList{first} << stamped;
         QTest::newRow("counter 2") << QStringList{first, stamped}
                                    << "Interviews.before-v1-upgrade-20240305-070809-2.veldran";
-        QTest::newRow("counter 3")
-            << QStringList{first, stamped, "Interviews.before-v1-upgrade-20240305-070809-2.veldran"}
-            << "Interviews.before-v1-upgrade-20240305-070809-3.veldran";
+        QTest::newRow("counter 3") << QStringList{first, stamped,
+                                                  "Interviews.before-v1-upgrade-20240305-070809-2.veldran"}
+                                   << "Interviews.before-v1-upgrade-20240305-070809-3.veldran";
         QTest::newRow("a folder takes a name") << QStringList{first + "/"} << stamped;
         QTest::newRow("a dangling link takes a name") << QStringList{first + " -> elsewhere"} << stamped;
     }

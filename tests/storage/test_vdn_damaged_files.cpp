@@ -126,7 +126,8 @@ private slots:
                 // Half the flips land in the first page, where the header and schema live.
                 const int limit = round % 2 == 0 ? 4096 : bytes.size();
                 const int position = std::uniform_int_distribution<int>(0, limit - 1)(random);
-                bytes[position] = static_cast<char>(bytes[position] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+                bytes[position] =
+                    static_cast<char>(bytes[position] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
             }
             try {
                 if (read_every_way(write_case(bytes), scratch()) == Outcome::refused) {

@@ -51,10 +51,10 @@ private slots:
 
     void lines_come_back_grouped_by_text_and_sorted()
     {
-        const QString path = project(
-            "DELETE FROM transcript_lines;"
-            "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, current_text) VALUES"
-            " (2, 5, '[]', 'b5'), (1, 9, '[\"X\"]', 'a9'), (2, 1, '[]', 'b1'), (1, -2, '[]', 'a-2');");
+        const QString path =
+            project("DELETE FROM transcript_lines;"
+                    "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, current_text) VALUES"
+                    " (2, 5, '[]', 'b5'), (1, 9, '[\"X\"]', 'a9'), (2, 1, '[]', 'b1'), (1, -2, '[]', 'a-2');");
         const CorpusTable corpus = load_project(path).corpus_rows;
         QStringList order;
         for (const CorpusRow &row : corpus.rows()) {
@@ -74,10 +74,11 @@ private slots:
             << "UPDATE merged_groups SET members_json = '[\"a\",\"b\"]' WHERE kind = 'files'"
             << "files {\"members\":[\"a\",\"b\"],\"display_name\":\"Both (2)\"}";
         QTest::newRow("the column's display name wins")
-            << "UPDATE merged_groups SET members_json = '{\"display_name\":\"old\",\"members\":[]}' WHERE kind = 'files'"
+            << "UPDATE merged_groups SET members_json = '{\"display_name\":\"old\",\"members\":[]}' WHERE kind = "
+               "'files'"
             << "files {\"display_name\":\"Both (2)\",\"members\":[]}";
-        QTest::newRow("line of a text file that is gone")
-            << "DELETE FROM text_files WHERE id = 2" << "lines interview one.txt|interview one.txt|";
+        QTest::newRow("line of a text file that is gone") << "DELETE FROM text_files WHERE id = 2"
+                                                          << "lines interview one.txt|interview one.txt|";
         QTest::newRow("group of another kind") << "PRAGMA ignore_check_constraints = ON;"
                                                   "UPDATE merged_groups SET kind = 'other' WHERE kind = 'files'"
                                                << "error 'other'";
@@ -89,9 +90,8 @@ private slots:
             << "error Stored speaker codes are not texts.";
         QTest::newRow("group members not JSON") << "UPDATE merged_groups SET members_json = '[1,'"
                                                 << "error Expecting value: line 1 column 4 (char 3)";
-        QTest::newRow("group members a number")
-            << "UPDATE merged_groups SET members_json = '7'"
-            << "error Stored merge group members are neither a list nor a mapping.";
+        QTest::newRow("group members a number") << "UPDATE merged_groups SET members_json = '7'"
+                                                << "error Stored merge group members are neither a list nor a mapping.";
         QTest::newRow("state value not JSON") << "UPDATE project_state SET value_json = 'nope' WHERE key = 'zoom'"
                                               << "error Expecting value: line 1 column 1 (char 0)";
         QTest::newRow("a column missing") << "ALTER TABLE project_state RENAME COLUMN value_json TO other"
@@ -145,8 +145,8 @@ private slots:
     void view_counts_as_given()
     {
         const QString path = project("DELETE FROM clipboard_rows");
-        const auto view = std::dynamic_pointer_cast<ProjectClipboardRows>(
-            load_project(path, LoadOptions{true}).clipboard_rows);
+        const auto view =
+            std::dynamic_pointer_cast<ProjectClipboardRows>(load_project(path, LoadOptions{true}).clipboard_rows);
         QCOMPARE(view->count(), std::int64_t(0));
         QVERIFY(clipboard_list(view).empty());
         QCOMPARE(ProjectClipboardRows(path, -4).count(), std::int64_t(0));

@@ -59,8 +59,7 @@ public:
             return static_cast<std::int64_t>(random_()) - (std::int64_t{1} << 31);
         case 3: {
             static const double specials[] = {0.0, -0.0, 2.0, 1e-05, 1e16, 0.1, 1.5e300, 5e-324, -123.25};
-            return chance(0.5) ? specials[number(0, 8)]
-                               : std::uniform_real_distribution<double>(-1e6, 1e6)(random_);
+            return chance(0.5) ? specials[number(0, 8)] : std::uniform_real_distribution<double>(-1e6, 1e6)(random_);
         }
         case 4:
         case 5:
@@ -133,9 +132,9 @@ public:
                 ordered_json group = ordered_json::object();
                 for (const char *key : {"members", "display_name", "kind", "id", "name", "colour"}) {
                     if (chance(0.7)) {
-                        group[key] = std::string(key) == "members" ? ordered_json::array({text(5).toStdString(),
-                                                                                          text(5).toStdString()})
-                                                                   : json_value(2);
+                        group[key] = std::string(key) == "members"
+                                         ? ordered_json::array({text(5).toStdString(), text(5).toStdString()})
+                                         : json_value(2);
                     }
                 }
                 groups->push_back(group);
@@ -246,8 +245,8 @@ QString difference(const ProjectPayload &a, const ProjectPayload &b)
                 .arg(i)
                 .arg(x.file_name)
                 .arg(x.line_number)
-                .arg(x.file_name != y.file_name       ? QStringLiteral("file name")
-                     : x.line_number != y.line_number ? QStringLiteral("line number")
+                .arg(x.file_name != y.file_name         ? QStringLiteral("file name")
+                     : x.line_number != y.line_number   ? QStringLiteral("line number")
                      : x.speaker_name != y.speaker_name ? QStringLiteral("speakers")
                      : x.pre_line != y.pre_line         ? QStringLiteral("previous line")
                      : x.next_line != y.next_line       ? QStringLiteral("next line")

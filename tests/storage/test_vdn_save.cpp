@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-
 #include <sys/stat.h>
 
 using namespace veldran;
@@ -167,8 +166,8 @@ private slots:
     {
         const QString path = existing_project();
         ProjectPayload payload = small_payload();
-        auto clipboard = std::make_shared<CountingClipboard>(
-            std::vector<ordered_json>{ordered_json("a"), ordered_json{{"b", 2}}});
+        auto clipboard =
+            std::make_shared<CountingClipboard>(std::vector<ordered_json>{ordered_json("a"), ordered_json{{"b", 2}}});
         payload.clipboard_rows = clipboard;
         save_project(path, payload);
         QCOMPARE(clipboard->walks, 1);
@@ -262,8 +261,8 @@ private slots:
         QCOMPARE(query_rows(destination, "SELECT count(*) FROM transcript_lines"), QStringLiteral("3"));
         const ProjectPayload loaded = load_project(destination);
         QCOMPARE(loaded.corpus_rows.rows(), small_payload().corpus_rows.rows());
-        QCOMPARE(loaded.file_merges, (std::vector<ordered_json>{ordered_json{
-                                         {"members", {"interview one.txt"}}, {"display_name", "new group"}}}));
+        QCOMPARE(loaded.file_merges, (std::vector<ordered_json>{ordered_json{{"members", {"interview one.txt"}},
+                                                                             {"display_name", "new group"}}}));
         QVERIFY(loaded.speaker_merges.empty());
     }
 

@@ -110,8 +110,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << Kind::invalid << not_current;
         QTest::newRow("text file") << "text" << Kind::invalid << not_current;
         QTest::newRow("15 bytes of the header") << "short header" << Kind::invalid << not_current;
-        QTest::newRow("header, then no database") << "header then junk" << Kind::invalid
-                                                  << "file is not a database";
+        QTest::newRow("header, then no database") << "header then junk" << Kind::invalid << "file is not a database";
         QTest::newRow("missing file") << "missing" << Kind::invalid << "Could not open %1: No such file or directory";
         QTest::newRow("folder") << "folder" << Kind::invalid << "Could not read %1: Is a directory";
         QTest::newRow("other SQLite database")
@@ -131,8 +130,8 @@ private slots:
         QTest::newRow("two tables missing")
             << "two tables missing" << Kind::invalid
             << "The VELDRAN project is incomplete (missing: clipboard_rows, project_state).";
-        QTest::newRow("metadata missing") << "one table missing" << Kind::invalid
-                                          << "The VELDRAN project is incomplete (missing: metadata).";
+        QTest::newRow("metadata missing")
+            << "one table missing" << Kind::invalid << "The VELDRAN project is incomplete (missing: metadata).";
     }
     void refusals()
     {

@@ -104,11 +104,10 @@ private slots:
     {
         ProjectPayload payload;
         payload.file_names = QStringList{QStringLiteral("f")};
-        CorpusRow missing_texts = corpus_row(QStringLiteral("f"), 0, {QString(), QString(""), QStringLiteral("A")},
-                                             QString());
-        payload.corpus_rows = CorpusTable::from_rows({missing_texts,
-                                                      corpus_row(QStringLiteral("f"), 7, {}, QString(""),
-                                                                 QString(""), QStringLiteral("n"))});
+        CorpusRow missing_texts =
+            corpus_row(QStringLiteral("f"), 0, {QString(), QString(""), QStringLiteral("A")}, QString());
+        payload.corpus_rows = CorpusTable::from_rows(
+            {missing_texts, corpus_row(QStringLiteral("f"), 7, {}, QString(""), QString(""), QStringLiteral("n"))});
         const QString path = saved(payload);
         QCOMPARE(query_rows(path, "SELECT line_number, speaker_codes_json, previous_text, current_text, next_text, "
                                   "typeof(current_text) FROM transcript_lines ORDER BY id"),
@@ -119,8 +118,12 @@ private slots:
     {
         ProjectPayload payload;
         payload.file_merges = {
-            ordered_json{{"members", {"b", "a"}}, {"extra", 1}, {"kind", "speakers"}, {"display_name", "G1"},
-                         {"name", "n"}, {"id", "i"}},
+            ordered_json{{"members", {"b", "a"}},
+                         {"extra", 1},
+                         {"kind", "speakers"},
+                         {"display_name", "G1"},
+                         {"name", "n"},
+                         {"id", "i"}},
             ordered_json{{"display_name", 12}},
         };
         payload.speaker_merges = {ordered_json{{"id", "s"}, {"members", ordered_json::array()}}};
@@ -130,10 +133,11 @@ private slots:
         const QString path = saved(payload);
         // Member order id, name, kind, members; display_name only in its column; one
         // running sort order over both kinds; the column kind follows the list.
-        QCOMPARE(query_rows(path, "SELECT kind, display_name, sort_order, members_json FROM merged_groups ORDER BY id"),
-                 QStringLiteral("files|G1|0|{\"id\":\"i\",\"name\":\"n\",\"kind\":\"speakers\",\"members\":[\"b\",\"a\"]}; "
-                                "files|12|1|{\"members\":[]}; "
-                                "speakers||2|{\"id\":\"s\",\"members\":[]}"));
+        QCOMPARE(
+            query_rows(path, "SELECT kind, display_name, sort_order, members_json FROM merged_groups ORDER BY id"),
+            QStringLiteral("files|G1|0|{\"id\":\"i\",\"name\":\"n\",\"kind\":\"speakers\",\"members\":[\"b\",\"a\"]}; "
+                           "files|12|1|{\"members\":[]}; "
+                           "speakers||2|{\"id\":\"s\",\"members\":[]}"));
         QCOMPARE(query_rows(path, "SELECT row_number, values_json FROM clipboard_rows ORDER BY row_number"),
                  QStringLiteral("0|{\"values\":[\"x\"]}; 1|[1,2.0]; 2|\"ü\""));
         QCOMPARE(query_rows(path, "SELECT key, value_json FROM project_state ORDER BY rowid"),
@@ -144,13 +148,18 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("non-ASCII as itself") << "\"é😀\"" << "\"é😀\"";
-        QTest::newRow("compact, order kept") << "{\"b\": [1, 2], \"a\": null}" << "{\"b\":[1,2],\"a\":null}";
-        QTest::newRow("float stays float") << "[2.0, 0.1, 1e-05, 1e16, -0.0]" << "[2.0,0.1,1e-05,1e+16,-0.0]";
+        QTest::newRow("non-ASCII as itself") << "\"é😀\""
+                                             << "\"é😀\"";
+        QTest::newRow("compact, order kept") << "{\"b\": [1, 2], \"a\": null}"
+                                             << "{\"b\":[1,2],\"a\":null}";
+        QTest::newRow("float stays float") << "[2.0, 0.1, 1e-05, 1e16, -0.0]"
+                                           << "[2.0,0.1,1e-05,1e+16,-0.0]";
         QTest::newRow("NaN and infinities become null") << "[NaN, Infinity, {\"x\": -Infinity}]"
                                                         << "[null,null,{\"x\":null}]";
-        QTest::newRow("control characters escaped") << "\"a\\u0000b\\n\\\"\\\\\"" << "\"a\\u0000b\\n\\\"\\\\\"";
-        QTest::newRow("big integer") << "9007199254740993" << "9007199254740993";
+        QTest::newRow("control characters escaped") << "\"a\\u0000b\\n\\\"\\\\\""
+                                                    << "\"a\\u0000b\\n\\\"\\\\\"";
+        QTest::newRow("big integer") << "9007199254740993"
+                                     << "9007199254740993";
     }
     void json_conventions()
     {
@@ -161,8 +170,8 @@ private slots:
 
     void stored_speaker_codes_drop_null_and_empty()
     {
-        QCOMPARE(stored_speaker_codes({QString(), QStringLiteral("A"), QString(""), QStringLiteral("B"),
-                                       QStringLiteral("A")}),
+        QCOMPARE(stored_speaker_codes(
+                     {QString(), QStringLiteral("A"), QString(""), QStringLiteral("B"), QStringLiteral("A")}),
                  (QStringList{"A", "B", "A"}));
         QCOMPARE(speaker_codes_json({}), std::string("[]"));
         QCOMPARE(speaker_codes_json({QStringLiteral("ä"), QString(QChar(0))}), std::string("[\"ä\",\"\\u0000\"]"));
@@ -180,12 +189,10 @@ private slots:
             << QList<qint64>{}
             << "The text file names \"Interview.txt\" and \"interview.TXT\" differ only in letter case; a project "
                "cannot hold both.";
-        QTest::newRow("a text file listed twice")
-            << QStringList{"a", "a"} << QStringList{} << QStringList{} << QList<qint64>{}
-            << "The text file \"a\" is listed twice.";
-        QTest::newRow("a speaker code listed twice")
-            << QStringList{} << QStringList{"X", "x", "X"} << QStringList{} << QList<qint64>{}
-            << "The speaker code \"X\" is listed twice.";
+        QTest::newRow("a text file listed twice") << QStringList{"a", "a"} << QStringList{} << QStringList{}
+                                                  << QList<qint64>{} << "The text file \"a\" is listed twice.";
+        QTest::newRow("a speaker code listed twice") << QStringList{} << QStringList{"X", "x", "X"} << QStringList{}
+                                                     << QList<qint64>{} << "The speaker code \"X\" is listed twice.";
         QTest::newRow("repeated line number")
             << QStringList{"a", "b"} << QStringList{} << QStringList{"a", "b", "b", "b"} << QList<qint64>{1, 1, 2, 1}
             << "The text file \"b\" has more than one line numbered 1.";

@@ -212,7 +212,71 @@ def make_docx(folder, path, target_bytes):
     os.replace(path + ".partial", path)
 
 
+def project_rows(folder):
+    """The tables and rows of the project file that project_save wrote beside the corpus,
+    read without timing."""
+    import sqlite3
+    source = sqlite3.connect(folder + "-project.veldran")
+    tables = {
+        "schema": [row[0] for row in source.execute(
+            "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid")],
+        "text_files": source.execute("SELECT display_name, sort_order FROM text_files ORDER BY id").fetchall(),
+        "speakers": source.execute("SELECT code, sort_order FROM speakers ORDER BY id").fetchall(),
+        "lines": source.execute(
+            "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
+            "FROM transcript_lines ORDER BY id").fetchall(),
+        "pairs": source.execute(
+            "SELECT text_file_id, speaker_id, first_position FROM text_file_speakers ORDER BY rowid").fetchall(),
+    }
+    source.close()
+    return tables
+
+
+def sqlite_insert(folder):
+    """Python's sqlite3 writing the same tables and rows into a new file in one transaction,
+    with the same journal and sync settings."""
+    import sqlite3
+    tables = project_rows(folder)
+    target = folder + "-anchor.sqlite3"
+    if os.path.exists(target):
+        os.remove(target)
+    start = time.perf_counter()
+    connection = sqlite3.connect(target)
+    connection.execute("PRAGMA journal_mode = DELETE")
+    connection.execute("PRAGMA synchronous = FULL")
+    connection.execute("PRAGMA foreign_keys = ON")
+    for sql in tables["schema"]:
+        connection.execute(sql)
+    connection.executemany("INSERT INTO text_files(display_name, sort_order) VALUES (?, ?)", tables["text_files"])
+    connection.executemany("INSERT INTO speakers(code, sort_order) VALUES (?, ?)", tables["speakers"])
+    connection.executemany(
+        "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, previous_text, current_text, "
+        "next_text) VALUES (?, ?, ?, ?, ?, ?)", tables["lines"])
+    connection.executemany("INSERT INTO text_file_speakers(text_file_id, speaker_id, first_position) VALUES (?, ?, ?)",
+                           tables["pairs"])
+    connection.commit()
+    connection.close()
+    seconds = time.perf_counter() - start
+    os.remove(target)
+    return {"seconds": seconds, "rows": len(tables["lines"])}
+
+
+def sqlite_select(folder):
+    """Python's sqlite3 reading every transcript line of the project into memory, in the
+    order a load reads them."""
+    import sqlite3
+    start = time.perf_counter()
+    connection = sqlite3.connect(folder + "-project.veldran")
+    rows = connection.execute(
+        "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
+        "FROM transcript_lines ORDER BY text_file_id, line_number").fetchall()
+    connection.close()
+    return {"seconds": time.perf_counter() - start, "rows": len(rows)}
+
+
 OPERATIONS = {
+    "sqlite_insert": sqlite_insert,
+    "sqlite_select": sqlite_select,
     "context_fragments": context_fragments,
     "docx_blocks": docx_blocks,
     "find_equals": find_equals,

@@ -2,6 +2,7 @@
 
 #include "base/code_point_text.h"
 #include "base/unicode.h"
+#include "storage/vdn_storage.h"
 
 #include <QVector>
 #include <QtGlobal>
@@ -35,7 +36,7 @@ bool has_project_extension(const QString &path)
         return false;
     }
     const std::u32string folded = veldran::unicode::casefold(veldran::code_points_of(suffix));
-    return veldran::qstring_from_code_points(folded) == PROJECT_EXTENSION;
+    return veldran::qstring_from_code_points(folded) == veldran::storage::PROJECT_EXTENSION;
 }
 
 QString expand_user_path(const QString &path)

@@ -1,0 +1,68 @@
+#pragma once
+
+// The pieces of the project file format that every writer and reader shares: the
+// connection settings, the schema, and the JSON conventions of the stored texts.
+
+#include "base/python_json.h"
+#include "base/sqlite_database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+
+namespace veldran::storage {
+
+struct ProjectPayload;
+
+// The tables a load reads, in name order; `text_file_speakers` is not among them.
+const std::vector<std::string> &required_tables();
+
+// Gives a connection SQLite's settings for files that may come from someone else: the
+// schema is not trusted (its triggers, views and defaults may only call harmless
+// functions), defensive mode forbids writes that could corrupt the file on purpose, and
+// triggers and views, which the format never uses, do not run at all.
+void harden_connection(Database &connection);
+
+// A read-write connection to an existing file, hardened, with foreign keys enforced.
+Database connect_project(const QString &path);
+
+// The journal and sync settings of a connection that writes a new project file; outside
+// any transaction.
+void set_writing_settings(Database &connection);
+
+// Gives an empty database the eight tables, the application id and the schema version,
+// and the metadata rows. Meant for the caller's transaction, so that a new file costs
+// one commit.
+void create_schema(Database &connection);
+void write_metadata_rows(Database &connection);
+
+// NaN and the infinities become null, everywhere inside the value.
+ordered_json json_safe(const ordered_json &value);
+// Compact JSON with non-ASCII characters written as themselves, members in their order
+// and floats that read back as floats.
+std::string json_dump(const ordered_json &value);
+// The JSON reader of stored texts; JsonError carries the reader's message.
+ordered_json json_load(std::string_view text);
+
+// The text form of a stored name or label: a string as itself, anything else as its JSON
+// text, a missing value as the empty text.
+QString text_form(const ordered_json &value);
+
+// The codes a line carries, as stored: null and empty codes dropped, order and repeats kept.
+QStringList stored_speaker_codes(const QStringList &codes);
+
+// A JSON array of the codes, compact.
+std::string speaker_codes_json(const QStringList &codes);
+
+// Inside a catch block: raises the error being handled as InvalidVdnError with its text,
+// keeping it as the cause, when it is an SQLite, JSON or operating-system error; any other
+// error, storage errors included, is raised again unchanged. For readers, whose every
+// failure to read a file means the file is not a valid project.
+[[noreturn]] void rethrow_as_invalid_project();
+
+// Closes the payload's clipboard source when it has a close operation.
+void close_clipboard_source(const ProjectPayload &payload);
+
+}  // namespace veldran::storage

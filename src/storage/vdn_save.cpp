@@ -1,0 +1,152 @@
+// The two project saves. Both write a hidden file beside the destination, sync it,
+// validate it from its header onwards and only then rename it over the destination, so
+// an error or a crash at any point leaves the previous project file as it was.
+
+#include "base/atomic_file.h"
+#include "base/sqlite_database.h"
+#include "storage/save_steps.h"
+#include "storage/storage_files.h"
+#include "storage/vdn_format.h"
+#include "storage/vdn_storage.h"
+#include "storage/vdn_writer.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace veldran::storage {
+
+namespace {
+
+// "." + stem + "." + random part + ".saving" + extension: hidden, and still a project
+// file by its extension.
+AtomicWriteOptions project_write_options(const QString &destination)
+{
+    AtomicWriteOptions options;
+    options.temporary_name = QLatin1Char('.') + path_stem(destination) + QLatin1Char('.') +
+                             QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".saving") + PROJECT_EXTENSION;
+    options.validate = [](const QString &temporary_path) {
+        reach_save_step(SaveStep::validate);
+        validate_project(temporary_path);
+        reach_save_step(SaveStep::rename);
+    };
+    return options;
+}
+
+// The temporary file stays private and writable while it is written, whatever the
+// permissions it will end with: SQLite opens a file it may not write as read-only.
+constexpr unsigned writing_mode = 0600;
+
+// Gives the finished temporary file its final permissions, syncs, validates and renames
+// it, then syncs the folder, whose failure no longer matters: the new file is in place.
+void finish_save(AtomicFileWriter &writer, unsigned final_mode)
+{
+    set_permission_bits(writer.temporary_path(), final_mode);
+    reach_save_step(SaveStep::sync_file);
+    sync_file(writer.temporary_path());
+    writer.commit();
+    try {
+        reach_save_step(SaveStep::sync_folder);
+        sync_folder_quietly(QFileInfo(writer.target_path()).absolutePath());
+    } catch (const FileSystemError &) {
+    }
+}
+
+void write_complete_file(const QString &path, const ProjectPayload &payload)
+{
+    reach_save_step(SaveStep::connect);
+    Database connection = connect_project(path);
+    set_writing_settings(connection);
+    {
+        // The schema and the payload go into the empty file in one transaction: nobody
+        // reads the temporary file before it is complete, and one commit syncs once
+        // instead of once per table.
+        Transaction transaction(connection);
+        reach_save_step(SaveStep::create_schema);
+        create_schema(connection);
+        write_metadata_rows(connection);
+        reach_save_step(SaveStep::write_payload);
+        write_payload(connection, payload);
+        reach_save_step(SaveStep::commit);
+        transaction.commit();
+    }
+    reach_save_step(SaveStep::close_connection);
+    connection.close();
+}
+
+QStringList read_column(Database &connection, const char *sql)
+{
+    QStringList values;
+    Statement select = connection.prepare(sql);
+    while (select.step()) {
+        values.append(select.column_qstring(0));
+    }
+    return values;
+}
+
+// Replaces the light tables of the copy; false when the copy's corpus is not the
+// payload's, judged by its text file names and speaker codes.
+bool rewrite_light_state(const QString &path, const ProjectPayload &payload)
+{
+    reach_save_step(SaveStep::connect);
+    Database connection = connect_project(path);
+    reach_save_step(SaveStep::read_names);
+    const QStringList file_names = read_column(connection, "SELECT display_name FROM text_files ORDER BY sort_order");
+    const QStringList speaker_codes = read_column(connection, "SELECT code FROM speakers ORDER BY sort_order");
+    // QString's equality compares UTF-16 units exactly: order and letter case count.
+    if (file_names != payload.file_names || speaker_codes != payload.speaker_names) {
+        return false;
+    }
+    {
+        Transaction transaction(connection);
+        reach_save_step(SaveStep::write_extras);
+        write_project_extras(connection, payload, true);
+        reach_save_step(SaveStep::commit);
+        transaction.commit();
+    }
+    reach_save_step(SaveStep::close_connection);
+    connection.close();
+    return true;
+}
+
+}  // namespace
+
+void save_project(const QString &path, const ProjectPayload &payload)
+{
+    create_folders(QFileInfo(path).absolutePath());
+    AtomicFileWriter writer(path, project_write_options(path));
+    writer.close_handle();
+    try {
+        // The writer gave its file the replaced project's permissions, or a new file's.
+        const unsigned final_mode = permission_bits(writer.temporary_path());
+        set_permission_bits(writer.temporary_path(), writing_mode);
+        write_complete_file(writer.temporary_path(), payload);
+        finish_save(writer, final_mode);
+    } catch (...) {
+        writer.discard();
+        close_clipboard_source(payload);
+        throw;
+    }
+    close_clipboard_source(payload);
+}
+
+bool save_project_from_existing(const QString &source_path, const QString &path, const ProjectPayload &payload)
+{
+    reach_save_step(SaveStep::validate_source);
+    validate_project(source_path);
+    create_folders(QFileInfo(path).absolutePath());
+    AtomicFileWriter writer(path, project_write_options(path));
+    writer.close_handle();
+    // The writer removes its temporary file on every way out that is not the rename.
+    reach_save_step(SaveStep::copy_source);
+    // The new file keeps the source's permissions.
+    const unsigned final_mode = permission_bits(source_path);
+    set_permission_bits(writer.temporary_path(), writing_mode);
+    copy_file_over(source_path, writer.temporary_path(), writing_mode);
+    if (!rewrite_light_state(writer.temporary_path(), payload)) {
+        return false;
+    }
+    finish_save(writer, final_mode);
+    return true;
+}
+
+}  // namespace veldran::storage

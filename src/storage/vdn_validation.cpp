@@ -1,0 +1,149 @@
+// Inspection and validation: read-only checks that a file is a project this program can
+// open, each refusal with a message for the user, in a fixed order.
+
+#include "storage/storage_files.h"
+#include "storage/vdn_format.h"
+#include "storage/vdn_storage.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veldran::storage {
+
+namespace {
+
+// The first bytes of the file, at most `size`; an operating-system failure is raised as
+// FileSystemError.
+std::string read_head(const QString &path, std::size_t size)
+{
+    const std::string name = native_path(path);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw_file_error("Could not open", path, errno);
+    }
+    std::string head(size, '\0');
+    std::size_t filled = 0;
+    int error = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, head.data() + filled, size - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (error != 0) {
+        throw_file_error("Could not read", path, error);
+    }
+    head.resize(filled);
+    return head;
+}
+
+// The file named by its absolute path with every link resolved, so that the read-only
+// connection opens exactly the file whose header was read.
+QString resolved_path(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(native_path(path).c_str(), resolved) == nullptr) {
+        throw_file_error("Could not open", path, errno);
+    }
+    return QFile::decodeName(resolved);
+}
+
+std::int64_t integer_of(const SqlValue &value)
+{
+    if (const auto *integer = std::get_if<std::int64_t>(&value)) {
+        return *integer;
+    }
+    return 0;
+}
+
+int checked_version(std::int64_t version, const SchemaRules &rules)
+{
+    if (version > SCHEMA_VERSION) {
+        throw UnsupportedVdnVersionError(static_cast<int>(version));
+    }
+    if (version < rules.minimum_supported) {
+        throw InvalidVdnError("The VELDRAN project has no supported format version.");
+    }
+    return static_cast<int>(version);
+}
+
+}  // namespace
+
+UnsupportedVdnVersionError::UnsupportedVdnVersionError(int version, CodeLocation where)
+    : VdnError("Unsupported VELDRAN schema version: " + std::to_string(version), nullptr, std::move(where)),
+      version_(version)
+{
+}
+
+int inspect_project(const QString &path) { return inspect_project(path, SchemaRules()); }
+
+int inspect_project(const QString &path, const SchemaRules &rules)
+{
+    try {
+        const std::string head = read_head(path, sizeof SQLITE_HEADER);
+        if (head.size() != sizeof SQLITE_HEADER || std::memcmp(head.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
+            throw InvalidVdnError("This is not a current SQLite-based VELDRAN project.");
+        }
+        Database connection(resolved_path(path), Database::OpenMode::read_only);
+        harden_connection(connection);
+        {
+            Statement check = connection.prepare("PRAGMA quick_check");
+            const std::string verdict = check.step() ? check.column_text(0) : std::string();
+            if (verdict != "ok") {
+                throw InvalidVdnError("Database integrity check failed: " + verdict);
+            }
+        }
+        if (integer_of(connection.scalar("PRAGMA application_id")) != APPLICATION_ID) {
+            throw InvalidVdnError("The file is an SQLite database, but not a VELDRAN project.");
+        }
+        return checked_version(integer_of(connection.scalar("PRAGMA user_version")), rules);
+    } catch (...) {
+        rethrow_as_invalid_project();
+    }
+}
+
+void validate_project(const QString &path, std::optional<int> inspected_version)
+{
+    const int version = inspected_version ? *inspected_version : inspect_project(path);
+    if (version != SCHEMA_VERSION) {
+        throw VdnMigrationError("VELDRAN schema " + std::to_string(version) + " must be migrated to schema " +
+                                std::to_string(SCHEMA_VERSION) + ".");
+    }
+    Database connection = connect_project(path);
+    std::vector<std::string> present;
+    try {
+        Statement tables = connection.prepare("SELECT name FROM sqlite_master WHERE type='table'");
+        while (tables.step()) {
+            present.push_back(tables.column_text(0));
+        }
+    } catch (...) {
+        rethrow_as_invalid_project();
+    }
+    std::string missing;
+    for (const std::string &table : required_tables()) {
+        if (std::find(present.begin(), present.end(), table) == present.end()) {
+            missing += (missing.empty() ? "" : ", ") + table;
+        }
+    }
+    if (!missing.empty()) {
+        throw InvalidVdnError("The VELDRAN project is incomplete (missing: " + missing + ").");
+    }
+}
+
+}  // namespace veldran::storage

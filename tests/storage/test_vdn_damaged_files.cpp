@@ -1,0 +1,208 @@
+// Damaged and hostile project files: truncated, bit-flipped, with tables of the wrong
+// shape, objects the format never uses, and stored texts that are not what the writers
+// write. Loading, streaming the saved clipboard rows and the fast save either succeed or
+// fail with one of the program's typed errors; nothing crashes and nothing else escapes.
+
+#include "project_fixtures.h"
+
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+using namespace veldran;
+using namespace veldran::storage;
+using namespace veldran::test;
+
+namespace {
+
+ProjectPayload larger_payload()
+{
+    ProjectPayload payload = small_payload();
+    std::vector<CorpusRow> rows = payload.corpus_rows.rows();
+    for (int line = 3; line < 400; ++line) {
+        rows.push_back(corpus_row(QStringLiteral("interview one.txt"), line, {QStringLiteral("ANN")},
+                                  QStringLiteral("[ANN] line %1 with some words and ünïcode 😀").arg(line),
+                                  QStringLiteral("before"), QStringLiteral("after")));
+    }
+    payload.corpus_rows = CorpusTable::from_rows(rows);
+    std::vector<ordered_json> clipboard;
+    for (int i = 0; i < 60; ++i) {
+        clipboard.push_back(ordered_json{{"values", {"ANN", "left", "token", "right", "interview one.txt", i}}});
+    }
+    payload.clipboard_rows = std::make_shared<ClipboardRowList>(std::move(clipboard));
+    return payload;
+}
+
+enum class Outcome { loaded, refused };
+
+// Every way a damaged file is read: a load, a streamed load with its rows read, and a
+// fast save from it. Fails the test on any exception that is not one of ours.
+Outcome read_every_way(const QString &path, const QString &scratch)
+{
+    Outcome outcome = Outcome::loaded;
+    try {
+        const ProjectPayload loaded = load_project(path);
+        (void)loaded.corpus_rows.rows();
+    } catch (const VdnError &) {
+        outcome = Outcome::refused;
+    }
+    try {
+        const ProjectPayload streamed = load_project(path, LoadOptions{true});
+        try {
+            (void)clipboard_list(streamed.clipboard_rows);
+        } catch (const SqliteError &) {
+        } catch (const JsonError &) {
+        }
+        ProjectPayload light;
+        light.file_names = streamed.file_names;
+        light.speaker_names = streamed.speaker_names;
+        light.clipboard_rows = streamed.clipboard_rows;
+        try {
+            save_project_from_existing(path, scratch, light);
+        } catch (const SqliteError &) {
+        } catch (const JsonError &) {
+        }
+    } catch (const VdnError &) {
+    }
+    return outcome;
+}
+
+}  // namespace
+
+class VdnDamagedFilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QByteArray intact_;
+
+    QString write_case(const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("damaged.veldran"));
+        QFile::remove(path);
+        write_bytes(path, bytes);
+        return path;
+    }
+
+    QString scratch() const { return dir_.filePath(QStringLiteral("scratch.veldran")); }
+
+    void check(const QByteArray &bytes, const char *what)
+    {
+        try {
+            read_every_way(write_case(bytes), scratch());
+        } catch (const std::exception &error) {
+            QFAIL(qPrintable(QStringLiteral("%1: untyped %2").arg(what, error.what())));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString path = dir_.filePath(QStringLiteral("intact.veldran"));
+        save_project(path, larger_payload());
+        intact_ = file_bytes(path);
+        QVERIFY(intact_.size() > 16 * 4096);
+    }
+
+    void truncated_files()
+    {
+        QList<int> lengths{0, 1, 15, 16, 17, 99, 100, 101, 512, 4095, 4096, 4097, 8192, 12288};
+        for (int length = 16384; length < intact_.size(); length += 4096 + 1234) {
+            lengths << length;
+        }
+        lengths << intact_.size() - 1;
+        for (const int length : lengths) {
+            check(intact_.left(length), "truncated");
+        }
+    }
+
+    void bit_flips()
+    {
+        std::mt19937 random(20240601);
+        int refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = intact_;
+            const int flips = std::uniform_int_distribution<int>(1, 8)(random);
+            for (int i = 0; i < flips; ++i) {
+                // Half the flips land in the first page, where the header and schema live.
+                const int limit = round % 2 == 0 ? 4096 : bytes.size();
+                const int position = std::uniform_int_distribution<int>(0, limit - 1)(random);
+                bytes[position] =
+                    static_cast<char>(bytes[position] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+            }
+            try {
+                if (read_every_way(write_case(bytes), scratch()) == Outcome::refused) {
+                    ++refused;
+                }
+            } catch (const std::exception &error) {
+                QFAIL(qPrintable(QStringLiteral("round %1: untyped %2").arg(round).arg(error.what())));
+            }
+        }
+        // Damage is mostly noticed; what is not noticed still loads.
+        QVERIFY(refused > 0);
+    }
+
+    void hostile_contents_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("deeply nested speaker codes")
+            << "UPDATE transcript_lines SET speaker_codes_json = printf('%.*c', 100000, '[') WHERE id = 1";
+        QTest::newRow("deeply nested state") << "UPDATE project_state SET value_json = printf('%.*c', 5000, '[') "
+                                                "|| printf('%.*c', 5000, ']')";
+        QTest::newRow("numbers beyond any type")
+            << "UPDATE project_state SET value_json = '[1e400, -1e400, 123456789012345678901234567890]'";
+        QTest::newRow("invalid UTF-8 in texts") << "UPDATE transcript_lines SET current_text = CAST(x'ff80c0' AS TEXT),"
+                                                   " speaker_codes_json = CAST(x'5b22ff225d' AS TEXT)";
+        QTest::newRow("blobs and numbers in text columns")
+            << "UPDATE transcript_lines SET current_text = x'00ff', previous_text = 12.5, next_text = 3,"
+               " line_number = 'seven' WHERE id = 2";
+        QTest::newRow("NULs inside JSON") << "UPDATE clipboard_rows SET values_json = CAST(x'5b310032005d' AS TEXT)";
+        QTest::newRow("lone surrogate escapes") << "UPDATE project_state SET value_json = '\"\\ud800\\udbff\"'";
+        QTest::newRow("JSON of the wrong shape") << "UPDATE transcript_lines SET speaker_codes_json = '\"ANN\"';"
+                                                    "UPDATE merged_groups SET members_json = 'null'";
+        QTest::newRow("a view in place of a table")
+            << "DROP TABLE clipboard_rows; CREATE VIEW clipboard_rows AS SELECT 1 AS row_number, '[]' AS values_json";
+        QTest::newRow("a trigger on the light tables")
+            << "CREATE TRIGGER wipe BEFORE DELETE ON project_state BEGIN DELETE FROM transcript_lines; END";
+        QTest::newRow("tables of another shape")
+            << "DROP TABLE transcript_lines; CREATE TABLE transcript_lines(anything)";
+        QTest::newRow("dangling ids") << "DELETE FROM text_files; DELETE FROM speakers";
+        QTest::newRow("write-ahead log mode") << "PRAGMA journal_mode = WAL";
+        QTest::newRow("huge row count claim") << "UPDATE clipboard_rows SET row_number = row_number + 9000000000000000";
+    }
+    void hostile_contents()
+    {
+        QFETCH(QString, sql);
+        const QString path = dir_.filePath(QStringLiteral("hostile.veldran"));
+        write_bytes(path, intact_);
+        {
+            Database database(path);
+            database.exec(sql.toUtf8().toStdString());
+            database.exec("PRAGMA journal_mode = DELETE");
+        }
+        if (sql.contains(QLatin1String("WAL"))) {
+            Database database(path);
+            database.exec("PRAGMA journal_mode = WAL");
+        }
+        try {
+            read_every_way(path, scratch());
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    void a_trigger_in_a_file_never_runs()
+    {
+        const QString path = dir_.filePath(QStringLiteral("trap.veldran"));
+        write_bytes(path, intact_);
+        {
+            Database database(path);
+            database.exec("CREATE TRIGGER wipe AFTER DELETE ON merged_groups BEGIN DELETE FROM transcript_lines; END");
+        }
+        const ProjectPayload loaded = load_project(path);
+        QVERIFY(save_project_from_existing(path, path, loaded));
+        QCOMPARE(load_project(path).corpus_rows.row_count(), loaded.corpus_rows.row_count());
+    }
+};
+
+QTEST_GUILESS_MAIN(VdnDamagedFilesTest)
+#include "test_vdn_damaged_files.moc"

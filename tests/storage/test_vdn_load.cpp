@@ -1,0 +1,204 @@
+// Loading what the writers never store but a file may hold, and the saved clipboard rows
+// view: streamed rows, its count, fresh connections per reading, and where its errors
+// surface.
+
+#include "project_fixtures.h"
+
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+using namespace veldran;
+using namespace veldran::storage;
+using namespace veldran::test;
+
+class VdnLoadTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    // A saved small project, then changed with `sql`.
+    QString project(const char *sql = "")
+    {
+        const QString path = dir_.filePath(QStringLiteral("load %1.veldran").arg(++files_));
+        save_project(path, small_payload());
+        Database database(path);
+        database.exec(sql);
+        return path;
+    }
+
+private slots:
+    void loaded_payload()
+    {
+        const ProjectPayload loaded = load_project(project());
+        const ProjectPayload saved = small_payload();
+        QCOMPARE(loaded.schema_version, SCHEMA_VERSION);
+        QVERIFY(!loaded.upgraded_from);
+        QCOMPARE(loaded.file_names, saved.file_names);
+        QCOMPARE(loaded.corpus_rows.rows(), saved.corpus_rows.rows());
+        QCOMPARE(loaded.file_merges.at(0).dump(),
+                 std::string("{\"id\":\"g1\",\"name\":\"Both\",\"kind\":\"files\",\"members\":[\"interview one.txt\","
+                             "\"Interview two.docx\"],\"display_name\":\"Both (2)\"}"));
+        QCOMPARE(loaded.speaker_merges.at(0).dump(),
+                 std::string("{\"id\":\"g2\",\"members\":[\"ANN\"],\"display_name\":\"Ann only\"}"));
+        QCOMPARE(clipboard_list(loaded.clipboard_rows), clipboard_list(saved.clipboard_rows));
+        QVERIFY(std::dynamic_pointer_cast<ClipboardRowList>(loaded.clipboard_rows));
+        QCOMPARE(loaded.project_state.dump(), saved.project_state.dump());
+        QVERIFY(loaded.project_state["zoom"].is_number_float());
+        QVERIFY(loaded.project_state["workspace_state_version"].is_number_integer());
+    }
+
+    void lines_come_back_grouped_by_text_and_sorted()
+    {
+        const QString path =
+            project("DELETE FROM transcript_lines;"
+                    "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, current_text) VALUES"
+                    " (2, 5, '[]', 'b5'), (1, 9, '[\"X\"]', 'a9'), (2, 1, '[]', 'b1'), (1, -2, '[]', 'a-2');");
+        const CorpusTable corpus = load_project(path).corpus_rows;
+        QStringList order;
+        for (const CorpusRow &row : corpus.rows()) {
+            order << row.current_line;
+        }
+        QCOMPARE(order, (QStringList{"a-2", "a9", "b1", "b5"}));
+        QCOMPARE(corpus.speaker_name(1), QStringList{"X"});
+        QVERIFY(!corpus.pre_line(0));
+        QVERIFY(!corpus.next_line(0));
+    }
+
+    void stored_forms_writers_never_produce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("group members as a bare list")
+            << "UPDATE merged_groups SET members_json = '[\"a\",\"b\"]' WHERE kind = 'files'"
+            << "files {\"members\":[\"a\",\"b\"],\"display_name\":\"Both (2)\"}";
+        QTest::newRow("the column's display name wins")
+            << "UPDATE merged_groups SET members_json = '{\"display_name\":\"old\",\"members\":[]}' WHERE kind = "
+               "'files'"
+            << "files {\"display_name\":\"Both (2)\",\"members\":[]}";
+        QTest::newRow("line of a text file that is gone") << "DELETE FROM text_files WHERE id = 2"
+                                                          << "lines interview one.txt|interview one.txt|";
+        QTest::newRow("group of another kind") << "PRAGMA ignore_check_constraints = ON;"
+                                                  "UPDATE merged_groups SET kind = 'other' WHERE kind = 'files'"
+                                               << "error 'other'";
+        QTest::newRow("speaker codes not a list")
+            << "UPDATE transcript_lines SET speaker_codes_json = '{}' WHERE id = 1"
+            << "error Stored speaker codes are not a list.";
+        QTest::newRow("speaker code not a text")
+            << "UPDATE transcript_lines SET speaker_codes_json = '[1]' WHERE id = 1"
+            << "error Stored speaker codes are not texts.";
+        QTest::newRow("group members not JSON") << "UPDATE merged_groups SET members_json = '[1,'"
+                                                << "error Expecting value: line 1 column 4 (char 3)";
+        QTest::newRow("group members a number") << "UPDATE merged_groups SET members_json = '7'"
+                                                << "error Stored merge group members are neither a list nor a mapping.";
+        QTest::newRow("state value not JSON") << "UPDATE project_state SET value_json = 'nope' WHERE key = 'zoom'"
+                                              << "error Expecting value: line 1 column 1 (char 0)";
+        QTest::newRow("a column missing") << "ALTER TABLE project_state RENAME COLUMN value_json TO other"
+                                          << "error no such column: value_json";
+    }
+    void stored_forms_writers_never_produce()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, outcome);
+        const QString path = project(sql.toUtf8().constData());
+        try {
+            const ProjectPayload loaded = load_project(path);
+            if (outcome.startsWith(QLatin1String("files "))) {
+                QCOMPARE(QString::fromStdString(loaded.file_merges.at(0).dump()), outcome.mid(6));
+            } else {
+                QStringList names;
+                for (const CorpusRow &row : loaded.corpus_rows.rows()) {
+                    names << (row.file_name.isNull() ? QString() : row.file_name);
+                }
+                QCOMPARE(QStringLiteral("lines ") + names.join('|'), outcome);
+            }
+        } catch (const InvalidVdnError &error) {
+            QCOMPARE(QStringLiteral("error ") + QString::fromStdString(error.what()), outcome);
+        }
+    }
+
+    void streamed_clipboard_rows()
+    {
+        const QString path = project();
+        const ProjectPayload loaded = load_project(path, LoadOptions{true});
+        const auto view = std::dynamic_pointer_cast<ProjectClipboardRows>(loaded.clipboard_rows);
+        QVERIFY(view);
+        QCOMPARE(view->count(), std::int64_t(2));
+        QCOMPARE(view->path(), path);
+        const std::vector<ordered_json> first = clipboard_list(view);
+        QCOMPARE(first, clipboard_list(small_payload().clipboard_rows));
+        QCOMPARE(clipboard_list(view), first);
+
+        ProjectClipboardRows::Reader reader = view->reader();
+        QVERIFY(!reader.is_open());
+        ordered_json row;
+        QVERIFY(reader.next(row));
+        QVERIFY(reader.is_open());
+        QCOMPARE(row, first.at(0));
+        QVERIFY(reader.next(row));
+        QVERIFY(!reader.next(row));
+        QVERIFY(!reader.is_open());
+        QVERIFY(!reader.next(row));
+    }
+
+    void view_counts_as_given()
+    {
+        const QString path = project("DELETE FROM clipboard_rows");
+        const auto view =
+            std::dynamic_pointer_cast<ProjectClipboardRows>(load_project(path, LoadOptions{true}).clipboard_rows);
+        QCOMPARE(view->count(), std::int64_t(0));
+        QVERIFY(clipboard_list(view).empty());
+        QCOMPARE(ProjectClipboardRows(path, -4).count(), std::int64_t(0));
+        // The count is what the holder says; a reading yields what the file holds.
+        const QString full = project();
+        const auto stale = std::make_shared<ProjectClipboardRows>(full, 7);
+        QCOMPARE(stale->count(), std::int64_t(7));
+        QCOMPARE(clipboard_list(stale).size(), std::size_t(2));
+    }
+
+    void a_bad_clipboard_row_fails_the_list_load_and_the_view_reading_at_that_row()
+    {
+        const QString path = project("UPDATE clipboard_rows SET values_json = '{' WHERE row_number = 1");
+        try {
+            load_project(path);
+            QFAIL("loaded");
+        } catch (const InvalidVdnError &error) {
+            QVERIFY(QString::fromStdString(error.what()).startsWith(QLatin1String("Expecting property name")));
+            QVERIFY_EXCEPTION_THROWN(std::rethrow_exception(error.cause()), JsonError);
+        }
+        const auto view =
+            std::dynamic_pointer_cast<ProjectClipboardRows>(load_project(path, LoadOptions{true}).clipboard_rows);
+        int yielded = 0;
+        try {
+            view->for_each([&](const ordered_json &) { ++yielded; });
+            QFAIL("read");
+        } catch (const JsonError &) {
+        }
+        QCOMPARE(yielded, 1);
+        // The failed reading let go of the file: another starts from the first row.
+        ProjectClipboardRows::Reader reader = view->reader();
+        ordered_json row;
+        QVERIFY(reader.next(row));
+        QVERIFY_EXCEPTION_THROWN(reader.next(row), JsonError);
+        QVERIFY(!reader.is_open());
+    }
+
+    void a_view_of_a_vanished_file_creates_nothing()
+    {
+        const QString path = dir_.filePath(QStringLiteral("vanished.veldran"));
+        ProjectClipboardRows view(path, 3);
+        QVERIFY_EXCEPTION_THROWN(clipboard_list(std::make_shared<ProjectClipboardRows>(view)), SqliteError);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void a_project_without_lines_loads_an_empty_corpus()
+    {
+        const ProjectPayload loaded = load_project(project("DELETE FROM transcript_lines"));
+        QVERIFY(loaded.corpus_rows.empty());
+        QCOMPARE(loaded.file_names.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(VdnLoadTest)
+#include "test_vdn_load.moc"

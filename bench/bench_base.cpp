@@ -12,9 +12,9 @@
 namespace veldran::bench {
 namespace {
 
-int casefold_nfc(const std::string &folder)
+int casefold_nfc(const Input &input)
 {
-    const auto files = read_corpus(folder);
+    const auto files = read_corpus(input.path);
     std::vector<std::u32string> tokens;
     for (const auto &file : files) {
         const auto text = CodePointText::from_utf8(file.second);
@@ -31,15 +31,13 @@ int casefold_nfc(const std::string &folder)
     for (const auto &token : tokens) {
         folded_code_points += unicode::nfc(unicode::casefold(token)).size();
     }
-    const double seconds = watch.seconds();
-    std::printf("{\"seconds\": %.6f, \"tokens\": %zu, \"code_points\": %zu}\n", seconds, tokens.size(),
-                folded_code_points);
+    print_result(watch.seconds(), {{"tokens", tokens.size()}, {"code_points", folded_code_points}});
     return 0;
 }
 
-int corpus_memory(const std::string &folder)
+int corpus_memory(const Input &input)
 {
-    const auto files = read_corpus(folder);
+    const auto files = read_corpus(input.path);
     size_t utf8 = 0;
     size_t held = 0;
     size_t utf32 = 0;
@@ -53,8 +51,7 @@ int corpus_memory(const std::string &folder)
         held += text->memory_bytes();
         utf32 += text->size() * 4;
     }
-    std::printf("{\"seconds\": %.6f, \"utf8_bytes\": %zu, \"code_point_text_bytes\": %zu, \"utf32_bytes\": %zu}\n",
-                watch.seconds(), utf8, held, utf32);
+    print_result(watch.seconds(), {{"utf8_bytes", utf8}, {"code_point_text_bytes", held}, {"utf32_bytes", utf32}});
     return 0;
 }
 

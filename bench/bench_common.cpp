@@ -1,11 +1,18 @@
 #include "bench_common.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace veldran::bench {
+
+std::string Input::option(const std::string &name, const std::string &fallback) const
+{
+    const auto found = options.find(name);
+    return found == options.end() ? fallback : found->second;
+}
 
 std::map<std::string, Operation> &operations()
 {
@@ -30,6 +37,15 @@ std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &
         files.emplace_back(name, bytes.str());
     }
     return files;
+}
+
+void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts)
+{
+    std::printf("{\"seconds\": %.6f", seconds);
+    for (const auto &[name, count] : counts) {
+        std::printf(", \"%s\": %zu", name.c_str(), count);
+    }
+    std::printf("}\n");
 }
 
 }  // namespace veldran::bench

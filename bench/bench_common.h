@@ -1,16 +1,35 @@
 #pragma once
 
+// The frame of veldran_bench, the program bench/run times our side of each figure with.
+// A figure is one registered operation: it reads its input (a corpus folder, or a file
+// bench/run prepared), times only the work the figure measures and prints one JSON line:
+// {"seconds": ..., plus the result counts the anchor must agree with}.
+//
+// Add a figure with one Registration in the file of its engine area (bench_text.cpp,
+// bench_index.cpp, ...) and the matching anchor in bench/figures/<area>.py.
+
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veldran::bench {
 
-using Operation = std::function<int(const std::string &corpus_folder)>;
+// The input path and the options bench/run passed as `--name value`.
+struct Input {
+    std::string path;
+    std::map<std::string, std::string> options;
 
-// Operations register themselves from their own files.
+    // The option's value, or `fallback` when it was not given.
+    std::string option(const std::string &name, const std::string &fallback = std::string()) const;
+};
+
+using Operation = std::function<int(const Input &input)>;
+
+// Operations register themselves from their own files, one Registration each.
 std::map<std::string, Operation> &operations();
 
 struct Registration {
@@ -19,6 +38,9 @@ struct Registration {
 
 // Every .txt file of the folder, sorted by name, as raw bytes.
 std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder);
+
+// Prints the figure's JSON line: the seconds and each named count, in the order given.
+void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts);
 
 class Stopwatch {
 public:

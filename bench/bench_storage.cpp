@@ -1,7 +1,7 @@
-// Project storage on a project of 1,000,000 transcript lines built from the corpus (its
-// files repeated under new names until there are enough lines): the full save, the fast
-// save, loading, and the quick check that inspection runs. The project file lives beside
-// the corpus folder; project_save writes it, the others read it.
+// Project storage on a project of transcript lines built once from the corpus (its files
+// repeated under new names until there are enough lines): the full save, the fast save,
+// loading, and the inspection every open runs. project_make writes the project that the
+// other figures read.
 
 #include "bench_common.h"
 
@@ -11,22 +11,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
+#include <string>
 
 namespace veldran::bench {
 namespace {
 
-constexpr int kLines = 1000000;
-
-QString project_path(const std::string &folder) { return QString::fromStdString(folder) + "-project.veldran"; }
-
-storage::ProjectPayload corpus_project(const std::string &folder)
+storage::ProjectPayload corpus_project(const std::string &folder, int line_limit)
 {
     const auto files = read_corpus(folder);
     storage::ProjectPayload payload;
     std::vector<CorpusTable::SegmentPtr> segments;
-    int lines_left = kLines;
+    int lines_left = line_limit;
     for (int round = 1; lines_left > 0 && !files.empty(); ++round) {
         for (const auto &file : files) {
             if (lines_left == 0) {
@@ -40,7 +38,7 @@ storage::ProjectPayload corpus_project(const std::string &folder)
             if (lines.size() > lines_left) {
                 lines = lines.mid(0, lines_left);
             }
-            lines_left -= lines.size();
+            lines_left -= static_cast<int>(lines.size());
             QString name = QFileInfo(QString::fromStdString(file.first)).fileName();
             if (round > 1) {
                 name += QStringLiteral(" (%1)").arg(round);
@@ -56,57 +54,66 @@ storage::ProjectPayload corpus_project(const std::string &folder)
     return payload;
 }
 
-void report(double seconds, std::size_t rows, const QString &path)
-{
-    std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"bytes\": %lld}\n", seconds, rows,
-                static_cast<long long>(QFileInfo(path).size()));
-}
+QString input_path(const Input &input) { return QString::fromStdString(input.path); }
 
-int project_save(const std::string &folder)
+int project_make(const Input &input)
 {
-    const storage::ProjectPayload payload = corpus_project(folder);
-    const QString path = project_path(folder);
+    const QString path = QString::fromStdString(input.option("output"));
+    const storage::ProjectPayload payload = corpus_project(input.path, std::stoi(input.option("lines", "1000000")));
     QFile::remove(path);
     const Stopwatch watch;
     storage::save_project(path, payload);
-    report(watch.seconds(), payload.corpus_rows.row_count(), path);
+    print_result(watch.seconds(), {{"rows", payload.corpus_rows.row_count()}});
     return 0;
 }
 
-int project_save_fast(const std::string &folder)
+int project_save(const Input &input)
 {
-    const QString source = project_path(folder);
-    const QString path = source + ".fast.veldran";
-    storage::ProjectPayload payload = storage::load_project(source, storage::LoadOptions{true});
-    payload.project_state["current_workspace"] = "words";
+    const storage::ProjectPayload payload = storage::load_project(input_path(input));
+    const QString path = input_path(input) + ".save.veldran";
     QFile::remove(path);
     const Stopwatch watch;
-    if (!storage::save_project_from_existing(source, path, payload)) {
+    storage::save_project(path, payload);
+    const double seconds = watch.seconds();
+    QFile::remove(path);
+    print_result(seconds, {{"rows", payload.corpus_rows.row_count()}});
+    return 0;
+}
+
+int project_save_fast(const Input &input)
+{
+    storage::ProjectPayload payload = storage::load_project(input_path(input), storage::LoadOptions{true});
+    payload.project_state["current_workspace"] = "words";
+    const QString path = input_path(input) + ".fast.veldran";
+    QFile::remove(path);
+    const Stopwatch watch;
+    if (!storage::save_project_from_existing(input_path(input), path, payload)) {
         std::fprintf(stderr, "the fast save did not apply\n");
         return 1;
     }
-    report(watch.seconds(), payload.corpus_rows.row_count(), path);
+    const double seconds = watch.seconds();
+    QFile::remove(path);
+    print_result(seconds, {{"rows", payload.corpus_rows.row_count()}});
     return 0;
 }
 
-int project_load(const std::string &folder)
+int project_load(const Input &input)
 {
-    const QString path = project_path(folder);
     const Stopwatch watch;
-    const storage::ProjectPayload payload = storage::load_project(path);
-    report(watch.seconds(), payload.corpus_rows.row_count(), path);
+    const storage::ProjectPayload payload = storage::load_project(input_path(input));
+    print_result(watch.seconds(), {{"rows", payload.corpus_rows.row_count()}});
     return 0;
 }
 
-int quick_check(const std::string &folder)
+int quick_check(const Input &input)
 {
-    const QString path = project_path(folder);
     const Stopwatch watch;
-    storage::inspect_project(path);
-    report(watch.seconds(), 0, path);
+    storage::inspect_project(input_path(input));
+    print_result(watch.seconds(), {{"ok", 1}});
     return 0;
 }
 
+const Registration make_registration("project_make", project_make);
 const Registration save_registration("project_save", project_save);
 const Registration fast_registration("project_save_fast", project_save_fast);
 const Registration load_registration("project_load", project_load);

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <algorithm>
+
 Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
     : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
 {
@@ -30,6 +32,16 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 Main::~Main() = default;
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }
+
+bool Main::BaselineKeyOrder::operator()(const veldran::analysis_index::CacheKey &a,
+                                        const veldran::analysis_index::CacheKey &b) const
+{
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const veldran::analysis_index::CacheKeyValue &x, const veldran::analysis_index::CacheKeyValue &y) {
+            return x.value < y.value;
+        });
+}
 
 QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
 {

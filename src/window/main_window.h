@@ -8,6 +8,7 @@
 // to the window's own features and is private.
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/word_index_cache_key.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
@@ -41,7 +42,7 @@ class QThread;
 class QThreadPool;
 class QTimer;
 
-namespace veldran {
+namespace veldran::analysis_index {
 class CorpusWordIndex;
 }
 
@@ -259,9 +260,13 @@ private:
     };
     // Corpus revision and apostrophe rule the speaker figures were or are being built for.
     using SpeakerTooltipKey = std::pair<int, bool>;
-    // The word list baseline key: corpus revision, keep_apostrophe_forms, case sensitivity,
-    // numbers, alphanumeric words and one-character words included, n-gram size.
-    using WordListBaselineKey = std::tuple<int, bool, bool, bool, bool, bool, int>;
+    // Word list baseline keys in the order of their elements' values, so that true and 1
+    // name the same entry, as the keys compare.
+    struct BaselineKeyOrder {
+        bool operator()(const veldran::analysis_index::CacheKey &a, const veldran::analysis_index::CacheKey &b) const;
+    };
+    template <typename Value>
+    using ByBaselineKey = std::map<veldran::analysis_index::CacheKey, Value, BaselineKeyOrder>;
     // The counters of one word-index cache cleanup; never a path.
     struct AnalysisCacheCleanupReport {
         std::uint64_t scanned_files = 0;
@@ -369,8 +374,8 @@ private:
     // ---- Word-index caches ---------------------------------------------------------------
 
     // Corpus totals (total words, distinct words) and word indexes by baseline key.
-    std::map<WordListBaselineKey, std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
-    std::map<WordListBaselineKey, std::shared_ptr<veldran::CorpusWordIndex>> _word_count_index_cache;
+    ByBaselineKey<std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
+    ByBaselineKey<std::shared_ptr<veldran::analysis_index::CorpusWordIndex>> _word_count_index_cache;
     // The persistence threads change the three members below only while holding the lock.
     // Whole-index markers (cache path, corpus signature) written or scheduled for writing.
     std::set<std::pair<QString, QString>> _word_count_index_persist_scheduled;

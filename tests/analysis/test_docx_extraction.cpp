@@ -297,8 +297,8 @@ private slots:
         QTest::newRow("member missing") << "no-member" << unreadable;
         QTest::newRow("member name in the wrong case") << "wrong-case" << unreadable;
         QTest::newRow("CRC mismatch") << "crc" << unreadable;
-        QTest::newRow("DTD") << "dtd" << unreadable;
-        QTest::newRow("external entity") << "external-entity" << unreadable;
+        QTest::newRow("DTD") << "dtd" << invalid;
+        QTest::newRow("external entity") << "external-entity" << invalid;
         QTest::newRow("truncated XML") << "truncated" << invalid;
         QTest::newRow("undeclared entity") << "undeclared-entity" << invalid;
         QTest::newRow("unbound prefix") << "unbound-prefix" << invalid;

@@ -24,6 +24,7 @@ private slots:
 
     void starts_clean_with_an_empty_corpus();
     void keeps_the_startup_appearance();
+    void word_index_caches_key_by_value();
     void timers_are_parented_and_idle_data();
     void timers_are_parented_and_idle();
     void each_window_has_its_own_recovery_session();
@@ -154,6 +155,22 @@ void TestMainWindow::keeps_the_startup_appearance()
     QCOMPARE(window._startup_appearance->custom_accent.value_or(QString()), QStringLiteral("#1E90FF"));
     QCOMPARE(window._startup_appearance->visual_style, QStringLiteral("aurora"));
     QVERIFY(!window._first_show_appearance_finalized);
+}
+
+void TestMainWindow::word_index_caches_key_by_value()
+{
+    using veldran::analysis_index::CacheKeyValue;
+    using veldran::analysis_index::word_list_baseline_key;
+    Main window;
+    window._word_list_corpus_baseline_cache[word_list_baseline_key(3, true, false, true, true, true, 1)] = {10, 4};
+    // A flag given as the number 1 names the same entry, as the keys compare.
+    veldran::analysis_index::CacheKey same = word_list_baseline_key(3, true, false, true, true, true, 1);
+    same[1] = CacheKeyValue::integer(1);
+    QCOMPARE(window._word_list_corpus_baseline_cache.count(same), size_t(1));
+    QCOMPARE(window._word_list_corpus_baseline_cache.count(word_list_baseline_key(4, true, false, true, true, true, 1)),
+             size_t(0));
+    QCOMPARE(window._word_list_corpus_baseline_cache.count(word_list_baseline_key(3, true, false, true, true, true, 2)),
+             size_t(0));
 }
 
 void TestMainWindow::timers_are_parented_and_idle_data()

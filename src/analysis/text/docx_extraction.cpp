@@ -18,8 +18,9 @@ const QString MARKUP_COMPATIBILITY_NAMESPACE =
     QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
 const QString DOCUMENT_MEMBER = QStringLiteral("word/document.xml");
 
-VELDRAN_DECLARE_ERROR(UnsafeXmlError, ::veldran::Error);
 VELDRAN_DECLARE_ERROR(XmlSyntaxError, ::veldran::Error);
+// A DTD or an entity reference: refused before it is read, and as invalid as bad syntax.
+VELDRAN_DECLARE_ERROR(UnsafeXmlError, XmlSyntaxError);
 
 // Throws the user-facing error with the exception being handled nested as its cause.
 [[noreturn]] void rethrow_as(const QString &message)
@@ -218,8 +219,6 @@ QStringList extract_docx_blocks(const QString &file_path, const std::function<vo
     std::vector<Paragraph> paragraphs;
     try {
         paragraphs = parse_paragraphs(document);
-    } catch (const UnsafeXmlError &) {
-        rethrow_as(DOCX_UNREADABLE_MESSAGE);
     } catch (const XmlSyntaxError &) {
         rethrow_as(DOCX_INVALID_DATA_MESSAGE);
     }

@@ -28,8 +28,8 @@ constexpr uint64_t DOCX_MEMBER_SIZE_LIMIT = uint64_t(256) * 1024 * 1024;
 // The logical blocks of the document, in document order, untrimmed; an empty paragraph
 // gives an empty block. Throws InvalidArgumentError with DOCX_UNREADABLE_MESSAGE (file
 // missing or unreadable, not a ZIP archive, no "word/document.xml", CRC mismatch, member
-// too large, a DTD or an external entity) or DOCX_INVALID_DATA_MESSAGE (not well-formed
-// XML), each with the underlying failure nested as its cause; damaged compressed data, an
+// too large) or DOCX_INVALID_DATA_MESSAGE (not well-formed XML, a DTD, an entity
+// reference, external or undeclared), each with the underlying failure nested as its cause; damaged compressed data, an
 // unsupported compression method and encryption pass through as ZipError kinds. Polls
 // cancel_event before opening, before parsing and before paragraphs 1, 65, 129, …
 QStringList extract_docx_blocks(const QString &file_path, const CancelEvent *cancel_event = nullptr);

@@ -1,11 +1,10 @@
-// Kernel timings (Google Benchmark) for the inner loops that every analysis runs per
-// token, on a generated transcript held in memory. Whole operations are in bench/run.
+// Kernel timings (Google Benchmark) of the text-processing inner loops that every
+// analysis runs per token, on a generated transcript held in memory.
 
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "analysis/text/token_search/literal_spans.h"
 #include "base/code_point_text.h"
-#include "base/unicode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,19 +87,4 @@ void literal_probe(benchmark::State &state)
 }
 BENCHMARK(literal_probe);
 
-void casefold_nfc_words(benchmark::State &state)
-{
-    const std::vector<std::u32string> words = {U"Hello", U"Stra\u00dfe", U"CAF\u00c9",
-                                               U"\u0395\u039b\u039b\u0391\u03a3", U"na\u02bcvi"};
-    for (auto _ : state) {
-        for (const auto &word : words) {
-            benchmark::DoNotOptimize(unicode::nfc(unicode::casefold(word)));
-        }
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));
-}
-BENCHMARK(casefold_nfc_words);
-
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+"""Figures of project storage (ours: bench/bench_storage.cpp), on a project of 1,000,000
+transcript lines that our side builds once from the corpus (its files repeated under new
+names until there are enough lines). Each anchor is Python's sqlite3 doing the same table
+work on the same rows, read from that project beforehand without timing."""
+
+import os
+import sqlite3
+import subprocess
+
+from figures import Stopwatch, figure
+
+LINES = 1_000_000
+
+
+def make_project(workspace):
+    path = os.path.join(workspace.prepared, "project-%d.veldran" % LINES)
+    if not os.path.exists(path):
+        subprocess.run([workspace.ours, "project_make", workspace.corpus, "--output", path, "--lines", str(LINES)],
+                       check=True, stdout=subprocess.DEVNULL)
+    return path
+
+
+def project_rows(path):
+    source = sqlite3.connect(path)
+    tables = {
+        "schema": [row[0] for row in source.execute(
+            "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid")],
+        "text_files": source.execute("SELECT display_name, sort_order FROM text_files ORDER BY id").fetchall(),
+        "speakers": source.execute("SELECT code, sort_order FROM speakers ORDER BY id").fetchall(),
+        "lines": source.execute(
+            "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
+            "FROM transcript_lines ORDER BY id").fetchall(),
+        "pairs": source.execute(
+            "SELECT text_file_id, speaker_id, first_position FROM text_file_speakers ORDER BY rowid").fetchall(),
+    }
+    source.close()
+    return tables
+
+
+def insert_rows(path):
+    """Every table and row of the project written into a new file in one transaction, with
+    the journal and sync settings a project save uses."""
+    tables = project_rows(path)
+    target = path + ".anchor.sqlite3"
+    if os.path.exists(target):
+        os.remove(target)
+    watch = Stopwatch()
+    connection = sqlite3.connect(target)
+    connection.execute("PRAGMA journal_mode = DELETE")
+    connection.execute("PRAGMA synchronous = FULL")
+    connection.execute("PRAGMA foreign_keys = ON")
+    for sql in tables["schema"]:
+        connection.execute(sql)
+    connection.executemany("INSERT INTO text_files(display_name, sort_order) VALUES (?, ?)", tables["text_files"])
+    connection.executemany("INSERT INTO speakers(code, sort_order) VALUES (?, ?)", tables["speakers"])
+    connection.executemany(
+        "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, previous_text, current_text, "
+        "next_text) VALUES (?, ?, ?, ?, ?, ?)", tables["lines"])
+    connection.executemany("INSERT INTO text_file_speakers(text_file_id, speaker_id, first_position) VALUES (?, ?, ?)",
+                           tables["pairs"])
+    connection.commit()
+    connection.close()
+    seconds = watch.seconds()
+    os.remove(target)
+    return {"seconds": seconds, "rows": len(tables["lines"])}
+
+
+@figure("project_save", what="full save of a 1,000,000-line project",
+        anchor="python3 sqlite3 INSERT, one transaction", counts=["rows"], prepare=make_project)
+def project_save(path):
+    return insert_rows(path)
+
+
+@figure("project_save_fast", what="fast save over that project (unchanged corpus)",
+        anchor="python3 sqlite3 INSERT, one transaction", counts=["rows"], prepare=make_project)
+def project_save_fast(path):
+    return insert_rows(path)
+
+
+@figure("project_load", what="load that project", anchor="python3 sqlite3 SELECT into memory",
+        counts=["rows"], prepare=make_project)
+def project_load(path):
+    """Every transcript line read into memory, in the order a load reads them."""
+    watch = Stopwatch()
+    connection = sqlite3.connect(path)
+    rows = connection.execute(
+        "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
+        "FROM transcript_lines ORDER BY text_file_id, line_number").fetchall()
+    connection.close()
+    return {"seconds": watch.seconds(), "rows": len(rows)}
+
+
+@figure("quick_check", what="inspection of that project (quick check included)",
+        anchor="python3 sqlite3 PRAGMA quick_check", counts=["ok"], prepare=make_project)
+def quick_check(path):
+    watch = Stopwatch()
+    connection = sqlite3.connect("file:%s?mode=ro" % path.replace("%", "%25").replace("?", "%3f").replace("#", "%23"),
+                                 uri=True)
+    ok = connection.execute("PRAGMA quick_check").fetchone()[0] == "ok"
+    connection.close()
+    return {"seconds": watch.seconds(), "ok": int(ok)}

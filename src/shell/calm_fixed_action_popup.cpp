@@ -56,6 +56,9 @@ QAction *CalmFixedActionPopup::addAction(QAction *action)
         }
     });
 
+    // A focused button would hand the arrows to the window's Tab route; the popup keeps
+    // them among its own entries.
+    button->installEventFilter(this);
     entries_.append({guarded, button, false});
     layout_->addWidget(button);
     _sync_action(action);
@@ -240,6 +243,21 @@ QWidget *CalmFixedActionPopup::press_target(QObject *watched, const QPoint &glob
 
 bool CalmFixedActionPopup::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && is_entry_widget(watched)) {
+        auto *key_event = static_cast<QKeyEvent *>(event);
+        switch (key_event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            keyPressEvent(key_event);
+            return key_event->isAccepted();
+        default:
+            break;
+        }
+    }
     if (!isVisible()) {
         return false;
     }
@@ -282,6 +300,16 @@ void CalmFixedActionPopup::hideEvent(QHideEvent *event)
     }
     QFrame::hideEvent(event);
     emit aboutToHide();
+}
+
+bool CalmFixedActionPopup::is_entry_widget(const QObject *object) const
+{
+    for (const Entry &entry : entries_) {
+        if (!entry.separator && entry.widget.data() == object) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QList<QPushButton *> CalmFixedActionPopup::usable_entries() const

@@ -86,6 +86,7 @@ private:
     // The widget a press on a native window goes to, for the exclusion tests.
     QWidget *press_target(QObject *watched, const QPoint &global_position) const;
     QList<QPushButton *> usable_entries() const;
+    bool is_entry_widget(const QObject *object) const;
 
     QColor card_colour_{QStringLiteral("#FFFFFF")};
     QColor border_colour_{QStringLiteral("#C7CBD1")};

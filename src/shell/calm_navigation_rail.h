@@ -22,6 +22,7 @@ class CalmFixedActionPopup;
 class CalmRailButton;
 class CalmVButton;
 class CalmWorkspaceRow;
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QGraphicsDropShadowEffect;
@@ -229,6 +230,13 @@ private:
     FooterRow footer_action(const QString &kind, const QString &title, const QString &object_name);
     void restart_width_animation(int target);
     void apply_popup_colours(CalmFixedActionPopup *popup);
+    // The toggle both popups share: false when it closed the popup, found nothing to show
+    // or an opening is already pending; true when an opening is to be scheduled.
+    bool prepare_popup_toggle(CalmFixedActionPopup *popup, bool pending, void (CalmNavigationRail::*reset)(),
+                              void (CalmNavigationRail::*dismiss_other)());
+    // The deferred opening both share: beside the anchor, the button released afterwards.
+    void open_pending_popup(bool &pending, CalmFixedActionPopup *popup, const QWidget *anchor,
+                            QAbstractButton *button, void (CalmNavigationRail::*reset)());
     static void repolish(QWidget *widget);
 
     int collapsed_ = 70;

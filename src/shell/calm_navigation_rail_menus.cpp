@@ -9,6 +9,7 @@
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHash>
@@ -179,22 +180,50 @@ void CalmNavigationRail::_run(QAction *action)
     }
 }
 
-// ---- Project actions popup -----------------------------------------------------------------
+// ---- Project actions popup and help popup ----------------------------------------------------
+// Both open one turn of the event loop after the click, behind a pending flag that any
+// reset in between clears, and never stand open together.
+
+bool CalmNavigationRail::prepare_popup_toggle(CalmFixedActionPopup *popup, bool pending,
+                                              void (CalmNavigationRail::*reset)(),
+                                              void (CalmNavigationRail::*dismiss_other)())
+{
+    if (popup == nullptr || popup->actions().isEmpty()) {
+        (this->*reset)();
+        return false;
+    }
+    (this->*dismiss_other)();
+    if (popup->isVisible()) {
+        popup->hide();
+        (this->*reset)();
+        return false;
+    }
+    return !pending;
+}
+
+void CalmNavigationRail::open_pending_popup(bool &pending, CalmFixedActionPopup *popup, const QWidget *anchor,
+                                            QAbstractButton *button, void (CalmNavigationRail::*reset)())
+{
+    if (!pending) {
+        return;
+    }
+    pending = false;
+    if (popup == nullptr || anchor == nullptr || popup->actions().isEmpty() || popup->isVisible()) {
+        (this->*reset)();
+        return;
+    }
+    open_popup_beside(popup, anchor);
+    if (button != nullptr) {
+        button->setDown(false);
+        button->update();
+    }
+}
 
 void CalmNavigationRail::_show_project_actions_menu()
 {
-    CalmFixedActionPopup *popup = project_actions_menu.data();
-    if (popup == nullptr || popup->actions().isEmpty()) {
-        _reset_project_visual_state();
-        return;
-    }
-    _dismiss_help_popup();
-    if (popup->isVisible()) {
-        popup->hide();
-        _reset_project_visual_state();
-        return;
-    }
-    if (project_popup_pending_) {
+    if (!prepare_popup_toggle(project_actions_menu.data(), project_popup_pending_,
+                              &CalmNavigationRail::_reset_project_visual_state,
+                              &CalmNavigationRail::_dismiss_help_popup)) {
         return;
     }
     project_popup_pending_ = true;
@@ -203,21 +232,8 @@ void CalmNavigationRail::_show_project_actions_menu()
 
 void CalmNavigationRail::_open_project_actions_menu()
 {
-    if (!project_popup_pending_) {
-        return;
-    }
-    project_popup_pending_ = false;
-    CalmFixedActionPopup *popup = project_actions_menu.data();
-    QFrame *anchor = project_card.data();
-    if (popup == nullptr || anchor == nullptr || popup->actions().isEmpty() || popup->isVisible()) {
-        _reset_project_visual_state();
-        return;
-    }
-    open_popup_beside(popup, anchor);
-    if (!project_actions_button.isNull()) {
-        project_actions_button->setDown(false);
-        project_actions_button->update();
-    }
+    open_pending_popup(project_popup_pending_, project_actions_menu.data(), project_card.data(),
+                       project_actions_button.data(), &CalmNavigationRail::_reset_project_visual_state);
 }
 
 void CalmNavigationRail::_dismiss_project_popup()
@@ -243,22 +259,10 @@ void CalmNavigationRail::_reset_project_visual_state()
     project_actions_button->update();
 }
 
-// ---- Help popup ----------------------------------------------------------------------------
-
 void CalmNavigationRail::_show_help_menu()
 {
-    CalmFixedActionPopup *popup = help_menu.data();
-    if (popup == nullptr || popup->actions().isEmpty()) {
-        _reset_help_visual_state();
-        return;
-    }
-    _dismiss_project_popup();
-    if (popup->isVisible()) {
-        popup->hide();
-        _reset_help_visual_state();
-        return;
-    }
-    if (help_popup_pending_) {
+    if (!prepare_popup_toggle(help_menu.data(), help_popup_pending_, &CalmNavigationRail::_reset_help_visual_state,
+                              &CalmNavigationRail::_dismiss_project_popup)) {
         return;
     }
     _set_footer_row_hover(settings_button_row, false);
@@ -269,18 +273,8 @@ void CalmNavigationRail::_show_help_menu()
 
 void CalmNavigationRail::_open_help_menu()
 {
-    if (!help_popup_pending_) {
-        return;
-    }
-    help_popup_pending_ = false;
-    CalmFixedActionPopup *popup = help_menu.data();
-    if (popup == nullptr || popup->actions().isEmpty() || popup->isVisible()) {
-        _reset_help_visual_state();
-        return;
-    }
-    open_popup_beside(popup, help_button_row);
-    help_button->setDown(false);
-    help_button->update();
+    open_pending_popup(help_popup_pending_, help_menu.data(), help_button_row, help_button,
+                       &CalmNavigationRail::_reset_help_visual_state);
 }
 
 void CalmNavigationRail::_dismiss_help_popup()

@@ -19,12 +19,12 @@ AuroraWorkspaceBody::Ray ray(std::array<QPointF, 4> points, const char *light_co
 const std::array<AuroraWorkspaceBody::Ray, 4> AuroraWorkspaceBody::RAYS = {
     ray({QPointF(-0.24, -0.1), QPointF(0.12, -0.12), QPointF(0.76, 1.1), QPointF(0.35, 1.12)}, "#A979FF", 116,
         "#7955D9", 98),
-    ray({QPointF(0.2, 1.12), QPointF(0.58, 1.1), QPointF(1.12, -0.12), QPointF(0.78, -0.1)}, "#5FD8FF", 126,
-        "#2DAED3", 94),
-    ray({QPointF(-0.12, 0.76), QPointF(-0.08, 1.02), QPointF(1.12, 0.34), QPointF(1.08, 0.1)}, "#E69CFF", 96,
-        "#A552C4", 82),
-    ray({QPointF(0.15, -0.12), QPointF(0.4, -0.1), QPointF(0.62, 1.1), QPointF(0.35, 1.12)}, "#FFFFFF", 154,
-        "#AFCBFF", 58),
+    ray({QPointF(0.2, 1.12), QPointF(0.58, 1.1), QPointF(1.12, -0.12), QPointF(0.78, -0.1)}, "#5FD8FF", 126, "#2DAED3",
+        94),
+    ray({QPointF(-0.12, 0.76), QPointF(-0.08, 1.02), QPointF(1.12, 0.34), QPointF(1.08, 0.1)}, "#E69CFF", 96, "#A552C4",
+        82),
+    ray({QPointF(0.15, -0.12), QPointF(0.4, -0.1), QPointF(0.62, 1.1), QPointF(0.35, 1.12)}, "#FFFFFF", 154, "#AFCBFF",
+        58),
 };
 
 AuroraWorkspaceBody::AuroraWorkspaceBody(QWidget *parent) : QWidget(parent) {}

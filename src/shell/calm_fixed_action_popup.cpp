@@ -197,18 +197,17 @@ void CalmFixedActionPopup::apply_colours(const QColor &card, const QColor &ink, 
 {
     card_colour_ = card;
     border_colour_ = border;
-    setStyleSheet(
-        QStringLiteral("QFrame#calmFixedActionPopup { background:transparent; border:none; }\n"
-                       "QPushButton#calmFixedActionPopupItem { color:%1; background:transparent; "
-                       "border:none; border-radius:5px; text-align:left; padding:0 10px; font-size:12px; "
-                       "font-weight:400; }\n"
-                       "QPushButton#calmFixedActionPopupItem:hover, "
-                       "QPushButton#calmFixedActionPopupItem[keyboardFocus=\"true\"]:focus { color:%2; "
-                       "background:%3; }\n"
-                       "QPushButton#calmFixedActionPopupItem:disabled { color:%4; background:transparent; }\n"
-                       "QFrame#calmFixedActionPopupSeparator { background:transparent; border:none; "
-                       "border-top:1px solid %5; margin:4px 8px 0 8px; }")
-            .arg(ink.name(), selected_ink.name(), selected.name(), muted.name(), border.name()));
+    setStyleSheet(QStringLiteral("QFrame#calmFixedActionPopup { background:transparent; border:none; }\n"
+                                 "QPushButton#calmFixedActionPopupItem { color:%1; background:transparent; "
+                                 "border:none; border-radius:5px; text-align:left; padding:0 10px; font-size:12px; "
+                                 "font-weight:400; }\n"
+                                 "QPushButton#calmFixedActionPopupItem:hover, "
+                                 "QPushButton#calmFixedActionPopupItem[keyboardFocus=\"true\"]:focus { color:%2; "
+                                 "background:%3; }\n"
+                                 "QPushButton#calmFixedActionPopupItem:disabled { color:%4; background:transparent; }\n"
+                                 "QFrame#calmFixedActionPopupSeparator { background:transparent; border:none; "
+                                 "border-top:1px solid %5; margin:4px 8px 0 8px; }")
+                      .arg(ink.name(), selected_ink.name(), selected.name(), muted.name(), border.name()));
     update();
 }
 

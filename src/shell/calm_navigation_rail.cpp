@@ -107,10 +107,8 @@ CalmNavigationRail::CalmNavigationRail(QWidget *parent) : QFrame(parent)
     update_dismiss_menu = new QMenu(this);
     remind_update_later_action = update_dismiss_menu->addAction(QStringLiteral("Remind me later"));
     skip_update_version_action = update_dismiss_menu->addAction(QStringLiteral("Skip this version"));
-    connect(remind_update_later_action, &QAction::triggered, this,
-            &CalmNavigationRail::remindUpdateLaterRequested);
-    connect(skip_update_version_action, &QAction::triggered, this,
-            &CalmNavigationRail::skipUpdateVersionRequested);
+    connect(remind_update_later_action, &QAction::triggered, this, &CalmNavigationRail::remindUpdateLaterRequested);
+    connect(skip_update_version_action, &QAction::triggered, this, &CalmNavigationRail::skipUpdateVersionRequested);
 
     menu_button_layout->addStretch(1);
     root_->addWidget(menu_button_row);
@@ -226,7 +224,7 @@ CalmNavigationRail::CalmNavigationRail(QWidget *parent) : QFrame(parent)
 }
 
 CalmNavigationRail::FooterRow CalmNavigationRail::footer_action(const QString &kind, const QString &title,
-                                                                 const QString &object_name)
+                                                                const QString &object_name)
 {
     auto *button = new CalmRailButton(kind, title, this);
     button->setObjectName(object_name);
@@ -278,10 +276,7 @@ void CalmNavigationRail::repolish(QWidget *widget)
     widget->update();
 }
 
-int CalmNavigationRail::_get_rail_width() const
-{
-    return width();
-}
+int CalmNavigationRail::_get_rail_width() const { return width(); }
 
 void CalmNavigationRail::_set_rail_width(int width)
 {

@@ -235,8 +235,8 @@ private:
     bool prepare_popup_toggle(CalmFixedActionPopup *popup, bool pending, void (CalmNavigationRail::*reset)(),
                               void (CalmNavigationRail::*dismiss_other)());
     // The deferred opening both share: beside the anchor, the button released afterwards.
-    void open_pending_popup(bool &pending, CalmFixedActionPopup *popup, const QWidget *anchor,
-                            QAbstractButton *button, void (CalmNavigationRail::*reset)());
+    void open_pending_popup(bool &pending, CalmFixedActionPopup *popup, const QWidget *anchor, QAbstractButton *button,
+                            void (CalmNavigationRail::*reset)());
     static void repolish(QWidget *widget);
 
     int collapsed_ = 70;

@@ -27,10 +27,7 @@ QString casefolded(const QString &text)
     return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
 }
 
-QString project_state_text(bool dirty)
-{
-    return dirty ? QStringLiteral("\u2022 Unsaved") : QStringLiteral("Saved");
-}
+QString project_state_text(bool dirty) { return dirty ? QStringLiteral("\u2022 Unsaved") : QStringLiteral("Saved"); }
 
 // The help popup's items in their fixed order, found by exact label.
 const QStringList HELP_GUIDE_LABELS = {QStringLiteral("VELDRAN User Guide"), QStringLiteral("Keyboard Shortcuts"),
@@ -44,8 +41,8 @@ void open_popup_beside(CalmFixedActionPopup *popup, const QWidget *anchor)
     const QPoint requested = anchor->mapToGlobal(QPoint(anchor->width() + 4, 0));
     popup->adjustSize();
     const QSize size = popup->sizeHint();
-    popup->popup(veldran::shell::clamp_popup_position(requested, size,
-                                                      veldran::shell::available_screen_geometry(requested)));
+    popup->popup(
+        veldran::shell::clamp_popup_position(requested, size, veldran::shell::available_screen_geometry(requested)));
 }
 
 }  // namespace

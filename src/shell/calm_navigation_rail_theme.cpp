@@ -13,8 +13,7 @@ using veldran::shell::_name;
 
 namespace {
 
-QString diagonal_gradient(const QString &first, const QString &middle_stop, const QString &middle,
-                          const QString &last)
+QString diagonal_gradient(const QString &first, const QString &middle_stop, const QString &middle, const QString &last)
 {
     return QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 ") + first + QStringLiteral(",stop:") +
            middle_stop + QLatin1Char(' ') + middle + QStringLiteral(",stop:1 ") + last + QStringLiteral(")");
@@ -57,7 +56,8 @@ RailThemeRoles CalmNavigationRail::theme_roles(bool light, const QColor &accent_
         r.border = light ? QStringLiteral("#C5D0EE") : QStringLiteral("#4A587D");
         r.menu_option = light ? QStringLiteral("#596985") : QStringLiteral("#BAC3DB");
         r.icon_hover_border = light ? QStringLiteral("rgba(255,255,255,220)") : QStringLiteral("rgba(186,205,255,120)");
-        r.icon_active_border = light ? QStringLiteral("rgba(255,255,255,238)") : QStringLiteral("rgba(205,218,255,150)");
+        r.icon_active_border =
+            light ? QStringLiteral("rgba(255,255,255,238)") : QStringLiteral("rgba(205,218,255,150)");
     }
 
     // The aurora surface is a gradient and cannot be blended; a solid colour stands in.
@@ -66,16 +66,16 @@ RailThemeRoles CalmNavigationRail::theme_roles(bool light, const QColor &accent_
     const QColor active(r.active);
 
     if (aurora) {
-        r.icon_hover_surface =
-            light ? QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 rgba(255,255,255,220),"
-                                   "stop:0.48 rgba(237,243,255,174),stop:1 rgba(207,221,255,138))")
-                  : QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 rgba(124,143,199,128),"
-                                   "stop:0.48 rgba(71,84,132,154),stop:1 rgba(46,57,96,168))");
+        r.icon_hover_surface = light
+                                   ? QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 rgba(255,255,255,220),"
+                                                    "stop:0.48 rgba(237,243,255,174),stop:1 rgba(207,221,255,138))")
+                                   : QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 rgba(124,143,199,128),"
+                                                    "stop:0.48 rgba(71,84,132,154),stop:1 rgba(46,57,96,168))");
         r.active_highlight = _mix(active, white, light ? 0.34 : 0.12);
         r.icon_active_surface =
             diagonal_gradient(r.active_highlight, QStringLiteral("0.52"), r.active, _mix(active, accent, 0.18));
-        r.v_hover_surface = diagonal_gradient(_mix(accent, white, 0.42), QStringLiteral("0.50"),
-                                              _mix(accent, white, 0.08), r.accent);
+        r.v_hover_surface =
+            diagonal_gradient(_mix(accent, white, 0.42), QStringLiteral("0.50"), _mix(accent, white, 0.08), r.accent);
         r.v_border = r.icon_active_border;
     } else if (clarity) {
         r.icon_active_surface = _mix(QColor(r.surface), accent, light ? 0.22 : 0.34);
@@ -118,9 +118,8 @@ QString CalmNavigationRail::theme_style_sheet(const RailThemeRoles &r)
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("color:%1; background:transparent; border:1px solid transparent; border-radius:10px;")
              .arg(r.muted));
-    rule(QStringLiteral("QToolButton:hover"),
-         QStringLiteral("background:%1; color:%2; border:1px solid %3;")
-             .arg(r.icon_hover_surface, r.ink, r.icon_hover_border));
+    rule(QStringLiteral("QToolButton:hover"), QStringLiteral("background:%1; color:%2; border:1px solid %3;")
+                                                  .arg(r.icon_hover_surface, r.ink, r.icon_hover_border));
     rule(QStringLiteral("QToolButton[keyboardFocus=\"true\"]:focus"),
          QStringLiteral("border:2px solid %1;").arg(r.accent));
     rule(QStringLiteral("QToolButton#calmWorkspaceIcon"), QStringLiteral("background:transparent;"));

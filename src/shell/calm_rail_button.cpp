@@ -12,15 +12,15 @@ const QString SEARCH_MARKUP = QStringLiteral(R"(<circle cx="10.5" cy="10.5" r="7
 const QString WORDS_MARKUP = QStringLiteral(
     R"(<path d="M11 5h10"/><path d="M11 12h10"/><path d="M11 19h10"/><path d="M4 4h1v5"/><path d="M4 9h2"/>)"
     R"(<path d="M6.5 20H3.4c0-1 2.6-1.925 2.6-3.5a1.5 1.5 0 0 0-2.6-1.02"/>)");
-const QString SEQUENCES_MARKUP = QStringLiteral(
-    R"(<path d="m10.586 5.414-5.172 5.172"/><path d="m18.586 13.414-5.172 5.172"/><path d="M6 12h12"/>)"
-    R"(<circle cx="12" cy="20" r="2"/><circle cx="12" cy="4" r="2"/><circle cx="20" cy="12" r="2"/>)"
-    R"(<circle cx="4" cy="12" r="2"/>)");
+const QString SEQUENCES_MARKUP =
+    QStringLiteral(R"(<path d="m10.586 5.414-5.172 5.172"/><path d="m18.586 13.414-5.172 5.172"/><path d="M6 12h12"/>)"
+                   R"(<circle cx="12" cy="20" r="2"/><circle cx="12" cy="4" r="2"/><circle cx="20" cy="12" r="2"/>)"
+                   R"(<circle cx="4" cy="12" r="2"/>)");
 const QString STATS_MARKUP = QStringLiteral(
     R"(<path d="M3 3v16a2 2 0 0 0 2 2h16"/><path d="M18 17V9"/><path d="M13 17V5"/><path d="M8 17v-3"/>)");
-const QString CLIPBOARD_MARKUP = QStringLiteral(
-    R"(<rect width="8" height="4" x="8" y="2" rx="1" ry="1"/>)"
-    R"(<path d="M16 4h2a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2h2"/>)");
+const QString CLIPBOARD_MARKUP =
+    QStringLiteral(R"(<rect width="8" height="4" x="8" y="2" rx="1" ry="1"/>)"
+                   R"(<path d="M16 4h2a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2h2"/>)");
 const QString SETTINGS_MARKUP = QStringLiteral(
     R"(<path d="M12.22 2h-.44a2 2 0 0 0-2 2v.18a2 2 0 0 1-1 1.73l-.43.25a2 2 0 0 1-2 0l-.15-.08a2 2 0 0 0-2.73.73)"
     R"(l-.22.38a2 2 0 0 0 .73 2.73l.15.1a2 2 0 0 1 1 1.72v.51a2 2 0 0 1-1 1.74l-.15.09a2 2 0 0 0-.73 2.73l.22.38)"
@@ -38,9 +38,8 @@ const QString MOON_MARKUP = QStringLiteral(R"(<path d="M12 3a6 6 0 0 0 9 9 9 9 0
 
 bool is_guide_kind(const QString &kind)
 {
-    return kind == QLatin1String("search") || kind == QLatin1String("words") ||
-           kind == QLatin1String("sequences") || kind == QLatin1String("stats") ||
-           kind == QLatin1String("clipboard");
+    return kind == QLatin1String("search") || kind == QLatin1String("words") || kind == QLatin1String("sequences") ||
+           kind == QLatin1String("stats") || kind == QLatin1String("clipboard");
 }
 
 void render_svg(QPainter &painter, const QString &svg, const QRectF &target)
@@ -49,10 +48,7 @@ void render_svg(QPainter &painter, const QString &svg, const QRectF &target)
     renderer.render(&painter, target);
 }
 
-int truncated(double value)
-{
-    return static_cast<int>(std::trunc(value));
-}
+int truncated(double value) { return static_cast<int>(std::trunc(value)); }
 
 }  // namespace
 
@@ -77,7 +73,8 @@ void CalmRailButton::set_colours(const QColor &muted, const QColor &active)
 void CalmRailButton::set_appearance_mode(bool light)
 {
     appearance_is_light_ = light;
-    const QString label = QStringLiteral("Switch to %1 mode").arg(light ? QStringLiteral("Dark") : QStringLiteral("Light"));
+    const QString label =
+        QStringLiteral("Switch to %1 mode").arg(light ? QStringLiteral("Dark") : QStringLiteral("Light"));
     setToolTip(label);
     setAccessibleName(label);
     update();

@@ -11,10 +11,7 @@
 
 namespace {
 
-QRectF contour_bounds(const QRect &rect)
-{
-    return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-}
+QRectF contour_bounds(const QRect &rect) { return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5); }
 
 // The number of items of a header source: the sections of a header view, or the count
 // property of another widget (a list, a tab bar); without one it counts as empty.

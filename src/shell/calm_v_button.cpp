@@ -15,10 +15,7 @@ constexpr double HALF_PI = 1.57079632679489661923;
 constexpr int TRAIL_DOTS = 8;
 constexpr double TRAIL_SPACING = 0.018;
 
-double clamped_phase(double progress)
-{
-    return std::max(0.0, std::min(1.0, progress));
-}
+double clamped_phase(double progress) { return std::max(0.0, std::min(1.0, progress)); }
 
 double squared_sine(double x)
 {
@@ -27,13 +24,9 @@ double squared_sine(double x)
 }
 
 // x mod 1.0 with Python's sign rule: -0.008 gives 0.992.
-double unit_mod(double x)
-{
-    return veldran::py::mod(x, 1.0);
-}
+double unit_mod(double x) { return veldran::py::mod(x, 1.0); }
 
-void draw_cross(QPainter &painter, const QPointF &head, const QColor &colour, double width, double half,
-                bool diagonal)
+void draw_cross(QPainter &painter, const QPointF &head, const QColor &colour, double width, double half, bool diagonal)
 {
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
     const double x = head.x();

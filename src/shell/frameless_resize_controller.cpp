@@ -68,8 +68,8 @@ Qt::Edges FramelessResizeController::qt_edges(int edges)
     return result;
 }
 
-QRect FramelessResizeController::resized_geometry(const QRect &start_geometry, const QPoint &start_position,
-                                                  int edges, const QSize &minimum, const QPoint &global_position)
+QRect FramelessResizeController::resized_geometry(const QRect &start_geometry, const QPoint &start_position, int edges,
+                                                  const QSize &minimum, const QPoint &global_position)
 {
     // Always from the press and the whole displacement since, never step by step.
     QRect geometry = start_geometry;

@@ -25,9 +25,9 @@ WidgetList rail_keyboard_stops(const CalmNavigationRail *rail, const QWidget *wi
     if (selected == nullptr && !rail->workspace_buttons.isEmpty()) {
         selected = rail->workspace_buttons.first();
     }
-    const QList<QWidget *> entries{rail->menu_button,      rail->update_button,   rail->update_dismiss_button,
-                                   rail->project_actions_button.data(), selected, rail->settings_button,
-                                   rail->help_button,      rail->appearance_button};
+    const QList<QWidget *> entries{
+        rail->menu_button, rail->update_button,   rail->update_dismiss_button, rail->project_actions_button.data(),
+        selected,          rail->settings_button, rail->help_button,           rail->appearance_button};
     WidgetList stops;
     for (QWidget *entry : entries) {
         if (entry != nullptr && entry->isEnabled() && (window == nullptr || entry->isVisibleTo(window)) &&

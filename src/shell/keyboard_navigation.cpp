@@ -140,10 +140,9 @@ WidgetList _visual_keyboard_order(const QWidget *root, const WidgetList &widgets
 
     WidgetList ordered;
     for (Row &row : rows) {
-        std::stable_sort(row.members.begin(), row.members.end(),
-                         [](const QPair<double, QWidget *> &a, const QPair<double, QWidget *> &b) {
-                             return a.first < b.first;
-                         });
+        std::stable_sort(
+            row.members.begin(), row.members.end(),
+            [](const QPair<double, QWidget *> &a, const QPair<double, QWidget *> &b) { return a.first < b.first; });
         for (const auto &member : row.members) {
             ordered.append(member.second);
         }

@@ -66,8 +66,7 @@ QString aurora_header_gradient_css(bool light)
         // 'g' with six digits drops trailing zeros and the point: 0, 0.34, 1.
         stops << QStringLiteral("stop:%1 %2").arg(QString::number(stop.first, 'g', 6), rgba_text(stop.second));
     }
-    return QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,") + stops.join(QLatin1Char(',')) +
-           QStringLiteral(")");
+    return QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,") + stops.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
 }  // namespace veldran::shell

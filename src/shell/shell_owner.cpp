@@ -10,20 +10,11 @@
 
 ShellOwner::~ShellOwner() = default;
 
-std::optional<PopupSurfaceColours> ShellOwner::popup_surface_colours() const
-{
-    return std::nullopt;
-}
+std::optional<PopupSurfaceColours> ShellOwner::popup_surface_colours() const { return std::nullopt; }
 
-QString ShellOwner::effective_appearance_mode() const
-{
-    return QStringLiteral("dark");
-}
+QString ShellOwner::effective_appearance_mode() const { return QStringLiteral("dark"); }
 
-QString ShellOwner::visual_style() const
-{
-    return QStringLiteral("calm");
-}
+QString ShellOwner::visual_style() const { return QStringLiteral("calm"); }
 
 AccentColors ShellOwner::accent_colors() const
 {
@@ -40,20 +31,11 @@ QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, doubl
 
 void ShellOwner::style_popup_menu(QMenu * /*menu*/) {}
 
-VeldranTitleBar *ShellOwner::veldran_title_bar() const
-{
-    return veldran_title_bar_.data();
-}
+VeldranTitleBar *ShellOwner::veldran_title_bar() const { return veldran_title_bar_.data(); }
 
-VeldranWindowChrome *ShellOwner::veldran_window_chrome() const
-{
-    return veldran_window_chrome_.data();
-}
+VeldranWindowChrome *ShellOwner::veldran_window_chrome() const { return veldran_window_chrome_.data(); }
 
-FramelessResizeController *ShellOwner::veldran_resize_controller() const
-{
-    return veldran_resize_controller_.data();
-}
+FramelessResizeController *ShellOwner::veldran_resize_controller() const { return veldran_resize_controller_.data(); }
 
 void ShellOwner::set_veldran_frame(VeldranTitleBar *title_bar, VeldranWindowChrome *chrome,
                                    FramelessResizeController *resize_controller)

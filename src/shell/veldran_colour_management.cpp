@@ -29,10 +29,7 @@ QSurfaceFormat configure_default_srgb_surface()
     return format;
 }
 
-bool apply_srgb_to_native_window(QWidget * /*widget*/)
-{
-    return false;
-}
+bool apply_srgb_to_native_window(QWidget * /*widget*/) { return false; }
 
 SrgbWindowEventFilter *install_srgb_window_management(QCoreApplication *application)
 {

@@ -226,8 +226,7 @@ void VeldranTitleBar::finish_window_state_transition()
     apply_appearance();
 }
 
-QPoint VeldranTitleBar::restored_window_origin(int press_x, int title_width, int restored_width,
-                                               const QPoint &global)
+QPoint VeldranTitleBar::restored_window_origin(int press_x, int title_width, int restored_width, const QPoint &global)
 {
     const double horizontal_ratio = press_x / static_cast<double>(std::max(1, title_width));
     // Truncated toward zero, as int() does.

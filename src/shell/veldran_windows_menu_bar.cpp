@@ -56,10 +56,7 @@ QStringList VeldranWindowsMenuBar::menu_titles() const
     return titles;
 }
 
-QString VeldranWindowsMenuBar::_rgba(const QColor &colour)
-{
-    return veldran::shell::rgba_text(colour);
-}
+QString VeldranWindowsMenuBar::_rgba(const QColor &colour) { return veldran::shell::rgba_text(colour); }
 
 void VeldranWindowsMenuBar::apply_appearance()
 {

@@ -37,8 +37,7 @@ void shift_grid_right(QGridLayout *grid)
     std::vector<GridPlacement> placements;
     for (int index = 0; index < grid->count(); ++index) {
         GridPlacement placement{nullptr, 0, 0, 1, 1};
-        grid->getItemPosition(index, &placement.row, &placement.column, &placement.row_span,
-                              &placement.column_span);
+        grid->getItemPosition(index, &placement.row, &placement.column, &placement.row_span, &placement.column_span);
         placements.push_back(placement);
     }
     for (GridPlacement &placement : placements) {
@@ -188,8 +187,8 @@ void Main::_sync_sidebar_keyboard_focus()
 void Main::_sync_context_unit_keyboard_focus()
 {
     const int active = calm_context_words_button.isNull() || !calm_context_words_button->isChecked() ? 1 : 0;
-    veldran::shell::_set_roving_button_focus(as_widget_list({calm_context_words_button, calm_context_characters_button}),
-                                             active);
+    veldran::shell::_set_roving_button_focus(
+        as_widget_list({calm_context_words_button, calm_context_characters_button}), active);
 }
 
 // ---- Close ------------------------------------------------------------------------------------

@@ -96,8 +96,8 @@ void TestFixedActionPopup::item_text_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::newRow("mnemonic before a letter") << QStringLiteral("&File") << QStringLiteral("File");
-    QTest::newRow("doubled ampersand removed entirely") << QStringLiteral("Fish && Chips")
-                                                        << QStringLiteral("Fish  Chips");
+    QTest::newRow("doubled ampersand removed entirely")
+        << QStringLiteral("Fish && Chips") << QStringLiteral("Fish  Chips");
     QTest::newRow("no ampersand") << QStringLiteral("Save As\u2026") << QStringLiteral("Save As\u2026");
 }
 
@@ -371,8 +371,8 @@ void TestFixedActionPopup::keys()
     QFETCH(int, key);
     QFETCH(QString, expected);
     QMap<QString, QWidget *> widgets;
-    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E"),
-                                QStringLiteral("C")}) {
+    for (const QString &name :
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("C")}) {
         QAction *made = action(name);
         made->setEnabled(name != QLatin1String("D"));
         made->setVisible(name != QLatin1String("E"));
@@ -432,7 +432,8 @@ void TestFixedActionPopup::painted_card_and_style_sheet()
     QCOMPARE(popup_->border_colour(), QColor(QStringLiteral("#C7CBD1")));
 
     popup_->apply_colours(QColor(20, 30, 40, 128), QColor(QStringLiteral("#101010")), QColor(QStringLiteral("#707070")),
-                          QColor(200, 100, 50, 77), QColor(QStringLiteral("#AABBCC")), QColor(QStringLiteral("#FFFFFF")));
+                          QColor(200, 100, 50, 77), QColor(QStringLiteral("#AABBCC")),
+                          QColor(QStringLiteral("#FFFFFF")));
     image = popup_->grab().toImage();
     QCOMPARE(image.pixelColor(20, 3).alpha(), 128);
     QCOMPARE(popup_->card_colour(), QColor(20, 30, 40, 128));

@@ -23,10 +23,7 @@ protected:
     }
 };
 
-bool ring(const QWidget *widget)
-{
-    return widget->property("keyboardFocus").toBool();
-}
+bool ring(const QWidget *widget) { return widget->property("keyboardFocus").toBool(); }
 
 }  // namespace
 
@@ -53,10 +50,7 @@ private:
     std::unique_ptr<VeldranKeyboardFocusFilter> filter_;
 };
 
-void TestKeyboardFocusFilter::init()
-{
-    build();
-}
+void TestKeyboardFocusFilter::init() { build(); }
 
 void TestKeyboardFocusFilter::cleanup()
 {
@@ -87,8 +81,8 @@ void TestKeyboardFocusFilter::build()
         focus->clearFocus();
     }
     QTest::mouseClick(window_.get(), Qt::LeftButton, {}, QPoint(5, 5));
-    for (QWidget *widget : {static_cast<QWidget *>(edit_), static_cast<QWidget *>(button_),
-                            static_cast<QWidget *>(list_)}) {
+    for (QWidget *widget :
+         {static_cast<QWidget *>(edit_), static_cast<QWidget *>(button_), static_cast<QWidget *>(list_)}) {
         widget->setProperty("keyboardFocus", QVariant());
     }
 }
@@ -150,7 +144,7 @@ void TestKeyboardFocusFilter::scripts()
         } else if (verb == QLatin1String("focus") && step.size() == 3) {
             const Qt::FocusReason reason = step.at(2) == QLatin1String("tab")       ? Qt::TabFocusReason
                                            : step.at(2) == QLatin1String("backtab") ? Qt::BacktabFocusReason
-                                                                                     : Qt::OtherFocusReason;
+                                                                                    : Qt::OtherFocusReason;
             named(step.at(1))->setFocus(reason);
         } else if (verb == QLatin1String("clear")) {
             if (QWidget *focus = QApplication::focusWidget()) {
@@ -158,8 +152,8 @@ void TestKeyboardFocusFilter::scripts()
             }
         } else if (verb == QLatin1String("ring") || verb == QLatin1String("noring")) {
             const QWidget *expected = verb == QLatin1String("ring") ? named(step.at(1)) : nullptr;
-            for (const QWidget *widget : {static_cast<QWidget *>(edit_), static_cast<QWidget *>(button_),
-                                          static_cast<QWidget *>(list_)}) {
+            for (const QWidget *widget :
+                 {static_cast<QWidget *>(edit_), static_cast<QWidget *>(button_), static_cast<QWidget *>(list_)}) {
                 QVERIFY2(ring(widget) == (widget == expected), qPrintable(raw));
             }
             QCOMPARE(filter_->decorated_widget(), expected);

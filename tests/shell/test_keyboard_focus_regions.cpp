@@ -116,10 +116,7 @@ private slots:
     void tab_walks_the_route_and_wraps();
 };
 
-void TestKeyboardFocusRegions::initTestCase()
-{
-    veldran_init_resources();
-}
+void TestKeyboardFocusRegions::initTestCase() { veldran_init_resources(); }
 
 void TestKeyboardFocusRegions::route_through_the_regions()
 {
@@ -132,7 +129,8 @@ void TestKeyboardFocusRegions::route_through_the_regions()
     KeyboardFocusRegions without_rail = small.regions();
     without_rail.rail = nullptr;
     without_rail.sidebar = nullptr;
-    QCOMPARE(names(keyboard_focus_route(without_rail)), (QStringList{QStringLiteral("query"), QStringLiteral("search")}));
+    QCOMPARE(names(keyboard_focus_route(without_rail)),
+             (QStringList{QStringLiteral("query"), QStringLiteral("search")}));
 }
 
 void TestKeyboardFocusRegions::a_visible_popover_is_the_whole_route_data()

@@ -266,8 +266,8 @@ void TestKeyboardNavigation::move_focus_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("Tab steps on") << QList<int>{0, 1, 2} << 0 << true << QStringLiteral("1");
     QTest::newRow("Tab from the last wraps to the first") << QList<int>{0, 1, 2} << 2 << true << QStringLiteral("0");
-    QTest::newRow("Backtab from the first wraps to the last") << QList<int>{0, 1, 2} << 0 << false
-                                                             << QStringLiteral("2");
+    QTest::newRow("Backtab from the first wraps to the last")
+        << QList<int>{0, 1, 2} << 0 << false << QStringLiteral("2");
     QTest::newRow("focus outside: Tab takes the first") << QList<int>{1, 2} << -1 << true << QStringLiteral("1");
     QTest::newRow("focus outside: Backtab takes the last") << QList<int>{1, 2} << -1 << false << QStringLiteral("2");
     QTest::newRow("null entries are ignored") << QList<int>{-1, 0, -1, 1} << 1 << true << QStringLiteral("0");
@@ -380,8 +380,8 @@ void TestKeyboardNavigation::roving_focus()
     QString policies;
     for (const QPushButton *button : made) {
         policies += button->focusPolicy() == Qt::StrongFocus ? QLatin1Char('S')
-                    : button->focusPolicy() == Qt::NoFocus  ? QLatin1Char('N')
-                                                            : QLatin1Char('?');
+                    : button->focusPolicy() == Qt::NoFocus   ? QLatin1Char('N')
+                                                             : QLatin1Char('?');
     }
     QCOMPARE(policies, expected);
 }
@@ -450,8 +450,8 @@ void TestKeyboardNavigation::tab_route_on_random_trees()
     // Every usable control is one stop of the route, and nothing else is.
     int usable = 0;
     for (QWidget *control : controls) {
-        const bool reachable = control->isEnabled() && control->isVisibleTo(&root) &&
-                               (control->focusPolicy() & Qt::TabFocus) != 0;
+        const bool reachable =
+            control->isEnabled() && control->isVisibleTo(&root) && (control->focusPolicy() & Qt::TabFocus) != 0;
         usable += reachable ? 1 : 0;
         QCOMPARE(route.count(control), reachable ? 1 : 0);
     }

@@ -68,16 +68,17 @@ struct SectionActions {
                         entry(QStringLiteral("Save")), entry(QStringLiteral("Save As\u2026"))}});
         result.append({QStringLiteral("CORPUS"),
                        {entry(QStringLiteral("Add Text Files\u2026")), entry(QStringLiteral("Create Group"))}});
-        result.append({QStringLiteral("MAINTENANCE"),
-                       {entry(QStringLiteral("Check Selected Text File(s)")), entry(QStringLiteral("Check Entire Corpus")),
-                        std::nullopt, entry(QStringLiteral("Delete Selected Text"))}});
-        RailActionSection veldran{QStringLiteral("VELDRAN"),
-                                  {entry(QStringLiteral("About VELDRAN")),
-                                   RailActionEntry{QStringLiteral("Settings\u2026"), nullptr, true}}};
+        result.append(
+            {QStringLiteral("MAINTENANCE"),
+             {entry(QStringLiteral("Check Selected Text File(s)")), entry(QStringLiteral("Check Entire Corpus")),
+              std::nullopt, entry(QStringLiteral("Delete Selected Text"))}});
+        RailActionSection veldran{
+            QStringLiteral("VELDRAN"),
+            {entry(QStringLiteral("About VELDRAN")), RailActionEntry{QStringLiteral("Settings\u2026"), nullptr, true}}};
         if (with_updates) {
             veldran.entries << entry(QStringLiteral("Check for Updates\u2026")) << std::nullopt
-                            << entry(QStringLiteral("VELDRAN User Guide")) << entry(QStringLiteral("Keyboard Shortcuts"))
-                            << entry(QStringLiteral("Report a Problem"));
+                            << entry(QStringLiteral("VELDRAN User Guide"))
+                            << entry(QStringLiteral("Keyboard Shortcuts")) << entry(QStringLiteral("Report a Problem"));
         }
         veldran.entries << std::nullopt << entry(QStringLiteral("Quit VELDRAN"));
         result.append(veldran);
@@ -157,10 +158,7 @@ private:
     SectionActions actions_;
 };
 
-void TestNavigationRail::initTestCase()
-{
-    veldran_init_resources();
-}
+void TestNavigationRail::initTestCase() { veldran_init_resources(); }
 
 void TestNavigationRail::init()
 {
@@ -508,8 +506,8 @@ void TestNavigationRail::sections_edge_cases()
                      {std::nullopt, RailActionEntry{QStringLiteral("Second"), &second, false},
                       RailActionEntry{QStringLiteral("Empty"), nullptr, false},
                       RailActionEntry{QStringLiteral("Gone"), gone, false}}});
-    sections.append({QStringLiteral("veldran"),
-                     {RailActionEntry{QStringLiteral("keyboard shortcuts"), &shortcuts, false}}});
+    sections.append(
+        {QStringLiteral("veldran"), {RailActionEntry{QStringLiteral("keyboard shortcuts"), &shortcuts, false}}});
     delete gone.data();
     rail_->set_action_sections(sections);
     QCOMPARE(popup_texts(rail_->project_actions_menu), QStringList{QStringLiteral("Second")});
@@ -604,9 +602,12 @@ void TestNavigationRail::opening_is_cancelled_data()
         QTest::newRow(qPrintable(name + QStringLiteral(": settings"))) << name << "settings" << false;
         QTest::newRow(qPrintable(name + QStringLiteral(": appearance"))) << name << "appearance" << false;
     }
-    QTest::newRow("project: help activated") << "project" << "help" << false;
-    QTest::newRow("project: rebuild") << "project" << "rebuild" << false;
-    QTest::newRow("help: rebuild opens the new popup") << "help" << "rebuild" << true;
+    QTest::newRow("project: help activated") << "project"
+                                             << "help" << false;
+    QTest::newRow("project: rebuild") << "project"
+                                      << "rebuild" << false;
+    QTest::newRow("help: rebuild opens the new popup") << "help"
+                                                       << "rebuild" << true;
 }
 
 void TestNavigationRail::opening_is_cancelled()
@@ -823,26 +824,54 @@ void TestNavigationRail::theme_roles_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("calm light active") << true << "calm" << "active" << "#e9d8e2";
-    QTest::newRow("calm light checked frame") << true << "calm" << "icon_active_border" << "#daaabf";
-    QTest::newRow("calm light logo hover") << true << "calm" << "v_hover_surface" << "#bc4874";
-    QTest::newRow("calm dark active") << false << "calm" << "active" << "#442939";
-    QTest::newRow("calm dark checked frame") << false << "calm" << "icon_active_border" << "#6f2d49";
-    QTest::newRow("clarity light update colour") << true << "clarity" << "update_action_color" << "#8A4B00";
-    QTest::newRow("clarity dark update colour") << false << "clarity" << "update_action_color" << "#D58A22";
-    QTest::newRow("calm light update colour") << true << "calm" << "update_action_color" << "#D58A22";
-    QTest::newRow("aurora light update colour") << true << "aurora" << "update_action_color" << "#D58A22";
-    QTest::newRow("clarity frames the checked icon in the accent") << true << "clarity" << "icon_active_border"
-                                                                  << "#b53464";
-    QTest::newRow("a capital Aurora gets the calm rules") << true << "Aurora" << "active" << "#e9d8e2";
-    QTest::newRow("an empty style gets the calm rules") << true << "" << "surface" << "#F1F3F6";
-    QTest::newRow("aurora blends its solid stand-in, not the gradient") << true << "aurora" << "active_base"
+    QTest::newRow("calm light active") << true << "calm"
+                                       << "active"
+                                       << "#e9d8e2";
+    QTest::newRow("calm light checked frame") << true << "calm"
+                                              << "icon_active_border"
+                                              << "#daaabf";
+    QTest::newRow("calm light logo hover") << true << "calm"
+                                           << "v_hover_surface"
+                                           << "#bc4874";
+    QTest::newRow("calm dark active") << false << "calm"
+                                      << "active"
+                                      << "#442939";
+    QTest::newRow("calm dark checked frame") << false << "calm"
+                                             << "icon_active_border"
+                                             << "#6f2d49";
+    QTest::newRow("clarity light update colour") << true << "clarity"
+                                                 << "update_action_color"
+                                                 << "#8A4B00";
+    QTest::newRow("clarity dark update colour") << false << "clarity"
+                                                << "update_action_color"
+                                                << "#D58A22";
+    QTest::newRow("calm light update colour") << true << "calm"
+                                              << "update_action_color"
+                                              << "#D58A22";
+    QTest::newRow("aurora light update colour") << true << "aurora"
+                                                << "update_action_color"
+                                                << "#D58A22";
+    QTest::newRow("clarity frames the checked icon in the accent") << true << "clarity"
+                                                                   << "icon_active_border"
+                                                                   << "#b53464";
+    QTest::newRow("a capital Aurora gets the calm rules") << true << "Aurora"
+                                                          << "active"
+                                                          << "#e9d8e2";
+    QTest::newRow("an empty style gets the calm rules") << true << ""
+                                                        << "surface"
+                                                        << "#F1F3F6";
+    QTest::newRow("aurora blends its solid stand-in, not the gradient") << true << "aurora"
+                                                                        << "active_base"
                                                                         << "#EEF3FF";
-    QTest::newRow("aurora light surface") << true << "aurora" << "surface"
+    QTest::newRow("aurora light surface") << true << "aurora"
+                                          << "surface"
                                           << "qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 rgba(234,241,255,248),"
                                              "stop:0.52 rgba(224,235,255,246),stop:1 rgba(240,230,255,246))";
-    QTest::newRow("aurora checked frame") << false << "aurora" << "icon_active_border" << "rgba(205,218,255,150)";
-    QTest::newRow("aurora logo border follows the checked frame") << true << "aurora" << "v_border"
+    QTest::newRow("aurora checked frame") << false << "aurora"
+                                          << "icon_active_border"
+                                          << "rgba(205,218,255,150)";
+    QTest::newRow("aurora logo border follows the checked frame") << true << "aurora"
+                                                                  << "v_border"
                                                                   << "rgba(255,255,255,238)";
 }
 
@@ -891,8 +920,9 @@ void TestNavigationRail::apply_theme()
     QCOMPARE(rail_->help_menu->card_colour(), QColor(QStringLiteral("#111111")));
     QCOMPARE(rail_->appearance_mode_label->text(), QStringLiteral("Light mode"));
     QCOMPARE(rail_->workspace_rows.at(0).first->hover_colour(), QColor(218, 227, 251, 190));
-    QVERIFY(rail_->styleSheet().contains(QStringLiteral("QWidget#calmWorkspaceRow[active=\"true\"] QLabel#calmRailLabel "
-                                                        "{ color:#B53464; }")));
+    QVERIFY(
+        rail_->styleSheet().contains(QStringLiteral("QWidget#calmWorkspaceRow[active=\"true\"] QLabel#calmRailLabel "
+                                                    "{ color:#B53464; }")));
 }
 
 void TestNavigationRail::screenshots()

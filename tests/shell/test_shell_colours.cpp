@@ -37,19 +37,20 @@ void TestShellColours::mix_data()
     QTest::newRow("amount 0 keeps the first") << accent << white << 0.0 << QStringLiteral("#b53464");
     QTest::newRow("amount below 0 keeps the first") << accent << white << -2.0 << QStringLiteral("#b53464");
     QTest::newRow("amount 1 gives the second") << accent << QColor(16, 32, 48) << 1.0 << QStringLiteral("#102030");
-    QTest::newRow("amount above 1 gives the second") << accent << QColor(16, 32, 48) << 7.5 << QStringLiteral("#102030");
+    QTest::newRow("amount above 1 gives the second")
+        << accent << QColor(16, 32, 48) << 7.5 << QStringLiteral("#102030");
     QTest::newRow("NaN reads 1") << accent << QColor(16, 32, 48) << nan << QStringLiteral("#102030");
-    QTest::newRow("half up to the even 128") << QColor(127, 127, 127) << QColor(128, 128, 128) << 0.5
-                                             << QStringLiteral("#808080");
-    QTest::newRow("half down to the even 126") << QColor(126, 126, 126) << QColor(127, 127, 127) << 0.5
-                                               << QStringLiteral("#7e7e7e");
+    QTest::newRow("half up to the even 128")
+        << QColor(127, 127, 127) << QColor(128, 128, 128) << 0.5 << QStringLiteral("#808080");
+    QTest::newRow("half down to the even 126")
+        << QColor(126, 126, 126) << QColor(127, 127, 127) << 0.5 << QStringLiteral("#7e7e7e");
     QTest::newRow("a gradient text is no colour and counts as black")
         << QColor(QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #fff)")) << white << 0.5
         << QStringLiteral("#808080");
     QTest::newRow("alpha of a translucent colour is dropped")
         << QColor(10, 20, 30, 40) << white << 0.0 << QStringLiteral("#0a141e");
-    QTest::newRow("rail active tint, calm light") << QColor(QStringLiteral("#F1F3F6")) << accent << 0.14
-                                                  << QStringLiteral("#e9d8e2");
+    QTest::newRow("rail active tint, calm light")
+        << QColor(QStringLiteral("#F1F3F6")) << accent << 0.14 << QStringLiteral("#e9d8e2");
     QTest::newRow("rail logo hover, calm light") << accent << white << 0.1 << QStringLiteral("#bc4874");
 }
 
@@ -66,8 +67,8 @@ void TestShellColours::name_data()
 {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("upper-case accent comes back lower-case") << QColor(QStringLiteral("#B53464"))
-                                                             << QStringLiteral("#b53464");
+    QTest::newRow("upper-case accent comes back lower-case")
+        << QColor(QStringLiteral("#B53464")) << QStringLiteral("#b53464");
     QTest::newRow("alpha dropped") << QColor(1, 2, 3, 4) << QStringLiteral("#010203");
     QTest::newRow("text that names no colour falls back to the accent as written")
         << QColor(QStringLiteral("not a colour")) << QStringLiteral("#B53464");

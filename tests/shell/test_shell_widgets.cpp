@@ -102,7 +102,8 @@ void TestShellWidgets::rail_button_defaults_and_mode()
     button.set_appearance_mode(true);
     QCOMPARE(button.toolTip(), QStringLiteral("Switch to Dark mode"));
     QCOMPARE(button.accessibleName(), QStringLiteral("Switch to Dark mode"));
-    QVERIFY(CalmRailButton::glyph_markup(button.kind(), button.appearance_is_light()).contains(QStringLiteral("r=\"4\"")));
+    QVERIFY(
+        CalmRailButton::glyph_markup(button.kind(), button.appearance_is_light()).contains(QStringLiteral("r=\"4\"")));
     button.set_appearance_mode(false);
     QCOMPARE(button.toolTip(), QStringLiteral("Switch to Light mode"));
     QCOMPARE(CalmRailButton::glyph_markup(button.kind(), button.appearance_is_light()),
@@ -113,8 +114,8 @@ void TestShellWidgets::rail_button_glyphs_render_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("painted");
-    for (const char *kind : {"search", "words", "sequences", "stats", "file", "import", "clipboard", "settings", "help",
-                             "appearance"}) {
+    for (const char *kind :
+         {"search", "words", "sequences", "stats", "file", "import", "clipboard", "settings", "help", "appearance"}) {
         QTest::newRow(kind) << QString::fromLatin1(kind) << true;
     }
     QTest::newRow("unknown kind draws no glyph") << QStringLiteral("unknown") << false;
@@ -163,9 +164,8 @@ void TestShellWidgets::import_arrow_end_points_data()
     QTest::newRow("the 40 px button") << QPointF(20, 20)
                                       << QList<QLine>{QLine(10, 20, 23, 20), QLine(19, 16, 23, 20),
                                                       QLine(23, 20, 19, 24)};
-    QTest::newRow("half-pixel centre truncates toward zero") << QPointF(20.5, 19.5)
-                                                             << QList<QLine>{QLine(10, 19, 23, 19), QLine(19, 15, 23, 19),
-                                                                             QLine(23, 19, 19, 23)};
+    QTest::newRow("half-pixel centre truncates toward zero")
+        << QPointF(20.5, 19.5) << QList<QLine>{QLine(10, 19, 23, 19), QLine(19, 15, 23, 19), QLine(23, 19, 19, 23)};
 }
 
 void TestShellWidgets::import_arrow_end_points()
@@ -319,8 +319,7 @@ void TestShellWidgets::aurora_ray_axes()
     // Doubling the width doubles the horizontal positions only.
     const auto wide = AuroraWorkspaceBody::ray_axis(2000, 600, AuroraWorkspaceBody::RAYS.at(0));
     QVERIFY(std::abs(wide.first.x() - 110) < 1e-9 && std::abs(wide.first.y() - 306) < 1e-9);
-    const QPainterPath path = AuroraWorkspaceBody::_ray_path(
-        100, 50, {QPointF(0, 0), QPointF(1, 0), QPointF(0.5, 1)});
+    const QPainterPath path = AuroraWorkspaceBody::_ray_path(100, 50, {QPointF(0, 0), QPointF(1, 0), QPointF(0.5, 1)});
     QCOMPARE(QPointF(path.elementAt(2)), QPointF(50, 50));
     QCOMPARE(AuroraWorkspaceBody::RAYS.at(3).light_strength, 154);
     QCOMPARE(AuroraWorkspaceBody::RAYS.at(3).dark_colour, QColor(QStringLiteral("#AFCBFF")));
@@ -387,8 +386,8 @@ void TestShellWidgets::results_card_contour_and_band()
     QVERIFY(card->header_band().isEmpty());
     empty_table->show();
     table->show();
-    card->set_top_fill(QColor(), {hidden_table->horizontalHeader(), empty_table->horizontalHeader(),
-                                  table->horizontalHeader()});
+    card->set_top_fill(QColor(),
+                       {hidden_table->horizontalHeader(), empty_table->horizontalHeader(), table->horizontalHeader()});
     QVERIFY(card->header_band().isEmpty());  // invalid colour: no band
     card->set_top_fill(QColor(QStringLiteral("#DAE5F9")));
     QCOMPARE(card->header_band(), QRectF(0.5, 0.5, 299, 26));
@@ -468,8 +467,8 @@ void TestShellWidgets::project_header_workspace_data()
     QTest::newRow("word list with its index")
         << QStringLiteral("Word List") << 1 << QStringLiteral("Word List")
         << QStringList{QStringLiteral("off"), QStringLiteral("on"), QStringLiteral("off")};
-    QTest::newRow("import without an index keeps the checks") << QStringLiteral("Import") << -1
-                                                               << QStringLiteral("Import") << search_only;
+    QTest::newRow("import without an index keeps the checks")
+        << QStringLiteral("Import") << -1 << QStringLiteral("Import") << search_only;
     QTest::newRow("an index with no button unchecks all")
         << QStringLiteral("Sequences") << 5 << QStringLiteral("Sequences")
         << QStringList{QStringLiteral("off"), QStringLiteral("off"), QStringLiteral("off")};
@@ -524,7 +523,8 @@ void TestShellWidgets::project_header_performance_and_signals()
 
 void TestShellWidgets::project_header_theme()
 {
-    const QString calm = CalmProjectHeader::theme_style_sheet(true, QColor(QStringLiteral("#B53464")), QStringLiteral("calm"));
+    const QString calm =
+        CalmProjectHeader::theme_style_sheet(true, QColor(QStringLiteral("#B53464")), QStringLiteral("calm"));
     QCOMPARE(CalmProjectHeader::theme_style_sheet(true, QColor(QStringLiteral("#B53464")), QStringLiteral("clarity")),
              calm);
     QVERIFY(calm.contains(QStringLiteral(
@@ -535,8 +535,8 @@ void TestShellWidgets::project_header_theme()
     QCOMPARE(CalmProjectHeader::theme_style_sheet(true, QColor(QStringLiteral("nonsense")), QStringLiteral("calm")),
              QString(calm).replace(QStringLiteral("#b53464"), QStringLiteral("#B53464")));
 
-    const QString aurora = CalmProjectHeader::theme_style_sheet(false, QColor(QStringLiteral("#B53464")),
-                                                                QStringLiteral("aurora"));
+    const QString aurora =
+        CalmProjectHeader::theme_style_sheet(false, QColor(QStringLiteral("#B53464")), QStringLiteral("aurora"));
     QVERIFY(aurora.contains(QStringLiteral("QFrame#calmProjectHeader { background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
                                            "stop:0 rgba(25,35,59,246)")));
     // The checked tint stays a plain colour: #202942 blended 23 % toward the accent.
@@ -546,8 +546,8 @@ void TestShellWidgets::project_header_theme()
     CalmProjectHeader header;
     QVERIFY(header.styleSheet().isEmpty());
     header.apply_theme(false);
-    QCOMPARE(header.styleSheet(), CalmProjectHeader::theme_style_sheet(false, QColor(QStringLiteral("#B53464")),
-                                                                      QStringLiteral("calm")));
+    QCOMPARE(header.styleSheet(),
+             CalmProjectHeader::theme_style_sheet(false, QColor(QStringLiteral("#B53464")), QStringLiteral("calm")));
 }
 
 void TestShellWidgets::application_menu_is_inert()

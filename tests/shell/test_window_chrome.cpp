@@ -49,8 +49,7 @@ protected:
     }
 };
 
-void send_mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
-                Qt::MouseButtons buttons)
+void send_mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -186,7 +185,8 @@ void TestWindowChrome::title_bar_widgets_and_project_state_data()
     QTest::addColumn<bool>("dirty");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("status");
-    QTest::newRow("no name") << QString() << false << QStringLiteral("Untitled \u2014 VELDRAN") << QStringLiteral("Saved");
+    QTest::newRow("no name") << QString() << false << QStringLiteral("Untitled \u2014 VELDRAN")
+                             << QStringLiteral("Saved");
     QTest::newRow("unsaved project") << QStringLiteral("Field notes") << true
                                      << QStringLiteral("Field notes \u2014 VELDRAN") << QStringLiteral("Unsaved");
     QTest::newRow("saved project") << QStringLiteral("Field notes") << false
@@ -229,17 +229,30 @@ void TestWindowChrome::title_bar_colours_data()
     QTest::addColumn<QString>("border");
     QTest::addColumn<QString>("ink");
     QTest::addColumn<QString>("save_state");
-    QTest::newRow("calm light") << "light" << "calm" << QColor(227, 229, 233, 232) << "#aeb3ba" << "#1c1c1e"
+    QTest::newRow("calm light") << "light"
+                                << "calm" << QColor(227, 229, 233, 232) << "#aeb3ba"
+                                << "#1c1c1e"
                                 << "#687383";
-    QTest::newRow("clarity light is calm light") << "light" << "clarity" << QColor(227, 229, 233, 232) << "#aeb3ba"
-                                                 << "#1c1c1e" << "#687383";
-    QTest::newRow("calm dark") << "dark" << "calm" << QColor(59, 66, 65, 232) << "#151719" << "#f7f7f8" << "#98a2ae";
-    QTest::newRow("aurora light") << "light" << "aurora" << QColor(231, 236, 252, 226) << "#c5d0ee" << "#20263a"
+    QTest::newRow("clarity light is calm light") << "light"
+                                                 << "clarity" << QColor(227, 229, 233, 232) << "#aeb3ba"
+                                                 << "#1c1c1e"
+                                                 << "#687383";
+    QTest::newRow("calm dark") << "dark"
+                               << "calm" << QColor(59, 66, 65, 232) << "#151719"
+                               << "#f7f7f8"
+                               << "#98a2ae";
+    QTest::newRow("aurora light") << "light"
+                                  << "aurora" << QColor(231, 236, 252, 226) << "#c5d0ee"
+                                  << "#20263a"
                                   << "#687383";
-    QTest::newRow("aurora dark") << "dark" << "aurora" << QColor(27, 33, 55, 232) << "#4a587d" << "#f4f6ff"
+    QTest::newRow("aurora dark") << "dark"
+                                 << "aurora" << QColor(27, 33, 55, 232) << "#4a587d"
+                                 << "#f4f6ff"
                                  << "#98a2ae";
-    QTest::newRow("any mode but light is dark") << "system" << "calm" << QColor(59, 66, 65, 232) << "#151719"
-                                                << "#f7f7f8" << "#98a2ae";
+    QTest::newRow("any mode but light is dark") << "system"
+                                                << "calm" << QColor(59, 66, 65, 232) << "#151719"
+                                                << "#f7f7f8"
+                                                << "#98a2ae";
 }
 
 void TestWindowChrome::title_bar_colours()
@@ -258,7 +271,8 @@ void TestWindowChrome::title_bar_colours()
     const QString sheet = title_bar_->styleSheet();
     QVERIFY(sheet.contains(QStringLiteral("QLabel#veldranWindowTitle { background: transparent; color: ") + ink));
     QVERIFY(sheet.contains(QStringLiteral("QLabel#veldranSaveStatus { background: transparent; color: ") + save_state));
-    QVERIFY(sheet.contains(QStringLiteral("QToolButton[text=\"\u00D7\"]:hover { background-color: #C42B1C; color: white; }")));
+    QVERIFY(sheet.contains(
+        QStringLiteral("QToolButton[text=\"\u00D7\"]:hover { background-color: #C42B1C; color: white; }")));
 }
 
 void TestWindowChrome::title_bar_surface_shape()
@@ -333,7 +347,8 @@ void TestWindowChrome::restore_drag_arithmetic_data()
     QTest::addColumn<int>("restored_width");
     QTest::addColumn<QPoint>("global");
     QTest::addColumn<QPoint>("origin");
-    QTest::newRow("a quarter of 1200 keeps a quarter of 800") << 300 << 1200 << 800 << QPoint(700, 5) << QPoint(500, -7);
+    QTest::newRow("a quarter of 1200 keeps a quarter of 800")
+        << 300 << 1200 << 800 << QPoint(700, 5) << QPoint(500, -7);
     QTest::newRow("the restored offset truncates") << 333 << 1000 << 777 << QPoint(333, 20) << QPoint(75, 8);
     QTest::newRow("a title bar of width 0 divides by 1") << 10 << 0 << 800 << QPoint(10, 12) << QPoint(-7990, 0);
 }
@@ -405,8 +420,9 @@ void TestWindowChrome::menu_strip_titles_and_styling()
     QCOMPARE(strip.objectName(), QStringLiteral("veldranWindowsMenuStrip"));
     QVERIFY(!strip.isNativeMenuBar());
     QCOMPARE(strip.height(), 29);
-    QCOMPARE(strip.menu_titles(), (QStringList{QStringLiteral("VELDRAN"), QStringLiteral("File"), QStringLiteral("Edit"),
-                                               QStringLiteral("View"), QStringLiteral("Window"), QStringLiteral("Help")}));
+    QCOMPARE(strip.menu_titles(),
+             (QStringList{QStringLiteral("VELDRAN"), QStringLiteral("File"), QStringLiteral("Edit"),
+                          QStringLiteral("View"), QStringLiteral("Window"), QStringLiteral("Help")}));
     QCOMPARE(strip.actions().at(4)->text(), QStringLiteral("&Window"));
     QCOMPARE(strip.actions().at(4)->menu(), menus.at(4));
 
@@ -429,13 +445,26 @@ void TestWindowChrome::menu_strip_colours_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("selected_ink");
     // Selected: the surface blended 13 % (light) or 24 % (dark) toward the accent, opaque.
-    QTest::newRow("light without a title bar") << false << "light" << "rgba(227,229,233,255)" << "#aeb3ba"
-                                               << "#ddced8" << "#51172d";
-    QTest::newRow("dark without a title bar") << false << "dark" << "rgba(59,66,65,255)" << "#151719" << "#583f49"
+    QTest::newRow("light without a title bar") << false << "light"
+                                               << "rgba(227,229,233,255)"
+                                               << "#aeb3ba"
+                                               << "#ddced8"
+                                               << "#51172d";
+    QTest::newRow("dark without a title bar") << false << "dark"
+                                              << "rgba(59,66,65,255)"
+                                              << "#151719"
+                                              << "#583f49"
                                               << "#ffffff";
-    QTest::newRow("light title bar keeps its alpha") << true << "light" << "rgba(227,229,233,232)" << "#aeb3ba"
-                                                     << "#ddced8" << "#51172d";
-    QTest::newRow("dark title bar") << true << "dark" << "rgba(59,66,65,232)" << "#151719" << "#583f49" << "#ffffff";
+    QTest::newRow("light title bar keeps its alpha") << true << "light"
+                                                     << "rgba(227,229,233,232)"
+                                                     << "#aeb3ba"
+                                                     << "#ddced8"
+                                                     << "#51172d";
+    QTest::newRow("dark title bar") << true << "dark"
+                                    << "rgba(59,66,65,232)"
+                                    << "#151719"
+                                    << "#583f49"
+                                    << "#ffffff";
 }
 
 void TestWindowChrome::menu_strip_colours()
@@ -456,9 +485,11 @@ void TestWindowChrome::menu_strip_colours()
     const QString sheet = strip.styleSheet();
     QVERIFY2(sheet.contains(QStringLiteral("background: %1; ").arg(background)), qPrintable(sheet));
     QVERIFY2(sheet.contains(QStringLiteral("border-bottom: 1px solid %1; ").arg(border)), qPrintable(sheet));
-    QVERIFY2(sheet.contains(QStringLiteral("::item:selected { background: %1; color: %2; }").arg(selected, selected_ink)),
-             qPrintable(sheet));
-    QVERIFY(sheet.contains(QStringLiteral("::item:pressed { background: %1; color: %2; }").arg(selected, selected_ink)));
+    QVERIFY2(
+        sheet.contains(QStringLiteral("::item:selected { background: %1; color: %2; }").arg(selected, selected_ink)),
+        qPrintable(sheet));
+    QVERIFY(
+        sheet.contains(QStringLiteral("::item:pressed { background: %1; color: %2; }").arg(selected, selected_ink)));
     QCOMPARE(VeldranWindowsMenuBar::_rgba(QColor(QStringLiteral("#E3E5E9"))), QStringLiteral("rgba(227,229,233,255)"));
 }
 
@@ -506,16 +537,17 @@ void TestWindowChrome::resize_geometry_data()
     const int R = FramelessResizeController::RIGHT;
     const int B = FramelessResizeController::BOTTOM;
     // The window lies at (100, 50), 800 × 600 (right 899, bottom 649), minimum 600 × 400.
-    QTest::newRow("left edge 300 to the right stops at the minimum") << L << QPoint(300, 0)
-                                                                    << QRect(QPoint(300, 50), QPoint(899, 649));
+    QTest::newRow("left edge 300 to the right stops at the minimum")
+        << L << QPoint(300, 0) << QRect(QPoint(300, 50), QPoint(899, 649));
     QTest::newRow("left edge 50 to the left") << L << QPoint(-50, 0) << QRect(QPoint(50, 50), QPoint(899, 649));
     QTest::newRow("right edge 500 to the left stops at the minimum")
         << R << QPoint(-500, 0) << QRect(QPoint(100, 50), QPoint(699, 649));
-    QTest::newRow("right edge without an upper limit") << R << QPoint(2000, 0)
-                                                      << QRect(QPoint(100, 50), QPoint(2899, 649));
+    QTest::newRow("right edge without an upper limit")
+        << R << QPoint(2000, 0) << QRect(QPoint(100, 50), QPoint(2899, 649));
     QTest::newRow("top edge down to the minimum") << T << QPoint(0, 260) << QRect(QPoint(100, 250), QPoint(899, 649));
     QTest::newRow("bottom-right corner") << (R | B) << QPoint(30, 40) << QRect(QPoint(100, 50), QPoint(929, 689));
-    QTest::newRow("top-left corner up and out") << (L | T) << QPoint(-20, -10) << QRect(QPoint(80, 40), QPoint(899, 649));
+    QTest::newRow("top-left corner up and out")
+        << (L | T) << QPoint(-20, -10) << QRect(QPoint(80, 40), QPoint(899, 649));
 }
 
 void TestWindowChrome::resize_geometry()

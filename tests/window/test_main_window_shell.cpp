@@ -66,15 +66,9 @@ void TestMainWindowShell::initTestCase()
     veldran_init_resources();
 }
 
-void TestMainWindowShell::init()
-{
-    window_ = std::make_unique<Main>();
-}
+void TestMainWindowShell::init() { window_ = std::make_unique<Main>(); }
 
-void TestMainWindowShell::cleanup()
-{
-    window_.reset();
-}
+void TestMainWindowShell::cleanup() { window_.reset(); }
 
 void TestMainWindowShell::show_active()
 {

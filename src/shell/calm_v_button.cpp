@@ -23,7 +23,7 @@ double squared_sine(double x)
     return s * s;
 }
 
-// x mod 1.0 with Python's sign rule: -0.008 gives 0.992.
+// x mod 1.0, floored, so a position just behind the start wraps: -0.008 gives 0.992.
 double unit_mod(double x) { return veldran::py::mod(x, 1.0); }
 
 void draw_cross(QPainter &painter, const QPointF &head, const QColor &colour, double width, double half, bool diagonal)

@@ -53,7 +53,7 @@ QPoint origin_in(const QWidget *widget, const QWidget *root)
     return widget->mapToGlobal(QPoint(0, 0)) - root->mapToGlobal(QPoint(0, 0));
 }
 
-// Python's truth value of a property, for the few types a property holds.
+// Whether a property's value counts as set: false, zero, empty text and no value do not.
 bool truthy(const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

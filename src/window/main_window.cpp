@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "base/python_text.h"
+#include "shell/veldran_colour_management.h"
 #include "window/main_window_icon.h"
 #include "window/main_window_paths.h"
 
@@ -15,6 +16,8 @@
 Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
     : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
 {
+    veldran::shell::install_srgb_window_management(QCoreApplication::instance());
+
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
     // made beside it and owned by the window.
@@ -23,10 +26,14 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     setWindowIcon(veldran_application_icon());
 
+    place_calm_navigation_rail();
+
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
 
+    install_window_frame();
     apply_veldran_window_surface();
+    configure_keyboard_navigation();
 }
 
 Main::~Main() = default;

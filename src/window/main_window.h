@@ -13,6 +13,8 @@
 #include "base/ordered_map.h"
 #include "base/python_json.h"
 #include "base/veldran_brand.h"
+#include "shell/keyboard_navigation.h"
+#include "shell/shell_owner.h"
 #include "window/main_window_form.h"
 
 #include <QFuture>
@@ -36,17 +38,24 @@
 #include <tuple>
 #include <vector>
 
+class CalmNavigationRail;
+class QAbstractButton;
+class QCloseEvent;
 class QSettings;
+class QStackedWidget;
 class QStandardItemModel;
 class QThread;
 class QThreadPool;
 class QTimer;
+class VeldranKeyboardFocusFilter;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
 }
 
-class Main : public QMainWindow, public Ui_MainWindow {
+// The shell reads the window's appearance through ShellOwner; the appearance features
+// override its operations as they arrive.
+class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner {
     Q_OBJECT
 
 public:
@@ -206,6 +215,53 @@ public:
     std::optional<QStringList> wordlist_selected_files;
     std::optional<QStringList> wordlist_selected_speakers;
     std::optional<ConcordanceRequest> last_concordance_request;
+
+    // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
+
+    // The rail in the central grid's first column.
+    QPointer<CalmNavigationRail> calm_navigation_rail;
+    // Shell widgets the Tab route and the keyboard set-up reach by name. Each stays null
+    // until the feature that builds it sets it, and is skipped while null.
+    QPointer<QWidget> calm_corpus_card;
+    QPointer<QWidget> calm_concordance_page;
+    QPointer<QWidget> calm_context_popover;
+    QPointer<QWidget> scope_popover;
+    QPointer<QWidget> file_view_speakers_popover;
+    QPointer<QWidget> calm_active_selection_reset;
+    QPointer<QWidget> calm_query_clear_button;
+    QPointer<QWidget> calm_context_reset_button;
+    QPointer<QWidget> calm_generate_word_list_button;
+    QPointer<QWidget> calm_generate_sequences_button;
+    QPointer<QWidget> file_view_find_previous;
+    QPointer<QWidget> file_view_find_next;
+    QPointer<QWidget> file_view_go_to_line;
+    QPointer<QWidget> file_view_zoom_out;
+    QPointer<QWidget> file_view_zoom_reset;
+    QPointer<QWidget> file_view_zoom_in;
+    QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
+    QPointer<QStackedWidget> calm_sidebar_stack;
+    QPointer<QAbstractButton> calm_context_words_button;
+    QPointer<QAbstractButton> calm_context_characters_button;
+    QPointer<QWidget> calm_context_value_spin;
+    QPointer<QWidget> calm_context_apply_button;
+
+    // Makes the tab page of a workspace index current; an index outside the rail's
+    // workspaces is ignored.
+    void open_calm_workspace(int index);
+    // Shows a tab page's workspace as current on the rail (a page that is no workspace is
+    // passed on as it is).
+    void sync_calm_workspace(int tab_index);
+    // One focus contract over the finished window: the focus ring filter on the
+    // application, strong focus for the small named controls, roving focus in the sidebar
+    // and context unit groups, and Tab leaving item views and text editors.
+    void configure_keyboard_navigation();
+    // The current Tab route: an open popover alone, else the rail's stops, the corpus card
+    // (the whole window while there is none) and the current workspace page.
+    veldran::shell::WidgetList keyboard_focus_widgets();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent *event) override;
 
 signals:
     // ---- Main window core: signals ---------------------------------------------------------
@@ -438,4 +494,21 @@ private:
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
+
+    // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
+
+    QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
+    // The sort buttons of the sidebar lists, each a Tab stop of its own.
+    QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
+
+    // The rail in a new first column of the central grid, wired to the workspace tabs and
+    // themed light, calm, with the brand accent until the shell's own theme takes over.
+    void place_calm_navigation_rail();
+    // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
+    // form's menu bar, which deletes it and its menus: their form members are cleared.
+    void install_window_frame();
+    void _sync_sidebar_keyboard_focus();
+    void _sync_context_unit_keyboard_focus();
+    // Takes the keyboard focus filter and the resize controller off the application.
+    void remove_shell_event_filters();
 };

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace veldran::test {
@@ -9,6 +10,17 @@ QString fixture_path(const QString &name)
 {
     const QString root = qEnvironmentVariable("VELDRAN_TEST_FIXTURES", QStringLiteral(VELDRAN_FIXTURES_DIR));
     return QDir(root).filePath(name);
+}
+
+QString screenshot_path(const QString &name)
+{
+    const QString configured = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
+    if (!configured.isEmpty()) {
+        QDir().mkpath(configured);
+        return QDir(configured).filePath(name);
+    }
+    static QTemporaryDir fallback;
+    return QDir(fallback.path()).filePath(name);
 }
 
 QString q(std::u32string_view text)

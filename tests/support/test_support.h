@@ -11,6 +11,10 @@ namespace veldran::test {
 // Absolute path of a file under tests/fixtures.
 QString fixture_path(const QString &name);
 
+// Where a test writes the screenshot `name`: in $VELDRAN_SCREENSHOT_DIR when set (created
+// if missing), else in a temporary folder removed when the test ends.
+QString screenshot_path(const QString &name);
+
 // Conversions between QString and code points written out here, independent of the
 // program's own (which tests check), keeping a leading U+FEFF and unpaired surrogates.
 QString q(std::u32string_view text);

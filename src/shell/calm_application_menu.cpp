@@ -1,0 +1,3 @@
+#include "shell/calm_application_menu.h"
+
+CalmApplicationMenu::CalmApplicationMenu(QWidget *parent) : QFrame(parent) {}

@@ -1,0 +1,257 @@
+#include "shell/keyboard_navigation.h"
+
+#include "base/python_number.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veldran::shell {
+
+namespace {
+
+struct PositionEntry {
+    double centre_y;
+    double centre_x;
+    QWidget *widget;
+};
+
+struct Row {
+    double reference;
+    QVector<QPair<double, QWidget *>> members;  // (centre x, widget) in joining order
+};
+
+bool reachable_by_tab(const QWidget *widget, const QWidget *root)
+{
+    return widget->isEnabled() && widget->isVisibleTo(root) && (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The widget's top-left corner in the root's coordinates. A widget outside the root's
+// subtree is placed through global coordinates instead of walking a parent chain that
+// never reaches the root.
+QPoint origin_in(const QWidget *widget, const QWidget *root)
+{
+    if (widget == root) {
+        return {0, 0};
+    }
+    if (root->isAncestorOf(widget)) {
+        return widget->mapTo(root, QPoint(0, 0));
+    }
+    return widget->mapToGlobal(QPoint(0, 0)) - root->mapToGlobal(QPoint(0, 0));
+}
+
+// Whether a property's value counts as set: false, zero, empty text and no value do not.
+bool truthy(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return false;
+    }
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+        return !value.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    default:
+        return value.toBool();
+    }
+}
+
+bool is_candidate_class(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractItemView *>(widget) ||
+           qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+}  // namespace
+
+bool _keyboard_widget_is_inside(const QWidget *widget, const QWidget *ancestor)
+{
+    if (ancestor == nullptr) {
+        return false;
+    }
+    for (const QWidget *current = widget; current != nullptr; current = current->parentWidget()) {
+        if (current == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+WidgetList _visual_keyboard_order(const QWidget *root, const WidgetList &widgets)
+{
+    if (root == nullptr) {
+        return {};
+    }
+    QSet<const QWidget *> met;
+    QVector<PositionEntry> entries;
+    for (const QPointer<QWidget> &guarded : widgets) {
+        QWidget *widget = guarded.data();
+        if (widget == nullptr || met.contains(widget)) {
+            continue;
+        }
+        met.insert(widget);
+        if (!reachable_by_tab(widget, root)) {
+            continue;
+        }
+        const QPoint origin = origin_in(widget, root);
+        entries.append({origin.y() + widget->height() / 2.0, origin.x() + widget->width() / 2.0, widget});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const PositionEntry &a, const PositionEntry &b) {
+        if (a.centre_y != b.centre_y) {
+            return a.centre_y < b.centre_y;
+        }
+        return a.centre_x < b.centre_x;
+    });
+
+    QVector<Row> rows;
+    for (const PositionEntry &entry : entries) {
+        if (rows.isEmpty() || std::abs(entry.centre_y - rows.last().reference) > KEYBOARD_ROW_TOLERANCE) {
+            rows.append({entry.centre_y, {{entry.centre_x, entry.widget}}});
+            continue;
+        }
+        Row &row = rows.last();
+        const double joined = row.members.size();
+        row.reference = (row.reference * joined + entry.centre_y) / (joined + 1.0);
+        row.members.append({entry.centre_x, entry.widget});
+    }
+
+    WidgetList ordered;
+    for (Row &row : rows) {
+        std::stable_sort(
+            row.members.begin(), row.members.end(),
+            [](const QPair<double, QWidget *> &a, const QPair<double, QWidget *> &b) { return a.first < b.first; });
+        for (const auto &member : row.members) {
+            ordered.append(member.second);
+        }
+    }
+    return ordered;
+}
+
+WidgetList _keyboard_focus_candidates(const QWidget *root)
+{
+    if (root == nullptr) {
+        return {};
+    }
+    QVector<QWidget *> candidates;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!is_candidate_class(widget) && !truthy(widget->property("veldranKeyboardFocusable"))) {
+            continue;
+        }
+        // A spin box stands for its own editor.
+        if (qobject_cast<QLineEdit *>(widget) && qobject_cast<QAbstractSpinBox *>(widget->parentWidget())) {
+            continue;
+        }
+        candidates.append(widget);
+    }
+
+    // An exclusive group is one stop: its checked button, else its first. The retained
+    // button is chosen before usability is judged, so a disabled checked button leaves the
+    // group without a stop.
+    for (const QButtonGroup *group : root->window()->findChildren<QButtonGroup *>()) {
+        if (!group->exclusive()) {
+            continue;
+        }
+        QVector<QWidget *> grouped;
+        for (QAbstractButton *button : group->buttons()) {
+            if (candidates.contains(button)) {
+                grouped.append(button);
+            }
+        }
+        if (grouped.size() < 2) {
+            continue;
+        }
+        QWidget *retained = grouped.first();
+        for (QWidget *button : grouped) {
+            if (static_cast<QAbstractButton *>(button)->isChecked()) {
+                retained = button;
+                break;
+            }
+        }
+        for (QWidget *button : grouped) {
+            if (button != retained) {
+                candidates.removeAll(button);
+            }
+        }
+    }
+
+    WidgetList guarded;
+    guarded.reserve(candidates.size());
+    for (QWidget *widget : candidates) {
+        guarded.append(widget);
+    }
+    return _visual_keyboard_order(root, guarded);
+}
+
+bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool forward)
+{
+    QVector<QWidget *> eligible;
+    for (const QPointer<QWidget> &guarded : widgets) {
+        QWidget *widget = guarded.data();
+        if (widget != nullptr && root != nullptr && reachable_by_tab(widget, root)) {
+            eligible.append(widget);
+        }
+    }
+    if (eligible.isEmpty()) {
+        return false;
+    }
+    const QWidget *current = QApplication::focusWidget();
+    int current_index = -1;
+    if (current != nullptr) {
+        for (int i = 0; i < eligible.size(); ++i) {
+            if (_keyboard_widget_is_inside(current, eligible.at(i))) {
+                current_index = i;
+                break;
+            }
+        }
+    }
+    QWidget *target = nullptr;
+    if (current_index < 0) {
+        target = forward ? eligible.first() : eligible.last();
+    } else {
+        target = eligible.at(py::mod(current_index + (forward ? 1 : -1), eligible.size()));
+    }
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return target->hasFocus();
+}
+
+void _set_roving_button_focus(const WidgetList &buttons, int active_index)
+{
+    QVector<QWidget *> present;
+    for (const QPointer<QWidget> &button : buttons) {
+        if (!button.isNull()) {
+            present.append(button.data());
+        }
+    }
+    if (present.isEmpty()) {
+        return;
+    }
+    const int index = std::max(0, std::min(active_index, static_cast<int>(present.size()) - 1));
+    for (int position = 0; position < present.size(); ++position) {
+        present.at(position)->setFocusPolicy(position == index ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
+}  // namespace veldran::shell

@@ -1,0 +1,60 @@
+#include "shell/shell_owner.h"
+
+#include "base/veldran_brand.h"
+#include "shell/frameless_resize_controller.h"
+#include "shell/shell_colours.h"
+#include "shell/veldran_title_bar.h"
+#include "shell/veldran_window_chrome.h"
+
+#include <QWidget>
+
+ShellOwner::~ShellOwner() = default;
+
+std::optional<PopupSurfaceColours> ShellOwner::popup_surface_colours() const { return std::nullopt; }
+
+QString ShellOwner::effective_appearance_mode() const { return QStringLiteral("dark"); }
+
+QString ShellOwner::visual_style() const { return QStringLiteral("calm"); }
+
+AccentColors ShellOwner::accent_colors() const
+{
+    AccentColors colours;
+    colours.base = QColor(QString::fromLatin1(VELDRAN_ACCENT_COLOR));
+    colours.deep_text = blend_colors(colours.base, QColor(0, 0, 0), 0.55);
+    return colours;
+}
+
+QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, double second_ratio) const
+{
+    return QColor(veldran::shell::_mix(first, second, second_ratio));
+}
+
+void ShellOwner::style_popup_menu(QMenu * /*menu*/) {}
+
+VeldranTitleBar *ShellOwner::veldran_title_bar() const { return veldran_title_bar_.data(); }
+
+VeldranWindowChrome *ShellOwner::veldran_window_chrome() const { return veldran_window_chrome_.data(); }
+
+FramelessResizeController *ShellOwner::veldran_resize_controller() const { return veldran_resize_controller_.data(); }
+
+void ShellOwner::set_veldran_frame(VeldranTitleBar *title_bar, VeldranWindowChrome *chrome,
+                                   FramelessResizeController *resize_controller)
+{
+    veldran_title_bar_ = title_bar;
+    veldran_window_chrome_ = chrome;
+    veldran_resize_controller_ = resize_controller;
+}
+
+ShellOwner *shell_owner_of(const QWidget *widget)
+{
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<ShellOwner *>(widget->window());
+}
+
+ShellOwner &default_shell_owner()
+{
+    static ShellOwner owner;
+    return owner;
+}

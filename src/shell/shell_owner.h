@@ -1,0 +1,90 @@
+#pragma once
+
+// What the shell widgets ask of the window that owns them. The rail, the title bar and the
+// menu strip read the window's appearance through this interface; the main window derives
+// from it and overrides each operation once the feature behind it exists. The defaults
+// are what the shell falls back to for a window that offers nothing: dark mode, the calm
+// style, no popup colours and the brand accent.
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QMenu;
+class QWidget;
+class VeldranTitleBar;
+class VeldranWindowChrome;
+class FramelessResizeController;
+
+// The one palette of the window's transient menus, in the order the popups take it.
+struct PopupSurfaceColours {
+    QColor card;
+    QColor ink;
+    QColor muted;
+    QColor border;
+    QColor selection;
+    QColor selected_text;
+};
+
+// The accent roles of the window's current accent colour. The shell reads `base` and
+// `deep_text`; the others belong to the appearance code.
+struct AccentColors {
+    QColor base;
+    QColor hover;
+    QColor pressed;
+    QColor deep_pressed;
+    QColor token_dark;
+    QColor soft;
+    QColor soft_hover;
+    QColor deep_text;
+    QColor border;
+    QColor on_base;
+    QColor on_active;
+    QColor on_hover;
+    QColor on_pressed;
+};
+
+class ShellOwner {
+public:
+    ShellOwner() = default;
+    ShellOwner(const ShellOwner &) = delete;
+    ShellOwner &operator=(const ShellOwner &) = delete;
+    virtual ~ShellOwner();
+
+    // The six colours of the transient menus, or none when the window has no palette for
+    // them (the popups then keep their own default colours).
+    virtual std::optional<PopupSurfaceColours> popup_surface_colours() const;
+    // "light" or "dark"; anything but "light" counts as dark.
+    virtual QString effective_appearance_mode() const;
+    // "calm", "aurora" or "clarity".
+    virtual QString visual_style() const;
+    // The default fills `base` with the brand accent and `deep_text` with it blended 55 %
+    // toward black; the other roles stay invalid until the appearance code supplies them.
+    virtual AccentColors accent_colors() const;
+    // Channel-wise blend of two colours, second_ratio clamped to 0..1 (NaN reads 1), rounded
+    // half to even; both alphas are ignored and the result is opaque.
+    virtual QColor blend_colors(const QColor &first, const QColor &second, double second_ratio) const;
+    // Styles a popup menu just before it opens. The default leaves it as it is.
+    virtual void style_popup_menu(QMenu *menu);
+
+    // The frame that install_veldran_titlebar fitted onto the window; null before that.
+    VeldranTitleBar *veldran_title_bar() const;
+    VeldranWindowChrome *veldran_window_chrome() const;
+    FramelessResizeController *veldran_resize_controller() const;
+    void set_veldran_frame(VeldranTitleBar *title_bar, VeldranWindowChrome *chrome,
+                           FramelessResizeController *resize_controller);
+
+private:
+    QPointer<VeldranTitleBar> veldran_title_bar_;
+    QPointer<VeldranWindowChrome> veldran_window_chrome_;
+    QPointer<FramelessResizeController> veldran_resize_controller_;
+};
+
+// The owner interface of the window that holds `widget` (its top-level widget), or null
+// when that window does not implement it.
+ShellOwner *shell_owner_of(const QWidget *widget);
+
+// The interface's fallbacks, for shell widgets whose window offers nothing.
+ShellOwner &default_shell_owner();

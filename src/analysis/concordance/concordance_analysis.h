@@ -134,6 +134,27 @@ private:
     bool _concordance_cancel_emitted = false;
 };
 
+// The interface's request numbers. A result is shown only when it carries the current
+// number; cancelling raises the number before it asks the search to stop, so a result
+// handed over between the search's last checkpoint and the cancel carries a stale number
+// and is dropped.
+class ConcordanceRequestNumbers {
+public:
+    int64_t start_request() { return ++current_; }
+    void cancel(ConcordanceAnalysisMixin *search)
+    {
+        ++current_;
+        if (search != nullptr) {
+            search->request_concordance_cancel();
+        }
+    }
+    bool accepts(int64_t request_id) const { return request_id == current_; }
+    int64_t current() const { return current_; }
+
+private:
+    int64_t current_ = 0;
+};
+
 // Threads used to scan ahead when the worker sets none: the machine's cores, at most 8.
 int default_concordance_scan_threads();
 

@@ -81,15 +81,33 @@ uint64_t text_sample_hash(const CodePointText &text)
 }
 
 // The spans of one searchable text, found once and shared by every file with that text.
+// The entry keeps the text it was made from rather than its masked copy: that text stays
+// in the result anyway, and a masked copy per cached text would double what the search
+// holds. Equality with another key is then checked by masking again, only when the hashes
+// agree.
 struct SpanCacheEntry {
-    CodePointText key;
+    CodePointText source;
+    bool key_is_source = false;
+    bool include_comments = false;
     uint64_t hash = 0;
+    size_t key_size = 0;
     std::mutex mutex;
     std::condition_variable published;
     bool ready = false;
     OffsetArrayPtr spans;
     std::exception_ptr error;
 
+    bool has_key(const CodePointText &key) const
+    {
+        if (key.size() != key_size) {
+            return false;
+        }
+        if (key_is_source) {
+            return source == key;
+        }
+        return (include_comments ? text_processing::mask_speaker_codes(source)
+                                 : text_processing::mask_annotations(source)) == key;
+    }
     void publish(OffsetArrayPtr found, std::exception_ptr failure)
     {
         {
@@ -112,12 +130,14 @@ struct SpanCacheEntry {
 };
 using SpanCacheEntryPtr = std::shared_ptr<SpanCacheEntry>;
 
-// The live span cache entries by text: those the scan keeps and those of files being
-// matched. The first file to claim a text matches it; the others wait for its spans.
+// The live span cache entries by key: those the scan keeps and those of files being
+// matched. The first file to claim a key matches its text; the others wait for its spans.
 class SpanRegistry {
 public:
-    // The entry for the text, and whether the caller must match it.
-    std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key)
+    // The entry for the key (the file's searchable text, or its text itself when
+    // `key_is_source`), and whether the caller must match it.
+    std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source,
+                                             bool key_is_source, bool include_comments)
     {
         const uint64_t hash = text_sample_hash(key);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -128,14 +148,17 @@ public:
                 it = bucket.erase(it);
                 continue;
             }
-            if (live->key == key) {
+            if (live->has_key(key)) {
                 return {live, false};
             }
             ++it;
         }
         auto entry = std::make_shared<SpanCacheEntry>();
-        entry->key = key;
+        entry->source = source;
+        entry->key_is_source = key_is_source;
+        entry->include_comments = include_comments;
         entry->hash = hash;
+        entry->key_size = key.size();
         bucket.push_back(entry);
         return {entry, true};
     }
@@ -168,7 +191,7 @@ public:
         : total_(total), job_(std::move(job)), own_cache_(own_cache)
     {
         const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(threads, 0)), total <= 1 ? 0 : total);
-        window_ = workers * 2;
+        window_ = workers;
         slots_.resize(workers == 0 ? 0 : total);
         for (size_t w = 0; w < workers; ++w) {
             threads_.emplace_back([this] { work(); });
@@ -364,10 +387,10 @@ PreparedFile ConcordanceSearchRun::prepare(size_t index, text_processing::Single
         }
         if (can_reuse_single_token_spans_ && anchor_spans == nullptr && file.searchable_text) {
             // Passages between markers are found in the text itself, so that is their key.
-            const CodePointText &key =
-                in_.match_mode == "between_markers" ? file.source_text : *file.searchable_text;
+            const bool key_is_source = in_.match_mode == "between_markers";
             out.source = SpanSource::span_cache;
-            auto [entry, owner] = span_registry_.claim(key);
+            auto [entry, owner] = span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text,
+                                                       file.source_text, key_is_source, in_.include_comments);
             out.entry = entry;
             if (owner) {
                 try {
@@ -543,7 +566,7 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
             if (checkpoint()) {
                 return false;
             }
-            const size_t characters = entry->key.size();
+            const size_t characters = entry->key_size;
             if (span_cache_.size() < SPAN_CACHE_TEXTS && span_cache_characters_ + characters <= SPAN_CACHE_CHARACTERS) {
                 span_cache_.insert(entry);
                 span_cache_entries_.push_back(prepared.entry);

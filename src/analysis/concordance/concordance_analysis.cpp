@@ -608,8 +608,6 @@ void ConcordanceSearchRun::run()
     std::vector<std::u32string> search_query_tokens;
     if (in_.search_query) {
         search_query_tokens = text_processing::tokenize_words(code_points_of(*in_.search_query), true);
-    } else {
-        pattern_ = std::make_unique<ConcordancePattern>(in_.pattern);
     }
     can_reuse_single_token_spans_ = search_query_tokens.size() == 1;
     if (in_.speaker_names_to_search && !in_.speaker_names_to_search->isEmpty()) {
@@ -691,6 +689,9 @@ void ConcordanceSearchRun::run()
     }
 
     last_progress_ = 1;
+    if (!in_.search_query) {
+        pattern_ = std::make_unique<ConcordancePattern>(in_.pattern);
+    }
     search_thread_ = QThread::currentThread();
     text_processing::SingleTokenMatchCache single_token_match_cache;
     {

@@ -57,7 +57,7 @@ QStringList reference_rows(const std::vector<std::pair<QString, QString>> &files
         options.partial_final_word = in.partial_final_word;
         options.include_comments = in.include_comments;
         for (const auto &[start, end] : text_processing::find_token_matches(text, *in.search_query, options).to_list()) {
-            const bool between = in.match_mode == "between_markers";
+            const bool between = in.match_mode == text_processing::MatchMode::between_markers;
             if (between && in.max_between_words != 0 &&
                 text_processing::count_words(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
                                              true) > static_cast<size_t>(in.max_between_words)) {
@@ -105,8 +105,9 @@ private slots:
             const auto files = random.files();
             ConcordanceSearchInputs in;
             in.org_df = corpus_of(files);
-            in.match_mode = match_modes()[random.bounded(static_cast<quint32>(match_modes().size()))];
-            in.search_query = random.query(in.match_mode);
+            const std::string mode = match_modes()[random.bounded(static_cast<quint32>(match_modes().size()))];
+            in.match_mode = text_processing::match_mode_from_name(mode);
+            in.search_query = random.query(mode);
             in.keep_apostrophe_forms = random.bounded(2u) == 0;
             in.case_sensitive = random.bounded(3u) == 0;
             in.exclude_exact = random.bounded(3u) == 0;
@@ -131,7 +132,7 @@ private slots:
                 const QStringList found = describe_rows(*search.concordance_result);
                 if (found != expected) {
                     qWarning() << "seed" << seed << "threads" << threads << "query" << *in.search_query
-                               << QString::fromStdString(in.match_mode);
+                               << QString::fromStdString(mode);
                     QCOMPARE(found, expected);
                 }
             }

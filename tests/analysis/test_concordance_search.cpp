@@ -120,7 +120,7 @@ private slots:
             } else {
                 in.search_query = query;
             }
-            in.match_mode = mode.toStdString();
+            in.match_mode = text_processing::match_mode_from_name(mode.toStdString());
             apply_flags(in, flags);
             if (!speakers.isEmpty()) {
                 in.speaker_names_to_search = speakers;
@@ -184,7 +184,7 @@ private slots:
         ConcordanceSearchInputs &in = search.concordance_inputs;
         in.org_df = corpus_of({{QStringLiteral("t"), text}});
         in.search_query = query;
-        in.match_mode = mode.toStdString();
+        in.match_mode = text_processing::match_mode_from_name(mode.toStdString());
         apply_flags(in, flags);
         in.max_between_words = max_between;
         search.process_concordance_results();
@@ -225,7 +225,7 @@ private slots:
         search.concordance_inputs.org_df = corpus_of(corpus);
         // Every "abc" is a match, one row per match.
         search.concordance_inputs.search_query = QStringLiteral("ab");
-        search.concordance_inputs.match_mode = "starts_with";
+        search.concordance_inputs.match_mode = text_processing::MatchMode::starts_with;
         search.concordance_inputs.exclude_exact = true;
         search.process_concordance_results();
         QCOMPARE(search.progress_text(), progress);
@@ -337,7 +337,7 @@ private slots:
         search.concordance_inputs.org_df = corpus_of({{QStringLiteral("a"), QStringLiteral("[x] a !")},
                                                       {QStringLiteral("b"), QStringLiteral("[b] a !")}});
         search.concordance_inputs.search_query = QStringLiteral("x !");
-        search.concordance_inputs.match_mode = "between_markers";
+        search.concordance_inputs.match_mode = text_processing::MatchMode::between_markers;
         search.process_concordance_results();
         QCOMPARE(rows_text(search), QStringLiteral("a:1:x:2-6"));
     }
@@ -378,7 +378,7 @@ private slots:
         search.concordance_scan_threads = threads;
         search.concordance_inputs.org_df = corpus_of(files);
         search.concordance_inputs.search_query = QStringLiteral("ab");
-        search.concordance_inputs.match_mode = "starts_with";
+        search.concordance_inputs.match_mode = text_processing::MatchMode::starts_with;
         search.concordance_inputs.exclude_exact = true;
         QThread thread;
         search.on_progress = [&](int value) {

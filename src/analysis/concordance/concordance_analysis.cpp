@@ -22,6 +22,7 @@
 
 namespace veldran::concordance {
 
+using text_processing::MatchMode;
 using text_processing::TokenMatchOptions;
 using text_processing::TokenSpanResult;
 
@@ -387,7 +388,7 @@ PreparedFile ConcordanceSearchRun::prepare(size_t index, text_processing::Single
         }
         if (can_reuse_single_token_spans_ && anchor_spans == nullptr && file.searchable_text) {
             // Passages between markers are found in the text itself, so that is their key.
-            const bool key_is_source = in_.match_mode == "between_markers";
+            const bool key_is_source = in_.match_mode == MatchMode::between_markers;
             out.source = SpanSource::span_cache;
             auto [entry, owner] = span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text,
                                                        file.source_text, key_is_source, in_.include_comments);
@@ -475,7 +476,7 @@ bool ConcordanceSearchRun::add_rows(size_t file_position, int64_t file_index, co
         StartCursor line_cursor;
         StartCursor speaker_cursor;
         int64_t previous_match_start = -1;
-        const bool between_markers = in_.match_mode == "between_markers";
+        const bool between_markers = in_.match_mode == MatchMode::between_markers;
         const int64_t text_length = static_cast<int64_t>(file.source_text.size());
         const CodePointText *comment_masked = file.comment_masked_text ? &*file.comment_masked_text : nullptr;
         for (size_t match_position = 0; match_position < spans.size(); ++match_position) {
@@ -576,7 +577,7 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
         break;
     }
     }
-    if (prepared.source != SpanSource::indexed && in_.match_mode == "between_markers" &&
+    if (prepared.source != SpanSource::indexed && in_.match_mode == MatchMode::between_markers &&
         in_.max_between_words != 0) {
         spans = keep_between_word_limit(file, spans);
     }
@@ -615,10 +616,10 @@ void ConcordanceSearchRun::run()
             selected_speaker_names_.insert(name.isNull() ? QStringLiteral("") : name);
         }
     }
-    const std::string &mode = in_.match_mode;
+    const MatchMode mode = in_.match_mode;
     lazy_single_token_results_ = can_reuse_single_token_spans_ &&
-                                 (mode == "equals" || mode == "anywhere" || mode == "starts_with" ||
-                                  mode == "ends_with") &&
+                                 (mode == MatchMode::equals || mode == MatchMode::anywhere ||
+                                  mode == MatchMode::starts_with || mode == MatchMode::ends_with) &&
                                  !in_.exclude_exact && !in_.include_comments;
     if (lazy_single_token_results_) {
         lazy_rows_ = std::make_shared<ConcordanceLazyRows>();

@@ -43,8 +43,7 @@ struct ConcordanceSearchInputs {
     // Absent: the search runs `pattern` instead; an empty text is present.
     std::optional<QString> search_query;
     QString pattern;
-    // "equals", "starts_with", "ends_with", "anywhere" or "between_markers".
-    std::string match_mode = "equals";
+    text_processing::MatchMode match_mode = text_processing::MatchMode::equals;
     bool keep_apostrophe_forms = true;
     bool case_sensitive = false;
     bool exclude_exact = false;
@@ -74,7 +73,7 @@ struct ConcordanceResult {
     int64_t context_characters = 80;
     std::optional<int64_t> context_words;
     bool keep_apostrophe_forms = true;
-    std::string match_mode = "equals";
+    text_processing::MatchMode match_mode = text_processing::MatchMode::equals;
     std::optional<QString> search_query;
     // Words whose complete postings this search added to its word index; absent for an
     // empty scope.

@@ -1,6 +1,7 @@
 #include "analysis/concordance/concordance_analysis.h"
 
 #include "analysis/concordance/concordance_pattern_search.h"
+#include "analysis/index/concordance_hints.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/item_roles_and_limits.h"
@@ -171,6 +172,13 @@ private:
 
 enum class SpanSource { indexed, pattern, matcher, span_cache };
 
+// A file to scan: a group of corpus rows, or a source record.
+struct ScanFile {
+    QString name;
+    const CorpusFileGroup *group = nullptr;
+    analysis_index::SourceRecordPtr record;
+};
+
 // A file made ready ahead of the scan.
 struct PreparedFile {
     ConcordanceFileText file;
@@ -294,6 +302,7 @@ private:
     bool scan_file(size_t file_position, PreparedFile prepared);
     OffsetArrayPtr keep_between_word_limit(const ConcordanceFileText &file, const OffsetArrayPtr &spans) const;
     void learn_postings(const ConcordanceFileText &file, const ConcordanceFlatSpans &spans);
+    std::vector<std::u32string> write_back_learned_postings();
     bool add_rows(size_t file_position, int64_t file_index, const ConcordanceFileText &file,
                   ConcordanceFlatSpans spans);
 
@@ -312,7 +321,9 @@ private:
     bool can_reuse_single_token_spans_ = false;
     QSet<QString> selected_speaker_names_;
     bool lazy_single_token_results_ = false;
-    std::vector<CorpusFileGroup> grouped_files_;
+    analysis_index::CorpusWordIndexPtr concordance_index_;
+    std::vector<CorpusFileGroup> corpus_groups_;
+    std::vector<ScanFile> grouped_files_;
     size_t file_total_ = 1;
     int last_progress_ = 1;
     std::unique_ptr<ConcordancePattern> pattern_;
@@ -356,8 +367,17 @@ PreparedFile ConcordanceSearchRun::prepare(size_t index, text_processing::Single
 {
     PreparedFile out;
     try {
-        out.file = prepare_file_from_rows(grouped_files_[index], in_.include_comments, in_.context_words.has_value(),
-                                          in_.keep_apostrophe_forms);
+        const ScanFile &scan = grouped_files_[index];
+        if (scan.record) {
+            out.file = prepare_file_from_record(scan.name, scan.record, in_.context_words.has_value());
+            if (in_.include_comments) {
+                // Without it a match inside a comment would not be flagged as one.
+                out.file.comment_masked_text = text_processing::mask_parenthetical_comments(out.file.source_text);
+            }
+        } else {
+            out.file = prepare_file_from_rows(*scan.group, in_.include_comments, in_.context_words.has_value(),
+                                              in_.keep_apostrophe_forms);
+        }
         if (out.file.source_text.size() > std::numeric_limits<uint32_t>::max()) {
             throw text_processing::OverflowError("text longer than the unsigned 32-bit offsets reach");
         }
@@ -591,6 +611,39 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
     return add_rows(file_position, file_index, file, std::move(match_spans));
 }
 
+std::vector<std::u32string> ConcordanceSearchRun::write_back_learned_postings()
+{
+    std::vector<std::u32string> completed;
+    if (!learned_match_spans_) {
+        return completed;
+    }
+    analysis_index::CorpusWordIndex &index = *concordance_index_;
+    std::lock_guard<std::recursive_mutex> lock(index.lock());
+    for (const std::u32string &token : learned_tokens_) {
+        const SpanMap &token_spans = learned_match_spans_->at(token);
+        QSet<QString> expected_files;
+        std::optional<analysis_index::WordId> word = index.words().find(token);
+        if (word) {
+            if (const analysis_index::FileNamesPtr *names = index.candidate_files().get(*word)) {
+                expected_files = QSet<QString>((*names)->begin(), (*names)->end());
+            }
+        }
+        QSet<QString> found_files;
+        for (const auto &entry : token_spans) {
+            found_files.insert(entry.first);
+        }
+        if (expected_files != found_files) {
+            continue;
+        }
+        if (!word) {
+            word = index.word_table()->intern(token);
+        }
+        index.record_learned_posting(*word, token_spans);
+        completed.push_back(token);
+    }
+    return completed;
+}
+
 void ConcordanceSearchRun::run()
 {
     const double start_time = wall_clock_seconds();
@@ -598,12 +651,18 @@ void ConcordanceSearchRun::run()
         return;
     }
     mixin_.emit_concordance_progress(1);
-    mixin_._concordance_index_learn_tokens.clear();
+    concordance_index_ = mixin_._prepare_indexed_concordance();
     if (checkpoint()) {
         return;
     }
 
     learned_tokens_ = mixin_._concordance_index_learn_tokens;
+    if (concordance_index_ && !learned_tokens_.empty()) {
+        learned_match_spans_.emplace();
+        for (const std::u32string &token : learned_tokens_) {
+            learned_match_spans_->try_emplace(token);
+        }
+    }
     learned_token_set_.insert(learned_tokens_.begin(), learned_tokens_.end());
 
     std::vector<std::u32string> search_query_tokens;
@@ -660,12 +719,34 @@ void ConcordanceSearchRun::run()
         apply_hint(*in_.candidate_file_names);
     }
 
-    std::optional<QSet<QString>> scan_set;
-    if (scan_file_names) {
-        scan_set = QSet<QString>(scan_file_names->begin(), scan_file_names->end());
+    if (in_.candidate_source_cache) {
+        // Records are taken in the order of the names; names without one are skipped.
+        const SourceRecordMap &records = *in_.candidate_source_cache;
+        auto take = [&](const QString &name) {
+            if (const analysis_index::SourceRecordPtr *record = records.get(name)) {
+                grouped_files_.push_back(ScanFile{name, nullptr, *record});
+            }
+        };
+        if (scan_file_names) {
+            for (const QString &name : *scan_file_names) {
+                take(name);
+            }
+        } else {
+            for (const auto &entry : records) {
+                take(entry.first);
+            }
+        }
+    } else {
+        std::optional<QSet<QString>> scan_set;
+        if (scan_file_names) {
+            scan_set = QSet<QString>(scan_file_names->begin(), scan_file_names->end());
+        }
+        const CorpusTablePtr table = in_.org_df ? in_.org_df : empty_corpus_table();
+        corpus_groups_ = group_rows_by_file(*table, scan_set);
+        for (const CorpusFileGroup &group : corpus_groups_) {
+            grouped_files_.push_back(ScanFile{group.file_name, &group, nullptr});
+        }
     }
-    const CorpusTablePtr table = in_.org_df ? in_.org_df : empty_corpus_table();
-    grouped_files_ = group_rows_by_file(*table, scan_set);
     const bool empty_scope = grouped_files_.empty();
     file_total_ = std::max<size_t>(1, grouped_files_.size());
     if (checkpoint()) {
@@ -678,6 +759,7 @@ void ConcordanceSearchRun::run()
     result->keep_apostrophe_forms = in_.keep_apostrophe_forms;
     result->match_mode = in_.match_mode;
     result->search_query = in_.search_query;
+    result->word_count_index = concordance_index_;
 
     if (empty_scope) {
         const double time_taken = wall_clock_seconds() - start_time;
@@ -727,10 +809,14 @@ void ConcordanceSearchRun::run()
         return;
     }
 
+    std::vector<std::u32string> completed = write_back_learned_postings();
     result->rows = lazy_single_token_results_ ? ConcordanceRowSequencePtr(lazy_rows_)
                                               : ConcordanceRowSequencePtr(row_list_);
     result->files = result_files_;
-    result->learned_concordance_index_tokens = std::vector<std::u32string>();
+    if (completed.size() == 1) {
+        result->learned_concordance_index_token = completed.front();
+    }
+    result->learned_concordance_index_tokens = std::move(completed);
     QObject *made = mixin_._new_concordance_model(result);
     mixin_.concordance_result = result;
     const double time_taken = wall_clock_seconds() - start_time;
@@ -805,5 +891,102 @@ TokenSpanResult ConcordanceAnalysisMixin::_find_concordance_token_matches(const 
 }
 
 int ConcordanceAnalysisMixin::_analysis_progress_step() const { return ANALYSIS_PROGRESS_STEP; }
+
+analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_available_word_count_index() { return word_count_index; }
+
+analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_concordance()
+{
+    ConcordanceSearchInputs &in = concordance_inputs;
+    _concordance_index_learn_tokens.clear();
+    if (in.include_comments || in.match_mode == MatchMode::between_markers || !in.search_query) {
+        return nullptr;
+    }
+    analysis_index::CorpusWordIndexPtr index = _available_word_count_index();
+    if (!index || !analysis_index::supports(*index, in.word_list_baseline_cache_key)) {
+        return nullptr;
+    }
+    const bool complete_corpus_scope =
+        !in.file_names_to_search && (!in.speaker_names_to_search || in.speaker_names_to_search->isEmpty()) &&
+        !in.candidate_file_names && !in.candidate_match_spans && !in.candidate_phrase_anchor_spans;
+    analysis_index::FileNameList file_names;
+    if (in.file_names_to_search) {
+        file_names = std::vector<QString>(in.file_names_to_search->begin(), in.file_names_to_search->end());
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(index->lock());
+        std::optional<analysis_index::ConcordanceHints> hints = analysis_index::concordance_hints(
+            *index, *in.search_query, in.match_mode, in.exclude_exact, in.partial_final_word, file_names);
+        if (!hints) {
+            return nullptr;
+        }
+        const std::vector<QString> &derived_files = hints->candidate_file_names;
+        if (!in.candidate_file_names) {
+            in.candidate_file_names = QStringList(derived_files.begin(), derived_files.end());
+        } else {
+            const QSet<QString> allowed(derived_files.begin(), derived_files.end());
+            QStringList narrowed;
+            for (const QString &name : *in.candidate_file_names) {
+                if (allowed.contains(name)) {
+                    narrowed << name;
+                }
+            }
+            in.candidate_file_names = narrowed;
+        }
+        if (!in.candidate_match_spans && hints->candidate_match_spans) {
+            in.candidate_match_spans.emplace(*hints->candidate_match_spans);
+        }
+        if (!in.candidate_phrase_anchor_spans) {
+            if (hints->candidate_phrase_anchor_spans) {
+                in.candidate_phrase_anchor_spans.emplace(*hints->candidate_phrase_anchor_spans);
+            }
+            in.candidate_phrase_anchor_index = std::max<int64_t>(0, hints->candidate_phrase_anchor_index.value_or(0));
+        }
+        if (complete_corpus_scope && !hints->learn_index_tokens.empty() && !hints->candidate_match_spans) {
+            _concordance_index_learn_tokens = hints->learn_index_tokens;
+        }
+    }
+    if (in.candidate_source_cache || in.context_words) {
+        return index;
+    }
+    const QStringList names = in.candidate_file_names.value_or(QStringList());
+    QSet<QString> missing;
+    {
+        std::lock_guard<std::recursive_mutex> lock(index->lock());
+        for (const QString &name : names) {
+            if (!index->source_cache().contains(name) && !index->concordance_source_cache().contains(name)) {
+                missing.insert(name);
+            }
+        }
+    }
+    if (!missing.isEmpty()) {
+        // Built without the lock: only the merge below touches the index.
+        const CorpusTablePtr table = in.org_df ? in.org_df : empty_corpus_table();
+        SourceRecordMap prepared;
+        for (const CorpusFileGroup &group : group_rows_by_file(*table, missing)) {
+            if (finish_cancelled_concordance_work()) {
+                return nullptr;
+            }
+            auto [lines, line_numbers] = group_lines(group);
+            prepared.insert_or_assign(group.file_name,
+                                      analysis_index::build_concordance_source_record(lines, std::move(line_numbers)));
+        }
+        std::lock_guard<std::recursive_mutex> lock(index->lock());
+        index->add_concordance_source_records(prepared);
+    }
+    std::lock_guard<std::recursive_mutex> lock(index->lock());
+    SourceRecordMap combined;
+    for (const QString &name : names) {
+        const analysis_index::SourceRecordPtr *record = index->source_cache().get(name);
+        if (record == nullptr) {
+            record = index->concordance_source_cache().get(name);
+        }
+        if (record == nullptr) {
+            return index;
+        }
+        combined.insert_or_assign(name, *record);
+    }
+    in.candidate_source_cache.emplace(std::move(combined));
+    return index;
+}
 
 }  // namespace veldran::concordance

@@ -14,6 +14,7 @@
 #include "analysis/concordance/concordance_file_scan.h"
 #include "analysis/concordance/concordance_results.h"
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 #include "analysis/text/token_search.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
@@ -33,7 +34,9 @@ class QThread;
 namespace veldran::concordance {
 
 // File name to span array (start, end, start, end, ... in text order).
-using SpanMap = OrderedMap<QString, OffsetArrayPtr>;
+using SpanMap = analysis_index::Posting;
+// File name to the source record a search may take a file's text and positions from.
+using SourceRecordMap = analysis_index::ByName<analysis_index::SourceRecordPtr>;
 
 // What a search reads, set when the worker is made. Absent and empty differ: an absent
 // file list, speaker list or hint means no restriction, an empty candidate list scans no
@@ -62,6 +65,9 @@ struct ConcordanceSearchInputs {
     std::optional<SpanMap> candidate_match_spans;
     std::optional<SpanMap> candidate_phrase_anchor_spans;
     int64_t candidate_phrase_anchor_index = 0;
+    std::optional<SourceRecordMap> candidate_source_cache;
+    // The key a word index must have been built for to serve this search.
+    analysis_index::CacheKey word_list_baseline_cache_key;
     int64_t concordance_request_id = 0;
 };
 
@@ -79,6 +85,8 @@ struct ConcordanceResult {
     // empty scope.
     std::optional<std::vector<std::u32string>> learned_concordance_index_tokens;
     std::optional<std::u32string> learned_concordance_index_token;
+    // The word index the search used, which holds what it learned.
+    analysis_index::CorpusWordIndexPtr word_count_index;
 };
 using ConcordanceResultPtr = std::shared_ptr<ConcordanceResult>;
 
@@ -99,6 +107,9 @@ public:
     void emit_concordance_results(int64_t token_count, double time_taken, QObject *result_model);
     // The search; every input is in `concordance_inputs`.
     void process_concordance_results();
+    // Takes a word index that supports the search, narrows the hints with its answers and
+    // makes ready a source record per candidate file; none when the search runs without.
+    analysis_index::CorpusWordIndexPtr _prepare_indexed_concordance();
 
     ConcordanceSearchInputs concordance_inputs;
     // Words whose postings the search learns; set by the indexed preparation.
@@ -125,6 +136,12 @@ protected:
     virtual text_processing::TokenSpanResult _find_concordance_token_matches(
         const CodePointText &text, const QString &query, const text_processing::TokenMatchOptions &options);
     virtual int _analysis_progress_step() const;
+    // The word index this run may use: the worker's, or one it loads from its cache file.
+    virtual analysis_index::CorpusWordIndexPtr _available_word_count_index();
+
+public:
+    // The worker's word index, if it holds one.
+    analysis_index::CorpusWordIndexPtr word_count_index;
 
 private:
     friend class ConcordanceSearchRun;

@@ -159,6 +159,36 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
     return file;
 }
 
+ConcordanceFileText prepare_file_from_record(const QString &name, const analysis_index::SourceRecordPtr &record_ptr,
+                                             bool word_positions)
+{
+    const analysis_index::ConcordanceSourceRecord &record = *record_ptr;
+    ConcordanceFileText file;
+    file.name = name;
+    file.source_text = record.text;
+    // The record's arrays are shared, not copied: each pointer keeps the record alive.
+    file.line_starts = OffsetArrayPtr(record_ptr, &record.line_starts);
+    file.line_numbers = LineNumberArrayPtr(record_ptr, &record.line_numbers);
+    file.speaker_starts = OffsetArrayPtr(record_ptr, &record.speaker_starts);
+    auto names = std::make_shared<SpeakerNameArray>();
+    names->reserve(record.speaker_names.size());
+    for (const std::u32string &code : record.speaker_names) {
+        names->push_back(qstring_from_code_points(code));
+    }
+    file.speaker_names = std::move(names);
+    // A record that finds its tokens in its text is tokenised only when the contexts need
+    // them; stored positions cost nothing to pass on.
+    if (word_positions || !record.token_positions.derived()) {
+        const analysis_index::TokenArrays tokens = record.token_arrays();
+        file.context_token_starts = tokens.starts ? tokens.starts : std::make_shared<const OffsetArray>();
+        file.context_token_ends = tokens.ends ? tokens.ends : file.context_token_starts;
+    } else {
+        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_ends = file.context_token_starts;
+    }
+    return file;
+}
+
 int64_t StartCursor::place(const OffsetArray &starts, int64_t start, int64_t previous_start)
 {
     if (start >= previous_start) {

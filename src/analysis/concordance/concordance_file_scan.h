@@ -6,6 +6,7 @@
 
 #include "analysis/concordance/concordance_results.h"
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/concordance_source_record.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 
@@ -89,6 +90,12 @@ std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const Co
 // only when `word_positions` is on.
 ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool include_comments, bool word_positions,
                                            bool keep_apostrophe_forms);
+
+// Text and positions of a file from its source record; no masked texts (the matcher masks
+// the text itself). Word positions come with the record: when contexts are counted in
+// words, or when the record stores them.
+ConcordanceFileText prepare_file_from_record(const QString &name, const analysis_index::SourceRecordPtr &record,
+                                             bool word_positions);
 
 // The walk that places ascending match starts on ascending line or speaker starts: forward
 // while the starts go up, an upper-bound search when they go back.

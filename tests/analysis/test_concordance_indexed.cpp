@@ -239,6 +239,48 @@ private slots:
         QCOMPARE(search.scanned_files(), QStringList{QStringLiteral("a")});
     }
 
+    void records_are_made_for_candidate_files_with_rows()
+    {
+        const Files files{{QStringLiteral("a"), QStringLiteral("go")}, {QStringLiteral("b"), QStringLiteral("go on")}};
+        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
+        {
+            // The corpus searched lost b: no record for it, so none is handed to the scan,
+            // but a's record stays with the index for later searches.
+            RecordingSearch search;
+            configure(search, {{QStringLiteral("a"), QStringLiteral("go")}}, QStringLiteral("go"));
+            search.word_count_index = index;
+            QVERIFY(search._prepare_indexed_concordance());
+            QVERIFY(!search.concordance_inputs.candidate_source_cache);
+            std::lock_guard<std::recursive_mutex> lock(index->lock());
+            QCOMPARE(index->concordance_source_cache().size(), size_t(1));
+        }
+        {
+            // No candidate file: an empty map of records, and nothing to scan.
+            RecordingSearch search;
+            configure(search, files, QStringLiteral("zebra"));
+            search.word_count_index = index;
+            QVERIFY(search._prepare_indexed_concordance());
+            QVERIFY(search.concordance_inputs.candidate_source_cache);
+            QVERIFY(search.concordance_inputs.candidate_source_cache->empty());
+        }
+    }
+
+    void a_pattern_search_over_source_records_masks_their_text()
+    {
+        const Files files{{QStringLiteral("a"), QStringLiteral("[THEN] then (than) than")}};
+        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention{false, true}, 1);
+        RecordingSearch search;
+        search.concordance_inputs.org_df = corpus_of(files);
+        search.concordance_inputs.pattern = QStringLiteral("th.n");
+        {
+            std::lock_guard<std::recursive_mutex> lock(index->lock());
+            search.concordance_inputs.candidate_source_cache.emplace(source_cache_for(*index));
+        }
+        search.process_concordance_results();
+        QCOMPARE(veldran::test::describe_rows(*search.concordance_result),
+                 (QStringList{QStringLiteral("0|a:1:THEN:7-11:00"), QStringLiteral("0|a:1:THEN:19-23:00")}));
+    }
+
     void a_cancel_while_records_are_built_leaves_the_index_alone()
     {
         const Files files{{QStringLiteral("a"), QStringLiteral("go")}};

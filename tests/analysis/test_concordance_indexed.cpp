@@ -179,12 +179,11 @@ private slots:
 
     void learned_postings_are_written_only_when_complete()
     {
-        // The index was built when c also held "go"; the corpus searched no longer does.
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(
-            *corpus_of({{QStringLiteral("a"), QStringLiteral("go")},
-                        {QStringLiteral("b"), QStringLiteral("go go")},
-                        {QStringLiteral("c"), QStringLiteral("go")}}),
-            key_for(true, false), Retention(), 1);
+        // The index was built when c also held "go"; the first corpus searched no longer does.
+        const Files all_three{{QStringLiteral("a"), QStringLiteral("go")},
+                              {QStringLiteral("b"), QStringLiteral("go go")},
+                              {QStringLiteral("c"), QStringLiteral("go")}};
+        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(all_three), key_for(true, false), Retention(), 1);
         {
             RecordingSearch search;
             configure(search, {{QStringLiteral("a"), QStringLiteral("go")}, {QStringLiteral("b"), QStringLiteral("go go")}},
@@ -198,11 +197,7 @@ private slots:
         }
         {
             RecordingSearch search;
-            configure(search,
-                      {{QStringLiteral("a"), QStringLiteral("go")},
-                       {QStringLiteral("b"), QStringLiteral("go go")},
-                       {QStringLiteral("c"), QStringLiteral("go")}},
-                      QStringLiteral("go"));
+            configure(search, all_three, QStringLiteral("go"));
             search.word_count_index = index;
             search.process_concordance_results();
             QCOMPARE(texts(*search.concordance_result->learned_concordance_index_tokens), QStringLiteral("go"));
@@ -215,11 +210,7 @@ private slots:
         {
             // Now the index answers with spans: no matcher run.
             RecordingSearch search;
-            configure(search,
-                      {{QStringLiteral("a"), QStringLiteral("go")},
-                       {QStringLiteral("b"), QStringLiteral("go go")},
-                       {QStringLiteral("c"), QStringLiteral("go")}},
-                      QStringLiteral("go"));
+            configure(search, all_three, QStringLiteral("go"));
             search.word_count_index = index;
             search.process_concordance_results();
             QCOMPARE(search.matcher_calls.load(), 0);

@@ -296,6 +296,7 @@ private:
     bool checkpoint() { return mixin_.finish_cancelled_concordance_work(); }
     void consider_progress(int candidate);
     PreparedFile prepare(size_t index, text_processing::SingleTokenMatchCache &cache);
+    PreparedFile prepare_and_match(size_t index, text_processing::SingleTokenMatchCache &cache);
     OffsetArrayPtr run_matcher(const ConcordanceFileText &file, const OffsetArray *anchor_spans,
                                text_processing::SingleTokenMatchCache &cache);
     // Returns false when the search was cancelled.
@@ -355,7 +356,7 @@ OffsetArrayPtr ConcordanceSearchRun::run_matcher(const ConcordanceFileText &file
     options.anchor_spans = anchor_spans;
     options.anchor_token_index = in_.candidate_phrase_anchor_index;
     options.preprocessed_searchable_text = file.searchable_text ? &*file.searchable_text : nullptr;
-    options.preprocessed_comment_masked_text = file.speaker_search_text ? &*file.speaker_search_text : nullptr;
+    options.preprocessed_comment_masked_text = file.comment_masked_text ? &*file.comment_masked_text : nullptr;
     options.preprocessed_speaker_starts = file.speaker_starts.get();
     options.single_token_match_cache = &cache;
     options.cancel_requested = ahead_cancelled_;
@@ -364,6 +365,15 @@ OffsetArrayPtr ConcordanceSearchRun::run_matcher(const ConcordanceFileText &file
 }
 
 PreparedFile ConcordanceSearchRun::prepare(size_t index, text_processing::SingleTokenMatchCache &cache)
+{
+    PreparedFile out = prepare_and_match(index, cache);
+    // The masked copies served the matcher; a file waiting for the scan keeps only what
+    // its rows need.
+    out.file.searchable_text.reset();
+    return out;
+}
+
+PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processing::SingleTokenMatchCache &cache)
 {
     PreparedFile out;
     try {
@@ -829,7 +839,9 @@ void ConcordanceSearchRun::run()
 
 int default_concordance_scan_threads()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // Each scanning thread works on about three copies of one text at a time; four keep
+    // that small beside the rows of a large result while scanning near memory speed.
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
 }
 
 ConcordanceAnalysisMixin::ConcordanceAnalysisMixin() : concordance_scan_threads(default_concordance_scan_threads())

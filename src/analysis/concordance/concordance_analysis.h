@@ -171,7 +171,7 @@ private:
     int64_t current_ = 0;
 };
 
-// Threads used to scan ahead when the worker sets none: the machine's cores, at most 8.
+// Threads used to scan ahead when the worker sets none: the machine's cores, at most 4.
 int default_concordance_scan_threads();
 
 }  // namespace veldran::concordance

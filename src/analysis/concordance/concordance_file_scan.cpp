@@ -153,9 +153,8 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
         file.context_token_ends = file.context_token_starts;
     }
     if (include_comments) {
-        file.comment_masked_text = speaker_search_text;
+        file.comment_masked_text = std::move(speaker_search_text);
     }
-    file.speaker_search_text = std::move(speaker_search_text);
     return file;
 }
 

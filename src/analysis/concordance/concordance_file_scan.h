@@ -43,9 +43,8 @@ struct ConcordanceFileText {
     SpeakerNameArrayPtr speaker_names;
     OffsetArrayPtr context_token_starts;
     OffsetArrayPtr context_token_ends;
-    // Comments masked (speaker codes kept); the comment-masked text of the comment flag
-    // when comments are searched; the text the matcher searches.
-    std::optional<CodePointText> speaker_search_text;
+    // Comments masked (speaker codes kept), for the comment flag: only when comments are
+    // searched. The text the matcher searches.
     std::optional<CodePointText> comment_masked_text;
     std::optional<CodePointText> searchable_text;
 };

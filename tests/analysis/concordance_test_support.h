@@ -112,14 +112,30 @@ public:
     QString word()
     {
         static const QStringList words{
-            QStringLiteral("the"),         QStringLiteral("The"),          QStringLiteral("THE"),
-            QStringLiteral("then"),        QStringLiteral("other"),        QStringLiteral("walk"),
-            QStringLiteral("walked"),      QStringLiteral("sidewalk"),     QStringLiteral("talk"),
-            QStringLiteral("we're"),       QStringLiteral("we\u2019re"),   QStringLiteral("well-known"),
-            QStringLiteral("stra\u00DFe"), QStringLiteral("strasse"),      QStringLiteral("caf\u00E9"),
-            QStringLiteral("cafe\u0301"),  QStringLiteral("\u0434\u043E\u043C"), QStringLiteral("\U0001D49C\u0062"),
-            QStringLiteral("a"),           QStringLiteral("go"),           QStringLiteral("Go"),
-            QStringLiteral("u.s.a"),       QStringLiteral("x1"),           QStringLiteral("1999"),
+            QStringLiteral("the"),
+            QStringLiteral("The"),
+            QStringLiteral("THE"),
+            QStringLiteral("then"),
+            QStringLiteral("other"),
+            QStringLiteral("walk"),
+            QStringLiteral("walked"),
+            QStringLiteral("sidewalk"),
+            QStringLiteral("talk"),
+            QStringLiteral("we're"),
+            QStringLiteral("we\u2019re"),
+            QStringLiteral("well-known"),
+            QStringLiteral("stra\u00DFe"),
+            QStringLiteral("strasse"),
+            QStringLiteral("caf\u00E9"),
+            QStringLiteral("cafe\u0301"),
+            QStringLiteral("\u0434\u043E\u043C"),
+            QStringLiteral("\U0001D49C\u0062"),
+            QStringLiteral("a"),
+            QStringLiteral("go"),
+            QStringLiteral("Go"),
+            QStringLiteral("u.s.a"),
+            QStringLiteral("x1"),
+            QStringLiteral("1999"),
         };
         return words[static_cast<int>(random_.bounded(static_cast<quint32>(words.size())))];
     }

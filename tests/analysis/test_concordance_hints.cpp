@@ -23,7 +23,10 @@ CorpusWordIndexPtr index_of(const std::vector<std::pair<QString, QString>> &file
     return CorpusWordIndex::build(*corpus_of(files), search_key(), Retention{spans, sources}, 1);
 }
 
-QString joined(const std::vector<QString> &names) { return QStringList(names.begin(), names.end()).join(QLatin1Char(' ')); }
+QString joined(const std::vector<QString> &names)
+{
+    return QStringList(names.begin(), names.end()).join(QLatin1Char(' '));
+}
 
 QString joined(const std::vector<std::u32string> &words)
 {
@@ -79,20 +82,20 @@ private slots:
         QTest::addColumn<QString>("files");
 
         QTest::newRow("equals") << QStringLiteral("equals") << false << QStringLiteral("walk") << QStringLiteral("a");
-        QTest::newRow("equals ignores exclude_exact") << QStringLiteral("equals") << true << QStringLiteral("walk")
-                                                      << QStringLiteral("a");
+        QTest::newRow("equals ignores exclude_exact")
+            << QStringLiteral("equals") << true << QStringLiteral("walk") << QStringLiteral("a");
         QTest::newRow("starts_with") << QStringLiteral("starts_with") << false << QStringLiteral("walk walked")
                                      << QStringLiteral("a b");
-        QTest::newRow("starts_with, exact excluded") << QStringLiteral("starts_with") << true
-                                                     << QStringLiteral("walked") << QStringLiteral("b");
+        QTest::newRow("starts_with, exact excluded")
+            << QStringLiteral("starts_with") << true << QStringLiteral("walked") << QStringLiteral("b");
         QTest::newRow("ends_with") << QStringLiteral("ends_with") << false << QStringLiteral("walk sidewalk")
                                    << QStringLiteral("a c");
-        QTest::newRow("ends_with, exact excluded") << QStringLiteral("ends_with") << true << QStringLiteral("sidewalk")
-                                                   << QStringLiteral("c");
+        QTest::newRow("ends_with, exact excluded")
+            << QStringLiteral("ends_with") << true << QStringLiteral("sidewalk") << QStringLiteral("c");
         QTest::newRow("anywhere") << QStringLiteral("anywhere") << false << QStringLiteral("walk walked sidewalk")
                                   << QStringLiteral("a b c");
-        QTest::newRow("anywhere, exact excluded") << QStringLiteral("anywhere") << true
-                                                  << QStringLiteral("walked sidewalk") << QStringLiteral("b c");
+        QTest::newRow("anywhere, exact excluded")
+            << QStringLiteral("anywhere") << true << QStringLiteral("walked sidewalk") << QStringLiteral("b c");
     }
     void vocabulary_walk()
     {
@@ -100,12 +103,12 @@ private slots:
         QFETCH(bool, exclude_exact);
         QFETCH(QString, learned);
         QFETCH(QString, files);
-        const CorpusWordIndexPtr index =
-            index_of({{QStringLiteral("a"), QStringLiteral("walk talk")},
-                      {QStringLiteral("b"), QStringLiteral("walked")},
-                      {QStringLiteral("c"), QStringLiteral("sidewalk")}});
+        const CorpusWordIndexPtr index = index_of({{QStringLiteral("a"), QStringLiteral("walk talk")},
+                                                   {QStringLiteral("b"), QStringLiteral("walked")},
+                                                   {QStringLiteral("c"), QStringLiteral("sidewalk")}});
         // Capitals and a curly apostrophe normalise as the index does.
-        const auto hints = concordance_hints(*index, QStringLiteral("WALK"), text_processing::match_mode_from_name(mode.toStdString()), exclude_exact);
+        const auto hints = concordance_hints(*index, QStringLiteral("WALK"),
+                                             text_processing::match_mode_from_name(mode.toStdString()), exclude_exact);
         QVERIFY(hints);
         QCOMPARE(joined(hints->learn_index_tokens), learned);
         QCOMPARE(joined(hints->candidate_file_names), files);
@@ -119,8 +122,7 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("learned");
 
-        QTest::newRow("512 words, 500000 occurrences") << 512 << qint64(500000) << QStringLiteral("starts_with")
-                                                       << 512;
+        QTest::newRow("512 words, 500000 occurrences") << 512 << qint64(500000) << QStringLiteral("starts_with") << 512;
         QTest::newRow("513 words") << 513 << qint64(500000) << QStringLiteral("starts_with") << 0;
         QTest::newRow("500001 occurrences") << 512 << qint64(500001) << QStringLiteral("starts_with") << 0;
         QTest::newRow("an exact word whatever its count") << 1 << qint64(600000) << QStringLiteral("equals") << 1;
@@ -146,10 +148,10 @@ private slots:
 
         // Counts: the 4, old 2, man 2, cat 1, dog 1.
         QTest::newRow("rarest word") << QStringLiteral("the cat") << false << 1 << QStringLiteral("b");
-        QTest::newRow("equal counts: the earlier word") << QStringLiteral("the old man") << false << 1
-                                                        << QStringLiteral("a b");
-        QTest::newRow("a partial last word is never the anchor") << QStringLiteral("the old ma") << true << 1
-                                                                 << QStringLiteral("a b");
+        QTest::newRow("equal counts: the earlier word")
+            << QStringLiteral("the old man") << false << 1 << QStringLiteral("a b");
+        QTest::newRow("a partial last word is never the anchor")
+            << QStringLiteral("the old ma") << true << 1 << QStringLiteral("a b");
         QTest::newRow("partial last word widens to words beginning with it")
             << QStringLiteral("the ca") << true << 0 << QStringLiteral("b");
         QTest::newRow("unknown first word") << QStringLiteral("zzz the") << false << -1 << QString();
@@ -161,11 +163,10 @@ private slots:
         QFETCH(bool, partial);
         QFETCH(int, anchor);
         QFETCH(QString, files);
-        const CorpusWordIndexPtr index = index_of(
-            {{QStringLiteral("a"), QStringLiteral("the old man the")},
-             {QStringLiteral("b"), QStringLiteral("the old man the cat")},
-             {QStringLiteral("c"), QStringLiteral("dog")}},
-            true);
+        const CorpusWordIndexPtr index = index_of({{QStringLiteral("a"), QStringLiteral("the old man the")},
+                                                   {QStringLiteral("b"), QStringLiteral("the old man the cat")},
+                                                   {QStringLiteral("c"), QStringLiteral("dog")}},
+                                                  true);
         const auto hints = concordance_hints(*index, query, text_processing::MatchMode::equals, false, partial);
         QCOMPARE(joined(hints->candidate_file_names), files);
         QVERIFY(hints->learn_index_tokens.empty());
@@ -181,8 +182,8 @@ private slots:
 
     void phrase_without_complete_words_narrows_only()
     {
-        const CorpusWordIndexPtr index =
-            index_of({{QStringLiteral("a"), QStringLiteral("the old man")}, {QStringLiteral("b"), QStringLiteral("the")}});
+        const CorpusWordIndexPtr index = index_of(
+            {{QStringLiteral("a"), QStringLiteral("the old man")}, {QStringLiteral("b"), QStringLiteral("the")}});
         const auto hints = concordance_hints(*index, QStringLiteral("the old"));
         QCOMPARE(joined(hints->candidate_file_names), QStringLiteral("a"));
         QVERIFY(!hints->candidate_phrase_anchor_spans);
@@ -193,7 +194,8 @@ private slots:
     void complete_words_give_merged_spans()
     {
         const CorpusWordIndexPtr index = index_of(
-            {{QStringLiteral("a"), QStringLiteral("walked walk")}, {QStringLiteral("b"), QStringLiteral("talk")}}, true);
+            {{QStringLiteral("a"), QStringLiteral("walked walk")}, {QStringLiteral("b"), QStringLiteral("talk")}},
+            true);
         const auto hints = concordance_hints(*index, QStringLiteral("walk"), text_processing::MatchMode::starts_with);
         QVERIFY(hints->candidate_match_spans);
         QCOMPARE(spans_of(*hints->candidate_match_spans), QStringLiteral("a=0,6,7,11"));
@@ -205,7 +207,8 @@ private slots:
         const CorpusWordIndexPtr index = index_of({{QStringLiteral("a"), QStringLiteral("walk")}});
         QVERIFY(!concordance_hints(*index, QStringLiteral("a b"), text_processing::MatchMode::between_markers));
         QVERIFY(!concordance_hints(*index, QString(), text_processing::MatchMode::between_markers));
-        for (const QString &query : {QString(), QStringLiteral("..."), QStringLiteral("[A]"), QStringLiteral("(walk)")}) {
+        for (const QString &query :
+             {QString(), QStringLiteral("..."), QStringLiteral("[A]"), QStringLiteral("(walk)")}) {
             const auto hints = concordance_hints(*index, query);
             QVERIFY(hints);
             QVERIFY(hints->candidate_file_names.empty() && hints->learn_index_tokens.empty());
@@ -215,8 +218,8 @@ private slots:
         const auto unknown = concordance_hints(*index, QStringLiteral("zebra"));
         QVERIFY(unknown->candidate_file_names.empty() && unknown->learn_index_tokens.empty());
         // A scope of texts the index does not hold: no candidate files.
-        const auto outside = concordance_hints(*index, QStringLiteral("walk"), text_processing::MatchMode::equals, false, false,
-                                               std::vector<QString>{QStringLiteral("zz")});
+        const auto outside = concordance_hints(*index, QStringLiteral("walk"), text_processing::MatchMode::equals,
+                                               false, false, std::vector<QString>{QStringLiteral("zz")});
         QVERIFY(outside->candidate_file_names.empty());
     }
 };

@@ -12,10 +12,10 @@
 using namespace veldran;
 using namespace veldran::concordance;
 using namespace veldran::analysis_index;
+using text_processing::MatchMode;
 using veldran::test::corpus_of;
 using veldran::test::RecordingSearch;
 using veldran::test::u;
-using text_processing::MatchMode;
 
 namespace {
 
@@ -131,14 +131,16 @@ private slots:
         const Files files{{QStringLiteral("a"), QStringLiteral("go")},
                           {QStringLiteral("b"), QStringLiteral("go")},
                           {QStringLiteral("c"), QStringLiteral("stop")}};
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
+        const CorpusWordIndexPtr index =
+            CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
         RecordingSearch search;
         configure(search, files, QStringLiteral("go"));
         search.word_count_index = index;
         search.concordance_inputs.candidate_file_names =
             QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")};
         QVERIFY(search._prepare_indexed_concordance() == index);
-        QCOMPARE(*search.concordance_inputs.candidate_file_names, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(*search.concordance_inputs.candidate_file_names,
+                 (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         // A one-shot hint: nothing is learned.
         QVERIFY(search._concordance_index_learn_tokens.empty());
         QVERIFY(search.concordance_inputs.candidate_source_cache);
@@ -183,10 +185,12 @@ private slots:
         const Files all_three{{QStringLiteral("a"), QStringLiteral("go")},
                               {QStringLiteral("b"), QStringLiteral("go go")},
                               {QStringLiteral("c"), QStringLiteral("go")}};
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(all_three), key_for(true, false), Retention(), 1);
+        const CorpusWordIndexPtr index =
+            CorpusWordIndex::build(*corpus_of(all_three), key_for(true, false), Retention(), 1);
         {
             RecordingSearch search;
-            configure(search, {{QStringLiteral("a"), QStringLiteral("go")}, {QStringLiteral("b"), QStringLiteral("go go")}},
+            configure(search,
+                      {{QStringLiteral("a"), QStringLiteral("go")}, {QStringLiteral("b"), QStringLiteral("go go")}},
                       QStringLiteral("go"));
             search.word_count_index = index;
             search.process_concordance_results();
@@ -220,7 +224,8 @@ private slots:
 
     void two_learned_words_name_no_single_word()
     {
-        const Files files{{QStringLiteral("a"), QStringLiteral("walk walked")}, {QStringLiteral("b"), QStringLiteral("talk")}};
+        const Files files{{QStringLiteral("a"), QStringLiteral("walk walked")},
+                          {QStringLiteral("b"), QStringLiteral("talk")}};
         RecordingSearch search;
         configure(search, files, QStringLiteral("walk"), MatchMode::starts_with);
         search.word_count_index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
@@ -233,7 +238,8 @@ private slots:
     void records_are_made_for_candidate_files_with_rows()
     {
         const Files files{{QStringLiteral("a"), QStringLiteral("go")}, {QStringLiteral("b"), QStringLiteral("go on")}};
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
+        const CorpusWordIndexPtr index =
+            CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
         {
             // The corpus searched lost b: no record for it, so none is handed to the scan,
             // but a's record stays with the index for later searches.
@@ -259,7 +265,8 @@ private slots:
     void a_pattern_search_over_source_records_masks_their_text()
     {
         const Files files{{QStringLiteral("a"), QStringLiteral("[THEN] then (than) than")}};
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention{false, true}, 1);
+        const CorpusWordIndexPtr index =
+            CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention{false, true}, 1);
         RecordingSearch search;
         search.concordance_inputs.org_df = corpus_of(files);
         search.concordance_inputs.pattern = QStringLiteral("th.n");
@@ -277,7 +284,8 @@ private slots:
         const Files files{{QStringLiteral("a"), QStringLiteral("go")}};
         RecordingSearch search;
         configure(search, files, QStringLiteral("go"));
-        const CorpusWordIndexPtr index = CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
+        const CorpusWordIndexPtr index =
+            CorpusWordIndex::build(*corpus_of(files), key_for(true, false), Retention(), 1);
         search.word_count_index = index;
         search.request_concordance_cancel();
         QVERIFY(!search._prepare_indexed_concordance());

@@ -56,7 +56,8 @@ QStringList reference_rows(const std::vector<std::pair<QString, QString>> &files
         options.exclude_exact = in.exclude_exact;
         options.partial_final_word = in.partial_final_word;
         options.include_comments = in.include_comments;
-        for (const auto &[start, end] : text_processing::find_token_matches(text, *in.search_query, options).to_list()) {
+        for (const auto &[start, end] :
+             text_processing::find_token_matches(text, *in.search_query, options).to_list()) {
             const bool between = in.match_mode == text_processing::MatchMode::between_markers;
             if (between && in.max_between_words != 0 &&
                 text_processing::count_words(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),

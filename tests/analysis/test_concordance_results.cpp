@@ -41,11 +41,12 @@ ConcordanceLazyRows lazy_rows(const std::vector<std::vector<uint32_t>> &blocks)
     auto line_starts = offsets({0, 12, 30});
     auto line_numbers = std::make_shared<const LineNumberArray>(LineNumberArray{7, 8, 9});
     auto speaker_starts = offsets({0, 40});
-    auto speaker_names = std::make_shared<const SpeakerNameArray>(SpeakerNameArray{QStringLiteral("A"), QStringLiteral("B")});
+    auto speaker_names =
+        std::make_shared<const SpeakerNameArray>(SpeakerNameArray{QStringLiteral("A"), QStringLiteral("B")});
     int64_t file_index = 0;
     for (const auto &block : blocks) {
-        rows.append_block(file_index++, ConcordanceFlatSpans(offsets(block)), line_starts, line_numbers,
-                          speaker_starts, speaker_names);
+        rows.append_block(file_index++, ConcordanceFlatSpans(offsets(block)), line_starts, line_numbers, speaker_starts,
+                          speaker_names);
     }
     return rows;
 }
@@ -176,8 +177,7 @@ private slots:
         QTest::newRow("at a line start") << lines << two_speakers << 12u << QStringLiteral("8 12 A");
         QTest::newRow("just before a line") << lines << two_speakers << 11u << QStringLiteral("7 0 A");
         QTest::newRow("after the last line start") << lines << two_speakers << 45u << QStringLiteral("9 30 B");
-        QTest::newRow("before the first line") << QVector<uint>{5, 12} << two_speakers << 2u
-                                               << QStringLiteral("7 5 A");
+        QTest::newRow("before the first line") << QVector<uint>{5, 12} << two_speakers << 2u << QStringLiteral("7 5 A");
         QTest::newRow("just before a code") << lines << two_speakers << 39u << QStringLiteral("9 30 A");
         QTest::newRow("at a code") << lines << two_speakers << 40u << QStringLiteral("9 30 B");
         QTest::newRow("before the first code") << lines << QVector<uint>{10} << 3u << QStringLiteral("7 0 ");
@@ -259,8 +259,7 @@ private slots:
         }
         QCOMPARE(read.join(QLatin1Char(' ')), iterated);
         const int64_t n = static_cast<int64_t>(order.size());
-        QCOMPARE(index_error_of([&] { order[n]; }) + QLatin1Char(' ') + index_error_of([&] { order[-n - 1]; }),
-                 errors);
+        QCOMPARE(index_error_of([&] { order[n]; }) + QLatin1Char(' ') + index_error_of([&] { order[-n - 1]; }), errors);
         if (n > 0) {
             QCOMPARE(order[-1], order[n - 1]);
         }

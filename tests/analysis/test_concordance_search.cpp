@@ -79,10 +79,10 @@ private slots:
         QTest::newRow("one word: lines, speakers, order across files")
             << QStringLiteral("the") << QStringLiteral("equals") << QString() << every << 0 << true
             << QStringLiteral("a.txt:1:A:4-7 a.txt:2:A:19-22 a.txt:3:B:31-34 b.txt:1::11-14 b.txt:2:C:19-22");
-        QTest::newRow("speaker scope on lazy rows") << QStringLiteral("the") << QStringLiteral("equals") << QString()
-                                                    << QStringList{QStringLiteral("A"), QStringLiteral("C")} << 0
-                                                    << true
-                                                    << QStringLiteral("a.txt:1:A:4-7 a.txt:2:A:19-22 b.txt:2:C:19-22");
+        QTest::newRow("speaker scope on lazy rows")
+            << QStringLiteral("the") << QStringLiteral("equals") << QString()
+            << QStringList{QStringLiteral("A"), QStringLiteral("C")} << 0 << true
+            << QStringLiteral("a.txt:1:A:4-7 a.txt:2:A:19-22 b.txt:2:C:19-22");
         QTest::newRow("the empty code keeps text before the first code")
             << QStringLiteral("the") << QStringLiteral("equals") << QString() << QStringList{QString()} << 0 << true
             << QStringLiteral("b.txt:1::11-14");
@@ -91,9 +91,9 @@ private slots:
         QTest::newRow("exact excluded: rows one per match")
             << QStringLiteral("th") << QStringLiteral("starts_with") << QStringLiteral("x") << every << 0 << false
             << QStringLiteral("a.txt:1:A:4-7 a.txt:2:A:19-22 a.txt:3:B:31-34 b.txt:1::11-14 b.txt:2:C:19-22");
-        QTest::newRow("phrase, speaker scope") << QStringLiteral("the cat") << QStringLiteral("equals") << QString()
-                                               << QStringList{QStringLiteral("A")} << 0 << false
-                                               << QStringLiteral("a.txt:1:A:4-11");
+        QTest::newRow("phrase, speaker scope")
+            << QStringLiteral("the cat") << QStringLiteral("equals") << QString() << QStringList{QStringLiteral("A")}
+            << 0 << false << QStringLiteral("a.txt:1:A:4-11");
         QTest::newRow("no query: the pattern") << QStringLiteral("<none>") << QStringLiteral("equals") << QString()
                                                << every << 0 << false << QStringLiteral("b.txt:1::11-15");
     }
@@ -147,30 +147,29 @@ private slots:
             << QStringLiteral("[A] we (see [B]) go\non") << QStringLiteral("go") << QStringLiteral("equals")
             << QString() << 0 << QStringLiteral("t:1:A:17-19");
         QTest::newRow("a match before the first code")
-            << QStringLiteral("hi there\n[A] hi") << QStringLiteral("hi") << QStringLiteral("equals") << QString()
-            << 0 << QStringLiteral("t:1::0-2 t:2:A:13-15");
-        QTest::newRow("comment searched: flagged") << QStringLiteral("[A] yes (laughs) laughs")
-                                                   << QStringLiteral("laughs") << QStringLiteral("equals")
-                                                   << QStringLiteral("i") << 0
-                                                   << QStringLiteral("t:1:A:9-15:comment t:1:A:17-23");
-        QTest::newRow("comment not searched") << QStringLiteral("[A] yes (laughs) laughs") << QStringLiteral("laughs")
-                                              << QStringLiteral("equals") << QString() << 0
-                                              << QStringLiteral("t:1:A:17-23");
+            << QStringLiteral("hi there\n[A] hi") << QStringLiteral("hi") << QStringLiteral("equals") << QString() << 0
+            << QStringLiteral("t:1::0-2 t:2:A:13-15");
+        QTest::newRow("comment searched: flagged")
+            << QStringLiteral("[A] yes (laughs) laughs") << QStringLiteral("laughs") << QStringLiteral("equals")
+            << QStringLiteral("i") << 0 << QStringLiteral("t:1:A:9-15:comment t:1:A:17-23");
+        QTest::newRow("comment not searched")
+            << QStringLiteral("[A] yes (laughs) laughs") << QStringLiteral("laughs") << QStringLiteral("equals")
+            << QString() << 0 << QStringLiteral("t:1:A:17-23");
         QTest::newRow("between markers: closed and open-ended")
             << QStringLiteral("<< a b >> x\n<< c d") << QStringLiteral("<< >>") << QStringLiteral("between_markers")
             << QString() << 0 << QStringLiteral("t:1::2-7 t:2::14-18:open");
         QTest::newRow("between markers: word limit")
-            << QStringLiteral("<a b> <a b c> <a (x y) b>") << QStringLiteral("< >")
-            << QStringLiteral("between_markers") << QString() << 2 << QStringLiteral("t:1::1-4 t:1::15-24");
-        QTest::newRow("between markers: no limit") << QStringLiteral("<a b> <a b c>") << QStringLiteral("< >")
-                                                   << QStringLiteral("between_markers") << QString() << 0
-                                                   << QStringLiteral("t:1::1-4 t:1::7-12");
+            << QStringLiteral("<a b> <a b c> <a (x y) b>") << QStringLiteral("< >") << QStringLiteral("between_markers")
+            << QString() << 2 << QStringLiteral("t:1::1-4 t:1::15-24");
+        QTest::newRow("between markers: no limit")
+            << QStringLiteral("<a b> <a b c>") << QStringLiteral("< >") << QStringLiteral("between_markers")
+            << QString() << 0 << QStringLiteral("t:1::1-4 t:1::7-12");
         QTest::newRow("we're is one word whatever the apostrophe option")
             << QStringLiteral("we're here") << QStringLiteral("we're") << QStringLiteral("equals")
             << QStringLiteral("s") << 0 << QString();
         QTest::newRow("a character above U+FFFF shifts one offset")
-            << QStringLiteral("\U0001F600 go go") << QStringLiteral("go") << QStringLiteral("equals") << QString()
-            << 0 << QStringLiteral("t:1::2-4 t:1::5-7");
+            << QStringLiteral("\U0001F600 go go") << QStringLiteral("go") << QStringLiteral("equals") << QString() << 0
+            << QStringLiteral("t:1::2-4 t:1::5-7");
     }
     void rows_of_one_text()
     {
@@ -209,8 +208,8 @@ private slots:
 
         QTest::newRow("10 files without matches")
             << 10 << QStringLiteral("nothing here") << QStringLiteral("1 10 20 30 40 50 60 70 80 90 99 100");
-        QTest::newRow("one file of 5000 matches") << 1 << QStringLiteral("abc ").repeated(5000)
-                                                  << QStringLiteral("1 40 81 99 100");
+        QTest::newRow("one file of 5000 matches")
+            << 1 << QStringLiteral("abc ").repeated(5000) << QStringLiteral("1 40 81 99 100");
     }
     void progress_sequences()
     {
@@ -270,9 +269,9 @@ private slots:
             in.org_df = corpus_of(files);
             in.search_query = QStringLiteral("the");
             in.file_names_to_search = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-            in.candidate_match_spans = SpanMap{
-                {QStringLiteral("b"), std::make_shared<const OffsetArray>(OffsetArray{0, 3})},
-                {QStringLiteral("c"), std::make_shared<const OffsetArray>(OffsetArray{4, 7})}};
+            in.candidate_match_spans =
+                SpanMap{{QStringLiteral("b"), std::make_shared<const OffsetArray>(OffsetArray{0, 3})},
+                        {QStringLiteral("c"), std::make_shared<const OffsetArray>(OffsetArray{4, 7})}};
             in.candidate_file_names = QStringList{QStringLiteral("c"), QStringLiteral("a")};
             search.process_concordance_results();
             QCOMPARE(search.scanned_files(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
@@ -334,8 +333,8 @@ private slots:
         // The same searchable text, but the opening marker stands in one speaker code only.
         RecordingSearch search;
         search.concordance_scan_threads = 0;
-        search.concordance_inputs.org_df = corpus_of({{QStringLiteral("a"), QStringLiteral("[x] a !")},
-                                                      {QStringLiteral("b"), QStringLiteral("[b] a !")}});
+        search.concordance_inputs.org_df = corpus_of(
+            {{QStringLiteral("a"), QStringLiteral("[x] a !")}, {QStringLiteral("b"), QStringLiteral("[b] a !")}});
         search.concordance_inputs.search_query = QStringLiteral("x !");
         search.concordance_inputs.match_mode = text_processing::MatchMode::between_markers;
         search.process_concordance_results();
@@ -472,12 +471,12 @@ private slots:
         QTest::addColumn<bool>("ready");
 
         QTest::newRow("contexts in characters") << QString() << QStringLiteral("[A] go on") << QString() << false;
-        QTest::newRow("contexts in words") << QStringLiteral("w") << QStringLiteral("[A] go (x) on")
-                                           << QStringLiteral("4 11") << true;
+        QTest::newRow("contexts in words")
+            << QStringLiteral("w") << QStringLiteral("[A] go (x) on") << QStringLiteral("4 11") << true;
         QTest::newRow("contexts in words, comments searched")
             << QStringLiteral("wi") << QStringLiteral("[A] go (x) on") << QStringLiteral("4 11") << true;
-        QTest::newRow("contexts in words, no word") << QStringLiteral("w") << QStringLiteral("[A] (x)") << QString()
-                                                    << false;
+        QTest::newRow("contexts in words, no word")
+            << QStringLiteral("w") << QStringLiteral("[A] (x)") << QString() << false;
     }
     void result_file_records()
     {
@@ -519,8 +518,8 @@ private slots:
         QTest::addColumn<bool>("keep_apostrophes");
         QTest::addColumn<QString>("tokens");
 
-        QTest::newRow("codes and comments blanked") << QStringLiteral("[A] we (see) go") << true
-                                                    << QStringLiteral("4-6 13-15");
+        QTest::newRow("codes and comments blanked")
+            << QStringLiteral("[A] we (see) go") << true << QStringLiteral("4-6 13-15");
         QTest::newRow("apostrophes kept") << QStringLiteral("we're") << true << QStringLiteral("0-5");
         QTest::newRow("apostrophes split") << QStringLiteral("we're") << false << QStringLiteral("0-2 3-5");
         QTest::newRow("nothing but annotations") << QStringLiteral("[A] (x)  ") << true << QString();
@@ -531,9 +530,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, keep_apostrophes);
         QFETCH(QString, tokens);
-        const auto prepared =
-            prepare_concordance_word_context_positions({{9, CodePointText(text)}, {3, CodePointText(text)}},
-                                                       keep_apostrophes, nullptr);
+        const auto prepared = prepare_concordance_word_context_positions(
+            {{9, CodePointText(text)}, {3, CodePointText(text)}}, keep_apostrophes, nullptr);
         QVERIFY(prepared);
         QCOMPARE(prepared->size(), size_t(2));
         QCOMPARE((*prepared)[0].source_index, int64_t(9));

@@ -27,7 +27,10 @@ CorpusWordIndexPtr three_texts(bool spans = false, bool sources = false)
                                   key(), Retention{spans, sources}, 1);
 }
 
-QString joined(const std::vector<QString> &names) { return QStringList(names.begin(), names.end()).join(QLatin1Char(' ')); }
+QString joined(const std::vector<QString> &names)
+{
+    return QStringList(names.begin(), names.end()).join(QLatin1Char(' '));
+}
 
 QString counts_text(const CorpusWordIndex &index, const CorpusCountMap &counts)
 {
@@ -125,10 +128,9 @@ private slots:
                                    << QStringLiteral("b.txt c.txt|2|1");
         QTest::newRow("texts the index does not hold") << QStringList{QStringLiteral("zz.txt")} << QStringList()
                                                        << QString() << QString() << QStringLiteral("|0|0");
-        QTest::newRow("one speaker, written two ways") << QStringList() << QStringList{QStringLiteral("ANNA")}
-                                                       << QStringLiteral("hi:1 there:2")
-                                                       << QStringLiteral("hi=a.txt there=a.txt b.txt")
-                                                       << QStringLiteral("a.txt b.txt c.txt|2|1");
+        QTest::newRow("one speaker, written two ways")
+            << QStringList() << QStringList{QStringLiteral("ANNA")} << QStringLiteral("hi:1 there:2")
+            << QStringLiteral("hi=a.txt there=a.txt b.txt") << QStringLiteral("a.txt b.txt c.txt|2|1");
         QTest::newRow("the empty code alone") << QStringList() << QStringList{QString()} << QString() << QString()
                                               << QStringLiteral("a.txt b.txt c.txt|0|0");
     }
@@ -152,7 +154,10 @@ private slots:
             analysis_for_scope(*index, files.isEmpty() ? FileNameList() : names(files), speaker_names);
         QCOMPARE(counts_text(*index, *analysis.counts), counts);
         QCOMPARE(candidates_text(*index, analysis.candidates), candidates);
-        QCOMPARE(QStringLiteral("%1|%2|%3").arg(joined(analysis.selected)).arg(analysis.file_count).arg(analysis.speaker_count),
+        QCOMPARE(QStringLiteral("%1|%2|%3")
+                     .arg(joined(analysis.selected))
+                     .arg(analysis.file_count)
+                     .arg(analysis.speaker_count),
                  figures);
     }
 
@@ -162,7 +167,7 @@ private slots:
         std::lock_guard<std::recursive_mutex> lock(index->lock());
         const auto [counts, selected] =
             counts_for_files(*index, names({QStringLiteral("c.txt"), QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                             QStringLiteral("a.txt")}));
+                                            QStringLiteral("a.txt")}));
         QVERIFY(counts.get() == &index->corpus_totals()->counts);
         QCOMPARE(joined(selected), QStringLiteral("a.txt b.txt c.txt"));
         // A later edit replaces the totals; the snapshot handed out stays as it was.
@@ -204,7 +209,8 @@ private slots:
             keys << entry.first;
         }
         QCOMPARE(keys, (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.txt")}));
-        QVERIFY(records.get(QStringLiteral("a.txt"))->get() == with->source_cache().get(QStringLiteral("a.txt"))->get());
+        QVERIFY(records.get(QStringLiteral("a.txt"))->get() ==
+                with->source_cache().get(QStringLiteral("a.txt"))->get());
     }
 
     void write_back_refuses_without_a_file()

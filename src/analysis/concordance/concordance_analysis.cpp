@@ -138,8 +138,8 @@ class SpanRegistry {
 public:
     // The entry for the key (the file's searchable text, or its text itself when
     // `key_is_source`), and whether the caller must match it.
-    std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source,
-                                             bool key_is_source, bool include_comments)
+    std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source, bool key_is_source,
+                                             bool include_comments)
     {
         const uint64_t hash = text_sample_hash(key);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -545,13 +545,12 @@ bool ConcordanceSearchRun::add_rows(size_t file_position, int64_t file_index, co
             if ((match_position & 2047U) == 0 || match_position + 1 == match_total) {
                 const double done = static_cast<double>(file_position) +
                                     static_cast<double>(match_position + 1) / static_cast<double>(match_total);
-                consider_progress(
-                    std::min(99, static_cast<int>(100.0 * done / static_cast<double>(file_total_))));
+                consider_progress(std::min(99, static_cast<int>(100.0 * done / static_cast<double>(file_total_))));
             }
         }
     }
-    consider_progress(std::min(99, static_cast<int>(static_cast<double>(100 * (file_position + 1)) /
-                                                    static_cast<double>(file_total_))));
+    consider_progress(std::min(
+        99, static_cast<int>(static_cast<double>(100 * (file_position + 1)) / static_cast<double>(file_total_))));
     return true;
 }
 
@@ -820,8 +819,8 @@ void ConcordanceSearchRun::run()
     }
 
     std::vector<std::u32string> completed = write_back_learned_postings();
-    result->rows = lazy_single_token_results_ ? ConcordanceRowSequencePtr(lazy_rows_)
-                                              : ConcordanceRowSequencePtr(row_list_);
+    result->rows =
+        lazy_single_token_results_ ? ConcordanceRowSequencePtr(lazy_rows_) : ConcordanceRowSequencePtr(row_list_);
     result->files = result_files_;
     if (completed.size() == 1) {
         result->learned_concordance_index_token = completed.front();
@@ -876,8 +875,7 @@ bool ConcordanceAnalysisMixin::finish_cancelled_concordance_work()
     return true;
 }
 
-void ConcordanceAnalysisMixin::emit_concordance_results(int64_t token_count, double time_taken,
-                                                        QObject *result_model)
+void ConcordanceAnalysisMixin::emit_concordance_results(int64_t token_count, double time_taken, QObject *result_model)
 {
     if (gui_thread != nullptr && result_model != nullptr && result_model->thread() != gui_thread) {
         result_model->moveToThread(gui_thread);
@@ -896,8 +894,8 @@ void ConcordanceAnalysisMixin::process_concordance_results()
 QObject *ConcordanceAnalysisMixin::_new_concordance_model(const ConcordanceResultPtr &) { return nullptr; }
 
 TokenSpanResult ConcordanceAnalysisMixin::_find_concordance_token_matches(const CodePointText &text,
-                                                                         const QString &query,
-                                                                         const TokenMatchOptions &options)
+                                                                          const QString &query,
+                                                                          const TokenMatchOptions &options)
 {
     return text_processing::find_token_matches(text, query, options);
 }

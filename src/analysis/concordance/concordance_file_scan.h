@@ -80,10 +80,9 @@ std::pair<OffsetArray, SpeakerNameArray> speaker_code_positions(const CodePointT
 // Start and end offsets of every word token of `text`, speaker codes and comments blanked
 // out first. `annotations_masked`, when given, is that masked text already made. The cancel
 // test is asked before every 2048th token (the first included); no value when it says so.
-std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const CodePointText &text,
-                                                                        bool keep_apostrophe_forms,
-                                                                        const CodePointText *annotations_masked = nullptr,
-                                                                        const CancelCallback &cancel_requested = {});
+std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(
+    const CodePointText &text, bool keep_apostrophe_forms, const CodePointText *annotations_masked = nullptr,
+    const CancelCallback &cancel_requested = {});
 
 // Text, positions and masked texts of a file from its corpus rows. Word positions are made
 // only when `word_positions` is on.

@@ -110,8 +110,7 @@ size_t ConcordanceLazyRows::append_block(int64_t file_index, ConcordanceFlatSpan
     return added;
 }
 
-ConcordanceRow ConcordanceLazyRows::_record(const ConcordanceLazyBlock &block, size_t local_row,
-                                            int64_t original_order)
+ConcordanceRow ConcordanceLazyRows::_record(const ConcordanceLazyBlock &block, size_t local_row, int64_t original_order)
 {
     const TokenSpan span = block.spans.at(static_cast<int64_t>(local_row));
     const OffsetArray &line_starts = *block.line_starts;

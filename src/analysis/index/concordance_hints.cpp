@@ -21,7 +21,8 @@ bool begins_with(const std::u32string &word, const std::u32string &part)
 
 bool ends_with(const std::u32string &word, const std::u32string &part)
 {
-    return word.size() >= part.size() && std::equal(part.begin(), part.end(), word.end() - static_cast<std::ptrdiff_t>(part.size()));
+    return word.size() >= part.size() &&
+           std::equal(part.begin(), part.end(), word.end() - static_cast<std::ptrdiff_t>(part.size()));
 }
 
 bool token_matches(const std::u32string &token, const std::u32string &anchor, MatchMode mode, bool exclude_exact)
@@ -45,8 +46,8 @@ bool token_matches(const std::u32string &token, const std::u32string &anchor, Ma
 }  // namespace
 
 std::optional<ConcordanceHints> concordance_hints(const CorpusWordIndex &index, const QString &query,
-                                                  MatchMode match_mode, bool exclude_exact,
-                                                  bool partial_final_word, const FileNameList &file_names)
+                                                  MatchMode match_mode, bool exclude_exact, bool partial_final_word,
+                                                  const FileNameList &file_names)
 {
     if (match_mode == MatchMode::between_markers) {
         return std::nullopt;

@@ -32,9 +32,9 @@ struct ConcordanceHints {
 
 // The hints for a query, or none between markers. A query is split as the search
 // splits it (apostrophe forms kept) and normalised under the index's own case policy.
-std::optional<ConcordanceHints> concordance_hints(const CorpusWordIndex &index, const QString &query,
-                                                  text_processing::MatchMode match_mode = text_processing::MatchMode::equals,
-                                                  bool exclude_exact = false, bool partial_final_word = false,
-                                                  const FileNameList &file_names = {});
+std::optional<ConcordanceHints> concordance_hints(
+    const CorpusWordIndex &index, const QString &query,
+    text_processing::MatchMode match_mode = text_processing::MatchMode::equals, bool exclude_exact = false,
+    bool partial_final_word = false, const FileNameList &file_names = {});
 
 }  // namespace veldran::analysis_index

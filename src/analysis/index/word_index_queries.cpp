@@ -199,9 +199,8 @@ ScopeAnalysis analysis_for_scope(CorpusWordIndex &index, const FileNameList &fil
         }
     }
     for (auto &[word, names] : files_of_word) {
-        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-            return code_points_of(a) < code_points_of(b);
-        });
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return code_points_of(a) < code_points_of(b); });
         out.candidates.insert_or_assign(word, std::make_shared<const FileNames>(std::move(names)));
     }
     out.counts = std::move(counts);

@@ -75,7 +75,6 @@ std::optional<SpanTable> match_spans_for(const CorpusWordIndex &index, const std
                                          const FileNameList &file_names = {});
 
 // The source records of the selected texts that have one, in index order (shared).
-ByName<SourceRecordPtr> source_cache_for(const CorpusWordIndex &index,
-                                                      const FileNameList &file_names = {});
+ByName<SourceRecordPtr> source_cache_for(const CorpusWordIndex &index, const FileNameList &file_names = {});
 
 }  // namespace veldran::analysis_index

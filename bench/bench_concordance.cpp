@@ -6,6 +6,7 @@
 // Memory: the peak resident size during the search beside the size before it. The texts
 // of the result files and the line and speaker tables of the files are the corpus in the
 // form every search result needs; what remains, divided by the rows, is the cost of a row.
+// The query comes as the option "query".
 
 #include "bench_common.h"
 
@@ -78,9 +79,10 @@ size_t table_bytes(const concordance::ConcordanceResult &result)
     return bytes;
 }
 
-int search(const std::string &folder, const QString &query, text_processing::MatchMode mode, bool warm)
+int search(const Input &input, text_processing::MatchMode mode, bool warm)
 {
-    const auto files = read_corpus(folder);
+    const QString query = QString::fromStdString(input.option("query"));
+    const auto files = read_corpus(input.path);
     size_t utf8_bytes = 0;
     std::vector<CorpusTable::SegmentPtr> segments;
     for (const auto &[name, bytes] : files) {
@@ -123,36 +125,27 @@ int search(const std::string &folder, const QString &query, text_processing::Mat
         text_bytes += record.text.memory_bytes();
     }
     const size_t rows = run.concordance_result->rows->size();
-    std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"peak_bytes\": %zu, \"before_bytes\": %zu, "
-                "\"text_bytes\": %zu, \"table_bytes\": %zu, \"utf8_bytes\": %zu}\n",
-                seconds, rows, peak, before, text_bytes, table_bytes(*run.concordance_result), utf8_bytes);
+    const size_t grown = peak > before ? peak - before : 0;
+    const size_t tables = table_bytes(*run.concordance_result);
+    const size_t beyond = grown > text_bytes + tables ? grown - text_bytes - tables : 0;
+    std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"memory\": \"rows %zu; +%.1f MB over %.1f MB at the start (texts "
+                "%.1f MB, line tables %.1f MB; the corpus is %.1f MB as UTF-8): %.1f bytes per row beyond them\"}\n",
+                seconds, rows, rows, static_cast<double>(grown) / 1e6, static_cast<double>(before) / 1e6,
+                static_cast<double>(text_bytes) / 1e6, static_cast<double>(tables) / 1e6,
+                static_cast<double>(utf8_bytes) / 1e6,
+                rows > 0 ? static_cast<double>(beyond) / static_cast<double>(rows) : 0.0);
     return 0;
 }
 
-// The query of a figure: VELDRAN_BENCH_QUERY when set (bench/run picks the rare word of
-// the corpus it runs on), else the given one.
-QString query_or(const char *fallback)
-{
-    const char *given = std::getenv("VELDRAN_BENCH_QUERY");
-    return QString::fromUtf8(given != nullptr ? given : fallback);
-}
-
 using text_processing::MatchMode;
-const Registration frequent_cold("search_frequent_cold", [](const std::string &folder) {
-    return search(folder, query_or("the"), MatchMode::equals, false);
-});
-const Registration frequent_warm("search_frequent_warm", [](const std::string &folder) {
-    return search(folder, query_or("the"), MatchMode::equals, true);
-});
-const Registration rare("search_rare", [](const std::string &folder) {
-    return search(folder, query_or("the"), MatchMode::equals, false);
-});
-const Registration character("search_character", [](const std::string &folder) {
-    return search(folder, query_or("q"), MatchMode::anywhere, false);
-});
-const Registration phrase("search_phrase", [](const std::string &folder) {
-    return search(folder, query_or("of the"), MatchMode::equals, false);
-});
+const Registration frequent_cold("search_frequent_cold",
+                                 [](const Input &input) { return search(input, MatchMode::equals, false); });
+const Registration frequent_warm("search_frequent_warm",
+                                 [](const Input &input) { return search(input, MatchMode::equals, true); });
+const Registration rare("search_rare", [](const Input &input) { return search(input, MatchMode::equals, false); });
+const Registration character("search_character",
+                             [](const Input &input) { return search(input, MatchMode::anywhere, false); });
+const Registration phrase("search_phrase", [](const Input &input) { return search(input, MatchMode::equals, false); });
 
 }  // namespace
 }  // namespace veldran::bench

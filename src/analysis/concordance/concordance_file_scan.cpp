@@ -1,0 +1,204 @@
+#include "analysis/concordance/concordance_file_scan.h"
+
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
+#include "base/ordered_map.h"
+
+#include <limits>
+
+namespace veldran::concordance {
+
+using text_processing::SPEAKER_CODE_PATTERN;
+using text_processing::SpeakerCodeSpan;
+using text_processing::TokenMatch;
+
+size_t CorpusFileGroup::row_count() const
+{
+    size_t count = 0;
+    for (const CorpusRowRange &range : ranges) {
+        count += range.end - range.begin;
+    }
+    return count;
+}
+
+std::vector<CorpusFileGroup> group_rows_by_file(const CorpusTable &table, const std::optional<QSet<QString>> &names)
+{
+    std::vector<CorpusFileGroup> groups;
+    OrderedMap<QString, size_t> group_of;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        if (segment->size() == 0 || (names && !names->contains(segment->file_name))) {
+            continue;
+        }
+        auto found = group_of.find(segment->file_name);
+        size_t index;
+        if (found == group_of.end()) {
+            index = groups.size();
+            group_of.insert_or_assign(segment->file_name, index);
+            groups.push_back(CorpusFileGroup{segment->file_name, {}});
+        } else {
+            index = found->second;
+        }
+        groups[index].ranges.push_back(CorpusRowRange{segment, 0, segment->size()});
+    }
+    return groups;
+}
+
+std::pair<std::vector<QString>, LineNumberArray> group_lines(const CorpusFileGroup &group)
+{
+    std::pair<std::vector<QString>, LineNumberArray> out;
+    const size_t rows = group.row_count();
+    out.first.reserve(rows);
+    out.second.reserve(rows);
+    for (const CorpusRowRange &range : group.ranges) {
+        for (size_t row = range.begin; row < range.end; ++row) {
+            out.first.push_back(range.segment->current_line[row]);
+            out.second.push_back(range.segment->line_number[row]);
+        }
+    }
+    return out;
+}
+
+std::pair<CodePointText, OffsetArray> join_lines(const std::vector<QString> &lines)
+{
+    OffsetArray line_starts;
+    line_starts.reserve(lines.size());
+    int total = 0;
+    for (const QString &line : lines) {
+        total += line.size() + 1;
+    }
+    QString joined;
+    joined.reserve(total);
+    uint64_t line_offset = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (line_offset > std::numeric_limits<uint32_t>::max()) {
+            throw text_processing::OverflowError("text offset outside the unsigned 32-bit range");
+        }
+        line_starts.push_back(static_cast<uint32_t>(line_offset));
+        if (i > 0) {
+            joined.append(QLatin1Char('\n'));
+        }
+        joined.append(lines[i]);
+        line_offset += code_point_length(lines[i]) + 1;
+    }
+    return {CodePointText(joined), std::move(line_starts)};
+}
+
+std::pair<OffsetArray, SpeakerNameArray> speaker_code_positions(const CodePointText &comment_masked_text)
+{
+    std::pair<OffsetArray, SpeakerNameArray> out;
+    SPEAKER_CODE_PATTERN.for_each(comment_masked_text, [&](const SpeakerCodeSpan &code) {
+        out.first.push_back(static_cast<uint32_t>(code.start));
+        out.second.push_back(comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start()));
+    });
+    return out;
+}
+
+std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const CodePointText &text,
+                                                                        bool keep_apostrophe_forms,
+                                                                        const CodePointText *annotations_masked,
+                                                                        const CancelCallback &cancel_requested)
+{
+    CodePointText made;
+    if (annotations_masked == nullptr) {
+        made = text_processing::mask_annotations(text);
+        annotations_masked = &made;
+    }
+    std::pair<OffsetArray, OffsetArray> out;
+    size_t number = 0;
+    bool cancelled = false;
+    text_processing::word_pattern(keep_apostrophe_forms).for_each(*annotations_masked, [&](const TokenMatch &token) {
+        if ((number & 2047U) == 0 && cancel_requested && cancel_requested()) {
+            cancelled = true;
+            return false;
+        }
+        ++number;
+        out.first.push_back(static_cast<uint32_t>(token.start));
+        out.second.push_back(static_cast<uint32_t>(token.end));
+        return true;
+    });
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool include_comments, bool word_positions,
+                                           bool keep_apostrophe_forms)
+{
+    ConcordanceFileText file;
+    file.name = group.file_name;
+    auto [lines, line_numbers] = group_lines(group);
+    auto [text, line_starts] = join_lines(lines);
+    lines.clear();
+    file.source_text = std::move(text);
+    file.line_starts = std::make_shared<const OffsetArray>(std::move(line_starts));
+    file.line_numbers = std::make_shared<const LineNumberArray>(std::move(line_numbers));
+
+    CodePointText speaker_search_text = text_processing::mask_parenthetical_comments(file.source_text);
+    auto [speaker_starts, speaker_names] = speaker_code_positions(speaker_search_text);
+    file.speaker_starts = std::make_shared<const OffsetArray>(std::move(speaker_starts));
+    file.speaker_names = std::make_shared<const SpeakerNameArray>(std::move(speaker_names));
+
+    file.searchable_text =
+        text_processing::mask_speaker_codes(include_comments ? file.source_text : speaker_search_text);
+    if (word_positions) {
+        // Without comments the searchable text is the annotation-masked text the tokens
+        // are read from.
+        auto positions = word_token_positions(file.source_text, keep_apostrophe_forms,
+                                              include_comments ? nullptr : &*file.searchable_text);
+        file.context_token_starts = std::make_shared<const OffsetArray>(std::move(positions->first));
+        file.context_token_ends = std::make_shared<const OffsetArray>(std::move(positions->second));
+    } else {
+        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_ends = file.context_token_starts;
+    }
+    if (include_comments) {
+        file.comment_masked_text = std::move(speaker_search_text);
+    }
+    return file;
+}
+
+ConcordanceFileText prepare_file_from_record(const QString &name, const analysis_index::SourceRecordPtr &record_ptr,
+                                             bool word_positions)
+{
+    const analysis_index::ConcordanceSourceRecord &record = *record_ptr;
+    ConcordanceFileText file;
+    file.name = name;
+    file.source_text = record.text;
+    // The record's arrays are shared, not copied: each pointer keeps the record alive.
+    file.line_starts = OffsetArrayPtr(record_ptr, &record.line_starts);
+    file.line_numbers = LineNumberArrayPtr(record_ptr, &record.line_numbers);
+    file.speaker_starts = OffsetArrayPtr(record_ptr, &record.speaker_starts);
+    auto names = std::make_shared<SpeakerNameArray>();
+    names->reserve(record.speaker_names.size());
+    for (const std::u32string &code : record.speaker_names) {
+        names->push_back(qstring_from_code_points(code));
+    }
+    file.speaker_names = std::move(names);
+    // A record that finds its tokens in its text is tokenised only when the contexts need
+    // them; stored positions cost nothing to pass on.
+    if (word_positions || !record.token_positions.derived()) {
+        const analysis_index::TokenArrays tokens = record.token_arrays();
+        file.context_token_starts = tokens.starts ? tokens.starts : std::make_shared<const OffsetArray>();
+        file.context_token_ends = tokens.ends ? tokens.ends : file.context_token_starts;
+    } else {
+        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_ends = file.context_token_starts;
+    }
+    return file;
+}
+
+int64_t StartCursor::place(const OffsetArray &starts, int64_t start, int64_t previous_start)
+{
+    if (start >= previous_start) {
+        const int64_t count = static_cast<int64_t>(starts.size());
+        while (index_ + 1 < count && starts[static_cast<size_t>(index_ + 1)] <= start) {
+            ++index_;
+        }
+    } else {
+        index_ = last_at_or_before(starts, start);
+    }
+    return index_;
+}
+
+}  // namespace veldran::concordance

@@ -1,6 +1,6 @@
 #include "shell/shell_colours.h"
 
-#include "base/python_number.h"
+#include "appearance/colour_blending.h"
 #include "base/veldran_brand.h"
 
 #include <QStringList>
@@ -9,26 +9,9 @@
 
 namespace veldran::shell {
 
-namespace {
-
-int blended_channel(int first, int second, double amount)
-{
-    // Written exactly as the blend is defined, so the halves land where they should.
-    const double value = first * (1.0 - amount) + second * amount;
-    return static_cast<int>(py::round_half_even(value));
-}
-
-}  // namespace
-
 QString _mix(const QColor &first, const QColor &second, double amount)
 {
-    // The argument order keeps NaN at 1.0, which std::clamp would not.
-    const double clamped = std::max(0.0, std::min(1.0, amount));
-    const QColor a = first.isValid() ? first.toRgb() : QColor(0, 0, 0);
-    const QColor b = second.isValid() ? second.toRgb() : QColor(0, 0, 0);
-    const QColor blended(blended_channel(a.red(), b.red(), clamped), blended_channel(a.green(), b.green(), clamped),
-                         blended_channel(a.blue(), b.blue(), clamped));
-    return blended.name(QColor::HexRgb);
+    return appearance::blend_colors(first, second, amount).name(QColor::HexRgb);
 }
 
 QString _name(const QColor &colour)

@@ -1,8 +1,8 @@
 #include "shell/shell_owner.h"
 
+#include "appearance/colour_blending.h"
 #include "base/veldran_brand.h"
 #include "shell/frameless_resize_controller.h"
-#include "shell/shell_colours.h"
 #include "shell/veldran_title_bar.h"
 #include "shell/veldran_window_chrome.h"
 
@@ -18,15 +18,12 @@ QString ShellOwner::visual_style() const { return QStringLiteral("calm"); }
 
 AccentColors ShellOwner::accent_colors() const
 {
-    AccentColors colours;
-    colours.base = QColor(QString::fromLatin1(VELDRAN_ACCENT_COLOR));
-    colours.deep_text = blend_colors(colours.base, QColor(0, 0, 0), 0.55);
-    return colours;
+    return veldran::appearance::accent_colors_for_base(QColor(QString::fromLatin1(VELDRAN_ACCENT_COLOR)));
 }
 
 QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, double second_ratio) const
 {
-    return QColor(veldran::shell::_mix(first, second, second_ratio));
+    return veldran::appearance::blend_colors(first, second, second_ratio);
 }
 
 void ShellOwner::style_popup_menu(QMenu * /*menu*/) {}

@@ -6,6 +6,8 @@
 // are what the shell falls back to for a window that offers nothing: dark mode, the calm
 // style, no popup colours and the brand accent.
 
+#include "appearance/appearance_roles.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -28,23 +30,9 @@ struct PopupSurfaceColours {
     QColor selected_text;
 };
 
-// The accent roles of the window's current accent colour. The shell reads `base` and
-// `deep_text`; the others belong to the appearance code.
-struct AccentColors {
-    QColor base;
-    QColor hover;
-    QColor pressed;
-    QColor deep_pressed;
-    QColor token_dark;
-    QColor soft;
-    QColor soft_hover;
-    QColor deep_text;
-    QColor border;
-    QColor on_base;
-    QColor on_active;
-    QColor on_hover;
-    QColor on_pressed;
-};
+// The accent roles of the window's current accent colour; the shell reads `base` and
+// `deep_text`.
+using AccentColors = veldran::appearance::AccentColors;
 
 class ShellOwner {
 public:
@@ -60,8 +48,7 @@ public:
     virtual QString effective_appearance_mode() const;
     // "calm", "aurora" or "clarity".
     virtual QString visual_style() const;
-    // The default fills `base` with the brand accent and `deep_text` with it blended 55 %
-    // toward black; the other roles stay invalid until the appearance code supplies them.
+    // The default gives the roles of the brand accent.
     virtual AccentColors accent_colors() const;
     // Channel-wise blend of two colours, second_ratio clamped to 0..1 (NaN reads 1), rounded
     // half to even; both alphas are ignored and the result is opaque.

@@ -9,6 +9,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/word_index_cache_key.h"
+#include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
@@ -215,6 +216,26 @@ public:
     std::optional<QStringList> wordlist_selected_files;
     std::optional<QStringList> wordlist_selected_speakers;
     std::optional<ConcordanceRequest> last_concordance_request;
+
+    // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
+
+    // The window's appearance_mode, custom_accent_color and visual_style: dark, the native
+    // accent and calm until the appearance set-up applies the start-up appearance.
+    veldran::appearance::AppearanceState appearance;
+
+    // The mode painting code uses; every result but "light" paints dark.
+    QString effective_appearance_mode() const override;
+    // Whether the window's visual style is exactly "aurora" or "clarity".
+    bool is_aurora() const;
+    bool is_clarity() const;
+    // The window's visual style as stored.
+    QString visual_style() const override;
+    // The accent roles of the current accent, style and mode, computed afresh.
+    veldran::appearance::AccentColors accent_colors() const override;
+    // One accent role as "#RRGGBB" in upper case.
+    QString accent_hex(veldran::appearance::AccentRole role) const;
+    // The surface roles of the window's style; `light` none follows the effective mode.
+    veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
 
     // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
 

@@ -1,0 +1,82 @@
+#include "appearance/colour_blending.h"
+
+#include "base/python_number.h"
+#include "base/veldran_brand.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veldran::appearance {
+
+namespace {
+
+int blended_channel(int first, int second, double ratio)
+{
+    // Written as the blend is defined, so the halves fall where the rounding expects them.
+    return static_cast<int>(py::round_half_even(first * (1.0 - ratio) + second * ratio));
+}
+
+double linearised(double channel)
+{
+    if (channel <= 0.04045) {
+        return channel / 12.92;
+    }
+    return std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+QColor blend_colors(const QColor &first, const QColor &second, double second_ratio)
+{
+    // This argument order keeps NaN at 1.0, where std::clamp would pass it through.
+    const double ratio = std::max(0.0, std::min(1.0, second_ratio));
+    return QColor(blended_channel(first.red(), second.red(), ratio),
+                  blended_channel(first.green(), second.green(), ratio),
+                  blended_channel(first.blue(), second.blue(), ratio));
+}
+
+QColor readable_text_color(const QColor &background)
+{
+    const double luminance = 0.2126 * linearised(background.redF()) + 0.7152 * linearised(background.greenF()) +
+                             0.0722 * linearised(background.blueF());
+    if (luminance > CONTRAST_TEXT_LUMINANCE_CROSSOVER) {
+        return QColor(QStringLiteral("#000000"));
+    }
+    return QColor(QStringLiteral("#FFFFFF"));
+}
+
+QString upper_hex(const QColor &colour) { return colour.name(QColor::HexRgb).toUpper(); }
+
+std::optional<QString> normalize_custom_accent(const QColor &value)
+{
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    const QString text = upper_hex(value);
+    if (text == QLatin1String(VELDRAN_ACCENT_COLOR)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> normalize_custom_accent(const QString &value)
+{
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    return normalize_custom_accent(QColor(value));
+}
+
+std::optional<QString> normalize_custom_accent(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QColor) {
+        return normalize_custom_accent(value.value<QColor>());
+    }
+    if (value.userType() == QMetaType::QString) {
+        return normalize_custom_accent(value.toString());
+    }
+    // None, numbers, flags, lists and bytes: their text is never a colour name.
+    return std::nullopt;
+}
+
+}  // namespace veldran::appearance

@@ -1,0 +1,49 @@
+#pragma once
+
+// The three colour operations under every themed colour of the window: blending two
+// colours, choosing black or white text for a background, and the one stored form of a
+// custom accent colour.
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace veldran::appearance {
+
+// Relative luminance above which text on a background is black, else white.
+inline constexpr double CONTRAST_TEXT_LUMINANCE_CROSSOVER = 0.179;
+
+// first × (1 − ratio) + second × ratio per red, green and blue channel, on the 0 to 255
+// components, rounded half to even (so 0.5 gives 0 and 1.5 gives 2). The ratio is
+// clamped to 0..1 (NaN reads 1). Neither alpha is used: the result is opaque. A colour
+// that is not valid counts as black.
+QColor blend_colors(const QColor &first, const QColor &second, double second_ratio);
+
+// Black when the background's WCAG relative luminance is strictly above the crossover,
+// else white. Alpha is ignored.
+QColor readable_text_color(const QColor &background);
+
+// The colour as "#RRGGBB" in upper case, alpha dropped: the form of custom accents and of
+// accent role texts.
+QString upper_hex(const QColor &colour);
+
+// The stored form of a custom accent: "#RRGGBB" in upper case, or none for no accent, a
+// value that is no valid colour, or the native accent (in any letter case). Any colour text
+// QColor reads is accepted ("red" gives "#FF0000"); alpha is dropped.
+std::optional<QString> normalize_custom_accent(const QColor &value);
+std::optional<QString> normalize_custom_accent(const QString &value);
+// A value as a settings store or a caller hands it over: none, a colour, a text, or
+// anything else (which reads as no colour).
+std::optional<QString> normalize_custom_accent(const QVariant &value);
+inline std::optional<QString> normalize_custom_accent(const char *value)
+{
+    return normalize_custom_accent(QString::fromUtf8(value));
+}
+inline std::optional<QString> normalize_custom_accent(const std::optional<QString> &value)
+{
+    return value ? normalize_custom_accent(*value) : std::nullopt;
+}
+
+}  // namespace veldran::appearance

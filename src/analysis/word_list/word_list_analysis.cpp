@@ -1,0 +1,132 @@
+#include "analysis/word_list/word_list_analysis.h"
+
+#include "analysis/word_list/word_list_internal.h"
+
+#include <algorithm>
+#include <queue>
+#include <thread>
+
+namespace veldran::word_list_analysis {
+
+WordListAnalysisMixin::~WordListAnalysisMixin() = default;
+
+void WordListAnalysisMixin::request_word_list_cancel() { _word_list_cancel_event.set(); }
+
+bool WordListAnalysisMixin::word_list_cancel_requested() const { return _word_list_cancel_event.is_set(); }
+
+bool WordListAnalysisMixin::finish_cancelled_word_list_work()
+{
+    if (!word_list_cancel_requested()) {
+        return false;
+    }
+    if (!_word_list_cancel_emitted) {
+        _word_list_cancel_emitted = true;
+        if (hooks_.word_list_cancelled) {
+            hooks_.word_list_cancelled();
+        }
+    }
+    return true;
+}
+
+void WordListAnalysisMixin::yield_processor() { std::this_thread::yield(); }
+
+int WordListAnalysisMixin::effective_ngram_size() const { return std::max(1, settings_.ngram_size); }
+
+void WordListAnalysisMixin::emit_word_list_progress(int percent)
+{
+    if (hooks_.word_list_progress) {
+        hooks_.word_list_progress(percent);
+    }
+}
+
+std::optional<std::vector<CountEntry>> WordListAnalysisMixin::sort_word_list_counts(const CountMap &counts,
+                                                                                    bool by_frequency,
+                                                                                    size_t chunk_size)
+{
+    std::optional<std::vector<detail::SortedEntry>> keyed =
+        detail::sort_counts_keyed(*this, counts, by_frequency, chunk_size);
+    if (!keyed) {
+        return std::nullopt;
+    }
+    std::vector<CountEntry> ordered;
+    ordered.reserve(keyed->size());
+    for (const detail::SortedEntry &entry : *keyed) {
+        ordered.emplace_back(*entry.unit, entry.count);
+    }
+    return ordered;
+}
+
+namespace detail {
+namespace {
+
+struct EntryOrder {
+    bool by_frequency;
+
+    bool operator()(const SortedEntry &a, const SortedEntry &b) const
+    {
+        if (by_frequency && a.count != b.count) {
+            return a.count > b.count;
+        }
+        if (a.folded != b.folded) {
+            return a.folded < b.folded;
+        }
+        return *a.unit < *b.unit;
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<SortedEntry>> sort_counts_keyed(WordListAnalysisMixin &owner, const CountMap &counts,
+                                                          bool by_frequency, size_t chunk_size)
+{
+    // Chunks keep every stretch of work between two polls short: at most one chunk is
+    // sorted, and at most 256 entries merged, without looking at the cancel flag.
+    const EntryOrder order{by_frequency};
+    chunk_size = std::max<size_t>(1, chunk_size);
+    std::vector<std::vector<SortedEntry>> chunks;
+    auto item = counts.begin();
+    for (;;) {
+        if (owner.finish_cancelled_word_list_work()) {
+            return std::nullopt;
+        }
+        std::vector<SortedEntry> chunk;
+        for (; item != counts.end() && chunk.size() < chunk_size; ++item) {
+            chunk.push_back(SortedEntry{&item->first, item->second, fold(item->first)});
+        }
+        if (chunk.empty()) {
+            break;
+        }
+        std::sort(chunk.begin(), chunk.end(), order);
+        chunks.push_back(std::move(chunk));
+        owner.yield_processor();
+    }
+
+    // A k-way merge over the chunk heads. Keys end with the unit, so no two are equal and
+    // the result is one sort of all entries.
+    using Head = std::pair<size_t, size_t>;  // chunk, position in it
+    auto later = [&](const Head &a, const Head &b) { return order(chunks[b.first][b.second], chunks[a.first][a.second]); };
+    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        heads.emplace(c, 0);
+    }
+    std::vector<SortedEntry> ordered;
+    ordered.reserve(counts.size());
+    for (size_t position = 0; !heads.empty(); ++position) {
+        if (position % 256 == 0) {
+            if (owner.finish_cancelled_word_list_work()) {
+                return std::nullopt;
+            }
+            owner.yield_processor();
+        }
+        const Head head = heads.top();
+        heads.pop();
+        ordered.push_back(std::move(chunks[head.first][head.second]));
+        if (head.second + 1 < chunks[head.first].size()) {
+            heads.emplace(head.first, head.second + 1);
+        }
+    }
+    return ordered;
+}
+
+}  // namespace detail
+}  // namespace veldran::word_list_analysis

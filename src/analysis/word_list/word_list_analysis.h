@@ -1,0 +1,210 @@
+#pragma once
+
+// The word list engine: frequency lists of words or of sequences of two to four words for
+// a selection of text files, of speakers or for the whole corpus, and the comparison of
+// two such scopes. It runs on an analysis worker's thread, reports progress in whole
+// percent through hooks, and stops at any poll once a cancel is requested, never
+// publishing a partial result. Every run ends with exactly one of its result hook,
+// `word_list_cancelled`, or an exception that the worker reports as a failure.
+//
+// The worker derives from WordListAnalysisMixin, fills its settings before the run and
+// turns the hooks into signals. The virtual services (limits, the zero-length sleep, the
+// cancel test, the available word index) are the worker's to override.
+
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/text/text_tokens.h"
+#include "analysis/word_list/word_list_baseline_key.h"
+#include "analysis/word_list/word_list_payload.h"
+#include "analysis/word_list/word_list_types.h"
+#include "base/cancel_event.h"
+#include "base/code_point_text.h"
+#include "base/item_roles_and_limits.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veldran::word_list_analysis {
+
+class WordListAnalysisMixin;
+
+// What the worker hands the engine for one run. Speaker names are already translated:
+// the no-speaker scope value has become the empty code.
+struct WordListSettings {
+    CorpusTablePtr org_df;
+    std::optional<QStringList> file_names_to_search;
+    std::optional<QStringList> speaker_names_to_search;
+    // 1 to 4 as the worker stores it; anything below 1 counts as 1.
+    int ngram_size = 1;
+    bool keep_apostrophe_forms = false;
+    bool word_list_case_sensitive = false;
+    bool include_numbers = true;
+    bool include_alphanumeric = true;
+    bool sort_by_freq = false;
+    std::optional<WordListScope> comparison_scope_a;
+    std::optional<WordListScope> comparison_scope_b;
+    // Corpus totals cached for the baseline key; counted afresh when absent.
+    std::optional<CorpusBaseline> word_list_corpus_baseline;
+    std::optional<WordListBaselineKey> word_list_baseline_cache_key;
+};
+
+// The engine's outlets, which the worker turns into its signals. An unset hook is skipped.
+struct WordListHooks {
+    std::function<void(int percent)> word_list_progress;
+    std::function<void()> word_list_cancelled;
+    std::function<void(std::int64_t unique_words, std::int64_t total_words, const QStringList &word_list,
+                       std::shared_ptr<const WordListPayload> payload)>
+        word_list_attributes;
+    std::function<void(const QString &label_a, const QString &label_b, std::int64_t total_a, std::int64_t total_b,
+                       std::shared_ptr<const WordComparisonPayload> payload)>
+        word_comparison_attributes;
+};
+
+// The scope's segments, lazily: rows of the chosen files (or of the whole corpus) in table
+// order, or the chosen speakers' turns file after file.
+class WordListSegmentIterator {
+public:
+    WordListSegmentIterator() = default;
+    WordListSegmentIterator(CorpusTablePtr table, const std::optional<QStringList> &file_names,
+                            const std::optional<QStringList> &speaker_names);
+    ~WordListSegmentIterator();
+    WordListSegmentIterator(WordListSegmentIterator &&) noexcept;
+    WordListSegmentIterator &operator=(WordListSegmentIterator &&) noexcept;
+
+    bool next(SourcedSegment &segment);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The units of one segment, lazily, under the owner's n-gram size and token options.
+class WordListUnitIterator {
+public:
+    WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment);
+
+    bool next(Unit &unit);
+
+private:
+    bool open_next_piece();
+
+    WordListAnalysisMixin *owner_;
+    CodePointText segment_;
+    int n_ = 1;
+    std::vector<std::pair<size_t, size_t>> pieces_;
+    size_t next_piece_ = 0;
+    bool in_piece_ = false;
+    text_processing::TokenIterator tokens_;
+    size_t token_position_ = 0;
+    std::vector<Unit> window_;  // the last n kept words, oldest first
+    std::u32string word_;
+    bool done_ = false;
+};
+
+// The units of every segment of a scope, segment after segment.
+class WordListScopeUnitIterator {
+public:
+    WordListScopeUnitIterator(WordListAnalysisMixin &owner, WordListSegmentIterator segments);
+
+    bool next(Unit &unit);
+
+private:
+    WordListAnalysisMixin *owner_;
+    WordListSegmentIterator segments_;
+    std::optional<WordListUnitIterator> units_;
+};
+
+class WordListAnalysisMixin {
+public:
+    WordListAnalysisMixin() = default;
+    virtual ~WordListAnalysisMixin();
+    WordListAnalysisMixin(const WordListAnalysisMixin &) = delete;
+    WordListAnalysisMixin &operator=(const WordListAnalysisMixin &) = delete;
+
+    WordListSettings &word_list_settings() { return settings_; }
+    const WordListSettings &word_list_settings() const { return settings_; }
+    WordListHooks &word_list_hooks() { return hooks_; }
+
+    // --- cancellation and sorting ------------------------------------------------------
+
+    // Any thread. Only sets the flag; the run stops at its next poll.
+    void request_word_list_cancel();
+    virtual bool word_list_cancel_requested() const;
+    // The poll of every engine operation: true when the run must stop now. The first true
+    // answer of a run announces the cancellation; later ones stay silent.
+    bool finish_cancelled_word_list_work();
+
+    // The entries in one global order, sorted in cancellable chunks: by frequency, highest
+    // first, then by the case-folded unit and the unit; or by the case-folded unit and the
+    // unit. No value when cancelled, never a partial list.
+    std::optional<std::vector<CountEntry>> sort_word_list_counts(const CountMap &counts, bool by_frequency,
+                                                                 size_t chunk_size = 4096);
+
+    // --- segments and units --------------------------------------------------------------
+
+    WordListSegmentIterator iter_word_list_segments_with_sources(
+        const std::optional<QStringList> &file_names = std::nullopt,
+        const std::optional<QStringList> &speaker_names = std::nullopt) const;
+    std::vector<CodePointText> word_list_segments(const std::optional<QStringList> &file_names = std::nullopt,
+                                                  const std::optional<QStringList> &speaker_names = std::nullopt) const;
+
+    WordListUnitIterator iter_word_list_units_from_segment(const CodePointText &segment);
+    WordListScopeUnitIterator iter_word_list_units(const std::optional<QStringList> &file_names = std::nullopt,
+                                                   const std::optional<QStringList> &speaker_names = std::nullopt);
+    std::vector<Unit> word_list_units(const std::optional<QStringList> &file_names = std::nullopt,
+                                      const std::optional<QStringList> &speaker_names = std::nullopt);
+
+    // --- scope dimensions, counts, keys and statistics -----------------------------------
+
+    // (file count, attributed-speaker count) of a scope; (0, 0) when cancelled.
+    std::pair<std::int64_t, std::int64_t> word_list_scope_dimensions(
+        const std::optional<QStringList> &file_names = std::nullopt,
+        const std::optional<QStringList> &speaker_names = std::nullopt);
+    // Every unit of the scope with its total; a cancelled call returns what it had counted.
+    std::pair<CountMap, std::int64_t> word_counts_for_scope(const WordListScope &scope);
+    static WordListScopeKey word_list_scope_key(const WordListScope &scope);
+    ScopeStatistics word_list_statistics_for_scope(const WordListScope &scope, const CountMap &counts,
+                                                   std::int64_t total, std::int64_t corpus_total = 0,
+                                                   std::int64_t corpus_unique = 0);
+
+    // --- runs ------------------------------------------------------------------------------
+
+    // One word list for the settings' scope: published, cancelled or failed.
+    void process_word_list();
+    // One comparison of the settings' two scopes.
+    void process_word_comparison();
+
+    // --- worker services ------------------------------------------------------------------
+
+    virtual int _word_list_sidebar_limit() const { return WORD_LIST_SIDEBAR_LIMIT; }
+    virtual int _word_list_exact_span_row_limit() const { return WORD_LIST_EXACT_SPAN_ROW_LIMIT; }
+    virtual int _word_list_source_cache_row_limit() const { return WORD_LIST_SOURCE_CACHE_ROW_LIMIT; }
+    virtual int _analysis_progress_step() const { return ANALYSIS_PROGRESS_STEP; }
+    // The zero-length sleep after a poll that does not stop: lets other threads run.
+    virtual void yield_processor();
+
+    // The n-gram size the units use: below 1 counts as 1.
+    int effective_ngram_size() const;
+
+protected:
+    void emit_word_list_progress(int percent);
+
+private:
+    friend class WordListUnitIterator;
+    friend class WordListRun;
+
+    CancelEvent _word_list_cancel_event;
+    bool _word_list_cancel_emitted = false;
+    WordListSettings settings_;
+    WordListHooks hooks_;
+};
+
+}  // namespace veldran::word_list_analysis

@@ -1,0 +1,80 @@
+#pragma once
+
+// The records with which a finished word list or comparison leaves the engine: rows of
+// (display text, sort value) cells already in their final order, headers, tooltips, the
+// overview properties, the corpus baseline and its key, and for a word list the candidate
+// files, match spans and source records that later concordances of a listed word reuse.
+
+#include "analysis/word_list/word_list_baseline_key.h"
+#include "analysis/word_list/word_list_source_record.h"
+#include "analysis/word_list/word_list_types.h"
+#include "base/ordered_map.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace veldran::word_list_analysis {
+
+// One cell: what the table shows, and what it sorts by (the case-folded unit, an integer
+// frequency or a real rate).
+struct WordListCell {
+    QString text;
+    QVariant sort_value;
+};
+using WordListRow = std::vector<WordListCell>;
+
+// Unit -> (file name -> span array), for the files of the scope.
+using MatchSpanMap = OrderedMap<Unit, OrderedMap<QString, SpanArray>>;
+// Unit -> the files of the scope in which it occurs, ascending by code point.
+using CandidateFileMap = OrderedMap<Unit, QStringList>;
+// File name -> its concordance source record.
+using SourceCache = OrderedMap<QString, std::shared_ptr<const ConcordanceSourceRecord>>;
+// Property name -> value, in the order the overview reads them.
+using PropertyMap = OrderedMap<QString, QVariant>;
+// Column -> header tooltip.
+using HeaderTooltipMap = OrderedMap<int, QString>;
+
+struct WordListPayload {
+    std::vector<WordListRow> rows;
+    QStringList headers;
+    CandidateFileMap candidate_files;
+    // Null when the run kept no exact spans.
+    std::shared_ptr<const MatchSpanMap> match_spans;
+    SourceCache source_cache;
+    HeaderTooltipMap header_tooltips;
+    PropertyMap properties;
+    CorpusBaseline corpus_baseline;
+    std::optional<WordListBaselineKey> baseline_cache_key;
+};
+
+struct WordComparisonPayload {
+    std::vector<WordListRow> rows;
+    QStringList headers;
+    HeaderTooltipMap header_tooltips;
+    PropertyMap properties;
+    CorpusBaseline corpus_baseline;
+    std::optional<WordListBaselineKey> baseline_cache_key;
+};
+
+// Header texts and tooltips.
+inline const QString WORD_HEADING = QStringLiteral("Word");
+inline const QString SEQUENCE_HEADING = QStringLiteral("Sequence");
+inline const QString FREQUENCY_HEADING = QStringLiteral("Frequency");
+inline const QString PER_THOUSAND_HEADING = QStringLiteral("Per 1,000");
+inline const QString FREQUENCY_TOOLTIP = QStringLiteral("The exact number of occurrences in the selected scope");
+inline const QString SCAN_PER_THOUSAND_TOOLTIP =
+    QStringLiteral("Occurrences per 1,000 words, useful for comparing differently sized selections");
+inline const QString INDEXED_PER_THOUSAND_TOOLTIP = QStringLiteral(
+    "How often this word occurs for every 1,000 analyzed tokens; useful when comparing differently sized scopes");
+inline const QString COMPARISON_DIFFERENCE_TOOLTIP = QStringLiteral("Rate per 1,000 words in A minus the rate in B");
+
+// "Word" for single words, "Sequence" for two to four.
+const QString &unit_heading(int ngram_size);
+
+}  // namespace veldran::word_list_analysis

@@ -1,0 +1,131 @@
+#pragma once
+
+// A word list engine that records what it reports, and small corpora to run it on.
+
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/word_list/word_list_analysis.h"
+#include "support/test_support.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veldran::test {
+
+using word_list_analysis::CountMap;
+using word_list_analysis::WordComparisonPayload;
+using word_list_analysis::WordListPayload;
+
+struct TranscriptFile {
+    QString name;
+    QStringList lines;
+};
+
+// A corpus table of these files, in order, each built as an import builds it.
+inline CorpusTablePtr corpus(const std::vector<TranscriptFile> &files)
+{
+    CorpusTable table;
+    for (const TranscriptFile &file : files) {
+        table = table.appended(build_corpus_rows(file.name, file.lines));
+    }
+    return std::make_shared<const CorpusTable>(table);
+}
+
+// One line per event, in order: "progress 35", "cancelled", "result", "comparison".
+class RecordingEngine : public word_list_analysis::WordListAnalysisMixin {
+public:
+    RecordingEngine()
+    {
+        auto &hooks = word_list_hooks();
+        hooks.word_list_progress = [this](int percent) {
+            progress.push_back(percent);
+            events << QStringLiteral("progress %1").arg(percent);
+        };
+        hooks.word_list_cancelled = [this] { events << QStringLiteral("cancelled"); };
+        hooks.word_list_attributes = [this](std::int64_t unique, std::int64_t total, const QStringList &sidebar,
+                                            std::shared_ptr<const WordListPayload> result) {
+            unique_words = unique;
+            total_words = total;
+            word_list = sidebar;
+            payload = std::move(result);
+            events << QStringLiteral("result");
+        };
+        hooks.word_comparison_attributes = [this](const QString &a, const QString &b, std::int64_t total_a,
+                                                  std::int64_t total_b,
+                                                  std::shared_ptr<const WordComparisonPayload> result) {
+            label_a = a;
+            label_b = b;
+            comparison_total_a = total_a;
+            comparison_total_b = total_b;
+            comparison = std::move(result);
+            events << QStringLiteral("comparison");
+        };
+    }
+
+    bool word_list_cancel_requested() const override
+    {
+        ++polls;
+        if (cancel_at_poll > 0 && polls >= cancel_at_poll) {
+            return true;
+        }
+        return WordListAnalysisMixin::word_list_cancel_requested();
+    }
+    void yield_processor() override { ++yields; }
+    int _word_list_exact_span_row_limit() const override { return span_row_limit; }
+    int _word_list_source_cache_row_limit() const override { return source_row_limit; }
+    int _word_list_sidebar_limit() const override { return sidebar_limit; }
+
+    // Terminal events of the run: results, cancellations (failures are exceptions).
+    int terminal_events() const
+    {
+        return static_cast<int>(events.count(QStringLiteral("result")) + events.count(QStringLiteral("cancelled")) +
+                                events.count(QStringLiteral("comparison")));
+    }
+
+    mutable int polls = 0;
+    int cancel_at_poll = 0;  // the poll at which a cancel appears; 0 never
+    int yields = 0;
+    int span_row_limit = 200000;
+    int source_row_limit = 200000;
+    int sidebar_limit = 2000;
+
+    QStringList events;
+    std::vector<int> progress;
+    std::int64_t unique_words = -1;
+    std::int64_t total_words = -1;
+    QStringList word_list;
+    std::shared_ptr<const WordListPayload> payload;
+    QString label_a;
+    QString label_b;
+    std::int64_t comparison_total_a = -1;
+    std::int64_t comparison_total_b = -1;
+    std::shared_ptr<const WordComparisonPayload> comparison;
+};
+
+// "unit:count unit:count" in the map's order.
+inline QString describe_counts(const CountMap &counts)
+{
+    QStringList parts;
+    for (const auto &entry : counts) {
+        parts << QStringLiteral("%1:%2").arg(q(entry.first)).arg(entry.second);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The same, sorted by unit, for comparing counts whose order does not matter.
+inline QString describe_counts_sorted(const CountMap &counts)
+{
+    QStringList parts;
+    for (const auto &entry : counts) {
+        parts << QStringLiteral("%1:%2").arg(q(entry.first)).arg(entry.second);
+    }
+    parts.sort();
+    return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace veldran::test

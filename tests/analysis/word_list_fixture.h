@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <random>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,64 @@ inline CorpusTablePtr corpus(const std::vector<TranscriptFile> &files)
     CorpusTable table;
     for (const TranscriptFile &file : files) {
         table = table.appended(build_corpus_rows(file.name, file.lines));
+    }
+    return std::make_shared<const CorpusTable>(table);
+}
+
+// A random transcript corpus: speaker codes (in several cases, spaced, empty), comments
+// that close on the same line or lines later, several scripts, combining marks, letters
+// above U+FFFF, numbers, apostrophe forms and sentence ends. Some files repeat an earlier
+// file's text, and some texts come in two runs of rows apart in the table.
+inline std::vector<TranscriptFile> random_transcripts(std::mt19937 &random, int file_count)
+{
+    static const QStringList pieces = {
+        "the", "The", "THE", "cat", "Cat", "sat", "on", "mat", "Stra\u00dfe", "strasse", "\u03bb\u03cc\u03b3\u03bf\u03c2",
+        "cafe\u0301", "caf\u00e9", "\U0001D49Cbc", "\U0001F600", "2024", "3rd", "x\u00b2", "\u00bd", "don't",
+        "don\u2019t", "rock\u2019n\u2019roll", "well-known", "e.g.", "a.b", ".", "?", "!\u201d", "[Anna]", "[ANNA]",
+        "[ bob ]", "[]", "[Dr. Who]", "(laughs)", "(begins", "ends)", ")", "\u00a0", "-", "_x_", "\u05e9\u05dc\u05d5\u05dd",
+        "\u4e2d\u6587"};
+    std::vector<TranscriptFile> files;
+    for (int f = 0; f < file_count; ++f) {
+        TranscriptFile file{QStringLiteral("file %1.txt").arg(f), {}};
+        if (!files.empty() && random() % 5 == 0) {
+            file.lines = files[random() % files.size()].lines;
+        } else {
+            const int lines = 1 + static_cast<int>(random() % 12);
+            for (int l = 0; l < lines; ++l) {
+                QStringList words;
+                const int count = static_cast<int>(random() % 10);
+                for (int w = 0; w < count; ++w) {
+                    words << pieces[static_cast<int>(random() % static_cast<unsigned>(pieces.size()))];
+                }
+                file.lines << words.join(random() % 4 ? QStringLiteral(" ") : QString());
+            }
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+// The corpus with the rows of every third file split into two runs apart in the table:
+// its first row in place, the others after every file.
+inline CorpusTablePtr corpus_with_split_files(const std::vector<TranscriptFile> &files)
+{
+    CorpusTable table;
+    std::vector<CorpusTable> tails;
+    for (size_t f = 0; f < files.size(); ++f) {
+        const TranscriptFile &file = files[f];
+        const CorpusTable rows = build_corpus_rows(file.name, file.lines);
+        if (rows.row_count() < 2 || f % 3 != 0) {
+            table = table.appended(rows);
+            continue;
+        }
+        std::vector<CorpusRow> head = rows.rows();
+        std::vector<CorpusRow> tail(head.begin() + 1, head.end());
+        head.resize(1);
+        table = table.appended(CorpusTable::from_rows(head));
+        tails.push_back(CorpusTable::from_rows(tail));
+    }
+    for (const CorpusTable &tail : tails) {
+        table = table.appended(tail);
     }
     return std::make_shared<const CorpusTable>(table);
 }

@@ -92,6 +92,8 @@ public:
     WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment);
 
     bool next(Unit &unit);
+    // True once a poll has ended the sequence early.
+    bool cancelled() const { return cancelled_; }
 
 private:
     bool open_next_piece();
@@ -107,6 +109,7 @@ private:
     std::vector<Unit> window_;  // the last n kept words, oldest first
     std::u32string word_;
     bool done_ = false;
+    bool cancelled_ = false;
 };
 
 // The units of every segment of a scope, segment after segment.

@@ -433,6 +433,10 @@ bool WordListRun::scan_segments()
                 }
                 owner_.yield_processor();
             }
+            // Units cut short by a cancel end the run here, before any further progress.
+            if (units.cancelled() && owner_.finish_cancelled_word_list_work()) {
+                return false;
+            }
             have_segment = segments.next(segment);
         } while (have_segment && segment.file_name == file_name);
         add_counts(word_counts, file_counts);

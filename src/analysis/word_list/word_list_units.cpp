@@ -141,6 +141,7 @@ bool WordListUnitIterator::next(Unit &unit)
         if (token_position_ % 512 == 0) {
             if (owner_->finish_cancelled_word_list_work()) {
                 done_ = true;
+                cancelled_ = true;
                 return false;
             }
             owner_->yield_processor();
@@ -181,6 +182,10 @@ bool WordListScopeUnitIterator::next(Unit &unit)
     for (;;) {
         if (units_ && units_->next(unit)) {
             return true;
+        }
+        if (units_ && units_->cancelled()) {
+            // The rest of the scope would only poll its way to the end.
+            return false;
         }
         SourcedSegment segment;
         if (!segments_.next(segment)) {

@@ -43,14 +43,18 @@ std::optional<std::vector<CountEntry>> WordListAnalysisMixin::sort_word_list_cou
                                                                                     bool by_frequency,
                                                                                     size_t chunk_size)
 {
-    std::optional<std::vector<detail::SortedEntry>> keyed =
-        detail::sort_counts_keyed(*this, counts, by_frequency, chunk_size);
-    if (!keyed) {
+    std::vector<detail::CountRef> references;
+    references.reserve(counts.size());
+    for (const auto &entry : counts) {
+        references.push_back(detail::CountRef{&entry.first, entry.second});
+    }
+    std::optional<detail::SortedCounts> sorted = detail::sort_counts_keyed(*this, references, by_frequency, chunk_size);
+    if (!sorted) {
         return std::nullopt;
     }
     std::vector<CountEntry> ordered;
-    ordered.reserve(keyed->size());
-    for (const detail::SortedEntry &entry : *keyed) {
+    ordered.reserve(sorted->entries.size());
+    for (const detail::SortedEntry &entry : sorted->entries) {
         ordered.emplace_back(*entry.unit, entry.count);
     }
     return ordered;
@@ -67,31 +71,39 @@ struct EntryOrder {
         if (by_frequency && a.count != b.count) {
             return a.count > b.count;
         }
-        if (a.folded != b.folded) {
-            return a.folded < b.folded;
-        }
-        return *a.unit < *b.unit;
+        const int folded = a.folded->compare(*b.folded);
+        return folded != 0 ? folded < 0 : *a.unit < *b.unit;
     }
 };
 
 }  // namespace
 
-std::optional<std::vector<SortedEntry>> sort_counts_keyed(WordListAnalysisMixin &owner, const CountMap &counts,
-                                                          bool by_frequency, size_t chunk_size)
+std::optional<SortedCounts> sort_counts_keyed(WordListAnalysisMixin &owner, const std::vector<CountRef> &counts,
+                                              bool by_frequency, size_t chunk_size)
 {
     // Chunks keep every stretch of work between two polls short: at most one chunk is
     // sorted, and at most 256 entries merged, without looking at the cancel flag.
     const EntryOrder order{by_frequency};
     chunk_size = std::max<size_t>(1, chunk_size);
+    SortedCounts sorted;
     std::vector<std::vector<SortedEntry>> chunks;
-    auto item = counts.begin();
+    size_t next = 0;
     for (;;) {
         if (owner.finish_cancelled_word_list_work()) {
             return std::nullopt;
         }
         std::vector<SortedEntry> chunk;
-        for (; item != counts.end() && chunk.size() < chunk_size; ++item) {
-            chunk.push_back(SortedEntry{&item->first, item->second, fold(item->first)});
+        chunk.reserve(std::min(chunk_size, counts.size() - next));
+        for (; next < counts.size() && chunk.size() < chunk_size; ++next) {
+            const CountRef &entry = counts[next];
+            const Unit *folded = entry.unit;
+            if (fold_may_change(*entry.unit)) {
+                Unit unit_fold = fold(*entry.unit);
+                if (unit_fold != *entry.unit) {
+                    folded = &sorted.folds.emplace_back(std::move(unit_fold));
+                }
+            }
+            chunk.push_back(SortedEntry{entry.unit, entry.count, folded});
         }
         if (chunk.empty()) {
             break;
@@ -109,8 +121,7 @@ std::optional<std::vector<SortedEntry>> sort_counts_keyed(WordListAnalysisMixin 
     for (size_t c = 0; c < chunks.size(); ++c) {
         heads.emplace(c, 0);
     }
-    std::vector<SortedEntry> ordered;
-    ordered.reserve(counts.size());
+    sorted.entries.reserve(counts.size());
     for (size_t position = 0; !heads.empty(); ++position) {
         if (position % 256 == 0) {
             if (owner.finish_cancelled_word_list_work()) {
@@ -120,12 +131,12 @@ std::optional<std::vector<SortedEntry>> sort_counts_keyed(WordListAnalysisMixin 
         }
         const Head head = heads.top();
         heads.pop();
-        ordered.push_back(std::move(chunks[head.first][head.second]));
+        sorted.entries.push_back(chunks[head.first][head.second]);
         if (head.second + 1 < chunks[head.first].size()) {
             heads.emplace(head.first, head.second + 1);
         }
     }
-    return ordered;
+    return sorted;
 }
 
 }  // namespace detail

@@ -48,6 +48,16 @@ namespace detail {
 
 Unit fold(std::u32string_view unit) { return unicode::casefold(unit); }
 
+bool fold_may_change(const Unit &unit)
+{
+    for (const char32_t c : unit) {
+        if (c >= 0x80 || (c >= U'A' && c <= U'Z')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString to_qstring(std::u32string_view text) { return qstring_from_code_points(text); }
 
 QString fold(const QString &text) { return to_qstring(unicode::casefold(code_points_of(text))); }
@@ -165,7 +175,9 @@ std::optional<QSet<QString>> file_filter(const std::optional<QStringList> &file_
 
 WordListCell unit_cell(const Unit &unit, const Unit &folded)
 {
-    return WordListCell{to_qstring(unit), QVariant(to_qstring(folded))};
+    const QString text = to_qstring(unit);
+    // A unit that folding leaves alone shares its text with its sort value.
+    return WordListCell{text, QVariant(&unit == &folded || unit == folded ? text : to_qstring(folded))};
 }
 
 WordListCell frequency_cell(std::int64_t frequency)
@@ -178,24 +190,38 @@ WordListCell rate_cell(double rate)
     return WordListCell{QString::fromStdString(py::format_fixed(rate, 2)), QVariant(rate)};
 }
 
-OverviewFigures overview_figures(const CountMap &counts, std::int64_t total_words)
+OverviewFigures overview_figures(const CountSummary &summary)
 {
     OverviewFigures figures;
-    figures.total_words = total_words;
-    figures.unique_words = static_cast<std::int64_t>(counts.size());
-    std::int64_t characters = 0;
-    for (const auto &entry : counts) {
-        characters += static_cast<std::int64_t>(entry.first.size()) * entry.second;
-        if (entry.second == 1) {
-            ++figures.hapax_count;
-        }
-    }
-    const auto total = static_cast<double>(total_words);
-    figures.type_token_ratio = ratio(static_cast<double>(figures.unique_words), total);
-    figures.average_word_length = ratio(static_cast<double>(characters), total);
-    figures.hapax_percentage =
-        ratio(static_cast<double>(figures.hapax_count) * 100.0, static_cast<double>(figures.unique_words));
+    figures.total_words = summary.total;
+    figures.unique_words = summary.unique;
+    figures.hapax_count = summary.hapax;
+    const auto total = static_cast<double>(summary.total);
+    figures.type_token_ratio = ratio(static_cast<double>(summary.unique), total);
+    figures.average_word_length = ratio(static_cast<double>(summary.characters), total);
+    figures.hapax_percentage = ratio(static_cast<double>(summary.hapax) * 100.0, static_cast<double>(summary.unique));
     return figures;
+}
+
+ScopeStatistics scope_statistics(const CountSummary &summary, std::int64_t total, std::int64_t files,
+                                 std::int64_t speakers, std::int64_t corpus_total, std::int64_t corpus_unique)
+{
+    ScopeStatistics statistics;
+    statistics.words = total;
+    statistics.unique = summary.unique;
+    statistics.files = files;
+    statistics.speakers = speakers;
+    statistics.hapax_count = summary.hapax;
+    const auto words = static_cast<double>(total);
+    const auto unique = static_cast<double>(summary.unique);
+    statistics.average_length = ratio(static_cast<double>(summary.characters), words);
+    statistics.words_per_text = ratio(words, static_cast<double>(files));
+    statistics.words_per_speaker = ratio(words, static_cast<double>(speakers));
+    statistics.hapax_percentage = ratio(static_cast<double>(summary.hapax) * 100.0, unique);
+    statistics.diversity_percentage = ratio(100.0 * unique, words);
+    statistics.corpus_share_percentage = ratio(words * 100.0, static_cast<double>(corpus_total));
+    statistics.vocabulary_coverage_percentage = ratio(100.0 * unique, static_cast<double>(corpus_unique));
+    return statistics;
 }
 
 PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBaseline &baseline,
@@ -229,44 +255,57 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
 }
 
 std::optional<std::vector<WordListRow>> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const std::vector<SortedEntry> &ordered,
-                                                             std::int64_t total_words)
+                                                             const SortedCounts &ordered, std::int64_t total_words)
 {
     // The rate is the frequency times a precomputed factor, not frequency * 1000 / total:
     // the two differ in the last bit, which a two-decimal text can show.
     const double per_thousand = 1000.0 / static_cast<double>(total_words == 0 ? 1 : total_words);
+    // Most units share a few small frequencies; their cells are made once and shared.
+    std::vector<std::pair<WordListCell, WordListCell>> numbers_by_count(1024);
     std::vector<WordListRow> rows;
-    rows.reserve(ordered.size());
-    for (size_t position = 0; position < ordered.size(); ++position) {
+    rows.reserve(ordered.entries.size());
+    for (size_t position = 0; position < ordered.entries.size(); ++position) {
         if (position % 256 == 0) {
             if (owner.finish_cancelled_word_list_work()) {
                 return std::nullopt;
             }
             owner.yield_processor();
         }
-        const SortedEntry &entry = ordered[position];
-        rows.push_back(WordListRow{unit_cell(*entry.unit, entry.folded), frequency_cell(entry.count),
-                                   rate_cell(static_cast<double>(entry.count) * per_thousand)});
+        const SortedEntry &entry = ordered.entries[position];
+        std::pair<WordListCell, WordListCell> numbers;
+        const bool small = entry.count >= 0 && entry.count < static_cast<std::int64_t>(numbers_by_count.size());
+        if (small && !numbers_by_count[static_cast<size_t>(entry.count)].first.text.isNull()) {
+            numbers = numbers_by_count[static_cast<size_t>(entry.count)];
+        } else {
+            numbers = {frequency_cell(entry.count), rate_cell(static_cast<double>(entry.count) * per_thousand)};
+            if (small) {
+                numbers_by_count[static_cast<size_t>(entry.count)] = numbers;
+            }
+        }
+        rows.push_back(WordListRow{unit_cell(*entry.unit, *entry.folded), std::move(numbers.first),
+                                   std::move(numbers.second)});
     }
     return rows;
 }
 
-QStringList sidebar_slice(const std::vector<SortedEntry> &ordered, bool ordered_by_unit, int limit)
+QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit)
 {
-    const size_t take = std::min(ordered.size(), static_cast<size_t>(std::max(0, limit)));
+    const std::vector<SortedEntry> &entries = ordered.entries;
+    const size_t take = std::min(entries.size(), static_cast<size_t>(std::max(0, limit)));
     std::vector<const SortedEntry *> smallest(take);
     if (ordered_by_unit) {
         for (size_t i = 0; i < take; ++i) {
-            smallest[i] = &ordered[i];
+            smallest[i] = &entries[i];
         }
     } else {
-        std::vector<const SortedEntry *> all(ordered.size());
-        for (size_t i = 0; i < ordered.size(); ++i) {
-            all[i] = &ordered[i];
+        std::vector<const SortedEntry *> all(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            all[i] = &entries[i];
         }
         std::partial_sort_copy(all.begin(), all.end(), smallest.begin(), smallest.end(),
                                [](const SortedEntry *a, const SortedEntry *b) {
-                                   return a->folded != b->folded ? a->folded < b->folded : *a->unit < *b->unit;
+                                   const int folded = a->folded->compare(*b->folded);
+                                   return folded != 0 ? folded < 0 : *a->unit < *b->unit;
                                });
     }
     QStringList slice;

@@ -4,13 +4,14 @@
 #include "base/python_number.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace veldran::word_list_analysis {
 namespace {
 
 struct VocabularyEntry {
-    const Unit *unit = nullptr;
-    Unit folded;
+    detail::UnitId id = 0;
+    const Unit *folded = nullptr;
 };
 
 double rate_per_thousand(std::int64_t frequency, std::int64_t total)
@@ -38,56 +39,84 @@ void WordListAnalysisMixin::process_word_comparison()
     const WordListScopeKey key_a = word_list_scope_key(scope_a);
     const WordListScopeKey key_b = word_list_scope_key(scope_b);
 
-    const auto [counts_a, total_a] = word_counts_for_scope(scope_a);
+    // Both scopes and the corpus are counted under one table of units, so a unit has one
+    // number in all three.
+    detail::UnitTable table;
+    const detail::ScopeCounts counted_a = detail::count_scope_units(*this, scope_a, table);
     if (finish_cancelled_word_list_work()) {
         return;
     }
-    CountMap own_counts_b;
-    std::int64_t total_b = total_a;
-    const CountMap *counts_b = &counts_a;
+    detail::ScopeCounts own_b;
+    const detail::ScopeCounts *counted_b = &counted_a;
     if (key_b != key_a) {
-        std::tie(own_counts_b, total_b) = word_counts_for_scope(scope_b);
-        counts_b = &own_counts_b;
+        own_b = detail::count_scope_units(*this, scope_b, table);
+        counted_b = &own_b;
         if (finish_cancelled_word_list_work()) {
             return;
         }
     }
+    const std::int64_t total_a = counted_a.total;
+    const std::int64_t total_b = counted_b->total;
     emit_word_list_progress(18);
 
     CorpusBaseline baseline;
     if (key_a.is_whole_corpus()) {
-        baseline = CorpusBaseline{total_a, static_cast<std::int64_t>(counts_a.size())};
+        baseline = CorpusBaseline{total_a, static_cast<std::int64_t>(counted_a.counts.size())};
     } else if (key_b.is_whole_corpus()) {
-        baseline = CorpusBaseline{total_b, static_cast<std::int64_t>(counts_b->size())};
+        baseline = CorpusBaseline{total_b, static_cast<std::int64_t>(counted_b->counts.size())};
     } else if (settings_.word_list_corpus_baseline) {
         baseline = *settings_.word_list_corpus_baseline;
     } else {
-        const auto [corpus_counts, corpus_total] = word_counts_for_scope(WordListScope{});
+        const detail::ScopeCounts corpus = detail::count_scope_units(*this, WordListScope{}, table);
         if (finish_cancelled_word_list_work()) {
             return;
         }
-        baseline = CorpusBaseline{corpus_total, static_cast<std::int64_t>(corpus_counts.size())};
+        baseline = CorpusBaseline{corpus.total, static_cast<std::int64_t>(corpus.counts.size())};
     }
 
-    const ScopeStatistics statistics_a =
-        word_list_statistics_for_scope(scope_a, counts_a, total_a, baseline.total, baseline.unique);
-    const ScopeStatistics statistics_b =
-        word_list_statistics_for_scope(scope_b, *counts_b, total_b, baseline.total, baseline.unique);
+    const auto statistics_of = [&](const WordListScope &scope, const detail::ScopeCounts &counted) {
+        const auto [files, speakers] = word_list_scope_dimensions(scope.file_names, scope.speaker_names);
+        return detail::scope_statistics(detail::summarise(counted.counts, table), counted.total, files, speakers,
+                                        baseline.total, baseline.unique);
+    };
+    const ScopeStatistics statistics_a = statistics_of(scope_a, counted_a);
+    const ScopeStatistics statistics_b = statistics_of(scope_b, *counted_b);
 
     // Units of either scope, by case folding; units that fold alike by their own code
     // points, so that the order (and every export of it) is the same on every run.
-    std::vector<VocabularyEntry> vocabulary;
-    vocabulary.reserve(counts_a.size() + counts_b->size());
-    for (const auto &entry : counts_a) {
-        vocabulary.push_back(VocabularyEntry{&entry.first, detail::fold(entry.first)});
+    std::vector<std::int64_t> frequency_a(table.size(), 0);
+    std::vector<std::int64_t> frequency_b(table.size(), 0);
+    for (const auto &entry : counted_a.counts) {
+        frequency_a[entry.first] = entry.second;
     }
-    for (const auto &entry : *counts_b) {
-        if (!counts_a.contains(entry.first)) {
-            vocabulary.push_back(VocabularyEntry{&entry.first, detail::fold(entry.first)});
+    for (const auto &entry : counted_b->counts) {
+        frequency_b[entry.first] = entry.second;
+    }
+    std::deque<Unit> folds;
+    std::vector<VocabularyEntry> vocabulary;
+    vocabulary.reserve(counted_a.counts.size() + counted_b->counts.size());
+    const auto add_to_vocabulary = [&](detail::UnitId id) {
+        const Unit &unit = table.unit(id);
+        const Unit *folded = &unit;
+        if (detail::fold_may_change(unit)) {
+            Unit unit_fold = detail::fold(unit);
+            if (unit_fold != unit) {
+                folded = &folds.emplace_back(std::move(unit_fold));
+            }
+        }
+        vocabulary.push_back(VocabularyEntry{id, folded});
+    };
+    for (const auto &entry : counted_a.counts) {
+        add_to_vocabulary(entry.first);
+    }
+    for (const auto &entry : counted_b->counts) {
+        if (frequency_a[entry.first] == 0) {
+            add_to_vocabulary(entry.first);
         }
     }
-    std::sort(vocabulary.begin(), vocabulary.end(), [](const VocabularyEntry &a, const VocabularyEntry &b) {
-        return a.folded != b.folded ? a.folded < b.folded : *a.unit < *b.unit;
+    std::sort(vocabulary.begin(), vocabulary.end(), [&](const VocabularyEntry &a, const VocabularyEntry &b) {
+        const int folded = a.folded->compare(*b.folded);
+        return folded != 0 ? folded < 0 : table.unit(a.id) < table.unit(b.id);
     });
     if (finish_cancelled_word_list_work()) {
         return;
@@ -112,14 +141,14 @@ void WordListAnalysisMixin::process_word_comparison()
             yield_processor();
         }
         const VocabularyEntry &entry = vocabulary[index];
-        const std::int64_t frequency_a = counts_a.value(*entry.unit, 0);
-        const std::int64_t frequency_b = counts_b->value(*entry.unit, 0);
-        const double rate_a = rate_per_thousand(frequency_a, total_a);
-        const double rate_b = rate_per_thousand(frequency_b, total_b);
+        const std::int64_t in_a = frequency_a[entry.id];
+        const std::int64_t in_b = frequency_b[entry.id];
+        const double rate_a = rate_per_thousand(in_a, total_a);
+        const double rate_b = rate_per_thousand(in_b, total_b);
         const double difference = rate_a - rate_b;
         rows.push_back(WordListRow{
-            detail::unit_cell(*entry.unit, entry.folded), detail::frequency_cell(frequency_a),
-            detail::rate_cell(rate_a), detail::frequency_cell(frequency_b), detail::rate_cell(rate_b),
+            detail::unit_cell(table.unit(entry.id), *entry.folded), detail::frequency_cell(in_a),
+            detail::rate_cell(rate_a), detail::frequency_cell(in_b), detail::rate_cell(rate_b),
             WordListCell{QString::fromStdString(py::format_fixed(difference, 2, true)), QVariant(difference)}});
         const int progress = 30 + static_cast<int>(py::round_half_even(static_cast<double>(n) * 60.0 /
                                                                         static_cast<double>(row_total)));

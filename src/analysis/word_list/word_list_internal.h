@@ -6,6 +6,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "analysis/word_list/word_list_types.h"
 #include "base/code_point_text.h"
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,20 +25,33 @@
 
 namespace veldran::word_list_analysis::detail {
 
-// One entry of a sorted count map, with the unit's full case folding, which the rows and
-// the sidebar slice reuse. `unit` points into the sorted map.
+// One entry of a count map, by reference.
+struct CountRef {
+    const Unit *unit = nullptr;
+    std::int64_t count = 0;
+};
+
+// One entry of a sorted count map with the unit's full case folding, which the rows and
+// the sidebar slice reuse. `folded` points at the unit itself when folding leaves it
+// unchanged (always after case-insensitive counting), else into `folds`.
 struct SortedEntry {
     const Unit *unit = nullptr;
     std::int64_t count = 0;
-    Unit folded;
+    const Unit *folded = nullptr;
+};
+struct SortedCounts {
+    std::vector<SortedEntry> entries;
+    std::deque<Unit> folds;
 };
 
-// sort_word_list_counts, keeping the folded units.
-std::optional<std::vector<SortedEntry>> sort_counts_keyed(WordListAnalysisMixin &owner, const CountMap &counts,
-                                                          bool by_frequency, size_t chunk_size);
+// sort_word_list_counts over references, keeping the folded units.
+std::optional<SortedCounts> sort_counts_keyed(WordListAnalysisMixin &owner, const std::vector<CountRef> &counts,
+                                              bool by_frequency, size_t chunk_size);
 
 // Full case folding of a unit, and of a QString as QString.
 Unit fold(std::u32string_view unit);
+// False when folding certainly leaves the unit as it is (plain lower-case ASCII, say).
+bool fold_may_change(const Unit &unit);
 QString fold(const QString &text);
 QString to_qstring(std::u32string_view text);
 
@@ -86,8 +101,7 @@ WordListCell unit_cell(const Unit &unit, const Unit &folded);
 WordListCell frequency_cell(std::int64_t frequency);
 WordListCell rate_cell(double rate);
 
-// What both word list publishers compute from the counts after sorting: the rows, the
-// overview figures and the sidebar slice.
+// The overview figures both word list publishers compute from the counts.
 struct OverviewFigures {
     std::int64_t total_words = 0;
     std::int64_t unique_words = 0;
@@ -96,7 +110,7 @@ struct OverviewFigures {
     double average_word_length = 0.0;
     double hapax_percentage = 0.0;
 };
-OverviewFigures overview_figures(const CountMap &counts, std::int64_t total_words);
+OverviewFigures overview_figures(const CountSummary &summary);
 
 // The fourteen overview properties.
 PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBaseline &baseline,
@@ -106,10 +120,22 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
 // Builds the rows of the sorted entries, polling before every 256th row; none when
 // cancelled.
 std::optional<std::vector<WordListRow>> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const std::vector<SortedEntry> &ordered,
-                                                             std::int64_t total_words);
+                                                             const SortedCounts &ordered, std::int64_t total_words);
 
 // The `limit` smallest units under (folded unit, unit), ascending.
-QStringList sidebar_slice(const std::vector<SortedEntry> &ordered, bool ordered_by_unit, int limit);
+QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit);
+
+// Every unit of a scope counted by number in chunks of 4096, polling after each chunk; a
+// cancelled count keeps what it had counted.
+struct ScopeCounts {
+    UnitCounts counts;
+    std::int64_t total = 0;
+};
+ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope, UnitTable &table);
+CountSummary summarise(const UnitCounts &counts, const UnitTable &table);
+
+// The compact statistics of a scope from the summary of its counts and its dimensions.
+ScopeStatistics scope_statistics(const CountSummary &summary, std::int64_t total, std::int64_t files,
+                                 std::int64_t speakers, std::int64_t corpus_total, std::int64_t corpus_unique);
 
 }  // namespace veldran::word_list_analysis::detail

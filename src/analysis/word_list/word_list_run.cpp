@@ -1,21 +1,23 @@
 #include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <unordered_map>
 
 namespace veldran::word_list_analysis {
-
-using SpeakerCountMap = OrderedMap<QString, CountMap>;
-
 namespace {
 
+using detail::UnitCounter;
+using detail::UnitCounts;
+using detail::UnitId;
 using text_processing::SPEAKER_CODE_PATTERN;
 using text_processing::SpeakerCodeSpan;
 using text_processing::TokenMatch;
@@ -29,46 +31,19 @@ struct TurnSegment {
     std::optional<QString> speaker;
 };
 
-// What a counted file leaves for later files with the same masked text.
+// A file's counts and its counts per speaker code, speakers in order of their first
+// counted word. Files with the same masked text share one.
 struct FileAnalysis {
-    std::shared_ptr<const CountMap> counts;
-    std::shared_ptr<const SpeakerCountMap> speaker_counts;
+    UnitCounts counts;
+    std::vector<std::pair<QString, UnitCounts>> speaker_counts;
 };
+using FileAnalysisPtr = std::shared_ptr<const FileAnalysis>;
 
 struct TextHash {
     size_t operator()(const CodePointText &text) const
     {
-        return text.visit([](const auto &units) {
-            std::uint64_t h = 1469598103934665603ULL;
-            for (size_t i = 0; i < units.size; ++i) {
-                h = (h ^ static_cast<std::uint64_t>(units[i])) * 1099511628211ULL;
-            }
-            return static_cast<size_t>(h);
-        });
-    }
-};
-
-// A token's text read straight out of a text of one storage width, as a map key.
-template <typename Unit>
-struct RawToken {
-    const Unit *data = nullptr;
-    size_t size = 0;
-
-    friend bool operator==(const RawToken &a, const RawToken &b)
-    {
-        return a.size == b.size && std::equal(a.data, a.data + a.size, b.data);
-    }
-};
-
-struct RawTokenHash {
-    template <typename Unit>
-    size_t operator()(const RawToken<Unit> &token) const
-    {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (size_t i = 0; i < token.size; ++i) {
-            h = (h ^ static_cast<std::uint64_t>(token.data[i])) * 1099511628211ULL;
-        }
-        return static_cast<size_t>(h);
+        return text.visit(
+            [](const auto &units) { return static_cast<size_t>(detail::hash_code_points(units, 0, units.size)); });
     }
 };
 
@@ -89,6 +64,37 @@ std::vector<TurnSegment> turn_segments(const CodePointText &masked, const std::v
 
 std::uint32_t offset32(size_t offset) { return static_cast<std::uint32_t>(offset); }
 
+// Counters for the speakers of one file, reused from file to file.
+class SpeakerCounters {
+public:
+    UnitCounter &of(const QString &code)
+    {
+        for (size_t i = 0; i < active_; ++i) {
+            if (pool_[i].first == code) {
+                return pool_[i].second;
+            }
+        }
+        if (active_ == pool_.size()) {
+            pool_.emplace_back();
+        }
+        pool_[active_].first = code;
+        return pool_[active_++].second;
+    }
+    std::vector<std::pair<QString, UnitCounts>> take()
+    {
+        std::vector<std::pair<QString, UnitCounts>> taken;
+        for (size_t i = 0; i < active_; ++i) {
+            taken.emplace_back(pool_[i].first, pool_[i].second.take());
+        }
+        active_ = 0;
+        return taken;
+    }
+
+private:
+    std::vector<std::pair<QString, UnitCounter>> pool_;
+    size_t active_ = 0;
+};
+
 }  // namespace
 
 // The values of one word list run that live across its stages.
@@ -103,26 +109,36 @@ private:
     bool scan_files();
     bool scan_file(const detail::FileRows &rows, std::int64_t file_position);
     bool count_exactly(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns,
-                       CountMap &file_counts, SpeakerCountMap &file_speaker_counts,
-                       OrderedMap<Unit, SpanArray> *file_spans, ConcordanceSourceRecord *record);
-    bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns,
-                    CountMap &file_counts, SpeakerCountMap &file_speaker_counts);
+                       std::vector<SpanArray> *file_spans, ConcordanceSourceRecord *record);
+    bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns);
+    std::int64_t unit_of_raw_token(std::u32string_view raw);
     bool scan_segments();
-    bool report_file_progress(std::int64_t file_position);
-    void add_candidates(const CountMap &file_counts, const QString &file_name);
+    std::uint32_t file_index(const QString &file_name);
+    void merge_counts(const UnitCounts &counts, std::uint32_t file);
+    void report_progress(std::int64_t file_position);
+    CandidateFileMap candidate_files() const;
+    std::shared_ptr<const MatchSpanMap> match_spans();
     void publish();
 
     WordListAnalysisMixin &owner_;
     const WordListSettings &settings_;
 
-    CountMap word_counts;
-    OrderedMap<Unit, std::vector<QString>> word_file_candidates;
-    MatchSpanMap word_match_spans;
+    detail::UnitTable units_;
+    detail::RawTokenUnits raw_units_;
+    std::u32string normalised_;
+    UnitCounter file_counter_;
+    SpeakerCounters speaker_counters_;
+
+    UnitCounter word_counts;
+    std::vector<QString> files_;
+    QHash<QString, std::uint32_t> file_indices_;
+    std::vector<std::pair<UnitId, std::uint32_t>> word_file_candidates;
+    // Unit, file, and the unit's spans in the file, file after file.
+    std::vector<std::tuple<UnitId, std::uint32_t, SpanArray>> word_match_spans;
     SourceCache word_source_cache;
-    std::unordered_map<CodePointText, FileAnalysis, TextHash> reusable_file_analysis;
-    OrderedMap<QString, std::shared_ptr<const CountMap>> indexed_file_counts;
-    OrderedMap<QString, QSet<QString>> indexed_file_speakers;
-    OrderedMap<QString, std::shared_ptr<const SpeakerCountMap>> indexed_file_speaker_counts;
+    std::unordered_map<CodePointText, FileAnalysisPtr, TextHash> reusable_file_analysis;
+    std::vector<std::pair<QString, FileAnalysisPtr>> indexed_file_counts;
+    std::vector<std::pair<QString, QSet<QString>>> indexed_file_speakers;
     std::optional<std::pair<std::int64_t, std::int64_t>> indexed_scope_dimensions;
     bool retain_match_spans = false;
     bool retain_source_cache = false;
@@ -147,6 +163,33 @@ void WordListRun::run()
     const bool scanned = can_index_exact_spans ? scan_files() : scan_segments();
     if (scanned) {
         publish();
+    }
+}
+
+std::uint32_t WordListRun::file_index(const QString &file_name)
+{
+    auto found = file_indices_.find(file_name);
+    if (found == file_indices_.end()) {
+        found = file_indices_.insert(file_name, static_cast<std::uint32_t>(files_.size()));
+        files_.push_back(file_name);
+    }
+    return *found;
+}
+
+void WordListRun::merge_counts(const UnitCounts &counts, std::uint32_t file)
+{
+    word_counts.add_all(counts);
+    for (const auto &entry : counts) {
+        word_file_candidates.emplace_back(entry.first, file);
+    }
+}
+
+void WordListRun::report_progress(std::int64_t file_position)
+{
+    const int progress = detail::scan_progress(file_position, file_total);
+    if (progress >= last_progress + owner_._analysis_progress_step()) {
+        owner_.emit_word_list_progress(progress);
+        last_progress = progress;
     }
 }
 
@@ -191,7 +234,8 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     }
     const std::vector<TurnSegment> turns = turn_segments(masked, matches, codes);
 
-    std::optional<OrderedMap<Unit, SpanArray>> file_spans;
+    // Spans by the unit's position in the file's counts.
+    std::optional<std::vector<SpanArray>> file_spans;
     if (retain_match_spans) {
         file_spans.emplace();
     }
@@ -200,41 +244,37 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
         record.emplace();
     }
 
-    FileAnalysis analysis;
+    FileAnalysisPtr analysis;
     if (!retain_match_spans) {
         auto cached = reusable_file_analysis.find(masked);
         if (cached != reusable_file_analysis.end()) {
             analysis = cached->second;
         }
     }
-    if (!analysis.counts) {
-        auto file_counts = std::make_shared<CountMap>();
-        auto file_speaker_counts = std::make_shared<SpeakerCountMap>();
+    if (!analysis) {
         const WordPattern &pattern = text_processing::word_pattern(settings_.keep_apostrophe_forms).pattern_for(masked);
         const bool fast_count_only =
             !file_spans && !record && settings_.include_numbers && settings_.include_alphanumeric;
-        const bool counted =
-            fast_count_only
-                ? count_fast(masked, pattern, turns, *file_counts, *file_speaker_counts)
-                : count_exactly(masked, pattern, turns, *file_counts, *file_speaker_counts,
-                                file_spans ? &*file_spans : nullptr, record ? &*record : nullptr);
+        const bool counted = fast_count_only ? count_fast(masked, pattern, turns)
+                                             : count_exactly(masked, pattern, turns, file_spans ? &*file_spans : nullptr,
+                                                             record ? &*record : nullptr);
         if (!counted) {
             return false;
         }
-        analysis = FileAnalysis{std::move(file_counts), std::move(file_speaker_counts)};
+        analysis = std::make_shared<const FileAnalysis>(FileAnalysis{file_counter_.take(), speaker_counters_.take()});
         if (!retain_match_spans) {
             reusable_file_analysis.emplace(masked, analysis);
         }
     }
 
     // Merge the file into the run.
-    add_counts(word_counts, *analysis.counts);
     const QString &file_name = rows.file_name;
+    const std::uint32_t file = file_index(file_name);
+    merge_counts(analysis->counts, file);
     QSet<QString> file_speaker_names(codes.begin(), codes.end());
     indexed_speaker_names.unite(file_speaker_names);
-    indexed_file_counts.insert_or_assign(file_name, analysis.counts);
-    indexed_file_speakers.insert_or_assign(file_name, std::move(file_speaker_names));
-    indexed_file_speaker_counts.insert_or_assign(file_name, analysis.speaker_counts);
+    indexed_file_counts.emplace_back(file_name, analysis);
+    indexed_file_speakers.emplace_back(file_name, std::move(file_speaker_names));
 
     if (record) {
         record->text = source_text;
@@ -256,77 +296,92 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
         }
         word_source_cache.insert_or_assign(file_name, std::make_shared<const ConcordanceSourceRecord>(std::move(*record)));
     }
-
     if (file_spans) {
-        for (auto &entry : *file_spans) {
-            word_file_candidates[entry.first].push_back(file_name);
-            word_match_spans[entry.first].insert_or_assign(file_name, std::move(entry.second));
+        for (size_t k = 0; k < file_spans->size(); ++k) {
+            word_match_spans.emplace_back(analysis->counts[k].first, file, std::move((*file_spans)[k]));
         }
-    } else {
-        add_candidates(*analysis.counts, file_name);
     }
-    return report_file_progress(file_position);
-}
 
-bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &pattern,
-                                const std::vector<TurnSegment> &turns, CountMap &file_counts,
-                                SpeakerCountMap &file_speaker_counts, OrderedMap<Unit, SpanArray> *file_spans,
-                                ConcordanceSourceRecord *record)
-{
-    bool cancelled = false;
-    Unit unit;
-    for (const TurnSegment &turn : turns) {
-        size_t token_position = 0;
-        CountMap *speaker_counts = nullptr;
-        pattern.for_each(
-            masked,
-            [&](const TokenMatch &token) {
-                if (token_position++ % 512 == 0) {
-                    if (owner_.finish_cancelled_word_list_work()) {
-                        cancelled = true;
-                        return false;
-                    }
-                    owner_.yield_processor();
-                }
-                if (record) {
-                    record->token_starts.push_back(offset32(token.start));
-                    record->token_ends.push_back(offset32(token.end));
-                }
-                text_processing::normalize_token_into(masked, token, settings_.word_list_case_sensitive, unit);
-                if (unit.empty() ||
-                    detail::dropped_by_number_filter(unit, settings_.include_numbers, settings_.include_alphanumeric)) {
-                    return true;
-                }
-                ++file_counts[unit];
-                if (turn.speaker) {
-                    // A speaker gets an entry with its first counted word.
-                    if (!speaker_counts) {
-                        speaker_counts = &file_speaker_counts[*turn.speaker];
-                    }
-                    ++(*speaker_counts)[unit];
-                }
-                if (file_spans) {
-                    SpanArray &spans = (*file_spans)[unit];
-                    spans.push_back(offset32(token.start));
-                    spans.push_back(offset32(token.end));
-                }
-                return true;
-            },
-            turn.start, turn.end);
-        if (cancelled) {
-            return false;
-        }
+    report_progress(file_position);
+    if (owner_.finish_cancelled_word_list_work()) {
+        return false;
     }
+    owner_.yield_processor();
     return true;
 }
 
-bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pattern,
-                             const std::vector<TurnSegment> &turns, CountMap &file_counts,
-                             SpeakerCountMap &file_speaker_counts)
+std::int64_t WordListRun::unit_of_raw_token(std::u32string_view raw)
 {
-    // One pattern pass per speaker, counting distinct raw tokens; each distinct token is
-    // normalised once. Speakers come in the order of their first turn, the text before the
-    // first code as a speaker of its own.
+    text_processing::normalize_word_into(raw, settings_.word_list_case_sensitive, normalised_);
+    if (normalised_.empty() ||
+        detail::dropped_by_number_filter(normalised_, settings_.include_numbers, settings_.include_alphanumeric)) {
+        return -1;
+    }
+    return units_.intern(normalised_);
+}
+
+bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &pattern,
+                                const std::vector<TurnSegment> &turns, std::vector<SpanArray> *file_spans,
+                                ConcordanceSourceRecord *record)
+{
+    return masked.visit([&](const auto &units) {
+        const auto compute = [this](std::u32string_view raw) { return unit_of_raw_token(raw); };
+        for (const TurnSegment &turn : turns) {
+            bool cancelled = false;
+            size_t token_position = 0;
+            UnitCounter *speaker_counts = nullptr;
+            pattern.for_each_units(
+                units,
+                [&](const TokenMatch &token) {
+                    if (token_position++ % 512 == 0) {
+                        if (owner_.finish_cancelled_word_list_work()) {
+                            cancelled = true;
+                            return false;
+                        }
+                        owner_.yield_processor();
+                    }
+                    if (record) {
+                        record->token_starts.push_back(offset32(token.start));
+                        record->token_ends.push_back(offset32(token.end));
+                    }
+                    const std::int64_t unit = raw_units_.get(units, token.start, token.end, compute);
+                    if (unit < 0) {
+                        return true;
+                    }
+                    const auto id = static_cast<UnitId>(unit);
+                    const size_t slot = file_counter_.add(id);
+                    if (turn.speaker) {
+                        // A speaker's counts begin with its first counted word.
+                        if (!speaker_counts) {
+                            speaker_counts = &speaker_counters_.of(*turn.speaker);
+                        }
+                        speaker_counts->add(id);
+                    }
+                    if (file_spans) {
+                        if (slot == file_spans->size()) {
+                            file_spans->emplace_back();
+                        }
+                        SpanArray &spans = (*file_spans)[slot];
+                        spans.push_back(offset32(token.start));
+                        spans.push_back(offset32(token.end));
+                    }
+                    return true;
+                },
+                turn.start, turn.end);
+            if (cancelled) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pattern,
+                             const std::vector<TurnSegment> &turns)
+{
+    // Speaker by speaker, in the order of their first turn, the text before the first code
+    // as a speaker of its own; each speaker's words in order of first occurrence. No
+    // spans, offsets or number filter: this path runs only without them.
     std::vector<std::optional<QString>> speakers;
     std::vector<std::vector<const TurnSegment *>> fragments;
     for (const TurnSegment &turn : turns) {
@@ -338,28 +393,25 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
         }
         fragments[static_cast<size_t>(found - speakers.begin())].push_back(&turn);
     }
+    UnitCounter speaker_words;
     return masked.visit([&](const auto &units) {
-        using Unit32 = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
-        std::u32string raw;
-        Unit normalised;
+        const auto compute = [this](std::u32string_view raw) { return unit_of_raw_token(raw); };
         for (size_t s = 0; s < speakers.size(); ++s) {
-            OrderedMap<RawToken<Unit32>, std::int64_t, RawTokenHash> raw_counts;
             for (const TurnSegment *turn : fragments[s]) {
                 pattern.for_each_units(
-                    units, [&](const TokenMatch &token) { ++raw_counts[RawToken<Unit32>{units.data + token.start, token.size()}]; },
+                    units,
+                    [&](const TokenMatch &token) {
+                        const std::int64_t unit = raw_units_.get(units, token.start, token.end, compute);
+                        if (unit >= 0) {
+                            speaker_words.add(static_cast<UnitId>(unit));
+                        }
+                    },
                     turn->start, turn->end);
             }
-            CountMap normalized_counts;
-            for (const auto &entry : raw_counts) {
-                raw.assign(entry.first.data, entry.first.data + entry.first.size);
-                text_processing::normalize_word_into(raw, settings_.word_list_case_sensitive, normalised);
-                if (!normalised.empty()) {
-                    normalized_counts[normalised] += entry.second;
-                }
-            }
-            add_counts(file_counts, normalized_counts);
-            if (speakers[s] && !normalized_counts.empty()) {
-                add_counts(file_speaker_counts[*speakers[s]], normalized_counts);
+            const UnitCounts counts = speaker_words.take();
+            file_counter_.add_all(counts);
+            if (speakers[s] && !counts.empty()) {
+                speaker_counters_.of(*speakers[s]).add_all(counts);
             }
             if (owner_.finish_cancelled_word_list_work()) {
                 return false;
@@ -368,27 +420,6 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
         }
         return true;
     });
-}
-
-bool WordListRun::report_file_progress(std::int64_t file_position)
-{
-    const int progress = detail::scan_progress(file_position, file_total);
-    if (progress >= last_progress + owner_._analysis_progress_step()) {
-        owner_.emit_word_list_progress(progress);
-        last_progress = progress;
-    }
-    if (owner_.finish_cancelled_word_list_work()) {
-        return false;
-    }
-    owner_.yield_processor();
-    return true;
-}
-
-void WordListRun::add_candidates(const CountMap &file_counts, const QString &file_name)
-{
-    for (const auto &entry : file_counts) {
-        word_file_candidates[entry.first].push_back(file_name);
-    }
 }
 
 // --- segment scan -------------------------------------------------------------------------
@@ -416,13 +447,12 @@ bool WordListRun::scan_segments()
         if (owner_.finish_cancelled_word_list_work()) {
             return false;
         }
-        CountMap file_counts;
         do {
-            WordListUnitIterator units = owner_.iter_word_list_units_from_segment(segment.text);
+            WordListUnitIterator segment_units = owner_.iter_word_list_units_from_segment(segment.text);
             for (;;) {
                 size_t taken = 0;
-                while (taken < 4096 && units.next(unit)) {
-                    ++file_counts[unit];
+                while (taken < 4096 && segment_units.next(unit)) {
+                    file_counter_.add(units_.intern(unit));
                     ++taken;
                 }
                 if (taken == 0) {
@@ -434,33 +464,100 @@ bool WordListRun::scan_segments()
                 owner_.yield_processor();
             }
             // Units cut short by a cancel end the run here, before any further progress.
-            if (units.cancelled() && owner_.finish_cancelled_word_list_work()) {
+            if (segment_units.cancelled() && owner_.finish_cancelled_word_list_work()) {
                 return false;
             }
             have_segment = segments.next(segment);
         } while (have_segment && segment.file_name == file_name);
-        add_counts(word_counts, file_counts);
-        add_candidates(file_counts, file_name);
-        const int progress = detail::scan_progress(file_position, file_total);
-        if (progress >= last_progress + owner_._analysis_progress_step()) {
-            owner_.emit_word_list_progress(progress);
-            last_progress = progress;
-        }
+        merge_counts(file_counter_.take(), file_index(file_name));
+        report_progress(file_position);
     }
     return true;
 }
 
 // --- totals, overview and publication -------------------------------------------------------
 
+CandidateFileMap WordListRun::candidate_files() const
+{
+    // The (unit, file) pairs grouped by unit, each unit's files by name in code-point
+    // order without repeats; units in the order they were first counted.
+    std::vector<std::uint32_t> rank(files_.size());
+    {
+        std::vector<std::uint32_t> by_name(files_.size());
+        for (std::uint32_t i = 0; i < by_name.size(); ++i) {
+            by_name[i] = i;
+        }
+        std::sort(by_name.begin(), by_name.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return py::less(files_[a], files_[b]); });
+        for (std::uint32_t r = 0; r < by_name.size(); ++r) {
+            rank[by_name[r]] = r;
+        }
+    }
+    std::vector<size_t> start(units_.size() + 1, 0);
+    for (const auto &pair : word_file_candidates) {
+        ++start[pair.first + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<std::uint32_t> grouped(word_file_candidates.size());
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (const auto &pair : word_file_candidates) {
+        grouped[fill[pair.first]++] = pair.second;
+    }
+    CandidateFileMap candidates;
+    candidates.reserve(word_counts.entries().size());
+    for (const auto &entry : word_counts.entries()) {
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[entry.first]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[entry.first + 1]);
+        std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        QStringList names;
+        names.reserve(static_cast<int>(last - first));
+        for (auto file = first; file != last; ++file) {
+            if (file == first || *file != *(file - 1)) {
+                names.append(files_[*file]);
+            }
+        }
+        candidates.insert_or_assign(units_.unit(entry.first), std::move(names));
+    }
+    return candidates;
+}
+
+std::shared_ptr<const MatchSpanMap> WordListRun::match_spans()
+{
+    std::vector<size_t> per_unit(units_.size(), 0);
+    for (const auto &entry : word_match_spans) {
+        ++per_unit[std::get<0>(entry)];
+    }
+    auto spans = std::make_shared<MatchSpanMap>();
+    spans->reserve(word_counts.entries().size());
+    for (const auto &entry : word_counts.entries()) {
+        spans->try_emplace(units_.unit(entry.first)).first->second.reserve(per_unit[entry.first]);
+    }
+    for (auto &[unit, file, array] : word_match_spans) {
+        spans->at(units_.unit(unit)).insert_or_assign(files_[file], std::move(array));
+    }
+    word_match_spans.clear();
+    return spans;
+}
+
 void WordListRun::publish()
 {
     if (owner_.finish_cancelled_word_list_work()) {
         return;
     }
-    const std::int64_t total_words = total_of(word_counts);
+    std::vector<detail::CountRef> counts;
+    counts.reserve(word_counts.entries().size());
+    detail::CountSummary summary;
+    for (const auto &entry : word_counts.entries()) {
+        const Unit &unit = units_.unit(entry.first);
+        counts.push_back(detail::CountRef{&unit, entry.second});
+        summary.add(unit, entry.second);
+    }
+    const std::int64_t total_words = summary.total;
     owner_.emit_word_list_progress(72);
-    const std::optional<std::vector<detail::SortedEntry>> ordered =
-        detail::sort_counts_keyed(owner_, word_counts, settings_.sort_by_freq, 4096);
+    const std::optional<detail::SortedCounts> ordered =
+        detail::sort_counts_keyed(owner_, counts, settings_.sort_by_freq, 4096);
     if (!ordered) {
         return;
     }
@@ -472,7 +569,7 @@ void WordListRun::publish()
     }
     owner_.emit_word_list_progress(86);
     owner_.emit_word_list_progress(90);
-    const detail::OverviewFigures figures = detail::overview_figures(word_counts, total_words);
+    const detail::OverviewFigures figures = detail::overview_figures(summary);
 
     const bool no_files = !settings_.file_names_to_search || settings_.file_names_to_search->isEmpty();
     const bool no_speakers = !settings_.speaker_names_to_search || settings_.speaker_names_to_search->isEmpty();
@@ -482,11 +579,12 @@ void WordListRun::publish()
     } else if (settings_.word_list_corpus_baseline) {
         baseline = *settings_.word_list_corpus_baseline;
     } else {
-        const auto [corpus_counts, corpus_total] = owner_.word_counts_for_scope(WordListScope{});
+        detail::UnitTable corpus_units;
+        const detail::ScopeCounts corpus = detail::count_scope_units(owner_, WordListScope{}, corpus_units);
         if (owner_.finish_cancelled_word_list_work()) {
             return;
         }
-        baseline = CorpusBaseline{corpus_total, static_cast<std::int64_t>(corpus_counts.size())};
+        baseline = CorpusBaseline{corpus.total, static_cast<std::int64_t>(corpus.counts.size())};
     }
 
     const std::pair<std::int64_t, std::int64_t> dimensions =
@@ -497,15 +595,9 @@ void WordListRun::publish()
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);
     payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    payload->candidate_files.reserve(word_file_candidates.size());
-    for (auto &entry : word_file_candidates) {
-        std::vector<QString> &names = entry.second;
-        std::sort(names.begin(), names.end(), py::less);
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        payload->candidate_files.insert_or_assign(entry.first, QStringList(names.begin(), names.end()));
-    }
+    payload->candidate_files = candidate_files();
     if (retain_match_spans) {
-        payload->match_spans = std::make_shared<const MatchSpanMap>(std::move(word_match_spans));
+        payload->match_spans = match_spans();
     }
     payload->source_cache = std::move(word_source_cache);
     payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);
@@ -516,7 +608,8 @@ void WordListRun::publish()
     payload->corpus_baseline = baseline;
     payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
 
-    const QStringList word_list = detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
+    const QStringList word_list =
+        detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
     if (owner_.finish_cancelled_word_list_work()) {
         return;
     }

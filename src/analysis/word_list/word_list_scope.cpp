@@ -102,28 +102,53 @@ std::pair<std::int64_t, std::int64_t> WordListAnalysisMixin::word_list_scope_dim
     return {file_count, speaker_count};
 }
 
-std::pair<CountMap, std::int64_t> WordListAnalysisMixin::word_counts_for_scope(const WordListScope &scope)
+namespace detail {
+
+ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope, UnitTable &table)
 {
-    CountMap counts;
+    UnitCounter counter;
     std::int64_t total = 0;
-    WordListScopeUnitIterator units = iter_word_list_units(scope.file_names, scope.speaker_names);
+    WordListScopeUnitIterator units = owner.iter_word_list_units(scope.file_names, scope.speaker_names);
     Unit unit;
     for (;;) {
         size_t taken = 0;
         while (taken < 4096 && units.next(unit)) {
-            ++counts[unit];
+            counter.add(table.intern(unit));
             ++taken;
         }
         if (taken == 0) {
             break;
         }
         total += static_cast<std::int64_t>(taken);
-        if (finish_cancelled_word_list_work()) {
+        if (owner.finish_cancelled_word_list_work()) {
             break;
         }
-        yield_processor();
+        owner.yield_processor();
     }
-    return {std::move(counts), total};
+    return ScopeCounts{counter.take(), total};
+}
+
+CountSummary summarise(const UnitCounts &counts, const UnitTable &table)
+{
+    CountSummary summary;
+    for (const auto &entry : counts) {
+        summary.add(table.unit(entry.first), entry.second);
+    }
+    return summary;
+}
+
+}  // namespace detail
+
+std::pair<CountMap, std::int64_t> WordListAnalysisMixin::word_counts_for_scope(const WordListScope &scope)
+{
+    detail::UnitTable table;
+    const detail::ScopeCounts counted = detail::count_scope_units(*this, scope, table);
+    CountMap counts;
+    counts.reserve(counted.counts.size());
+    for (const auto &entry : counted.counts) {
+        counts.insert_or_assign(table.unit(entry.first), entry.second);
+    }
+    return {std::move(counts), counted.total};
 }
 
 WordListScopeKey WordListAnalysisMixin::word_list_scope_key(const WordListScope &scope)
@@ -147,27 +172,12 @@ ScopeStatistics WordListAnalysisMixin::word_list_statistics_for_scope(const Word
                                                                       std::int64_t corpus_total,
                                                                       std::int64_t corpus_unique)
 {
-    ScopeStatistics statistics;
-    statistics.words = total;
-    statistics.unique = static_cast<std::int64_t>(counts.size());
-    std::int64_t characters = 0;
+    detail::CountSummary summary;
     for (const auto &entry : counts) {
-        characters += static_cast<std::int64_t>(entry.first.size()) * entry.second;
-        statistics.hapax_count += entry.second == 1 ? 1 : 0;
+        summary.add(entry.first, entry.second);
     }
     const auto [files, speakers] = word_list_scope_dimensions(scope.file_names, scope.speaker_names);
-    statistics.files = files;
-    statistics.speakers = speakers;
-    const auto words = static_cast<double>(total);
-    const auto unique = static_cast<double>(statistics.unique);
-    statistics.average_length = detail::ratio(static_cast<double>(characters), words);
-    statistics.words_per_text = detail::ratio(words, static_cast<double>(files));
-    statistics.words_per_speaker = detail::ratio(words, static_cast<double>(speakers));
-    statistics.hapax_percentage = detail::ratio(static_cast<double>(statistics.hapax_count) * 100.0, unique);
-    statistics.diversity_percentage = detail::ratio(100.0 * unique, words);
-    statistics.corpus_share_percentage = detail::ratio(words * 100.0, static_cast<double>(corpus_total));
-    statistics.vocabulary_coverage_percentage = detail::ratio(100.0 * unique, static_cast<double>(corpus_unique));
-    return statistics;
+    return detail::scope_statistics(summary, total, files, speakers, corpus_total, corpus_unique);
 }
 
 }  // namespace veldran::word_list_analysis

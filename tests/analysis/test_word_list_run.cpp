@@ -55,7 +55,7 @@ QString describe_candidates(const WordListPayload &payload)
 {
     QStringList parts;
     for (const auto &entry : payload.candidate_files) {
-        parts << q(entry.first) + QLatin1Char('=') + entry.second.join(QLatin1Char(','));
+        parts << entry.first + QLatin1Char('=') + entry.second.join(QLatin1Char(','));
     }
     parts.sort();
     return parts.join(QLatin1Char(' '));
@@ -332,9 +332,9 @@ void TestWordListRun::row_limits()
     QCOMPARE(rows_of(payload),
              (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000),
                           "world:200000:500.00"}));
-    QCOMPARE(payload.candidate_files.value(u("world")), (QStringList{"one.txt", "two.txt"}));
+    QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
-        QCOMPARE(payload.match_spans->at(u("world")).at(QStringLiteral("two.txt")).size(), size_t(200000));
+        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt")).size(), size_t(200000));
     }
 }
 
@@ -502,8 +502,8 @@ void TestWordListRun::source_records_and_spans()
     // The dropped number keeps its place among the tokens.
     QCOMPARE(record.token_starts, (std::vector<std::uint32_t>{0, 6, 12, 26, 36, 38}));
     QCOMPARE(record.token_ends, (std::vector<std::uint32_t>{5, 11, 16, 28, 37, 43}));
-    QCOMPARE(payload.match_spans->at(u("hello")).at(QStringLiteral("f.txt")), (std::vector<std::uint32_t>{0, 5, 38, 43}));
-    QVERIFY(!payload.match_spans->contains(u("2024")));
+    QCOMPARE(payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")), (std::vector<std::uint32_t>{0, 5, 38, 43}));
+    QVERIFY(!payload.match_spans->contains(QStringLiteral("2024")));
     QCOMPARE(rows_of(payload), (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
     QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), qint64(1));
 }

@@ -1,5 +1,6 @@
 #include "analysis/word_list/word_list_analysis.h"
 
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 
 #include <algorithm>
@@ -28,9 +29,24 @@ bool WordListAnalysisMixin::finish_cancelled_word_list_work()
     return true;
 }
 
-void WordListAnalysisMixin::yield_processor() { std::this_thread::yield(); }
+void WordListAnalysisMixin::yield_processor()
+{
+    // The pause lets the interface thread in during long work. Threads here run side by
+    // side, so giving the processor up more than about once a millisecond only costs time.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_yield_ >= std::chrono::milliseconds(1)) {
+        last_yield_ = now;
+        std::this_thread::yield();
+    }
+}
 
 int WordListAnalysisMixin::effective_ngram_size() const { return std::max(1, settings_.ngram_size); }
+
+std::shared_ptr<detail::UnitSource> WordListAnalysisMixin::new_unit_source() const
+{
+    return std::make_shared<detail::UnitSource>(effective_ngram_size(), settings_.word_list_case_sensitive,
+                                                settings_.include_numbers, settings_.include_alphanumeric);
+}
 
 void WordListAnalysisMixin::emit_word_list_progress(int percent)
 {
@@ -103,7 +119,7 @@ std::optional<SortedCounts> sort_counts_keyed(WordListAnalysisMixin &owner, cons
                     folded = &sorted.folds.emplace_back(std::move(unit_fold));
                 }
             }
-            chunk.push_back(SortedEntry{entry.unit, entry.count, folded});
+            chunk.push_back(SortedEntry{entry.unit, entry.count, folded, next});
         }
         if (chunk.empty()) {
             break;

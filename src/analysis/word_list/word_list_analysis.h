@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -86,12 +87,23 @@ private:
     std::unique_ptr<State> state_;
 };
 
+namespace detail {
+class UnitSource;
+using UnitId = std::uint32_t;
+}  // namespace detail
+
 // The units of one segment, lazily, under the owner's n-gram size and token options.
 class WordListUnitIterator {
 public:
     WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment);
+    // Units numbered by a source shared with other segments of the same run.
+    WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment,
+                         std::shared_ptr<detail::UnitSource> source);
 
     bool next(Unit &unit);
+    // The next unit's number in the source.
+    bool next_id(detail::UnitId &unit);
+    const detail::UnitSource &source() const { return *source_; }
     // True once a poll has ended the sequence early.
     bool cancelled() const { return cancelled_; }
 
@@ -99,15 +111,16 @@ private:
     bool open_next_piece();
 
     WordListAnalysisMixin *owner_;
-    CodePointText segment_;
+    CodePointText segment_;  // masked once the first piece opens
+    std::shared_ptr<detail::UnitSource> source_;
     int n_ = 1;
     std::vector<std::pair<size_t, size_t>> pieces_;
     size_t next_piece_ = 0;
     bool in_piece_ = false;
     text_processing::TokenIterator tokens_;
     size_t token_position_ = 0;
-    std::vector<Unit> window_;  // the last n kept words, oldest first
-    std::u32string word_;
+    detail::UnitId window_[4] = {};  // the last n kept words, oldest first
+    int window_size_ = 0;
     bool done_ = false;
     bool cancelled_ = false;
 };
@@ -115,13 +128,17 @@ private:
 // The units of every segment of a scope, segment after segment.
 class WordListScopeUnitIterator {
 public:
-    WordListScopeUnitIterator(WordListAnalysisMixin &owner, WordListSegmentIterator segments);
+    WordListScopeUnitIterator(WordListAnalysisMixin &owner, WordListSegmentIterator segments,
+                              std::shared_ptr<detail::UnitSource> source = nullptr);
 
     bool next(Unit &unit);
+    bool next_id(detail::UnitId &unit);
+    const detail::UnitSource &source() const { return *source_; }
 
 private:
     WordListAnalysisMixin *owner_;
     WordListSegmentIterator segments_;
+    std::shared_ptr<detail::UnitSource> source_;
     std::optional<WordListUnitIterator> units_;
 };
 
@@ -196,6 +213,8 @@ public:
 
     // The n-gram size the units use: below 1 counts as 1.
     int effective_ngram_size() const;
+    // A fresh numbering of units under the settings' size and token options.
+    std::shared_ptr<detail::UnitSource> new_unit_source() const;
 
 protected:
     void emit_word_list_progress(int percent);
@@ -206,6 +225,7 @@ private:
 
     CancelEvent _word_list_cancel_event;
     bool _word_list_cancel_emitted = false;
+    std::chrono::steady_clock::time_point last_yield_{};
     WordListSettings settings_;
     WordListHooks hooks_;
 };

@@ -254,15 +254,16 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
     return properties;
 }
 
-std::optional<std::vector<WordListRow>> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const SortedCounts &ordered, std::int64_t total_words)
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner,
+                                                             const SortedCounts &ordered, std::int64_t total_words,
+                                                             std::vector<QString> *unit_texts)
 {
     // The rate is the frequency times a precomputed factor, not frequency * 1000 / total:
     // the two differ in the last bit, which a two-decimal text can show.
     const double per_thousand = 1000.0 / static_cast<double>(total_words == 0 ? 1 : total_words);
     // Most units share a few small frequencies; their cells are made once and shared.
     std::vector<std::pair<WordListCell, WordListCell>> numbers_by_count(1024);
-    std::vector<WordListRow> rows;
+    WordListRows rows(3);
     rows.reserve(ordered.entries.size());
     for (size_t position = 0; position < ordered.entries.size(); ++position) {
         if (position % 256 == 0) {
@@ -282,8 +283,13 @@ std::optional<std::vector<WordListRow>> build_word_list_rows(WordListAnalysisMix
                 numbers_by_count[static_cast<size_t>(entry.count)] = numbers;
             }
         }
-        rows.push_back(WordListRow{unit_cell(*entry.unit, *entry.folded), std::move(numbers.first),
-                                   std::move(numbers.second)});
+        WordListCell unit = unit_cell(*entry.unit, *entry.folded);
+        if (unit_texts) {
+            (*unit_texts)[entry.index] = unit.text;
+        }
+        rows.append(std::move(unit));
+        rows.append(std::move(numbers.first));
+        rows.append(std::move(numbers.second));
     }
     return rows;
 }

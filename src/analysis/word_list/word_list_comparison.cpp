@@ -41,15 +41,16 @@ void WordListAnalysisMixin::process_word_comparison()
 
     // Both scopes and the corpus are counted under one table of units, so a unit has one
     // number in all three.
-    detail::UnitTable table;
-    const detail::ScopeCounts counted_a = detail::count_scope_units(*this, scope_a, table);
+    const std::shared_ptr<detail::UnitSource> source = new_unit_source();
+    const detail::UnitSource &table = *source;
+    const detail::ScopeCounts counted_a = detail::count_scope_units(*this, scope_a, source);
     if (finish_cancelled_word_list_work()) {
         return;
     }
     detail::ScopeCounts own_b;
     const detail::ScopeCounts *counted_b = &counted_a;
     if (key_b != key_a) {
-        own_b = detail::count_scope_units(*this, scope_b, table);
+        own_b = detail::count_scope_units(*this, scope_b, source);
         counted_b = &own_b;
         if (finish_cancelled_word_list_work()) {
             return;
@@ -67,7 +68,7 @@ void WordListAnalysisMixin::process_word_comparison()
     } else if (settings_.word_list_corpus_baseline) {
         baseline = *settings_.word_list_corpus_baseline;
     } else {
-        const detail::ScopeCounts corpus = detail::count_scope_units(*this, WordListScope{}, table);
+        const detail::ScopeCounts corpus = detail::count_scope_units(*this, WordListScope{}, source);
         if (finish_cancelled_word_list_work()) {
             return;
         }
@@ -130,7 +131,7 @@ void WordListAnalysisMixin::process_word_comparison()
 
     const std::int64_t row_total = std::max<std::int64_t>(1, static_cast<std::int64_t>(vocabulary.size()));
     int last_progress = 30;
-    std::vector<WordListRow> rows;
+    WordListRows rows(6);
     rows.reserve(vocabulary.size());
     for (size_t index = 0; index < vocabulary.size(); ++index) {
         const auto n = static_cast<std::int64_t>(index + 1);
@@ -146,10 +147,12 @@ void WordListAnalysisMixin::process_word_comparison()
         const double rate_a = rate_per_thousand(in_a, total_a);
         const double rate_b = rate_per_thousand(in_b, total_b);
         const double difference = rate_a - rate_b;
-        rows.push_back(WordListRow{
-            detail::unit_cell(table.unit(entry.id), *entry.folded), detail::frequency_cell(in_a),
-            detail::rate_cell(rate_a), detail::frequency_cell(in_b), detail::rate_cell(rate_b),
-            WordListCell{QString::fromStdString(py::format_fixed(difference, 2, true)), QVariant(difference)}});
+        rows.append(detail::unit_cell(table.unit(entry.id), *entry.folded));
+        rows.append(detail::frequency_cell(in_a));
+        rows.append(detail::rate_cell(rate_a));
+        rows.append(detail::frequency_cell(in_b));
+        rows.append(detail::rate_cell(rate_b));
+        rows.append(WordListCell{QString::fromStdString(py::format_fixed(difference, 2, true)), QVariant(difference)});
         const int progress = 30 + static_cast<int>(py::round_half_even(static_cast<double>(n) * 60.0 /
                                                                         static_cast<double>(row_total)));
         if (progress >= last_progress + _analysis_progress_step()) {

@@ -1,5 +1,8 @@
 #include "analysis/word_list/word_list_counting.h"
 
+#include "analysis/text/text_tokens.h"
+#include "analysis/word_list/word_list_internal.h"
+
 namespace veldran::word_list_analysis::detail {
 
 UnitId UnitTable::intern(std::u32string_view unit)
@@ -49,6 +52,72 @@ void RawTokenUnits::grow()
         buckets[b] = static_cast<std::uint32_t>(i + 1);
     }
     buckets_ = std::move(buckets);
+}
+
+UnitSource::UnitSource(int n, bool case_sensitive, bool include_numbers, bool include_alphanumeric)
+    : n_(std::max(1, n)), case_sensitive_(case_sensitive), include_numbers_(include_numbers),
+      include_alphanumeric_(include_alphanumeric)
+{
+}
+
+std::int64_t UnitSource::word_of_raw(std::u32string_view raw)
+{
+    text_processing::normalize_word_into(raw, case_sensitive_, scratch_);
+    if (scratch_.empty() || dropped_by_number_filter(scratch_, include_numbers_, include_alphanumeric_)) {
+        return -1;
+    }
+    return words_.intern(scratch_);
+}
+
+UnitId UnitSource::unit_of(const UnitId *words)
+{
+    if (n_ == 1) {
+        return words[0];
+    }
+    const auto n = static_cast<size_t>(n_);
+    std::uint64_t h = 1469598103934665603ULL;
+    for (size_t i = 0; i < n; ++i) {
+        h = (h ^ words[i]) * 1099511628211ULL;
+    }
+    if ((sequence_hashes_.size() + 1) * 4 >= sequence_buckets_.size() * 3) {
+        grow();
+    }
+    const size_t mask = sequence_buckets_.size() - 1;
+    for (size_t b = static_cast<size_t>(h) & mask;; b = (b + 1) & mask) {
+        const UnitId slot = sequence_buckets_[b];
+        if (slot == 0) {
+            scratch_ = words_.unit(words[0]);
+            for (size_t i = 1; i < n; ++i) {
+                scratch_ += U' ';
+                scratch_ += words_.unit(words[i]);
+            }
+            // Words hold no spaces, so different word sequences never join to one text.
+            const UnitId id = units_.intern(scratch_);
+            sequence_words_.insert(sequence_words_.end(), words, words + n);
+            sequence_hashes_.push_back(h);
+            sequence_buckets_[b] = id + 1;
+            return id;
+        }
+        const UnitId id = slot - 1;
+        if (sequence_hashes_[id] == h && std::equal(words, words + n, sequence_words_.begin() +
+                                                                            static_cast<std::ptrdiff_t>(id * n))) {
+            return id;
+        }
+    }
+}
+
+void UnitSource::grow()
+{
+    std::vector<UnitId> buckets(sequence_buckets_.empty() ? 1024 : sequence_buckets_.size() * 2, 0);
+    const size_t mask = buckets.size() - 1;
+    for (size_t id = 0; id < sequence_hashes_.size(); ++id) {
+        size_t b = static_cast<size_t>(sequence_hashes_[id]) & mask;
+        while (buckets[b] != 0) {
+            b = (b + 1) & mask;
+        }
+        buckets[b] = static_cast<UnitId>(id + 1);
+    }
+    sequence_buckets_ = std::move(buckets);
 }
 
 }  // namespace veldran::word_list_analysis::detail

@@ -148,6 +148,44 @@ private:
     std::u32string raw_;
 };
 
+// Where the units of one run come from: each raw token text normalised and filtered once,
+// each word and each sequence of n words numbered once. A sequence is found by the numbers
+// of its words, so its text is joined only the first time it occurs. Shared by every
+// segment of a run; not thread-safe.
+class UnitSource {
+public:
+    UnitSource(int n, bool case_sensitive, bool include_numbers, bool include_alphanumeric);
+
+    int n() const { return n_; }
+    // The word a token of `units` counts as, or -1 when it counts as none.
+    template <typename Units>
+    std::int64_t word_of(const Units &units, size_t start, size_t end)
+    {
+        return raw_.get(units, start, end, [this](std::u32string_view raw) { return word_of_raw(raw); });
+    }
+    // The unit of n consecutive kept words (oldest first).
+    UnitId unit_of(const UnitId *words);
+    const Unit &unit(UnitId id) const { return n_ == 1 ? words_.unit(id) : units_.unit(id); }
+    size_t size() const { return n_ == 1 ? words_.size() : units_.size(); }
+
+private:
+    std::int64_t word_of_raw(std::u32string_view raw);
+    void grow();
+
+    int n_;
+    bool case_sensitive_;
+    bool include_numbers_;
+    bool include_alphanumeric_;
+    RawTokenUnits raw_;
+    UnitTable words_;
+    UnitTable units_;
+    // Sequences: n word numbers per unit, and an open-addressing index over them.
+    std::vector<UnitId> sequence_words_;
+    std::vector<std::uint64_t> sequence_hashes_;
+    std::vector<UnitId> sequence_buckets_;
+    std::u32string scratch_;
+};
+
 // What a count list amounts to: what the statistics of a scope and the overview of a word
 // list are computed from.
 struct CountSummary {

@@ -38,6 +38,7 @@ struct SortedEntry {
     const Unit *unit = nullptr;
     std::int64_t count = 0;
     const Unit *folded = nullptr;
+    size_t index = 0;  // position in the sorted list of references
 };
 struct SortedCounts {
     std::vector<SortedEntry> entries;
@@ -118,9 +119,11 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
                                  bool case_sensitive, bool keep_apostrophe_forms);
 
 // Builds the rows of the sorted entries, polling before every 256th row; none when
-// cancelled.
-std::optional<std::vector<WordListRow>> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const SortedCounts &ordered, std::int64_t total_words);
+// cancelled. With `unit_texts`, each unit's text is also left there by its index, for the
+// payload's maps to share.
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner,
+                                                             const SortedCounts &ordered, std::int64_t total_words,
+                                                             std::vector<QString> *unit_texts = nullptr);
 
 // The `limit` smallest units under (folded unit, unit), ascending.
 QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit);
@@ -131,8 +134,9 @@ struct ScopeCounts {
     UnitCounts counts;
     std::int64_t total = 0;
 };
-ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope, UnitTable &table);
-CountSummary summarise(const UnitCounts &counts, const UnitTable &table);
+ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope,
+                              const std::shared_ptr<UnitSource> &source);
+CountSummary summarise(const UnitCounts &counts, const UnitSource &source);
 
 // The compact statistics of a scope from the summary of its counts and its dimensions.
 ScopeStatistics scope_statistics(const CountSummary &summary, std::int64_t total, std::int64_t files,

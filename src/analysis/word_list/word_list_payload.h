@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,12 +28,66 @@ struct WordListCell {
     QString text;
     QVariant sort_value;
 };
-using WordListRow = std::vector<WordListCell>;
+
+// One row's cells.
+class WordListRowView {
+public:
+    WordListRowView(const WordListCell *cells, size_t size) : cells_(cells), size_(size) {}
+    size_t size() const { return size_; }
+    const WordListCell &operator[](size_t column) const { return cells_[column]; }
+    const WordListCell *begin() const { return cells_; }
+    const WordListCell *end() const { return cells_ + size_; }
+
+private:
+    const WordListCell *cells_;
+    size_t size_;
+};
+
+// Rows of a fixed number of cells, in their final order, held in one block: a word list
+// of millions of units costs one allocation for its rows, not one per row.
+class WordListRows {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const WordListCell *cells, size_t columns) : cells_(cells), columns_(columns) {}
+        WordListRowView operator*() const { return WordListRowView(cells_, columns_); }
+        const_iterator &operator++()
+        {
+            cells_ += columns_;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return cells_ != other.cells_; }
+        bool operator==(const const_iterator &other) const { return cells_ == other.cells_; }
+
+    private:
+        const WordListCell *cells_;
+        size_t columns_;
+    };
+
+    WordListRows() = default;
+    explicit WordListRows(size_t columns) : columns_(columns) {}
+
+    size_t size() const { return columns_ == 0 ? 0 : cells_.size() / columns_; }
+    bool empty() const { return cells_.empty(); }
+    size_t columns() const { return columns_; }
+    WordListRowView operator[](size_t row) const { return WordListRowView(cells_.data() + row * columns_, columns_); }
+    WordListRowView front() const { return (*this)[0]; }
+    const_iterator begin() const { return const_iterator(cells_.data(), columns_); }
+    const_iterator end() const { return const_iterator(cells_.data() + cells_.size(), columns_); }
+
+    void reserve(size_t rows) { cells_.reserve(rows * columns_); }
+    // Cells are appended row after row.
+    void append(WordListCell cell) { cells_.push_back(std::move(cell)); }
+
+private:
+    size_t columns_ = 0;
+    std::vector<WordListCell> cells_;
+};
 
 // Unit -> (file name -> span array), for the files of the scope.
-using MatchSpanMap = OrderedMap<Unit, OrderedMap<QString, SpanArray>>;
+using MatchSpanMap = OrderedMap<QString, OrderedMap<QString, SpanArray>>;
 // Unit -> the files of the scope in which it occurs, ascending by code point.
-using CandidateFileMap = OrderedMap<Unit, QStringList>;
+using CandidateFileMap = OrderedMap<QString, QStringList>;
 // File name -> its concordance source record.
 using SourceCache = OrderedMap<QString, std::shared_ptr<const ConcordanceSourceRecord>>;
 // Property name -> value, in the order the overview reads them.
@@ -41,7 +96,7 @@ using PropertyMap = OrderedMap<QString, QVariant>;
 using HeaderTooltipMap = OrderedMap<int, QString>;
 
 struct WordListPayload {
-    std::vector<WordListRow> rows;
+    WordListRows rows;
     QStringList headers;
     CandidateFileMap candidate_files;
     // Null when the run kept no exact spans.
@@ -54,7 +109,7 @@ struct WordListPayload {
 };
 
 struct WordComparisonPayload {
-    std::vector<WordListRow> rows;
+    WordListRows rows;
     QStringList headers;
     HeaderTooltipMap header_tooltips;
     PropertyMap properties;

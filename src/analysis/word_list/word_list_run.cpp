@@ -100,7 +100,10 @@ private:
 // The values of one word list run that live across its stages.
 class WordListRun {
 public:
-    explicit WordListRun(WordListAnalysisMixin &owner) : owner_(owner), settings_(owner.settings_) {}
+    explicit WordListRun(WordListAnalysisMixin &owner)
+        : owner_(owner), settings_(owner.settings_), source_(owner.new_unit_source())
+    {
+    }
 
     // After the entry steps: scan, total and publish. Returns when published or cancelled.
     void run();
@@ -111,21 +114,18 @@ private:
     bool count_exactly(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns,
                        std::vector<SpanArray> *file_spans, ConcordanceSourceRecord *record);
     bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns);
-    std::int64_t unit_of_raw_token(std::u32string_view raw);
     bool scan_segments();
     std::uint32_t file_index(const QString &file_name);
     void merge_counts(const UnitCounts &counts, std::uint32_t file);
     void report_progress(std::int64_t file_position);
-    CandidateFileMap candidate_files() const;
-    std::shared_ptr<const MatchSpanMap> match_spans();
+    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts) const;
+    std::shared_ptr<const MatchSpanMap> match_spans(const std::vector<QString> &unit_texts);
     void publish();
 
     WordListAnalysisMixin &owner_;
     const WordListSettings &settings_;
 
-    detail::UnitTable units_;
-    detail::RawTokenUnits raw_units_;
-    std::u32string normalised_;
+    std::shared_ptr<detail::UnitSource> source_;
     UnitCounter file_counter_;
     SpeakerCounters speaker_counters_;
 
@@ -310,22 +310,11 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     return true;
 }
 
-std::int64_t WordListRun::unit_of_raw_token(std::u32string_view raw)
-{
-    text_processing::normalize_word_into(raw, settings_.word_list_case_sensitive, normalised_);
-    if (normalised_.empty() ||
-        detail::dropped_by_number_filter(normalised_, settings_.include_numbers, settings_.include_alphanumeric)) {
-        return -1;
-    }
-    return units_.intern(normalised_);
-}
-
 bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &pattern,
                                 const std::vector<TurnSegment> &turns, std::vector<SpanArray> *file_spans,
                                 ConcordanceSourceRecord *record)
 {
     return masked.visit([&](const auto &units) {
-        const auto compute = [this](std::u32string_view raw) { return unit_of_raw_token(raw); };
         for (const TurnSegment &turn : turns) {
             bool cancelled = false;
             size_t token_position = 0;
@@ -344,7 +333,7 @@ bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &
                         record->token_starts.push_back(offset32(token.start));
                         record->token_ends.push_back(offset32(token.end));
                     }
-                    const std::int64_t unit = raw_units_.get(units, token.start, token.end, compute);
+                    const std::int64_t unit = source_->word_of(units, token.start, token.end);
                     if (unit < 0) {
                         return true;
                     }
@@ -395,13 +384,12 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
     }
     UnitCounter speaker_words;
     return masked.visit([&](const auto &units) {
-        const auto compute = [this](std::u32string_view raw) { return unit_of_raw_token(raw); };
         for (size_t s = 0; s < speakers.size(); ++s) {
             for (const TurnSegment *turn : fragments[s]) {
                 pattern.for_each_units(
                     units,
                     [&](const TokenMatch &token) {
-                        const std::int64_t unit = raw_units_.get(units, token.start, token.end, compute);
+                        const std::int64_t unit = source_->word_of(units, token.start, token.end);
                         if (unit >= 0) {
                             speaker_words.add(static_cast<UnitId>(unit));
                         }
@@ -440,7 +428,7 @@ bool WordListRun::scan_segments()
     SourcedSegment segment;
     bool have_segment = segments.next(segment);
     std::int64_t file_position = 0;
-    Unit unit;
+    UnitId unit = 0;
     while (have_segment) {
         const QString file_name = segment.file_name;
         ++file_position;
@@ -448,11 +436,11 @@ bool WordListRun::scan_segments()
             return false;
         }
         do {
-            WordListUnitIterator segment_units = owner_.iter_word_list_units_from_segment(segment.text);
+            WordListUnitIterator segment_units(owner_, segment.text, source_);
             for (;;) {
                 size_t taken = 0;
-                while (taken < 4096 && segment_units.next(unit)) {
-                    file_counter_.add(units_.intern(unit));
+                while (taken < 4096 && segment_units.next_id(unit)) {
+                    file_counter_.add(unit);
                     ++taken;
                 }
                 if (taken == 0) {
@@ -477,7 +465,7 @@ bool WordListRun::scan_segments()
 
 // --- totals, overview and publication -------------------------------------------------------
 
-CandidateFileMap WordListRun::candidate_files() const
+CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts) const
 {
     // The (unit, file) pairs grouped by unit, each unit's files by name in code-point
     // order without repeats; units in the order they were first counted.
@@ -493,7 +481,7 @@ CandidateFileMap WordListRun::candidate_files() const
             rank[by_name[r]] = r;
         }
     }
-    std::vector<size_t> start(units_.size() + 1, 0);
+    std::vector<size_t> start(source_->size() + 1, 0);
     for (const auto &pair : word_file_candidates) {
         ++start[pair.first + 1];
     }
@@ -507,35 +495,48 @@ CandidateFileMap WordListRun::candidate_files() const
     }
     CandidateFileMap candidates;
     candidates.reserve(word_counts.entries().size());
-    for (const auto &entry : word_counts.entries()) {
-        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[entry.first]);
-        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[entry.first + 1]);
+    // Units found in one file only share that file's one-name list.
+    std::vector<QStringList> single(files_.size());
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const UnitId id = word_counts.entries()[position].first;
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[id]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[id + 1]);
         std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
         QStringList names;
-        names.reserve(static_cast<int>(last - first));
-        for (auto file = first; file != last; ++file) {
-            if (file == first || *file != *(file - 1)) {
-                names.append(files_[*file]);
+        if (*first == *(last - 1)) {
+            if (single[*first].isEmpty()) {
+                single[*first] = QStringList{files_[*first]};
+            }
+            names = single[*first];
+        } else {
+            names.reserve(static_cast<int>(last - first));
+            for (auto file = first; file != last; ++file) {
+                if (file == first || *file != *(file - 1)) {
+                    names.append(files_[*file]);
+                }
             }
         }
-        candidates.insert_or_assign(units_.unit(entry.first), std::move(names));
+        candidates.insert_or_assign(unit_texts[position], std::move(names));
     }
     return candidates;
 }
 
-std::shared_ptr<const MatchSpanMap> WordListRun::match_spans()
+std::shared_ptr<const MatchSpanMap> WordListRun::match_spans(const std::vector<QString> &unit_texts)
 {
-    std::vector<size_t> per_unit(units_.size(), 0);
+    std::vector<size_t> per_unit(source_->size(), 0);
+    std::vector<size_t> position_of(source_->size(), 0);
     for (const auto &entry : word_match_spans) {
         ++per_unit[std::get<0>(entry)];
     }
     auto spans = std::make_shared<MatchSpanMap>();
     spans->reserve(word_counts.entries().size());
-    for (const auto &entry : word_counts.entries()) {
-        spans->try_emplace(units_.unit(entry.first)).first->second.reserve(per_unit[entry.first]);
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const UnitId id = word_counts.entries()[position].first;
+        position_of[id] = position;
+        spans->try_emplace(unit_texts[position]).first->second.reserve(per_unit[id]);
     }
     for (auto &[unit, file, array] : word_match_spans) {
-        spans->at(units_.unit(unit)).insert_or_assign(files_[file], std::move(array));
+        spans->at(unit_texts[position_of[unit]]).insert_or_assign(files_[file], std::move(array));
     }
     word_match_spans.clear();
     return spans;
@@ -550,7 +551,7 @@ void WordListRun::publish()
     counts.reserve(word_counts.entries().size());
     detail::CountSummary summary;
     for (const auto &entry : word_counts.entries()) {
-        const Unit &unit = units_.unit(entry.first);
+        const Unit &unit = source_->unit(entry.first);
         counts.push_back(detail::CountRef{&unit, entry.second});
         summary.add(unit, entry.second);
     }
@@ -563,7 +564,9 @@ void WordListRun::publish()
     }
     const int ngram_size = settings_.ngram_size;
     owner_.emit_word_list_progress(78);
-    std::optional<std::vector<WordListRow>> rows = detail::build_word_list_rows(owner_, *ordered, total_words);
+    std::vector<QString> unit_texts(counts.size());
+    std::optional<WordListRows> rows =
+        detail::build_word_list_rows(owner_, *ordered, total_words, &unit_texts);
     if (!rows) {
         return;
     }
@@ -579,8 +582,7 @@ void WordListRun::publish()
     } else if (settings_.word_list_corpus_baseline) {
         baseline = *settings_.word_list_corpus_baseline;
     } else {
-        detail::UnitTable corpus_units;
-        const detail::ScopeCounts corpus = detail::count_scope_units(owner_, WordListScope{}, corpus_units);
+        const detail::ScopeCounts corpus = detail::count_scope_units(owner_, WordListScope{}, source_);
         if (owner_.finish_cancelled_word_list_work()) {
             return;
         }
@@ -595,9 +597,9 @@ void WordListRun::publish()
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);
     payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    payload->candidate_files = candidate_files();
+    payload->candidate_files = candidate_files(unit_texts);
     if (retain_match_spans) {
-        payload->match_spans = match_spans();
+        payload->match_spans = match_spans(unit_texts);
     }
     payload->source_cache = std::move(word_source_cache);
     payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);

@@ -1,4 +1,5 @@
 #include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 
 #include "base/python_text.h"
@@ -104,16 +105,18 @@ std::pair<std::int64_t, std::int64_t> WordListAnalysisMixin::word_list_scope_dim
 
 namespace detail {
 
-ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope, UnitTable &table)
+ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope &scope,
+                              const std::shared_ptr<UnitSource> &source)
 {
     UnitCounter counter;
     std::int64_t total = 0;
-    WordListScopeUnitIterator units = owner.iter_word_list_units(scope.file_names, scope.speaker_names);
-    Unit unit;
+    WordListScopeUnitIterator units(
+        owner, owner.iter_word_list_segments_with_sources(scope.file_names, scope.speaker_names), source);
+    UnitId unit = 0;
     for (;;) {
         size_t taken = 0;
-        while (taken < 4096 && units.next(unit)) {
-            counter.add(table.intern(unit));
+        while (taken < 4096 && units.next_id(unit)) {
+            counter.add(unit);
             ++taken;
         }
         if (taken == 0) {
@@ -128,11 +131,11 @@ ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope 
     return ScopeCounts{counter.take(), total};
 }
 
-CountSummary summarise(const UnitCounts &counts, const UnitTable &table)
+CountSummary summarise(const UnitCounts &counts, const UnitSource &source)
 {
     CountSummary summary;
     for (const auto &entry : counts) {
-        summary.add(table.unit(entry.first), entry.second);
+        summary.add(source.unit(entry.first), entry.second);
     }
     return summary;
 }
@@ -141,12 +144,12 @@ CountSummary summarise(const UnitCounts &counts, const UnitTable &table)
 
 std::pair<CountMap, std::int64_t> WordListAnalysisMixin::word_counts_for_scope(const WordListScope &scope)
 {
-    detail::UnitTable table;
-    const detail::ScopeCounts counted = detail::count_scope_units(*this, scope, table);
+    const std::shared_ptr<detail::UnitSource> source = new_unit_source();
+    const detail::ScopeCounts counted = detail::count_scope_units(*this, scope, source);
     CountMap counts;
     counts.reserve(counted.counts.size());
     for (const auto &entry : counted.counts) {
-        counts.insert_or_assign(table.unit(entry.first), entry.second);
+        counts.insert_or_assign(source->unit(entry.first), entry.second);
     }
     return {std::move(counts), counted.total};
 }

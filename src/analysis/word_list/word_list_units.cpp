@@ -1,4 +1,5 @@
 #include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 #include "analysis/word_list/word_list_units.h"
 
@@ -97,37 +98,46 @@ std::vector<std::pair<size_t, size_t>> split_unit_pieces(const CodePointText &se
 }
 
 WordListUnitIterator::WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment)
-    : owner_(&owner), segment_(std::move(segment)), n_(owner.effective_ngram_size())
+    : WordListUnitIterator(owner, std::move(segment), owner.new_unit_source())
+{
+}
+
+WordListUnitIterator::WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment,
+                                           std::shared_ptr<detail::UnitSource> source)
+    : owner_(&owner), segment_(std::move(segment)), source_(std::move(source)), n_(source_->n())
 {
 }
 
 bool WordListUnitIterator::open_next_piece()
 {
     if (next_piece_ == 0 && pieces_.empty()) {
+        // Masked once for the whole segment: a comment or a code is never cut apart by the
+        // pieces, so none of its words can escape the mask.
+        const CodePointText commentless = text_processing::mask_parenthetical_comments(segment_);
         if (n_ == 1) {
             pieces_.emplace_back(0, segment_.size());
         } else {
-            pieces_ = split_unit_pieces(segment_);
+            pieces_ = split_unit_pieces(commentless);
         }
+        segment_ = text_processing::mask_speaker_codes(commentless);
     }
     if (next_piece_ >= pieces_.size()) {
         return false;
     }
     const auto [start, end] = pieces_[next_piece_++];
-    const CodePointText piece = (start == 0 && end == segment_.size()) ? segment_ : segment_.substr(start, end - start);
-    tokens_ = text_processing::iter_word_tokens(piece, owner_->word_list_settings().keep_apostrophe_forms);
+    tokens_ = text_processing::word_pattern(owner_->word_list_settings().keep_apostrophe_forms)
+                  .finditer(segment_, start, end);
     token_position_ = 0;
-    window_.clear();
+    window_size_ = 0;
     in_piece_ = true;
     return true;
 }
 
-bool WordListUnitIterator::next(Unit &unit)
+bool WordListUnitIterator::next_id(detail::UnitId &unit)
 {
     if (done_) {
         return false;
     }
-    const WordListSettings &settings = owner_->word_list_settings();
     for (;;) {
         if (!in_piece_ && !open_next_piece()) {
             done_ = true;
@@ -147,40 +157,45 @@ bool WordListUnitIterator::next(Unit &unit)
             owner_->yield_processor();
         }
         ++token_position_;
-        text_processing::normalize_token_into(tokens_.text(), token, settings.word_list_case_sensitive, word_);
-        if (word_.empty() ||
-            detail::dropped_by_number_filter(word_, settings.include_numbers, settings.include_alphanumeric)) {
+        // A token that counts as no word leaves the window alone, so its neighbours
+        // become adjacent.
+        const std::int64_t word = segment_.visit(
+            [&](const auto &units) { return source_->word_of(units, token.start, token.end); });
+        if (word < 0) {
             continue;
         }
-        if (n_ == 1) {
-            unit = word_;
-            return true;
+        if (window_size_ == n_) {
+            std::copy(window_ + 1, window_ + n_, window_);
+            --window_size_;
         }
-        // A dropped token leaves the window alone, so its neighbours become adjacent.
-        if (window_.size() == static_cast<size_t>(n_)) {
-            window_.erase(window_.begin());
-        }
-        window_.push_back(word_);
-        if (window_.size() == static_cast<size_t>(n_)) {
-            unit = window_.front();
-            for (size_t w = 1; w < window_.size(); ++w) {
-                unit += U' ';
-                unit += window_[w];
-            }
+        window_[window_size_++] = static_cast<detail::UnitId>(word);
+        if (window_size_ == n_) {
+            unit = source_->unit_of(window_);
             return true;
         }
     }
 }
 
-WordListScopeUnitIterator::WordListScopeUnitIterator(WordListAnalysisMixin &owner, WordListSegmentIterator segments)
-    : owner_(&owner), segments_(std::move(segments))
+bool WordListUnitIterator::next(Unit &unit)
+{
+    detail::UnitId id = 0;
+    if (!next_id(id)) {
+        return false;
+    }
+    unit = source_->unit(id);
+    return true;
+}
+
+WordListScopeUnitIterator::WordListScopeUnitIterator(WordListAnalysisMixin &owner, WordListSegmentIterator segments,
+                                                     std::shared_ptr<detail::UnitSource> source)
+    : owner_(&owner), segments_(std::move(segments)), source_(source ? std::move(source) : owner.new_unit_source())
 {
 }
 
-bool WordListScopeUnitIterator::next(Unit &unit)
+bool WordListScopeUnitIterator::next_id(detail::UnitId &unit)
 {
     for (;;) {
-        if (units_ && units_->next(unit)) {
+        if (units_ && units_->next_id(unit)) {
             return true;
         }
         if (units_ && units_->cancelled()) {
@@ -192,8 +207,18 @@ bool WordListScopeUnitIterator::next(Unit &unit)
             units_.reset();
             return false;
         }
-        units_.emplace(*owner_, std::move(segment.text));
+        units_.emplace(*owner_, std::move(segment.text), source_);
     }
+}
+
+bool WordListScopeUnitIterator::next(Unit &unit)
+{
+    detail::UnitId id = 0;
+    if (!next_id(id)) {
+        return false;
+    }
+    unit = source_->unit(id);
+    return true;
 }
 
 WordListUnitIterator WordListAnalysisMixin::iter_word_list_units_from_segment(const CodePointText &segment)

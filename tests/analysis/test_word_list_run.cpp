@@ -1,3 +1,4 @@
+#include "analysis/index/corpus_word_index.h"
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list_fixture.h"
 #include "base/python_number.h"
@@ -75,6 +76,62 @@ std::vector<TranscriptFile> numbered_files(int count)
     return files;
 }
 
+namespace index = veldran::analysis_index;
+
+QString words_of(const index::CorpusWordIndex &word_index, const index::TextCounts &counts)
+{
+    QStringList parts;
+    for (const index::WordCount &entry : counts) {
+        parts << QStringLiteral("%1:%2").arg(q(word_index.words().word(entry.word))).arg(entry.count);
+    }
+    parts.sort();
+    return parts.join(QLatin1Char(' '));
+}
+
+// Everything a word index holds, by word text, in a form two indexes can be compared in.
+QStringList describe_index(const index::CorpusWordIndex &word_index)
+{
+    QStringList lines;
+    for (const QString &file : word_index.file_order()) {
+        lines << file + QStringLiteral(" counts ") + words_of(word_index, *word_index.file_counts().at(file));
+        QStringList speakers;
+        for (const std::u32string &code : word_index.file_speakers().at(file)) {
+            speakers << q(code);
+        }
+        lines << file + QStringLiteral(" speakers ") + speakers.join(QLatin1Char(','));
+        for (const auto &[code, counts] : *word_index.file_speaker_counts().at(file)) {
+            lines << file + QStringLiteral(" [") + q(code) + QStringLiteral("] ") + words_of(word_index, *counts);
+        }
+        const auto record = word_index.source_cache().get(file);
+        lines << file + QStringLiteral(" record ") +
+                     (record ? QString::number((*record)->token_arrays().starts->size()) : QStringLiteral("none"));
+    }
+    QStringList candidates;
+    for (const auto &[word, files] : word_index.candidate_files()) {
+        candidates << q(word_index.words().word(word)) + QLatin1Char('=') +
+                          QStringList(files->begin(), files->end()).join(QLatin1Char(','));
+    }
+    candidates.sort();
+    lines << candidates;
+    if (word_index.match_spans()) {
+        QStringList spans_lines;
+        for (const auto &[word, posting] : *word_index.match_spans()) {
+            for (const auto &[file, spans] : posting) {
+                QStringList offsets;
+                for (const std::uint32_t offset : *spans) {
+                    offsets << QString::number(offset);
+                }
+                spans_lines << QStringLiteral("spans ") + q(word_index.words().word(word)) + QLatin1Char(' ') + file +
+                                   QLatin1Char(' ') + offsets.join(QLatin1Char(','));
+            }
+        }
+        spans_lines.sort();
+        lines << spans_lines;
+    }
+    lines << QStringLiteral("total %1 unique %2").arg(word_index.corpus_total()).arg(word_index.corpus_unique());
+    return lines;
+}
+
 void run(RecordingEngine &engine, const CorpusTablePtr &table, int ngram_size = 1,
          const std::optional<QStringList> &files = std::nullopt,
          const std::optional<QStringList> &speakers = std::nullopt)
@@ -101,6 +158,7 @@ private slots:
     void every_poll_ends_the_run_once_data();
     void every_poll_ends_the_run_once();
     void fast_count_path_equals_exact_loop();
+    void whole_corpus_scan_builds_the_index();
     void row_limits_data();
     void row_limits();
     void rates_per_thousand_data();
@@ -302,6 +360,48 @@ void TestWordListRun::fast_count_path_equals_exact_loop()
     }
 }
 
+void TestWordListRun::whole_corpus_scan_builds_the_index()
+{
+    // The index a scan leaves behind holds what the index builds itself from the corpus.
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<TranscriptFile> files = random_transcripts(random, 8);
+        const CorpusTablePtr table = round % 2 ? corpus(files) : corpus_with_split_files(files);
+        const bool case_sensitive = round % 3 == 1;
+        const bool keep_apostrophes = round % 4 >= 2;
+        const bool include_numbers = round % 5 != 0;
+        const bool retained = round % 2 == 0;
+        const index::CacheKey key = index::word_list_baseline_key(round, keep_apostrophes, case_sensitive,
+                                                                  include_numbers, true, true, 1);
+        RecordingEngine engine;
+        auto &settings = engine.word_list_settings();
+        settings.word_list_case_sensitive = case_sensitive;
+        settings.keep_apostrophe_forms = keep_apostrophes;
+        settings.include_numbers = include_numbers;
+        settings.word_list_baseline_cache_key = key;
+        engine.span_row_limit = retained ? 200000 : 0;
+        run(engine, table);
+        const index::CorpusWordIndexPtr built = engine.payload->word_count_index;
+        QVERIFY(built);
+        QVERIFY(built->cache_key() == key);
+        const auto expected =
+            index::CorpusWordIndex::build(*table, key, index::Retention{retained, retained}, 1);
+        const QStringList description = describe_index(*built);
+        QVERIFY(description.size() > 8 * 4);
+        QCOMPARE(description, describe_index(*expected));
+    }
+
+    // Any restriction of the scope, or sequences, leave no index behind.
+    const CorpusTablePtr table = corpus({{"a.txt", {"[A] one two"}}, {"b.txt", {"[B] three"}}});
+    for (const auto &[n, files, speakers] :
+         std::vector<std::tuple<int, std::optional<QStringList>, std::optional<QStringList>>>{
+             {1, names({"a.txt"}), std::nullopt}, {1, std::nullopt, names({"a"})}, {2, std::nullopt, std::nullopt}}) {
+        RecordingEngine engine;
+        run(engine, table, n, files, speakers);
+        QVERIFY(!engine.payload->word_count_index);
+    }
+}
+
 void TestWordListRun::row_limits_data()
 {
     QTest::addColumn<bool>("extra_row");
@@ -334,7 +434,7 @@ void TestWordListRun::row_limits()
                           "world:200000:500.00"}));
     QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
-        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt")).size(), size_t(200000));
+        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt"))->size(), size_t(200000));
     }
 }
 
@@ -496,13 +596,14 @@ void TestWordListRun::source_records_and_spans()
     const auto &record = *payload.source_cache.at(QStringLiteral("f.txt"));
     QCOMPARE(record.text.to_qstring(), QStringLiteral("Hello world 2024\n[ Anna ] x3 (note) y hello"));
     QCOMPARE(record.line_starts, (std::vector<std::uint32_t>{0, 17}));
-    QCOMPARE(record.line_numbers, (std::vector<qint64>{1, 2}));
+    QCOMPARE(record.line_numbers, (std::vector<std::int64_t>{1, 2}));
     QCOMPARE(record.speaker_starts, (std::vector<std::uint32_t>{17}));
-    QCOMPARE(record.speaker_names, QStringList{" Anna "});
+    QVERIFY(record.speaker_names == std::vector<std::u32string>{U" Anna "});
     // The dropped number keeps its place among the tokens.
-    QCOMPARE(record.token_starts, (std::vector<std::uint32_t>{0, 6, 12, 26, 36, 38}));
-    QCOMPARE(record.token_ends, (std::vector<std::uint32_t>{5, 11, 16, 28, 37, 43}));
-    QCOMPARE(payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")), (std::vector<std::uint32_t>{0, 5, 38, 43}));
+    QCOMPARE(*record.token_arrays().starts, (std::vector<std::uint32_t>{0, 6, 12, 26, 36, 38}));
+    QCOMPARE(*record.token_arrays().ends, (std::vector<std::uint32_t>{5, 11, 16, 28, 37, 43}));
+    QCOMPARE(*payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")),
+             (std::vector<std::uint32_t>{0, 5, 38, 43}));
     QVERIFY(!payload.match_spans->contains(QStringLiteral("2024")));
     QCOMPARE(rows_of(payload), (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
     QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), qint64(1));
@@ -524,7 +625,7 @@ void TestWordListRun::line_numbers_come_from_the_rows()
     RecordingEngine engine;
     run(engine, std::make_shared<const CorpusTable>(CorpusTable::from_rows(rows)));
     const auto &record = *engine.payload->source_cache.at(QStringLiteral("n.txt"));
-    QCOMPARE(record.line_numbers, (std::vector<qint64>{5, 6, 9}));
+    QCOMPARE(record.line_numbers, (std::vector<std::int64_t>{5, 6, 9}));
     QCOMPARE(record.line_starts, (std::vector<std::uint32_t>{0, 11, 15}));
 }
 

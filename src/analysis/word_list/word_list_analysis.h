@@ -13,7 +13,8 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/text/text_tokens.h"
-#include "analysis/word_list/word_list_baseline_key.h"
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/word_index_cache_key.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "analysis/word_list/word_list_types.h"
 #include "base/cancel_event.h"
@@ -54,7 +55,9 @@ struct WordListSettings {
     std::optional<WordListScope> comparison_scope_b;
     // Corpus totals cached for the baseline key; counted afresh when absent.
     std::optional<CorpusBaseline> word_list_corpus_baseline;
-    std::optional<WordListBaselineKey> word_list_baseline_cache_key;
+    std::optional<analysis_index::CacheKey> word_list_baseline_cache_key;
+    // A word index handed over for the run; see _available_word_count_index.
+    analysis_index::CorpusWordIndexPtr word_count_index;
 };
 
 // The engine's outlets, which the worker turns into its signals. An unset hook is skipped.
@@ -203,6 +206,10 @@ public:
     void process_word_comparison();
 
     // --- worker services ------------------------------------------------------------------
+
+    // The word index the run may answer from: the one handed over, by default. The worker
+    // also loads one from its cache file here.
+    virtual analysis_index::CorpusWordIndexPtr _available_word_count_index() { return settings_.word_count_index; }
 
     virtual int _word_list_sidebar_limit() const { return WORD_LIST_SIDEBAR_LIMIT; }
     virtual int _word_list_exact_span_row_limit() const { return WORD_LIST_EXACT_SPAN_ROW_LIMIT; }

@@ -5,8 +5,9 @@
 // overview properties, the corpus baseline and its key, and for a word list the candidate
 // files, match spans and source records that later concordances of a listed word reuse.
 
-#include "analysis/word_list/word_list_baseline_key.h"
-#include "analysis/word_list/word_list_source_record.h"
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/word_index_cache_key.h"
+#include "analysis/index/word_index_data.h"
 #include "analysis/word_list/word_list_types.h"
 #include "base/ordered_map.h"
 
@@ -84,12 +85,13 @@ private:
     std::vector<WordListCell> cells_;
 };
 
-// Unit -> (file name -> span array), for the files of the scope.
-using MatchSpanMap = OrderedMap<QString, OrderedMap<QString, SpanArray>>;
+// Unit -> (file name -> span array), for the files of the scope; the arrays are shared
+// with the word index.
+using MatchSpanMap = OrderedMap<QString, analysis_index::Posting>;
 // Unit -> the files of the scope in which it occurs, ascending by code point.
 using CandidateFileMap = OrderedMap<QString, QStringList>;
 // File name -> its concordance source record.
-using SourceCache = OrderedMap<QString, std::shared_ptr<const ConcordanceSourceRecord>>;
+using SourceCache = analysis_index::ByName<analysis_index::SourceRecordPtr>;
 // Property name -> value, in the order the overview reads them.
 using PropertyMap = OrderedMap<QString, QVariant>;
 // Column -> header tooltip.
@@ -105,7 +107,9 @@ struct WordListPayload {
     HeaderTooltipMap header_tooltips;
     PropertyMap properties;
     CorpusBaseline corpus_baseline;
-    std::optional<WordListBaselineKey> baseline_cache_key;
+    std::optional<analysis_index::CacheKey> baseline_cache_key;
+    // The index that answered the run, or that a whole-corpus scan of words built.
+    analysis_index::CorpusWordIndexPtr word_count_index;
 };
 
 struct WordComparisonPayload {
@@ -114,7 +118,7 @@ struct WordComparisonPayload {
     HeaderTooltipMap header_tooltips;
     PropertyMap properties;
     CorpusBaseline corpus_baseline;
-    std::optional<WordListBaselineKey> baseline_cache_key;
+    std::optional<analysis_index::CacheKey> baseline_cache_key;
 };
 
 // Header texts and tooltips.

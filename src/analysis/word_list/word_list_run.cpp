@@ -2,6 +2,7 @@
 #include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 
+#include "analysis/index/word_table.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
@@ -15,6 +16,7 @@
 namespace veldran::word_list_analysis {
 namespace {
 
+namespace index = analysis_index;
 using detail::UnitCounter;
 using detail::UnitCounts;
 using detail::UnitId;
@@ -64,6 +66,12 @@ std::vector<TurnSegment> turn_segments(const CodePointText &masked, const std::v
 
 std::uint32_t offset32(size_t offset) { return static_cast<std::uint32_t>(offset); }
 
+// Every token's start and end in a file, for its concordance source record.
+struct TokenOffsets {
+    index::OffsetArray starts;
+    index::OffsetArray ends;
+};
+
 // Counters for the speakers of one file, reused from file to file.
 class SpeakerCounters {
 public:
@@ -112,7 +120,7 @@ private:
     bool scan_files();
     bool scan_file(const detail::FileRows &rows, std::int64_t file_position);
     bool count_exactly(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns,
-                       std::vector<SpanArray> *file_spans, ConcordanceSourceRecord *record);
+                       std::vector<SpanArray> *file_spans, TokenOffsets *tokens);
     bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns);
     bool scan_segments();
     std::uint32_t file_index(const QString &file_name);
@@ -120,6 +128,9 @@ private:
     void report_progress(std::int64_t file_position);
     CandidateFileMap candidate_files(const std::vector<QString> &unit_texts) const;
     std::shared_ptr<const MatchSpanMap> match_spans(const std::vector<QString> &unit_texts);
+    index::CorpusWordIndexPtr word_count_index(const std::vector<QString> &unit_texts,
+                                               const CandidateFileMap &candidates,
+                                               const std::shared_ptr<const MatchSpanMap> &spans) const;
     void publish();
 
     WordListAnalysisMixin &owner_;
@@ -134,7 +145,7 @@ private:
     QHash<QString, std::uint32_t> file_indices_;
     std::vector<std::pair<UnitId, std::uint32_t>> word_file_candidates;
     // Unit, file, and the unit's spans in the file, file after file.
-    std::vector<std::tuple<UnitId, std::uint32_t, SpanArray>> word_match_spans;
+    std::vector<std::tuple<UnitId, std::uint32_t, index::SpanArrayPtr>> word_match_spans;
     SourceCache word_source_cache;
     std::unordered_map<CodePointText, FileAnalysisPtr, TextHash> reusable_file_analysis;
     std::vector<std::pair<QString, FileAnalysisPtr>> indexed_file_counts;
@@ -239,9 +250,9 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     if (retain_match_spans) {
         file_spans.emplace();
     }
-    std::optional<ConcordanceSourceRecord> record;
+    std::optional<TokenOffsets> tokens;
     if (retain_source_cache) {
-        record.emplace();
+        tokens.emplace();
     }
 
     FileAnalysisPtr analysis;
@@ -254,10 +265,10 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     if (!analysis) {
         const WordPattern &pattern = text_processing::word_pattern(settings_.keep_apostrophe_forms).pattern_for(masked);
         const bool fast_count_only =
-            !file_spans && !record && settings_.include_numbers && settings_.include_alphanumeric;
+            !file_spans && !tokens && settings_.include_numbers && settings_.include_alphanumeric;
         const bool counted = fast_count_only ? count_fast(masked, pattern, turns)
                                              : count_exactly(masked, pattern, turns, file_spans ? &*file_spans : nullptr,
-                                                             record ? &*record : nullptr);
+                                                             tokens ? &*tokens : nullptr);
         if (!counted) {
             return false;
         }
@@ -276,29 +287,32 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     indexed_file_counts.emplace_back(file_name, analysis);
     indexed_file_speakers.emplace_back(file_name, std::move(file_speaker_names));
 
-    if (record) {
-        record->text = source_text;
-        record->line_starts.reserve(line_lengths.size());
+    if (tokens) {
+        index::ConcordanceSourceRecord record;
+        record.text = source_text;
+        record.line_starts.reserve(line_lengths.size());
         size_t line_offset = 0;
         for (size_t length : line_lengths) {
-            record->line_starts.push_back(offset32(line_offset));
+            record.line_starts.push_back(offset32(line_offset));
             line_offset += length + 1;
         }
         for (const detail::RowRun &run : rows.runs) {
             for (size_t row = run.begin; row < run.end; ++row) {
-                record->line_numbers.push_back(run.segment->line_number[row]);
+                record.line_numbers.push_back(run.segment->line_number[row]);
             }
         }
         for (const SpeakerCodeSpan &match : matches) {
-            record->speaker_starts.push_back(offset32(match.start));
-            record->speaker_names.append(
-                masked.to_qstring(match.inner_start(), match.inner_end() - match.inner_start()));
+            record.speaker_starts.push_back(offset32(match.start));
+            // As written: neither folded nor trimmed.
+            record.speaker_names.push_back(masked.to_utf32(match.inner_start(), match.inner_end() - match.inner_start()));
         }
-        word_source_cache.insert_or_assign(file_name, std::make_shared<const ConcordanceSourceRecord>(std::move(*record)));
+        record.token_positions = index::TokenPositions(std::move(tokens->starts), std::move(tokens->ends));
+        word_source_cache.try_emplace(file_name, std::make_shared<const index::ConcordanceSourceRecord>(std::move(record)));
     }
     if (file_spans) {
         for (size_t k = 0; k < file_spans->size(); ++k) {
-            word_match_spans.emplace_back(analysis->counts[k].first, file, std::move((*file_spans)[k]));
+            word_match_spans.emplace_back(analysis->counts[k].first, file,
+                                          std::make_shared<const index::OffsetArray>(std::move((*file_spans)[k])));
         }
     }
 
@@ -312,7 +326,7 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
 
 bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &pattern,
                                 const std::vector<TurnSegment> &turns, std::vector<SpanArray> *file_spans,
-                                ConcordanceSourceRecord *record)
+                                TokenOffsets *tokens)
 {
     return masked.visit([&](const auto &units) {
         for (const TurnSegment &turn : turns) {
@@ -329,9 +343,9 @@ bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &
                         }
                         owner_.yield_processor();
                     }
-                    if (record) {
-                        record->token_starts.push_back(offset32(token.start));
-                        record->token_ends.push_back(offset32(token.end));
+                    if (tokens) {
+                        tokens->starts.push_back(offset32(token.start));
+                        tokens->ends.push_back(offset32(token.end));
                     }
                     const std::int64_t unit = source_->word_of(units, token.start, token.end);
                     if (unit < 0) {
@@ -536,10 +550,68 @@ std::shared_ptr<const MatchSpanMap> WordListRun::match_spans(const std::vector<Q
         spans->try_emplace(unit_texts[position]).first->second.reserve(per_unit[id]);
     }
     for (auto &[unit, file, array] : word_match_spans) {
-        spans->at(unit_texts[position_of[unit]]).insert_or_assign(files_[file], std::move(array));
+        spans->at(unit_texts[position_of[unit]]).try_emplace(files_[file], array);
     }
     word_match_spans.clear();
     return spans;
+}
+
+index::CorpusWordIndexPtr WordListRun::word_count_index(const std::vector<QString> &unit_texts,
+                                                        const CandidateFileMap &candidates,
+                                                        const std::shared_ptr<const MatchSpanMap> &spans) const
+{
+    index::CorpusWordIndex::Parts parts;
+    parts.cache_key = settings_.word_list_baseline_cache_key.value_or(index::CacheKey());
+    parts.words = std::make_shared<index::WordTable>();
+    // Words numbered in the order they were first counted.
+    std::vector<index::WordId> word_of(source_->size(), 0);
+    for (const auto &entry : word_counts.entries()) {
+        word_of[entry.first] = parts.words->intern(source_->unit(entry.first));
+    }
+    const auto text_counts = [&](const UnitCounts &counts) {
+        index::TextCounts converted;
+        converted.reserve(counts.size());
+        for (const auto &entry : counts) {
+            converted.push_back(index::WordCount{word_of[entry.first], static_cast<std::uint32_t>(entry.second)});
+        }
+        return std::make_shared<const index::TextCounts>(std::move(converted));
+    };
+    // Files that shared one analysis share its converted counts too.
+    std::unordered_map<const FileAnalysis *, std::pair<index::TextCountsPtr, index::SpeakerCounts>> converted;
+    for (const auto &[file_name, analysis] : indexed_file_counts) {
+        auto &counts = converted[analysis.get()];
+        if (!counts.first) {
+            counts.first = text_counts(analysis->counts);
+            for (const auto &[code, speaker_counts] : analysis->speaker_counts) {
+                counts.second.insert_or_assign(code_points_of(code), text_counts(speaker_counts));
+            }
+        }
+        parts.file_counts.insert_or_assign(file_name, counts.first);
+        parts.file_speaker_counts.try_emplace(file_name, counts.second);
+    }
+    for (const auto &[file_name, codes] : indexed_file_speakers) {
+        std::vector<std::u32string> &speakers = parts.file_speakers[file_name];
+        for (const QString &code : codes) {
+            speakers.push_back(code_points_of(code));
+        }
+        std::sort(speakers.begin(), speakers.end());
+    }
+    parts.candidate_files.reserve(word_counts.entries().size());
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const QStringList &names = candidates.at(unit_texts[position]);
+        parts.candidate_files.insert_or_assign(word_of[word_counts.entries()[position].first],
+                                               index::FileNames(names.begin(), names.end()));
+    }
+    if (spans) {
+        index::SpanTable table;
+        table.reserve(word_counts.entries().size());
+        for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+            table.try_emplace(word_of[word_counts.entries()[position].first], spans->at(unit_texts[position]));
+        }
+        parts.match_spans = std::move(table);
+    }
+    parts.source_cache = SourceCache(word_source_cache);
+    return std::make_shared<index::CorpusWordIndex>(std::move(parts));
 }
 
 void WordListRun::publish()
@@ -600,6 +672,11 @@ void WordListRun::publish()
     payload->candidate_files = candidate_files(unit_texts);
     if (retain_match_spans) {
         payload->match_spans = match_spans(unit_texts);
+    }
+    // Only a scan of every file of the corpus, word by word, can stand for the corpus.
+    if (ngram_size == 1 && no_files && no_speakers && indexed_scope_dimensions &&
+        static_cast<std::int64_t>(indexed_file_counts.size()) == indexed_scope_dimensions->first) {
+        payload->word_count_index = word_count_index(unit_texts, payload->candidate_files, payload->match_spans);
     }
     payload->source_cache = std::move(word_source_cache);
     payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);

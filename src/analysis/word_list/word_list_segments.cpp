@@ -38,7 +38,7 @@ CodePointText mask_row_in_file(const CodePointText &row, size_t &depth)
         return masked;
     }
     // The comment open from earlier rows closes at `close`, or runs past the row.
-    size_t close = CodePointText::npos;
+    size_t close = veldran::npos;
     size_t open = depth;
     row.visit([&](const auto &units) {
         for (size_t i = 0; i < units.size; ++i) {
@@ -50,7 +50,7 @@ CodePointText mask_row_in_file(const CodePointText &row, size_t &depth)
             }
         }
     });
-    if (close == CodePointText::npos) {
+    if (close == veldran::npos) {
         depth = open;
         return row.edited([](auto units) {
             for (size_t i = 0; i < units.size; ++i) {

@@ -200,6 +200,16 @@ public:
 
     // --- runs ------------------------------------------------------------------------------
 
+    // Publishes a prepared single-word count map as a word list: rows, overview against the
+    // given corpus totals, the sidebar slice, and the given candidates, spans, records and
+    // index. Any of the three maps may be absent.
+    void _publish_precounted_word_list(const CountMap &word_counts, const CandidateFileMap *candidate_files,
+                                       std::shared_ptr<const MatchSpanMap> match_spans,
+                                       const SourceCache *source_cache, std::int64_t file_count,
+                                       std::int64_t speaker_count, std::int64_t corpus_total,
+                                       std::int64_t corpus_unique,
+                                       analysis_index::CorpusWordIndexPtr word_count_index = nullptr);
+
     // One word list for the settings' scope: published, cancelled or failed.
     void process_word_list();
     // One comparison of the settings' two scopes.

@@ -122,10 +122,9 @@ void TestWordListComparison::corpus_totals_data()
     const std::optional<QStringList> none;
     QTest::newRow("A is the whole corpus") << none << names({"a.txt"}) << true << qint64(9) << qint64(6);
     QTest::newRow("B is the whole corpus") << names({"a.txt"}) << names({}) << true << qint64(9) << qint64(6);
-    QTest::newRow("a cached baseline") << names({"a.txt"}) << names({"b.txt"}) << true << qint64(1000)
-                                       << qint64(100);
-    QTest::newRow("otherwise the corpus is counted") << names({"a.txt"}) << names({"b.txt"}) << false << qint64(9)
-                                                     << qint64(6);
+    QTest::newRow("a cached baseline") << names({"a.txt"}) << names({"b.txt"}) << true << qint64(1000) << qint64(100);
+    QTest::newRow("otherwise the corpus is counted")
+        << names({"a.txt"}) << names({"b.txt"}) << false << qint64(9) << qint64(6);
 }
 
 void TestWordListComparison::corpus_totals()

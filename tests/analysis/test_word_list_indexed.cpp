@@ -51,8 +51,7 @@ void TestWordListIndexed::publishes_precounted_words()
                                          nullptr, nullptr, 2, 0, 16, 8);
     QCOMPARE(engine.progress, (std::vector<int>{72, 78, 90, 100}));
     const WordListPayload &payload = *engine.payload;
-    QCOMPARE(rows_of(payload),
-             (QStringList{"apple:4:500.00", "Banana:2:250.00", "Apple:1:125.00", "banana:1:125.00"}));
+    QCOMPARE(rows_of(payload), (QStringList{"apple:4:500.00", "Banana:2:250.00", "Apple:1:125.00", "banana:1:125.00"}));
     QCOMPARE(engine.word_list, (QStringList{"Apple", "apple", "Banana", "banana"}));
     QCOMPARE(payload.headers, (QStringList{"Word", "Frequency", "Per 1,000"}));
     QCOMPARE(payload.header_tooltips.value(2),

@@ -208,8 +208,9 @@ void TestWordListRun::routes()
     QFETCH(qint64, speaker_count);
 
     RecordingEngine engine;
-    run(engine, corpus({{"a.txt", {"[Anna] one two three four", "[Bob] five six seven eight"}},
-                        {"b.txt", {"[Cy] nine ten eleven twelve"}}}),
+    run(engine,
+        corpus({{"a.txt", {"[Anna] one two three four", "[Bob] five six seven eight"}},
+                {"b.txt", {"[Cy] nine ten eleven twelve"}}}),
         n, files, speakers);
     QCOMPARE(engine.events.last(), QStringLiteral("result"));
     QCOMPARE(engine.terminal_events(), 1);
@@ -238,8 +239,7 @@ void TestWordListRun::progress_of_a_scan_data()
     QTest::newRow("one file") << 1 << 1 << none << QList<int>{1, 70} + publication;
     QTest::newRow("two files: 34.5 rounds to 34") << 2 << 1 << none << QList<int>{1, 35, 70} + publication;
     QTest::newRow("three files") << 3 << 1 << none << QList<int>{1, 24, 47, 70} + publication;
-    QTest::newRow("ten files") << 10 << 1 << none
-                               << QList<int>{1, 8, 15, 22, 29, 35, 42, 49, 56, 63, 70} + publication;
+    QTest::newRow("ten files") << 10 << 1 << none << QList<int>{1, 8, 15, 22, 29, 35, 42, 49, 56, 63, 70} + publication;
     QTest::newRow("a hundred files end at 69")
         << 100 << 1 << none
         << QList<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61, 65, 69} + publication;
@@ -371,8 +371,8 @@ void TestWordListRun::whole_corpus_scan_builds_the_index()
         const bool keep_apostrophes = round % 4 >= 2;
         const bool include_numbers = round % 5 != 0;
         const bool retained = round % 2 == 0;
-        const index::CacheKey key = index::word_list_baseline_key(round, keep_apostrophes, case_sensitive,
-                                                                  include_numbers, true, true, 1);
+        const index::CacheKey key =
+            index::word_list_baseline_key(round, keep_apostrophes, case_sensitive, include_numbers, true, true, 1);
         RecordingEngine engine;
         auto &settings = engine.word_list_settings();
         settings.word_list_case_sensitive = case_sensitive;
@@ -384,8 +384,7 @@ void TestWordListRun::whole_corpus_scan_builds_the_index()
         const index::CorpusWordIndexPtr built = engine.payload->word_count_index;
         QVERIFY(built);
         QVERIFY(built->cache_key() == key);
-        const auto expected =
-            index::CorpusWordIndex::build(*table, key, index::Retention{retained, retained}, 1);
+        const auto expected = index::CorpusWordIndex::build(*table, key, index::Retention{retained, retained}, 1);
         const QStringList description = describe_index(*built);
         QVERIFY(description.size() > 8 * 4);
         QCOMPARE(description, describe_index(*expected));
@@ -430,11 +429,11 @@ void TestWordListRun::row_limits()
     QCOMPARE(payload.match_spans != nullptr, kept);
     QCOMPARE(payload.source_cache.size(), kept ? size_t(2) : size_t(0));
     QCOMPARE(rows_of(payload),
-             (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000),
-                          "world:200000:500.00"}));
+             (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000), "world:200000:500.00"}));
     QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
-        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt"))->size(), size_t(200000));
+        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt"))->size(),
+                 size_t(200000));
     }
 }
 
@@ -445,9 +444,12 @@ void TestWordListRun::rates_per_thousand_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("rate");
 
-    QTest::newRow("1 in 8000: 0.125 reads 0.12") << "rare" << 7999 << "rare" << "0.12";
-    QTest::newRow("3 in 8") << "a a a b c d e f" << 0 << "a" << "375.00";
-    QTest::newRow("one token") << "alone" << 0 << "alone" << "1000.00";
+    QTest::newRow("1 in 8000: 0.125 reads 0.12") << "rare" << 7999 << "rare"
+                                                 << "0.12";
+    QTest::newRow("3 in 8") << "a a a b c d e f" << 0 << "a"
+                            << "375.00";
+    QTest::newRow("one token") << "alone" << 0 << "alone"
+                               << "1000.00";
 }
 
 void TestWordListRun::rates_per_thousand()
@@ -485,8 +487,8 @@ void TestWordListRun::corpus_baseline_data()
     // a.txt: 4 tokens, 3 distinct; the corpus: 7 tokens, 5 distinct.
     QTest::newRow("the whole corpus measures itself") << none << false << qint64(7) << qint64(5) << "100.0";
     QTest::newRow("the whole corpus ignores a cached baseline") << none << true << qint64(7) << qint64(5) << "100.0";
-    QTest::newRow("a selection uses the cached baseline") << names({"a.txt"}) << true << qint64(40) << qint64(8)
-                                                          << "10.0";
+    QTest::newRow("a selection uses the cached baseline")
+        << names({"a.txt"}) << true << qint64(40) << qint64(8) << "10.0";
     QTest::newRow("a selection without one counts the corpus")
         << names({"a.txt"}) << false << qint64(7) << qint64(5) << "57.142857142857146";
 }
@@ -554,9 +556,8 @@ void TestWordListRun::rows_and_sidebar_orders()
     by_frequency.word_list_settings().sort_by_freq = true;
     by_frequency.word_list_settings().word_list_case_sensitive = true;
     run(by_frequency, table);
-    QCOMPARE(rows_of(*by_frequency.payload),
-             (QStringList{"apple:2:333.33", "Apple:1:166.67", "Banana:1:166.67", "banana:1:166.67",
-                          "cherry:1:166.67"}));
+    QCOMPARE(rows_of(*by_frequency.payload), (QStringList{"apple:2:333.33", "Apple:1:166.67", "Banana:1:166.67",
+                                                          "banana:1:166.67", "cherry:1:166.67"}));
     QCOMPARE(by_frequency.word_list, (QStringList{"Apple", "apple", "Banana", "banana", "cherry"}));
     QCOMPARE(by_frequency.payload->rows[0][0].sort_value.toString(), QStringLiteral("apple"));
 

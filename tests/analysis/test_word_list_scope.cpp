@@ -46,8 +46,8 @@ QString describe(const ScopeStatistics &statistics)
 {
     QStringList parts;
     for (const auto &[key, value] : statistics.entries()) {
-        const QString text = value.type() == QVariant::Double ? QString::fromStdString(repr(value.toDouble()))
-                                                              : value.toString();
+        const QString text =
+            value.type() == QVariant::Double ? QString::fromStdString(repr(value.toDouble())) : value.toString();
         parts << key + QLatin1Char('=') + text;
     }
     return parts.join(QLatin1Char(' '));
@@ -82,10 +82,10 @@ void TestWordListScope::dimensions_data()
     QTest::newRow("no restriction: the whole corpus") << none << none << qint64(3) << qint64(3);
     QTest::newRow("empty lists mean no restriction") << names({}) << names({}) << qint64(3) << qint64(3);
     QTest::newRow("one file") << names({"a.txt"}) << none << qint64(1) << qint64(3);
-    QTest::newRow("codes that differ in case are one speaker") << none << names({"anna", "ANNA"}) << qint64(1)
-                                                               << qint64(1);
-    QTest::newRow("a row with two codes: only the selected one counts") << none << names({"cy"}) << qint64(1)
-                                                                        << qint64(1);
+    QTest::newRow("codes that differ in case are one speaker")
+        << none << names({"anna", "ANNA"}) << qint64(1) << qint64(1);
+    QTest::newRow("a row with two codes: only the selected one counts")
+        << none << names({"cy"}) << qint64(1) << qint64(1);
     QTest::newRow("a speaker who never speaks") << none << names({"dave"}) << qint64(0) << qint64(0);
     QTest::newRow("speaker within files") << names({"b.txt"}) << names({"bob"}) << qint64(1) << qint64(1);
     QTest::newRow("the no-speaker choice alone: files with unattributed text")
@@ -184,8 +184,8 @@ void TestWordListScope::scope_keys_data()
     QTest::newRow("files in either order") << names({"a", "b"}) << none << names({"b", "a"}) << none << true;
     QTest::newRow("a file listed twice") << names({"a", "a"}) << none << names({"a"}) << none << false;
     QTest::newRow("file names differing in case") << names({"A"}) << none << names({"a"}) << none << false;
-    QTest::newRow("speakers differing in case") << none << names({"Anna", "bob"}) << none << names({"BOB", "anna"})
-                                                << true;
+    QTest::newRow("speakers differing in case")
+        << none << names({"Anna", "bob"}) << none << names({"BOB", "anna"}) << true;
     QTest::newRow("absent and empty lists") << none << names({}) << names({}) << none << true;
     QTest::newRow("files are not speakers") << names({"a"}) << none << none << names({"a"}) << false;
 }

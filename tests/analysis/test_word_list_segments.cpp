@@ -88,12 +88,9 @@ void TestWordListSegments::segments_of_a_scope_data()
         << QStringList{"b.txt|" + blanks(16), "b.txt|", "b.txt|[bob] from b", "c.txt|no codes at all"};
     QTest::newRow("a comment spanning rows hides the words of its later rows")
         << names({"a.txt", "missing.txt"}) << none
-        << QStringList{"a.txt|intro words",
-                       "a.txt|[Anna] hello " + blanks(19),
-                       "a.txt|" + blanks(11) + " still anna",
-                       "a.txt|[ Anna ] spaced",
-                       "a.txt|[BOB][anna] two codes",
-                       "a.txt|[] empty code"};
+        << QStringList{
+               "a.txt|intro words",     "a.txt|[Anna] hello " + blanks(19), "a.txt|" + blanks(11) + " still anna",
+               "a.txt|[ Anna ] spaced", "a.txt|[BOB][anna] two codes",      "a.txt|[] empty code"};
     QTest::newRow("an empty file list and no speakers: the whole corpus")
         << names({}) << none
         << QStringList{"a.txt|intro words",
@@ -110,13 +107,11 @@ void TestWordListSegments::segments_of_a_scope_data()
         << none << names({"ANNA"})
         << QStringList{"a.txt| hello " + blanks(19) + "\n" + blanks(11) + " still anna\n", "a.txt| two codes\n"};
     QTest::newRow("adjacent codes: the first turn is empty")
-        << none << names({"bob"})
-        << QStringList{"a.txt|", "b.txt| from b"};
+        << none << names({"bob"}) << QStringList{"a.txt|", "b.txt| from b"};
     QTest::newRow("the no-speaker choice: non-blank prefixes and empty-code turns")
         << none << names({no_speaker})
         << QStringList{"a.txt|intro words\n", "a.txt| empty code", "c.txt|no codes at all"};
-    QTest::newRow("a spaced code is its own speaker") << none << names({" anna "})
-                                                      << QStringList{"a.txt| spaced\n"};
+    QTest::newRow("a spaced code is its own speaker") << none << names({" anna "}) << QStringList{"a.txt| spaced\n"};
     QTest::newRow("a speaker who never speaks") << none << names({"carol"}) << QStringList{};
 }
 
@@ -148,8 +143,7 @@ void TestWordListSegments::unit_pieces_data()
     QTest::newRow("nothing is cut inside a code") << "[Dr. Smith] hi" << QStringList{"", "[Dr. Smith] hi"};
     QTest::newRow("a code with a bracket inside") << "x [a[b] y" << QStringList{"x ", "[a[b] y"};
     QTest::newRow("a bracket pair across a line feed is no code") << "x [a\nb] y" << QStringList{"x [a", "b] y"};
-    QTest::newRow("after a sentence end, before a code") << "yes. [B] no"
-                                                          << QStringList{"yes", "", "[B] no"};
+    QTest::newRow("after a sentence end, before a code") << "yes. [B] no" << QStringList{"yes", "", "[B] no"};
 }
 
 void TestWordListSegments::unit_pieces()
@@ -177,44 +171,50 @@ void TestWordListSegments::units_of_a_segment_data()
 
     QTest::newRow("words, folded") << 1 << true << true << false << false << "Word word STRASSE Straße"
                                    << "word | word | strasse | strasse";
-    QTest::newRow("words, case kept") << 1 << true << true << true << false << "Word word" << "Word | word";
-    QTest::newRow("single words ignore sentence ends and lines") << 1 << true << true << false << false
-                                                                  << "a. b\nc" << "a | b | c";
+    QTest::newRow("words, case kept") << 1 << true << true << true << false << "Word word"
+                                      << "Word | word";
+    QTest::newRow("single words ignore sentence ends and lines") << 1 << true << true << false << false << "a. b\nc"
+                                                                 << "a | b | c";
     QTest::newRow("pairs stop at a sentence end") << 2 << true << true << false << false << "one two. three four"
                                                   << "one two | three four";
-    QTest::newRow("pairs stop after closing quotes") << 2 << true << true << false << false
-                                                     << "said \"stop.\" Then go" << "said stop | then go";
+    QTest::newRow("pairs stop after closing quotes") << 2 << true << true << false << false << "said \"stop.\" Then go"
+                                                     << "said stop | then go";
     QTest::newRow("pairs cross a mark without white space") << 2 << true << true << false << false << "x?y"
                                                             << "x y";
     QTest::newRow("pairs stop at a line feed") << 2 << true << true << false << false << "a b\nc d"
                                                << "a b | c d";
     QTest::newRow("pairs stop at a speaker code") << 2 << true << true << false << false << "hi there [B] yes sir"
                                                   << "hi there | yes sir";
-    QTest::newRow("an empty code is masked but does not cut") << 2 << true << true << false << false
-                                                              << "hi there [] yes sir"
-                                                              << "hi there | there yes | yes sir";
-    QTest::newRow("a code with a sentence end inside stays masked") << 2 << true << true << false << false
-                                                                    << "[Dr. Smith] hello there"
-                                                                    << "hello there";
+    QTest::newRow("an empty code is masked but does not cut")
+        << 2 << true << true << false << false << "hi there [] yes sir"
+        << "hi there | there yes | yes sir";
+    QTest::newRow("a code with a sentence end inside stays masked")
+        << 2 << true << true << false << false << "[Dr. Smith] hello there"
+        << "hello there";
     QTest::newRow("triples need three kept words") << 3 << true << true << false << false << "just two"
                                                    << "";
     QTest::newRow("four-word sequences slide") << 4 << true << true << false << false << "a b c d e"
                                                << "a b c d | b c d e";
-    QTest::newRow("numbers off: 2024 goes, 3rd and hello stay") << 1 << false << true << false << false
-                                                                << "2024 3rd hello" << "3rd | hello";
+    QTest::newRow("numbers off: 2024 goes, 3rd and hello stay")
+        << 1 << false << true << false << false << "2024 3rd hello"
+        << "3rd | hello";
     QTest::newRow("alphanumeric off: 3rd goes") << 1 << true << false << false << false << "2024 3rd hello"
                                                 << "2024 | hello";
     QTest::newRow("both off: only hello") << 1 << false << false << false << false << "2024 3rd hello"
                                           << "hello";
-    QTest::newRow("a superscript two is a digit, a half is not") << 1 << false << false << false << false
-                                                                 << "\u00b2 \u00bd x\u00b2" << "\u00bd";
-    QTest::newRow("the words around a dropped number join") << 2 << false << true << false << false
-                                                            << "a 2024 b" << "a b";
-    QTest::newRow("apostrophe forms kept") << 1 << true << true << false << true << "don\u2019t" << "don't";
-    QTest::newRow("apostrophes split words") << 1 << true << true << false << false << "don't" << "don | t";
-    QTest::newRow("comments and codes are not words") << 1 << true << true << false << false
-                                                      << "[A] yes (laughs) no" << "yes | no";
-    QTest::newRow("only masked text") << 2 << true << true << false << false << "[A] (cough)" << "";
+    QTest::newRow("a superscript two is a digit, a half is not")
+        << 1 << false << false << false << false << "\u00b2 \u00bd x\u00b2"
+        << "\u00bd";
+    QTest::newRow("the words around a dropped number join") << 2 << false << true << false << false << "a 2024 b"
+                                                            << "a b";
+    QTest::newRow("apostrophe forms kept") << 1 << true << true << false << true << "don\u2019t"
+                                           << "don't";
+    QTest::newRow("apostrophes split words") << 1 << true << true << false << false << "don't"
+                                             << "don | t";
+    QTest::newRow("comments and codes are not words") << 1 << true << true << false << false << "[A] yes (laughs) no"
+                                                      << "yes | no";
+    QTest::newRow("only masked text") << 2 << true << true << false << false << "[A] (cough)"
+                                      << "";
 }
 
 void TestWordListSegments::units_of_a_segment()

@@ -69,16 +69,15 @@ void TestWordListSort::orders_data()
     const QList<int> letter_counts{2, 2, 2, 5};
     QTest::newRow("by frequency, ties by fold then unit") << letters << letter_counts << true << "c:5 A:2 a:2 b:2";
     QTest::newRow("by unit") << letters << letter_counts << false << "A:2 a:2 b:2 c:5";
-    QTest::newRow("apple before Zebra by unit") << QStringList{"Zebra", "apple"} << QList<int>{1, 1} << false
-                                                << "apple:1 Zebra:1";
+    QTest::newRow("apple before Zebra by unit")
+        << QStringList{"Zebra", "apple"} << QList<int>{1, 1} << false << "apple:1 Zebra:1";
     QTest::newRow("sharp s folds to ss, then the unit decides")
         << QStringList{u8"stra\u00dfe", "strasse"} << QList<int>{4, 4} << false << u8"strasse:4 stra\u00dfe:4";
-    QTest::newRow("sharp s by frequency") << QStringList{u8"stra\u00dfe", "strasse"} << QList<int>{4, 4} << true
-                                          << u8"strasse:4 stra\u00dfe:4";
+    QTest::newRow("sharp s by frequency")
+        << QStringList{u8"stra\u00dfe", "strasse"} << QList<int>{4, 4} << true << u8"strasse:4 stra\u00dfe:4";
     QTest::newRow("above U+FFFF by code point, not UTF-16 order")
         << QStringList{u8"\U0001F600", u8"\uFFFD"} << QList<int>{1, 1} << false << u8"\uFFFD:1 \U0001F600:1";
-    QTest::newRow("a proper prefix comes first") << QStringList{"ab", "a"} << QList<int>{1, 1} << false
-                                                 << "a:1 ab:1";
+    QTest::newRow("a proper prefix comes first") << QStringList{"ab", "a"} << QList<int>{1, 1} << false << "a:1 ab:1";
     QTest::newRow("empty map") << QStringList{} << QList<int>{} << true << "";
 }
 

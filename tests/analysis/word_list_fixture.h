@@ -10,8 +10,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +43,48 @@ inline CorpusTablePtr corpus(const std::vector<TranscriptFile> &files)
 // file's text, and some texts come in two runs of rows apart in the table.
 inline std::vector<TranscriptFile> random_transcripts(std::mt19937 &random, int file_count)
 {
-    static const QStringList pieces = {
-        "the", "The", "THE", "cat", "Cat", "sat", "on", "mat", "Stra\u00dfe", "strasse", "\u03bb\u03cc\u03b3\u03bf\u03c2",
-        "cafe\u0301", "caf\u00e9", "\U0001D49Cbc", "\U0001F600", "2024", "3rd", "x\u00b2", "\u00bd", "don't",
-        "don\u2019t", "rock\u2019n\u2019roll", "well-known", "e.g.", "a.b", ".", "?", "!\u201d", "[Anna]", "[ANNA]",
-        "[ bob ]", "[]", "[Dr. Who]", "(laughs)", "(begins", "ends)", ")", "\u00a0", "-", "_x_", "\u05e9\u05dc\u05d5\u05dd",
-        "\u4e2d\u6587"};
+    static const QStringList pieces = {"the",
+                                       "The",
+                                       "THE",
+                                       "cat",
+                                       "Cat",
+                                       "sat",
+                                       "on",
+                                       "mat",
+                                       "Stra\u00dfe",
+                                       "strasse",
+                                       "\u03bb\u03cc\u03b3\u03bf\u03c2",
+                                       "cafe\u0301",
+                                       "caf\u00e9",
+                                       "\U0001D49Cbc",
+                                       "\U0001F600",
+                                       "2024",
+                                       "3rd",
+                                       "x\u00b2",
+                                       "\u00bd",
+                                       "don't",
+                                       "don\u2019t",
+                                       "rock\u2019n\u2019roll",
+                                       "well-known",
+                                       "e.g.",
+                                       "a.b",
+                                       ".",
+                                       "?",
+                                       "!\u201d",
+                                       "[Anna]",
+                                       "[ANNA]",
+                                       "[ bob ]",
+                                       "[]",
+                                       "[Dr. Who]",
+                                       "(laughs)",
+                                       "(begins",
+                                       "ends)",
+                                       ")",
+                                       "\u00a0",
+                                       "-",
+                                       "_x_",
+                                       "\u05e9\u05dc\u05d5\u05dd",
+                                       "\u4e2d\u6587"};
     std::vector<TranscriptFile> files;
     for (int f = 0; f < file_count; ++f) {
         TranscriptFile file{QStringLiteral("file %1.txt").arg(f), {}};

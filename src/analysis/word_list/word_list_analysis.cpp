@@ -132,7 +132,9 @@ std::optional<SortedCounts> sort_counts_keyed(WordListAnalysisMixin &owner, cons
     // A k-way merge over the chunk heads. Keys end with the unit, so no two are equal and
     // the result is one sort of all entries.
     using Head = std::pair<size_t, size_t>;  // chunk, position in it
-    auto later = [&](const Head &a, const Head &b) { return order(chunks[b.first][b.second], chunks[a.first][a.second]); };
+    auto later = [&](const Head &a, const Head &b) {
+        return order(chunks[b.first][b.second], chunks[a.first][a.second]);
+    };
     std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
     for (size_t c = 0; c < chunks.size(); ++c) {
         heads.emplace(c, 0);

@@ -12,9 +12,9 @@
 // cancel test, the available word index) are the worker's to override.
 
 #include "analysis/corpus/corpus_table.h"
-#include "analysis/text/text_tokens.h"
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/word_index_cache_key.h"
+#include "analysis/text/text_tokens.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "analysis/word_list/word_list_types.h"
 #include "base/cancel_event.h"
@@ -204,9 +204,8 @@ public:
     // given corpus totals, the sidebar slice, and the given candidates, spans, records and
     // index. Any of the three maps may be absent.
     void _publish_precounted_word_list(const CountMap &word_counts, const CandidateFileMap *candidate_files,
-                                       std::shared_ptr<const MatchSpanMap> match_spans,
-                                       const SourceCache *source_cache, std::int64_t file_count,
-                                       std::int64_t speaker_count, std::int64_t corpus_total,
+                                       std::shared_ptr<const MatchSpanMap> match_spans, const SourceCache *source_cache,
+                                       std::int64_t file_count, std::int64_t speaker_count, std::int64_t corpus_total,
                                        std::int64_t corpus_unique,
                                        analysis_index::CorpusWordIndexPtr word_count_index = nullptr);
 

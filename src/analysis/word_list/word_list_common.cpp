@@ -240,7 +240,8 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
     properties.insert_or_assign(
         QStringLiteral("word_list_vocabulary_coverage_percentage"),
         QVariant(ratio(100.0 * static_cast<double>(figures.unique_words), static_cast<double>(baseline.unique))));
-    properties.insert_or_assign(QStringLiteral("word_list_total"), QVariant(static_cast<qlonglong>(figures.total_words)));
+    properties.insert_or_assign(QStringLiteral("word_list_total"),
+                                QVariant(static_cast<qlonglong>(figures.total_words)));
     properties.insert_or_assign(QStringLiteral("word_list_file_count"), QVariant(static_cast<qlonglong>(file_count)));
     properties.insert_or_assign(QStringLiteral("word_list_speaker_count"),
                                 QVariant(static_cast<qlonglong>(speaker_count)));
@@ -254,9 +255,8 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
     return properties;
 }
 
-std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const SortedCounts &ordered, std::int64_t total_words,
-                                                             std::vector<QString> *unit_texts)
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, const SortedCounts &ordered,
+                                                 std::int64_t total_words, std::vector<QString> *unit_texts)
 {
     // The rate is the frequency times a precomputed factor, not frequency * 1000 / total:
     // the two differ in the last bit, which a two-decimal text can show.

@@ -124,7 +124,7 @@ void WordListAnalysisMixin::process_word_comparison()
     }
 
     const int ngram_size = settings_.ngram_size;
-    const QStringList headers = {unit_heading(ngram_size),   QStringLiteral("A frequency"),
+    const QStringList headers = {unit_heading(ngram_size),      QStringLiteral("A frequency"),
                                  QStringLiteral("A per 1,000"), QStringLiteral("B frequency"),
                                  QStringLiteral("B per 1,000"), QStringLiteral("A \u2212 B")};
     emit_word_list_progress(30);
@@ -153,8 +153,8 @@ void WordListAnalysisMixin::process_word_comparison()
         rows.append(detail::frequency_cell(in_b));
         rows.append(detail::rate_cell(rate_b));
         rows.append(WordListCell{QString::fromStdString(py::format_fixed(difference, 2, true)), QVariant(difference)});
-        const int progress = 30 + static_cast<int>(py::round_half_even(static_cast<double>(n) * 60.0 /
-                                                                        static_cast<double>(row_total)));
+        const int progress =
+            30 + static_cast<int>(py::round_half_even(static_cast<double>(n) * 60.0 / static_cast<double>(row_total)));
         if (progress >= last_progress + _analysis_progress_step()) {
             emit_word_list_progress(progress);
             last_progress = progress;

@@ -99,8 +99,8 @@ UnitId UnitSource::unit_of(const UnitId *words)
             return id;
         }
         const UnitId id = slot - 1;
-        if (sequence_hashes_[id] == h && std::equal(words, words + n, sequence_words_.begin() +
-                                                                            static_cast<std::ptrdiff_t>(id * n))) {
+        if (sequence_hashes_[id] == h &&
+            std::equal(words, words + n, sequence_words_.begin() + static_cast<std::ptrdiff_t>(id * n))) {
             return id;
         }
     }

@@ -6,8 +6,8 @@
 
 #include "analysis/word_list/word_list_types.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>

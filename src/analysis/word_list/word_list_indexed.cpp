@@ -48,9 +48,9 @@ void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_c
     payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);
     payload->header_tooltips.insert_or_assign(2, INDEXED_PER_THOUSAND_TOOLTIP);
     const CorpusBaseline baseline{corpus_total, corpus_unique};
-    payload->properties = detail::word_list_properties(figures, baseline, file_count, speaker_count, 1,
-                                                       settings_.word_list_case_sensitive,
-                                                       settings_.keep_apostrophe_forms);
+    payload->properties =
+        detail::word_list_properties(figures, baseline, file_count, speaker_count, 1,
+                                     settings_.word_list_case_sensitive, settings_.keep_apostrophe_forms);
     payload->corpus_baseline = baseline;
     payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
     payload->word_count_index = std::move(word_count_index);

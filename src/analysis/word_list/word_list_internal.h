@@ -121,9 +121,8 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
 // Builds the rows of the sorted entries, polling before every 256th row; none when
 // cancelled. With `unit_texts`, each unit's text is also left there by its index, for the
 // payload's maps to share.
-std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner,
-                                                             const SortedCounts &ordered, std::int64_t total_words,
-                                                             std::vector<QString> *unit_texts = nullptr);
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, const SortedCounts &ordered,
+                                                 std::int64_t total_words, std::vector<QString> *unit_texts = nullptr);
 
 // The `limit` smallest units under (folded unit, unit), ascending.
 QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit);

@@ -266,9 +266,10 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
         const WordPattern &pattern = text_processing::word_pattern(settings_.keep_apostrophe_forms).pattern_for(masked);
         const bool fast_count_only =
             !file_spans && !tokens && settings_.include_numbers && settings_.include_alphanumeric;
-        const bool counted = fast_count_only ? count_fast(masked, pattern, turns)
-                                             : count_exactly(masked, pattern, turns, file_spans ? &*file_spans : nullptr,
-                                                             tokens ? &*tokens : nullptr);
+        const bool counted = fast_count_only
+                                 ? count_fast(masked, pattern, turns)
+                                 : count_exactly(masked, pattern, turns, file_spans ? &*file_spans : nullptr,
+                                                 tokens ? &*tokens : nullptr);
         if (!counted) {
             return false;
         }
@@ -304,10 +305,12 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
         for (const SpeakerCodeSpan &match : matches) {
             record.speaker_starts.push_back(offset32(match.start));
             // As written: neither folded nor trimmed.
-            record.speaker_names.push_back(masked.to_utf32(match.inner_start(), match.inner_end() - match.inner_start()));
+            record.speaker_names.push_back(
+                masked.to_utf32(match.inner_start(), match.inner_end() - match.inner_start()));
         }
         record.token_positions = index::TokenPositions(std::move(tokens->starts), std::move(tokens->ends));
-        word_source_cache.try_emplace(file_name, std::make_shared<const index::ConcordanceSourceRecord>(std::move(record)));
+        word_source_cache.try_emplace(file_name,
+                                      std::make_shared<const index::ConcordanceSourceRecord>(std::move(record)));
     }
     if (file_spans) {
         for (size_t k = 0; k < file_spans->size(); ++k) {
@@ -428,8 +431,8 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
 
 bool WordListRun::scan_segments()
 {
-    WordListSegmentIterator segments = owner_.iter_word_list_segments_with_sources(
-        settings_.file_names_to_search, settings_.speaker_names_to_search);
+    WordListSegmentIterator segments =
+        owner_.iter_word_list_segments_with_sources(settings_.file_names_to_search, settings_.speaker_names_to_search);
     const CorpusTable &table = settings_.org_df ? *settings_.org_df : *empty_corpus_table();
     const std::optional<QSet<QString>> only_files = detail::file_filter(settings_.file_names_to_search);
     const std::vector<detail::FileRows> progress_scope =
@@ -637,8 +640,7 @@ void WordListRun::publish()
     const int ngram_size = settings_.ngram_size;
     owner_.emit_word_list_progress(78);
     std::vector<QString> unit_texts(counts.size());
-    std::optional<WordListRows> rows =
-        detail::build_word_list_rows(owner_, *ordered, total_words, &unit_texts);
+    std::optional<WordListRows> rows = detail::build_word_list_rows(owner_, *ordered, total_words, &unit_texts);
     if (!rows) {
         return;
     }
@@ -662,9 +664,9 @@ void WordListRun::publish()
     }
 
     const std::pair<std::int64_t, std::int64_t> dimensions =
-        indexed_scope_dimensions ? *indexed_scope_dimensions
-                                 : owner_.word_list_scope_dimensions(settings_.file_names_to_search,
-                                                                     settings_.speaker_names_to_search);
+        indexed_scope_dimensions
+            ? *indexed_scope_dimensions
+            : owner_.word_list_scope_dimensions(settings_.file_names_to_search, settings_.speaker_names_to_search);
 
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);

@@ -73,7 +73,8 @@ std::pair<std::int64_t, std::int64_t> WordListAnalysisMixin::word_list_scope_dim
             const QStringList &codes = segment->speaker_name[row];
             if (!selected.isEmpty()) {
                 bool chosen = false;
-                for_each_speaker_value(codes, [&](const QString &code) { chosen = chosen || selected.contains(folded(code)); });
+                for_each_speaker_value(
+                    codes, [&](const QString &code) { chosen = chosen || selected.contains(folded(code)); });
                 if (!chosen) {
                     continue;
                 }

@@ -187,7 +187,8 @@ void WordListSegmentIterator::State::read_turns(const detail::FileRows &file)
     }
     for (size_t i = 0; i < markers.size(); ++i) {
         const SpeakerCodeSpan &marker = markers[i];
-        const QString code = detail::fold(masked.to_qstring(marker.inner_start(), marker.inner_end() - marker.inner_start()));
+        const QString code =
+            detail::fold(masked.to_qstring(marker.inner_start(), marker.inner_end() - marker.inner_start()));
         if (!selected.contains(code)) {
             continue;
         }
@@ -202,8 +203,8 @@ WordListSegmentIterator WordListAnalysisMixin::iter_word_list_segments_with_sour
     return WordListSegmentIterator(settings_.org_df, file_names, speaker_names);
 }
 
-std::vector<CodePointText> WordListAnalysisMixin::word_list_segments(const std::optional<QStringList> &file_names,
-                                                                     const std::optional<QStringList> &speaker_names) const
+std::vector<CodePointText> WordListAnalysisMixin::word_list_segments(
+    const std::optional<QStringList> &file_names, const std::optional<QStringList> &speaker_names) const
 {
     std::vector<CodePointText> segments;
     WordListSegmentIterator iterator = iter_word_list_segments_with_sources(file_names, speaker_names);

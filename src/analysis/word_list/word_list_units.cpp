@@ -1,7 +1,7 @@
+#include "analysis/word_list/word_list_units.h"
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
-#include "analysis/word_list/word_list_units.h"
 
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
@@ -93,7 +93,8 @@ std::vector<std::pair<size_t, size_t>> split_units(const Units &units,
 
 std::vector<std::pair<size_t, size_t>> split_unit_pieces(const CodePointText &segment)
 {
-    const std::vector<text_processing::SpeakerCodeSpan> codes = text_processing::SPEAKER_CODE_PATTERN.find_spans(segment);
+    const std::vector<text_processing::SpeakerCodeSpan> codes =
+        text_processing::SPEAKER_CODE_PATTERN.find_spans(segment);
     return segment.visit([&](const auto &units) { return split_units(units, codes); });
 }
 
@@ -159,8 +160,8 @@ bool WordListUnitIterator::next_id(detail::UnitId &unit)
         ++token_position_;
         // A token that counts as no word leaves the window alone, so its neighbours
         // become adjacent.
-        const std::int64_t word = segment_.visit(
-            [&](const auto &units) { return source_->word_of(units, token.start, token.end); });
+        const std::int64_t word =
+            segment_.visit([&](const auto &units) { return source_->word_of(units, token.start, token.end); });
         if (word < 0) {
             continue;
         }
@@ -227,7 +228,7 @@ WordListUnitIterator WordListAnalysisMixin::iter_word_list_units_from_segment(co
 }
 
 WordListScopeUnitIterator WordListAnalysisMixin::iter_word_list_units(const std::optional<QStringList> &file_names,
-                                                                     const std::optional<QStringList> &speaker_names)
+                                                                      const std::optional<QStringList> &speaker_names)
 {
     return WordListScopeUnitIterator(*this, iter_word_list_segments_with_sources(file_names, speaker_names));
 }

@@ -7,6 +7,8 @@
 
 using veldran::CorpusTablePtr;
 using veldran::test::corpus;
+using veldran::test::describe_rows;
+using veldran::test::names;
 using veldran::test::random_transcripts;
 using veldran::test::RecordingEngine;
 using veldran::test::TranscriptFile;
@@ -18,23 +20,7 @@ Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 namespace {
 
-std::optional<QStringList> names(const QStringList &list) { return list; }
-
 WordListScope files_scope(const QStringList &files) { return WordListScope{files, std::nullopt, std::nullopt}; }
-
-// Cell texts of each row joined by "|".
-QStringList rows_of(const WordComparisonPayload &payload)
-{
-    QStringList rows;
-    for (const auto &row : payload.rows) {
-        QStringList cells;
-        for (const auto &cell : row) {
-            cells << cell.text;
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 void compare(RecordingEngine &engine, const CorpusTablePtr &table, const std::optional<WordListScope> &a,
              const std::optional<WordListScope> &b)
@@ -86,7 +72,7 @@ void TestWordListComparison::rows_of_two_scopes()
     RecordingEngine engine;
     compare(engine, small_corpus(), files_scope({"a.txt"}), files_scope({"b.txt"}));
     QCOMPARE(engine.events.last(), QStringLiteral("comparison"));
-    QCOMPARE(rows_of(*engine.comparison),
+    QCOMPARE(describe_rows(engine.comparison->rows, QLatin1Char('|')),
              (QStringList{"apple|2|500.00|0|0.00|+500.00", "banana|1|250.00|1|200.00|+50.00",
                           "cherry|1|250.00|0|0.00|+250.00", "date|0|0.00|2|400.00|-400.00",
                           "egg|0|0.00|1|200.00|-200.00", "fig|0|0.00|1|200.00|-200.00"}));
@@ -102,7 +88,7 @@ void TestWordListComparison::equal_keys_count_once()
 {
     RecordingEngine once;
     compare(once, small_corpus(), files_scope({"a.txt", "b.txt"}), files_scope({"b.txt", "a.txt"}));
-    for (const QString &row : rows_of(*once.comparison)) {
+    for (const QString &row : describe_rows(once.comparison->rows, QLatin1Char('|'))) {
         QVERIFY2(row.endsWith(QStringLiteral("|+0.00")), qPrintable(row));
     }
     RecordingEngine twice;
@@ -157,11 +143,13 @@ void TestWordListComparison::signed_differences()
             corpus({{"a.txt", {QStringLiteral("rare ") + filler.repeated(999)}},
                     {"b.txt", {QStringLiteral("rare ") + filler.repeated(998)}}}),
             files_scope({"a.txt"}), files_scope({"b.txt"}));
-    QCOMPARE(rows_of(*engine.comparison).first(), QStringLiteral("rare|1|1.00|1|1.00|-0.00"));
+    QCOMPARE(describe_rows(engine.comparison->rows, QLatin1Char('|')).first(),
+             QStringLiteral("rare|1|1.00|1|1.00|-0.00"));
 
     RecordingEngine empty;
     compare(empty, small_corpus(), files_scope({"missing.txt"}), files_scope({"b.txt"}));
-    QCOMPARE(rows_of(*empty.comparison).first(), QStringLiteral("banana|0|0.00|1|200.00|-200.00"));
+    QCOMPARE(describe_rows(empty.comparison->rows, QLatin1Char('|')).first(),
+             QStringLiteral("banana|0|0.00|1|200.00|-200.00"));
     QCOMPARE(empty.comparison_total_a, 0);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using veldran::test::counts_of;
+using veldran::test::describe_rows;
 using veldran::test::RecordingEngine;
 using veldran::test::u;
 using veldran::word_list_analysis::CandidateFileMap;
@@ -10,24 +12,6 @@ using veldran::word_list_analysis::CountMap;
 using veldran::word_list_analysis::WordListPayload;
 
 namespace {
-
-CountMap counts_of(const QStringList &units, const QList<int> &counts)
-{
-    CountMap map;
-    for (int i = 0; i < units.size(); ++i) {
-        map.insert_or_assign(u(units[i]), counts[i]);
-    }
-    return map;
-}
-
-QStringList rows_of(const WordListPayload &payload)
-{
-    QStringList rows;
-    for (const auto &row : payload.rows) {
-        rows << QStringLiteral("%1:%2:%3").arg(row[0].text, row[1].text, row[2].text);
-    }
-    return rows;
-}
 
 }  // namespace
 
@@ -51,7 +35,8 @@ void TestWordListIndexed::publishes_precounted_words()
                                          nullptr, nullptr, 2, 0, 16, 8);
     QCOMPARE(engine.progress, (std::vector<int>{72, 78, 90, 100}));
     const WordListPayload &payload = *engine.payload;
-    QCOMPARE(rows_of(payload), (QStringList{"apple:4:500.00", "Banana:2:250.00", "Apple:1:125.00", "banana:1:125.00"}));
+    QCOMPARE(describe_rows(payload.rows),
+             (QStringList{"apple:4:500.00", "Banana:2:250.00", "Apple:1:125.00", "banana:1:125.00"}));
     QCOMPARE(engine.word_list, (QStringList{"Apple", "apple", "Banana", "banana"}));
     QCOMPARE(payload.headers, (QStringList{"Word", "Frequency", "Per 1,000"}));
     QCOMPARE(payload.header_tooltips.value(2),

@@ -14,6 +14,9 @@ using veldran::py::repr;
 using veldran::test::corpus;
 using veldran::test::corpus_with_split_files;
 using veldran::test::describe_counts_sorted;
+using veldran::test::describe_rows;
+using veldran::test::names;
+using veldran::test::no_speaker;
 using veldran::test::q;
 using veldran::test::random_transcripts;
 using veldran::test::RecordingEngine;
@@ -28,22 +31,8 @@ Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 namespace {
 
-std::optional<QStringList> names(const QStringList &list) { return list; }
-
-const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
-
-// "unit:frequency:rate" per row, in row order.
-QStringList rows_of(const WordListPayload &payload)
-{
-    QStringList rows;
-    for (const auto &row : payload.rows) {
-        rows << QStringLiteral("%1:%2:%3").arg(row[0].text, row[1].text, row[2].text);
-    }
-    return rows;
-}
-
 // The rows as a count map, for comparing runs whose order may differ.
-CountMap counts_of(const WordListPayload &payload)
+CountMap payload_counts(const WordListPayload &payload)
 {
     CountMap counts;
     for (const auto &row : payload.rows) {
@@ -339,8 +328,8 @@ void TestWordListRun::fast_count_path_equals_exact_loop()
         run(fast, table);
         QVERIFY(exact.payload && fast.payload);
         QVERIFY(exact.payload->match_spans && !fast.payload->match_spans);
-        const CountMap counts = counts_of(*exact.payload);
-        QCOMPARE(describe_counts_sorted(counts_of(*fast.payload)), describe_counts_sorted(counts));
+        const CountMap counts = payload_counts(*exact.payload);
+        QCOMPARE(describe_counts_sorted(payload_counts(*fast.payload)), describe_counts_sorted(counts));
         QCOMPARE(describe_candidates(*fast.payload), describe_candidates(*exact.payload));
         QCOMPARE(fast.payload->properties, exact.payload->properties);
 
@@ -356,7 +345,7 @@ void TestWordListRun::fast_count_path_equals_exact_loop()
         RecordingEngine speakers;
         configure(speakers);
         run(speakers, table, 1, std::nullopt, table->speaker_codes() << no_speaker);
-        QCOMPARE(describe_counts_sorted(counts_of(*speakers.payload)), describe_counts_sorted(counts));
+        QCOMPARE(describe_counts_sorted(payload_counts(*speakers.payload)), describe_counts_sorted(counts));
     }
 }
 
@@ -428,7 +417,7 @@ void TestWordListRun::row_limits()
     const WordListPayload &payload = *engine.payload;
     QCOMPARE(payload.match_spans != nullptr, kept);
     QCOMPARE(payload.source_cache.size(), kept ? size_t(2) : size_t(0));
-    QCOMPARE(rows_of(payload),
+    QCOMPARE(describe_rows(payload.rows),
              (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000), "world:200000:500.00"}));
     QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
@@ -556,8 +545,9 @@ void TestWordListRun::rows_and_sidebar_orders()
     by_frequency.word_list_settings().sort_by_freq = true;
     by_frequency.word_list_settings().word_list_case_sensitive = true;
     run(by_frequency, table);
-    QCOMPARE(rows_of(*by_frequency.payload), (QStringList{"apple:2:333.33", "Apple:1:166.67", "Banana:1:166.67",
-                                                          "banana:1:166.67", "cherry:1:166.67"}));
+    QCOMPARE(
+        describe_rows(by_frequency.payload->rows),
+        (QStringList{"apple:2:333.33", "Apple:1:166.67", "Banana:1:166.67", "banana:1:166.67", "cherry:1:166.67"}));
     QCOMPARE(by_frequency.word_list, (QStringList{"Apple", "apple", "Banana", "banana", "cherry"}));
     QCOMPARE(by_frequency.payload->rows[0][0].sort_value.toString(), QStringLiteral("apple"));
 
@@ -565,7 +555,7 @@ void TestWordListRun::rows_and_sidebar_orders()
     by_unit.word_list_settings().word_list_case_sensitive = true;
     run(by_unit, table);
     QCOMPARE(by_unit.word_list, by_frequency.word_list);
-    QCOMPARE(rows_of(*by_unit.payload).first(), QStringLiteral("Apple:1:166.67"));
+    QCOMPARE(describe_rows(by_unit.payload->rows).first(), QStringLiteral("Apple:1:166.67"));
 }
 
 void TestWordListRun::sidebar_holds_2000_units()
@@ -583,7 +573,7 @@ void TestWordListRun::sidebar_holds_2000_units()
         QCOMPARE(engine.word_list.size(), 2000);
         QCOMPARE(engine.word_list.first(), QStringLiteral("w0000"));
         QCOMPARE(engine.word_list.last(), QStringLiteral("w1999"));
-        QCOMPARE(rows_of(*engine.payload).first().section(QLatin1Char(':'), 0, 0),
+        QCOMPARE(describe_rows(engine.payload->rows).first().section(QLatin1Char(':'), 0, 0),
                  by_frequency ? QStringLiteral("w2499") : QStringLiteral("w0000"));
     }
 }
@@ -606,7 +596,8 @@ void TestWordListRun::source_records_and_spans()
     QCOMPARE(*payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")),
              (std::vector<std::uint32_t>{0, 5, 38, 43}));
     QVERIFY(!payload.match_spans->contains(QStringLiteral("2024")));
-    QCOMPARE(rows_of(payload), (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
+    QCOMPARE(describe_rows(payload.rows),
+             (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
     QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), qint64(1));
 }
 

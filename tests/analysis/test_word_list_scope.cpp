@@ -7,6 +7,8 @@
 using veldran::py::repr;
 using veldran::test::corpus;
 using veldran::test::describe_counts;
+using veldran::test::names;
+using veldran::test::no_speaker;
 using veldran::test::RecordingEngine;
 using veldran::test::TranscriptFile;
 using veldran::test::u;
@@ -18,10 +20,6 @@ using veldran::word_list_analysis::WordListScope;
 Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 namespace {
-
-std::optional<QStringList> names(const QStringList &list) { return list; }
-
-const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
 
 std::vector<TranscriptFile> speakers_corpus()
 {

@@ -6,6 +6,8 @@
 
 using veldran::CodePointText;
 using veldran::test::corpus;
+using veldran::test::names;
+using veldran::test::no_speaker;
 using veldran::test::q;
 using veldran::test::RecordingEngine;
 using veldran::test::TranscriptFile;
@@ -17,12 +19,8 @@ Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 namespace {
 
-std::optional<QStringList> names(const QStringList &list) { return list; }
-
 // What a masked comment of n characters became.
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
-
-const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
 
 std::vector<TranscriptFile> speaker_corpus()
 {

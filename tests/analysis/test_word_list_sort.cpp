@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+using veldran::test::counts_of;
 using veldran::test::q;
 using veldran::test::RecordingEngine;
 using veldran::test::u;
@@ -13,15 +14,6 @@ using veldran::word_list_analysis::CountEntry;
 using veldran::word_list_analysis::CountMap;
 
 namespace {
-
-CountMap counts_of(const QStringList &units, const QList<int> &counts)
-{
-    CountMap map;
-    for (int i = 0; i < units.size(); ++i) {
-        map.insert_or_assign(u(units[i]), counts[i]);
-    }
-    return map;
-}
 
 QString describe(const std::vector<CountEntry> &entries)
 {

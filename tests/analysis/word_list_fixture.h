@@ -22,6 +22,34 @@ using word_list_analysis::CountMap;
 using word_list_analysis::WordComparisonPayload;
 using word_list_analysis::WordListPayload;
 
+inline std::optional<QStringList> names(const QStringList &list) { return list; }
+
+// The speaker scope value of text that no speaker code introduces.
+inline const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
+
+inline CountMap counts_of(const QStringList &units, const QList<int> &counts)
+{
+    CountMap map;
+    for (int i = 0; i < units.size(); ++i) {
+        map.insert_or_assign(u(units[i]), counts[i]);
+    }
+    return map;
+}
+
+// The cell texts of each row joined by the separator, rows in order.
+inline QStringList describe_rows(const word_list_analysis::WordListRows &rows, QChar separator = QLatin1Char(':'))
+{
+    QStringList described;
+    for (const auto &row : rows) {
+        QStringList cells;
+        for (const auto &cell : row) {
+            cells << cell.text;
+        }
+        described << cells.join(separator);
+    }
+    return described;
+}
+
 struct TranscriptFile {
     QString name;
     QStringList lines;

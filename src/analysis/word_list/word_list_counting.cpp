@@ -4,6 +4,26 @@
 #include "analysis/word_list/word_list_internal.h"
 
 namespace veldran::word_list_analysis::detail {
+namespace {
+
+// The bucket array of an open-addressing table of `count` entries, twice as large as
+// before: entry i (stored as i + 1) at the first free bucket from its hash.
+template <typename HashOf>
+std::vector<std::uint32_t> grown_buckets(size_t count, size_t old_size, HashOf &&hash_of)
+{
+    std::vector<std::uint32_t> buckets(old_size == 0 ? 1024 : old_size * 2, 0);
+    const size_t mask = buckets.size() - 1;
+    for (size_t i = 0; i < count; ++i) {
+        size_t b = static_cast<size_t>(hash_of(i)) & mask;
+        while (buckets[b] != 0) {
+            b = (b + 1) & mask;
+        }
+        buckets[b] = static_cast<std::uint32_t>(i + 1);
+    }
+    return buckets;
+}
+
+}  // namespace
 
 UnitId UnitTable::intern(std::u32string_view unit)
 {
@@ -28,30 +48,12 @@ UnitId UnitTable::intern(std::u32string_view unit)
 
 void UnitTable::grow()
 {
-    std::vector<UnitId> buckets(buckets_.empty() ? 1024 : buckets_.size() * 2, 0);
-    const size_t mask = buckets.size() - 1;
-    for (size_t id = 0; id < hashes_.size(); ++id) {
-        size_t b = static_cast<size_t>(hashes_[id]) & mask;
-        while (buckets[b] != 0) {
-            b = (b + 1) & mask;
-        }
-        buckets[b] = static_cast<UnitId>(id + 1);
-    }
-    buckets_ = std::move(buckets);
+    buckets_ = grown_buckets(hashes_.size(), buckets_.size(), [this](size_t i) { return hashes_[i]; });
 }
 
 void RawTokenUnits::grow()
 {
-    std::vector<std::uint32_t> buckets(buckets_.empty() ? 1024 : buckets_.size() * 2, 0);
-    const size_t mask = buckets.size() - 1;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        size_t b = static_cast<size_t>(entries_[i].hash) & mask;
-        while (buckets[b] != 0) {
-            b = (b + 1) & mask;
-        }
-        buckets[b] = static_cast<std::uint32_t>(i + 1);
-    }
-    buckets_ = std::move(buckets);
+    buckets_ = grown_buckets(entries_.size(), buckets_.size(), [this](size_t i) { return entries_[i].hash; });
 }
 
 UnitSource::UnitSource(int n, bool case_sensitive, bool include_numbers, bool include_alphanumeric)
@@ -108,16 +110,8 @@ UnitId UnitSource::unit_of(const UnitId *words)
 
 void UnitSource::grow()
 {
-    std::vector<UnitId> buckets(sequence_buckets_.empty() ? 1024 : sequence_buckets_.size() * 2, 0);
-    const size_t mask = buckets.size() - 1;
-    for (size_t id = 0; id < sequence_hashes_.size(); ++id) {
-        size_t b = static_cast<size_t>(sequence_hashes_[id]) & mask;
-        while (buckets[b] != 0) {
-            b = (b + 1) & mask;
-        }
-        buckets[b] = static_cast<UnitId>(id + 1);
-    }
-    sequence_buckets_ = std::move(buckets);
+    sequence_buckets_ = grown_buckets(sequence_hashes_.size(), sequence_buckets_.size(),
+                                      [this](size_t i) { return sequence_hashes_[i]; });
 }
 
 }  // namespace veldran::word_list_analysis::detail

@@ -127,6 +127,35 @@ std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, c
 // The `limit` smallest units under (folded unit, unit), ascending.
 QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit);
 
+// Counts the units of `units` (a unit iterator of a segment or a scope) into `counter` in
+// chunks of at most 4096, polling and yielding after each chunk that holds any.
+struct ChunkedCount {
+    std::int64_t counted = 0;
+    bool cancelled = false;
+};
+template <typename UnitIterator>
+ChunkedCount count_in_chunks(WordListAnalysisMixin &owner, UnitIterator &units, UnitCounter &counter)
+{
+    ChunkedCount result;
+    UnitId unit = 0;
+    for (;;) {
+        size_t taken = 0;
+        while (taken < 4096 && units.next_id(unit)) {
+            counter.add(unit);
+            ++taken;
+        }
+        if (taken == 0) {
+            return result;
+        }
+        result.counted += static_cast<std::int64_t>(taken);
+        if (owner.finish_cancelled_word_list_work()) {
+            result.cancelled = true;
+            return result;
+        }
+        owner.yield_processor();
+    }
+}
+
 // Every unit of a scope counted by number in chunks of 4096, polling after each chunk; a
 // cancelled count keeps what it had counted.
 struct ScopeCounts {

@@ -445,7 +445,6 @@ bool WordListRun::scan_segments()
     SourcedSegment segment;
     bool have_segment = segments.next(segment);
     std::int64_t file_position = 0;
-    UnitId unit = 0;
     while (have_segment) {
         const QString file_name = segment.file_name;
         ++file_position;
@@ -454,19 +453,8 @@ bool WordListRun::scan_segments()
         }
         do {
             WordListUnitIterator segment_units(owner_, segment.text, source_);
-            for (;;) {
-                size_t taken = 0;
-                while (taken < 4096 && segment_units.next_id(unit)) {
-                    file_counter_.add(unit);
-                    ++taken;
-                }
-                if (taken == 0) {
-                    break;
-                }
-                if (owner_.finish_cancelled_word_list_work()) {
-                    return false;
-                }
-                owner_.yield_processor();
+            if (detail::count_in_chunks(owner_, segment_units, file_counter_).cancelled) {
+                return false;
             }
             // Units cut short by a cancel end the run here, before any further progress.
             if (segment_units.cancelled() && owner_.finish_cancelled_word_list_work()) {

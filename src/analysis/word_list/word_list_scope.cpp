@@ -110,26 +110,10 @@ ScopeCounts count_scope_units(WordListAnalysisMixin &owner, const WordListScope 
                               const std::shared_ptr<UnitSource> &source)
 {
     UnitCounter counter;
-    std::int64_t total = 0;
     WordListScopeUnitIterator units(
         owner, owner.iter_word_list_segments_with_sources(scope.file_names, scope.speaker_names), source);
-    UnitId unit = 0;
-    for (;;) {
-        size_t taken = 0;
-        while (taken < 4096 && units.next_id(unit)) {
-            counter.add(unit);
-            ++taken;
-        }
-        if (taken == 0) {
-            break;
-        }
-        total += static_cast<std::int64_t>(taken);
-        if (owner.finish_cancelled_word_list_work()) {
-            break;
-        }
-        owner.yield_processor();
-    }
-    return ScopeCounts{counter.take(), total};
+    const ChunkedCount counted = count_in_chunks(owner, units, counter);
+    return ScopeCounts{counter.take(), counted.counted};
 }
 
 CountSummary summarise(const UnitCounts &counts, const UnitSource &source)

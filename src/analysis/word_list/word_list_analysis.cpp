@@ -32,9 +32,10 @@ bool WordListAnalysisMixin::finish_cancelled_word_list_work()
 void WordListAnalysisMixin::yield_processor()
 {
     // The pause lets the interface thread in during long work. Threads here run side by
-    // side, so giving the processor up more than about once a millisecond only costs time.
+    // side, and on a busy machine every yield can cost a whole time slice, so the
+    // processor is given up at most every 20 ms.
     const auto now = std::chrono::steady_clock::now();
-    if (now - last_yield_ >= std::chrono::milliseconds(1)) {
+    if (now - last_yield_ >= std::chrono::milliseconds(20)) {
         last_yield_ = now;
         std::this_thread::yield();
     }

@@ -88,10 +88,23 @@ struct EntryOrder {
         if (by_frequency && a.count != b.count) {
             return a.count > b.count;
         }
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
         const int folded = a.folded->compare(*b.folded);
         return folded != 0 ? folded < 0 : *a.unit < *b.unit;
     }
 };
+
+std::uint64_t prefix_of(const Unit &folded)
+{
+    std::uint64_t prefix = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const char32_t c = i < folded.size() ? folded[i] : U'\0';
+        prefix = (prefix << 16) | static_cast<std::uint64_t>(c > 0xFFFF ? 0xFFFF : c);
+    }
+    return prefix;
+}
 
 }  // namespace
 
@@ -120,7 +133,7 @@ std::optional<SortedCounts> sort_counts_keyed(WordListAnalysisMixin &owner, cons
                     folded = &sorted.folds.emplace_back(std::move(unit_fold));
                 }
             }
-            chunk.push_back(SortedEntry{entry.unit, entry.count, folded, next});
+            chunk.push_back(SortedEntry{entry.unit, entry.count, folded, next, prefix_of(*folded)});
         }
         if (chunk.empty()) {
             break;

@@ -39,6 +39,9 @@ struct SortedEntry {
     std::int64_t count = 0;
     const Unit *folded = nullptr;
     size_t index = 0;  // position in the sorted list of references
+    // The first four code points of the folded unit, 16 bits each (larger ones as 0xFFFF),
+    // in one number that orders as the texts do wherever it differs.
+    std::uint64_t prefix = 0;
 };
 struct SortedCounts {
     std::vector<SortedEntry> entries;

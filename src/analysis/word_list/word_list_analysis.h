@@ -200,6 +200,10 @@ public:
 
     // --- runs ------------------------------------------------------------------------------
 
+    // Answers a single-word list from the available word index when it was built for this
+    // run's key; true when it took the run over (published, or stopped at a cancel). An
+    // error of the index ends the run: there is no fall-back scan.
+    bool _process_indexed_word_list();
     // Publishes a prepared single-word count map as a word list: rows, overview against the
     // given corpus totals, the sidebar slice, and the given candidates, spans, records and
     // index. Any of the three maps may be absent.

@@ -1,7 +1,90 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_internal.h"
 
+#include "analysis/index/word_index_queries.h"
+
+#include <mutex>
+
 namespace veldran::word_list_analysis {
+
+bool WordListAnalysisMixin::_process_indexed_word_list()
+{
+    namespace index = analysis_index;
+    const index::CorpusWordIndexPtr word_index = _available_word_count_index();
+    if (!word_index) {
+        return false;
+    }
+    const std::optional<QStringList> speakers =
+        detail::normalize_speaker_scope_names(settings_.speaker_names_to_search);
+    if (speakers && speakers->contains(QString(QLatin1String("")))) {
+        return false;
+    }
+    if (settings_.ngram_size != 1) {
+        return false;
+    }
+    index::SpeakerNameList speaker_names;
+    if (speakers && !speakers->isEmpty()) {
+        speaker_names.emplace();
+        for (const QString &speaker : *speakers) {
+            speaker_names->push_back(code_points_of(speaker));
+        }
+    }
+    if (!index::supports(*word_index, settings_.word_list_baseline_cache_key.value_or(index::CacheKey()),
+                         speaker_names)) {
+        return false;
+    }
+    index::FileNameList file_names;
+    if (settings_.file_names_to_search && !settings_.file_names_to_search->isEmpty()) {
+        file_names.emplace(settings_.file_names_to_search->begin(), settings_.file_names_to_search->end());
+    }
+
+    index::ScopeAnalysis analysis;
+    std::optional<index::SpanTable> spans;
+    index::ByName<index::SourceRecordPtr> sources;
+    index::WordTablePtr words;
+    index::CorpusTotalsPtr totals;
+    {
+        // Saving and compaction on other threads take the same lock; the three queries see
+        // one state of the index. The corpus totals are that state's snapshot, which an
+        // edit replaces rather than changes, so they agree with the counts read here.
+        const std::lock_guard<std::recursive_mutex> lock(word_index->lock());
+        analysis = index::analysis_for_scope(*word_index, file_names, speaker_names);
+        if (!speaker_names) {
+            std::vector<index::WordId> counted;
+            counted.reserve(analysis.counts->size());
+            for (const auto &entry : *analysis.counts) {
+                counted.push_back(entry.first);
+            }
+            spans = index::match_spans_for(*word_index, counted, file_names);
+            sources = index::source_cache_for(*word_index, file_names);
+        }
+        words = word_index->word_table();
+        totals = word_index->corpus_totals();
+    }
+    emit_word_list_progress(70);
+
+    CountMap counts;
+    counts.reserve(analysis.counts->size());
+    for (const auto &[word, count] : *analysis.counts) {
+        counts.insert_or_assign(words->word(word), count);
+    }
+    CandidateFileMap candidates;
+    candidates.reserve(analysis.candidates.size());
+    for (const auto &[word, files] : analysis.candidates) {
+        candidates.try_emplace(detail::to_qstring(words->word(word)), QStringList(files->begin(), files->end()));
+    }
+    std::shared_ptr<MatchSpanMap> match_spans;
+    if (spans) {
+        match_spans = std::make_shared<MatchSpanMap>();
+        match_spans->reserve(spans->size());
+        for (const auto &[word, posting] : *spans) {
+            match_spans->try_emplace(detail::to_qstring(words->word(word)), posting);
+        }
+    }
+    _publish_precounted_word_list(counts, &candidates, std::move(match_spans), &sources, analysis.file_count,
+                                  analysis.speaker_count, totals->total, totals->unique(), word_index);
+    return true;
+}
 
 void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_counts,
                                                           const CandidateFileMap *candidate_files,

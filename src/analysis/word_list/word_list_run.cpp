@@ -164,6 +164,9 @@ void WordListAnalysisMixin::process_word_list()
     if (finish_cancelled_word_list_work()) {
         return;
     }
+    if (_process_indexed_word_list()) {
+        return;
+    }
     WordListRun(*this).run();
 }
 

@@ -72,10 +72,8 @@ int word_list(const Input &input, int ngram_size)
     engine.process_word_list();
     const double seconds = watch.seconds();
     std::printf("{\"seconds\": %.6f, \"tokens\": %lld, \"unique\": %lld, \"memory\": \"%.1f MB peak resident, "
-                "corpus table included\"}
-                ",
-                seconds,
-                static_cast<long long>(total), static_cast<long long>(unique),
+                "corpus table included\"}\n",
+                seconds, static_cast<long long>(total), static_cast<long long>(unique),
                 static_cast<double>(peak_resident_kilobytes()) / 1024.0);
     return total < 0 ? 1 : 0;
 }
@@ -103,10 +101,8 @@ int word_list_comparison(const Input &input)
     engine.process_word_comparison();
     const double seconds = watch.seconds();
     std::printf("{\"seconds\": %.6f, \"tokens_a\": %lld, \"tokens_b\": %lld, \"rows\": %zu, \"memory\": \"%.1f MB "
-                "peak resident, corpus table included\"}
-                ",
-                seconds,
-                static_cast<long long>(total_a), static_cast<long long>(total_b), rows,
+                "peak resident, corpus table included\"}\n",
+                seconds, static_cast<long long>(total_a), static_cast<long long>(total_b), rows,
                 static_cast<double>(peak_resident_kilobytes()) / 1024.0);
     return total_a < 0 ? 1 : 0;
 }

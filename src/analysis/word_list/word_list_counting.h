@@ -1,0 +1,207 @@
+#pragma once
+
+// The engine's own counting structures. A run interns every unit once and counts by
+// number, so the hot loops hash a token's characters once and touch no string-keyed map;
+// the payload's maps are built once, at their final size, when the run publishes.
+
+#include "analysis/word_list/word_list_types.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace veldran::word_list_analysis::detail {
+
+using UnitId = std::uint32_t;
+// Unit -> count in order of first count.
+using UnitCounts = std::vector<std::pair<UnitId, std::int64_t>>;
+
+// FNV-1a over code points, whatever the storage width.
+template <typename Units>
+std::uint64_t hash_code_points(const Units &units, size_t start, size_t end)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (size_t i = start; i < end; ++i) {
+        h = (h ^ static_cast<std::uint64_t>(units[i])) * 1099511628211ULL;
+    }
+    return h;
+}
+
+// The units of one run, each stored once under a small number.
+class UnitTable {
+public:
+    UnitId intern(std::u32string_view unit);
+    const Unit &unit(UnitId id) const { return units_[id]; }
+    size_t size() const { return units_.size(); }
+
+private:
+    void grow();
+
+    std::deque<Unit> units_;  // addresses stay put as the table grows
+    std::vector<std::uint64_t> hashes_;
+    std::vector<UnitId> buckets_;  // unit number + 1; 0 is empty
+};
+
+// Counts by unit number in order of first count, over a slot array indexed by number.
+class UnitCounter {
+public:
+    // Adds to a unit's count; returns its position in entries().
+    size_t add(UnitId id, std::int64_t count = 1)
+    {
+        if (id >= slot_.size()) {
+            slot_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, slot_.size() * 2), -1);
+        }
+        std::int64_t &slot = slot_[id];
+        if (slot < 0) {
+            slot = static_cast<std::int64_t>(entries_.size());
+            entries_.emplace_back(id, 0);
+        }
+        entries_[static_cast<size_t>(slot)].second += count;
+        return static_cast<size_t>(slot);
+    }
+    void add_all(const UnitCounts &counts)
+    {
+        for (const auto &entry : counts) {
+            add(entry.first, entry.second);
+        }
+    }
+    std::int64_t count_of(UnitId id) const
+    {
+        return id < slot_.size() && slot_[id] >= 0 ? entries_[static_cast<size_t>(slot_[id])].second : 0;
+    }
+    const UnitCounts &entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+    // The counts so far; the counter starts afresh.
+    UnitCounts take()
+    {
+        for (const auto &entry : entries_) {
+            slot_[entry.first] = -1;
+        }
+        UnitCounts taken = std::move(entries_);
+        entries_.clear();
+        return taken;
+    }
+
+private:
+    std::vector<std::int64_t> slot_;
+    UnitCounts entries_;
+};
+
+// Raw token text -> what it counts as under one run's options: a unit number, or -1 for
+// a token that normalises to nothing or that the number options drop. A frequent token is
+// normalised and filtered once per run.
+class RawTokenUnits {
+public:
+    template <typename Units, typename Compute>
+    std::int64_t get(const Units &units, size_t start, size_t end, Compute &&compute)
+    {
+        const std::uint64_t h = hash_code_points(units, start, end);
+        if (entries_.size() * 4 >= buckets_.size() * 3) {
+            grow();
+        }
+        const size_t mask = buckets_.size() - 1;
+        for (size_t b = static_cast<size_t>(h) & mask;; b = (b + 1) & mask) {
+            const std::uint32_t slot = buckets_[b];
+            if (slot == 0) {
+                raw_.assign(end - start, U'\0');
+                for (size_t i = start; i < end; ++i) {
+                    raw_[i - start] = units[i];
+                }
+                const std::int64_t value = compute(std::u32string_view(raw_));
+                entries_.push_back(Entry{h, raw_, value});
+                buckets_[b] = static_cast<std::uint32_t>(entries_.size());
+                return value;
+            }
+            const Entry &entry = entries_[slot - 1];
+            if (entry.hash == h && entry.raw.size() == end - start && same(entry.raw, units, start)) {
+                return entry.value;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::u32string raw;
+        std::int64_t value;
+    };
+
+    template <typename Units>
+    static bool same(const std::u32string &raw, const Units &units, size_t start)
+    {
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != units[start + i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void grow();
+
+    std::deque<Entry> entries_;
+    std::vector<std::uint32_t> buckets_;
+    std::u32string raw_;
+};
+
+// Where the units of one run come from: each raw token text normalised and filtered once,
+// each word and each sequence of n words numbered once. A sequence is found by the numbers
+// of its words, so its text is joined only the first time it occurs. Shared by every
+// segment of a run; not thread-safe.
+class UnitSource {
+public:
+    UnitSource(int n, bool case_sensitive, bool include_numbers, bool include_alphanumeric);
+
+    int n() const { return n_; }
+    // The word a token of `units` counts as, or -1 when it counts as none.
+    template <typename Units>
+    std::int64_t word_of(const Units &units, size_t start, size_t end)
+    {
+        return raw_.get(units, start, end, [this](std::u32string_view raw) { return word_of_raw(raw); });
+    }
+    // The unit of n consecutive kept words (oldest first).
+    UnitId unit_of(const UnitId *words);
+    const Unit &unit(UnitId id) const { return n_ == 1 ? words_.unit(id) : units_.unit(id); }
+    size_t size() const { return n_ == 1 ? words_.size() : units_.size(); }
+
+private:
+    std::int64_t word_of_raw(std::u32string_view raw);
+    void grow();
+
+    int n_;
+    bool case_sensitive_;
+    bool include_numbers_;
+    bool include_alphanumeric_;
+    RawTokenUnits raw_;
+    UnitTable words_;
+    UnitTable units_;
+    // Sequences: n word numbers per unit, and an open-addressing index over them.
+    std::vector<UnitId> sequence_words_;
+    std::vector<std::uint64_t> sequence_hashes_;
+    std::vector<UnitId> sequence_buckets_;
+    std::u32string scratch_;
+};
+
+// What a count list amounts to: what the statistics of a scope and the overview of a word
+// list are computed from.
+struct CountSummary {
+    std::int64_t total = 0;
+    std::int64_t unique = 0;
+    std::int64_t hapax = 0;
+    // Sum over the units of their length in code points times their count.
+    std::int64_t characters = 0;
+
+    void add(const Unit &unit, std::int64_t count)
+    {
+        total += count;
+        ++unique;
+        hapax += count == 1 ? 1 : 0;
+        characters += static_cast<std::int64_t>(unit.size()) * count;
+    }
+};
+
+}  // namespace veldran::word_list_analysis::detail

@@ -1,0 +1,139 @@
+#pragma once
+
+// The records with which a finished word list or comparison leaves the engine: rows of
+// (display text, sort value) cells already in their final order, headers, tooltips, the
+// overview properties, the corpus baseline and its key, and for a word list the candidate
+// files, match spans and source records that later concordances of a listed word reuse.
+
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/word_index_cache_key.h"
+#include "analysis/index/word_index_data.h"
+#include "analysis/word_list/word_list_types.h"
+#include "base/ordered_map.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace veldran::word_list_analysis {
+
+// One cell: what the table shows, and what it sorts by (the case-folded unit, an integer
+// frequency or a real rate).
+struct WordListCell {
+    QString text;
+    QVariant sort_value;
+};
+
+// One row's cells.
+class WordListRowView {
+public:
+    WordListRowView(const WordListCell *cells, size_t size) : cells_(cells), size_(size) {}
+    size_t size() const { return size_; }
+    const WordListCell &operator[](size_t column) const { return cells_[column]; }
+    const WordListCell *begin() const { return cells_; }
+    const WordListCell *end() const { return cells_ + size_; }
+
+private:
+    const WordListCell *cells_;
+    size_t size_;
+};
+
+// Rows of a fixed number of cells, in their final order, held in one block: a word list
+// of millions of units costs one allocation for its rows, not one per row.
+class WordListRows {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const WordListCell *cells, size_t columns) : cells_(cells), columns_(columns) {}
+        WordListRowView operator*() const { return WordListRowView(cells_, columns_); }
+        const_iterator &operator++()
+        {
+            cells_ += columns_;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return cells_ != other.cells_; }
+        bool operator==(const const_iterator &other) const { return cells_ == other.cells_; }
+
+    private:
+        const WordListCell *cells_;
+        size_t columns_;
+    };
+
+    WordListRows() = default;
+    explicit WordListRows(size_t columns) : columns_(columns) {}
+
+    size_t size() const { return columns_ == 0 ? 0 : cells_.size() / columns_; }
+    bool empty() const { return cells_.empty(); }
+    size_t columns() const { return columns_; }
+    WordListRowView operator[](size_t row) const { return WordListRowView(cells_.data() + row * columns_, columns_); }
+    WordListRowView front() const { return (*this)[0]; }
+    const_iterator begin() const { return const_iterator(cells_.data(), columns_); }
+    const_iterator end() const { return const_iterator(cells_.data() + cells_.size(), columns_); }
+
+    void reserve(size_t rows) { cells_.reserve(rows * columns_); }
+    // Cells are appended row after row.
+    void append(WordListCell cell) { cells_.push_back(std::move(cell)); }
+
+private:
+    size_t columns_ = 0;
+    std::vector<WordListCell> cells_;
+};
+
+// Unit -> (file name -> span array), for the files of the scope; the arrays are shared
+// with the word index.
+using MatchSpanMap = OrderedMap<QString, analysis_index::Posting>;
+// Unit -> the files of the scope in which it occurs, ascending by code point.
+using CandidateFileMap = OrderedMap<QString, QStringList>;
+// File name -> its concordance source record.
+using SourceCache = analysis_index::ByName<analysis_index::SourceRecordPtr>;
+// Property name -> value, in the order the overview reads them.
+using PropertyMap = OrderedMap<QString, QVariant>;
+// Column -> header tooltip.
+using HeaderTooltipMap = OrderedMap<int, QString>;
+
+struct WordListPayload {
+    WordListRows rows;
+    QStringList headers;
+    CandidateFileMap candidate_files;
+    // Null when the run kept no exact spans.
+    std::shared_ptr<const MatchSpanMap> match_spans;
+    SourceCache source_cache;
+    HeaderTooltipMap header_tooltips;
+    PropertyMap properties;
+    CorpusBaseline corpus_baseline;
+    std::optional<analysis_index::CacheKey> baseline_cache_key;
+    // The index that answered the run, or that a whole-corpus scan of words built.
+    analysis_index::CorpusWordIndexPtr word_count_index;
+};
+
+struct WordComparisonPayload {
+    WordListRows rows;
+    QStringList headers;
+    HeaderTooltipMap header_tooltips;
+    PropertyMap properties;
+    CorpusBaseline corpus_baseline;
+    std::optional<analysis_index::CacheKey> baseline_cache_key;
+};
+
+// Header texts and tooltips.
+inline const QString WORD_HEADING = QStringLiteral("Word");
+inline const QString SEQUENCE_HEADING = QStringLiteral("Sequence");
+inline const QString FREQUENCY_HEADING = QStringLiteral("Frequency");
+inline const QString PER_THOUSAND_HEADING = QStringLiteral("Per 1,000");
+inline const QString FREQUENCY_TOOLTIP = QStringLiteral("The exact number of occurrences in the selected scope");
+inline const QString SCAN_PER_THOUSAND_TOOLTIP =
+    QStringLiteral("Occurrences per 1,000 words, useful for comparing differently sized selections");
+inline const QString INDEXED_PER_THOUSAND_TOOLTIP = QStringLiteral(
+    "How often this word occurs for every 1,000 analyzed tokens; useful when comparing differently sized scopes");
+inline const QString COMPARISON_DIFFERENCE_TOOLTIP = QStringLiteral("Rate per 1,000 words in A minus the rate in B");
+
+// "Word" for single words, "Sequence" for two to four.
+const QString &unit_heading(int ngram_size);
+
+}  // namespace veldran::word_list_analysis

@@ -1,0 +1,694 @@
+#include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
+#include "analysis/word_list/word_list_internal.h"
+
+#include "analysis/index/word_table.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
+#include "base/python_text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace veldran::word_list_analysis {
+namespace {
+
+namespace index = analysis_index;
+using detail::UnitCounter;
+using detail::UnitCounts;
+using detail::UnitId;
+using text_processing::SPEAKER_CODE_PATTERN;
+using text_processing::SpeakerCodeSpan;
+using text_processing::TokenMatch;
+using text_processing::WordPattern;
+
+// A stretch of a file's masked text that one speaker (or nobody, before the first code)
+// holds.
+struct TurnSegment {
+    size_t start = 0;
+    size_t end = 0;
+    std::optional<QString> speaker;
+};
+
+// A file's counts and its counts per speaker code, speakers in order of their first
+// counted word. Files with the same masked text share one.
+struct FileAnalysis {
+    UnitCounts counts;
+    std::vector<std::pair<QString, UnitCounts>> speaker_counts;
+};
+using FileAnalysisPtr = std::shared_ptr<const FileAnalysis>;
+
+struct TextHash {
+    size_t operator()(const CodePointText &text) const
+    {
+        return text.visit(
+            [](const auto &units) { return static_cast<size_t>(detail::hash_code_points(units, 0, units.size)); });
+    }
+};
+
+std::vector<TurnSegment> turn_segments(const CodePointText &masked, const std::vector<SpeakerCodeSpan> &matches,
+                                       const std::vector<QString> &codes)
+{
+    std::vector<TurnSegment> segments;
+    const size_t prefix_end = matches.empty() ? masked.size() : matches.front().start;
+    if (prefix_end > 0) {
+        segments.push_back(TurnSegment{0, prefix_end, std::nullopt});
+    }
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const size_t end = i + 1 < matches.size() ? matches[i + 1].start : masked.size();
+        segments.push_back(TurnSegment{matches[i].end, end, codes[i]});
+    }
+    return segments;
+}
+
+std::uint32_t offset32(size_t offset) { return static_cast<std::uint32_t>(offset); }
+
+// Every token's start and end in a file, for its concordance source record.
+struct TokenOffsets {
+    index::OffsetArray starts;
+    index::OffsetArray ends;
+};
+
+// Counters for the speakers of one file, reused from file to file.
+class SpeakerCounters {
+public:
+    UnitCounter &of(const QString &code)
+    {
+        for (size_t i = 0; i < active_; ++i) {
+            if (pool_[i].first == code) {
+                return pool_[i].second;
+            }
+        }
+        if (active_ == pool_.size()) {
+            pool_.emplace_back();
+        }
+        pool_[active_].first = code;
+        return pool_[active_++].second;
+    }
+    std::vector<std::pair<QString, UnitCounts>> take()
+    {
+        std::vector<std::pair<QString, UnitCounts>> taken;
+        for (size_t i = 0; i < active_; ++i) {
+            taken.emplace_back(pool_[i].first, pool_[i].second.take());
+        }
+        active_ = 0;
+        return taken;
+    }
+
+private:
+    std::vector<std::pair<QString, UnitCounter>> pool_;
+    size_t active_ = 0;
+};
+
+}  // namespace
+
+// The values of one word list run that live across its stages.
+class WordListRun {
+public:
+    explicit WordListRun(WordListAnalysisMixin &owner)
+        : owner_(owner), settings_(owner.settings_), source_(owner.new_unit_source())
+    {
+    }
+
+    // After the entry steps: scan, total and publish. Returns when published or cancelled.
+    void run();
+
+private:
+    bool scan_files();
+    bool scan_file(const detail::FileRows &rows, std::int64_t file_position);
+    bool count_exactly(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns,
+                       std::vector<SpanArray> *file_spans, TokenOffsets *tokens);
+    bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns);
+    bool scan_segments();
+    std::uint32_t file_index(const QString &file_name);
+    void merge_counts(const UnitCounts &counts, std::uint32_t file);
+    void report_progress(std::int64_t file_position);
+    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts) const;
+    std::shared_ptr<const MatchSpanMap> match_spans(const std::vector<QString> &unit_texts);
+    index::CorpusWordIndexPtr word_count_index(const std::vector<QString> &unit_texts,
+                                               const CandidateFileMap &candidates,
+                                               const std::shared_ptr<const MatchSpanMap> &spans) const;
+    void publish();
+
+    WordListAnalysisMixin &owner_;
+    const WordListSettings &settings_;
+
+    std::shared_ptr<detail::UnitSource> source_;
+    UnitCounter file_counter_;
+    SpeakerCounters speaker_counters_;
+
+    UnitCounter word_counts;
+    std::vector<QString> files_;
+    QHash<QString, std::uint32_t> file_indices_;
+    std::vector<std::pair<UnitId, std::uint32_t>> word_file_candidates;
+    // Unit, file, and the unit's spans in the file, file after file.
+    std::vector<std::tuple<UnitId, std::uint32_t, index::SpanArrayPtr>> word_match_spans;
+    SourceCache word_source_cache;
+    std::unordered_map<CodePointText, FileAnalysisPtr, TextHash> reusable_file_analysis;
+    std::vector<std::pair<QString, FileAnalysisPtr>> indexed_file_counts;
+    std::vector<std::pair<QString, QSet<QString>>> indexed_file_speakers;
+    std::optional<std::pair<std::int64_t, std::int64_t>> indexed_scope_dimensions;
+    bool retain_match_spans = false;
+    bool retain_source_cache = false;
+    std::int64_t file_total = 1;
+    QSet<QString> indexed_speaker_names;
+    int last_progress = 1;
+};
+
+void WordListAnalysisMixin::process_word_list()
+{
+    emit_word_list_progress(1);
+    if (finish_cancelled_word_list_work()) {
+        return;
+    }
+    if (_process_indexed_word_list()) {
+        return;
+    }
+    WordListRun(*this).run();
+}
+
+void WordListRun::run()
+{
+    const bool no_speakers = !settings_.speaker_names_to_search || settings_.speaker_names_to_search->isEmpty();
+    const bool can_index_exact_spans = settings_.ngram_size == 1 && no_speakers;
+    const bool scanned = can_index_exact_spans ? scan_files() : scan_segments();
+    if (scanned) {
+        publish();
+    }
+}
+
+std::uint32_t WordListRun::file_index(const QString &file_name)
+{
+    auto found = file_indices_.find(file_name);
+    if (found == file_indices_.end()) {
+        found = file_indices_.insert(file_name, static_cast<std::uint32_t>(files_.size()));
+        files_.push_back(file_name);
+    }
+    return *found;
+}
+
+void WordListRun::merge_counts(const UnitCounts &counts, std::uint32_t file)
+{
+    word_counts.add_all(counts);
+    for (const auto &entry : counts) {
+        word_file_candidates.emplace_back(entry.first, file);
+    }
+}
+
+void WordListRun::report_progress(std::int64_t file_position)
+{
+    const int progress = detail::scan_progress(file_position, file_total);
+    if (progress >= last_progress + owner_._analysis_progress_step()) {
+        owner_.emit_word_list_progress(progress);
+        last_progress = progress;
+    }
+}
+
+// --- per-file scan ----------------------------------------------------------------------
+
+bool WordListRun::scan_files()
+{
+    const CorpusTable &table = settings_.org_df ? *settings_.org_df : *empty_corpus_table();
+    const std::optional<QSet<QString>> only_files = detail::file_filter(settings_.file_names_to_search);
+    const QSet<QString> *filter = only_files ? &*only_files : nullptr;
+    const size_t rows = detail::count_rows(table, filter);
+    retain_match_spans = rows <= static_cast<size_t>(std::max(0, owner_._word_list_exact_span_row_limit()));
+    retain_source_cache =
+        retain_match_spans && rows <= static_cast<size_t>(std::max(0, owner_._word_list_source_cache_row_limit()));
+
+    const std::vector<detail::FileRows> files = detail::group_rows_by_file(table, filter);
+    const auto file_count = static_cast<std::int64_t>(files.size());
+    file_total = std::max<std::int64_t>(1, file_count);
+    last_progress = 1;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!scan_file(files[i], static_cast<std::int64_t>(i + 1))) {
+            return false;
+        }
+    }
+    indexed_scope_dimensions = std::make_pair(file_count, static_cast<std::int64_t>(indexed_speaker_names.size()));
+    return true;
+}
+
+bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_position)
+{
+    if (owner_.finish_cancelled_word_list_work()) {
+        return false;
+    }
+    std::vector<size_t> line_lengths;
+    const CodePointText source_text(detail::transcript_text(rows, &line_lengths));
+    const CodePointText masked = text_processing::mask_parenthetical_comments(source_text);
+    const std::vector<SpeakerCodeSpan> matches = SPEAKER_CODE_PATTERN.find_spans(masked);
+    std::vector<QString> codes;
+    codes.reserve(matches.size());
+    for (const SpeakerCodeSpan &match : matches) {
+        codes.push_back(detail::fold(masked.to_qstring(match.inner_start(), match.inner_end() - match.inner_start())));
+    }
+    const std::vector<TurnSegment> turns = turn_segments(masked, matches, codes);
+
+    // Spans by the unit's position in the file's counts.
+    std::optional<std::vector<SpanArray>> file_spans;
+    if (retain_match_spans) {
+        file_spans.emplace();
+    }
+    std::optional<TokenOffsets> tokens;
+    if (retain_source_cache) {
+        tokens.emplace();
+    }
+
+    FileAnalysisPtr analysis;
+    if (!retain_match_spans) {
+        auto cached = reusable_file_analysis.find(masked);
+        if (cached != reusable_file_analysis.end()) {
+            analysis = cached->second;
+        }
+    }
+    if (!analysis) {
+        const WordPattern &pattern = text_processing::word_pattern(settings_.keep_apostrophe_forms).pattern_for(masked);
+        const bool fast_count_only =
+            !file_spans && !tokens && settings_.include_numbers && settings_.include_alphanumeric;
+        const bool counted = fast_count_only
+                                 ? count_fast(masked, pattern, turns)
+                                 : count_exactly(masked, pattern, turns, file_spans ? &*file_spans : nullptr,
+                                                 tokens ? &*tokens : nullptr);
+        if (!counted) {
+            return false;
+        }
+        analysis = std::make_shared<const FileAnalysis>(FileAnalysis{file_counter_.take(), speaker_counters_.take()});
+        if (!retain_match_spans) {
+            reusable_file_analysis.emplace(masked, analysis);
+        }
+    }
+
+    // Merge the file into the run.
+    const QString &file_name = rows.file_name;
+    const std::uint32_t file = file_index(file_name);
+    merge_counts(analysis->counts, file);
+    QSet<QString> file_speaker_names(codes.begin(), codes.end());
+    indexed_speaker_names.unite(file_speaker_names);
+    indexed_file_counts.emplace_back(file_name, analysis);
+    indexed_file_speakers.emplace_back(file_name, std::move(file_speaker_names));
+
+    if (tokens) {
+        index::ConcordanceSourceRecord record;
+        record.text = source_text;
+        record.line_starts.reserve(line_lengths.size());
+        size_t line_offset = 0;
+        for (size_t length : line_lengths) {
+            record.line_starts.push_back(offset32(line_offset));
+            line_offset += length + 1;
+        }
+        for (const detail::RowRun &run : rows.runs) {
+            for (size_t row = run.begin; row < run.end; ++row) {
+                record.line_numbers.push_back(run.segment->line_number[row]);
+            }
+        }
+        for (const SpeakerCodeSpan &match : matches) {
+            record.speaker_starts.push_back(offset32(match.start));
+            // As written: neither folded nor trimmed.
+            record.speaker_names.push_back(
+                masked.to_utf32(match.inner_start(), match.inner_end() - match.inner_start()));
+        }
+        record.token_positions = index::TokenPositions(std::move(tokens->starts), std::move(tokens->ends));
+        word_source_cache.try_emplace(file_name,
+                                      std::make_shared<const index::ConcordanceSourceRecord>(std::move(record)));
+    }
+    if (file_spans) {
+        for (size_t k = 0; k < file_spans->size(); ++k) {
+            word_match_spans.emplace_back(analysis->counts[k].first, file,
+                                          std::make_shared<const index::OffsetArray>(std::move((*file_spans)[k])));
+        }
+    }
+
+    report_progress(file_position);
+    if (owner_.finish_cancelled_word_list_work()) {
+        return false;
+    }
+    owner_.yield_processor();
+    return true;
+}
+
+bool WordListRun::count_exactly(const CodePointText &masked, const WordPattern &pattern,
+                                const std::vector<TurnSegment> &turns, std::vector<SpanArray> *file_spans,
+                                TokenOffsets *tokens)
+{
+    return masked.visit([&](const auto &units) {
+        for (const TurnSegment &turn : turns) {
+            bool cancelled = false;
+            size_t token_position = 0;
+            UnitCounter *speaker_counts = nullptr;
+            pattern.for_each_units(
+                units,
+                [&](const TokenMatch &token) {
+                    if (token_position++ % 512 == 0) {
+                        if (owner_.finish_cancelled_word_list_work()) {
+                            cancelled = true;
+                            return false;
+                        }
+                        owner_.yield_processor();
+                    }
+                    if (tokens) {
+                        tokens->starts.push_back(offset32(token.start));
+                        tokens->ends.push_back(offset32(token.end));
+                    }
+                    const std::int64_t unit = source_->word_of(units, token.start, token.end);
+                    if (unit < 0) {
+                        return true;
+                    }
+                    const auto id = static_cast<UnitId>(unit);
+                    const size_t slot = file_counter_.add(id);
+                    if (turn.speaker) {
+                        // A speaker's counts begin with its first counted word.
+                        if (!speaker_counts) {
+                            speaker_counts = &speaker_counters_.of(*turn.speaker);
+                        }
+                        speaker_counts->add(id);
+                    }
+                    if (file_spans) {
+                        if (slot == file_spans->size()) {
+                            file_spans->emplace_back();
+                        }
+                        SpanArray &spans = (*file_spans)[slot];
+                        spans.push_back(offset32(token.start));
+                        spans.push_back(offset32(token.end));
+                    }
+                    return true;
+                },
+                turn.start, turn.end);
+            if (cancelled) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pattern,
+                             const std::vector<TurnSegment> &turns)
+{
+    // Speaker by speaker, in the order of their first turn, the text before the first code
+    // as a speaker of its own; each speaker's words in order of first occurrence. No
+    // spans, offsets or number filter: this path runs only without them.
+    std::vector<std::optional<QString>> speakers;
+    std::vector<std::vector<const TurnSegment *>> fragments;
+    for (const TurnSegment &turn : turns) {
+        auto found = std::find(speakers.begin(), speakers.end(), turn.speaker);
+        if (found == speakers.end()) {
+            speakers.push_back(turn.speaker);
+            fragments.emplace_back();
+            found = speakers.end() - 1;
+        }
+        fragments[static_cast<size_t>(found - speakers.begin())].push_back(&turn);
+    }
+    UnitCounter speaker_words;
+    return masked.visit([&](const auto &units) {
+        for (size_t s = 0; s < speakers.size(); ++s) {
+            for (const TurnSegment *turn : fragments[s]) {
+                pattern.for_each_units(
+                    units,
+                    [&](const TokenMatch &token) {
+                        const std::int64_t unit = source_->word_of(units, token.start, token.end);
+                        if (unit >= 0) {
+                            speaker_words.add(static_cast<UnitId>(unit));
+                        }
+                    },
+                    turn->start, turn->end);
+            }
+            const UnitCounts counts = speaker_words.take();
+            file_counter_.add_all(counts);
+            if (speakers[s] && !counts.empty()) {
+                speaker_counters_.of(*speakers[s]).add_all(counts);
+            }
+            if (owner_.finish_cancelled_word_list_work()) {
+                return false;
+            }
+            owner_.yield_processor();
+        }
+        return true;
+    });
+}
+
+// --- segment scan -------------------------------------------------------------------------
+
+bool WordListRun::scan_segments()
+{
+    WordListSegmentIterator segments =
+        owner_.iter_word_list_segments_with_sources(settings_.file_names_to_search, settings_.speaker_names_to_search);
+    const CorpusTable &table = settings_.org_df ? *settings_.org_df : *empty_corpus_table();
+    const std::optional<QSet<QString>> only_files = detail::file_filter(settings_.file_names_to_search);
+    const std::vector<detail::FileRows> progress_scope =
+        detail::group_rows_by_file(table, only_files ? &*only_files : nullptr);
+    file_total = std::max<std::int64_t>(1, static_cast<std::int64_t>(progress_scope.size()));
+    last_progress = 1;
+
+    // Groups are runs of adjacent segments of one file; a file whose rows are apart in the
+    // table forms one group per run.
+    SourcedSegment segment;
+    bool have_segment = segments.next(segment);
+    std::int64_t file_position = 0;
+    while (have_segment) {
+        const QString file_name = segment.file_name;
+        ++file_position;
+        if (owner_.finish_cancelled_word_list_work()) {
+            return false;
+        }
+        do {
+            WordListUnitIterator segment_units(owner_, segment.text, source_);
+            if (detail::count_in_chunks(owner_, segment_units, file_counter_).cancelled) {
+                return false;
+            }
+            // Units cut short by a cancel end the run here, before any further progress.
+            if (segment_units.cancelled() && owner_.finish_cancelled_word_list_work()) {
+                return false;
+            }
+            have_segment = segments.next(segment);
+        } while (have_segment && segment.file_name == file_name);
+        merge_counts(file_counter_.take(), file_index(file_name));
+        report_progress(file_position);
+    }
+    return true;
+}
+
+// --- totals, overview and publication -------------------------------------------------------
+
+CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts) const
+{
+    // The (unit, file) pairs grouped by unit, each unit's files by name in code-point
+    // order without repeats; units in the order they were first counted.
+    std::vector<std::uint32_t> rank(files_.size());
+    {
+        std::vector<std::uint32_t> by_name(files_.size());
+        for (std::uint32_t i = 0; i < by_name.size(); ++i) {
+            by_name[i] = i;
+        }
+        std::sort(by_name.begin(), by_name.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return py::less(files_[a], files_[b]); });
+        for (std::uint32_t r = 0; r < by_name.size(); ++r) {
+            rank[by_name[r]] = r;
+        }
+    }
+    std::vector<size_t> start(source_->size() + 1, 0);
+    for (const auto &pair : word_file_candidates) {
+        ++start[pair.first + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<std::uint32_t> grouped(word_file_candidates.size());
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (const auto &pair : word_file_candidates) {
+        grouped[fill[pair.first]++] = pair.second;
+    }
+    CandidateFileMap candidates;
+    candidates.reserve(word_counts.entries().size());
+    // Units found in one file only share that file's one-name list.
+    std::vector<QStringList> single(files_.size());
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const UnitId id = word_counts.entries()[position].first;
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[id]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[id + 1]);
+        std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        QStringList names;
+        if (*first == *(last - 1)) {
+            if (single[*first].isEmpty()) {
+                single[*first] = QStringList{files_[*first]};
+            }
+            names = single[*first];
+        } else {
+            names.reserve(static_cast<int>(last - first));
+            for (auto file = first; file != last; ++file) {
+                if (file == first || *file != *(file - 1)) {
+                    names.append(files_[*file]);
+                }
+            }
+        }
+        candidates.insert_or_assign(unit_texts[position], std::move(names));
+    }
+    return candidates;
+}
+
+std::shared_ptr<const MatchSpanMap> WordListRun::match_spans(const std::vector<QString> &unit_texts)
+{
+    std::vector<size_t> per_unit(source_->size(), 0);
+    std::vector<size_t> position_of(source_->size(), 0);
+    for (const auto &entry : word_match_spans) {
+        ++per_unit[std::get<0>(entry)];
+    }
+    auto spans = std::make_shared<MatchSpanMap>();
+    spans->reserve(word_counts.entries().size());
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const UnitId id = word_counts.entries()[position].first;
+        position_of[id] = position;
+        spans->try_emplace(unit_texts[position]).first->second.reserve(per_unit[id]);
+    }
+    for (auto &[unit, file, array] : word_match_spans) {
+        spans->at(unit_texts[position_of[unit]]).try_emplace(files_[file], array);
+    }
+    word_match_spans.clear();
+    return spans;
+}
+
+index::CorpusWordIndexPtr WordListRun::word_count_index(const std::vector<QString> &unit_texts,
+                                                        const CandidateFileMap &candidates,
+                                                        const std::shared_ptr<const MatchSpanMap> &spans) const
+{
+    index::CorpusWordIndex::Parts parts;
+    parts.cache_key = settings_.word_list_baseline_cache_key.value_or(index::CacheKey());
+    parts.words = std::make_shared<index::WordTable>();
+    // Words numbered in the order they were first counted.
+    std::vector<index::WordId> word_of(source_->size(), 0);
+    for (const auto &entry : word_counts.entries()) {
+        word_of[entry.first] = parts.words->intern(source_->unit(entry.first));
+    }
+    const auto text_counts = [&](const UnitCounts &counts) {
+        index::TextCounts converted;
+        converted.reserve(counts.size());
+        for (const auto &entry : counts) {
+            converted.push_back(index::WordCount{word_of[entry.first], static_cast<std::uint32_t>(entry.second)});
+        }
+        return std::make_shared<const index::TextCounts>(std::move(converted));
+    };
+    // Files that shared one analysis share its converted counts too.
+    std::unordered_map<const FileAnalysis *, std::pair<index::TextCountsPtr, index::SpeakerCounts>> converted;
+    for (const auto &[file_name, analysis] : indexed_file_counts) {
+        auto &counts = converted[analysis.get()];
+        if (!counts.first) {
+            counts.first = text_counts(analysis->counts);
+            for (const auto &[code, speaker_counts] : analysis->speaker_counts) {
+                counts.second.insert_or_assign(code_points_of(code), text_counts(speaker_counts));
+            }
+        }
+        parts.file_counts.insert_or_assign(file_name, counts.first);
+        parts.file_speaker_counts.try_emplace(file_name, counts.second);
+    }
+    for (const auto &[file_name, codes] : indexed_file_speakers) {
+        std::vector<std::u32string> &speakers = parts.file_speakers[file_name];
+        for (const QString &code : codes) {
+            speakers.push_back(code_points_of(code));
+        }
+        std::sort(speakers.begin(), speakers.end());
+    }
+    parts.candidate_files.reserve(word_counts.entries().size());
+    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+        const QStringList &names = candidates.at(unit_texts[position]);
+        parts.candidate_files.insert_or_assign(word_of[word_counts.entries()[position].first],
+                                               index::FileNames(names.begin(), names.end()));
+    }
+    if (spans) {
+        index::SpanTable table;
+        table.reserve(word_counts.entries().size());
+        for (size_t position = 0; position < word_counts.entries().size(); ++position) {
+            table.try_emplace(word_of[word_counts.entries()[position].first], spans->at(unit_texts[position]));
+        }
+        parts.match_spans = std::move(table);
+    }
+    parts.source_cache = SourceCache(word_source_cache);
+    return std::make_shared<index::CorpusWordIndex>(std::move(parts));
+}
+
+void WordListRun::publish()
+{
+    if (owner_.finish_cancelled_word_list_work()) {
+        return;
+    }
+    std::vector<detail::CountRef> counts;
+    counts.reserve(word_counts.entries().size());
+    detail::CountSummary summary;
+    for (const auto &entry : word_counts.entries()) {
+        const Unit &unit = source_->unit(entry.first);
+        counts.push_back(detail::CountRef{&unit, entry.second});
+        summary.add(unit, entry.second);
+    }
+    const std::int64_t total_words = summary.total;
+    owner_.emit_word_list_progress(72);
+    const std::optional<detail::SortedCounts> ordered =
+        detail::sort_counts_keyed(owner_, counts, settings_.sort_by_freq, 4096);
+    if (!ordered) {
+        return;
+    }
+    const int ngram_size = settings_.ngram_size;
+    owner_.emit_word_list_progress(78);
+    std::vector<QString> unit_texts(counts.size());
+    std::optional<WordListRows> rows = detail::build_word_list_rows(owner_, *ordered, total_words, &unit_texts);
+    if (!rows) {
+        return;
+    }
+    owner_.emit_word_list_progress(86);
+    owner_.emit_word_list_progress(90);
+    const detail::OverviewFigures figures = detail::overview_figures(summary);
+
+    const bool no_files = !settings_.file_names_to_search || settings_.file_names_to_search->isEmpty();
+    const bool no_speakers = !settings_.speaker_names_to_search || settings_.speaker_names_to_search->isEmpty();
+    CorpusBaseline baseline;
+    if (no_files && no_speakers) {
+        baseline = CorpusBaseline{total_words, figures.unique_words};
+    } else if (settings_.word_list_corpus_baseline) {
+        baseline = *settings_.word_list_corpus_baseline;
+    } else {
+        const detail::ScopeCounts corpus = detail::count_scope_units(owner_, WordListScope{}, source_);
+        if (owner_.finish_cancelled_word_list_work()) {
+            return;
+        }
+        baseline = CorpusBaseline{corpus.total, static_cast<std::int64_t>(corpus.counts.size())};
+    }
+
+    const std::pair<std::int64_t, std::int64_t> dimensions =
+        indexed_scope_dimensions
+            ? *indexed_scope_dimensions
+            : owner_.word_list_scope_dimensions(settings_.file_names_to_search, settings_.speaker_names_to_search);
+
+    auto payload = std::make_shared<WordListPayload>();
+    payload->rows = std::move(*rows);
+    payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
+    payload->candidate_files = candidate_files(unit_texts);
+    if (retain_match_spans) {
+        payload->match_spans = match_spans(unit_texts);
+    }
+    // Only a scan of every file of the corpus, word by word, can stand for the corpus.
+    if (ngram_size == 1 && no_files && no_speakers && indexed_scope_dimensions &&
+        static_cast<std::int64_t>(indexed_file_counts.size()) == indexed_scope_dimensions->first) {
+        payload->word_count_index = word_count_index(unit_texts, payload->candidate_files, payload->match_spans);
+    }
+    payload->source_cache = std::move(word_source_cache);
+    payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);
+    payload->header_tooltips.insert_or_assign(2, SCAN_PER_THOUSAND_TOOLTIP);
+    payload->properties =
+        detail::word_list_properties(figures, baseline, dimensions.first, dimensions.second, ngram_size,
+                                     settings_.word_list_case_sensitive, settings_.keep_apostrophe_forms);
+    payload->corpus_baseline = baseline;
+    payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
+
+    const QStringList word_list =
+        detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
+    if (owner_.finish_cancelled_word_list_work()) {
+        return;
+    }
+    owner_.emit_word_list_progress(100);
+    if (owner_.hooks_.word_list_attributes) {
+        owner_.hooks_.word_list_attributes(figures.unique_words, total_words, word_list, std::move(payload));
+    }
+}
+
+}  // namespace veldran::word_list_analysis

@@ -1,0 +1,625 @@
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list_fixture.h"
+#include "base/python_number.h"
+
+#include <QtTest>
+
+#include <random>
+
+using veldran::CorpusRow;
+using veldran::CorpusTable;
+using veldran::CorpusTablePtr;
+using veldran::py::repr;
+using veldran::test::corpus;
+using veldran::test::corpus_with_split_files;
+using veldran::test::describe_counts_sorted;
+using veldran::test::describe_rows;
+using veldran::test::names;
+using veldran::test::no_speaker;
+using veldran::test::q;
+using veldran::test::random_transcripts;
+using veldran::test::RecordingEngine;
+using veldran::test::TranscriptFile;
+using veldran::test::u;
+using veldran::word_list_analysis::CorpusBaseline;
+using veldran::word_list_analysis::CountMap;
+using veldran::word_list_analysis::WordListPayload;
+using veldran::word_list_analysis::WordListScope;
+
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
+namespace {
+
+// The rows as a count map, for comparing runs whose order may differ.
+CountMap payload_counts(const WordListPayload &payload)
+{
+    CountMap counts;
+    for (const auto &row : payload.rows) {
+        counts.insert_or_assign(u(row[0].text), row[1].sort_value.toLongLong());
+    }
+    return counts;
+}
+
+QString describe_candidates(const WordListPayload &payload)
+{
+    QStringList parts;
+    for (const auto &entry : payload.candidate_files) {
+        parts << entry.first + QLatin1Char('=') + entry.second.join(QLatin1Char(','));
+    }
+    parts.sort();
+    return parts.join(QLatin1Char(' '));
+}
+
+QVariant property_of(const WordListPayload &payload, const char *name)
+{
+    return payload.properties.value(QString::fromLatin1(name));
+}
+
+std::vector<TranscriptFile> numbered_files(int count)
+{
+    std::vector<TranscriptFile> files;
+    for (int i = 0; i < count; ++i) {
+        files.push_back({QStringLiteral("f%1.txt").arg(i), {QStringLiteral("[A] word number %1").arg(i)}});
+    }
+    return files;
+}
+
+namespace index = veldran::analysis_index;
+
+QString words_of(const index::CorpusWordIndex &word_index, const index::TextCounts &counts)
+{
+    QStringList parts;
+    for (const index::WordCount &entry : counts) {
+        parts << QStringLiteral("%1:%2").arg(q(word_index.words().word(entry.word))).arg(entry.count);
+    }
+    parts.sort();
+    return parts.join(QLatin1Char(' '));
+}
+
+// Everything a word index holds, by word text, in a form two indexes can be compared in.
+QStringList describe_index(const index::CorpusWordIndex &word_index)
+{
+    QStringList lines;
+    for (const QString &file : word_index.file_order()) {
+        lines << file + QStringLiteral(" counts ") + words_of(word_index, *word_index.file_counts().at(file));
+        QStringList speakers;
+        for (const std::u32string &code : word_index.file_speakers().at(file)) {
+            speakers << q(code);
+        }
+        lines << file + QStringLiteral(" speakers ") + speakers.join(QLatin1Char(','));
+        for (const auto &[code, counts] : *word_index.file_speaker_counts().at(file)) {
+            lines << file + QStringLiteral(" [") + q(code) + QStringLiteral("] ") + words_of(word_index, *counts);
+        }
+        const auto record = word_index.source_cache().get(file);
+        lines << file + QStringLiteral(" record ") +
+                     (record ? QString::number((*record)->token_arrays().starts->size()) : QStringLiteral("none"));
+    }
+    QStringList candidates;
+    for (const auto &[word, files] : word_index.candidate_files()) {
+        candidates << q(word_index.words().word(word)) + QLatin1Char('=') +
+                          QStringList(files->begin(), files->end()).join(QLatin1Char(','));
+    }
+    candidates.sort();
+    lines << candidates;
+    if (word_index.match_spans()) {
+        QStringList spans_lines;
+        for (const auto &[word, posting] : *word_index.match_spans()) {
+            for (const auto &[file, spans] : posting) {
+                QStringList offsets;
+                for (const std::uint32_t offset : *spans) {
+                    offsets << QString::number(offset);
+                }
+                spans_lines << QStringLiteral("spans ") + q(word_index.words().word(word)) + QLatin1Char(' ') + file +
+                                   QLatin1Char(' ') + offsets.join(QLatin1Char(','));
+            }
+        }
+        spans_lines.sort();
+        lines << spans_lines;
+    }
+    lines << QStringLiteral("total %1 unique %2").arg(word_index.corpus_total()).arg(word_index.corpus_unique());
+    return lines;
+}
+
+void run(RecordingEngine &engine, const CorpusTablePtr &table, int ngram_size = 1,
+         const std::optional<QStringList> &files = std::nullopt,
+         const std::optional<QStringList> &speakers = std::nullopt)
+{
+    auto &settings = engine.word_list_settings();
+    settings.org_df = table;
+    settings.ngram_size = ngram_size;
+    settings.file_names_to_search = files;
+    settings.speaker_names_to_search = speakers;
+    engine.process_word_list();
+}
+
+}  // namespace
+
+class TestWordListRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void routes_data();
+    void routes();
+    void progress_of_a_scan_data();
+    void progress_of_a_scan();
+    void cancel_before_the_start();
+    void every_poll_ends_the_run_once_data();
+    void every_poll_ends_the_run_once();
+    void fast_count_path_equals_exact_loop();
+    void whole_corpus_scan_builds_the_index();
+    void row_limits_data();
+    void row_limits();
+    void rates_per_thousand_data();
+    void rates_per_thousand();
+    void corpus_baseline_data();
+    void corpus_baseline();
+    void empty_scope_still_publishes();
+    void rows_and_sidebar_orders();
+    void sidebar_holds_2000_units();
+    void source_records_and_spans();
+    void line_numbers_come_from_the_rows();
+};
+
+void TestWordListRun::routes_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<std::optional<QStringList>>("files");
+    QTest::addColumn<std::optional<QStringList>>("speakers");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("spans");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<qint64>("file_count");
+    QTest::addColumn<qint64>("speaker_count");
+
+    const std::optional<QStringList> none;
+    QTest::newRow("words of the whole corpus: per-file scan")
+        << 1 << none << none << "Word" << true << QStringList{"a.txt", "b.txt"} << qint64(2) << qint64(3);
+    QTest::newRow("words of one file: per-file scan")
+        << 1 << names({"b.txt"}) << none << "Word" << true << QStringList{"b.txt"} << qint64(1) << qint64(1);
+    QTest::newRow("words of a speaker: segment scan")
+        << 1 << none << names({"anna"}) << "Word" << false << QStringList{} << qint64(1) << qint64(1);
+    QTest::newRow("pairs: segment scan") << 2 << none << none << "Sequence" << false << QStringList{} << qint64(2)
+                                         << qint64(3);
+    QTest::newRow("quadruples of a file: segment scan")
+        << 4 << names({"a.txt"}) << none << "Sequence" << false << QStringList{} << qint64(1) << qint64(2);
+}
+
+void TestWordListRun::routes()
+{
+    QFETCH(int, n);
+    QFETCH(std::optional<QStringList>, files);
+    QFETCH(std::optional<QStringList>, speakers);
+    QFETCH(QString, heading);
+    QFETCH(bool, spans);
+    QFETCH(QStringList, sources);
+    QFETCH(qint64, file_count);
+    QFETCH(qint64, speaker_count);
+
+    RecordingEngine engine;
+    run(engine,
+        corpus({{"a.txt", {"[Anna] one two three four", "[Bob] five six seven eight"}},
+                {"b.txt", {"[Cy] nine ten eleven twelve"}}}),
+        n, files, speakers);
+    QCOMPARE(engine.events.last(), QStringLiteral("result"));
+    QCOMPARE(engine.terminal_events(), 1);
+    const WordListPayload &payload = *engine.payload;
+    QCOMPARE(payload.headers, (QStringList{heading, "Frequency", "Per 1,000"}));
+    QCOMPARE(payload.match_spans != nullptr, spans);
+    QStringList source_names;
+    for (const auto &entry : payload.source_cache) {
+        source_names << entry.first;
+    }
+    QCOMPARE(source_names, sources);
+    QCOMPARE(property_of(payload, "word_list_file_count").toLongLong(), file_count);
+    QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), speaker_count);
+    QCOMPARE(property_of(payload, "word_list_ngram_size").toInt(), n);
+}
+
+void TestWordListRun::progress_of_a_scan_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<std::optional<QStringList>>("speakers");
+    QTest::addColumn<QList<int>>("progress");
+
+    const std::optional<QStringList> none;
+    const QList<int> publication{72, 78, 86, 90, 100};
+    QTest::newRow("one file") << 1 << 1 << none << QList<int>{1, 70} + publication;
+    QTest::newRow("two files: 34.5 rounds to 34") << 2 << 1 << none << QList<int>{1, 35, 70} + publication;
+    QTest::newRow("three files") << 3 << 1 << none << QList<int>{1, 24, 47, 70} + publication;
+    QTest::newRow("ten files") << 10 << 1 << none << QList<int>{1, 8, 15, 22, 29, 35, 42, 49, 56, 63, 70} + publication;
+    QTest::newRow("a hundred files end at 69")
+        << 100 << 1 << none
+        << QList<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61, 65, 69} + publication;
+    QTest::newRow("segment scan: three files") << 3 << 2 << none << QList<int>{1, 24, 47, 70} + publication;
+    QTest::newRow("no file in scope") << 0 << 1 << none << QList<int>{1} + publication;
+}
+
+void TestWordListRun::progress_of_a_scan()
+{
+    QFETCH(int, files);
+    QFETCH(int, n);
+    QFETCH(std::optional<QStringList>, speakers);
+    QFETCH(QList<int>, progress);
+
+    RecordingEngine engine;
+    run(engine, corpus(numbered_files(files)), n, std::nullopt, speakers);
+    QCOMPARE(QList<int>(engine.progress.begin(), engine.progress.end()), progress);
+}
+
+void TestWordListRun::cancel_before_the_start()
+{
+    RecordingEngine engine;
+    engine.request_word_list_cancel();
+    run(engine, corpus(numbered_files(3)));
+    QCOMPARE(engine.events, (QStringList{"progress 1", "cancelled"}));
+}
+
+void TestWordListRun::every_poll_ends_the_run_once_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<std::optional<QStringList>>("speakers");
+    QTest::addColumn<int>("span_row_limit");
+    QTest::addColumn<bool>("include_numbers");
+
+    const std::optional<QStringList> none;
+    QTest::newRow("per-file scan, exact loop") << 1 << none << 200000 << true;
+    QTest::newRow("per-file scan, fast path") << 1 << none << 0 << true;
+    QTest::newRow("per-file scan, counts only, numbers filtered") << 1 << none << 0 << false;
+    QTest::newRow("segment scan of pairs") << 2 << none << 200000 << true;
+    QTest::newRow("segment scan of speakers with the baseline count")
+        << 1 << names({"anna", no_speaker}) << 200000 << true;
+}
+
+void TestWordListRun::every_poll_ends_the_run_once()
+{
+    QFETCH(int, n);
+    QFETCH(std::optional<QStringList>, speakers);
+    QFETCH(int, span_row_limit);
+    QFETCH(bool, include_numbers);
+
+    std::mt19937 random(7);
+    const CorpusTablePtr table = corpus(random_transcripts(random, 6));
+    auto configure = [&](RecordingEngine &engine) {
+        engine.span_row_limit = span_row_limit;
+        engine.word_list_settings().include_numbers = include_numbers;
+    };
+    RecordingEngine complete;
+    configure(complete);
+    run(complete, table, n, std::nullopt, speakers);
+    QCOMPARE(complete.terminal_events(), 1);
+    QCOMPARE(complete.events.last(), QStringLiteral("result"));
+    QVERIFY(complete.polls > 5);
+
+    // A cancel that appears at any poll ends the run there: one announcement, and nothing
+    // after it.
+    for (int poll = 1; poll <= complete.polls; ++poll) {
+        RecordingEngine engine;
+        configure(engine);
+        engine.cancel_at_poll = poll;
+        run(engine, table, n, std::nullopt, speakers);
+        QCOMPARE(engine.terminal_events(), 1);
+        QCOMPARE(engine.events.last(), QStringLiteral("cancelled"));
+        // Callers of a cut-short operation poll once more on their way out.
+        QVERIFY(engine.polls <= poll + 2);
+        QVERIFY(!engine.payload);
+    }
+}
+
+void TestWordListRun::fast_count_path_equals_exact_loop()
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 25; ++round) {
+        const std::vector<TranscriptFile> files = random_transcripts(random, 10);
+        const CorpusTablePtr table = round % 2 ? corpus(files) : corpus_with_split_files(files);
+        const bool case_sensitive = round % 3 == 0;
+        const bool keep_apostrophes = round % 4 < 2;
+        auto configure = [&](RecordingEngine &engine) {
+            engine.word_list_settings().word_list_case_sensitive = case_sensitive;
+            engine.word_list_settings().keep_apostrophe_forms = keep_apostrophes;
+        };
+        RecordingEngine exact;
+        configure(exact);
+        run(exact, table);
+        RecordingEngine fast;
+        configure(fast);
+        fast.span_row_limit = 0;
+        run(fast, table);
+        QVERIFY(exact.payload && fast.payload);
+        QVERIFY(exact.payload->match_spans && !fast.payload->match_spans);
+        const CountMap counts = payload_counts(*exact.payload);
+        QCOMPARE(describe_counts_sorted(payload_counts(*fast.payload)), describe_counts_sorted(counts));
+        QCOMPARE(describe_candidates(*fast.payload), describe_candidates(*exact.payload));
+        QCOMPARE(fast.payload->properties, exact.payload->properties);
+
+        // The segments of the whole corpus, and the turns of all its speakers with the
+        // unattributed text, hold the same words: comments and codes are masked alike.
+        RecordingEngine segments;
+        configure(segments);
+        segments.word_list_settings().org_df = table;
+        const auto [scope_counts, scope_total] = segments.word_counts_for_scope(WordListScope{});
+        QCOMPARE(describe_counts_sorted(scope_counts), describe_counts_sorted(counts));
+        QCOMPARE(scope_total, exact.total_words);
+
+        RecordingEngine speakers;
+        configure(speakers);
+        run(speakers, table, 1, std::nullopt, table->speaker_codes() << no_speaker);
+        QCOMPARE(describe_counts_sorted(payload_counts(*speakers.payload)), describe_counts_sorted(counts));
+    }
+}
+
+void TestWordListRun::whole_corpus_scan_builds_the_index()
+{
+    // The index a scan leaves behind holds what the index builds itself from the corpus.
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<TranscriptFile> files = random_transcripts(random, 8);
+        const CorpusTablePtr table = round % 2 ? corpus(files) : corpus_with_split_files(files);
+        const bool case_sensitive = round % 3 == 1;
+        const bool keep_apostrophes = round % 4 >= 2;
+        const bool include_numbers = round % 5 != 0;
+        const bool retained = round % 2 == 0;
+        const index::CacheKey key =
+            index::word_list_baseline_key(round, keep_apostrophes, case_sensitive, include_numbers, true, true, 1);
+        RecordingEngine engine;
+        auto &settings = engine.word_list_settings();
+        settings.word_list_case_sensitive = case_sensitive;
+        settings.keep_apostrophe_forms = keep_apostrophes;
+        settings.include_numbers = include_numbers;
+        settings.word_list_baseline_cache_key = key;
+        engine.span_row_limit = retained ? 200000 : 0;
+        run(engine, table);
+        const index::CorpusWordIndexPtr built = engine.payload->word_count_index;
+        QVERIFY(built);
+        QVERIFY(built->cache_key() == key);
+        const auto expected = index::CorpusWordIndex::build(*table, key, index::Retention{retained, retained}, 1);
+        const QStringList description = describe_index(*built);
+        QVERIFY(description.size() > 8 * 4);
+        QCOMPARE(description, describe_index(*expected));
+    }
+
+    // Any restriction of the scope, or sequences, leave no index behind.
+    const CorpusTablePtr table = corpus({{"a.txt", {"[A] one two"}}, {"b.txt", {"[B] three"}}});
+    for (const auto &[n, files, speakers] :
+         std::vector<std::tuple<int, std::optional<QStringList>, std::optional<QStringList>>>{
+             {1, names({"a.txt"}), std::nullopt}, {1, std::nullopt, names({"a"})}, {2, std::nullopt, std::nullopt}}) {
+        RecordingEngine engine;
+        run(engine, table, n, files, speakers);
+        QVERIFY(!engine.payload->word_count_index);
+    }
+}
+
+void TestWordListRun::row_limits_data()
+{
+    QTest::addColumn<bool>("extra_row");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("200,000 rows keep spans and source records") << false << true;
+    QTest::newRow("200,001 rows keep counts only") << true << false;
+}
+
+void TestWordListRun::row_limits()
+{
+    QFETCH(bool, extra_row);
+    QFETCH(bool, kept);
+
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i) {
+        lines << QStringLiteral("hello (aside) World");
+    }
+    std::vector<TranscriptFile> files{{"one.txt", lines}, {"two.txt", lines}};
+    if (extra_row) {
+        files.push_back({"extra.txt", {"hello"}});
+    }
+    RecordingEngine engine;
+    run(engine, corpus(files));
+    const WordListPayload &payload = *engine.payload;
+    QCOMPARE(payload.match_spans != nullptr, kept);
+    QCOMPARE(payload.source_cache.size(), kept ? size_t(2) : size_t(0));
+    QCOMPARE(describe_rows(payload.rows),
+             (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000), "world:200000:500.00"}));
+    QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
+    if (kept) {
+        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt"))->size(),
+                 size_t(200000));
+    }
+}
+
+void TestWordListRun::rates_per_thousand_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("repeat_first_word");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("rate");
+
+    QTest::newRow("1 in 8000: 0.125 reads 0.12") << "rare" << 7999 << "rare"
+                                                 << "0.12";
+    QTest::newRow("3 in 8") << "a a a b c d e f" << 0 << "a"
+                            << "375.00";
+    QTest::newRow("one token") << "alone" << 0 << "alone"
+                               << "1000.00";
+}
+
+void TestWordListRun::rates_per_thousand()
+{
+    QFETCH(QString, line);
+    QFETCH(int, repeat_first_word);
+    QFETCH(QString, unit);
+    QFETCH(QString, rate);
+
+    QStringList lines{line};
+    if (repeat_first_word > 0) {
+        lines << QStringLiteral("common ").repeated(repeat_first_word);
+    }
+    RecordingEngine engine;
+    run(engine, corpus({{"t.txt", lines}}));
+    bool found = false;
+    for (const auto &row : engine.payload->rows) {
+        if (row[0].text == unit) {
+            QCOMPARE(row[2].text, rate);
+            found = true;
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestWordListRun::corpus_baseline_data()
+{
+    QTest::addColumn<std::optional<QStringList>>("files");
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("unique");
+    QTest::addColumn<QString>("share");
+
+    const std::optional<QStringList> none;
+    // a.txt: 4 tokens, 3 distinct; the corpus: 7 tokens, 5 distinct.
+    QTest::newRow("the whole corpus measures itself") << none << false << qint64(7) << qint64(5) << "100.0";
+    QTest::newRow("the whole corpus ignores a cached baseline") << none << true << qint64(7) << qint64(5) << "100.0";
+    QTest::newRow("a selection uses the cached baseline")
+        << names({"a.txt"}) << true << qint64(40) << qint64(8) << "10.0";
+    QTest::newRow("a selection without one counts the corpus")
+        << names({"a.txt"}) << false << qint64(7) << qint64(5) << "57.142857142857146";
+}
+
+void TestWordListRun::corpus_baseline()
+{
+    QFETCH(std::optional<QStringList>, files);
+    QFETCH(bool, cached);
+    QFETCH(qint64, total);
+    QFETCH(qint64, unique);
+    QFETCH(QString, share);
+
+    RecordingEngine engine;
+    if (cached) {
+        engine.word_list_settings().word_list_corpus_baseline = CorpusBaseline{40, 8};
+    }
+    run(engine, corpus({{"a.txt", {"one two one three"}}, {"b.txt", {"four five one"}}}), 1, files);
+    const WordListPayload &payload = *engine.payload;
+    QCOMPARE(qint64(payload.corpus_baseline.total), total);
+    QCOMPARE(qint64(payload.corpus_baseline.unique), unique);
+    QCOMPARE(QString::fromStdString(repr(property_of(payload, "word_list_corpus_share_percentage").toDouble())), share);
+}
+
+void TestWordListRun::empty_scope_still_publishes()
+{
+    RecordingEngine engine;
+    run(engine, corpus(numbered_files(2)), 1, names({"missing.txt"}));
+    QCOMPARE(QList<int>(engine.progress.begin(), engine.progress.end()), (QList<int>{1, 72, 78, 86, 90, 100}));
+    QCOMPARE(engine.unique_words, 0);
+    QCOMPARE(engine.total_words, 0);
+    QVERIFY(engine.word_list.isEmpty());
+    const WordListPayload &payload = *engine.payload;
+    QVERIFY(payload.rows.empty());
+    const QStringList keys{"word_list_ttr",
+                           "word_list_average_length",
+                           "word_list_hapax_count",
+                           "word_list_hapax_percentage",
+                           "word_list_corpus_share_percentage",
+                           "word_list_vocabulary_coverage_percentage",
+                           "word_list_total",
+                           "word_list_file_count",
+                           "word_list_speaker_count",
+                           "word_list_words_per_file",
+                           "word_list_words_per_speaker",
+                           "word_list_ngram_size",
+                           "word_list_case_sensitive",
+                           "word_list_keep_apostrophe_forms"};
+    QStringList present;
+    for (const auto &entry : payload.properties) {
+        present << entry.first;
+        if (entry.second.type() == QVariant::Double) {
+            QCOMPARE(entry.second.toDouble(), 0.0);
+        }
+    }
+    QCOMPARE(present, keys);
+    QCOMPARE(payload.header_tooltips.value(1), QStringLiteral("The exact number of occurrences in the selected scope"));
+    QCOMPARE(payload.header_tooltips.value(2),
+             QStringLiteral("Occurrences per 1,000 words, useful for comparing differently sized selections"));
+}
+
+void TestWordListRun::rows_and_sidebar_orders()
+{
+    const CorpusTablePtr table = corpus({{"t.txt", {"banana Apple Banana apple apple cherry"}}});
+    RecordingEngine by_frequency;
+    by_frequency.word_list_settings().sort_by_freq = true;
+    by_frequency.word_list_settings().word_list_case_sensitive = true;
+    run(by_frequency, table);
+    QCOMPARE(
+        describe_rows(by_frequency.payload->rows),
+        (QStringList{"apple:2:333.33", "Apple:1:166.67", "Banana:1:166.67", "banana:1:166.67", "cherry:1:166.67"}));
+    QCOMPARE(by_frequency.word_list, (QStringList{"Apple", "apple", "Banana", "banana", "cherry"}));
+    QCOMPARE(by_frequency.payload->rows[0][0].sort_value.toString(), QStringLiteral("apple"));
+
+    RecordingEngine by_unit;
+    by_unit.word_list_settings().word_list_case_sensitive = true;
+    run(by_unit, table);
+    QCOMPARE(by_unit.word_list, by_frequency.word_list);
+    QCOMPARE(describe_rows(by_unit.payload->rows).first(), QStringLiteral("Apple:1:166.67"));
+}
+
+void TestWordListRun::sidebar_holds_2000_units()
+{
+    QStringList words;
+    for (int i = 2499; i >= 0; --i) {
+        words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    words << QStringLiteral("w2499");
+    for (const bool by_frequency : {false, true}) {
+        RecordingEngine engine;
+        engine.word_list_settings().sort_by_freq = by_frequency;
+        run(engine, corpus({{"t.txt", {words.join(QLatin1Char(' '))}}}));
+        QCOMPARE(engine.unique_words, 2500);
+        QCOMPARE(engine.word_list.size(), 2000);
+        QCOMPARE(engine.word_list.first(), QStringLiteral("w0000"));
+        QCOMPARE(engine.word_list.last(), QStringLiteral("w1999"));
+        QCOMPARE(describe_rows(engine.payload->rows).first().section(QLatin1Char(':'), 0, 0),
+                 by_frequency ? QStringLiteral("w2499") : QStringLiteral("w0000"));
+    }
+}
+
+void TestWordListRun::source_records_and_spans()
+{
+    RecordingEngine engine;
+    engine.word_list_settings().include_numbers = false;
+    run(engine, corpus({{"f.txt", {"Hello world 2024", "[ Anna ] x3 (note) y hello"}}}));
+    const WordListPayload &payload = *engine.payload;
+    const auto &record = *payload.source_cache.at(QStringLiteral("f.txt"));
+    QCOMPARE(record.text.to_qstring(), QStringLiteral("Hello world 2024\n[ Anna ] x3 (note) y hello"));
+    QCOMPARE(record.line_starts, (std::vector<std::uint32_t>{0, 17}));
+    QCOMPARE(record.line_numbers, (std::vector<std::int64_t>{1, 2}));
+    QCOMPARE(record.speaker_starts, (std::vector<std::uint32_t>{17}));
+    QVERIFY(record.speaker_names == std::vector<std::u32string>{U" Anna "});
+    // The dropped number keeps its place among the tokens.
+    QCOMPARE(*record.token_arrays().starts, (std::vector<std::uint32_t>{0, 6, 12, 26, 36, 38}));
+    QCOMPARE(*record.token_arrays().ends, (std::vector<std::uint32_t>{5, 11, 16, 28, 37, 43}));
+    QCOMPARE(*payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")),
+             (std::vector<std::uint32_t>{0, 5, 38, 43}));
+    QVERIFY(!payload.match_spans->contains(QStringLiteral("2024")));
+    QCOMPARE(describe_rows(payload.rows),
+             (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
+    QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), qint64(1));
+}
+
+void TestWordListRun::line_numbers_come_from_the_rows()
+{
+    std::vector<CorpusRow> rows;
+    const QList<qint64> numbers{5, 6, 9};
+    const QStringList lines{"0123456789", "abc", "end"};
+    for (int i = 0; i < 3; ++i) {
+        CorpusRow row;
+        row.file_name = QStringLiteral("n.txt");
+        row.line_number = numbers[i];
+        row.speaker_name = QStringList{QString()};
+        row.current_line = lines[i];
+        rows.push_back(row);
+    }
+    RecordingEngine engine;
+    run(engine, std::make_shared<const CorpusTable>(CorpusTable::from_rows(rows)));
+    const auto &record = *engine.payload->source_cache.at(QStringLiteral("n.txt"));
+    QCOMPARE(record.line_numbers, (std::vector<std::int64_t>{5, 6, 9}));
+    QCOMPARE(record.line_starts, (std::vector<std::uint32_t>{0, 11, 15}));
+}
+
+QTEST_GUILESS_MAIN(TestWordListRun)
+#include "test_word_list_run.moc"

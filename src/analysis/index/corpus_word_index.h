@@ -280,6 +280,10 @@ private:
     std::optional<QString> persisted_signature_;
     bool needs_compact_persistence_ = false;
 
+    // For texts still held in the cache file: how many distinct words each has, by the
+    // candidate lists that name it, so that a partition read later is checked against it.
+    ByName<std::uint32_t> stored_word_counts_;
+
     // Bookkeeping that lets an edit skip whole-vocabulary work when it can.
     bool non_positive_totals_ = false;        // given totals hold a count of 0 or below
     bool vocabulary_matches_totals_ = true;   // the vocabulary was made from these totals

@@ -24,39 +24,14 @@ using veldran::test::u;
 
 namespace {
 
-using Corpus = OrderedMap<QString, std::vector<QString>>;
-
-CorpusTable table_of(const Corpus &corpus)
-{
-    CorpusTable table;
-    for (const auto &entry : corpus) {
-        QStringList lines;
-        for (const QString &line : entry.second) {
-            lines << line;
-        }
-        table = table.appended(build_corpus_rows(entry.first, lines));
-    }
-    return table;
-}
-
-CacheKey key(bool keep_apostrophe_forms = false)
-{
-    return word_list_baseline_key(1, keep_apostrophe_forms, false, true, true, true, 1);
-}
+using test::Corpus;
 
 std::shared_ptr<CorpusWordIndex> build(const Corpus &corpus, Retention retention = Retention(), bool keep = false)
 {
-    return CorpusWordIndex::build(table_of(corpus), key(keep), retention, 2);
+    return test::build_index(corpus, retention, keep);
 }
 
-std::vector<QString> lines(std::initializer_list<const char *> items)
-{
-    std::vector<QString> out;
-    for (const char *item : items) {
-        out.push_back(QString::fromUtf8(item));
-    }
-    return out;
-}
+std::vector<QString> lines(std::initializer_list<const char *> items) { return test::line_list(items); }
 
 QString candidates_of(const CorpusWordIndex &index, const char32_t *word)
 {

@@ -3,6 +3,7 @@
 // Shared by the word index tests: readable forms of the index's tables, random corpora,
 // and a comparison of two indexes by content (their word ids differ).
 
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
 
 #include "support/test_support.h"
@@ -203,6 +204,43 @@ inline std::vector<QString> random_lines(std::mt19937 &random, int minimum = 0)
         lines.push_back(random_line(random));
     }
     return lines;
+}
+
+// A corpus as text name -> lines, in corpus order.
+using Corpus = OrderedMap<QString, std::vector<QString>>;
+
+inline CorpusTable table_of(const Corpus &corpus)
+{
+    std::vector<CorpusTable::SegmentPtr> segments;
+    for (const auto &entry : corpus) {
+        QStringList lines;
+        for (const QString &line : entry.second) {
+            lines << line;
+        }
+        const CorpusTable text = build_corpus_rows(entry.first, lines);
+        segments.insert(segments.end(), text.segments().begin(), text.segments().end());
+    }
+    return CorpusTable::from_segments(std::move(segments));
+}
+
+inline CacheKey baseline_key(bool keep_apostrophe_forms = false, std::int64_t revision = 1)
+{
+    return word_list_baseline_key(revision, keep_apostrophe_forms, false, true, true, true, 1);
+}
+
+inline std::shared_ptr<CorpusWordIndex> build_index(const Corpus &corpus, Retention retention = Retention(),
+                                                    bool keep_apostrophe_forms = false)
+{
+    return CorpusWordIndex::build(table_of(corpus), baseline_key(keep_apostrophe_forms), retention, 2);
+}
+
+inline std::vector<QString> line_list(std::initializer_list<const char *> items)
+{
+    std::vector<QString> out;
+    for (const char *item : items) {
+        out.push_back(QString::fromUtf8(item));
+    }
+    return out;
 }
 
 }  // namespace veldran::test

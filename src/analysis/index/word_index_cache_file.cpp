@@ -9,6 +9,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
+#include "analysis/text/text_tokens.h"
 
 #include "base/atomic_file.h"
 #include "base/sqlite_database.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 
@@ -323,7 +325,7 @@ public:
     }
 
 private:
-    std::vector<std::string> bytes_;
+    std::deque<std::string> bytes_;  // never moves what it holds
     std::unordered_map<std::string_view, QString> names_;
 };
 
@@ -756,10 +758,16 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
     }
     index.stored_word_counts_ = std::move(word_counts);
     // Spans lie inside their text, in order, in texts that hold the word, and a complete
-    // word's spans number its corpus count.
+    // word's spans number its corpus count. Where the text is at hand (a source record),
+    // every span must read as its word; elsewhere each text's spans must number the word's
+    // count in that text, so those texts' counts are read now.
     if (index.match_spans_) {
+        const bool preserve_case = index.token_policy().preserve_case;
+        ByName<std::vector<std::pair<WordId, std::size_t>>> unverified;  // text -> (word, pairs)
+        std::u32string normalised;
         for (const auto &entry : *index.match_spans_) {
             const FileNamesPtr *holders = index.candidate_files_.get(entry.first);
+            const std::u32string &word = index.words_->word(entry.first);
             std::int64_t pairs = 0;
             for (const auto &file : entry.second) {
                 if (holders == nullptr ||
@@ -767,20 +775,52 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
                     damaged("spans of a text that does not hold the word");
                 }
                 const SpanArray &offsets = *file.second;
-                const SourceRecordPtr *record = index.source_cache_.get(file.first);
-                const std::size_t limit = record != nullptr ? (*record)->text.size() : std::numeric_limits<std::uint32_t>::max();
                 if (offsets.empty() || offsets.size() % 2 != 0) {
                     damaged("a span array without whole pairs");
                 }
+                const SourceRecordPtr *record = index.source_cache_.get(file.first);
+                const std::size_t limit =
+                    record != nullptr ? (*record)->text.size() : std::numeric_limits<std::uint32_t>::max();
                 for (std::size_t i = 0; i < offsets.size(); i += 2) {
-                    if (offsets[i] >= offsets[i + 1] || offsets[i + 1] > limit || (i > 0 && offsets[i] < offsets[i - 1])) {
+                    if (offsets[i] >= offsets[i + 1] || offsets[i + 1] > limit ||
+                        (i > 0 && offsets[i] < offsets[i - 1])) {
                         damaged("spans out of order or outside their text");
                     }
+                    if (record != nullptr) {
+                        text_processing::normalize_word_into(
+                            (*record)->text.to_utf32(offsets[i], offsets[i + 1] - offsets[i]), preserve_case,
+                            normalised);
+                        if (normalised != word) {
+                            damaged("a span that does not read as its word");
+                        }
+                    }
+                }
+                if (record == nullptr) {
+                    unverified[file.first].emplace_back(entry.first, offsets.size() / 2);
                 }
                 pairs += static_cast<std::int64_t>(offsets.size() / 2);
             }
             if (index.complete_match_span_tokens_.count(entry.first) != 0 && pairs != totals.value(entry.first)) {
                 damaged("a complete word's spans disagree with its count");
+            }
+        }
+        std::vector<QString> names;
+        for (const auto &entry : unverified) {
+            names.push_back(entry.first);
+        }
+        if (!index.ensure_file_partitions(names)) {
+            damaged("a text's counts could not be read");
+        }
+        for (const auto &entry : unverified) {
+            std::unordered_map<WordId, std::uint32_t> counts;
+            for (const WordCount &count : *index.file_counts_.at(entry.first)) {
+                counts.emplace(count.word, count.count);
+            }
+            for (const auto &word_pairs : entry.second) {
+                const auto found = counts.find(word_pairs.first);
+                if (found == counts.end() || found->second != word_pairs.second) {
+                    damaged("a text's spans disagree with its counts");
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
+#include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 
 #include "base/atomic_file.h"
@@ -400,12 +401,17 @@ void check_record(const ConcordanceSourceRecord &record)
             damaged("a line start that follows no line feed");
         }
     }
-    check_ascending(record.speaker_starts, size, true);
-    for (std::size_t i = 0; i < record.speaker_starts.size(); ++i) {
-        const std::size_t start = record.speaker_starts[i];
-        const std::size_t end = start + record.speaker_names[i].size() + 1;
-        if (end >= size || record.text[start] != U'[' || record.text[end] != U']') {
-            damaged("a speaker start that is no speaker code");
+    // The speaker codes must be exactly those of the text.
+    const CodePointText masked = text_processing::mask_parenthetical_comments(record.text);
+    const auto codes = text_processing::SPEAKER_CODE_PATTERN.find_spans(masked);
+    if (codes.size() != record.speaker_starts.size()) {
+        damaged("speaker codes that are not the text's");
+    }
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i].start != record.speaker_starts[i] ||
+            masked.to_utf32(codes[i].inner_start(), codes[i].inner_end() - codes[i].inner_start()) !=
+                record.speaker_names[i]) {
+            damaged("speaker codes that are not the text's");
         }
     }
     const TokenArrays tokens = record.token_arrays();
@@ -827,6 +833,17 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
     for (const auto &entry : index.source_cache_) {
         if (!texts.contains(entry.first)) {
             damaged("a source record of a text the file does not hold");
+        }
+        // A text's speaker set is the folded codes its record lists.
+        SpeakerSet codes;
+        for (const std::u32string &name : entry.second->speaker_names) {
+            codes.push_back(unicode::casefold(name));
+        }
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        const SpeakerSet *speakers = index.file_speakers_.get(entry.first);
+        if (codes != (speakers != nullptr ? *speakers : SpeakerSet())) {
+            damaged("a text's speakers disagree with its record");
         }
     }
 }

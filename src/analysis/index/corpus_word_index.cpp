@@ -52,6 +52,7 @@ void CorpusWordIndex::install(Parts parts)
         file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
     }
     candidate_files_.clear();
+    candidates_sorted_.clear();
     candidate_files_.reserve(parts.candidate_files.size());
     for (auto &entry : parts.candidate_files) {
         candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
@@ -476,7 +477,9 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
         }
         std::vector<std::uint32_t>().swap(holding);
     }
-    return std::make_shared<CorpusWordIndex>(std::move(parts));
+    auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
+    index->candidates_sorted_.assign(index->words_->size(), 1);
+    return index;
 }
 
 std::size_t SequenceScopeKeyHash::operator()(const SequenceScopeKey &key) const noexcept

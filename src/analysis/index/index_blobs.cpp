@@ -527,10 +527,9 @@ std::string utf8_of(std::u32string_view text)
     return out;
 }
 
-std::u32string utf8_to_u32(std::string_view bytes)
+void utf8_into(std::string_view bytes, std::u32string &out)
 {
-    std::u32string out;
-    out.reserve(bytes.size());
+    out.clear();
     std::size_t i = 0;
     char32_t c = 0;
     while (i < bytes.size()) {
@@ -539,6 +538,13 @@ std::u32string utf8_to_u32(std::string_view bytes)
         }
         out.push_back(c);
     }
+}
+
+std::u32string utf8_to_u32(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    utf8_into(bytes, out);
     return out;
 }
 

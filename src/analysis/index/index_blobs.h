@@ -101,6 +101,8 @@ private:
 std::string utf8_of(std::u32string_view text);
 // Strict UTF-8 to code points; BlobError for invalid bytes.
 std::u32string utf8_to_u32(std::string_view bytes);
+// The same into a caller's buffer, whose capacity is reused.
+void utf8_into(std::string_view bytes, std::u32string &out);
 QString utf8_to_qstring(std::string_view bytes);
 
 }  // namespace veldran::analysis_index

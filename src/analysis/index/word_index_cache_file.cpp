@@ -234,9 +234,11 @@ TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
     json.expect('[');
     if (!json.empty_container(']')) {
         std::string scratch;
+        thread_local std::u32string token;
         do {
             json.expect('[');
-            const WordId word = words.intern(utf8_to_u32(json.string_bytes(scratch)));
+            utf8_into(json.string_bytes(scratch), token);
+            const WordId word = words.intern(token);
             json.expect(',');
             const std::int64_t count = json.integer();
             json.expect(']');

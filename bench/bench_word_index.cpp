@@ -190,8 +190,7 @@ int index_persistence(const Input &input, const std::string &which)
     }
     char memory[160];
     std::snprintf(memory, sizeof memory, "peak %.1f MB; %zu of %zu texts resident",
-                  megabytes(status_bytes("VmHWM") - before), loaded->file_counts().size(),
-                  loaded->file_order().size());
+                  megabytes(status_bytes("VmHWM") - before), loaded->file_counts().size(), loaded->file_order().size());
     print(seconds, loaded->file_order().size(), loaded->corpus_total(), memory);
     return 0;
 }

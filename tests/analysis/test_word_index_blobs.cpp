@@ -122,11 +122,12 @@ private slots:
         const QByteArray blob = encode_json(value);
         QCOMPARE(inflated(blob), json);
         const ordered_json back = decode_json(blob);
-        QCOMPARE(QByteArray::fromStdString(py::dumps(back, [] {
-                     py::DumpOptions options = py::DumpOptions::compact();
-                     options.ensure_ascii = false;
-                     return options;
-                 }())),
+        QCOMPARE(QByteArray::fromStdString(py::dumps(back,
+                                                     [] {
+                                                         py::DumpOptions options = py::DumpOptions::compact();
+                                                         options.ensure_ascii = false;
+                                                         return options;
+                                                     }())),
                  json);
         if (json.startsWith("[NaN")) {
             QVERIFY(std::isnan(back[0].get<double>()));
@@ -158,7 +159,8 @@ private slots:
         writer.raw(',');
         writer.integer(-42);
         writer.raw(']');
-        QCOMPARE(QByteArray::fromStdString(writer.text()), QByteArray("[\"a\\\"\\\\\\n\\u0001\xc3\xa9\xf0\x9f\x98\x80\",\"x\xf0\x9f\x98\x80\",-42]"));
+        QCOMPARE(QByteArray::fromStdString(writer.text()),
+                 QByteArray("[\"a\\\"\\\\\\n\\u0001\xc3\xa9\xf0\x9f\x98\x80\",\"x\xf0\x9f\x98\x80\",-42]"));
         JsonTextReader reader(writer.text());
         reader.expect('[');
         QCOMPARE(reader.string32(), std::u32string(U"a\"\\\n\u0001\u00e9\U0001F600"));

@@ -57,7 +57,8 @@ void exec(const QString &path, const std::string &sql)
 Corpus sample_corpus()
 {
     Corpus corpus;
-    corpus.insert_or_assign("b.txt", line_list({"[Ann] we're here (laughs) [b] x", "[ANN] caf\xc3\xa9 \xf0\x9f\x98\x80x"}));
+    corpus.insert_or_assign("b.txt",
+                            line_list({"[Ann] we're here (laughs) [b] x", "[ANN] caf\xc3\xa9 \xf0\x9f\x98\x80x"}));
     corpus.insert_or_assign("a.txt", line_list({"[Bob] x y x", "", "1999 covid19"}));
     corpus.insert_or_assign("c.txt", line_list({"no speaker here x"}));
     return corpus;
@@ -143,7 +144,8 @@ private slots:
         const QString file = path("layout.sqlite3");
         index->save(file, signature);
         Database database(file, Database::OpenMode::read_only);
-        Statement files = database.prepare("SELECT file_name, counts, speakers, speaker_counts FROM files ORDER BY rowid");
+        Statement files =
+            database.prepare("SELECT file_name, counts, speakers, speaker_counts FROM files ORDER BY rowid");
         QVERIFY(files.step());
         QCOMPARE(files.column_qstring(0), QStringLiteral("b"));
         QCOMPARE(inflated(files.column_blob(1)), QByteArray("[[\"x\",1],[\"y\",1]]"));
@@ -248,11 +250,10 @@ private slots:
         QTest::newRow("user version 2") << "PRAGMA user_version = 2" << false;
         QTest::newRow("user version 4") << "PRAGMA user_version = 4" << false;
         QTest::newRow("another application") << "PRAGMA application_id = 5" << false;
-        QTest::newRow("format version ignored") << "UPDATE metadata SET value = '9' WHERE key = 'format_version'"
-                                                << true;
+        QTest::newRow("format version ignored")
+            << "UPDATE metadata SET value = '9' WHERE key = 'format_version'" << true;
         QTest::newRow("no signature") << "DELETE FROM metadata WHERE key = 'corpus_signature'" << false;
-        QTest::newRow("another signature") << "UPDATE metadata SET value = 'x' WHERE key = 'corpus_signature'"
-                                           << false;
+        QTest::newRow("another signature") << "UPDATE metadata SET value = 'x' WHERE key = 'corpus_signature'" << false;
         QTest::newRow("no policy, full key") << "DELETE FROM metadata WHERE key = 'policy_key'" << false;
         QTest::newRow("another policy")
             << "UPDATE metadata SET value = '[true, false, true, true, true, 1]' WHERE key = 'policy_key'" << false;
@@ -262,13 +263,11 @@ private slots:
         QTest::newRow("bundle and per-word rows") << "INSERT INTO candidates VALUES ('x', x'00')" << true;
         QTest::newRow("no spans") << "DELETE FROM spans" << true;
         QTest::newRow("damaged bundle") << "UPDATE candidates SET file_names = x'789c00'" << false;
-        QTest::newRow("spans blob of 7 bytes") << "UPDATE spans SET offsets = x'789c636060606460600000000700'"
-                                               << false;
-        QTest::newRow("source text not UTF-8") << "UPDATE sources SET source_text = x'789cfb0f00010001'"
-                                               << false;
+        QTest::newRow("spans blob of 7 bytes") << "UPDATE spans SET offsets = x'789c636060606460600000000700'" << false;
+        QTest::newRow("source text not UTF-8") << "UPDATE sources SET source_text = x'789cfb0f00010001'" << false;
         QTest::newRow("no sources table") << "DROP TABLE sources" << false;
-        QTest::newRow("files table as a view") << "ALTER TABLE files RENAME TO f; CREATE VIEW files AS SELECT * FROM f"
-                                               << false;
+        QTest::newRow("files table as a view")
+            << "ALTER TABLE files RENAME TO f; CREATE VIEW files AS SELECT * FROM f" << false;
         QTest::newRow("zero-byte file") << "zero" << false;
         QTest::newRow("not a database") << "text" << false;
         QTest::newRow("a folder") << "folder" << false;

@@ -28,10 +28,10 @@ struct Column {
 };
 
 const Column blob_columns[] = {
-    {"files", "counts"},          {"files", "speakers"},          {"files", "speaker_counts"},
-    {"candidates", "file_names"}, {"spans", "offsets"},           {"sources", "source_text"},
-    {"sources", "line_starts"},   {"sources", "line_numbers"},    {"sources", "speaker_starts"},
-    {"sources", "speaker_names"}, {"sources", "token_starts"},    {"sources", "token_ends"},
+    {"files", "counts"},          {"files", "speakers"},       {"files", "speaker_counts"},
+    {"candidates", "file_names"}, {"spans", "offsets"},        {"sources", "source_text"},
+    {"sources", "line_starts"},   {"sources", "line_numbers"}, {"sources", "speaker_starts"},
+    {"sources", "speaker_names"}, {"sources", "token_starts"}, {"sources", "token_ends"},
 };
 
 std::vector<std::int64_t> rowids(Database &database, const char *table)
@@ -46,8 +46,8 @@ std::vector<std::int64_t> rowids(Database &database, const char *table)
 
 QByteArray blob_at(Database &database, const Column &column, std::int64_t rowid)
 {
-    Statement row = database.prepare(std::string("SELECT ") + column.column + " FROM " + column.table +
-                                     " WHERE rowid = ?");
+    Statement row =
+        database.prepare(std::string("SELECT ") + column.column + " FROM " + column.table + " WHERE rowid = ?");
     row.bind(1, rowid);
     return row.step() ? row.column_blob(0) : QByteArray();
 }
@@ -210,7 +210,8 @@ private slots:
                     }
                     const QByteArray blob = blob_at(database, source, from[random() % from.size()]);
                     set_blob(database, target, to[random() % to.size()], blob);
-                    case_ = QStringLiteral("%1.%2 into %3.%4").arg(source.table, source.column, target.table, target.column);
+                    case_ = QStringLiteral("%1.%2 into %3.%4")
+                                .arg(source.table, source.column, target.table, target.column);
                 }
                 check(file);
             }

@@ -106,8 +106,9 @@ inline std::vector<QString> describe_record(const ConcordanceSourceRecord &recor
         names << q(name);
     }
     const TokenArrays tokens = record.token_arrays();
-    return {record.text.to_qstring(), join_numbers(record.line_starts), numbers.join(QLatin1Char(',')),
-            join_numbers(record.speaker_starts), names.join(QLatin1Char('|')), join_numbers(*tokens.starts),
+    return {record.text.to_qstring(),       join_numbers(record.line_starts),
+            numbers.join(QLatin1Char(',')), join_numbers(record.speaker_starts),
+            names.join(QLatin1Char('|')),   join_numbers(*tokens.starts),
             join_numbers(*tokens.ends)};
 }
 
@@ -175,12 +176,45 @@ inline IndexContent content_of(CorpusWordIndex &index, bool corpus_order_matters
 // characters above U+FFFF.
 inline QString random_line(std::mt19937 &random)
 {
-    static const std::vector<std::u32string> pieces = {
-        U"hi", U"Hi", U"HI", U"the", U"we're", U"we\u2019re", U"co-op", U"e.g", U"1999", U"3.14", U"covid19",
-        U"\u00bd", U"\u00b2", U"stra\u00dfe", U"STRASSE", U"caf\u00e9", U"cafe\u0301", U"\u043f\u0440\u0438",
-        U"\u03ba\u03b1\u03bb\u03bf", U"\U0001D49Cx", U"x\U0001F600y", U"[Ann]", U"[ANN]", U"[bob]", U"[]",
-        U"(laughs)", U"(note [Ann] here)", U"(open", U")", U"[A (x) B]", U",", U"...", U"don't", U"\u02bcok",
-        U"[", U"]", U"ok", U"yes", U"no"};
+    static const std::vector<std::u32string> pieces = {U"hi",
+                                                       U"Hi",
+                                                       U"HI",
+                                                       U"the",
+                                                       U"we're",
+                                                       U"we\u2019re",
+                                                       U"co-op",
+                                                       U"e.g",
+                                                       U"1999",
+                                                       U"3.14",
+                                                       U"covid19",
+                                                       U"\u00bd",
+                                                       U"\u00b2",
+                                                       U"stra\u00dfe",
+                                                       U"STRASSE",
+                                                       U"caf\u00e9",
+                                                       U"cafe\u0301",
+                                                       U"\u043f\u0440\u0438",
+                                                       U"\u03ba\u03b1\u03bb\u03bf",
+                                                       U"\U0001D49Cx",
+                                                       U"x\U0001F600y",
+                                                       U"[Ann]",
+                                                       U"[ANN]",
+                                                       U"[bob]",
+                                                       U"[]",
+                                                       U"(laughs)",
+                                                       U"(note [Ann] here)",
+                                                       U"(open",
+                                                       U")",
+                                                       U"[A (x) B]",
+                                                       U",",
+                                                       U"...",
+                                                       U"don't",
+                                                       U"\u02bcok",
+                                                       U"[",
+                                                       U"]",
+                                                       U"ok",
+                                                       U"yes",
+                                                       U"no"};
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 8);
     std::u32string line;

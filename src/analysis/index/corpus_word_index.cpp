@@ -271,8 +271,7 @@ bool CorpusWordIndex::needs_compact_persistence() const
     return needs_compact_persistence_;
 }
 
-void CorpusWordIndex::set_persistence(std::optional<QString> path, std::optional<QString> signature,
-                                      bool needs_compact)
+void CorpusWordIndex::set_persistence(std::optional<QString> path, std::optional<QString> signature, bool needs_compact)
 {
     std::lock_guard<std::mutex> guard(fields_);
     persisted_path_ = std::move(path);
@@ -366,8 +365,8 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     auto work = [&](std::size_t worker) {
         try {
             for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1)) {
-                built[i].partition = file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers,
-                                                         policy, retention);
+                built[i].partition =
+                    file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers, policy, retention);
                 built[i].worker = worker;
             }
         } catch (...) {
@@ -469,7 +468,8 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     for (auto &entry : parts.candidate_files) {
         std::vector<std::uint32_t> &holding = holders[entry.first];
         if (!text_order_sorted) {
-            std::sort(holding.begin(), holding.end(), [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+            std::sort(holding.begin(), holding.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
         }
         entry.second.reserve(holding.size());
         for (const std::uint32_t text : holding) {

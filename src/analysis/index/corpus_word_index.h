@@ -300,9 +300,9 @@ private:
     std::vector<std::uint8_t> candidates_sorted_;  // by word id
 
     // Bookkeeping that lets an edit skip whole-vocabulary work when it can.
-    bool non_positive_totals_ = false;        // given totals hold a count of 0 or below
-    bool vocabulary_matches_totals_ = true;   // the vocabulary was made from these totals
-    bool totals_words_changed_ = false;       // an edit added or dropped a corpus word
+    bool non_positive_totals_ = false;       // given totals hold a count of 0 or below
+    bool vocabulary_matches_totals_ = true;  // the vocabulary was made from these totals
+    bool totals_words_changed_ = false;      // an edit added or dropped a corpus word
 };
 
 using CorpusWordIndexPtr = std::shared_ptr<CorpusWordIndex>;

@@ -141,7 +141,8 @@ CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const s
         throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
     }
     const std::unordered_set<WordId> tracked = complete_match_span_tokens_;
-    std::vector<std::int64_t> numbers = line_numbers ? std::move(*line_numbers) : default_line_numbers(source_lines.size());
+    std::vector<std::int64_t> numbers =
+        line_numbers ? std::move(*line_numbers) : default_line_numbers(source_lines.size());
     const Retention retention{retains_all_match_spans_ || !tracked.empty(), retains_source_cache_};
     FileWordPartition partition = file_word_partition(*words_, source_lines, numbers, token_policy(), retention);
 

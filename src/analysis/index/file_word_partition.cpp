@@ -145,7 +145,8 @@ public:
 
     // The entry of the token, or null; `position` is then where its entry goes.
     template <typename Units>
-    const Entry *find(const Units &units, std::size_t start, std::size_t end, std::uint64_t h, std::size_t &position) const
+    const Entry *find(const Units &units, std::size_t start, std::size_t end, std::uint64_t h,
+                      std::size_t &position) const
     {
         const std::size_t mask = slots_.size() - 1;
         for (position = h & mask;; position = (position + 1) & mask) {
@@ -273,7 +274,8 @@ FileWordPartition file_word_partition(WordTable &words, const std::vector<QStrin
                 speaker_order.push_back(speaker);
             }
             const std::uint64_t key = (std::uint64_t{speaker} << 32) | word;
-            const std::uint32_t found = work.speaker_slots.find_or_insert(key, static_cast<std::uint32_t>(table.size()));
+            const std::uint32_t found =
+                work.speaker_slots.find_or_insert(key, static_cast<std::uint32_t>(table.size()));
             if (found == absent) {
                 table.push_back({word, 1});
             } else {

@@ -99,9 +99,9 @@ QByteArray compress_blob(std::string_view bytes)
 {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     QByteArray out(static_cast<int>(size), Qt::Uninitialized);
-    const int code = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                               reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uLong>(bytes.size()),
-                               compression_level);
+    const int code =
+        compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), compression_level);
     if (code != Z_OK) {
         throw BlobError("Error " + std::to_string(code) + " while compressing data");
     }
@@ -224,14 +224,29 @@ void JsonTextWriter::integer(std::int64_t value) { text_ += std::to_string(value
 void JsonTextWriter::code_point(char32_t c)
 {
     switch (c) {
-    case U'"': text_ += "\\\""; return;
-    case U'\\': text_ += "\\\\"; return;
-    case U'\b': text_ += "\\b"; return;
-    case U'\f': text_ += "\\f"; return;
-    case U'\n': text_ += "\\n"; return;
-    case U'\r': text_ += "\\r"; return;
-    case U'\t': text_ += "\\t"; return;
-    default: break;
+    case U'"':
+        text_ += "\\\"";
+        return;
+    case U'\\':
+        text_ += "\\\\";
+        return;
+    case U'\b':
+        text_ += "\\b";
+        return;
+    case U'\f':
+        text_ += "\\f";
+        return;
+    case U'\n':
+        text_ += "\\n";
+        return;
+    case U'\r':
+        text_ += "\\r";
+        return;
+    case U'\t':
+        text_ += "\\t";
+        return;
+    default:
+        break;
     }
     if (c < 0x20) {
         static const char digits[] = "0123456789abcdef";
@@ -274,10 +289,7 @@ void JsonTextWriter::string(const QString &value)
 
 // --- JsonTextReader ---------------------------------------------------------------------
 
-void JsonTextReader::fail() const
-{
-    throw BlobError("Malformed JSON at char " + std::to_string(position_));
-}
+void JsonTextReader::fail() const { throw BlobError("Malformed JSON at char " + std::to_string(position_)); }
 
 void JsonTextReader::skip_space()
 {
@@ -395,22 +407,37 @@ std::string_view JsonTextReader::string_bytes(std::string &scratch)
         }
         const char kind = raw[++k];
         switch (kind) {
-        case '"': scratch.push_back('"'); break;
-        case '\\': scratch.push_back('\\'); break;
-        case '/': scratch.push_back('/'); break;
-        case 'b': scratch.push_back('\b'); break;
-        case 'f': scratch.push_back('\f'); break;
-        case 'n': scratch.push_back('\n'); break;
-        case 'r': scratch.push_back('\r'); break;
-        case 't': scratch.push_back('\t'); break;
+        case '"':
+            scratch.push_back('"');
+            break;
+        case '\\':
+            scratch.push_back('\\');
+            break;
+        case '/':
+            scratch.push_back('/');
+            break;
+        case 'b':
+            scratch.push_back('\b');
+            break;
+        case 'f':
+            scratch.push_back('\f');
+            break;
+        case 'n':
+            scratch.push_back('\n');
+            break;
+        case 'r':
+            scratch.push_back('\r');
+            break;
+        case 't':
+            scratch.push_back('\t');
+            break;
         case 'u': {
             char32_t unit = 0;
             if (!hex4(raw, k + 1, unit)) {
                 fail();
             }
             k += 4;
-            if (unit >= 0xD800 && unit <= 0xDBFF && k + 6 < raw.size() && raw[k + 1] == '\\' &&
-                raw[k + 2] == 'u') {
+            if (unit >= 0xD800 && unit <= 0xDBFF && k + 6 < raw.size() && raw[k + 1] == '\\' && raw[k + 2] == 'u') {
                 char32_t low = 0;
                 if (hex4(raw, k + 3, low) && low >= 0xDC00 && low <= 0xDFFF) {
                     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
@@ -422,7 +449,8 @@ std::string_view JsonTextReader::string_bytes(std::string &scratch)
             }
             break;
         }
-        default: fail();
+        default:
+            fail();
         }
     }
     return scratch;
@@ -492,8 +520,7 @@ void JsonTextReader::skip_value()
     } else {
         // A number or a bare word: the run of characters that may form one.
         const std::size_t start = position_;
-        while (position_ < text_.size() &&
-               std::strchr("+-.0123456789eEtruefalsnNaIiy", text_[position_]) != nullptr) {
+        while (position_ < text_.size() && std::strchr("+-.0123456789eEtruefalsnNaIiy", text_[position_]) != nullptr) {
             ++position_;
         }
         if (position_ == start) {
@@ -548,9 +575,6 @@ std::u32string utf8_to_u32(std::string_view bytes)
     return out;
 }
 
-QString utf8_to_qstring(std::string_view bytes)
-{
-    return qstring_from_code_points(utf8_to_u32(bytes));
-}
+QString utf8_to_qstring(std::string_view bytes) { return qstring_from_code_points(utf8_to_u32(bytes)); }
 
 }  // namespace veldran::analysis_index

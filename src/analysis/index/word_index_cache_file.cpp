@@ -359,7 +359,8 @@ bool policy_matches(const std::string &stored, const CacheKey &cache_key)
                 return false;
             }
         } else if (element.is_number_integer() || element.is_number_unsigned()) {
-            if (element.is_number_unsigned() && element.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
+            if (element.is_number_unsigned() &&
+                element.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
                 return false;
             }
             if (element.get<std::int64_t>() != value) {
@@ -460,10 +461,9 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
         database.set_user_version(VERSION);
         Transaction transaction(database);
         Statement metadata = database.prepare("INSERT INTO metadata (key, value) VALUES (?, ?)");
-        const std::pair<const char *, std::string> rows[] = {
-            {"format_version", std::to_string(VERSION)},
-            {"corpus_signature", corpus_signature.toStdString()},
-            {"policy_key", policy_text(policy_key())}};
+        const std::pair<const char *, std::string> rows[] = {{"format_version", std::to_string(VERSION)},
+                                                             {"corpus_signature", corpus_signature.toStdString()},
+                                                             {"policy_key", policy_text(policy_key())}};
         for (const auto &row : rows) {
             metadata.bind(1, row.first);
             metadata.bind(2, row.second);
@@ -471,8 +471,8 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
             metadata.reset();
         }
         const WordTable &words = *words_;
-        Statement files = database.prepare(
-            "INSERT INTO files (file_name, counts, speakers, speaker_counts) VALUES (?, ?, ?, ?)");
+        Statement files =
+            database.prepare("INSERT INTO files (file_name, counts, speakers, speaker_counts) VALUES (?, ?, ?, ?)");
         for (const QString &name : file_order_) {
             const TextCountsPtr *counts = file_counts_.get(name);
             const SpeakerCountsPtr *speaker_counts = file_speaker_counts_.get(name);
@@ -710,7 +710,8 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             record->token_positions =
                 TokenPositions(unpack_unsigned(rows.column_blob(6)), unpack_unsigned(rows.column_blob(7)));
             check_record(*record);
-            parts.source_cache.insert_or_assign(utf8_to_qstring(rows.column_text(0)), SourceRecordPtr(std::move(record)));
+            parts.source_cache.insert_or_assign(utf8_to_qstring(rows.column_text(0)),
+                                                SourceRecordPtr(std::move(record)));
         }
     }
     database.close();

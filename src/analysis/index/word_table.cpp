@@ -10,10 +10,7 @@ namespace veldran::analysis_index {
 WordTable::WordTable() : slots_(64) {}
 WordTable::~WordTable() = default;
 
-std::uint64_t WordTable::hash_of(std::u32string_view word)
-{
-    return std::hash<std::u32string_view>()(word);
-}
+std::uint64_t WordTable::hash_of(std::u32string_view word) { return std::hash<std::u32string_view>()(word); }
 
 std::size_t WordTable::find_slot(std::u32string_view word, std::uint64_t hash) const
 {

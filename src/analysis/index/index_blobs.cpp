@@ -2,6 +2,7 @@
 
 #include "analysis/text/packed_token_spans.h"
 #include "base/code_point_text.h"
+#include "base/utf8.h"
 
 #include <zlib.h>
 
@@ -17,74 +18,24 @@ constexpr int compression_level = 6;
 constexpr std::size_t limit_floor = std::size_t{4} << 20;
 constexpr std::size_t limit_ratio = 128;
 
-// Appends the UTF-8 form of a code point; false for a surrogate or a value past U+10FFFF.
+// Appends the UTF-8 form of a code point; false for a surrogate or a value past U+10FFFF,
+// which UTF-8 cannot carry.
 bool append_utf8(std::string &out, char32_t c)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            return false;
-        }
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c <= 0x10FFFF) {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
         return false;
     }
+    utf8::append(out, c);
     return true;
 }
 
-// Decodes one code point at bytes[i]; false for an invalid sequence.
+// Decodes the code point at bytes[i] and moves past it; false for invalid bytes.
 bool next_code_point(std::string_view bytes, std::size_t &i, char32_t &c)
 {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t extra = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-        ++i;
-        return true;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        c = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        c = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        c = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (i + extra >= bytes.size()) {
-        return false;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80) {
-            return false;
-        }
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return false;
-    }
-    i += extra + 1;
-    return true;
+    const std::size_t length =
+        utf8::decode_at(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), i, c);
+    i += length;
+    return length != 0;
 }
 
 }  // namespace

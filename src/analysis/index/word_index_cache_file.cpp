@@ -279,34 +279,31 @@ SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
     return speaker_counts;
 }
 
-std::vector<std::u32string> decode_strings(const QByteArray &blob)
+// A blob holding one JSON array, each element read by `read`.
+template <typename Read>
+auto decode_array(const QByteArray &blob, Read read)
 {
     const std::string text = inflate_blob(blob);
     JsonTextReader json(text);
-    std::vector<std::u32string> out;
+    std::vector<decltype(read(json))> out;
     json.expect('[');
     if (!json.empty_container(']')) {
         do {
-            out.push_back(json.string32());
+            out.push_back(read(json));
         } while (json.next_element(']'));
     }
     json.finish();
     return out;
 }
 
+std::vector<std::u32string> decode_strings(const QByteArray &blob)
+{
+    return decode_array(blob, [](JsonTextReader &json) { return json.string32(); });
+}
+
 std::vector<std::int64_t> decode_integers(const QByteArray &blob)
 {
-    const std::string text = inflate_blob(blob);
-    JsonTextReader json(text);
-    std::vector<std::int64_t> out;
-    json.expect('[');
-    if (!json.empty_container(']')) {
-        do {
-            out.push_back(json.integer());
-        } while (json.next_element(']'));
-    }
-    json.finish();
-    return out;
+    return decode_array(blob, [](JsonTextReader &json) { return json.integer(); });
 }
 
 // File names of the index by their UTF-8 bytes: names in candidate lists must be texts of

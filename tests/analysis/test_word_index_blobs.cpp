@@ -16,7 +16,11 @@ using namespace veldran::analysis_index;
 
 namespace {
 
-QByteArray inflated(const QByteArray &blob) { return QByteArray::fromStdString(inflate_blob(blob)); }
+QByteArray inflated(const QByteArray &blob)
+{
+    const InflatedBytes bytes = inflate_blob(blob);
+    return QByteArray(bytes.view().data(), static_cast<int>(bytes.size()));
+}
 
 QByteArray deflated(const QByteArray &bytes, int window_bits)
 {
@@ -102,7 +106,7 @@ private slots:
         for (std::int64_t i = 0; i < 2000000; ++i) {
             varied += std::to_string(i * 7919 % 1000003);
         }
-        QCOMPARE(inflate_blob(compress_blob(varied)), varied);
+        QCOMPARE(std::string(inflate_blob(compress_blob(varied)).view()), varied);
     }
 
     void json_blobs_data()

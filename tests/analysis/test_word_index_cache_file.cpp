@@ -28,7 +28,11 @@ namespace {
 
 const QString signature = QStringLiteral("corpus-signature-1");
 
-QByteArray inflated(const QByteArray &blob) { return QByteArray::fromStdString(inflate_blob(blob)); }
+QByteArray inflated(const QByteArray &blob)
+{
+    const InflatedBytes bytes = inflate_blob(blob);
+    return QByteArray(bytes.view().data(), static_cast<int>(bytes.size()));
+}
 
 // Every row of every table, in rowid order, as bytes.
 QStringList dump(const QString &path)

@@ -60,7 +60,7 @@ QByteArray compress_blob(std::string_view bytes)
     return out;
 }
 
-std::string inflate_blob(const QByteArray &blob)
+InflatedBytes inflate_blob(const QByteArray &blob)
 {
     const std::size_t limit = inflate_limit(static_cast<std::size_t>(blob.size()));
     z_stream stream{};
@@ -73,21 +73,28 @@ std::string inflate_blob(const QByteArray &blob)
     } end{stream};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
     stream.avail_in = static_cast<uInt>(blob.size());
-    std::string out;
-    out.resize(std::min<std::size_t>(limit, std::max<std::size_t>(64, static_cast<std::size_t>(blob.size()) * 4)));
-    std::size_t produced = 0;
+    // Pieces of growing size, joined once at the end.
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> pieces;
+    std::size_t total = 0;
+    std::size_t piece_size = std::max<std::size_t>(256, static_cast<std::size_t>(blob.size()) * 4);
     for (;;) {
-        if (produced == out.size()) {
-            if (out.size() >= limit) {
+        if (pieces.empty() || pieces.back().second == piece_size) {
+            if (total >= limit) {
                 throw BlobError("Decompressed data exceeds the size a blob of this length may have");
             }
-            out.resize(std::min(limit, out.size() * 2));
+            if (!pieces.empty()) {
+                piece_size *= 2;
+            }
+            piece_size = std::min(piece_size, limit - total);
+            pieces.emplace_back(std::unique_ptr<char[]>(new char[piece_size]), 0);
         }
-        stream.next_out = reinterpret_cast<Bytef *>(&out[produced]);
-        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, 1u << 30));
+        auto &piece = pieces.back();
+        stream.next_out = reinterpret_cast<Bytef *>(piece.first.get() + piece.second);
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(piece_size - piece.second, 1u << 30));
         const uInt before = stream.avail_out;
         const int code = inflate(&stream, Z_NO_FLUSH);
-        produced += before - stream.avail_out;
+        piece.second += before - stream.avail_out;
+        total += before - stream.avail_out;
         if (code == Z_STREAM_END) {
             break;
         }
@@ -101,8 +108,16 @@ std::string inflate_blob(const QByteArray &blob)
     if (stream.avail_in != 0) {
         throw BlobError("Data follows the end of the compressed stream");
     }
-    out.resize(produced);
-    return out;
+    if (pieces.size() == 1) {
+        return InflatedBytes(std::move(pieces.front().first), total);
+    }
+    std::unique_ptr<char[]> joined(new char[total == 0 ? 1 : total]);
+    std::size_t at = 0;
+    for (const auto &piece : pieces) {
+        std::memcpy(joined.get() + at, piece.first.get(), piece.second);
+        at += piece.second;
+    }
+    return InflatedBytes(std::move(joined), total);
 }
 
 QByteArray encode_json(const ordered_json &value)
@@ -120,7 +135,8 @@ QByteArray encode_json(const ordered_json &value)
 
 ordered_json decode_json(const QByteArray &blob)
 {
-    const std::string text = inflate_blob(blob);
+    const InflatedBytes inflated = inflate_blob(blob);
+    const std::string_view text = inflated.view();
     std::size_t i = 0;
     char32_t c = 0;
     while (i < text.size()) {
@@ -157,7 +173,8 @@ QByteArray pack_unsigned(const std::vector<std::uint32_t> &values)
 
 std::vector<std::uint32_t> unpack_unsigned(const QByteArray &blob)
 {
-    const std::string bytes = inflate_blob(blob);
+    const InflatedBytes inflated = inflate_blob(blob);
+    const std::string_view bytes = inflated.view();
     if (bytes.size() % 4 != 0) {
         throw text_processing::ValueError("bytes length not a multiple of item size");
     }

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,22 @@ VELDRAN_DECLARE_ERROR(BlobError, Error);
 std::size_t inflate_limit(std::size_t compressed_size);
 
 QByteArray compress_blob(std::string_view bytes);
+
+// Inflated bytes, held without ever being zero-filled or moved while they grow.
+class InflatedBytes {
+public:
+    InflatedBytes() = default;
+    InflatedBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+    std::string_view view() const { return std::string_view(data_.get(), size_); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
 // Inflates one whole zlib-wrapped stream (raw deflate and gzip are refused).
-std::string inflate_blob(const QByteArray &blob);
+InflatedBytes inflate_blob(const QByteArray &blob);
 
 // Any JSON value, written and read in the blob's text form.
 QByteArray encode_json(const ordered_json &value);

@@ -250,8 +250,8 @@ TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
 
 TextCountsPtr decode_counts(const QByteArray &blob, WordTable &words)
 {
-    const std::string text = inflate_blob(blob);
-    JsonTextReader json(text);
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
     TextCountsPtr counts = read_counts(json, words);
     json.finish();
     return counts;
@@ -261,8 +261,8 @@ TextCountsPtr decode_counts(const QByteArray &blob, WordTable &words)
 // alike replaces the earlier one's counts in its place.
 SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
 {
-    const std::string text = inflate_blob(blob);
-    JsonTextReader json(text);
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
     auto speaker_counts = std::make_shared<SpeakerCounts>();
     json.expect('[');
     if (!json.empty_container(']')) {
@@ -283,8 +283,8 @@ SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
 template <typename Read>
 auto decode_array(const QByteArray &blob, Read read)
 {
-    const std::string text = inflate_blob(blob);
-    JsonTextReader json(text);
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
     std::vector<decltype(read(json))> out;
     json.expect('[');
     if (!json.empty_container(']')) {
@@ -627,8 +627,8 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     }
     std::string scratch;
     if (compact) {
-        const std::string text = inflate_blob(*bundle);
-        JsonTextReader json(text);
+        const InflatedBytes text = inflate_blob(*bundle);
+        JsonTextReader json(text.view());
         CorpusCountMap totals;
         json.expect('{');
         if (!json.empty_container('}')) {
@@ -671,8 +671,8 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         Statement rows = database.prepare("SELECT token, file_names FROM candidates");
         while (rows.step()) {
             const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
-            const std::string text = inflate_blob(rows.column_blob(1));
-            JsonTextReader json(text);
+            const InflatedBytes text = inflate_blob(rows.column_blob(1));
+            JsonTextReader json(text.view());
             parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
             json.finish();
         }
@@ -695,7 +695,8 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             "token_ends FROM sources");
         while (rows.step()) {
             auto record = std::make_shared<ConcordanceSourceRecord>();
-            const std::optional<CodePointText> text = CodePointText::from_utf8(inflate_blob(rows.column_blob(1)));
+            const std::optional<CodePointText> text =
+                CodePointText::from_utf8(inflate_blob(rows.column_blob(1)).view());
             if (!text) {
                 damaged("a source text that is not UTF-8");
             }

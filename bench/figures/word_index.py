@@ -42,12 +42,22 @@ def comment_masked(text):
     return "".join(pieces)
 
 
+def split_patterns():
+    """The word patterns of the index's default policy, which splits words at apostrophes:
+    atoms joined by "-" or "." only (fast, and mark-aware), and one combining mark."""
+    _, _, mark = word_patterns()
+    fast_atom = "[^\\W_]+"
+    mark_atom = "[^\\W_](?:[^\\W_]|" + mark.pattern + ")*"
+    shape = lambda atom: re.compile(atom + "(?:[-.]" + atom + ")*")
+    return shape(fast_atom), shape(mark_atom), mark
+
+
 @figure("index_build", what="build the word index, source records kept",
         anchor="python3 masking, re.findall, casefold, Counter per text", counts=["texts", "tokens"])
 def index_build(corpus):
     """Per text: comments and speaker codes blanked, the word pattern the text needs,
     str.casefold and a collections.Counter. Decoding is not timed."""
-    fast, mark_aware, mark = word_patterns()
+    fast, mark_aware, mark = split_patterns()
     texts = read_corpus(corpus)
     watch = Stopwatch()
     counts = []

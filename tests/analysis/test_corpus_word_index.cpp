@@ -129,16 +129,26 @@ private slots:
         QTest::addColumn<bool>("speaker_counts_flag");
 
         // Two texts a (x:2 y:1) and b (y:3), candidates x:[a] y:[a,b], speakers of a: A, a.
-        QTest::newRow("plain") << 0 << false << 0 << "x:2 y:4" << "a b" << true;
-        QTest::newRow("empty spans, no candidates") << 1 << true << 0 << "" << "" << false;
-        QTest::newRow("empty spans, candidates") << 2 << false << 0 << "x:2 y:4" << "a b" << true;
-        QTest::newRow("spans for part of a token's texts") << 3 << false << 0 << "x:2 y:4" << "a b" << true;
-        QTest::newRow("token without candidates counts as complete") << 4 << true << 2 << "x:2 y:4" << "a b" << true;
-        QTest::newRow("every token complete") << 5 << true << 2 << "x:2 y:4" << "a b" << true;
-        QTest::newRow("empty corpus counts given") << 6 << false << 0 << "" << "a b" << true;
-        QTest::newRow("empty file order given") << 7 << false << 0 << "x:2 y:4" << "" << true;
-        QTest::newRow("speaker flag given false") << 8 << false << 0 << "x:2 y:4" << "a b" << false;
-        QTest::newRow("speaker flag given true, no speaker counts") << 9 << false << 0 << "" << "" << true;
+        QTest::newRow("plain") << 0 << false << 0 << "x:2 y:4"
+                               << "a b" << true;
+        QTest::newRow("empty spans, no candidates") << 1 << true << 0 << ""
+                                                    << "" << false;
+        QTest::newRow("empty spans, candidates") << 2 << false << 0 << "x:2 y:4"
+                                                 << "a b" << true;
+        QTest::newRow("spans for part of a token's texts") << 3 << false << 0 << "x:2 y:4"
+                                                           << "a b" << true;
+        QTest::newRow("token without candidates counts as complete") << 4 << true << 2 << "x:2 y:4"
+                                                                     << "a b" << true;
+        QTest::newRow("every token complete") << 5 << true << 2 << "x:2 y:4"
+                                              << "a b" << true;
+        QTest::newRow("empty corpus counts given") << 6 << false << 0 << ""
+                                                   << "a b" << true;
+        QTest::newRow("empty file order given") << 7 << false << 0 << "x:2 y:4"
+                                                << "" << true;
+        QTest::newRow("speaker flag given false") << 8 << false << 0 << "x:2 y:4"
+                                                  << "a b" << false;
+        QTest::newRow("speaker flag given true, no speaker counts") << 9 << false << 0 << ""
+                                                                    << "" << true;
     }
     void constructor_forms()
     {
@@ -161,10 +171,14 @@ private slots:
             parts.file_speaker_counts.insert_or_assign(QStringLiteral("a"), std::move(speakers));
             parts.file_speakers.insert_or_assign(QStringLiteral("a"), std::vector<std::u32string>{U"A", U"a"});
         }
-        auto span = [](std::initializer_list<std::uint32_t> values) { return std::make_shared<const SpanArray>(values); };
+        auto span = [](std::initializer_list<std::uint32_t> values) {
+            return std::make_shared<const SpanArray>(values);
+        };
         switch (form) {
         case 1:
-        case 2: parts.match_spans.emplace(); break;
+        case 2:
+            parts.match_spans.emplace();
+            break;
         case 3:
             parts.match_spans.emplace();
             (*parts.match_spans)[y].insert_or_assign(QStringLiteral("a"), span({0, 1}));
@@ -180,11 +194,20 @@ private slots:
             (*parts.match_spans)[y].insert_or_assign(QStringLiteral("a"), span({4, 5}));
             (*parts.match_spans)[y].insert_or_assign(QStringLiteral("b"), span({0, 1, 2, 3, 4, 5}));
             break;
-        case 6: parts.corpus_counts.emplace(); break;
-        case 7: parts.file_order.emplace(); break;
-        case 8: parts.has_file_speaker_counts = false; break;
-        case 9: parts.has_file_speaker_counts = true; break;
-        default: break;
+        case 6:
+            parts.corpus_counts.emplace();
+            break;
+        case 7:
+            parts.file_order.emplace();
+            break;
+        case 8:
+            parts.has_file_speaker_counts = false;
+            break;
+        case 9:
+            parts.has_file_speaker_counts = true;
+            break;
+        default:
+            break;
         }
         const CorpusWordIndex index(std::move(parts));
         QTEST(index.retains_all_match_spans(), "retains_all");
@@ -274,38 +297,80 @@ private slots:
         QTest::addColumn<QString>("speaker_counts");
         QTest::addColumn<QString>("spans");
 
-        QTest::newRow("no lines") << QString() << 0 << "" << "" << "" << "";
-        QTest::newRow("empty lines") << QStringLiteral("\n\n") << 0 << "" << "" << "" << "";
-        QTest::newRow("no speaker codes") << QStringLiteral("a b a") << 0 << "a:2 b:1" << "" << "" << "a=0,1,4,5 b=2,3";
-        QTest::newRow("same speaker in two cases")
-            << QStringLiteral("[Ann] hi [ANN] hi") << 0 << "hi:2" << "ann" << "ann{hi:2}" << "hi=6,8,15,17";
-        QTest::newRow("words before the first code")
-            << QStringLiteral("pre [B] x") << 0 << "pre:1 x:1" << "b" << "b{x:1}" << "pre=0,3 x=8,9";
-        QTest::newRow("empty code") << QStringLiteral("[] w") << 0 << "w:1" << "" << "{w:1}" << "w=3,4";
-        QTest::newRow("code followed by punctuation only")
-            << QStringLiteral("[A] x [B] ... [A] y") << 0 << "x:1 y:1" << "a|b" << "a{x:1 y:1}" << "x=4,5 y=18,19";
-        QTest::newRow("code inside a comment")
-            << QStringLiteral("[A] x (see [B] y) z") << 0 << "x:1 z:1" << "a" << "a{x:1 z:1}" << "x=4,5 z=18,19";
-        QTest::newRow("unclosed comment masks the rest")
-            << QStringLiteral("[A] x (y\n[B] z") << 0 << "x:1" << "a" << "a{x:1}" << "x=4,5";
-        QTest::newRow("bracket broken by a line feed")
-            << QStringLiteral("[A] x [B\ny] z") << 0 << "x:1 b:1 y:1 z:1" << "a" << "a{x:1 b:1 y:1 z:1}"
-            << "x=4,5 b=7,8 y=9,10 z=12,13";
+        QTest::newRow("no lines") << QString() << 0 << ""
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("empty lines") << QStringLiteral("\n\n") << 0 << ""
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("no speaker codes") << QStringLiteral("a b a") << 0 << "a:2 b:1"
+                                          << ""
+                                          << ""
+                                          << "a=0,1,4,5 b=2,3";
+        QTest::newRow("same speaker in two cases") << QStringLiteral("[Ann] hi [ANN] hi") << 0 << "hi:2"
+                                                   << "ann"
+                                                   << "ann{hi:2}"
+                                                   << "hi=6,8,15,17";
+        QTest::newRow("words before the first code") << QStringLiteral("pre [B] x") << 0 << "pre:1 x:1"
+                                                     << "b"
+                                                     << "b{x:1}"
+                                                     << "pre=0,3 x=8,9";
+        QTest::newRow("empty code") << QStringLiteral("[] w") << 0 << "w:1"
+                                    << ""
+                                    << "{w:1}"
+                                    << "w=3,4";
+        QTest::newRow("code followed by punctuation only") << QStringLiteral("[A] x [B] ... [A] y") << 0 << "x:1 y:1"
+                                                           << "a|b"
+                                                           << "a{x:1 y:1}"
+                                                           << "x=4,5 y=18,19";
+        QTest::newRow("code inside a comment") << QStringLiteral("[A] x (see [B] y) z") << 0 << "x:1 z:1"
+                                               << "a"
+                                               << "a{x:1 z:1}"
+                                               << "x=4,5 z=18,19";
+        QTest::newRow("unclosed comment masks the rest") << QStringLiteral("[A] x (y\n[B] z") << 0 << "x:1"
+                                                         << "a"
+                                                         << "a{x:1}"
+                                                         << "x=4,5";
+        QTest::newRow("bracket broken by a line feed") << QStringLiteral("[A] x [B\ny] z") << 0 << "x:1 b:1 y:1 z:1"
+                                                       << "a"
+                                                       << "a{x:1 b:1 y:1 z:1}"
+                                                       << "x=4,5 b=7,8 y=9,10 z=12,13";
         QTest::newRow("numbers dropped, alphanumeric kept")
-            << QStringLiteral("1999 3.14 \u00b2 covid19 \u00bd") << 4 << "covid19:1 \u00bd:1" << "" << ""
+            << QStringLiteral("1999 3.14 \u00b2 covid19 \u00bd") << 4 << "covid19:1 \u00bd:1"
+            << ""
+            << ""
             << "covid19=12,19 \u00bd=20,21";
-        QTest::newRow("alphanumeric dropped, numbers kept")
-            << QStringLiteral("1999 covid19") << 8 << "1999:1" << "" << "" << "1999=0,4";
-        QTest::newRow("apostrophe splits") << QStringLiteral("we're") << 0 << "we:1 re:1" << "" << "" << "we=0,2 re=3,5";
-        QTest::newRow("apostrophe kept") << QStringLiteral("we\u2019re") << 1 << "we're:1" << "" << "" << "we're=0,5";
-        QTest::newRow("case folded") << QStringLiteral("The the STRASSE Stra\u00dfe") << 0 << "the:2 strasse:2" << ""
-                                     << "" << "the=0,3,4,7 strasse=8,15,16,22";
-        QTest::newRow("case kept") << QStringLiteral("The the") << 2 << "The:1 the:1" << "" << "" << "The=0,3 the=4,7";
-        QTest::newRow("combining accent composed")
-            << QStringLiteral("cafe\u0301 caf\u00e9") << 0 << "caf\u00e9:2" << "" << "" << "caf\u00e9=0,5,6,10";
+        QTest::newRow("alphanumeric dropped, numbers kept") << QStringLiteral("1999 covid19") << 8 << "1999:1"
+                                                            << ""
+                                                            << ""
+                                                            << "1999=0,4";
+        QTest::newRow("apostrophe splits") << QStringLiteral("we're") << 0 << "we:1 re:1"
+                                           << ""
+                                           << ""
+                                           << "we=0,2 re=3,5";
+        QTest::newRow("apostrophe kept") << QStringLiteral("we\u2019re") << 1 << "we're:1"
+                                         << ""
+                                         << ""
+                                         << "we're=0,5";
+        QTest::newRow("case folded") << QStringLiteral("The the STRASSE Stra\u00dfe") << 0 << "the:2 strasse:2"
+                                     << ""
+                                     << ""
+                                     << "the=0,3,4,7 strasse=8,15,16,22";
+        QTest::newRow("case kept") << QStringLiteral("The the") << 2 << "The:1 the:1"
+                                   << ""
+                                   << ""
+                                   << "The=0,3 the=4,7";
+        QTest::newRow("combining accent composed") << QStringLiteral("cafe\u0301 caf\u00e9") << 0 << "caf\u00e9:2"
+                                                   << ""
+                                                   << ""
+                                                   << "caf\u00e9=0,5,6,10";
         QTest::newRow("offsets count code points")
-            << QStringLiteral("\U0001D49C\U0001F600 ab \U0001D49Cc") << 0 << "\U0001D49C:1 ab:1 \U0001D49Cc:1" << ""
-            << "" << "\U0001D49C=0,1 ab=3,5 \U0001D49Cc=6,8";
+            << QStringLiteral("\U0001D49C\U0001F600 ab \U0001D49Cc") << 0 << "\U0001D49C:1 ab:1 \U0001D49Cc:1"
+            << ""
+            << ""
+            << "\U0001D49C=0,1 ab=3,5 \U0001D49Cc=6,8";
     }
     void partitions()
     {
@@ -360,8 +425,8 @@ private slots:
                 WordTable words;
                 TokenPolicy policy;
                 policy.keep_apostrophe_forms = keep;
-                const FileWordPartition partition =
-                    file_word_partition(words, lines, default_line_numbers(lines.size()), policy, Retention{true, true});
+                const FileWordPartition partition = file_word_partition(
+                    words, lines, default_line_numbers(lines.size()), policy, Retention{true, true});
                 const auto reference = reference_tokens(partition.source->text, keep);
                 QCOMPARE(*partition.source->token_arrays().starts, reference.first);
                 QCOMPARE(*partition.source->token_arrays().ends, reference.second);
@@ -390,20 +455,50 @@ private slots:
         QTest::addColumn<QString>("speaker_starts");
         QTest::addColumn<QString>("speaker_names");
 
-        QTest::newRow("no lines") << QStringList() << "" << "" << "" << "";
-        QTest::newRow("one empty line") << QStringList{QString()} << "" << "0" << "" << "";
-        QTest::newRow("empty middle line") << QStringList{"a", "", "bc"} << "a\n\nbc" << "0,2,3" << "" << "";
-        QTest::newRow("code in a comment") << QStringList{"[A] hello (see [B]) [C]"} << "[A] hello (see [B]) [C]" << "0"
-                                           << "0,20" << "A|C";
-        QTest::newRow("empty code") << QStringList{"[]"} << "[]" << "0" << "0" << "";
-        QTest::newRow("doubled opening bracket") << QStringList{"[[A]"} << "[[A]" << "0" << "0" << "[A";
-        QTest::newRow("bracket over a line end") << QStringList{"x [A", "B] y"} << "x [A\nB] y" << "0,5" << "" << "";
-        QTest::newRow("unclosed comment") << QStringList{"(x [A]", "[B]"} << "(x [A]\n[B]" << "0,7" << "" << "";
-        QTest::newRow("comment inside the brackets") << QStringList{"[A (x) B]"} << "[A (x) B]" << "0" << "0"
+        QTest::newRow("no lines") << QStringList() << ""
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("one empty line") << QStringList{QString()} << ""
+                                        << "0"
+                                        << ""
+                                        << "";
+        QTest::newRow("empty middle line") << QStringList{"a", "", "bc"} << "a\n\nbc"
+                                           << "0,2,3"
+                                           << ""
+                                           << "";
+        QTest::newRow("code in a comment") << QStringList{"[A] hello (see [B]) [C]"} << "[A] hello (see [B]) [C]"
+                                           << "0"
+                                           << "0,20"
+                                           << "A|C";
+        QTest::newRow("empty code") << QStringList{"[]"} << "[]"
+                                    << "0"
+                                    << "0"
+                                    << "";
+        QTest::newRow("doubled opening bracket") << QStringList{"[[A]"} << "[[A]"
+                                                 << "0"
+                                                 << "0"
+                                                 << "[A";
+        QTest::newRow("bracket over a line end") << QStringList{"x [A", "B] y"} << "x [A\nB] y"
+                                                 << "0,5"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("unclosed comment") << QStringList{"(x [A]", "[B]"} << "(x [A]\n[B]"
+                                          << "0,7"
+                                          << ""
+                                          << "";
+        QTest::newRow("comment inside the brackets") << QStringList{"[A (x) B]"} << "[A (x) B]"
+                                                     << "0"
+                                                     << "0"
                                                      << "A     B";
-        QTest::newRow("case kept") << QStringList{"[Ann] [ANN]"} << "[Ann] [ANN]" << "0" << "0,6" << "Ann|ANN";
+        QTest::newRow("case kept") << QStringList{"[Ann] [ANN]"} << "[Ann] [ANN]"
+                                   << "0"
+                                   << "0,6"
+                                   << "Ann|ANN";
         QTest::newRow("astral characters") << QStringList{"\U0001F600[A]", "\U0001F600"} << "\U0001F600[A]\n\U0001F600"
-                                           << "0,5" << "1" << "A";
+                                           << "0,5"
+                                           << "1"
+                                           << "A";
     }
     void light_records()
     {
@@ -433,10 +528,14 @@ private slots:
     {
         QTest::addColumn<QString>("offsets");
         QTest::addColumn<QString>("pairs");
-        QTest::newRow("two pairs") << "5,9,12,20" << "(5,9) (12,20)";
-        QTest::newRow("odd element ignored") << "5,9,12" << "(5,9)";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one element") << "7" << "";
+        QTest::newRow("two pairs") << "5,9,12,20"
+                                   << "(5,9) (12,20)";
+        QTest::newRow("odd element ignored") << "5,9,12"
+                                             << "(5,9)";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one element") << "7"
+                                     << "";
     }
     void span_pairs()
     {
@@ -455,15 +554,42 @@ private slots:
         QTest::addColumn<QString>("files");
         QTest::addColumn<QString>("merged");  // file=offsets;...
 
-        QTest::newRow("interleaved") << "s:f=0,3,10,13;t:f=5,8" << "s t" << "f" << "f=0,3,5,8,10,13";
-        QTest::newRow("equal starts ordered by end") << "s:f=4,9;t:f=4,6" << "s t" << "f" << "f=4,6,4,9";
-        QTest::newRow("duplicates kept") << "s:f=1,2;t:f=1,2" << "s t" << "f" << "f=1,2,1,2";
-        QTest::newRow("absent token and file") << "s:f=1,2" << "s u" << "f g" << "f=1,2";
-        QTest::newRow("empty and one-element arrays") << "s:f=;t:f=7;s:g=3,4" << "s t" << "f g" << "g=3,4";
-        QTest::newRow("order of the selection") << "s:a=1,2;s:b=3,4" << "s" << "b a" << "b=3,4;a=1,2";
-        QTest::newRow("repeated file keeps its place") << "s:a=1,2;s:b=3,4" << "s" << "a b a" << "a=1,2;b=3,4";
-        QTest::newRow("no tokens") << "s:a=1,2" << "" << "a" << "";
-        QTest::newRow("no files") << "s:a=1,2" << "s" << "" << "";
+        QTest::newRow("interleaved") << "s:f=0,3,10,13;t:f=5,8"
+                                     << "s t"
+                                     << "f"
+                                     << "f=0,3,5,8,10,13";
+        QTest::newRow("equal starts ordered by end") << "s:f=4,9;t:f=4,6"
+                                                     << "s t"
+                                                     << "f"
+                                                     << "f=4,6,4,9";
+        QTest::newRow("duplicates kept") << "s:f=1,2;t:f=1,2"
+                                         << "s t"
+                                         << "f"
+                                         << "f=1,2,1,2";
+        QTest::newRow("absent token and file") << "s:f=1,2"
+                                               << "s u"
+                                               << "f g"
+                                               << "f=1,2";
+        QTest::newRow("empty and one-element arrays") << "s:f=;t:f=7;s:g=3,4"
+                                                      << "s t"
+                                                      << "f g"
+                                                      << "g=3,4";
+        QTest::newRow("order of the selection") << "s:a=1,2;s:b=3,4"
+                                                << "s"
+                                                << "b a"
+                                                << "b=3,4;a=1,2";
+        QTest::newRow("repeated file keeps its place") << "s:a=1,2;s:b=3,4"
+                                                       << "s"
+                                                       << "a b a"
+                                                       << "a=1,2;b=3,4";
+        QTest::newRow("no tokens") << "s:a=1,2"
+                                   << ""
+                                   << "a"
+                                   << "";
+        QTest::newRow("no files") << "s:a=1,2"
+                                  << "s"
+                                  << ""
+                                  << "";
     }
     void merge_indexed_spans()
     {
@@ -476,7 +602,8 @@ private slots:
             const QString token = entry.section(QLatin1Char(':'), 0, 0);
             const QString file = entry.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
             SpanArray array;
-            for (const QString &value : entry.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString &value :
+                 entry.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 array.push_back(value.toUInt());
             }
             indexed[words.intern(u(token))].insert_or_assign(file, std::make_shared<const SpanArray>(array));
@@ -532,7 +659,8 @@ private slots:
         SentenceCounts sentences;
         for (const QString &entry : stream.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             TokenIdSequence sentence;
-            for (const QString &id : entry.section(QLatin1Char('*'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (const QString &id :
+                 entry.section(QLatin1Char('*'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 sentence.push_back(id.toLongLong());
             }
             sentences.insert_or_assign(sentence, entry.section(QLatin1Char('*'), 1).toLongLong());
@@ -541,8 +669,8 @@ private slots:
         QVERIFY(!index.sequence_counts_for_scope(width, {"f"}));
         index.store_sequence_scope_stream(sentences, {"f"});
         QStringList calls;
-        const auto counts = index.sequence_counts_for_scope(
-            width, {"f"}, {}, {}, [&](std::int64_t position, std::int64_t total) {
+        const auto counts =
+            index.sequence_counts_for_scope(width, {"f"}, {}, {}, [&](std::int64_t position, std::int64_t total) {
                 calls << QStringLiteral("%1/%2").arg(position).arg(total);
             });
         QVERIFY(counts);

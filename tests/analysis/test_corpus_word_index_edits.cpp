@@ -24,39 +24,14 @@ using veldran::test::u;
 
 namespace {
 
-using Corpus = OrderedMap<QString, std::vector<QString>>;
-
-CorpusTable table_of(const Corpus &corpus)
-{
-    CorpusTable table;
-    for (const auto &entry : corpus) {
-        QStringList lines;
-        for (const QString &line : entry.second) {
-            lines << line;
-        }
-        table = table.appended(build_corpus_rows(entry.first, lines));
-    }
-    return table;
-}
-
-CacheKey key(bool keep_apostrophe_forms = false)
-{
-    return word_list_baseline_key(1, keep_apostrophe_forms, false, true, true, true, 1);
-}
+using test::Corpus;
 
 std::shared_ptr<CorpusWordIndex> build(const Corpus &corpus, Retention retention = Retention(), bool keep = false)
 {
-    return CorpusWordIndex::build(table_of(corpus), key(keep), retention, 2);
+    return test::build_index(corpus, retention, keep);
 }
 
-std::vector<QString> lines(std::initializer_list<const char *> items)
-{
-    std::vector<QString> out;
-    for (const char *item : items) {
-        out.push_back(QString::fromUtf8(item));
-    }
-    return out;
-}
+std::vector<QString> lines(std::initializer_list<const char *> items) { return test::line_list(items); }
 
 QString candidates_of(const CorpusWordIndex &index, const char32_t *word)
 {
@@ -164,18 +139,36 @@ private slots:
         QTest::addColumn<QString>("candidates_b");
 
         // Corpus: a = "x y", c = "x z"; candidates of x: a,c.
-        QTest::newRow("new text appended") << "b" << QStringList{"x b"} << "a,c,b" << "x:3 y:1 z:1 b:1" << "b x y z"
-                                           << "a,b,c" << "b";
-        QTest::newRow("listed text keeps its place") << "a" << QStringList{"y x"} << "a,c" << "x:2 y:1 z:1" << "x y z"
-                                                     << "a,c" << "-";
-        QTest::newRow("word leaves with its last text") << "a" << QStringList{"x"} << "a,c" << "x:2 z:1" << "x z"
-                                                        << "a,c" << "-";
-        QTest::newRow("new word appended to the totals") << "a" << QStringList{"x y w"} << "a,c" << "x:2 y:1 z:1 w:1"
-                                                         << "w x y z" << "a,c" << "-";
-        QTest::newRow("emptied text stays listed") << "a" << QStringList{"(all comment)"} << "a,c" << "x:1 z:1" << "x z"
-                                                   << "c" << "-";
-        QTest::newRow("word returning to zero keeps its place") << "a" << QStringList{"y"} << "a,c" << "x:1 y:1 z:1"
-                                                                << "x y z" << "c" << "-";
+        QTest::newRow("new text appended") << "b" << QStringList{"x b"} << "a,c,b"
+                                           << "x:3 y:1 z:1 b:1"
+                                           << "b x y z"
+                                           << "a,b,c"
+                                           << "b";
+        QTest::newRow("listed text keeps its place") << "a" << QStringList{"y x"} << "a,c"
+                                                     << "x:2 y:1 z:1"
+                                                     << "x y z"
+                                                     << "a,c"
+                                                     << "-";
+        QTest::newRow("word leaves with its last text") << "a" << QStringList{"x"} << "a,c"
+                                                        << "x:2 z:1"
+                                                        << "x z"
+                                                        << "a,c"
+                                                        << "-";
+        QTest::newRow("new word appended to the totals") << "a" << QStringList{"x y w"} << "a,c"
+                                                         << "x:2 y:1 z:1 w:1"
+                                                         << "w x y z"
+                                                         << "a,c"
+                                                         << "-";
+        QTest::newRow("emptied text stays listed") << "a" << QStringList{"(all comment)"} << "a,c"
+                                                   << "x:1 z:1"
+                                                   << "x z"
+                                                   << "c"
+                                                   << "-";
+        QTest::newRow("word returning to zero keeps its place") << "a" << QStringList{"y"} << "a,c"
+                                                                << "x:1 y:1 z:1"
+                                                                << "x y z"
+                                                                << "c"
+                                                                << "-";
     }
     void replace_file_cases()
     {
@@ -286,10 +279,22 @@ private slots:
         QTest::addColumn<QString>("candidates");
         QTest::addColumn<bool>("streams_kept");
 
-        QTest::newRow("to itself") << "b" << "b" << "b,c" << "b,c" << true;
-        QTest::newRow("unknown name") << "q" << "r" << "b,c" << "b,c" << true;
-        QTest::newRow("sorted again") << "b" << "d" << "d,c" << "c,d" << false;
-        QTest::newRow("case only is a real rename") << "b" << "B" << "B,c" << "B,c" << false;
+        QTest::newRow("to itself") << "b"
+                                   << "b"
+                                   << "b,c"
+                                   << "b,c" << true;
+        QTest::newRow("unknown name") << "q"
+                                      << "r"
+                                      << "b,c"
+                                      << "b,c" << true;
+        QTest::newRow("sorted again") << "b"
+                                      << "d"
+                                      << "d,c"
+                                      << "c,d" << false;
+        QTest::newRow("case only is a real rename") << "b"
+                                                    << "B"
+                                                    << "B,c"
+                                                    << "B,c" << false;
     }
     void rename_file_cases()
     {
@@ -337,15 +342,20 @@ private slots:
         QTest::addColumn<bool>("b_has_source");
 
         // a = "[Ann] x [Bob] y x", b = "[Ann] z".
-        QTest::newRow("case only") << "ANN" << "ann" << QStringList{"a"} << "ann|bob" << "bob{y:1 x:1} ann{x:1}"
-                                   << false << true;
-        QTest::newRow("merge onto an existing code") << "Bob" << "ann" << QStringList{"a"} << "ann"
+        QTest::newRow("case only") << "ANN"
+                                   << "ann" << QStringList{"a"} << "ann|bob"
+                                   << "bob{y:1 x:1} ann{x:1}" << false << true;
+        QTest::newRow("merge onto an existing code") << "Bob"
+                                                     << "ann" << QStringList{"a"} << "ann"
                                                      << "ann{x:2 y:1}" << false << true;
-        QTest::newRow("text without the code") << "Cy" << "Dee" << QStringList{"b"} << "ann|bob"
+        QTest::newRow("text without the code") << "Cy"
+                                               << "Dee" << QStringList{"b"} << "ann|bob"
                                                << "ann{x:1} bob{y:1 x:1}" << true << false;
-        QTest::newRow("no names") << "Ann" << "Zed" << QStringList{} << "ann|bob" << "ann{x:1} bob{y:1 x:1}" << true
-                                  << true;
-        QTest::newRow("name given twice") << "Ann" << "Zed" << QStringList{"a", "a"} << "bob|zed"
+        QTest::newRow("no names") << "Ann"
+                                  << "Zed" << QStringList{} << "ann|bob"
+                                  << "ann{x:1} bob{y:1 x:1}" << true << true;
+        QTest::newRow("name given twice") << "Ann"
+                                          << "Zed" << QStringList{"a", "a"} << "bob|zed"
                                           << "bob{y:1 x:1} zed{x:1}" << false << true;
     }
     void rename_speaker_cases()
@@ -448,9 +458,10 @@ private slots:
             for (int step = 0; step < 8; ++step) {
                 const int kind = std::uniform_int_distribution<int>(0, 3)(random);
                 std::vector<QString> names(index->file_order().begin(), index->file_order().end());
-                const QString some = names.empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0
-                                         ? QStringLiteral("t%1").arg(std::uniform_int_distribution<int>(0, 12)(random))
-                                         : names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
+                const QString some =
+                    names.empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0
+                        ? QStringLiteral("t%1").arg(std::uniform_int_distribution<int>(0, 12)(random))
+                        : names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
                 if (kind == 0) {
                     const std::vector<QString> text = test::random_lines(random, 1);
                     const auto old_counts = counts_of(some);
@@ -491,7 +502,9 @@ private slots:
                         }
                     }
                 } else {
-                    const auto pick = [&] { return codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)]; };
+                    const auto pick = [&] {
+                        return codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)];
+                    };
                     const std::u32string old_code = pick();
                     const std::u32string new_code = pick();
                     std::vector<QString> touched_names;

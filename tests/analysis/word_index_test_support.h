@@ -3,6 +3,7 @@
 // Shared by the word index tests: readable forms of the index's tables, random corpora,
 // and a comparison of two indexes by content (their word ids differ).
 
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
 
 #include "support/test_support.h"
@@ -105,8 +106,9 @@ inline std::vector<QString> describe_record(const ConcordanceSourceRecord &recor
         names << q(name);
     }
     const TokenArrays tokens = record.token_arrays();
-    return {record.text.to_qstring(), join_numbers(record.line_starts), numbers.join(QLatin1Char(',')),
-            join_numbers(record.speaker_starts), names.join(QLatin1Char('|')), join_numbers(*tokens.starts),
+    return {record.text.to_qstring(),       join_numbers(record.line_starts),
+            numbers.join(QLatin1Char(',')), join_numbers(record.speaker_starts),
+            names.join(QLatin1Char('|')),   join_numbers(*tokens.starts),
             join_numbers(*tokens.ends)};
 }
 
@@ -174,12 +176,45 @@ inline IndexContent content_of(CorpusWordIndex &index, bool corpus_order_matters
 // characters above U+FFFF.
 inline QString random_line(std::mt19937 &random)
 {
-    static const std::vector<std::u32string> pieces = {
-        U"hi", U"Hi", U"HI", U"the", U"we're", U"we\u2019re", U"co-op", U"e.g", U"1999", U"3.14", U"covid19",
-        U"\u00bd", U"\u00b2", U"stra\u00dfe", U"STRASSE", U"caf\u00e9", U"cafe\u0301", U"\u043f\u0440\u0438",
-        U"\u03ba\u03b1\u03bb\u03bf", U"\U0001D49Cx", U"x\U0001F600y", U"[Ann]", U"[ANN]", U"[bob]", U"[]",
-        U"(laughs)", U"(note [Ann] here)", U"(open", U")", U"[A (x) B]", U",", U"...", U"don't", U"\u02bcok",
-        U"[", U"]", U"ok", U"yes", U"no"};
+    static const std::vector<std::u32string> pieces = {U"hi",
+                                                       U"Hi",
+                                                       U"HI",
+                                                       U"the",
+                                                       U"we're",
+                                                       U"we\u2019re",
+                                                       U"co-op",
+                                                       U"e.g",
+                                                       U"1999",
+                                                       U"3.14",
+                                                       U"covid19",
+                                                       U"\u00bd",
+                                                       U"\u00b2",
+                                                       U"stra\u00dfe",
+                                                       U"STRASSE",
+                                                       U"caf\u00e9",
+                                                       U"cafe\u0301",
+                                                       U"\u043f\u0440\u0438",
+                                                       U"\u03ba\u03b1\u03bb\u03bf",
+                                                       U"\U0001D49Cx",
+                                                       U"x\U0001F600y",
+                                                       U"[Ann]",
+                                                       U"[ANN]",
+                                                       U"[bob]",
+                                                       U"[]",
+                                                       U"(laughs)",
+                                                       U"(note [Ann] here)",
+                                                       U"(open",
+                                                       U")",
+                                                       U"[A (x) B]",
+                                                       U",",
+                                                       U"...",
+                                                       U"don't",
+                                                       U"\u02bcok",
+                                                       U"[",
+                                                       U"]",
+                                                       U"ok",
+                                                       U"yes",
+                                                       U"no"};
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 8);
     std::u32string line;
@@ -203,6 +238,43 @@ inline std::vector<QString> random_lines(std::mt19937 &random, int minimum = 0)
         lines.push_back(random_line(random));
     }
     return lines;
+}
+
+// A corpus as text name -> lines, in corpus order.
+using Corpus = OrderedMap<QString, std::vector<QString>>;
+
+inline CorpusTable table_of(const Corpus &corpus)
+{
+    std::vector<CorpusTable::SegmentPtr> segments;
+    for (const auto &entry : corpus) {
+        QStringList lines;
+        for (const QString &line : entry.second) {
+            lines << line;
+        }
+        const CorpusTable text = build_corpus_rows(entry.first, lines);
+        segments.insert(segments.end(), text.segments().begin(), text.segments().end());
+    }
+    return CorpusTable::from_segments(std::move(segments));
+}
+
+inline CacheKey baseline_key(bool keep_apostrophe_forms = false, std::int64_t revision = 1)
+{
+    return word_list_baseline_key(revision, keep_apostrophe_forms, false, true, true, true, 1);
+}
+
+inline std::shared_ptr<CorpusWordIndex> build_index(const Corpus &corpus, Retention retention = Retention(),
+                                                    bool keep_apostrophe_forms = false)
+{
+    return CorpusWordIndex::build(table_of(corpus), baseline_key(keep_apostrophe_forms), retention, 2);
+}
+
+inline std::vector<QString> line_list(std::initializer_list<const char *> items)
+{
+    std::vector<QString> out;
+    for (const char *item : items) {
+        out.push_back(QString::fromUtf8(item));
+    }
+    return out;
 }
 
 }  // namespace veldran::test

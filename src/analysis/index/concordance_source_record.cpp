@@ -10,10 +10,7 @@ namespace veldran::analysis_index {
 
 namespace tp = text_processing;
 
-TokenPositions::TokenPositions()
-    : starts_(std::make_shared<const OffsetArray>()), ends_(starts_)
-{
-}
+TokenPositions::TokenPositions() : starts_(std::make_shared<const OffsetArray>()), ends_(starts_) {}
 
 TokenPositions::TokenPositions(OffsetArray starts, OffsetArray ends)
     : starts_(std::make_shared<const OffsetArray>(std::move(starts))),

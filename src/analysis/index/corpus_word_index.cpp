@@ -52,6 +52,7 @@ void CorpusWordIndex::install(Parts parts)
         file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
     }
     candidate_files_.clear();
+    candidates_sorted_.clear();
     candidate_files_.reserve(parts.candidate_files.size());
     for (auto &entry : parts.candidate_files) {
         candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
@@ -270,8 +271,7 @@ bool CorpusWordIndex::needs_compact_persistence() const
     return needs_compact_persistence_;
 }
 
-void CorpusWordIndex::set_persistence(std::optional<QString> path, std::optional<QString> signature,
-                                      bool needs_compact)
+void CorpusWordIndex::set_persistence(std::optional<QString> path, std::optional<QString> signature, bool needs_compact)
 {
     std::lock_guard<std::mutex> guard(fields_);
     persisted_path_ = std::move(path);
@@ -365,8 +365,8 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     auto work = [&](std::size_t worker) {
         try {
             for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1)) {
-                built[i].partition = file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers,
-                                                         policy, retention);
+                built[i].partition =
+                    file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers, policy, retention);
                 built[i].worker = worker;
             }
         } catch (...) {
@@ -468,7 +468,8 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     for (auto &entry : parts.candidate_files) {
         std::vector<std::uint32_t> &holding = holders[entry.first];
         if (!text_order_sorted) {
-            std::sort(holding.begin(), holding.end(), [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+            std::sort(holding.begin(), holding.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
         }
         entry.second.reserve(holding.size());
         for (const std::uint32_t text : holding) {
@@ -476,7 +477,9 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
         }
         std::vector<std::uint32_t>().swap(holding);
     }
-    return std::make_shared<CorpusWordIndex>(std::move(parts));
+    auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
+    index->candidates_sorted_.assign(index->words_->size(), 1);
+    return index;
 }
 
 std::size_t SequenceScopeKeyHash::operator()(const SequenceScopeKey &key) const noexcept

@@ -242,6 +242,19 @@ private:
     // Moves one text in the candidate lists of the old and new words.
     void replace_candidate_membership(const QString &file_name, const TextCounts &old_counts,
                                       const TextCounts &new_counts);
+    // Whether a word's candidate list is known to be sorted by code point without repeats
+    // (lists the index made itself are; given ones are checked when first changed).
+    bool candidates_sorted(WordId word) const
+    {
+        return word < candidates_sorted_.size() && candidates_sorted_[word] != 0;
+    }
+    void mark_candidates_sorted(WordId word, bool sorted)
+    {
+        if (word >= candidates_sorted_.size()) {
+            candidates_sorted_.resize(std::max<std::size_t>(word + 1, words_->size()), 0);
+        }
+        candidates_sorted_[word] = sorted ? 1 : 0;
+    }
     // Whether the word's posting holds every text its candidate list names.
     bool posting_covers_candidates(WordId word) const;
     void rebuild_vocabulary_if_changed();
@@ -280,10 +293,16 @@ private:
     std::optional<QString> persisted_signature_;
     bool needs_compact_persistence_ = false;
 
+    // For texts still held in the cache file: how many distinct words each has, by the
+    // candidate lists that name it, so that a partition read later is checked against it.
+    ByName<std::uint32_t> stored_word_counts_;
+
+    std::vector<std::uint8_t> candidates_sorted_;  // by word id
+
     // Bookkeeping that lets an edit skip whole-vocabulary work when it can.
-    bool non_positive_totals_ = false;        // given totals hold a count of 0 or below
-    bool vocabulary_matches_totals_ = true;   // the vocabulary was made from these totals
-    bool totals_words_changed_ = false;       // an edit added or dropped a corpus word
+    bool non_positive_totals_ = false;       // given totals hold a count of 0 or below
+    bool vocabulary_matches_totals_ = true;  // the vocabulary was made from these totals
+    bool totals_words_changed_ = false;      // an edit added or dropped a corpus word
 };
 
 using CorpusWordIndexPtr = std::shared_ptr<CorpusWordIndex>;

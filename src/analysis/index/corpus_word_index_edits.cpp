@@ -57,12 +57,39 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
     }
     std::unordered_set<WordId> done;
     done.reserve(old_counts.size() + new_counts.size());
+    const auto less = [](const QString &a, const QString &b) { return py::less(a, b); };
     auto update = [&](WordId word) {
         if (!done.insert(word).second) {
             return;
         }
+        const bool holds = now_holding.count(word) != 0;
+        const FileNamesPtr *current = candidate_files_.get(word);
+        if (current != nullptr && candidates_sorted(word)) {
+            // A sorted list without repeats changes only where the name belongs.
+            const FileNames &names = **current;
+            const auto place = std::lower_bound(names.begin(), names.end(), file_name, less);
+            const bool listed = place != names.end() && *place == file_name;
+            if (listed == holds) {
+                return;
+            }
+            FileNames changed;
+            changed.reserve(names.size() + 1);
+            changed.insert(changed.end(), names.begin(), place);
+            if (holds) {
+                changed.push_back(file_name);
+                changed.insert(changed.end(), place, names.end());
+            } else {
+                changed.insert(changed.end(), place + 1, names.end());
+            }
+            if (changed.empty()) {
+                candidate_files_.erase(word);
+            } else {
+                candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(std::move(changed)));
+            }
+            return;
+        }
         FileNames names;
-        if (const FileNamesPtr *current = candidate_files_.get(word)) {
+        if (current != nullptr) {
             names.reserve((*current)->size() + 1);
             for (const QString &name : **current) {
                 if (name != file_name) {
@@ -70,7 +97,7 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
                 }
             }
         }
-        if (now_holding.count(word) != 0) {
+        if (holds) {
             names.push_back(file_name);
         }
         if (names.empty()) {
@@ -80,6 +107,7 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
         sort_by_code_point(names);
         names.erase(std::unique(names.begin(), names.end()), names.end());
         candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(std::move(names)));
+        mark_candidates_sorted(word, true);
     };
     for (const WordCount &entry : old_counts) {
         update(entry.word);
@@ -113,7 +141,8 @@ CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const s
         throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
     }
     const std::unordered_set<WordId> tracked = complete_match_span_tokens_;
-    std::vector<std::int64_t> numbers = line_numbers ? std::move(*line_numbers) : default_line_numbers(source_lines.size());
+    std::vector<std::int64_t> numbers =
+        line_numbers ? std::move(*line_numbers) : default_line_numbers(source_lines.size());
     const Retention retention{retains_all_match_spans_ || !tracked.empty(), retains_source_cache_};
     FileWordPartition partition = file_word_partition(*words_, source_lines, numbers, token_policy(), retention);
 
@@ -243,7 +272,9 @@ CorpusWordIndex &CorpusWordIndex::rename_file(const QString &old_name, const QSt
         FileNames renamed = names;
         std::replace(renamed.begin(), renamed.end(), old_name, new_name);
         sort_by_code_point(renamed);
+        const bool unique = std::adjacent_find(renamed.begin(), renamed.end()) == renamed.end();
         entry.second = std::make_shared<const FileNames>(std::move(renamed));
+        mark_candidates_sorted(entry.first, unique);
     }
     if (match_spans_) {
         for (auto &entry : *match_spans_) {

@@ -107,9 +107,93 @@ private:
     std::size_t size_ = 0;
 };
 
+// Raw token -> what it counts as, for one text: most tokens of a text repeat, and a
+// repeated token then costs one look-up in a small table instead of normalising it and
+// finding its word in the whole index's table. Keys are the first occurrence's span in
+// the masked text, compared character by character.
+class RawTokenTable {
+public:
+    struct Entry {
+        std::uint64_t hash;
+        std::uint32_t start;
+        std::uint32_t end;
+        std::uint32_t slot;  // position in the counts, or `absent` for a token not counted
+    };
+
+    void reset(std::size_t expected)
+    {
+        std::size_t capacity = 256;
+        while (capacity < expected * 2) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, 0);
+        entries_.clear();
+    }
+
+    template <typename Units>
+    static std::uint64_t hash(const Units &units, std::size_t start, std::size_t end)
+    {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (std::size_t i = start; i < end; ++i) {
+            h = (h ^ units[i]) * 0x100000001b3ULL;
+        }
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return h;
+    }
+
+    // The entry of the token, or null; `position` is then where its entry goes.
+    template <typename Units>
+    const Entry *find(const Units &units, std::size_t start, std::size_t end, std::uint64_t h,
+                      std::size_t &position) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (position = h & mask;; position = (position + 1) & mask) {
+            const std::uint32_t number = slots_[position];
+            if (number == 0) {
+                return nullptr;
+            }
+            const Entry &entry = entries_[number - 1];
+            if (entry.hash != h || entry.end - entry.start != end - start) {
+                continue;
+            }
+            bool same = true;
+            for (std::size_t i = 0; same && i < end - start; ++i) {
+                same = units[entry.start + i] == units[start + i];
+            }
+            if (same) {
+                return &entry;
+            }
+        }
+    }
+
+    void insert(std::size_t position, const Entry &entry)
+    {
+        entries_.push_back(entry);
+        slots_[position] = static_cast<std::uint32_t>(entries_.size());
+        if (entries_.size() * 2 > slots_.size()) {
+            slots_.assign(slots_.size() * 2, 0);
+            const std::size_t mask = slots_.size() - 1;
+            for (std::size_t k = 0; k < entries_.size(); ++k) {
+                std::size_t i = entries_[k].hash & mask;
+                while (slots_[i] != 0) {
+                    i = (i + 1) & mask;
+                }
+                slots_[i] = static_cast<std::uint32_t>(k + 1);
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> slots_;  // entry number + 1, or 0 for a free slot
+    std::vector<Entry> entries_;
+};
+
 struct Scratch {
     std::vector<std::uint32_t> slot_of_word;  // word id -> position in the counts
     SlotMap speaker_slots;
+    RawTokenTable raw_tokens;
     std::u32string normalised;
 };
 
@@ -172,47 +256,80 @@ FileWordPartition file_word_partition(WordTable &words, const std::vector<QStrin
     const bool filtering = !(policy.include_numbers && policy.include_alphanumeric);
     const tp::WordPattern &pattern = tp::word_pattern(policy.keep_apostrophe_forms).pattern_for(masked);
 
+    constexpr std::uint32_t not_counted = absent;
+    work.raw_tokens.reset(text.size() / 16);
+    // Spans of the raw table are 32-bit; a larger text goes without it.
+    const bool raw_table = text.size() <= std::numeric_limits<std::uint32_t>::max();
+    // Counts one occurrence of the word at `slot` (a position in the counts).
+    auto count = [&](std::uint32_t slot, const tp::TokenMatch &token, std::uint32_t speaker) {
+        ++counts[slot].count;
+        if (retention.spans) {
+            spans[slot].push_back(static_cast<std::uint32_t>(token.start));
+            spans[slot].push_back(static_cast<std::uint32_t>(token.end));
+        }
+        if (speaker != absent) {
+            const WordId word = counts[slot].word;
+            TextCounts &table = speaker_tables[speaker];
+            if (table.empty()) {
+                speaker_order.push_back(speaker);
+            }
+            const std::uint64_t key = (std::uint64_t{speaker} << 32) | word;
+            const std::uint32_t found =
+                work.speaker_slots.find_or_insert(key, static_cast<std::uint32_t>(table.size()));
+            if (found == absent) {
+                table.push_back({word, 1});
+            } else {
+                ++table[found].count;
+            }
+        }
+    };
+    // The counts position of a token met for the first time, or not_counted.
+    auto first_meeting = [&](const tp::TokenMatch &token) -> std::uint32_t {
+        tp::normalize_token_into(masked, token, policy.preserve_case, work.normalised);
+        if (work.normalised.empty() || (filtering && !passes_number_filters(work.normalised, policy))) {
+            return not_counted;
+        }
+        const WordId word = words.intern(work.normalised);
+        if (word >= work.slot_of_word.size()) {
+            work.slot_of_word.resize(std::max<std::size_t>(word + 1, work.slot_of_word.size() * 2), absent);
+        }
+        std::uint32_t &slot = work.slot_of_word[word];
+        if (slot == absent) {
+            slot = static_cast<std::uint32_t>(counts.size());
+            counts.push_back({word, 0});
+            if (retention.spans) {
+                spans.emplace_back();
+            }
+        }
+        return slot;
+    };
     auto count_segment = [&](std::size_t start, std::size_t end, std::uint32_t speaker) {
-        pattern.for_each(
-            masked,
-            [&](const tp::TokenMatch &token) {
-                tp::normalize_token_into(masked, token, policy.preserve_case, work.normalised);
-                if (work.normalised.empty() || (filtering && !passes_number_filters(work.normalised, policy))) {
-                    return;
-                }
-                const WordId word = words.intern(work.normalised);
-                if (word >= work.slot_of_word.size()) {
-                    work.slot_of_word.resize(std::max<std::size_t>(word + 1, work.slot_of_word.size() * 2), absent);
-                }
-                std::uint32_t &slot = work.slot_of_word[word];
-                if (slot == absent) {
-                    slot = static_cast<std::uint32_t>(counts.size());
-                    counts.push_back({word, 0});
-                    if (retention.spans) {
-                        spans.emplace_back();
-                    }
-                }
-                ++counts[slot].count;
-                if (retention.spans) {
-                    spans[slot].push_back(static_cast<std::uint32_t>(token.start));
-                    spans[slot].push_back(static_cast<std::uint32_t>(token.end));
-                }
-                if (speaker != absent) {
-                    TextCounts &table = speaker_tables[speaker];
-                    if (table.empty()) {
-                        speaker_order.push_back(speaker);
-                    }
-                    const std::uint64_t key = (std::uint64_t{speaker} << 32) | word;
-                    const std::uint32_t found =
-                        work.speaker_slots.find_or_insert(key, static_cast<std::uint32_t>(table.size()));
-                    if (found == absent) {
-                        table.push_back({word, 1});
+        masked.visit([&](const auto &units) {
+            pattern.for_each_units(
+                units,
+                [&](const tp::TokenMatch &token) {
+                    std::uint32_t slot = 0;
+                    if (raw_table) {
+                        const std::uint64_t h = RawTokenTable::hash(units, token.start, token.end);
+                        std::size_t position = 0;
+                        const RawTokenTable::Entry *known =
+                            work.raw_tokens.find(units, token.start, token.end, h, position);
+                        if (known != nullptr) {
+                            slot = known->slot;
+                        } else {
+                            slot = first_meeting(token);
+                            work.raw_tokens.insert(position, {h, static_cast<std::uint32_t>(token.start),
+                                                              static_cast<std::uint32_t>(token.end), slot});
+                        }
                     } else {
-                        ++table[found].count;
+                        slot = first_meeting(token);
                     }
-                }
-            },
-            start, end);
+                    if (slot != not_counted) {
+                        count(slot, token, speaker);
+                    }
+                },
+                start, end);
+        });
     };
 
     const std::size_t prefix_end = codes.empty() ? masked.size() : codes.front().start;

@@ -6,7 +6,7 @@
 namespace veldran::analysis_index {
 
 ByName<SpanArrayPtr> merge_indexed_spans(const SpanTable &indexed, const std::vector<WordId> &tokens,
-                                                      const std::vector<QString> &selected_files)
+                                         const std::vector<QString> &selected_files)
 {
     ByName<SpanArrayPtr> combined;
     std::vector<const SpanArray *> streams;

@@ -53,6 +53,6 @@ inline SpanPairs span_pairs(const SpanArray &offsets) { return SpanPairs(offsets
 // Each input array must be in text order. The inputs are only read; the arrays of the
 // result are new.
 ByName<SpanArrayPtr> merge_indexed_spans(const SpanTable &indexed, const std::vector<WordId> &tokens,
-                                                      const std::vector<QString> &selected_files);
+                                         const std::vector<QString> &selected_files);
 
 }  // namespace veldran::analysis_index

@@ -41,11 +41,9 @@ void CorpusWordIndex::store_sequence_scope_stream(const SentenceCounts &sentence
     sequence_scope_streams_.insert_or_assign(std::move(key), std::shared_ptr<const SentenceCounts>(std::move(stream)));
 }
 
-std::optional<SentenceCounts> CorpusWordIndex::sequence_counts_for_scope(std::int64_t width,
-                                                                         const std::vector<QString> &file_names,
-                                                                         const std::vector<std::u32string> &speaker_names,
-                                                                         const CancelRequested &cancel_requested,
-                                                                         const SequenceProgress &progress) const
+std::optional<SentenceCounts> CorpusWordIndex::sequence_counts_for_scope(
+    std::int64_t width, const std::vector<QString> &file_names, const std::vector<std::u32string> &speaker_names,
+    const CancelRequested &cancel_requested, const SequenceProgress &progress) const
 {
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(1, width));
     const std::shared_ptr<const SentenceCounts> *stored =

@@ -1,13 +1,915 @@
-// Reading and writing the word index's SQLite cache file.
+// The word index's SQLite cache file: saving a whole index, loading it back (lazily in
+// the compact form), reading lazily held partitions, and compacting a legacy file.
+//
+// A cache file may have been copied, damaged or written by someone else, so reading it
+// trusts nothing: SQLite runs with its defensive settings, every blob is size-capped
+// before it is inflated, every value is checked for its shape, and the data is checked
+// against itself (candidate lists against the texts, spans against the counts and texts,
+// source offsets against their text). Anything amiss gives no index, never a wrong span.
 
 #include "analysis/index/corpus_word_index.h"
+#include "analysis/index/index_blobs.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
+
+#include "base/atomic_file.h"
+#include "base/sqlite_database.h"
+#include "base/unicode.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <unordered_map>
 
 namespace veldran::analysis_index {
 
+namespace {
+
+constexpr const char *creation_script =
+    "PRAGMA journal_mode = OFF;\n"
+    "PRAGMA synchronous = OFF;\n"
+    "CREATE TABLE metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);\n"
+    "CREATE TABLE files (file_name TEXT PRIMARY KEY, counts BLOB NOT NULL, speakers BLOB NOT NULL, "
+    "speaker_counts BLOB NOT NULL);\n"
+    "CREATE TABLE candidates (token TEXT PRIMARY KEY, file_names BLOB NOT NULL);\n"
+    "CREATE TABLE spans (token TEXT NOT NULL, file_name TEXT NOT NULL, offsets BLOB NOT NULL, "
+    "PRIMARY KEY (token, file_name));\n"
+    "CREATE TABLE sources (file_name TEXT PRIMARY KEY, source_text BLOB NOT NULL, line_starts BLOB NOT NULL, "
+    "line_numbers BLOB NOT NULL, speaker_starts BLOB NOT NULL, speaker_names BLOB NOT NULL, "
+    "token_starts BLOB NOT NULL, token_ends BLOB NOT NULL);\n";
+
+// Names per statement when partitions are read in batches, well inside SQLite's limit on
+// bound parameters.
+constexpr std::size_t partition_batch = 500;
+
+[[noreturn]] void damaged(const char *what) { throw BlobError(what); }
+
+// Opens a file for reading as untrusted input: read-only by flag, plain path, defensive.
+void open_untrusted(Database &database, const QString &path)
+{
+    database.open(path, Database::OpenMode::read_only);
+    sqlite3 *handle = database.handle();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    database.exec("PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;");
+}
+
+// --- Encoding ------------------------------------------------------------------------------
+
+void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts &counts)
+{
+    json.raw('[');
+    bool first = true;
+    for (const WordCount &entry : counts) {
+        json.raw(first ? "[" : ",[");
+        first = false;
+        json.string(words.word(entry.word));
+        json.raw(',');
+        json.integer(entry.count);
+        json.raw(']');
+    }
+    json.raw(']');
+}
+
+QByteArray counts_blob(const WordTable &words, const TextCounts *counts)
+{
+    JsonTextWriter json;
+    if (counts == nullptr) {
+        json.raw("[]");
+    } else {
+        write_counts(json, words, *counts);
+    }
+    return compress_blob(json.text());
+}
+
+QByteArray speakers_blob(const SpeakerSet *speakers)
+{
+    JsonTextWriter json;
+    json.raw('[');
+    if (speakers != nullptr) {
+        bool first = true;
+        for (const std::u32string &code : *speakers) {  // ascending by code point already
+            if (!first) {
+                json.raw(',');
+            }
+            first = false;
+            json.string(code);
+        }
+    }
+    json.raw(']');
+    return compress_blob(json.text());
+}
+
+QByteArray speaker_counts_blob(const WordTable &words, const SpeakerCounts *speaker_counts)
+{
+    JsonTextWriter json;
+    json.raw('[');
+    if (speaker_counts != nullptr) {
+        bool first = true;
+        for (const auto &entry : *speaker_counts) {
+            json.raw(first ? "[" : ",[");
+            first = false;
+            json.string(entry.first);
+            json.raw(',');
+            write_counts(json, words, *entry.second);
+            json.raw(']');
+        }
+    }
+    json.raw(']');
+    return compress_blob(json.text());
+}
+
+QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates, const CorpusCountMap &totals)
+{
+    JsonTextWriter json;
+    json.raw("{\"candidate_files\":[");
+    bool first = true;
+    for (const auto &entry : candidates) {
+        json.raw(first ? "[" : ",[");
+        first = false;
+        json.string(words.word(entry.first));
+        json.raw(",[");
+        bool first_name = true;
+        for (const QString &name : *entry.second) {
+            if (!first_name) {
+                json.raw(',');
+            }
+            first_name = false;
+            json.string(name);
+        }
+        json.raw("]]");
+    }
+    json.raw("],\"corpus_counts\":[");
+    first = true;
+    for (const auto &entry : totals) {
+        json.raw(first ? "[" : ",[");
+        first = false;
+        json.string(words.word(entry.first));
+        json.raw(',');
+        json.integer(entry.second);
+        json.raw(']');
+    }
+    json.raw("]}");
+    return compress_blob(json.text());
+}
+
+std::string policy_text(const CacheKey &policy)
+{
+    ordered_json array = ordered_json::array();
+    for (const CacheKeyValue &value : policy) {
+        if (value.kind == CacheKeyValue::Kind::boolean) {
+            array.push_back(value.truth());
+        } else {
+            array.push_back(value.value);
+        }
+    }
+    return py::dumps(array);
+}
+
+// --- Decoding ------------------------------------------------------------------------------
+
+// Builds a count map from [token, count] pairs: a repeated token keeps its first place and
+// takes the later count. Reused across calls on one thread.
+class CountsBuilder {
+public:
+    void add(WordId word, std::int64_t count)
+    {
+        if (count < 0 || count > std::numeric_limits<std::uint32_t>::max()) {
+            damaged("a count out of range");
+        }
+        if (word >= slots_.size()) {
+            slots_.resize(std::max<std::size_t>(word + 1, slots_.size() * 2), absent);
+        }
+        std::uint32_t &slot = slots_[word];
+        if (slot == absent) {
+            slot = static_cast<std::uint32_t>(counts_.size());
+            counts_.push_back({word, static_cast<std::uint32_t>(count)});
+        } else {
+            counts_[slot].count = static_cast<std::uint32_t>(count);
+        }
+    }
+    TextCountsPtr take()
+    {
+        for (const WordCount &entry : counts_) {
+            slots_[entry.word] = absent;
+        }
+        auto out = std::make_shared<const TextCounts>(std::move(counts_));
+        counts_ = TextCounts();
+        return out;
+    }
+    void reset()
+    {
+        for (const WordCount &entry : counts_) {
+            slots_[entry.word] = absent;
+        }
+        counts_.clear();
+    }
+
+private:
+    static constexpr std::uint32_t absent = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> slots_;
+    TextCounts counts_;
+};
+
+CountsBuilder &counts_builder()
+{
+    thread_local CountsBuilder builder;
+    return builder;
+}
+
+// Reads [[token, count], ...] into a count map, interning the tokens.
+TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
+{
+    CountsBuilder &builder = counts_builder();
+    builder.reset();
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        std::string scratch;
+        thread_local std::u32string token;
+        do {
+            json.expect('[');
+            utf8_into(json.string_bytes(scratch), token);
+            const WordId word = words.intern(token);
+            json.expect(',');
+            const std::int64_t count = json.integer();
+            json.expect(']');
+            builder.add(word, count);
+        } while (json.next_element(']'));
+    }
+    return builder.take();
+}
+
+TextCountsPtr decode_counts(const QByteArray &blob, WordTable &words)
+{
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
+    TextCountsPtr counts = read_counts(json, words);
+    json.finish();
+    return counts;
+}
+
+// [[code, [[token, count], ...]], ...] with codes case-folded; a later code that folds
+// alike replaces the earlier one's counts in its place.
+SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
+{
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
+    auto speaker_counts = std::make_shared<SpeakerCounts>();
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            json.expect('[');
+            std::u32string code = unicode::casefold(json.string32());
+            json.expect(',');
+            TextCountsPtr counts = read_counts(json, words);
+            json.expect(']');
+            speaker_counts->insert_or_assign(std::move(code), std::move(counts));
+        } while (json.next_element(']'));
+    }
+    json.finish();
+    return speaker_counts;
+}
+
+// A blob holding one JSON array, each element read by `read`.
+template <typename Read>
+auto decode_array(const QByteArray &blob, Read read)
+{
+    const InflatedBytes text = inflate_blob(blob);
+    JsonTextReader json(text.view());
+    std::vector<decltype(read(json))> out;
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            out.push_back(read(json));
+        } while (json.next_element(']'));
+    }
+    json.finish();
+    return out;
+}
+
+std::vector<std::u32string> decode_strings(const QByteArray &blob)
+{
+    return decode_array(blob, [](JsonTextReader &json) { return json.string32(); });
+}
+
+std::vector<std::int64_t> decode_integers(const QByteArray &blob)
+{
+    return decode_array(blob, [](JsonTextReader &json) { return json.integer(); });
+}
+
+// File names of the index by their UTF-8 bytes: names in candidate lists must be texts of
+// the index, and equal names share one QString.
+class NameLookup {
+public:
+    void add(const QString &name)
+    {
+        auto &stored = bytes_.emplace_back(name.toUtf8().toStdString());
+        names_.emplace(std::string_view(stored), name);
+    }
+    const QString &operator()(std::string_view bytes) const
+    {
+        const auto found = names_.find(bytes);
+        if (found == names_.end()) {
+            damaged("a candidate list names a text the file does not hold");
+        }
+        return found->second;
+    }
+
+private:
+    std::deque<std::string> bytes_;  // never moves what it holds
+    std::unordered_map<std::string_view, QString> names_;
+};
+
+FileNames read_names(JsonTextReader &json, const NameLookup &names, std::string &scratch)
+{
+    FileNames list;
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            list.push_back(names(json.string_bytes(scratch)));
+        } while (json.next_element(']'));
+    }
+    return list;
+}
+
+bool policy_matches(const std::string &stored, const CacheKey &cache_key)
+{
+    const ordered_json policy = py::loads(stored);
+    const CacheKey expected = policy_of(cache_key);
+    if (!policy.is_array() || policy.size() != expected.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ordered_json &element = policy[i];
+        const std::int64_t value = expected[i].value;
+        if (element.is_boolean()) {
+            if ((element.get<bool>() ? 1 : 0) != value) {
+                return false;
+            }
+        } else if (element.is_number_integer() || element.is_number_unsigned()) {
+            if (element.is_number_unsigned() &&
+                element.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
+                return false;
+            }
+            if (element.get<std::int64_t>() != value) {
+                return false;
+            }
+        } else if (element.is_number_float()) {
+            if (element.get<double>() != static_cast<double>(value)) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void check_ascending(const OffsetArray &values, std::size_t limit, bool strict)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] > limit || (i > 0 && (strict ? values[i] <= values[i - 1] : values[i] < values[i - 1]))) {
+            damaged("offsets out of order or outside their text");
+        }
+    }
+}
+
+// A stored record must describe its own text: every offset inside it and in order, lines
+// separated by line feeds, speaker codes at opening brackets, tokens within the text.
+void check_record(const ConcordanceSourceRecord &record)
+{
+    const std::size_t size = record.text.size();
+    if (record.line_starts.size() != record.line_numbers.size() ||
+        record.speaker_starts.size() != record.speaker_names.size()) {
+        damaged("record arrays of different lengths");
+    }
+    check_ascending(record.line_starts, size, true);
+    if (!record.line_starts.empty() && record.line_starts.front() != 0) {
+        damaged("the first line does not start the text");
+    }
+    for (std::size_t i = 1; i < record.line_starts.size(); ++i) {
+        if (record.text[record.line_starts[i] - 1] != U'\n') {
+            damaged("a line start that follows no line feed");
+        }
+    }
+    // The speaker codes must be exactly those of the text.
+    const CodePointText masked = text_processing::mask_parenthetical_comments(record.text);
+    const auto codes = text_processing::SPEAKER_CODE_PATTERN.find_spans(masked);
+    if (codes.size() != record.speaker_starts.size()) {
+        damaged("speaker codes that are not the text's");
+    }
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i].start != record.speaker_starts[i] ||
+            masked.to_utf32(codes[i].inner_start(), codes[i].inner_end() - codes[i].inner_start()) !=
+                record.speaker_names[i]) {
+            damaged("speaker codes that are not the text's");
+        }
+    }
+    const TokenArrays tokens = record.token_arrays();
+    if (tokens.starts->size() != tokens.ends->size()) {
+        damaged("token arrays of different lengths");
+    }
+    check_ascending(*tokens.starts, size, true);
+    for (std::size_t i = 0; i < tokens.starts->size(); ++i) {
+        const std::uint32_t start = (*tokens.starts)[i];
+        const std::uint32_t end = (*tokens.ends)[i];
+        if (end <= start || end > size || (i + 1 < tokens.starts->size() && end > (*tokens.starts)[i + 1])) {
+            damaged("a token outside its text");
+        }
+    }
+}
+
+}  // namespace
+
+// Reading and writing with access to the index's own fields.
+class WordIndexCacheFile {
+public:
+    static std::shared_ptr<CorpusWordIndex> load(const QString &source, const CacheKey &cache_key,
+                                                 const QString &corpus_signature);
+    static void check_loaded(CorpusWordIndex &index);
+};
+
+// --- Saving --------------------------------------------------------------------------------
+
+QString CorpusWordIndex::save(const QString &destination, const QString &corpus_signature)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!ensure_file_partitions(file_order_)) {
+        throw ValueError(INCOMPLETE_INDEX_MESSAGE);
+    }
+    AtomicWriteOptions options;
+    options.hidden = false;  // "<name>.<random>.tmp" beside the destination
+    options.create_folders = true;
+    AtomicFileWriter writer(destination, options);
+    writer.close_handle();
+    {
+        Database database(writer.temporary_path(), Database::OpenMode::read_write);
+        database.exec(creation_script);
+        database.set_application_id(SQLITE_APPLICATION_ID);
+        database.set_user_version(VERSION);
+        Transaction transaction(database);
+        Statement metadata = database.prepare("INSERT INTO metadata (key, value) VALUES (?, ?)");
+        const std::pair<const char *, std::string> rows[] = {{"format_version", std::to_string(VERSION)},
+                                                             {"corpus_signature", corpus_signature.toStdString()},
+                                                             {"policy_key", policy_text(policy_key())}};
+        for (const auto &row : rows) {
+            metadata.bind(1, row.first);
+            metadata.bind(2, row.second);
+            metadata.execute();
+            metadata.reset();
+        }
+        const WordTable &words = *words_;
+        Statement files =
+            database.prepare("INSERT INTO files (file_name, counts, speakers, speaker_counts) VALUES (?, ?, ?, ?)");
+        for (const QString &name : file_order_) {
+            const TextCountsPtr *counts = file_counts_.get(name);
+            const SpeakerCountsPtr *speaker_counts = file_speaker_counts_.get(name);
+            files.bind(1, name);
+            files.bind(2, counts_blob(words, counts != nullptr ? counts->get() : nullptr));
+            files.bind(3, speakers_blob(file_speakers_.get(name)));
+            files.bind(4, speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr));
+            files.execute();
+            files.reset();
+        }
+        Statement candidates = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");
+        candidates.bind(1, "");
+        candidates.bind(2, bundle_blob(words, candidate_files_, corpus_totals_->counts));
+        candidates.execute();
+        if (match_spans_) {
+            Statement spans = database.prepare("INSERT INTO spans (token, file_name, offsets) VALUES (?, ?, ?)");
+            for (const auto &entry : *match_spans_) {
+                if (complete_match_span_tokens_.count(entry.first) == 0) {
+                    continue;
+                }
+                const std::string token = utf8_of(words.word(entry.first));
+                for (const auto &file : entry.second) {
+                    spans.bind(1, token);
+                    spans.bind(2, file.first);
+                    spans.bind(3, pack_unsigned(*file.second));
+                    spans.execute();
+                    spans.reset();
+                }
+            }
+        }
+        if (!source_cache_.empty()) {
+            Statement sources = database.prepare(
+                "INSERT INTO sources (file_name, source_text, line_starts, line_numbers, speaker_starts, "
+                "speaker_names, token_starts, token_ends) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            for (const auto &entry : source_cache_) {
+                const ConcordanceSourceRecord &record = *entry.second;
+                JsonTextWriter numbers;
+                numbers.raw('[');
+                for (std::size_t i = 0; i < record.line_numbers.size(); ++i) {
+                    if (i > 0) {
+                        numbers.raw(',');
+                    }
+                    numbers.integer(record.line_numbers[i]);
+                }
+                numbers.raw(']');
+                JsonTextWriter names;
+                names.raw('[');
+                for (std::size_t i = 0; i < record.speaker_names.size(); ++i) {
+                    if (i > 0) {
+                        names.raw(',');
+                    }
+                    names.string(record.speaker_names[i]);
+                }
+                names.raw(']');
+                const TokenArrays tokens = record.token_arrays();
+                sources.bind(1, entry.first);
+                sources.bind(2, compress_blob(record.text.to_utf8()));
+                sources.bind(3, pack_unsigned(record.line_starts));
+                sources.bind(4, compress_blob(numbers.text()));
+                sources.bind(5, pack_unsigned(record.speaker_starts));
+                sources.bind(6, compress_blob(names.text()));
+                sources.bind(7, pack_unsigned(*tokens.starts));
+                sources.bind(8, pack_unsigned(*tokens.ends));
+                sources.execute();
+                sources.reset();
+            }
+        }
+        transaction.commit();
+    }
+    writer.commit();
+    set_persistence(destination, corpus_signature, false);
+    return destination;
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+std::shared_ptr<CorpusWordIndex> CorpusWordIndex::load(const QString &source, const CacheKey &cache_key,
+                                                       const QString &corpus_signature)
+{
+    if (!QFileInfo(source).isFile()) {
+        return nullptr;
+    }
+    std::shared_ptr<CorpusWordIndex> index;
+    try {
+        index = WordIndexCacheFile::load(source, cache_key, corpus_signature);
+    } catch (const Error &) {
+        return nullptr;  // damaged: no index, and the analysis scans the corpus
+    }
+    if (index) {
+        // The cache cleanup ages files by modification time: a loaded file is in use.
+        (void)::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), nullptr, 0);
+    }
+    return index;
+}
+
+std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source, const CacheKey &cache_key,
+                                                          const QString &corpus_signature)
+{
+    Database database;
+    open_untrusted(database, source);
+    if (database.application_id() != CorpusWordIndex::SQLITE_APPLICATION_ID ||
+        database.user_version() != CorpusWordIndex::VERSION) {
+        return nullptr;
+    }
+    std::unordered_map<std::string, std::string> metadata;
+    {
+        Statement rows = database.prepare("SELECT key, value FROM metadata");
+        while (rows.step()) {
+            metadata[rows.column_text(0)] = rows.column_text(1);
+        }
+    }
+    const auto signature = metadata.find("corpus_signature");
+    if (signature == metadata.end() || signature->second != corpus_signature.toStdString()) {
+        return nullptr;
+    }
+    const auto policy = metadata.find("policy_key");
+    if (!policy_matches(policy == metadata.end() ? std::string("[]") : policy->second, cache_key)) {
+        return nullptr;
+    }
+
+    CorpusWordIndex::Parts parts;
+    parts.cache_key = cache_key;
+    parts.words = std::make_shared<WordTable>();
+    WordTable &words = *parts.words;
+    std::optional<QByteArray> bundle;
+    {
+        Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+        if (row.step()) {
+            bundle = row.column_blob(0);
+        }
+    }
+    const bool compact = bundle.has_value();
+    std::vector<QString> order;
+    NameLookup names;
+    {
+        Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
+                                                  : "SELECT file_name, counts, speakers, speaker_counts FROM files "
+                                                    "ORDER BY rowid");
+        while (rows.step()) {
+            if (rows.column_type(0) != SQLITE_TEXT) {
+                damaged("a text name that is not text");
+            }
+            const QString name = utf8_to_qstring(rows.column_text(0));
+            order.push_back(name);
+            names.add(name);
+            if (compact) {
+                parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(1)));
+            } else {
+                parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), words));
+                parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(2)));
+                SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), words);
+                parts.file_speaker_counts.insert_or_assign(name, std::move(speaker_counts));
+            }
+        }
+    }
+    std::string scratch;
+    if (compact) {
+        const InflatedBytes text = inflate_blob(*bundle);
+        JsonTextReader json(text.view());
+        CorpusCountMap totals;
+        json.expect('{');
+        if (!json.empty_container('}')) {
+            do {
+                const std::u32string member = json.string32();
+                json.expect(':');
+                if (member == U"candidate_files") {
+                    parts.candidate_files.clear();
+                    json.expect('[');
+                    if (!json.empty_container(']')) {
+                        do {
+                            json.expect('[');
+                            const WordId word = words.intern(utf8_to_u32(json.string_bytes(scratch)));
+                            json.expect(',');
+                            parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
+                            json.expect(']');
+                        } while (json.next_element(']'));
+                    }
+                } else if (member == U"corpus_counts") {
+                    totals.clear();
+                    json.expect('[');
+                    if (!json.empty_container(']')) {
+                        do {
+                            json.expect('[');
+                            const WordId word = words.intern(utf8_to_u32(json.string_bytes(scratch)));
+                            json.expect(',');
+                            totals.insert_or_assign(word, json.integer());
+                            json.expect(']');
+                        } while (json.next_element(']'));
+                    }
+                } else {
+                    json.skip_value();
+                }
+            } while (json.next_element('}'));
+        }
+        json.finish();
+        parts.corpus_counts = std::move(totals);
+        parts.lazy_partition_path = source;
+    } else {
+        Statement rows = database.prepare("SELECT token, file_names FROM candidates");
+        while (rows.step()) {
+            const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
+            const InflatedBytes text = inflate_blob(rows.column_blob(1));
+            JsonTextReader json(text.view());
+            parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
+            json.finish();
+        }
+    }
+    {
+        Statement rows = database.prepare("SELECT token, file_name, offsets FROM spans");
+        while (rows.step()) {
+            if (!parts.match_spans) {
+                parts.match_spans.emplace();
+            }
+            const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
+            const QString name = utf8_to_qstring(rows.column_text(1));
+            auto offsets = std::make_shared<const SpanArray>(unpack_unsigned(rows.column_blob(2)));
+            (*parts.match_spans)[word].insert_or_assign(name, std::move(offsets));
+        }
+    }
+    {
+        Statement rows = database.prepare(
+            "SELECT file_name, source_text, line_starts, line_numbers, speaker_starts, speaker_names, token_starts, "
+            "token_ends FROM sources");
+        while (rows.step()) {
+            auto record = std::make_shared<ConcordanceSourceRecord>();
+            const std::optional<CodePointText> text =
+                CodePointText::from_utf8(inflate_blob(rows.column_blob(1)).view());
+            if (!text) {
+                damaged("a source text that is not UTF-8");
+            }
+            record->text = *text;
+            record->line_starts = unpack_unsigned(rows.column_blob(2));
+            record->line_numbers = decode_integers(rows.column_blob(3));
+            record->speaker_starts = unpack_unsigned(rows.column_blob(4));
+            record->speaker_names = decode_strings(rows.column_blob(5));
+            record->token_positions =
+                TokenPositions(unpack_unsigned(rows.column_blob(6)), unpack_unsigned(rows.column_blob(7)));
+            check_record(*record);
+            parts.source_cache.insert_or_assign(utf8_to_qstring(rows.column_text(0)),
+                                                SourceRecordPtr(std::move(record)));
+        }
+    }
+    database.close();
+
+    parts.has_file_speaker_counts = !order.empty();
+    parts.file_order = std::move(order);
+    auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
+    check_loaded(*index);
+    index->set_persistence(source, corpus_signature, !compact);
+    return index;
+}
+
+// What a file written by save always satisfies, checked before the index is handed out.
+void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
+{
+    const ByName<bool> texts = [&] {
+        ByName<bool> set;
+        for (const QString &name : index.file_order_) {
+            if (!set.try_emplace(name, true).second) {
+                damaged("a text listed twice");
+            }
+        }
+        return set;
+    }();
+    // Every corpus word has its texts and every listed word is a corpus word.
+    const CorpusCountMap &totals = index.corpus_totals_->counts;
+    if (totals.size() != index.candidate_files_.size()) {
+        damaged("candidate lists and corpus counts disagree");
+    }
+    for (const auto &entry : totals) {
+        const FileNamesPtr *holders = index.candidate_files_.get(entry.first);
+        if (entry.second <= 0 || holders == nullptr || (*holders)->empty()) {
+            damaged("candidate lists and corpus counts disagree");
+        }
+    }
+    // How many words each text holds, for checking partitions when they are read.
+    ByName<std::uint32_t> word_counts;
+    for (const auto &entry : index.candidate_files_) {
+        for (const QString &name : *entry.second) {
+            ++word_counts[name];
+        }
+    }
+    for (const auto &entry : index.file_counts_) {
+        const std::uint32_t *expected = word_counts.get(entry.first);
+        if ((expected == nullptr ? 0 : *expected) != entry.second->size()) {
+            damaged("a text's counts disagree with the candidate lists");
+        }
+        for (const WordCount &count : *entry.second) {
+            if (count.count == 0 || !index.candidate_files_.contains(count.word)) {
+                damaged("a text's counts disagree with the candidate lists");
+            }
+        }
+    }
+    index.stored_word_counts_ = std::move(word_counts);
+    // Spans lie inside their text, in order, in texts that hold the word, and a complete
+    // word's spans number its corpus count. Where the text is at hand (a source record),
+    // every span must read as its word; elsewhere each text's spans must number the word's
+    // count in that text, so those texts' counts are read now.
+    if (index.match_spans_) {
+        const bool preserve_case = index.token_policy().preserve_case;
+        ByName<std::vector<std::pair<WordId, std::size_t>>> unverified;  // text -> (word, pairs)
+        std::u32string normalised;
+        for (const auto &entry : *index.match_spans_) {
+            const FileNamesPtr *holders = index.candidate_files_.get(entry.first);
+            const std::u32string &word = index.words_->word(entry.first);
+            std::int64_t pairs = 0;
+            for (const auto &file : entry.second) {
+                if (holders == nullptr ||
+                    std::find((*holders)->begin(), (*holders)->end(), file.first) == (*holders)->end()) {
+                    damaged("spans of a text that does not hold the word");
+                }
+                const SpanArray &offsets = *file.second;
+                if (offsets.empty() || offsets.size() % 2 != 0) {
+                    damaged("a span array without whole pairs");
+                }
+                const SourceRecordPtr *record = index.source_cache_.get(file.first);
+                const std::size_t limit =
+                    record != nullptr ? (*record)->text.size() : std::numeric_limits<std::uint32_t>::max();
+                for (std::size_t i = 0; i < offsets.size(); i += 2) {
+                    if (offsets[i] >= offsets[i + 1] || offsets[i + 1] > limit ||
+                        (i > 0 && offsets[i] < offsets[i - 1])) {
+                        damaged("spans out of order or outside their text");
+                    }
+                    if (record != nullptr) {
+                        text_processing::normalize_word_into(
+                            (*record)->text.to_utf32(offsets[i], offsets[i + 1] - offsets[i]), preserve_case,
+                            normalised);
+                        if (normalised != word) {
+                            damaged("a span that does not read as its word");
+                        }
+                    }
+                }
+                if (record == nullptr) {
+                    unverified[file.first].emplace_back(entry.first, offsets.size() / 2);
+                }
+                pairs += static_cast<std::int64_t>(offsets.size() / 2);
+            }
+            if (index.complete_match_span_tokens_.count(entry.first) != 0 && pairs != totals.value(entry.first)) {
+                damaged("a complete word's spans disagree with its count");
+            }
+        }
+        std::vector<QString> names;
+        for (const auto &entry : unverified) {
+            names.push_back(entry.first);
+        }
+        if (!index.ensure_file_partitions(names)) {
+            damaged("a text's counts could not be read");
+        }
+        for (const auto &entry : unverified) {
+            std::unordered_map<WordId, std::uint32_t> counts;
+            for (const WordCount &count : *index.file_counts_.at(entry.first)) {
+                counts.emplace(count.word, count.count);
+            }
+            for (const auto &word_pairs : entry.second) {
+                const auto found = counts.find(word_pairs.first);
+                if (found == counts.end() || found->second != word_pairs.second) {
+                    damaged("a text's spans disagree with its counts");
+                }
+            }
+        }
+    }
+    for (const auto &entry : index.source_cache_) {
+        if (!texts.contains(entry.first)) {
+            damaged("a source record of a text the file does not hold");
+        }
+        // A text's speaker set is the folded codes its record lists.
+        SpeakerSet codes;
+        for (const std::u32string &name : entry.second->speaker_names) {
+            codes.push_back(unicode::casefold(name));
+        }
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        const SpeakerSet *speakers = index.file_speakers_.get(entry.first);
+        if (codes != (speakers != nullptr ? *speakers : SpeakerSet())) {
+            damaged("a text's speakers disagree with its record");
+        }
+    }
+}
+
+// --- Lazy partitions -----------------------------------------------------------------------
+
 bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_names)
 {
+    std::vector<QString> request;
     for (const QString &name : file_names) {
         if (!file_counts_.contains(name)) {
+            request.push_back(name);
+        }
+    }
+    if (request.empty()) {
+        return true;
+    }
+    if (!lazy_partition_path_ || lazy_partition_path_->isEmpty()) {
+        return false;
+    }
+    ByName<bool> loaded;
+    try {
+        Database database;
+        open_untrusted(database, *lazy_partition_path_);
+        for (std::size_t first = 0; first < request.size(); first += partition_batch) {
+            const std::size_t count = std::min(partition_batch, request.size() - first);
+            std::string sql = "SELECT file_name, counts, speaker_counts FROM files WHERE file_name IN (";
+            for (std::size_t i = 0; i < count; ++i) {
+                sql += i == 0 ? "?" : ",?";
+            }
+            sql += ")";
+            Statement rows = database.prepare(sql);
+            for (std::size_t i = 0; i < count; ++i) {
+                rows.bind(static_cast<int>(i + 1), request[first + i]);
+            }
+            while (rows.step()) {
+                const QString name = utf8_to_qstring(rows.column_text(0));
+                TextCountsPtr counts = decode_counts(rows.column_blob(1), *words_);
+                SpeakerCountsPtr speaker_counts = decode_speaker_counts(rows.column_blob(2), *words_);
+                // The partition must fit what the rest of the file says about the text.
+                const std::uint32_t *expected = stored_word_counts_.get(name);
+                if ((expected == nullptr ? 0 : *expected) != counts->size()) {
+                    return false;
+                }
+                for (const WordCount &entry : *counts) {
+                    if (entry.count == 0 || !candidate_files_.contains(entry.word)) {
+                        return false;
+                    }
+                }
+                const SpeakerSet *speakers = file_speakers_.get(name);
+                for (const auto &entry : *speaker_counts) {
+                    if (speakers == nullptr || !std::binary_search(speakers->begin(), speakers->end(), entry.first)) {
+                        return false;
+                    }
+                }
+                file_counts_.insert_or_assign(name, std::move(counts));
+                file_speaker_counts_.insert_or_assign(name, std::move(speaker_counts));
+                loaded.insert_or_assign(name, true);
+            }
+        }
+    } catch (const Error &) {
+        return false;
+    }
+    for (const QString &name : request) {
+        if (!loaded.contains(name)) {
             return false;
         }
     }
@@ -18,6 +920,52 @@ bool CorpusWordIndex::ensure_all_partitions()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return ensure_file_partitions(file_order_);
+}
+
+// --- Compaction ----------------------------------------------------------------------------
+
+bool CorpusWordIndex::compact_persistent_candidates()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const QString path = persisted_path().value_or(QString());
+    const QString signature = persisted_signature().value_or(QString());
+    if (path.isEmpty() || signature.isEmpty() || !QFileInfo(path).isFile()) {
+        return false;
+    }
+    try {
+        Database database(path, Database::OpenMode::read_write);
+        if (database.application_id() != SQLITE_APPLICATION_ID) {
+            return false;
+        }
+        std::optional<std::string> stored;
+        {
+            Statement rows = database.prepare("SELECT key, value FROM metadata");
+            while (rows.step()) {
+                if (rows.column_text(0) == "corpus_signature") {
+                    stored = rows.column_text(1);
+                }
+            }
+        }
+        if (!stored || *stored != signature.toStdString()) {
+            return false;
+        }
+        const QByteArray bundle = bundle_blob(*words_, candidate_files_, corpus_totals_->counts);
+        Transaction transaction(database);
+        database.exec("DELETE FROM candidates");
+        Statement insert = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");
+        insert.bind(1, "");
+        insert.bind(2, bundle);
+        insert.execute();
+        transaction.commit();
+    } catch (const Error &) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> fields(fields_);
+        needs_compact_persistence_ = false;
+    }
+    lazy_partition_path_ = path;
+    return true;
 }
 
 }  // namespace veldran::analysis_index

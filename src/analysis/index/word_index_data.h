@@ -92,10 +92,7 @@ struct SequenceVocabulary {
     // The word of a sequence token id.
     const std::u32string &word(std::size_t token_id) const { return words->word(vocabulary[token_id]); }
     // The sequence token id of a word id, or -1.
-    std::int64_t token_id(WordId word) const
-    {
-        return word < token_ids.size() ? token_ids[word] : -1;
-    }
+    std::int64_t token_id(WordId word) const { return word < token_ids.size() ? token_ids[word] : -1; }
 };
 using SequenceVocabularyPtr = std::shared_ptr<const SequenceVocabulary>;
 

@@ -2,21 +2,52 @@
 
 #include "analysis/text/packed_token_spans.h"
 
+#include <functional>
 #include <limits>
 
 namespace veldran::analysis_index {
 
-WordTable::WordTable() = default;
+WordTable::WordTable() : slots_(64) {}
 WordTable::~WordTable() = default;
+
+std::uint64_t WordTable::hash_of(std::u32string_view word) { return std::hash<std::u32string_view>()(word); }
+
+std::size_t WordTable::find_slot(std::u32string_view word, std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = slots_[i];
+        if (slot.id == empty || (slot.hash == static_cast<std::uint32_t>(hash >> 32) && this->word(slot.id) == word)) {
+            return i;
+        }
+    }
+}
+
+void WordTable::grow()
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot());
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.id != empty) {
+            std::size_t i = hash_of(this->word(slot.id)) & mask;
+            while (slots_[i].id != empty) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = slot;
+        }
+    }
+}
 
 WordId WordTable::intern(std::u32string_view word)
 {
-    const auto found = ids_.find(word);
-    if (found != ids_.end()) {
-        return found->second;
+    const std::uint64_t hash = hash_of(word);
+    std::size_t position = find_slot(word, hash);
+    if (slots_[position].id != empty) {
+        return slots_[position].id;
     }
     const std::size_t id = size_.load(std::memory_order_relaxed);
-    if (id >= std::numeric_limits<WordId>::max()) {
+    if (id >= std::numeric_limits<WordId>::max() - 1) {
         throw text_processing::OverflowError("too many distinct words for one word index");
     }
     const std::size_t chunk = id >> chunk_bits;
@@ -36,20 +67,23 @@ WordId WordTable::intern(std::u32string_view word)
             directories_.back()[chunk] = chunks_.back().get();
         }
     }
-    std::u32string &slot = chunks_[chunk]->words[id & (chunk_size - 1)];
-    slot.assign(word);
-    ids_.emplace(std::u32string_view(slot), static_cast<WordId>(id));
+    chunks_[chunk]->words[id & (chunk_size - 1)].assign(word);
     size_.store(id + 1, std::memory_order_release);
+    if ((id + 1) * 2 > slots_.size()) {
+        grow();
+        position = find_slot(word, hash);
+    }
+    slots_[position] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<WordId>(id)};
     return static_cast<WordId>(id);
 }
 
 std::optional<WordId> WordTable::find(std::u32string_view word) const
 {
-    const auto found = ids_.find(word);
-    if (found == ids_.end()) {
+    const Slot &slot = slots_[find_slot(word, hash_of(word))];
+    if (slot.id == empty) {
         return std::nullopt;
     }
-    return found->second;
+    return slot.id;
 }
 
 }  // namespace veldran::analysis_index

@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace veldran::analysis_index {
@@ -54,8 +53,18 @@ private:
         std::u32string words[chunk_size];
     };
 
-    // Keys are views of the words in the chunks, which never move.
-    std::unordered_map<std::u32string_view, WordId> ids_;
+    // Open addressing over (hash, id); an id of `empty` marks a free slot. A flat table
+    // keeps a lookup to one or two cache lines, which every counted token pays.
+    struct Slot {
+        std::uint32_t hash = 0;  // the hash's high half; its low bits place the slot
+        WordId id = empty;
+    };
+    static constexpr WordId empty = static_cast<WordId>(-1);
+    static std::uint64_t hash_of(std::u32string_view word);
+    std::size_t find_slot(std::u32string_view word, std::uint64_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     // Every directory ever published stays alive until the table dies, so a reader that
     // loaded an older one still reads valid chunk pointers.

@@ -1,0 +1,548 @@
+#include "analysis/index/index_blobs.h"
+
+#include "analysis/text/packed_token_spans.h"
+#include "base/code_point_text.h"
+#include "base/utf8.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace veldran::analysis_index {
+
+namespace {
+
+constexpr int compression_level = 6;
+constexpr std::size_t limit_floor = std::size_t{4} << 20;
+constexpr std::size_t limit_ratio = 128;
+
+// Appends the UTF-8 form of a code point; false for a surrogate or a value past U+10FFFF,
+// which UTF-8 cannot carry.
+bool append_utf8(std::string &out, char32_t c)
+{
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        return false;
+    }
+    utf8::append(out, c);
+    return true;
+}
+
+// Decodes the code point at bytes[i] and moves past it; false for invalid bytes.
+bool next_code_point(std::string_view bytes, std::size_t &i, char32_t &c)
+{
+    const std::size_t length =
+        utf8::decode_at(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), i, c);
+    i += length;
+    return length != 0;
+}
+
+}  // namespace
+
+std::size_t inflate_limit(std::size_t compressed_size)
+{
+    const std::size_t maximum = std::numeric_limits<std::size_t>::max() / limit_ratio;
+    return std::max(limit_floor, std::min(compressed_size, maximum) * limit_ratio);
+}
+
+QByteArray compress_blob(std::string_view bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
+    const int code =
+        compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), compression_level);
+    if (code != Z_OK) {
+        throw BlobError("Error " + std::to_string(code) + " while compressing data");
+    }
+    out.resize(static_cast<int>(size));
+    return out;
+}
+
+InflatedBytes inflate_blob(const QByteArray &blob)
+{
+    const std::size_t limit = inflate_limit(static_cast<std::size_t>(blob.size()));
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        throw BlobError("Error while preparing to decompress data");
+    }
+    struct End {
+        z_stream &stream;
+        ~End() { inflateEnd(&stream); }
+    } end{stream};
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
+    stream.avail_in = static_cast<uInt>(blob.size());
+    // Pieces of growing size, joined once at the end.
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> pieces;
+    std::size_t total = 0;
+    std::size_t piece_size = std::max<std::size_t>(256, static_cast<std::size_t>(blob.size()) * 4);
+    for (;;) {
+        if (pieces.empty() || pieces.back().second == piece_size) {
+            if (total >= limit) {
+                throw BlobError("Decompressed data exceeds the size a blob of this length may have");
+            }
+            if (!pieces.empty()) {
+                piece_size *= 2;
+            }
+            piece_size = std::min(piece_size, limit - total);
+            pieces.emplace_back(std::unique_ptr<char[]>(new char[piece_size]), 0);
+        }
+        auto &piece = pieces.back();
+        stream.next_out = reinterpret_cast<Bytef *>(piece.first.get() + piece.second);
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(piece_size - piece.second, 1u << 30));
+        const uInt before = stream.avail_out;
+        const int code = inflate(&stream, Z_NO_FLUSH);
+        piece.second += before - stream.avail_out;
+        total += before - stream.avail_out;
+        if (code == Z_STREAM_END) {
+            break;
+        }
+        if (code != Z_OK && !(code == Z_BUF_ERROR && stream.avail_out == 0)) {
+            throw BlobError("Error " + std::to_string(code) + " while decompressing data");
+        }
+        if (code == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            throw BlobError("Error -5 while decompressing data: incomplete or truncated stream");
+        }
+    }
+    if (stream.avail_in != 0) {
+        throw BlobError("Data follows the end of the compressed stream");
+    }
+    if (pieces.size() == 1) {
+        return InflatedBytes(std::move(pieces.front().first), total);
+    }
+    std::unique_ptr<char[]> joined(new char[total == 0 ? 1 : total]);
+    std::size_t at = 0;
+    for (const auto &piece : pieces) {
+        std::memcpy(joined.get() + at, piece.first.get(), piece.second);
+        at += piece.second;
+    }
+    return InflatedBytes(std::move(joined), total);
+}
+
+QByteArray encode_json(const ordered_json &value)
+{
+    py::DumpOptions options = py::DumpOptions::compact();
+    options.ensure_ascii = false;
+    std::string text;
+    try {
+        text = py::dumps(value, options);
+    } catch (const JsonError &error) {
+        throw BlobError(error.what());
+    }
+    return compress_blob(text);
+}
+
+ordered_json decode_json(const QByteArray &blob)
+{
+    const InflatedBytes inflated = inflate_blob(blob);
+    const std::string_view text = inflated.view();
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < text.size()) {
+        if (!next_code_point(text, i, c)) {
+            throw BlobError("'utf-8' codec can't decode the blob");
+        }
+    }
+    try {
+        return py::loads(text);
+    } catch (const JsonError &error) {
+        throw BlobError(error.what());
+    }
+}
+
+QByteArray pack_unsigned(const std::vector<std::int64_t> &values)
+{
+    std::vector<std::uint32_t> items;
+    items.reserve(values.size());
+    for (const std::int64_t value : values) {
+        if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+            throw text_processing::OverflowError(value < 0 ? "can't convert negative value to unsigned int"
+                                                           : "unsigned int is greater than maximum");
+        }
+        items.push_back(static_cast<std::uint32_t>(value));
+    }
+    return pack_unsigned(items);
+}
+
+QByteArray pack_unsigned(const std::vector<std::uint32_t> &values)
+{
+    static_assert(sizeof(std::uint32_t) == 4);
+    return compress_blob(std::string_view(reinterpret_cast<const char *>(values.data()), values.size() * 4));
+}
+
+std::vector<std::uint32_t> unpack_unsigned(const QByteArray &blob)
+{
+    const InflatedBytes inflated = inflate_blob(blob);
+    const std::string_view bytes = inflated.view();
+    if (bytes.size() % 4 != 0) {
+        throw text_processing::ValueError("bytes length not a multiple of item size");
+    }
+    std::vector<std::uint32_t> items(bytes.size() / 4);
+    if (!items.empty()) {
+        std::memcpy(items.data(), bytes.data(), bytes.size());
+    }
+    return items;
+}
+
+// --- JsonTextWriter ---------------------------------------------------------------------
+
+void JsonTextWriter::integer(std::int64_t value) { text_ += std::to_string(value); }
+
+void JsonTextWriter::code_point(char32_t c)
+{
+    switch (c) {
+    case U'"':
+        text_ += "\\\"";
+        return;
+    case U'\\':
+        text_ += "\\\\";
+        return;
+    case U'\b':
+        text_ += "\\b";
+        return;
+    case U'\f':
+        text_ += "\\f";
+        return;
+    case U'\n':
+        text_ += "\\n";
+        return;
+    case U'\r':
+        text_ += "\\r";
+        return;
+    case U'\t':
+        text_ += "\\t";
+        return;
+    default:
+        break;
+    }
+    if (c < 0x20) {
+        static const char digits[] = "0123456789abcdef";
+        text_ += "\\u00";
+        text_.push_back(digits[c >> 4]);
+        text_.push_back(digits[c & 0xF]);
+        return;
+    }
+    if (!append_utf8(text_, c)) {
+        throw BlobError("'utf-8' codec can't encode a surrogate");
+    }
+}
+
+void JsonTextWriter::string(std::u32string_view value)
+{
+    text_.push_back('"');
+    for (const char32_t c : value) {
+        code_point(c);
+    }
+    text_.push_back('"');
+}
+
+void JsonTextWriter::string(const QString &value)
+{
+    text_.push_back('"');
+    const int size = value.size();
+    for (int i = 0; i < size; ++i) {
+        const char16_t unit = value.at(i).unicode();
+        if (unit < 0x80) {
+            code_point(unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(value.at(i + 1).unicode())) {
+            code_point(QChar::surrogateToUcs4(unit, value.at(i + 1).unicode()));
+            ++i;
+        } else {
+            code_point(unit);
+        }
+    }
+    text_.push_back('"');
+}
+
+// --- JsonTextReader ---------------------------------------------------------------------
+
+void JsonTextReader::fail() const { throw BlobError("Malformed JSON at char " + std::to_string(position_)); }
+
+void JsonTextReader::skip_space()
+{
+    while (position_ < text_.size()) {
+        const char c = text_[position_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            break;
+        }
+        ++position_;
+    }
+}
+
+bool JsonTextReader::at(char c)
+{
+    skip_space();
+    return position_ < text_.size() && text_[position_] == c;
+}
+
+void JsonTextReader::expect(char c)
+{
+    if (!at(c)) {
+        fail();
+    }
+    ++position_;
+}
+
+bool JsonTextReader::empty_container(char closing)
+{
+    if (at(closing)) {
+        ++position_;
+        return true;
+    }
+    return false;
+}
+
+bool JsonTextReader::next_element(char closing)
+{
+    skip_space();
+    if (position_ < text_.size() && text_[position_] == ',') {
+        ++position_;
+        return true;
+    }
+    expect(closing);
+    return false;
+}
+
+namespace {
+
+// Four hexadecimal digits at text[at]; false when they are not.
+bool hex4(std::string_view text, std::size_t at, char32_t &value)
+{
+    if (at + 4 > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (std::size_t k = at; k < at + 4; ++k) {
+        const char h = text[k];
+        value <<= 4;
+        if (h >= '0' && h <= '9') {
+            value |= static_cast<char32_t>(h - '0');
+        } else if (h >= 'a' && h <= 'f') {
+            value |= static_cast<char32_t>(h - 'a' + 10);
+        } else if (h >= 'A' && h <= 'F') {
+            value |= static_cast<char32_t>(h - 'A' + 10);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view JsonTextReader::string_bytes(std::string &scratch)
+{
+    expect('"');
+    const std::size_t start = position_;
+    bool escaped = false;
+    while (position_ < text_.size()) {
+        const unsigned char c = static_cast<unsigned char>(text_[position_]);
+        if (c == '"') {
+            break;
+        }
+        if (c < 0x20) {
+            fail();
+        }
+        if (c == '\\') {
+            escaped = true;
+            position_ += 2;
+            continue;
+        }
+        ++position_;
+    }
+    if (position_ >= text_.size()) {
+        fail();
+    }
+    const std::string_view raw = text_.substr(start, position_ - start);
+    ++position_;
+    // Validate the UTF-8 of the raw bytes.
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < raw.size()) {
+        if (!next_code_point(raw, i, c)) {
+            fail();
+        }
+    }
+    if (!escaped) {
+        return raw;
+    }
+    scratch.clear();
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        if (raw[k] != '\\') {
+            scratch.push_back(raw[k]);
+            continue;
+        }
+        const char kind = raw[++k];
+        switch (kind) {
+        case '"':
+            scratch.push_back('"');
+            break;
+        case '\\':
+            scratch.push_back('\\');
+            break;
+        case '/':
+            scratch.push_back('/');
+            break;
+        case 'b':
+            scratch.push_back('\b');
+            break;
+        case 'f':
+            scratch.push_back('\f');
+            break;
+        case 'n':
+            scratch.push_back('\n');
+            break;
+        case 'r':
+            scratch.push_back('\r');
+            break;
+        case 't':
+            scratch.push_back('\t');
+            break;
+        case 'u': {
+            char32_t unit = 0;
+            if (!hex4(raw, k + 1, unit)) {
+                fail();
+            }
+            k += 4;
+            if (unit >= 0xD800 && unit <= 0xDBFF && k + 6 < raw.size() && raw[k + 1] == '\\' && raw[k + 2] == 'u') {
+                char32_t low = 0;
+                if (hex4(raw, k + 3, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    k += 6;
+                }
+            }
+            if (!append_utf8(scratch, unit)) {
+                fail();  // an unpaired surrogate
+            }
+            break;
+        }
+        default:
+            fail();
+        }
+    }
+    return scratch;
+}
+
+std::u32string JsonTextReader::string32()
+{
+    std::string scratch;
+    return utf8_to_u32(string_bytes(scratch));
+}
+
+QString JsonTextReader::qstring()
+{
+    std::string scratch;
+    return utf8_to_qstring(string_bytes(scratch));
+}
+
+std::int64_t JsonTextReader::integer()
+{
+    skip_space();
+    const std::size_t start = position_;
+    if (position_ < text_.size() && text_[position_] == '-') {
+        ++position_;
+    }
+    const std::size_t digits = position_;
+    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+        ++position_;
+    }
+    const std::size_t count = position_ - digits;
+    if (count == 0 || count > 18 || (count > 1 && text_[digits] == '0')) {
+        fail();
+    }
+    if (position_ < text_.size() && (text_[position_] == '.' || text_[position_] == 'e' || text_[position_] == 'E')) {
+        fail();  // a count is an integer
+    }
+    std::int64_t value = 0;
+    for (std::size_t k = digits; k < position_; ++k) {
+        value = value * 10 + (text_[k] - '0');
+    }
+    return text_[start] == '-' ? -value : value;
+}
+
+void JsonTextReader::skip_value()
+{
+    skip_space();
+    if (position_ >= text_.size()) {
+        fail();
+    }
+    const char c = text_[position_];
+    if (c == '"') {
+        std::string scratch;
+        string_bytes(scratch);
+    } else if (c == '[' || c == '{') {
+        const char closing = c == '[' ? ']' : '}';
+        ++position_;
+        if (empty_container(closing)) {
+            return;
+        }
+        do {
+            if (closing == '}') {
+                std::string scratch;
+                string_bytes(scratch);
+                expect(':');
+            }
+            skip_value();
+        } while (next_element(closing));
+    } else {
+        // A number or a bare word: the run of characters that may form one.
+        const std::size_t start = position_;
+        while (position_ < text_.size() && std::strchr("+-.0123456789eEtruefalsnNaIiy", text_[position_]) != nullptr) {
+            ++position_;
+        }
+        if (position_ == start) {
+            fail();
+        }
+        try {
+            (void)py::loads(text_.substr(start, position_ - start));
+        } catch (const JsonError &) {
+            fail();
+        }
+    }
+}
+
+void JsonTextReader::finish()
+{
+    skip_space();
+    if (position_ != text_.size()) {
+        fail();
+    }
+}
+
+std::string utf8_of(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : text) {
+        if (!append_utf8(out, c)) {
+            throw BlobError("'utf-8' codec can't encode a surrogate");
+        }
+    }
+    return out;
+}
+
+void utf8_into(std::string_view bytes, std::u32string &out)
+{
+    out.clear();
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < bytes.size()) {
+        if (!next_code_point(bytes, i, c)) {
+            throw BlobError("'utf-8' codec can't decode the text");
+        }
+        out.push_back(c);
+    }
+}
+
+std::u32string utf8_to_u32(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    utf8_into(bytes, out);
+    return out;
+}
+
+QString utf8_to_qstring(std::string_view bytes) { return qstring_from_code_points(utf8_to_u32(bytes)); }
+
+}  // namespace veldran::analysis_index

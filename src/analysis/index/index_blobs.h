@@ -1,0 +1,123 @@
+#pragma once
+
+// The two encodings of every blob in the word index cache file, and the JSON text they
+// carry:
+// - a compressed JSON blob: one JSON value as compact UTF-8 text (no whitespace, member
+//   order kept, non-ASCII written raw, NaN and Infinity as bare words), zlib level 6;
+// - a packed unsigned array: unsigned 32-bit items, 4 native (little-endian) bytes each,
+//   zlib level 6; the empty array is the stream of zero bytes.
+//
+// A cache file is input the program did not necessarily write, so inflating is capped: a
+// blob may inflate to at most inflate_limit() of its size, and a few kilobytes can never
+// become gigabytes. Every failure to decode is a BlobError (or the ValueError and
+// OverflowError the arrays use), which the readers of the file turn into "no index".
+
+#include "analysis/index/word_table.h"
+#include "base/error.h"
+#include "base/python_json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran::analysis_index {
+
+// A blob that is not what it should be: not one complete zlib stream, too large once
+// inflated, not UTF-8, not JSON, or not of the expected shape.
+VELDRAN_DECLARE_ERROR(BlobError, Error);
+
+// The most bytes a blob of this size may inflate to.
+std::size_t inflate_limit(std::size_t compressed_size);
+
+QByteArray compress_blob(std::string_view bytes);
+
+// Inflated bytes, held without ever being zero-filled or moved while they grow.
+class InflatedBytes {
+public:
+    InflatedBytes() = default;
+    InflatedBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+    std::string_view view() const { return std::string_view(data_.get(), size_); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// Inflates one whole zlib-wrapped stream (raw deflate and gzip are refused).
+InflatedBytes inflate_blob(const QByteArray &blob);
+
+// Any JSON value, written and read in the blob's text form.
+QByteArray encode_json(const ordered_json &value);
+ordered_json decode_json(const QByteArray &blob);
+
+// OverflowError for an item outside 0..4294967295.
+QByteArray pack_unsigned(const std::vector<std::int64_t> &values);
+QByteArray pack_unsigned(const std::vector<std::uint32_t> &values);
+// ValueError when the inflated length is not a multiple of 4.
+std::vector<std::uint32_t> unpack_unsigned(const QByteArray &blob);
+
+// Compact JSON text written straight from the index's own types, for the large blobs.
+class JsonTextWriter {
+public:
+    std::string &text() { return text_; }
+    void raw(char c) { text_.push_back(c); }
+    void raw(std::string_view s) { text_.append(s); }
+    void integer(std::int64_t value);
+    // Throws BlobError for an unpaired surrogate, which UTF-8 cannot carry.
+    void string(std::u32string_view value);
+    void string(const QString &value);
+
+private:
+    void code_point(char32_t c);
+    std::string text_;
+};
+
+// A strict reader of compact or spaced JSON text, for the shapes the index writes: arrays,
+// objects, strings and integers. Every deviation is a BlobError.
+class JsonTextReader {
+public:
+    explicit JsonTextReader(std::string_view text) : text_(text) {}
+
+    // Whether the next value is of this kind (after white space).
+    bool at(char c);
+    void expect(char c);
+    // After an element: true when another one follows (a comma was read), false at the
+    // closing bracket (which is read).
+    bool next_element(char closing);
+    // True when the array or object that was just opened is empty (the closing read).
+    bool empty_container(char closing);
+    std::u32string string32();
+    QString qstring();
+    // The raw UTF-8 bytes of a string without escapes, or the decoded UTF-8 of one with
+    // escapes (kept in `scratch`).
+    std::string_view string_bytes(std::string &scratch);
+    std::int64_t integer();
+    // Reads and drops one value of any kind.
+    void skip_value();
+    // Nothing but white space is left.
+    void finish();
+
+private:
+    void skip_space();
+    [[noreturn]] void fail() const;
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+// Code points to UTF-8; BlobError for a surrogate.
+std::string utf8_of(std::u32string_view text);
+// Strict UTF-8 to code points; BlobError for invalid bytes.
+std::u32string utf8_to_u32(std::string_view bytes);
+// The same into a caller's buffer, whose capacity is reused.
+void utf8_into(std::string_view bytes, std::u32string &out);
+QString utf8_to_qstring(std::string_view bytes);
+
+}  // namespace veldran::analysis_index

@@ -1,0 +1,190 @@
+// The blob encodings of the word index cache file: compressed JSON and packed unsigned
+// arrays, byte for byte, and their refusal of damaged input.
+
+#include "analysis/index/index_blobs.h"
+
+#include "analysis/text/packed_token_spans.h"
+
+#include <QtTest>
+
+#include <zlib.h>
+
+#include <cmath>
+
+using namespace veldran;
+using namespace veldran::analysis_index;
+
+namespace {
+
+QByteArray inflated(const QByteArray &blob)
+{
+    const InflatedBytes bytes = inflate_blob(blob);
+    return QByteArray(bytes.view().data(), static_cast<int>(bytes.size()));
+}
+
+QByteArray deflated(const QByteArray &bytes, int window_bits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+}  // namespace
+
+class WordIndexBlobsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void packed_arrays_data()
+    {
+        QTest::addColumn<QVector<qint64>>("values");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two items") << QVector<qint64>{1, 2} << QByteArray::fromHex("0100000002000000");
+        QTest::newRow("bounds") << QVector<qint64>{0, 4294967295} << QByteArray::fromHex("00000000ffffffff");
+        QTest::newRow("empty") << QVector<qint64>{} << QByteArray();
+    }
+    void packed_arrays()
+    {
+        QFETCH(QVector<qint64>, values);
+        QFETCH(QByteArray, bytes);
+        const std::vector<std::int64_t> items(values.begin(), values.end());
+        const QByteArray blob = pack_unsigned(items);
+        QVERIFY(!blob.isEmpty());  // even the empty array is a stream
+        QCOMPARE(inflated(blob), bytes);
+        const std::vector<std::uint32_t> back = unpack_unsigned(blob);
+        QCOMPARE(std::vector<std::int64_t>(back.begin(), back.end()), items);
+        // The same bytes as zlib's level 6.
+        QCOMPARE(blob, compress_blob(bytes.toStdString()));
+    }
+
+    void packing_refuses_out_of_range()
+    {
+        QVERIFY_EXCEPTION_THROWN(pack_unsigned(std::vector<std::int64_t>{4294967296}), text_processing::OverflowError);
+        QVERIFY_EXCEPTION_THROWN(pack_unsigned(std::vector<std::int64_t>{-1}), text_processing::OverflowError);
+    }
+
+    void unpacking_refuses_damage_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<bool>("length_error");
+        QTest::newRow("six inflated bytes") << compress_blob("abcdef") << true;
+        QTest::newRow("seven inflated bytes") << compress_blob("abcdefg") << true;
+        QTest::newRow("empty blob") << QByteArray() << false;
+        QTest::newRow("truncated") << compress_blob("abcdefgh").left(6) << false;
+        QTest::newRow("raw deflate") << deflated("abcd", -15) << false;
+        QTest::newRow("gzip") << deflated("abcd", 31) << false;
+        QTest::newRow("trailing bytes") << compress_blob("abcd") + "x" << false;
+    }
+    void unpacking_refuses_damage()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(bool, length_error);
+        if (length_error) {
+            QVERIFY_EXCEPTION_THROWN(unpack_unsigned(blob), text_processing::ValueError);
+        } else {
+            QVERIFY_EXCEPTION_THROWN(unpack_unsigned(blob), BlobError);
+        }
+    }
+
+    void deflate_bomb_refused()
+    {
+        // 16 MiB of zeros compress to about 16 KiB, which may inflate to 4 MiB at most.
+        const std::string zeros(std::size_t{16} << 20, '\0');
+        const QByteArray bomb = compress_blob(zeros);
+        QVERIFY(static_cast<std::size_t>(bomb.size()) * 128 < zeros.size());
+        QVERIFY_EXCEPTION_THROWN(inflate_blob(bomb), BlobError);
+        QVERIFY_EXCEPTION_THROWN(decode_json(bomb), BlobError);
+        // A large blob that is not a bomb inflates.
+        std::string varied;
+        for (std::int64_t i = 0; i < 2000000; ++i) {
+            varied += std::to_string(i * 7919 % 1000003);
+        }
+        QCOMPARE(std::string(inflate_blob(compress_blob(varied)).view()), varied);
+    }
+
+    void json_blobs_data()
+    {
+        QTest::addColumn<QByteArray>("json");  // a value, as compact text
+        QTest::newRow("integers") << QByteArray("[1,2]");
+        QTest::newRow("text kept raw") << QByteArray("[\"caf\xc3\xa9\",\"\xf0\x9f\x98\x80\"]");
+        QTest::newRow("member order") << QByteArray("{\"z\":1,\"a\":[true,false,null]}");
+        QTest::newRow("escapes") << QByteArray("[\"a\\\"b\\\\c\\n\\u0001/\x7f\"]");
+        QTest::newRow("floats") << QByteArray("[3.0,1e-05,1e+16,-0.5]");
+        QTest::newRow("non-finite") << QByteArray("[NaN,Infinity,-Infinity]");
+    }
+    void json_blobs()
+    {
+        QFETCH(QByteArray, json);
+        const ordered_json value = py::loads(json.toStdString());
+        const QByteArray blob = encode_json(value);
+        QCOMPARE(inflated(blob), json);
+        const ordered_json back = decode_json(blob);
+        QCOMPARE(QByteArray::fromStdString(py::dumps(back,
+                                                     [] {
+                                                         py::DumpOptions options = py::DumpOptions::compact();
+                                                         options.ensure_ascii = false;
+                                                         return options;
+                                                     }())),
+                 json);
+        if (json.startsWith("[NaN")) {
+            QVERIFY(std::isnan(back[0].get<double>()));
+        }
+    }
+
+    void json_decoding_refuses_damage_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::newRow("empty blob") << QByteArray();
+        QTest::newRow("not UTF-8") << compress_blob("[\"\xff\"]");
+        QTest::newRow("not JSON") << compress_blob("[1,");
+        QTest::newRow("two values") << compress_blob("[1][2]");
+        QTest::newRow("byte order mark") << compress_blob("\xef\xbb\xbf[1]");
+    }
+    void json_decoding_refuses_damage()
+    {
+        QFETCH(QByteArray, blob);
+        QVERIFY_EXCEPTION_THROWN(decode_json(blob), BlobError);
+    }
+
+    void json_text_writer_and_reader()
+    {
+        JsonTextWriter writer;
+        writer.raw('[');
+        writer.string(std::u32string(U"a\"\\\n\u0001\u00e9\U0001F600"));
+        writer.raw(',');
+        writer.string(QStringLiteral("x\U0001F600"));
+        writer.raw(',');
+        writer.integer(-42);
+        writer.raw(']');
+        QCOMPARE(QByteArray::fromStdString(writer.text()),
+                 QByteArray("[\"a\\\"\\\\\\n\\u0001\xc3\xa9\xf0\x9f\x98\x80\",\"x\xf0\x9f\x98\x80\",-42]"));
+        JsonTextReader reader(writer.text());
+        reader.expect('[');
+        QCOMPARE(reader.string32(), std::u32string(U"a\"\\\n\u0001\u00e9\U0001F600"));
+        QVERIFY(reader.next_element(']'));
+        QCOMPARE(reader.qstring(), QStringLiteral("x\U0001F600"));
+        QVERIFY(reader.next_element(']'));
+        QCOMPARE(reader.integer(), std::int64_t{-42});
+        QVERIFY(!reader.next_element(']'));
+        reader.finish();
+        // An unpaired surrogate cannot be written as UTF-8.
+        JsonTextWriter lone;
+        QVERIFY_EXCEPTION_THROWN(lone.string(QString(QChar(0xD800))), BlobError);
+        // Escaped pairs read back as one character; a count must be an integer.
+        JsonTextReader pair("[\"\\ud83d\\ude00\", 1.5]");
+        pair.expect('[');
+        QCOMPARE(pair.string32(), std::u32string(U"\U0001F600"));
+        pair.expect(',');
+        QVERIFY_EXCEPTION_THROWN(pair.integer(), BlobError);
+    }
+};
+
+QTEST_GUILESS_MAIN(WordIndexBlobsTest)
+#include "test_word_index_blobs.moc"

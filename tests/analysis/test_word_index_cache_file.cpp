@@ -1,0 +1,485 @@
+// The word index cache file: its layout, saving, loading (lazily and eagerly, compact and
+// legacy), the refusal of stale and damaged files, lazy partitions and compaction.
+
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/index_blobs.h"
+
+#include "base/sqlite_database.h"
+
+#include "word_index_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace veldran;
+using namespace veldran::analysis_index;
+using test::build_index;
+using test::content_of;
+using test::Corpus;
+using test::IndexContent;
+using test::line_list;
+
+namespace {
+
+const QString signature = QStringLiteral("corpus-signature-1");
+
+QByteArray inflated(const QByteArray &blob)
+{
+    const InflatedBytes bytes = inflate_blob(blob);
+    return QByteArray(bytes.view().data(), static_cast<int>(bytes.size()));
+}
+
+// Every row of every table, in rowid order, as bytes.
+QStringList dump(const QString &path)
+{
+    Database database(path, Database::OpenMode::read_only);
+    QStringList rows;
+    for (const char *table : {"metadata", "files", "candidates", "spans", "sources"}) {
+        Statement statement = database.prepare(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        while (statement.step()) {
+            QStringList cells{QString::fromLatin1(table)};
+            for (int column = 0; column < statement.column_count(); ++column) {
+                cells << QString::fromLatin1(statement.column_blob(column).toHex());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+void exec(const QString &path, const std::string &sql)
+{
+    Database database(path, Database::OpenMode::read_write);
+    database.exec(sql);
+}
+
+Corpus sample_corpus()
+{
+    Corpus corpus;
+    corpus.insert_or_assign("b.txt",
+                            line_list({"[Ann] we're here (laughs) [b] x", "[ANN] caf\xc3\xa9 \xf0\x9f\x98\x80x"}));
+    corpus.insert_or_assign("a.txt", line_list({"[Bob] x y x", "", "1999 covid19"}));
+    corpus.insert_or_assign("c.txt", line_list({"no speaker here x"}));
+    return corpus;
+}
+
+// A compact file rewritten in the legacy form: one candidate row per word.
+void make_legacy(const QString &path, const CorpusWordIndex &index)
+{
+    Database database(path, Database::OpenMode::read_write);
+    Transaction transaction(database);
+    database.exec("DELETE FROM candidates");
+    Statement insert = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");
+    for (const auto &entry : index.candidate_files()) {
+        ordered_json names = ordered_json::array();
+        for (const QString &name : *entry.second) {
+            names.push_back(name.toStdString());
+        }
+        insert.bind(1, utf8_of(index.words().word(entry.first)));
+        insert.bind(2, encode_json(names));
+        insert.execute();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+qint64 modified_ms(const QString &path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
+
+void age(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+class WordIndexCacheFileTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QString path(const QString &name) const { return folder_.filePath(name); }
+
+private slots:
+    void empty_index_layout()
+    {
+        CorpusWordIndex index;
+        index.set_cache_key(test::baseline_key());
+        const QString file = path("empty/nested/word-a-b.sqlite3");
+        QCOMPARE(index.save(file, signature), file);  // creates the missing folders
+        Database database(file, Database::OpenMode::read_only);
+        QCOMPARE(database.application_id(), 1447317065);
+        QCOMPARE(database.user_version(), 3);
+        Statement metadata = database.prepare("SELECT key, value FROM metadata ORDER BY rowid");
+        QStringList rows;
+        while (metadata.step()) {
+            rows << QString::fromStdString(metadata.column_text(0) + "=" + metadata.column_text(1));
+        }
+        QCOMPARE(rows, (QStringList{"format_version=3", "corpus_signature=" + signature,
+                                    "policy_key=[false, false, true, true, true, 1]"}));
+        QCOMPARE(std::get<std::int64_t>(database.scalar("SELECT count(*) FROM files")), std::int64_t{0});
+        QCOMPARE(inflated(std::get<QByteArray>(database.scalar("SELECT file_names FROM candidates WHERE token = ''"))),
+                 QByteArray("{\"candidate_files\":[],\"corpus_counts\":[]}"));
+        QCOMPARE(std::get<std::int64_t>(database.scalar("SELECT count(*) FROM candidates")), std::int64_t{1});
+        QCOMPARE(std::get<std::int64_t>(database.scalar("SELECT count(*) FROM spans")), std::int64_t{0});
+        QCOMPARE(std::get<std::int64_t>(database.scalar("SELECT count(*) FROM sources")), std::int64_t{0});
+        QCOMPARE(index.persisted_path(), std::optional<QString>(file));
+        QCOMPARE(index.persisted_signature(), std::optional<QString>(signature));
+        QVERIFY(!index.needs_compact_persistence());
+        const auto loaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(loaded);
+        QVERIFY(loaded->file_order().empty());
+        QVERIFY(!loaded->has_file_speaker_counts());
+        QVERIFY(loaded->lazy_partition_path());
+    }
+
+    void sample_layout()
+    {
+        Corpus corpus;
+        corpus.insert_or_assign("b", line_list({"[b] x [a] y"}));
+        corpus.insert_or_assign("a", line_list({"\xc3\xa9t\xc3\xa9 x"}));
+        auto index = build_index(corpus, Retention{true, true});
+        index->rename_speaker(U"a", U"a", {"b"});  // drops b's spans: y is no longer complete
+        const QString file = path("layout.sqlite3");
+        index->save(file, signature);
+        Database database(file, Database::OpenMode::read_only);
+        Statement files =
+            database.prepare("SELECT file_name, counts, speakers, speaker_counts FROM files ORDER BY rowid");
+        QVERIFY(files.step());
+        QCOMPARE(files.column_qstring(0), QStringLiteral("b"));
+        QCOMPARE(inflated(files.column_blob(1)), QByteArray("[[\"x\",1],[\"y\",1]]"));
+        QCOMPARE(inflated(files.column_blob(2)), QByteArray("[\"a\",\"b\"]"));
+        QCOMPARE(inflated(files.column_blob(3)), QByteArray("[[\"b\",[[\"x\",1]]],[\"a\",[[\"y\",1]]]]"));
+        QVERIFY(files.step());
+        QCOMPARE(files.column_qstring(0), QStringLiteral("a"));
+        QCOMPARE(inflated(files.column_blob(1)), QByteArray("[[\"\xc3\xa9t\xc3\xa9\",1],[\"x\",1]]"));
+        QVERIFY(!files.step());
+        // Only the complete word of a keeps its spans: x lost b's spans, été kept a's.
+        Statement spans = database.prepare("SELECT token, file_name, offsets FROM spans ORDER BY rowid");
+        QStringList rows;
+        while (spans.step()) {
+            rows << QString::fromStdString(spans.column_text(0) + "@" + spans.column_text(1) + "=") +
+                        QString::fromLatin1(inflated(spans.column_blob(2)).toHex());
+        }
+        QCOMPARE(rows, QStringList{QString::fromUtf8("\xc3\xa9t\xc3\xa9@a=0000000003000000")});
+        Statement source = database.prepare("SELECT source_text, token_starts, line_numbers FROM sources");
+        QVERIFY(source.step());
+        QCOMPARE(inflated(source.column_blob(0)), QByteArray("\xc3\xa9t\xc3\xa9 x"));
+        QCOMPARE(inflated(source.column_blob(1)), QByteArray::fromHex("0000000004000000"));
+        QCOMPARE(inflated(source.column_blob(2)), QByteArray("[1]"));
+        QVERIFY(!source.step());  // b's record was dropped by the speaker rename
+    }
+
+    // An index saved and loaded, lazily or eagerly, compact or legacy, holds what the
+    // original held; saved again, its file is the same byte for byte.
+    void round_trip_data()
+    {
+        QTest::addColumn<int>("retention_kind");
+        QTest::newRow("counts") << 0;
+        QTest::newRow("spans") << 1;
+        QTest::newRow("spans and sources") << 2;
+    }
+    void round_trip()
+    {
+        QFETCH(int, retention_kind);
+        const Retention retention{retention_kind >= 1, retention_kind >= 2};
+        std::mt19937 random(31337u + static_cast<unsigned>(retention_kind));
+        for (int round = 0; round < 25; ++round) {
+            Corpus corpus;
+            const int texts = std::uniform_int_distribution<int>(1, 5)(random);
+            for (int i = 0; i < texts; ++i) {
+                corpus.insert_or_assign(QStringLiteral("t%1").arg((i * 7) % 11), test::random_lines(random, 1));
+            }
+            const bool keep = round % 2 == 1;
+            auto index = build_index(corpus, retention, keep);
+            if (round % 3 == 0) {
+                index->replace_file("z0", test::random_lines(random, 1));  // order no longer sorted
+            }
+            const IndexContent original = content_of(*index);
+            const QString file = path(QStringLiteral("round-%1-%2.sqlite3").arg(retention_kind).arg(round));
+            index->save(file, signature);
+            const CacheKey key = test::baseline_key(keep, 99);  // another revision: still accepted
+
+            const auto lazy = CorpusWordIndex::load(file, key, signature);
+            QVERIFY(lazy);
+            // Spans without their texts are checked against the counts, read at once.
+            QCOMPARE(lazy->file_counts().empty(), !(retention.spans && !retention.source));
+            QCOMPARE(lazy->lazy_partition_path(), std::optional<QString>(file));
+            QCOMPARE(lazy->corpus_total(), original.total);
+            QCOMPARE(lazy->cache_key(), key);
+            IndexContent expected = original;
+            expected.has_spans = !original.spans.empty();
+            QCOMPARE(content_of(*lazy), expected);
+
+            const QString again = file + ".again";
+            CorpusWordIndex::load(file, key, signature)->save(again, signature);
+            QCOMPARE(dump(again), dump(file));
+
+            make_legacy(file, *index);
+            const auto legacy = CorpusWordIndex::load(file, key, signature);
+            QVERIFY(legacy);
+            QVERIFY(legacy->needs_compact_persistence());
+            QVERIFY(!legacy->lazy_partition_path());
+            QCOMPARE(legacy->file_counts().size(), legacy->file_order().size());
+            IndexContent legacy_content = content_of(*legacy);
+            // The legacy form sums its totals from the texts, in their order.
+            std::sort(legacy_content.corpus_counts.begin(), legacy_content.corpus_counts.end());
+            IndexContent sorted_expected = expected;
+            std::sort(sorted_expected.corpus_counts.begin(), sorted_expected.corpus_counts.end());
+            QCOMPARE(legacy_content, sorted_expected);
+            QVERIFY(legacy->compact_persistent_candidates());
+            QVERIFY(!legacy->needs_compact_persistence());
+            QCOMPARE(legacy->lazy_partition_path(), std::optional<QString>(file));
+            QCOMPARE(std::get<std::int64_t>(Database(file, Database::OpenMode::read_only)
+                                                .scalar("SELECT count(*) FROM candidates WHERE token = ''")),
+                     std::int64_t{1});
+            const auto compacted = CorpusWordIndex::load(file, key, signature);
+            QVERIFY(compacted && !compacted->needs_compact_persistence());
+            IndexContent compacted_content = content_of(*compacted);
+            std::sort(compacted_content.corpus_counts.begin(), compacted_content.corpus_counts.end());
+            QCOMPARE(compacted_content, sorted_expected);
+        }
+    }
+
+    void stale_or_invalid_files_data()
+    {
+        QTest::addColumn<QString>("change");  // SQL run on a saved file, or a special case
+        QTest::addColumn<bool>("loads");
+
+        QTest::newRow("user version 2") << "PRAGMA user_version = 2" << false;
+        QTest::newRow("user version 4") << "PRAGMA user_version = 4" << false;
+        QTest::newRow("another application") << "PRAGMA application_id = 5" << false;
+        QTest::newRow("format version ignored")
+            << "UPDATE metadata SET value = '9' WHERE key = 'format_version'" << true;
+        QTest::newRow("no signature") << "DELETE FROM metadata WHERE key = 'corpus_signature'" << false;
+        QTest::newRow("another signature") << "UPDATE metadata SET value = 'x' WHERE key = 'corpus_signature'" << false;
+        QTest::newRow("no policy, full key") << "DELETE FROM metadata WHERE key = 'policy_key'" << false;
+        QTest::newRow("another policy")
+            << "UPDATE metadata SET value = '[true, false, true, true, true, 1]' WHERE key = 'policy_key'" << false;
+        QTest::newRow("policy as numbers") << "UPDATE metadata SET value = '[0, 0, 1, 1, 1.0, 1]' WHERE key = "
+                                              "'policy_key'"
+                                           << true;
+        QTest::newRow("bundle and per-word rows") << "INSERT INTO candidates VALUES ('x', x'00')" << true;
+        QTest::newRow("no spans") << "DELETE FROM spans" << true;
+        QTest::newRow("damaged bundle") << "UPDATE candidates SET file_names = x'789c00'" << false;
+        QTest::newRow("spans blob of 7 bytes") << "UPDATE spans SET offsets = x'789c636060606460600000000700'" << false;
+        QTest::newRow("source text not UTF-8") << "UPDATE sources SET source_text = x'789cfb0f00010001'" << false;
+        QTest::newRow("no sources table") << "DROP TABLE sources" << false;
+        QTest::newRow("files table as a view")
+            << "ALTER TABLE files RENAME TO f; CREATE VIEW files AS SELECT * FROM f" << false;
+        QTest::newRow("zero-byte file") << "zero" << false;
+        QTest::newRow("not a database") << "text" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("missing") << "missing" << false;
+    }
+    void stale_or_invalid_files()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, loads);
+        auto index = build_index(sample_corpus(), Retention{true, true});
+        QString file = path(QStringLiteral("stale-%1.sqlite3").arg(QString::number(qHash(change))));
+        index->save(file, signature);
+        if (change == "zero" || change == "text") {
+            QFile raw(file);
+            QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (change == "text") {
+                raw.write("this is not a database at all, just some text\n");
+            }
+        } else if (change == "folder") {
+            file = path("a-folder.sqlite3");
+            QVERIFY(QDir().mkpath(file));
+        } else if (change == "missing") {
+            file = path("missing.sqlite3");
+        } else {
+            exec(file, change.toStdString());
+        }
+        if (QFileInfo(file).isFile()) {
+            age(file);
+        }
+        const qint64 before = modified_ms(file);
+        const auto loaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QCOMPARE(bool(loaded), loads);
+        if (loads) {
+            QVERIFY(modified_ms(file) > before + 1000);  // marked as used now
+            if (change.startsWith("DELETE FROM spans")) {
+                QVERIFY(!loaded->match_spans());  // no value, not an empty map
+            }
+        } else if (QFileInfo(file).isFile()) {
+            QCOMPARE(modified_ms(file), before);
+        }
+    }
+
+    void missing_policy_with_a_short_key()
+    {
+        CorpusWordIndex index;
+        index.set_cache_key({CacheKeyValue::integer(3)});
+        const QString file = path("short-key.sqlite3");
+        index.save(file, signature);
+        exec(file, "DELETE FROM metadata WHERE key = 'policy_key'");
+        QVERIFY(CorpusWordIndex::load(file, {CacheKeyValue::integer(8)}, signature));
+        QVERIFY(!CorpusWordIndex::load(file, test::baseline_key(), signature));
+    }
+
+    void failed_saves_leave_the_old_file()
+    {
+        auto index = build_index(sample_corpus());
+        const QString sub = path("saves");
+        QVERIFY(QDir().mkpath(sub));
+        const QString file = sub + "/word-x-y.sqlite3";
+        index->save(file, signature);
+        const QStringList old_rows = dump(file);
+
+        // A text name that UTF-8 cannot carry fails in the middle of the inserts.
+        auto broken = build_index(sample_corpus());
+        broken->replace_file(QString(QChar(0xD800)) + "x", line_list({"words here"}));
+        QVERIFY_EXCEPTION_THROWN(broken->save(file, "other"), BlobError);
+        QCOMPARE(dump(file), old_rows);
+        QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"word-x-y.sqlite3"});
+        QVERIFY(!broken->persisted_path());
+
+        // A folder that cannot be made: its parent is a file.
+        QVERIFY_EXCEPTION_THROWN(index->save(file + "/inside.sqlite3", "other"), Error);
+        QCOMPARE(dump(file), old_rows);
+
+        // A folder that cannot be written.
+        QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(sub).isWritable()) {
+            QSKIP("running with rights that ignore folder permissions");
+        }
+        QVERIFY_EXCEPTION_THROWN(index->save(file, "other"), Error);
+        QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(dump(file), old_rows);
+        QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"word-x-y.sqlite3"});
+    }
+
+    void incomplete_lazy_index_cannot_be_saved()
+    {
+        auto index = build_index(sample_corpus());
+        const QString file = path("incomplete.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        QVERIFY(QFile::remove(file));
+        const QString target = path("incomplete-out/target.sqlite3");
+        try {
+            lazy->save(target, signature);
+            QFAIL("saved an incomplete index");
+        } catch (const ValueError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot persist an incomplete analysis index"));
+        }
+        QVERIFY(!QFileInfo::exists(path("incomplete-out")));
+        QCOMPARE(lazy->persisted_path(), std::optional<QString>(file));
+    }
+
+    void lazy_partitions()
+    {
+        auto index = build_index(sample_corpus());
+        const QString file = path("lazy.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        std::lock_guard<std::recursive_mutex> guard(lazy->lock());
+        QVERIFY(lazy->ensure_file_partitions({}));
+        QVERIFY(lazy->ensure_file_partitions({"a.txt", "a.txt"}));
+        QCOMPARE(lazy->file_counts().size(), std::size_t{1});
+        QVERIFY(!lazy->ensure_file_partitions({"b.txt", "nope.txt"}));
+        QVERIFY(lazy->file_counts().contains("b.txt"));  // what was read stays
+        QVERIFY(lazy->ensure_all_partitions());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(lazy->ensure_all_partitions());  // everything resident: no file needed
+        QCOMPARE(content_of(*lazy), content_of(*index));
+    }
+
+    void edits_on_a_lazy_index()
+    {
+        auto index = build_index(sample_corpus(), Retention{true, true});
+        const QString file = path("lazy-edits.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        lazy->replace_file("a.txt", line_list({"[Bob] x y x", "", "1999 covid19 new"}));
+        index->replace_file("a.txt", line_list({"[Bob] x y x", "", "1999 covid19 new"}));
+        lazy->rename_file("c.txt", "d.txt");
+        index->rename_file("c.txt", "d.txt");
+        lazy->rename_speaker(U"ann", U"Cy", {"b.txt"});
+        index->rename_speaker(U"ann", U"Cy", {"b.txt"});
+        IndexContent expected = content_of(*index);
+        QCOMPARE(content_of(*lazy), expected);
+        // Every edit forgets the signature: postings learned now must not reach the file
+        // written for the earlier corpus.
+        QVERIFY(!lazy->persisted_signature());
+        QCOMPARE(lazy->persisted_path(), std::optional<QString>(file));
+        QVERIFY(!lazy->compact_persistent_candidates());
+
+        auto unreadable = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(QFile::remove(file));
+        QVERIFY_EXCEPTION_THROWN(unreadable->replace_file("a.txt", line_list({"x"})), ValueError);
+        QVERIFY_EXCEPTION_THROWN(unreadable->remove_file("a.txt"), ValueError);
+        QVERIFY_EXCEPTION_THROWN(unreadable->rename_file("a.txt", "a.txt"), ValueError);
+        QVERIFY_EXCEPTION_THROWN(unreadable->rename_speaker(U"a", U"b", {"c.txt"}), ValueError);
+        QCOMPARE(unreadable->file_order().size(), std::size_t{3});
+        unreadable->remove_file("not-there.txt");  // a name the index does not hold: no read
+    }
+
+    void compaction_refusals()
+    {
+        auto index = build_index(sample_corpus());
+        QVERIFY(!index->compact_persistent_candidates());  // never saved
+        const QString file = path("compact.sqlite3");
+        index->save(file, signature);
+        make_legacy(file, *index);
+        auto legacy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(legacy && legacy->needs_compact_persistence());
+        exec(file, "UPDATE metadata SET value = 'other' WHERE key = 'corpus_signature'");
+        QVERIFY(!legacy->compact_persistent_candidates());
+        exec(file, "UPDATE metadata SET value = '" + signature.toStdString() + "' WHERE key = 'corpus_signature'");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        if (!QFileInfo(file).isWritable()) {
+            QVERIFY(!legacy->compact_persistent_candidates());
+            QVERIFY(legacy->needs_compact_persistence());
+        }
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(legacy->compact_persistent_candidates());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(!legacy->compact_persistent_candidates());  // gone since
+    }
+
+    void many_texts()
+    {
+        Corpus corpus;
+        for (int i = 0; i < 40000; ++i) {
+            corpus.insert_or_assign(QStringLiteral("text-%1.txt").arg(i), line_list({i % 2 ? "[A] one two" : "three"}));
+        }
+        auto index = build_index(corpus);
+        const QString file = path("many.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        QCOMPARE(lazy->file_order().size(), std::size_t{40000});
+        QVERIFY(lazy->ensure_all_partitions());
+        QCOMPARE(lazy->file_counts().size(), std::size_t{40000});
+        QCOMPARE(lazy->corpus_total(), std::int64_t{60000});
+        lazy->save(file, signature);  // the whole index again, from its own file
+        QVERIFY(CorpusWordIndex::load(file, test::baseline_key(), signature));
+    }
+
+    void awkward_folder_names()
+    {
+        const QString sub = path("100% sure? #1");
+        auto index = build_index(sample_corpus());
+        const QString file = sub + "/word-a-b.sqlite3";
+        index->save(file, signature);
+        // A file of the same name where a URI reading would look.
+        QVERIFY(QDir().mkpath(path("100")));
+        auto loaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(loaded);
+        QVERIFY(loaded->ensure_all_partitions());
+        QCOMPARE(content_of(*loaded), content_of(*index));
+    }
+};
+
+QTEST_GUILESS_MAIN(WordIndexCacheFileTest)
+#include "test_word_index_cache_file.moc"

@@ -1,38 +1,13 @@
 #include "analysis/index/learned_posting_write_back.h"
 
+#include "analysis/index/index_blobs.h"
 #include "base/sqlite_database.h"
 
 #include <QFileInfo>
 
-#include <zlib.h>
-
 #include <unordered_set>
 
 namespace veldran::analysis_index {
-
-namespace {
-
-// The offsets as little-endian unsigned 32-bit values in one zlib stream (level 6).
-QByteArray pack_offsets(const SpanArray &offsets)
-{
-    QByteArray raw;
-    raw.reserve(static_cast<int>(offsets.size() * 4));
-    for (const uint32_t value : offsets) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            raw.append(static_cast<char>((value >> shift) & 0xFFU));
-        }
-    }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    QByteArray packed(static_cast<int>(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
-                  static_cast<uLong>(raw.size()), 6) != Z_OK) {
-        throw ValueError("the offsets could not be compressed");
-    }
-    packed.resize(static_cast<int>(size));
-    return packed;
-}
-
-}  // namespace
 
 bool persist_token_spans_many(CorpusWordIndex &index, const std::vector<std::optional<std::u32string>> &tokens)
 {
@@ -91,7 +66,7 @@ bool persist_token_spans_many(CorpusWordIndex &index, const std::vector<std::opt
                 for (const auto &[file_name, offsets] : *postings[k]) {
                     insert.bind(1, qstring_from_code_points(batch[k]));
                     insert.bind(2, file_name);
-                    insert.bind(3, pack_offsets(*offsets));
+                    insert.bind(3, pack_unsigned(*offsets));
                     insert.execute();
                     insert.reset();
                 }
@@ -103,7 +78,7 @@ bool persist_token_spans_many(CorpusWordIndex &index, const std::vector<std::opt
         return true;
     } catch (const SqliteError &) {
         return false;
-    } catch (const ValueError &) {
+    } catch (const BlobError &) {
         return false;
     }
 }

@@ -87,6 +87,11 @@ bool is_candidate_class(const QWidget *widget)
 
 }  // namespace
 
+bool _property_is_set(const QObject *object, const char *name)
+{
+    return object != nullptr && truthy(object->property(name));
+}
+
 bool _keyboard_widget_is_inside(const QWidget *widget, const QWidget *ancestor)
 {
     if (ancestor == nullptr) {

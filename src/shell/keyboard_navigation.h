@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVector>
 
+class QObject;
 class QWidget;
 
 namespace veldran::shell {
@@ -21,6 +22,10 @@ using WidgetList = QVector<QPointer<QWidget>>;
 // Rows of a visual order open when a control's centre lies more than this many pixels
 // from the row's running mean.
 constexpr double KEYBOARD_ROW_TOLERANCE = 12.0;
+
+// Whether the object's dynamic property counts as set: absent, false, zero and empty
+// text do not.
+bool _property_is_set(const QObject *object, const char *name);
 
 // True when `widget` is `ancestor` or lies below it through parentWidget; false for null.
 bool _keyboard_widget_is_inside(const QWidget *widget, const QWidget *ancestor);

@@ -8,6 +8,7 @@
 #include "shell/keyboard_focus_regions.h"
 #include "shell/veldran_keyboard_focus_filter.h"
 #include "shell/veldran_window_chrome.h"
+#include "widgets/veldran_tooltip_filter.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -209,6 +210,9 @@ void Main::remove_shell_event_filters()
     }
     if (!_keyboard_focus_filter.isNull()) {
         application->removeEventFilter(_keyboard_focus_filter);
+    }
+    if (!_veldran_tooltip_filter.isNull()) {
+        application->removeEventFilter(_veldran_tooltip_filter);
     }
     if (FramelessResizeController *controller = veldran_resize_controller()) {
         application->removeEventFilter(controller);

@@ -47,6 +47,10 @@ WidgetList _keyboard_focus_candidates(const QWidget *root);
 // false, with the focus untouched, when no entry is usable.
 bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool forward);
 
+// Tab leaves every item view and plain or rich text editor below `root` instead of moving
+// between items or inserting a tab.
+void _let_tab_leave_views_and_editors(const QWidget *root);
+
 // Makes the button at `active_index` (clamped to the present buttons; null entries do not
 // count) the group's one Tab stop: StrongFocus for it, NoFocus for the others.
 void _set_roving_button_focus(const WidgetList &buttons, int active_index);

@@ -123,15 +123,7 @@ void VeldranPopupWindow::prepare_keyboard_navigation()
         }
         button->setFocusPolicy(Qt::StrongFocus);
     }
-    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
-        view->setTabKeyNavigation(false);
-    }
-    for (QPlainTextEdit *editor : findChildren<QPlainTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
-    for (QTextEdit *editor : findChildren<QTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
+    veldran::shell::_let_tab_leave_views_and_editors(this);
 }
 
 bool VeldranPopupWindow::focusNextPrevChild(bool next)

@@ -11,13 +11,10 @@
 #include "widgets/veldran_tooltip_filter.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <vector>
@@ -146,15 +143,7 @@ void Main::configure_keyboard_navigation()
     }
     _sync_context_unit_keyboard_focus();
     // Tab leaves item views and text editors instead of moving inside them.
-    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
-        view->setTabKeyNavigation(false);
-    }
-    for (QPlainTextEdit *editor : findChildren<QPlainTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
-    for (QTextEdit *editor : findChildren<QTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
+    veldran::shell::_let_tab_leave_views_and_editors(this);
 }
 
 veldran::shell::WidgetList Main::keyboard_focus_widgets()

@@ -429,18 +429,6 @@ QPen two_tone_pen(const QColor &colour, double width = 1.8)
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void two_tone_arrow(QPainter &p, const QPointF &from, const QPointF &to, double head)
-{
-    p.drawLine(from, to);
-    const QLineF shaft(to, from);
-    const double angle = qDegreesToRadians(shaft.angle());
-    auto wing = [&](double turn) {
-        const double a = angle + qDegreesToRadians(turn);
-        return to + QPointF(std::cos(a) * head, -std::sin(a) * head);
-    };
-    p.drawPolyline(poly({wing(42), to, wing(-42)}));
-}
-
 void draw_clean_results(QPainter &p)
 {
     // Result rows swept by a broom.
@@ -489,7 +477,7 @@ void draw_move_clipboard(QPainter &p)
     for (double y : {12.0, 15.5})
         p.drawLine(QPointF(15.0, y), QPointF(18.0, y));
     p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
-    two_tone_arrow(p, QPointF(2.5, 10.0), QPointF(13.0, 10.0), 3.4);
+    arrow(p, QPointF(2.5, 10.0), QPointF(13.0, 10.0), 3.4);
 }
 
 void draw_download_selection(QPainter &p)
@@ -503,7 +491,7 @@ void draw_download_selection(QPainter &p)
     p.setPen(two_tone_pen(kTwoToneNeutral));
     p.drawPolyline(poly({QPointF(4.0, 18.5), QPointF(4.0, 21.0), QPointF(20.0, 21.0), QPointF(20.0, 18.5)}));
     p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
-    two_tone_arrow(p, QPointF(12.0, 5.5), QPointF(12.0, 17.5), 3.6);
+    arrow(p, QPointF(12.0, 5.5), QPointF(12.0, 17.5), 3.6);
 }
 
 void draw_download_circle(QPainter &p)
@@ -512,7 +500,7 @@ void draw_download_circle(QPainter &p)
     p.setPen(two_tone_pen(kTwoToneNeutral));
     p.drawEllipse(QPointF(12.0, 12.0), 9.5, 9.5);
     p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
-    two_tone_arrow(p, QPointF(12.0, 6.5), QPointF(12.0, 16.8), 3.8);
+    arrow(p, QPointF(12.0, 6.5), QPointF(12.0, 16.8), 3.8);
 }
 
 void draw_import(QPainter &p)
@@ -531,7 +519,7 @@ void draw_import(QPainter &p)
     for (double y : {16.0, 18.8})
         p.drawLine(QPointF(12.5, y), QPointF(18.0, y));
     p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
-    two_tone_arrow(p, QPointF(2.5, 11.0), QPointF(15.5, 11.0), 3.4);
+    arrow(p, QPointF(2.5, 11.0), QPointF(15.5, 11.0), 3.4);
 }
 
 // --- Writing ----------------------------------------------------------------------------------

@@ -51,6 +51,31 @@ function(veldran_library)
   endif()
 endfunction()
 
+# veldran_prototype_icons(<target>)
+# The flip tiles read their icon files at run time from icons/prototypes beside the
+# program. Copies them there for an executable; targets of one folder share the copies.
+set(VELDRAN_PROTOTYPE_ICONS_DIR ${PROJECT_SOURCE_DIR}/src/window/icons/prototypes)
+function(veldran_prototype_icons target)
+  get_directory_property(_copy_target VELDRAN_PROTOTYPE_ICONS_TARGET)
+  if(NOT _copy_target)
+    file(RELATIVE_PATH _folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    string(MAKE_C_IDENTIFIER "veldran_prototype_icons_${_folder}" _copy_target)
+    file(GLOB _icons CONFIGURE_DEPENDS ${VELDRAN_PROTOTYPE_ICONS_DIR}/*.png)
+    set(_copies)
+    foreach(_icon ${_icons})
+      get_filename_component(_name ${_icon} NAME)
+      set(_copy ${CMAKE_CURRENT_BINARY_DIR}/icons/prototypes/${_name})
+      add_custom_command(OUTPUT ${_copy}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_icon} ${_copy}
+        DEPENDS ${_icon} VERBATIM)
+      list(APPEND _copies ${_copy})
+    endforeach()
+    add_custom_target(${_copy_target} DEPENDS ${_copies})
+    set_directory_properties(PROPERTIES VELDRAN_PROTOTYPE_ICONS_TARGET ${_copy_target})
+  endif()
+  add_dependencies(${target} ${_copy_target})
+endfunction()
+
 # veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable registered with ctest; it runs on the offscreen platform.
 function(veldran_add_test)
@@ -59,10 +84,16 @@ function(veldran_add_test)
   veldran_own_sources(${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  if("veldran_window" IN_LIST ARG_LIBS OR "veldran_entry" IN_LIST ARG_LIBS)
+    veldran_prototype_icons(${ARG_NAME})
+  endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-  set_tests_properties(${ARG_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELDRAN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TIMEOUT 600)
+  set(_environment "QT_QPA_PLATFORM=offscreen;VELDRAN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(VELDRAN_SANITIZERS)
+    # Qt's platform plugins keep a few allocations until exit; only the program's faults count.
+    list(APPEND _environment "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 600)
 endfunction()
 
 # veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...>)

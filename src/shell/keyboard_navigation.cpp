@@ -87,6 +87,27 @@ bool is_candidate_class(const QWidget *widget)
 
 }  // namespace
 
+bool _property_is_set(const QObject *object, const char *name)
+{
+    return object != nullptr && truthy(object->property(name));
+}
+
+void _let_tab_leave_views_and_editors(const QWidget *root)
+{
+    if (root == nullptr) {
+        return;
+    }
+    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+        view->setTabKeyNavigation(false);
+    }
+    for (QPlainTextEdit *editor : root->findChildren<QPlainTextEdit *>()) {
+        editor->setTabChangesFocus(true);
+    }
+    for (QTextEdit *editor : root->findChildren<QTextEdit *>()) {
+        editor->setTabChangesFocus(true);
+    }
+}
+
 bool _keyboard_widget_is_inside(const QWidget *widget, const QWidget *ancestor)
 {
     if (ancestor == nullptr) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVector>
 
+class QObject;
 class QWidget;
 
 namespace veldran::shell {
@@ -21,6 +22,10 @@ using WidgetList = QVector<QPointer<QWidget>>;
 // Rows of a visual order open when a control's centre lies more than this many pixels
 // from the row's running mean.
 constexpr double KEYBOARD_ROW_TOLERANCE = 12.0;
+
+// Whether the object's dynamic property counts as set: absent, false, zero and empty
+// text do not.
+bool _property_is_set(const QObject *object, const char *name);
 
 // True when `widget` is `ancestor` or lies below it through parentWidget; false for null.
 bool _keyboard_widget_is_inside(const QWidget *widget, const QWidget *ancestor);
@@ -41,6 +46,10 @@ WidgetList _keyboard_focus_candidates(const QWidget *root);
 // Tab or Backtab focus reason. Returns whether the target holds the focus afterwards;
 // false, with the focus untouched, when no entry is usable.
 bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool forward);
+
+// Tab leaves every item view and plain or rich text editor below `root` instead of moving
+// between items or inserting a tab.
+void _let_tab_leave_views_and_editors(const QWidget *root);
 
 // Makes the button at `active_index` (clamped to the present buttons; null entries do not
 // count) the group's one Tab stop: StrongFocus for it, NoFocus for the others.

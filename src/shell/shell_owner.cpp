@@ -28,6 +28,20 @@ QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, doubl
 
 void ShellOwner::style_popup_menu(QMenu * /*menu*/) {}
 
+void ShellOwner::apply_popup_menu_mask(QMenu * /*menu*/) {}
+
+void ShellOwner::style_combo_popup(QComboBox * /*combo*/) {}
+
+void ShellOwner::apply_combo_popup_container_mask(QWidget * /*container*/) {}
+
+QListWidget *ShellOwner::corpus_file_list() const { return nullptr; }
+
+QListWidget *ShellOwner::speaker_code_list() const { return nullptr; }
+
+QString ShellOwner::corpus_file_tooltip(const QString & /*file_name*/) { return QString(); }
+
+QString ShellOwner::speaker_code_tooltip(const QString & /*speaker_code*/, bool /*no_speaker*/) { return QString(); }
+
 VeldranTitleBar *ShellOwner::veldran_title_bar() const { return veldran_title_bar_.data(); }
 
 VeldranWindowChrome *ShellOwner::veldran_window_chrome() const { return veldran_window_chrome_.data(); }

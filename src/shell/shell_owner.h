@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class QComboBox;
+class QListWidget;
 class QMenu;
 class QWidget;
 class VeldranTitleBar;
@@ -55,6 +57,24 @@ public:
     virtual QColor blend_colors(const QColor &first, const QColor &second, double second_ratio) const;
     // Styles a popup menu just before it opens. The default leaves it as it is.
     virtual void style_popup_menu(QMenu *menu);
+
+    // ---- What the popups, overlays and tooltip window ask of the window ----------------
+    // The defaults leave menus and combo popups as they are and give no item hover texts.
+
+    // Renews the rounded mask of a styled menu, as its size changes.
+    virtual void apply_popup_menu_mask(QMenu *menu);
+    // Styles a combo box's list view and its popup container before they show.
+    virtual void style_combo_popup(QComboBox *combo);
+    // Renews the rounded mask of a combo box's styled popup container.
+    virtual void apply_combo_popup_container_mask(QWidget *container);
+    // The window's lists of corpus text files and of speaker codes, whose items have hover
+    // texts of their own; null while the window has no such list.
+    virtual QListWidget *corpus_file_list() const;
+    virtual QListWidget *speaker_code_list() const;
+    // The hover text of a text file of the corpus, and of a speaker code (`no_speaker` for
+    // the entry of lines without one); empty when the window has none to give.
+    virtual QString corpus_file_tooltip(const QString &file_name);
+    virtual QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false);
 
     // The frame that install_veldran_titlebar fitted onto the window; null before that.
     VeldranTitleBar *veldran_title_bar() const;

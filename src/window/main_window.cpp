@@ -26,8 +26,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     setWindowIcon(veldran_application_icon());
 
+    // Before any button is wired, so the wiring reaches the tiles.
+    configure_flip_button_prototype();
     place_calm_navigation_rail();
 
+    install_veldran_tooltip_filter();
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
 

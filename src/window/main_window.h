@@ -40,6 +40,7 @@
 #include <vector>
 
 class CalmNavigationRail;
+class FlipActionButton;
 class QAbstractButton;
 class QCloseEvent;
 class QSettings;
@@ -49,6 +50,7 @@ class QThread;
 class QThreadPool;
 class QTimer;
 class VeldranKeyboardFocusFilter;
+class VeldranTooltipFilter;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
@@ -280,6 +282,30 @@ public:
     // (the whole window while there is none) and the current workspace page.
     veldran::shell::WidgetList keyboard_focus_widgets();
 
+    // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
+
+    // One row of the flip table: the form's button, its tile's icon file, label and tooltip.
+    struct FlipButtonDefinition {
+        QPushButton *Ui_MainWindow::*button;
+        QString object_name;
+        QString icon_file;
+        QString label;
+        QString tooltip;
+    };
+    // The twelve form buttons that become flip action tiles, in order.
+    static const std::vector<FlipButtonDefinition> &flip_button_definitions();
+    // Where the tiles' icon files are read from: icons/prototypes beside the program.
+    static QString flip_icon_folder();
+    // Replaces each button of the flip table by a tile in its place in the layout, under
+    // its object name and form member, with its enabled state; runs before any button is
+    // wired, so the wiring reaches the tiles.
+    void configure_flip_button_prototype();
+    // The window's tooltips in its own tooltip window: the filter on the application.
+    void install_veldran_tooltip_filter();
+
+    QListWidget *corpus_file_list() const override;
+    QListWidget *speaker_code_list() const override;
+
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
@@ -294,8 +320,9 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // The window test reads the initial state directly.
+    // The window tests read the initial state directly.
     friend class TestMainWindow;
+    friend class TestMainWindowPopups;
 
     struct HeavyOperationActive {
         QString key;
@@ -516,6 +543,12 @@ private:
     // ignored meanwhile.
     bool _syncing_active_selection = false;
 
+    // ---- Popups, overlays and tooltips ---------------------------------------------------------
+
+    // The tiles that replaced the form's action buttons, in the order of the flip table.
+    QList<QPointer<FlipActionButton>> _flip_action_buttons;
+    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
+
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
@@ -530,6 +563,7 @@ private:
     void install_window_frame();
     void _sync_sidebar_keyboard_focus();
     void _sync_context_unit_keyboard_focus();
-    // Takes the keyboard focus filter and the resize controller off the application.
+    // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
+    // application.
     void remove_shell_event_filters();
 };

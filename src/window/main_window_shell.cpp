@@ -8,15 +8,13 @@
 #include "shell/keyboard_focus_regions.h"
 #include "shell/veldran_keyboard_focus_filter.h"
 #include "shell/veldran_window_chrome.h"
+#include "widgets/veldran_tooltip_filter.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <vector>
@@ -145,15 +143,7 @@ void Main::configure_keyboard_navigation()
     }
     _sync_context_unit_keyboard_focus();
     // Tab leaves item views and text editors instead of moving inside them.
-    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
-        view->setTabKeyNavigation(false);
-    }
-    for (QPlainTextEdit *editor : findChildren<QPlainTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
-    for (QTextEdit *editor : findChildren<QTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
+    veldran::shell::_let_tab_leave_views_and_editors(this);
 }
 
 veldran::shell::WidgetList Main::keyboard_focus_widgets()
@@ -209,6 +199,9 @@ void Main::remove_shell_event_filters()
     }
     if (!_keyboard_focus_filter.isNull()) {
         application->removeEventFilter(_keyboard_focus_filter);
+    }
+    if (!_veldran_tooltip_filter.isNull()) {
+        application->removeEventFilter(_veldran_tooltip_filter);
     }
     if (FramelessResizeController *controller = veldran_resize_controller()) {
         application->removeEventFilter(controller);

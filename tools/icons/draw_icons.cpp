@@ -7,6 +7,12 @@
 // rather than an installed font, so the output is the same on every machine.
 //
 // Application icons are RGBA, so their rounded corners stay transparent.
+//
+// The flip tiles' icons are two-tone RGBA drawings on a transparent ground, at twice the
+// 42 px the tile draws them at: the tile recolours every visible pixel, to its accent
+// where the red component is above 80 and to its neutral tone otherwise, and keeps the
+// alpha. So the accent parts are drawn in a red above 80, the neutral parts in a colour
+// whose red is 80 or less, and antialiasing lives in the alpha channel alone.
 
 #include <QColor>
 #include <QDir>
@@ -410,6 +416,112 @@ void draw_import_text(QPainter &p)
     arrow(p, QPointF(8, 35), QPointF(42, 35), 7);
 }
 
+// --- Two-tone tile icons ----------------------------------------------------------------------
+// Drawn on a 24-unit grid scaled to the image; the accent marks the action, the neutral
+// tone the thing acted on.
+
+constexpr int kTwoToneSize = 84;
+const QColor kTwoToneAccent(236, 64, 96);  // red above 80: becomes the tile's accent
+const QColor kTwoToneNeutral(40, 52, 64);  // red 80 or less: becomes the neutral tone
+
+QPen two_tone_pen(const QColor &colour, double width = 1.8)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void draw_clean_results(QPainter &p)
+{
+    // Result rows swept by a broom.
+    p.setPen(two_tone_pen(kTwoToneNeutral));
+    for (double y : {5.0, 9.0, 13.0})
+        p.drawLine(QPointF(3.5, y), QPointF(y < 10 ? 12.5 : 8.5, y));
+    p.save();
+    p.translate(16.5, 12.0);
+    p.rotate(32);
+    p.drawLine(QPointF(0, -9.5), QPointF(0, -1.5));
+    p.setPen(two_tone_pen(kTwoToneAccent));
+    QPainterPath bristles;
+    bristles.moveTo(-2.6, -1.5);
+    bristles.lineTo(2.6, -1.5);
+    bristles.lineTo(4.4, 7.5);
+    bristles.lineTo(-4.4, 7.5);
+    bristles.closeSubpath();
+    p.drawPath(bristles);
+    for (double x : {-1.5, 1.5})
+        p.drawLine(QPointF(x * 0.7, 1.2), QPointF(x * 1.6, 7.0));
+    p.restore();
+    p.setPen(two_tone_pen(kTwoToneAccent, 1.4));
+    p.drawLine(QPointF(3.5, 20.5), QPointF(6.0, 20.5));
+    p.drawLine(QPointF(8.0, 20.5), QPointF(10.5, 20.5));
+}
+
+void draw_check_all(QPainter &p)
+{
+    // Three rows, each a box ticked by the accent and a line of text.
+    for (int row = 0; row < 3; ++row) {
+        const double y = 3.0 + row * 7.0;
+        p.setPen(two_tone_pen(kTwoToneNeutral));
+        p.drawRoundedRect(QRectF(3.0, y, 5.0, 5.0), 1.0, 1.0);
+        p.drawLine(QPointF(11.5, y + 2.5), QPointF(row == 1 ? 17.0 : 21.0, y + 2.5));
+        p.setPen(two_tone_pen(kTwoToneAccent, 1.6));
+        p.drawPolyline(poly({QPointF(4.1, y + 2.6), QPointF(5.3, y + 3.9), QPointF(7.4, y + 1.0)}));
+    }
+}
+
+void draw_move_clipboard(QPainter &p)
+{
+    // A clipboard that the accent arrow moves results into.
+    p.setPen(two_tone_pen(kTwoToneNeutral));
+    p.drawRoundedRect(QRectF(9.5, 4.5, 11.5, 16.5), 1.6, 1.6);
+    p.drawRoundedRect(QRectF(12.5, 2.8, 5.5, 3.2), 1.0, 1.0);
+    for (double y : {12.0, 15.5})
+        p.drawLine(QPointF(15.0, y), QPointF(18.0, y));
+    p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
+    arrow(p, QPointF(2.5, 10.0), QPointF(13.0, 10.0), 3.4);
+}
+
+void draw_download_selection(QPainter &p)
+{
+    // A dashed selection with the accent arrow leaving it for the tray.
+    QPen dashed = two_tone_pen(kTwoToneNeutral, 1.5);
+    dashed.setDashPattern({1.6, 1.4});
+    dashed.setCapStyle(Qt::FlatCap);
+    p.setPen(dashed);
+    p.drawRect(QRectF(4.0, 3.0, 16.0, 13.0));
+    p.setPen(two_tone_pen(kTwoToneNeutral));
+    p.drawPolyline(poly({QPointF(4.0, 18.5), QPointF(4.0, 21.0), QPointF(20.0, 21.0), QPointF(20.0, 18.5)}));
+    p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
+    arrow(p, QPointF(12.0, 5.5), QPointF(12.0, 17.5), 3.6);
+}
+
+void draw_download_circle(QPainter &p)
+{
+    // The accent arrow inside a ring.
+    p.setPen(two_tone_pen(kTwoToneNeutral));
+    p.drawEllipse(QPointF(12.0, 12.0), 9.5, 9.5);
+    p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
+    arrow(p, QPointF(12.0, 6.5), QPointF(12.0, 16.8), 3.8);
+}
+
+void draw_import(QPainter &p)
+{
+    // A page with a folded corner that the accent arrow brings text into.
+    p.setPen(two_tone_pen(kTwoToneNeutral));
+    QPainterPath page;
+    page.moveTo(9.0, 2.5);
+    page.lineTo(16.5, 2.5);
+    page.lineTo(21.0, 7.0);
+    page.lineTo(21.0, 21.5);
+    page.lineTo(9.0, 21.5);
+    page.closeSubpath();
+    p.drawPath(page);
+    p.drawPolyline(poly({QPointF(16.5, 2.5), QPointF(16.5, 7.0), QPointF(21.0, 7.0)}));
+    for (double y : {16.0, 18.8})
+        p.drawLine(QPointF(12.5, y), QPointF(18.0, y));
+    p.setPen(two_tone_pen(kTwoToneAccent, 2.0));
+    arrow(p, QPointF(2.5, 11.0), QPointF(15.5, 11.0), 3.4);
+}
+
 // --- Writing ----------------------------------------------------------------------------------
 
 QString g_output_folder;
@@ -479,12 +591,25 @@ void write_application_icon(int size)
     save(image, QStringLiteral("veldran_icon_%1x%1.png").arg(size));
 }
 
+void write_two_tone(const QString &name, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(kTwoToneSize, kTwoToneSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kTwoToneSize / 24.0, kTwoToneSize / 24.0);
+    painter.setBrush(Qt::NoBrush);
+    draw(painter);
+    painter.end();
+    save(image, name);
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> [<tile icon folder>]\n", argv[0]);
         return 2;
     }
     g_output_folder = QString::fromLocal8Bit(argv[1]);
@@ -522,6 +647,20 @@ int main(int argc, char *argv[])
 
     for (int size : {16, 32, 64})
         write_application_icon(size);
+
+    if (argc == 3) {
+        g_output_folder = QString::fromLocal8Bit(argv[2]);
+        if (!QDir().mkpath(g_output_folder)) {
+            std::fprintf(stderr, "cannot create %s\n", argv[2]);
+            return 1;
+        }
+        write_two_tone(QStringLiteral("clean-results.png"), draw_clean_results);
+        write_two_tone(QStringLiteral("check-all.png"), draw_check_all);
+        write_two_tone(QStringLiteral("move-clipboard.png"), draw_move_clipboard);
+        write_two_tone(QStringLiteral("download-selection.png"), draw_download_selection);
+        write_two_tone(QStringLiteral("download-circle.png"), draw_download_circle);
+        write_two_tone(QStringLiteral("import.png"), draw_import);
+    }
 
     std::printf("wrote %d images to %s\n", g_written, qPrintable(g_output_folder));
     return 0;

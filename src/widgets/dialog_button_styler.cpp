@@ -1,0 +1,3 @@
+#include "widgets/dialog_button_styler.h"
+
+DialogButtonStyler::~DialogButtonStyler() = default;

@@ -1,0 +1,85 @@
+#pragma once
+
+// The rounded progress surface of the long jobs (CSV and workbook exports, the clipboard
+// jobs, the imports): a status row "Verb 1,234 of 5,678 rows…" with the percentage at the
+// right, a thin bar and, for jobs that can stop, a Cancel button. It only shows progress
+// and reports a wish to cancel; the job that owns it decides what cancelling means,
+// updates it and finally takes it down. Counts always group digits with commas.
+
+#include "widgets/veldran_popup_window.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The options callers name; the defaults are the CSV export's.
+struct ExportProgressOptions {
+    QString title = QStringLiteral("Exporting CSV");
+    QString verb = QStringLiteral("Exporting");
+    bool cancellable = true;
+    QString unit = QStringLiteral("rows");
+};
+
+class VeldranExportProgressPopup : public VeldranPopupWindow {
+    Q_OBJECT
+
+public:
+    using Options = ExportProgressOptions;
+
+    static constexpr int MINIMUM_WIDTH = 430;
+
+    // `maximum` is cut to its integer part; below 0 it counts as 0 (the bar's range is
+    // then 0 to 1).
+    explicit VeldranExportProgressPopup(double maximum, QWidget *parent = nullptr, const Options &options = Options());
+
+    QLabel *status_label = nullptr;
+    QLabel *completed_count_label = nullptr;
+    QLabel *total_count_label = nullptr;
+    QLabel *percentage_label = nullptr;
+    QProgressBar *progress_bar = nullptr;
+    QPushButton *cancel_button = nullptr;
+
+    QList<QPushButton *> action_buttons() const override;
+    // The base styling plus the bar (accent chunk) and percentage rules; repeated calls
+    // leave one copy of them.
+    void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
+
+    void setLabelText(const QString &text);
+    // "Verb 1,234 of 5,678 rows…".
+    QString labelText() const;
+    // Moves the bar; a value outside its range leaves it where it is.
+    void setValue(int value);
+    // Shows the value limited to 0.0–100.0 with one decimal and "%".
+    void setPercentage(double percentage);
+    // A new total (below 0 counts as 0) rewrites the total text; the count is limited to
+    // 0..total; the bar's range never changes; a total of 0 reads "100.0%".
+    void setProgress(qint64 processed, std::optional<qint64> total = std::nullopt);
+    QString percentageText() const;
+    int value() const;
+    int maximum() const;
+
+    qint64 total() const { return total_; }
+    qint64 processed() const { return processed_; }
+    bool cancellable() const { return cancellable_; }
+
+signals:
+    // The user asks to cancel: the Cancel button, or Escape on a cancellable popup. The
+    // popup stays as it is.
+    void canceled();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString total_text() const;
+
+    qint64 total_ = 0;
+    qint64 processed_ = 0;
+    QString verb_;
+    QString unit_;
+    bool cancellable_ = true;
+};

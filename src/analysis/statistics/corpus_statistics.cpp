@@ -1,0 +1,461 @@
+#include "analysis/statistics/corpus_statistics.h"
+
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_tokens.h"
+#include "base/code_point_text.h"
+#include "base/python_text.h"
+#include "base/unicode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace veldran {
+
+namespace {
+
+// A set of 64-bit keys (an owner id in the high half, a word id in the low half), for the
+// distinct word forms per file and per speaker without one hash set per owner.
+class PairSet {
+public:
+    // True when the key was not in the set yet.
+    bool insert(std::uint64_t key)
+    {
+        if ((size_ + 1) * 4 > slots_.size() * 3) {
+            grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == empty) {
+                slots_[i] = key;
+                ++size_;
+                return true;
+            }
+            if (slots_[i] == key) {
+                return false;
+            }
+        }
+    }
+
+    static std::uint64_t key(std::uint32_t owner, std::uint32_t word)
+    {
+        return (std::uint64_t(owner) << 32) | word;
+    }
+
+private:
+    // No owner reaches 2^32 - 1, so this key never occurs.
+    static constexpr std::uint64_t empty = ~std::uint64_t(0);
+
+    static std::size_t spread(std::uint64_t h)
+    {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h);
+    }
+
+    void grow()
+    {
+        std::vector<std::uint64_t> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, empty);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint64_t k : old) {
+            if (k == empty) {
+                continue;
+            }
+            std::size_t i = spread(k) & mask;
+            while (slots_[i] != empty) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = k;
+        }
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t size_ = 0;
+};
+
+// Python's str.casefold of a name, the secondary sort key.
+std::u32string fold(const QString &name) { return unicode::casefold(code_points_of(name)); }
+
+template <class Row>
+void sort_rows(std::vector<Row> &rows)
+{
+    std::vector<std::pair<std::u32string, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys.emplace_back(fold(rows[i].name), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        const qint64 wa = rows[a.second].words;
+        const qint64 wb = rows[b.second].words;
+        if (wa != wb) {
+            return wa > wb;
+        }
+        return a.first < b.first;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys) {
+        sorted.push_back(std::move(rows[key.second]));
+    }
+    rows = std::move(sorted);
+}
+
+double percentage(qint64 part, qint64 whole)
+{
+    return whole == 0 ? 0.0 : static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+}
+
+// The figures of one text file or one speaker while a scan runs.
+struct Owner {
+    QString name;
+    qint64 words = 0;
+    qint64 unique = 0;
+    // The related speakers (of a file) or files (of a speaker), in order of first naming,
+    // with the words of the pair.
+    OrderedMap<std::uint32_t, qint64> related;
+};
+
+// Builds the record from the owners of a scan or of the indexed sums.
+CorpusStatisticsRecord build_record(qint64 words, qint64 unique, const std::vector<Owner> &files,
+                                    const std::vector<Owner> &speakers)
+{
+    CorpusStatisticsRecord record;
+    record.overview.words = words;
+    record.overview.unique = unique;
+    record.overview.texts = static_cast<qint64>(files.size());
+    record.overview.speakers = static_cast<qint64>(speakers.size());
+    record.overview.lexical_diversity = percentage(unique, words);
+
+    const auto breakdown = [](const Owner &owner, const std::vector<Owner> &others) {
+        std::vector<StatisticsBreakdownRow> rows;
+        rows.reserve(owner.related.size());
+        for (const auto &entry : owner.related) {
+            rows.push_back({others[entry.first].name, entry.second, percentage(entry.second, owner.words)});
+        }
+        sort_statistics_rows(rows);
+        return rows;
+    };
+
+    record.texts.reserve(files.size());
+    for (const Owner &file : files) {
+        const qint64 file_speakers = static_cast<qint64>(file.related.size());
+        record.texts.push_back({file.name, file.words, percentage(file.words, words), file.unique, file_speakers,
+                                percentage(file_speakers, record.overview.speakers)});
+    }
+    record.speakers.reserve(speakers.size());
+    for (const Owner &speaker : speakers) {
+        const qint64 texts = static_cast<qint64>(speaker.related.size());
+        record.speakers.push_back({speaker.name, speaker.words, percentage(speaker.words, words), texts,
+                                   speaker.unique, percentage(texts, record.overview.texts)});
+    }
+    sort_statistics_rows(record.texts);
+    sort_statistics_rows(record.speakers);
+
+    // Details follow the rows' order; the names are unique on each side.
+    std::unordered_map<QString, std::size_t, QStringHash> file_index;
+    std::unordered_map<QString, std::size_t, QStringHash> speaker_index;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        file_index.emplace(files[i].name, i);
+    }
+    for (std::size_t i = 0; i < speakers.size(); ++i) {
+        speaker_index.emplace(speakers[i].name, i);
+    }
+    record.text_details.reserve(files.size());
+    for (const TextFileStatistics &row : record.texts) {
+        record.text_details.insert_or_assign(row.name, breakdown(files[file_index.at(row.name)], speakers));
+    }
+    record.speaker_details.reserve(speakers.size());
+    for (const SpeakerStatistics &row : record.speakers) {
+        record.speaker_details.insert_or_assign(row.name, breakdown(speakers[speaker_index.at(row.name)], files));
+    }
+    return record;
+}
+
+// The state of one full scan.
+class FullScan {
+public:
+    explicit FullScan(bool keep_apostrophe_forms) : pattern_(text_processing::word_pattern(keep_apostrophe_forms)) {}
+
+    // Scans the rows of one file name, in table order.
+    void scan_group(const QString &file_name, const std::vector<const CorpusTable::Segment *> &segments,
+                    const std::function<void()> &line_done)
+    {
+        // One text per group, so a comment that opens on one line and closes on a later
+        // one hides the words of every line it spans.
+        std::u32string joined;
+        std::vector<std::pair<std::size_t, std::size_t>> lines;  // [start, end) in joined
+        for (const CorpusTable::Segment *segment : segments) {
+            for (const QString &line : segment->current_line) {
+                if (!lines.empty()) {
+                    joined.push_back(U'\n');
+                }
+                const std::size_t start = joined.size();
+                joined += code_points_of(line);
+                lines.emplace_back(start, joined.size());
+            }
+        }
+        const std::u32string comments_masked = text_processing::mask_parenthetical_comments(std::u32string_view(joined));
+        const std::u32string masked = text_processing::mask_speaker_codes(std::u32string_view(comments_masked));
+
+        QString display = py::strip(file_name);
+        if (display.isEmpty()) {
+            display = QStringLiteral("Untitled");
+        }
+        const std::uint32_t file = owner_id(file_ids_, files_, display);
+
+        std::uint32_t active = none;
+        std::size_t line_index = 0;
+        for (const CorpusTable::Segment *segment : segments) {
+            for (const QStringList &cell : segment->speaker_name) {
+                const auto [start, end] = lines[line_index++];
+                scan_line(file, cell_speakers(cell), comments_masked, masked, start, end, active);
+                line_done();
+            }
+        }
+    }
+
+    CorpusStatisticsRecord record() const
+    {
+        return build_record(total_words_, static_cast<qint64>(vocabulary_.size()), files_, speakers_);
+    }
+
+private:
+    static constexpr std::uint32_t none = ~std::uint32_t(0);
+
+    struct Marker {
+        std::uint32_t speaker;
+        std::size_t start;
+        std::size_t end;
+    };
+
+    static std::uint32_t owner_id(OrderedMap<QString, std::uint32_t, QStringHash> &ids, std::vector<Owner> &owners,
+                                  const QString &name)
+    {
+        const auto [at, inserted] = ids.try_emplace(name, static_cast<std::uint32_t>(owners.size()));
+        if (inserted) {
+            owners.push_back(Owner{name, 0, 0, {}});
+        }
+        return at->second;
+    }
+
+    // The speakers of a cell as ids; consecutive rows usually share one cell.
+    const std::vector<std::uint32_t> &cell_speakers(const QStringList &cell)
+    {
+        if (have_last_cell_ && cell == last_cell_) {
+            return last_speakers_;
+        }
+        last_cell_ = cell;
+        have_last_cell_ = true;
+        last_speakers_.clear();
+        for (const QString &code : CorpusStatisticsEngine::_speaker_values(cell)) {
+            const std::uint32_t id = owner_id(speaker_ids_, speakers_, code);
+            if (id == speaker_codes_.size()) {
+                speaker_codes_.push_back(code_points_of(code));
+            }
+            last_speakers_.push_back(id);
+        }
+        return last_speakers_;
+    }
+
+    std::uint32_t word_id(const char32_t *data, std::size_t size)
+    {
+        text_processing::normalize_word_into(std::u32string_view(data, size), false, normalised_);
+        const auto found = vocabulary_.find(normalised_);
+        if (found != vocabulary_.end()) {
+            return found->second;
+        }
+        const auto id = static_cast<std::uint32_t>(vocabulary_.size());
+        vocabulary_.emplace(normalised_, id);
+        return id;
+    }
+
+    // A speaker named by a line of a file is listed with that file, and the file with the
+    // speaker, even before any word is attributed.
+    void link(std::uint32_t file, std::uint32_t speaker)
+    {
+        files_[file].related.try_emplace(speaker, 0);
+        speakers_[speaker].related.try_emplace(file, 0);
+    }
+
+    void add_segment(std::uint32_t file, std::uint32_t speaker, std::size_t from, std::size_t to)
+    {
+        qint64 count = 0;
+        for (const auto &token : tokens_) {
+            if (token.first < from) {
+                continue;
+            }
+            if (token.first >= to) {
+                break;
+            }
+            ++count;
+            if (speaker_words_.insert(PairSet::key(speaker, token.second))) {
+                ++speakers_[speaker].unique;
+            }
+        }
+        link(file, speaker);
+        speakers_[speaker].words += count;
+        files_[file].related[speaker] += count;
+        speakers_[speaker].related[file] += count;
+    }
+
+    void scan_line(std::uint32_t file, const std::vector<std::uint32_t> &line_speakers,
+                   const std::u32string &comments_masked, const std::u32string &masked, std::size_t start,
+                   std::size_t end, std::uint32_t &active)
+    {
+        for (const std::uint32_t speaker : line_speakers) {
+            link(file, speaker);
+        }
+
+        // Speaker codes are blanked in `masked`, so no token crosses a marker and the
+        // tokens of a segment are the line's tokens inside it.
+        tokens_.clear();
+        pattern_.for_each(
+            std::u32string_view(masked),
+            [&](const text_processing::TokenMatch &match) {
+                const std::uint32_t id = word_id(masked.data() + match.start, match.size());
+                tokens_.emplace_back(match.start, id);
+            },
+            start, end);
+        Owner &owner = files_[file];
+        owner.words += static_cast<qint64>(tokens_.size());
+        total_words_ += static_cast<qint64>(tokens_.size());
+        for (const auto &token : tokens_) {
+            if (file_words_.insert(PairSet::key(file, token.second))) {
+                ++owner.unique;
+            }
+        }
+
+        // Markers: the codes that name one of the line's speakers; any other bracketed
+        // span only hides its words.
+        markers_.clear();
+        text_processing::SPEAKER_CODE_PATTERN.for_each_units(
+            text_processing::detail::units_of(comments_masked),
+            [&](const text_processing::SpeakerCodeSpan &span) {
+                const std::u32string_view inner = py::strip(std::u32string_view(comments_masked).substr(
+                    span.inner_start(), span.inner_end() - span.inner_start()));
+                for (const std::uint32_t speaker : line_speakers) {
+                    if (speaker_codes_[speaker] == inner) {
+                        markers_.push_back({speaker, span.start, span.end});
+                        break;
+                    }
+                }
+            },
+            start, end);
+
+        if (!markers_.empty()) {
+            if (active != none && markers_.front().start != start) {
+                add_segment(file, active, start, markers_.front().start);
+            }
+            for (std::size_t i = 0; i < markers_.size(); ++i) {
+                const std::size_t to = i + 1 < markers_.size() ? markers_[i + 1].start : end;
+                add_segment(file, markers_[i].speaker, markers_[i].end, to);
+            }
+            active = markers_.back().speaker;
+            return;
+        }
+        const std::uint32_t fallback = active != none ? active : (line_speakers.empty() ? none : line_speakers[0]);
+        if (fallback != none) {
+            add_segment(file, fallback, start, end);
+            active = fallback;
+        }
+    }
+
+    const text_processing::AdaptiveWordPattern &pattern_;
+    std::unordered_map<std::u32string, std::uint32_t> vocabulary_;
+    std::u32string normalised_;
+    qint64 total_words_ = 0;
+
+    OrderedMap<QString, std::uint32_t, QStringHash> file_ids_;
+    std::vector<Owner> files_;
+    OrderedMap<QString, std::uint32_t, QStringHash> speaker_ids_;
+    std::vector<Owner> speakers_;
+    std::vector<std::u32string> speaker_codes_;
+    PairSet file_words_;
+    PairSet speaker_words_;
+
+    QStringList last_cell_;
+    bool have_last_cell_ = false;
+    std::vector<std::uint32_t> last_speakers_;
+
+    std::vector<std::pair<std::size_t, std::uint32_t>> tokens_;  // start, word id
+    std::vector<Marker> markers_;
+};
+
+}  // namespace
+
+void sort_statistics_rows(std::vector<TextFileStatistics> &rows) { sort_rows(rows); }
+void sort_statistics_rows(std::vector<SpeakerStatistics> &rows) { sort_rows(rows); }
+void sort_statistics_rows(std::vector<StatisticsBreakdownRow> &rows) { sort_rows(rows); }
+
+CorpusStatisticsEngine::CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms)
+    : rows_(rows ? std::move(rows) : empty_corpus_table()), revision_(revision),
+      keep_apostrophe_forms_(keep_apostrophe_forms)
+{
+}
+
+QStringList CorpusStatisticsEngine::_speaker_values(const QStringList &cell)
+{
+    QStringList values;
+    for (const QString &item : cell) {
+        if (item.isNull()) {
+            continue;
+        }
+        QString code = py::strip(item);
+        if (!code.isEmpty()) {
+            values.append(std::move(code));
+        }
+    }
+    return values;
+}
+
+CorpusStatisticsRecord CorpusStatisticsEngine::run(const ProgressHook &progress)
+{
+    if (std::optional<CorpusStatisticsRecord> indexed = _indexed_result(progress)) {
+        if (progress) {
+            progress(100);
+        }
+        return std::move(*indexed);
+    }
+    return full_scan(progress);
+}
+
+std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(const ProgressHook &)
+{
+    return std::nullopt;
+}
+
+CorpusStatisticsRecord CorpusStatisticsEngine::full_scan(const ProgressHook &progress) const
+{
+    const CorpusTable &table = *rows_;
+    const std::size_t total = std::max<std::size_t>(1, table.row_count());
+    std::size_t processed = 0;
+    int last_progress = -1;
+    const auto line_done = [&]() {
+        ++processed;
+        const int percent = static_cast<int>(processed * 100 / total);
+        if (percent != last_progress) {
+            last_progress = percent;
+            if (progress) {
+                progress(percent);
+            }
+        }
+    };
+
+    // Rows grouped by the exact text of their file name, groups in order of first row.
+    OrderedMap<QString, std::vector<const CorpusTable::Segment *>, QStringHash> groups;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        groups[segment->file_name].push_back(segment.get());
+    }
+    FullScan scan(keep_apostrophe_forms_);
+    for (const auto &group : groups) {
+        scan.scan_group(group.first, group.second, line_done);
+    }
+    return scan.record();
+}
+
+}  // namespace veldran

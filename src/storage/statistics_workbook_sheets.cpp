@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace veldran {
 
@@ -171,27 +172,46 @@ std::vector<QString> StatisticsWorkbookWriter::breakdown_chunks(const std::vecto
     }
     constexpr std::size_t limit = BREAKDOWN_CHARACTER_LIMIT;
     std::vector<QString> chunks;
-    QStringList current;
-    std::size_t length = 0;
+    // A chunk's room for its lines, reserved once: growing it line by line costs more
+    // than the text itself.
+    const int room = static_cast<int>(std::min<std::size_t>(limit + 1, details->size() * 64));
+    QString current;  // the lines joined by line feeds
+    current.reserve(room);
+    std::size_t length = 0;  // of current, in code points
+    QString line;
     for (const StatisticsBreakdownRow &row : *details) {
-        const QString line = row.name + QStringLiteral(" \u2014 ") + QString::fromStdString(py::group_thousands(row.words)) +
-                             QStringLiteral(" words (") + QString::fromStdString(py::format_fixed(row.share, 2)) +
-                             QStringLiteral("%)");
-        const std::size_t line_length = code_point_length(line);
-        const std::size_t addition = line_length + (current.isEmpty() ? 0 : 1);
-        if (!current.isEmpty() && length + addition > limit) {
-            chunks.push_back(current.join(QLatin1Char('\n')));
-            current.clear();
+        // "{name} — {words:,} words ({share:.2f}%)"; everything after the name is ASCII
+        // but the dash.
+        char share[32];
+        const auto share_end = std::to_chars(share, share + sizeof share, row.share, std::chars_format::fixed, 2).ptr;
+        const std::string words = py::group_thousands(row.words);
+        line.truncate(0);
+        line += row.name;
+        line += QStringLiteral(" \u2014 ");
+        line += QLatin1String(words.data(), static_cast<int>(words.size()));
+        line += QLatin1String(" words (");
+        line += QLatin1String(share, static_cast<int>(share_end - share));
+        line += QLatin1String("%)");
+        const std::size_t line_length = code_point_length(row.name) + static_cast<std::size_t>(line.size() - row.name.size());
+
+        const bool holds_line = !current.isEmpty();
+        if (holds_line && length + line_length + 1 > limit) {
+            chunks.push_back(std::move(current));
+            current = QString();
+            current.reserve(room);
             length = 0;
+        }
+        if (!current.isEmpty()) {
+            current += QLatin1Char('\n');
         }
         // A line longer than a cell keeps its first `limit` characters; a surrogate pair
         // is never split.
-        const QString piece = line_length > limit ? line.left(utf16_position(line, limit)) : line;
+        current += line_length > limit ? line.left(utf16_position(line, limit)) : line;
         length += std::min(line_length, limit) + (length != 0 ? 1 : 0);
-        current.append(piece);
     }
     if (!current.isEmpty()) {
-        chunks.push_back(current.join(QLatin1Char('\n')));
+        current.squeeze();
+        chunks.push_back(std::move(current));
     }
     return chunks;
 }

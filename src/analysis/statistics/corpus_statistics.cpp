@@ -78,6 +78,89 @@ private:
     std::size_t size_ = 0;
 };
 
+// Maps the raw text of a token to the id of its normalised form, so each distinct raw
+// form is normalised once per run. Keys live in one arena; the table holds their places.
+class TokenIds {
+public:
+    template <typename MakeId>
+    std::uint32_t find_or_add(const char32_t *data, std::size_t size, MakeId make_id)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            grow();
+        }
+        const std::uint64_t hash = hash_of(data, size);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = slots_[i];
+            if (slot.length == empty) {
+                slot = Slot{hash, arena_.size(), static_cast<std::uint32_t>(size), make_id()};
+                arena_.append(data, size);
+                ++count_;
+                return slot.id;
+            }
+            if (slot.hash == hash && slot.length == size &&
+                std::char_traits<char32_t>::compare(arena_.data() + slot.offset, data, size) == 0) {
+                return slot.id;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = ~std::uint32_t(0);
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t offset = 0;
+        std::uint32_t length = empty;
+        std::uint32_t id = 0;
+    };
+
+    static std::uint64_t hash_of(const char32_t *data, std::size_t size)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ data[i]) * 0x100000001B3ULL;
+        }
+        return h ^ (h >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot());
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.length == empty) {
+                continue;
+            }
+            std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+            while (slots_[i].length != empty) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::u32string arena_;
+    std::size_t count_ = 0;
+};
+
+// Appends the code points of a QString; an unpaired surrogate stays one code point.
+void append_code_points(std::u32string &out, const QString &text)
+{
+    const QChar *units = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const char16_t unit = units[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1].unicode())) {
+            out.push_back(QChar::surrogateToUcs4(unit, units[i + 1].unicode()));
+            ++i;
+        } else {
+            out.push_back(unit);
+        }
+    }
+}
+
 // Python's str.casefold of a name, the secondary sort key.
 std::u32string fold(const QString &name) { return unicode::casefold(code_points_of(name)); }
 
@@ -187,33 +270,33 @@ public:
     {
         // One text per group, so a comment that opens on one line and closes on a later
         // one hides the words of every line it spans.
-        std::u32string joined;
-        std::vector<std::pair<std::size_t, std::size_t>> lines;  // [start, end) in joined
+        joined_.clear();
+        lines_.clear();
         for (const CorpusTable::Segment *segment : segments) {
             for (const QString &line : segment->current_line) {
-                if (!lines.empty()) {
-                    joined.push_back(U'\n');
+                if (!lines_.empty()) {
+                    joined_.push_back(U'\n');
                 }
-                const std::size_t start = joined.size();
-                joined += code_points_of(line);
-                lines.emplace_back(start, joined.size());
+                const std::size_t start = joined_.size();
+                append_code_points(joined_, line);
+                lines_.emplace_back(start, joined_.size());
             }
         }
-        const std::u32string comments_masked = text_processing::mask_parenthetical_comments(std::u32string_view(joined));
-        const std::u32string masked = text_processing::mask_speaker_codes(std::u32string_view(comments_masked));
+        const std::u32string masked = text_processing::mask_parenthetical_comments(std::u32string_view(joined_));
 
         QString display = py::strip(file_name);
         if (display.isEmpty()) {
             display = QStringLiteral("Untitled");
         }
         const std::uint32_t file = owner_id(file_ids_, files_, display);
+        ++group_;
 
         std::uint32_t active = none;
         std::size_t line_index = 0;
         for (const CorpusTable::Segment *segment : segments) {
             for (const QStringList &cell : segment->speaker_name) {
-                const auto [start, end] = lines[line_index++];
-                scan_line(file, cell_speakers(cell), comments_masked, masked, start, end, active);
+                const auto [start, end] = lines_[line_index++];
+                scan_line(file, cell_speakers(cell), masked, start, end, active);
                 line_done();
             }
         }
@@ -264,14 +347,27 @@ private:
 
     std::uint32_t word_id(const char32_t *data, std::size_t size)
     {
-        text_processing::normalize_word_into(std::u32string_view(data, size), false, normalised_);
-        const auto found = vocabulary_.find(normalised_);
-        if (found != vocabulary_.end()) {
-            return found->second;
+        return raw_tokens_.find_or_add(data, size, [&] {
+            text_processing::normalize_word_into(std::u32string_view(data, size), false, normalised_);
+            const auto [at, added] =
+                vocabulary_.try_emplace(normalised_, static_cast<std::uint32_t>(vocabulary_.size()));
+            if (added) {
+                group_seen_.push_back(none);
+                speaker_seen_.push_back(none);
+            }
+            return at->second;
+        });
+    }
+
+    // Whether a word is met for the first time since `owner` last changed for it; the
+    // sets of distinct words are then asked once per such run, not once per token.
+    static bool first_in_run(std::vector<std::uint32_t> &last_owner, std::uint32_t word, std::uint32_t owner)
+    {
+        if (last_owner[word] == owner) {
+            return false;
         }
-        const auto id = static_cast<std::uint32_t>(vocabulary_.size());
-        vocabulary_.emplace(normalised_, id);
-        return id;
+        last_owner[word] = owner;
+        return true;
     }
 
     // A speaker named by a line of a file is listed with that file, and the file with the
@@ -293,7 +389,8 @@ private:
                 break;
             }
             ++count;
-            if (speaker_words_.insert(PairSet::key(speaker, token.second))) {
+            if (first_in_run(speaker_seen_, token.second, speaker) &&
+                speaker_words_.insert(PairSet::key(speaker, token.second))) {
                 ++speakers_[speaker].unique;
             }
         }
@@ -303,41 +400,24 @@ private:
         speakers_[speaker].related[file] += count;
     }
 
-    void scan_line(std::uint32_t file, const std::vector<std::uint32_t> &line_speakers,
-                   const std::u32string &comments_masked, const std::u32string &masked, std::size_t start,
-                   std::size_t end, std::uint32_t &active)
+    // `masked` is the group's text with its comments masked.
+    void scan_line(std::uint32_t file, const std::vector<std::uint32_t> &line_speakers, const std::u32string &masked,
+                   std::size_t start, std::size_t end, std::uint32_t &active)
     {
         for (const std::uint32_t speaker : line_speakers) {
             link(file, speaker);
         }
 
-        // Speaker codes are blanked in `masked`, so no token crosses a marker and the
-        // tokens of a segment are the line's tokens inside it.
-        tokens_.clear();
-        pattern_.for_each(
-            std::u32string_view(masked),
-            [&](const text_processing::TokenMatch &match) {
-                const std::uint32_t id = word_id(masked.data() + match.start, match.size());
-                tokens_.emplace_back(match.start, id);
-            },
-            start, end);
-        Owner &owner = files_[file];
-        owner.words += static_cast<qint64>(tokens_.size());
-        total_words_ += static_cast<qint64>(tokens_.size());
-        for (const auto &token : tokens_) {
-            if (file_words_.insert(PairSet::key(file, token.second))) {
-                ++owner.unique;
-            }
-        }
-
-        // Markers: the codes that name one of the line's speakers; any other bracketed
-        // span only hides its words.
+        // Every speaker code hides its words; markers are the codes that name one of the
+        // line's speakers, and any other bracketed span changes nobody.
+        codes_.clear();
         markers_.clear();
         text_processing::SPEAKER_CODE_PATTERN.for_each_units(
-            text_processing::detail::units_of(comments_masked),
+            text_processing::detail::units_of(masked),
             [&](const text_processing::SpeakerCodeSpan &span) {
-                const std::u32string_view inner = py::strip(std::u32string_view(comments_masked).substr(
-                    span.inner_start(), span.inner_end() - span.inner_start()));
+                codes_.push_back(span);
+                const std::u32string_view inner = py::strip(
+                    std::u32string_view(masked).substr(span.inner_start(), span.inner_end() - span.inner_start()));
                 for (const std::uint32_t speaker : line_speakers) {
                     if (speaker_codes_[speaker] == inner) {
                         markers_.push_back({speaker, span.start, span.end});
@@ -346,6 +426,32 @@ private:
                 }
             },
             start, end);
+
+        // Brackets end every token, so a token lies wholly inside a code or outside all
+        // of them; the tokens of a segment are then the line's tokens inside it.
+        tokens_.clear();
+        std::size_t next_code = 0;
+        pattern_.for_each(
+            std::u32string_view(masked),
+            [&](const text_processing::TokenMatch &match) {
+                while (next_code < codes_.size() && codes_[next_code].end <= match.start) {
+                    ++next_code;
+                }
+                if (next_code < codes_.size() && codes_[next_code].start <= match.start) {
+                    return;
+                }
+                tokens_.emplace_back(match.start, word_id(masked.data() + match.start, match.size()));
+            },
+            start, end);
+        Owner &owner = files_[file];
+        owner.words += static_cast<qint64>(tokens_.size());
+        total_words_ += static_cast<qint64>(tokens_.size());
+        for (const auto &token : tokens_) {
+            if (first_in_run(group_seen_, token.second, group_) &&
+                file_words_.insert(PairSet::key(file, token.second))) {
+                ++owner.unique;
+            }
+        }
 
         if (!markers_.empty()) {
             if (active != none && markers_.front().start != start) {
@@ -366,6 +472,7 @@ private:
     }
 
     const text_processing::AdaptiveWordPattern &pattern_;
+    TokenIds raw_tokens_;
     std::unordered_map<std::u32string, std::uint32_t> vocabulary_;
     std::u32string normalised_;
     qint64 total_words_ = 0;
@@ -377,12 +484,19 @@ private:
     std::vector<std::u32string> speaker_codes_;
     PairSet file_words_;
     PairSet speaker_words_;
+    // Per word id: the last group and the last speaker it was counted for.
+    std::uint32_t group_ = 0;
+    std::vector<std::uint32_t> group_seen_;
+    std::vector<std::uint32_t> speaker_seen_;
 
     QStringList last_cell_;
     bool have_last_cell_ = false;
     std::vector<std::uint32_t> last_speakers_;
 
+    std::u32string joined_;
+    std::vector<std::pair<std::size_t, std::size_t>> lines_;  // [start, end) in joined_
     std::vector<std::pair<std::size_t, std::uint32_t>> tokens_;  // start, word id
+    std::vector<text_processing::SpeakerCodeSpan> codes_;
     std::vector<Marker> markers_;
 };
 

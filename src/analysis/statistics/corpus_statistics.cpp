@@ -413,7 +413,7 @@ private:
         codes_.clear();
         markers_.clear();
         text_processing::SPEAKER_CODE_PATTERN.for_each_units(
-            text_processing::detail::units_of(masked),
+            units_of(masked),
             [&](const text_processing::SpeakerCodeSpan &span) {
                 codes_.push_back(span);
                 const std::u32string_view inner = py::strip(

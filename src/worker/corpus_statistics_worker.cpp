@@ -7,8 +7,14 @@
 
 namespace veldran {
 
-CorpusStatisticsWorker::CorpusStatisticsWorker(CorpusTablePtr rows, int revision, bool keep_apostrophe_forms)
-    : engine_(std::move(rows), revision, keep_apostrophe_forms), revision_(revision)
+CorpusStatisticsWorker::CorpusStatisticsWorker(CorpusTablePtr rows, int revision, bool keep_apostrophe_forms,
+                                               std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index,
+                                               QString word_count_index_path, QString word_count_index_signature,
+                                               analysis_index::CacheKey word_count_index_cache_key)
+    : engine_(std::move(rows), revision, keep_apostrophe_forms, std::move(word_count_index),
+              std::move(word_count_index_path), std::move(word_count_index_signature),
+              std::move(word_count_index_cache_key)),
+      revision_(revision)
 {
     qRegisterMetaType<CorpusStatisticsRecordPtr>();
 }

@@ -15,12 +15,18 @@ class CorpusStatisticsWorker : public QObject {
     Q_OBJECT
 
 public:
-    CorpusStatisticsWorker(CorpusTablePtr rows, int revision, bool keep_apostrophe_forms);
+    // The word-index hand-over: the index held for this revision and options, the cache
+    // file to load it from and its corpus signature, and the run's baseline key.
+    CorpusStatisticsWorker(CorpusTablePtr rows, int revision, bool keep_apostrophe_forms,
+                           std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index = nullptr,
+                           QString word_count_index_path = QString(), QString word_count_index_signature = QString(),
+                           analysis_index::CacheKey word_count_index_cache_key = analysis_index::CacheKey());
 
     int revision() const { return revision_; }
 
 signals:
     void progress(int percent);
+    // A record summed from a word index carries it in `_word_count_index`.
     void finished(veldran::CorpusStatisticsRecordPtr record, int revision);
     void failed(const QString &error_type);
 

@@ -1,12 +1,15 @@
 #include "analysis/statistics/corpus_statistics.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 using namespace veldran;
+using analysis_index::CorpusWordIndex;
 
 namespace {
 
@@ -95,6 +98,61 @@ CorpusStatisticsRecord scan(const QStringList &entries, bool keep_apostrophe_for
     });
 }
 
+analysis_index::CacheKey baseline_key(qint64 revision, bool keep_apostrophe_forms = true)
+{
+    return analysis_index::word_list_baseline_key(revision, keep_apostrophe_forms, false, true, true, true, 1);
+}
+
+std::shared_ptr<CorpusWordIndex> index_of(const CorpusTablePtr &table, qint64 revision = 7,
+                                          bool keep_apostrophe_forms = true)
+{
+    return CorpusWordIndex::build(*table, baseline_key(revision, keep_apostrophe_forms));
+}
+
+// The same index with one text's counts, or its speaker tables, left out.
+std::shared_ptr<CorpusWordIndex> index_without(const CorpusWordIndex &index, const QString &counts_of,
+                                               const QString &speaker_tables_of)
+{
+    std::lock_guard<std::recursive_mutex> guard(index.lock());
+    CorpusWordIndex::Parts parts;
+    parts.cache_key = index.cache_key();
+    parts.words = index.word_table();
+    for (const auto &[name, counts] : index.file_counts()) {
+        if (name != counts_of) {
+            parts.file_counts.insert_or_assign(name, counts);
+        }
+    }
+    for (const auto &[name, codes] : index.file_speakers()) {
+        parts.file_speakers.insert_or_assign(name, codes);
+    }
+    for (const auto &[name, tables] : index.file_speaker_counts()) {
+        if (name != speaker_tables_of) {
+            parts.file_speaker_counts.try_emplace(name, *tables);
+        }
+    }
+    parts.file_order = index.file_order();
+    parts.has_file_speaker_counts = true;
+    return std::make_shared<CorpusWordIndex>(std::move(parts));
+}
+
+struct Outcome {
+    CorpusStatisticsRecord record;
+    bool indexed = false;
+    QList<int> progress;
+};
+
+// A whole run with a word index handed over.
+Outcome run_with(const CorpusTablePtr &table, std::shared_ptr<CorpusWordIndex> index, qint64 revision = 7,
+                 bool keep_apostrophe_forms = true)
+{
+    Outcome outcome;
+    CorpusStatisticsEngine engine(table, revision, keep_apostrophe_forms, std::move(index), QString(), QString(),
+                                  baseline_key(revision, keep_apostrophe_forms));
+    outcome.record = engine.run([&](int percent) { outcome.progress << percent; });
+    outcome.indexed = outcome.record._word_count_index != nullptr;
+    return outcome;
+}
+
 }  // namespace
 
 class TestCorpusStatistics : public QObject {
@@ -109,6 +167,14 @@ private slots:
     void order_of_rows_and_breakdowns();
     void speaker_values_data();
     void speaker_values();
+    void index_refusals_fall_back_to_the_scan_data();
+    void index_refusals_fall_back_to_the_scan();
+    void index_answers_as_the_scan_data();
+    void index_answers_as_the_scan();
+    void index_that_does_not_match_the_run();
+    void index_progress_and_empty_corpus();
+    void index_without_speaker_tables_of_a_file();
+    void scan_and_index_agree_on_random_corpora();
 };
 
 void TestCorpusStatistics::segment_rules_data()
@@ -264,6 +330,174 @@ void TestCorpusStatistics::speaker_values()
     QFETCH(QStringList, cell);
     QFETCH(QStringList, expected);
     QCOMPARE(CorpusStatisticsEngine::_speaker_values(cell), expected);
+}
+
+void TestCorpusStatistics::index_refusals_fall_back_to_the_scan_data()
+{
+    // The rows, and the rows the index was built from when they differ.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("indexed_rows");
+    QTest::newRow("a file name with a leading blank") << QStringList{"f|[A] one", " g|[B] two"} << QStringList{};
+    QTest::newRow("an empty file name") << QStringList{"f|[A] one", "|[B] two"} << QStringList{};
+    QTest::newRow("codes that differ in letter case") << QStringList{"f|[A] one", "g|[a] two"} << QStringList{};
+    QTest::newRow("codes equal after full case folding")
+        << QStringList{"f|[Stra\u00DFe] one", "f|[STRASSE] two"} << QStringList{};
+    QTest::newRow("a file missing from the index") << QStringList{"f|[A] one", "g|[B] two"}
+                                                   << QStringList{"f|[A] one"};
+    QTest::newRow("a file only in the index") << QStringList{"f|[A] one"} << QStringList{"f|[A] one", "g|[B] two"};
+    QTest::newRow("file names differing in letter case") << QStringList{"f|[A] one"} << QStringList{"F|[A] one"};
+    QTest::newRow("the index lists a code the rows do not name")
+        << QStringList{"f|[A] x [C] y|A"} << QStringList{};
+    QTest::newRow("an empty code") << QStringList{"f|[A] x [ ] y"} << QStringList{};
+}
+
+void TestCorpusStatistics::index_refusals_fall_back_to_the_scan()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, indexed_rows);
+    const CorpusTablePtr table = corpus_of(rows);
+    const auto index = index_of(indexed_rows.isEmpty() ? table : corpus_of(indexed_rows));
+    CorpusStatisticsEngine engine(table, 7, true, index, QString(), QString(), baseline_key(7));
+    QVERIFY(!engine._indexed_result({}));
+    const Outcome outcome = run_with(table, index);
+    QVERIFY(!outcome.indexed);
+    QCOMPARE(outcome.record, CorpusStatisticsEngine(table, 7, true).full_scan({}));
+    QCOMPARE(outcome.progress.last(), 100);
+}
+
+void TestCorpusStatistics::index_answers_as_the_scan_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("codes with and without blanks are summed")
+        << QStringList{"f|[ A ] one", "f|[A] two three", "g|[B] four"}
+        << "4w 4u 2t 2s | text f 3w 3u 1s [A 3] | text g 1w 1u 1s [B 1] | speaker A 3w 3u 1t [f 3] "
+           "| speaker B 1w 1u 1t [g 1]";
+    QTest::newRow("a named speaker without words has 0 in both breakdowns")
+        << QStringList{"f|[A][B] hi", "g|[B] yes no"}
+        << "3w 3u 2t 2s | text g 2w 2u 1s [B 2] | text f 1w 1u 2s [B 1, A 0] | speaker B 3w 3u 2t [g 2, f 1] "
+           "| speaker A 0w 0u 1t [f 0]";
+    QTest::newRow("names equal but for letter case are two files")
+        << QStringList{"Alpha|[A] one", "alpha|[A] two"}
+        << "2w 2u 2t 1s | text Alpha 1w 1u 1s [A 1] | text alpha 1w 1u 1s [A 1] | speaker A 2w 2u 2t [Alpha 1, alpha 1]";
+    QTest::newRow("comments, codes in comments and the active speaker")
+        << QStringList{"f|[A] so (and [B] said", "f|then) well [B] yes", "f|and more"}
+        << "5w 5u 1t 2s | text f 5w 5u 2s [B 3, A 2] | speaker B 3w 3u 1t [f 3] | speaker A 2w 2u 1t [f 2]";
+}
+
+void TestCorpusStatistics::index_answers_as_the_scan()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, expected);
+    const CorpusTablePtr table = corpus_of(rows);
+    const Outcome outcome = run_with(table, index_of(table));
+    QVERIFY(outcome.indexed);
+    QCOMPARE(describe(outcome.record), expected);
+    QCOMPARE(outcome.record, CorpusStatisticsEngine(table, 7, true).full_scan({}));
+}
+
+void TestCorpusStatistics::index_that_does_not_match_the_run()
+{
+    const CorpusTablePtr table = corpus_of({"f|[A] don't stop"});
+    const CorpusStatisticsRecord scanned = CorpusStatisticsEngine(table, 7, true).full_scan({});
+    // Another revision's key, another option's index, no index: all scan.
+    QVERIFY(!run_with(table, index_of(table, 6), 7).indexed);
+    QVERIFY(!run_with(table, index_of(table, 7, false), 7).indexed);
+    QVERIFY(!run_with(table, nullptr).indexed);
+    CorpusStatisticsEngine wrong_key(table, 7, true, index_of(table), QString(), QString(), baseline_key(8));
+    QVERIFY(!wrong_key._available_word_count_index());
+    CorpusStatisticsEngine no_key(table, 7, true, index_of(table));
+    QVERIFY(!no_key._available_word_count_index());
+    const Outcome split = run_with(table, index_of(table, 7, false), 7, false);
+    QVERIFY(split.indexed);
+    QCOMPARE(split.record.overview.words, qint64(3));
+    QCOMPARE(run_with(table, index_of(table)).record, scanned);
+}
+
+void TestCorpusStatistics::index_progress_and_empty_corpus()
+{
+    QStringList rows;
+    for (int i = 0; i < 40; ++i) {
+        rows << QStringLiteral("%1|[A] word %2").arg(QStringLiteral("abc").at(i / 14)).arg(i);
+    }
+    const CorpusTablePtr table = corpus_of(rows);
+    const Outcome outcome = run_with(table, index_of(table));
+    QVERIFY(outcome.indexed);
+    QList<int> expected;
+    for (int i = 0; i <= 20; ++i) {
+        expected << i;
+    }
+    expected << 43 << 66 << 90 << 100;
+    QCOMPARE(outcome.progress, expected);
+
+    const CorpusTablePtr empty = corpus_of({});
+    const Outcome nothing = run_with(empty, index_of(empty));
+    QVERIFY(nothing.indexed);
+    QCOMPARE(nothing.progress, QList<int>{100});
+    QCOMPARE(describe(nothing.record), QStringLiteral("0w 0u 0t 0s"));
+    QCOMPARE(nothing.record.overview.lexical_diversity, 0.0);
+}
+
+void TestCorpusStatistics::index_without_speaker_tables_of_a_file()
+{
+    const CorpusTablePtr table = corpus_of({"f|[A] one two", "g|[A] three [B] four"});
+    const auto built = index_of(table);
+    // No speaker tables for g: its speakers have 0 words there.
+    const Outcome outcome = run_with(table, index_without(*built, QString(), QStringLiteral("g")));
+    QVERIFY(outcome.indexed);
+    QCOMPARE(describe(outcome.record), QStringLiteral("4w 4u 2t 2s | text f 2w 2u 1s [A 2] | text g 2w 2u 2s [A 0, B 0] "
+                                                      "| speaker A 2w 2u 2t [f 2, g 0] | speaker B 0w 0u 1t [g 0]"));
+    // Counts of a listed file that cannot be loaded: the scan answers.
+    const Outcome unloaded = run_with(table, index_without(*built, QStringLiteral("f"), QString()));
+    QVERIFY(!unloaded.indexed);
+    QCOMPARE(unloaded.record, CorpusStatisticsEngine(table, 7, true).full_scan({}));
+}
+
+void TestCorpusStatistics::scan_and_index_agree_on_random_corpora()
+{
+    // Small vocabularies and few speakers make ties, repeats and shared words common.
+    const QStringList words{"a", "b", "Ab", "don't", "DON\u2019T", "x-y", "1.5", "\u00E9t\u00E9", "Stra\u00DFe",
+                            "strasse", "\U0001D49Cz", "e\u0301", "na\u00EFve", "\u041A\u0430"};
+    const QStringList codes{"A", "B", "C", " A ", "Dr. X", "\u00C9mile"};
+    const QStringList files{"one", "two", "three", "Four", "four", "f\u00EFve"};
+    int indexed = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](const QStringList &list) {
+            return list.at(static_cast<int>(random() % static_cast<unsigned>(list.size())));
+        };
+        QStringList rows;
+        const int file_count = 1 + static_cast<int>(random() % 4);
+        for (int f = 0; f < file_count; ++f) {
+            const QString file = files.at((static_cast<int>(seed) + f) % files.size());
+            const int lines = static_cast<int>(random() % 6);
+            for (int l = 0; l < lines; ++l) {
+                QStringList pieces;
+                const int length = static_cast<int>(random() % 9);
+                for (int p = 0; p < length; ++p) {
+                    switch (random() % 10) {
+                    case 0: pieces << QStringLiteral("[%1]").arg(pick(codes)); break;
+                    case 1: pieces << QStringLiteral("(%1").arg(pick(words)); break;
+                    case 2: pieces << QStringLiteral("%1)").arg(pick(words)); break;
+                    case 3: pieces << QStringLiteral("[%1]%2").arg(pick(codes), pick(words)); break;
+                    default: pieces << pick(words);
+                    }
+                }
+                rows << file + QLatin1Char('|') + pieces.join(QLatin1Char(' '));
+            }
+        }
+        const CorpusTablePtr table = corpus_of(rows);
+        const Outcome outcome = run_with(table, index_of(table));
+        indexed += outcome.indexed ? 1 : 0;
+        const CorpusStatisticsRecord scanned = CorpusStatisticsEngine(table, 7, true).full_scan({});
+        if (outcome.record != scanned) {
+            QFAIL(qPrintable(QStringLiteral("seed %1\nrows: %2\nindexed: %3\nscanned: %4")
+                                 .arg(seed)
+                                 .arg(rows.join(QStringLiteral(" / ")), describe(outcome.record), describe(scanned))));
+        }
+    }
+    // Most corpora are answered by the index; the rest check the refusals once more.
+    QVERIFY2(indexed > 150, qPrintable(QString::number(indexed)));
 }
 
 QTEST_GUILESS_MAIN(TestCorpusStatistics)

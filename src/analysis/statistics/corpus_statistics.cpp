@@ -1,5 +1,6 @@
 #include "analysis/statistics/corpus_statistics.h"
 
+#include "analysis/statistics/statistics_tables.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/code_point_text.h"
@@ -17,66 +18,8 @@ namespace veldran {
 
 namespace {
 
-// A set of 64-bit keys (an owner id in the high half, a word id in the low half), for the
-// distinct word forms per file and per speaker without one hash set per owner.
-class PairSet {
-public:
-    // True when the key was not in the set yet.
-    bool insert(std::uint64_t key)
-    {
-        if ((size_ + 1) * 4 > slots_.size() * 3) {
-            grow();
-        }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == empty) {
-                slots_[i] = key;
-                ++size_;
-                return true;
-            }
-            if (slots_[i] == key) {
-                return false;
-            }
-        }
-    }
-
-    static std::uint64_t key(std::uint32_t owner, std::uint32_t word)
-    {
-        return (std::uint64_t(owner) << 32) | word;
-    }
-
-private:
-    // No owner reaches 2^32 - 1, so this key never occurs.
-    static constexpr std::uint64_t empty = ~std::uint64_t(0);
-
-    static std::size_t spread(std::uint64_t h)
-    {
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-
-    void grow()
-    {
-        std::vector<std::uint64_t> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, empty);
-        const std::size_t mask = slots_.size() - 1;
-        for (const std::uint64_t k : old) {
-            if (k == empty) {
-                continue;
-            }
-            std::size_t i = spread(k) & mask;
-            while (slots_[i] != empty) {
-                i = (i + 1) & mask;
-            }
-            slots_[i] = k;
-        }
-    }
-
-    std::vector<std::uint64_t> slots_;
-    std::size_t size_ = 0;
-};
+using statistics_tables::Owner;
+using statistics_tables::PairSet;
 
 // Maps the raw text of a token to the id of its normalised form, so each distinct raw
 // form is normalised once per run. Keys live in one arena; the table holds their places.
@@ -161,104 +104,6 @@ void append_code_points(std::u32string &out, const QString &text)
     }
 }
 
-// Python's str.casefold of a name, the secondary sort key.
-std::u32string fold(const QString &name) { return unicode::casefold(code_points_of(name)); }
-
-template <class Row>
-void sort_rows(std::vector<Row> &rows)
-{
-    std::vector<std::pair<std::u32string, std::size_t>> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys.emplace_back(fold(rows[i].name), i);
-    }
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
-        const qint64 wa = rows[a.second].words;
-        const qint64 wb = rows[b.second].words;
-        if (wa != wb) {
-            return wa > wb;
-        }
-        return a.first < b.first;
-    });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys) {
-        sorted.push_back(std::move(rows[key.second]));
-    }
-    rows = std::move(sorted);
-}
-
-double percentage(qint64 part, qint64 whole)
-{
-    return whole == 0 ? 0.0 : static_cast<double>(part) * 100.0 / static_cast<double>(whole);
-}
-
-// The figures of one text file or one speaker while a scan runs.
-struct Owner {
-    QString name;
-    qint64 words = 0;
-    qint64 unique = 0;
-    // The related speakers (of a file) or files (of a speaker), in order of first naming,
-    // with the words of the pair.
-    OrderedMap<std::uint32_t, qint64> related;
-};
-
-// Builds the record from the owners of a scan or of the indexed sums.
-CorpusStatisticsRecord build_record(qint64 words, qint64 unique, const std::vector<Owner> &files,
-                                    const std::vector<Owner> &speakers)
-{
-    CorpusStatisticsRecord record;
-    record.overview.words = words;
-    record.overview.unique = unique;
-    record.overview.texts = static_cast<qint64>(files.size());
-    record.overview.speakers = static_cast<qint64>(speakers.size());
-    record.overview.lexical_diversity = percentage(unique, words);
-
-    const auto breakdown = [](const Owner &owner, const std::vector<Owner> &others) {
-        std::vector<StatisticsBreakdownRow> rows;
-        rows.reserve(owner.related.size());
-        for (const auto &entry : owner.related) {
-            rows.push_back({others[entry.first].name, entry.second, percentage(entry.second, owner.words)});
-        }
-        sort_statistics_rows(rows);
-        return rows;
-    };
-
-    record.texts.reserve(files.size());
-    for (const Owner &file : files) {
-        const qint64 file_speakers = static_cast<qint64>(file.related.size());
-        record.texts.push_back({file.name, file.words, percentage(file.words, words), file.unique, file_speakers,
-                                percentage(file_speakers, record.overview.speakers)});
-    }
-    record.speakers.reserve(speakers.size());
-    for (const Owner &speaker : speakers) {
-        const qint64 texts = static_cast<qint64>(speaker.related.size());
-        record.speakers.push_back({speaker.name, speaker.words, percentage(speaker.words, words), texts,
-                                   speaker.unique, percentage(texts, record.overview.texts)});
-    }
-    sort_statistics_rows(record.texts);
-    sort_statistics_rows(record.speakers);
-
-    // Details follow the rows' order; the names are unique on each side.
-    std::unordered_map<QString, std::size_t, QStringHash> file_index;
-    std::unordered_map<QString, std::size_t, QStringHash> speaker_index;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        file_index.emplace(files[i].name, i);
-    }
-    for (std::size_t i = 0; i < speakers.size(); ++i) {
-        speaker_index.emplace(speakers[i].name, i);
-    }
-    record.text_details.reserve(files.size());
-    for (const TextFileStatistics &row : record.texts) {
-        record.text_details.insert_or_assign(row.name, breakdown(files[file_index.at(row.name)], speakers));
-    }
-    record.speaker_details.reserve(speakers.size());
-    for (const SpeakerStatistics &row : record.speakers) {
-        record.speaker_details.insert_or_assign(row.name, breakdown(speakers[speaker_index.at(row.name)], files));
-    }
-    return record;
-}
-
 // The state of one full scan.
 class FullScan {
 public:
@@ -304,7 +149,7 @@ public:
 
     CorpusStatisticsRecord record() const
     {
-        return build_record(total_words_, static_cast<qint64>(vocabulary_.size()), files_, speakers_);
+        return statistics_tables::build_record(total_words_, static_cast<qint64>(vocabulary_.size()), files_, speakers_);
     }
 
 private:
@@ -502,13 +347,15 @@ private:
 
 }  // namespace
 
-void sort_statistics_rows(std::vector<TextFileStatistics> &rows) { sort_rows(rows); }
-void sort_statistics_rows(std::vector<SpeakerStatistics> &rows) { sort_rows(rows); }
-void sort_statistics_rows(std::vector<StatisticsBreakdownRow> &rows) { sort_rows(rows); }
-
-CorpusStatisticsEngine::CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms)
+CorpusStatisticsEngine::CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms,
+                                               std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index,
+                                               QString word_count_index_path, QString word_count_index_signature,
+                                               analysis_index::CacheKey word_count_index_cache_key)
     : rows_(rows ? std::move(rows) : empty_corpus_table()), revision_(revision),
-      keep_apostrophe_forms_(keep_apostrophe_forms)
+      keep_apostrophe_forms_(keep_apostrophe_forms), word_count_index_(std::move(word_count_index)),
+      word_count_index_path_(std::move(word_count_index_path)),
+      word_count_index_signature_(std::move(word_count_index_signature)),
+      word_count_index_cache_key_(std::move(word_count_index_cache_key))
 {
 }
 
@@ -536,11 +383,6 @@ CorpusStatisticsRecord CorpusStatisticsEngine::run(const ProgressHook &progress)
         return std::move(*indexed);
     }
     return full_scan(progress);
-}
-
-std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(const ProgressHook &)
-{
-    return std::nullopt;
 }
 
 CorpusStatisticsRecord CorpusStatisticsEngine::full_scan(const ProgressHook &progress) const

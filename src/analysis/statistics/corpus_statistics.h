@@ -7,6 +7,7 @@
 // record.
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/word_index_cache_key.h"
 #include "base/ordered_map.h"
 
 #include <QHash>
@@ -20,6 +21,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace veldran::analysis_index {
+class CorpusWordIndex;
+}
 
 namespace veldran {
 
@@ -95,6 +100,9 @@ struct CorpusStatisticsRecord {
     // An entry for every row of texts / speakers, each sorted as the rows are.
     StatisticsDetails text_details;
     StatisticsDetails speaker_details;
+    // Only in a record summed from a word index: that index. The receiver takes it out
+    // and may keep it for later analyses of the same corpus revision.
+    std::shared_ptr<analysis_index::CorpusWordIndex> _word_count_index;
 
     // Compares the figures only.
     friend bool operator==(const CorpusStatisticsRecord &a, const CorpusStatisticsRecord &b)
@@ -130,7 +138,13 @@ public:
     // Receives the percentage done, 0 to 100.
     using ProgressHook = std::function<void(int)>;
 
-    CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms);
+    // The word index held for this revision and these options, or the cache file (path
+    // and corpus signature) to load it from; `word_count_index_cache_key` is the word list
+    // baseline key the caller computed for the run.
+    CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms,
+                           std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index = nullptr,
+                           QString word_count_index_path = QString(), QString word_count_index_signature = QString(),
+                           analysis_index::CacheKey word_count_index_cache_key = analysis_index::CacheKey());
 
     qint64 revision() const { return revision_; }
     bool keep_apostrophe_forms() const { return keep_apostrophe_forms_; }
@@ -139,11 +153,19 @@ public:
     // otherwise the full scan. Errors pass to the caller.
     CorpusStatisticsRecord run(const ProgressHook &progress);
 
+    // The index matching this run, or null: the baseline key must be this revision's key
+    // for unigrams without case distinction, numbers, alphanumeric and one-character
+    // words included. A missing in-memory index is loaded from the cache file, and kept.
+    std::shared_ptr<analysis_index::CorpusWordIndex> _available_word_count_index();
+
     // The speaker codes of one cell: null items skipped, the rest trimmed of surrounding
     // whitespace, empty results dropped; order and repeats kept.
     static QStringList _speaker_values(const QStringList &cell);
 
-    // The record from a word index, or no value when the index does not fit these rows.
+    // The record summed from a word index, or no value when the index does not fit these
+    // rows: a file name with surrounding blanks or none, two codes that fold alike, other
+    // files than the index's, partitions that cannot be loaded, or a file whose speakers
+    // differ from the index's. Progress runs to 20 over the rows and to 90 over the files.
     std::optional<CorpusStatisticsRecord> _indexed_result(const ProgressHook &progress);
 
     // Every line tokenised. Progress is emitted when the integer percentage changes.
@@ -153,6 +175,10 @@ private:
     CorpusTablePtr rows_;
     qint64 revision_ = 0;
     bool keep_apostrophe_forms_ = false;
+    std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index_;
+    QString word_count_index_path_;
+    QString word_count_index_signature_;
+    analysis_index::CacheKey word_count_index_cache_key_;
 };
 
 // Orders text-file rows, speaker rows or breakdown rows in place: words, largest first,

@@ -5,6 +5,7 @@
 #include "storage/statistics_workbook_writer.h"
 
 #include "base/python_number.h"
+#include "base/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,25 +13,6 @@
 namespace veldran {
 
 namespace {
-
-void append_utf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 void append_escaped(std::string &out, char32_t c)
 {
@@ -40,7 +22,7 @@ void append_escaped(std::string &out, char32_t c)
     case U'>': out += "&gt;"; break;
     default:
         if (!StatisticsWorkbookWriter::is_invalid_xml(c)) {
-            append_utf8(out, c);
+            utf8::append(out, c);
         }
     }
 }
@@ -88,7 +70,7 @@ void StatisticsWorkbookWriter::append_xml_text(std::string &out, const QString &
             continue;
         }
         if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1].unicode())) {
-            append_utf8(out, QChar::surrogateToUcs4(unit, units[i + 1].unicode()));
+            utf8::append(out, QChar::surrogateToUcs4(unit, units[i + 1].unicode()));
             ++i;
             continue;
         }

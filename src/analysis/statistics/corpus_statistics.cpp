@@ -390,16 +390,10 @@ CorpusStatisticsRecord CorpusStatisticsEngine::full_scan(const ProgressHook &pro
     const CorpusTable &table = *rows_;
     const std::size_t total = std::max<std::size_t>(1, table.row_count());
     std::size_t processed = 0;
-    int last_progress = -1;
+    statistics_tables::ChangedPercent report(progress);
     const auto line_done = [&]() {
         ++processed;
-        const int percent = static_cast<int>(processed * 100 / total);
-        if (percent != last_progress) {
-            last_progress = percent;
-            if (progress) {
-                progress(percent);
-            }
-        }
+        report(static_cast<int>(processed * 100 / total));
     };
 
     // Rows grouped by the exact text of their file name, groups in order of first row.

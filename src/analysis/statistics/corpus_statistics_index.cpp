@@ -63,7 +63,7 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
     const CorpusTable &table = *rows_;
     const std::size_t total_rows = std::max<std::size_t>(1, table.row_count());
     std::size_t row_number = 0;
-    int last_progress = -1;
+    statistics_tables::ChangedPercent report(progress);
     RowStructure structure;
     // Speaker code -> its number in order of first naming and its case-folded key.
     struct Code {
@@ -109,13 +109,7 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                 }
             }
             ++row_number;
-            const int percent = static_cast<int>(row_number * 20 / total_rows);
-            if (percent != last_progress) {
-                last_progress = percent;
-                if (progress) {
-                    progress(percent);
-                }
-            }
+            report(static_cast<int>(row_number * 20 / total_rows));
         }
     }
 

@@ -83,6 +83,25 @@ struct Owner {
     OrderedMap<std::uint32_t, qint64> related;
 };
 
+// Passes a percentage on only when it differs from the last one passed.
+class ChangedPercent {
+public:
+    explicit ChangedPercent(const CorpusStatisticsEngine::ProgressHook &progress) : progress_(progress) {}
+    void operator()(int percent)
+    {
+        if (percent != last_) {
+            last_ = percent;
+            if (progress_) {
+                progress_(percent);
+            }
+        }
+    }
+
+private:
+    const CorpusStatisticsEngine::ProgressHook &progress_;
+    int last_ = -1;
+};
+
 // The record of these figures: shares, coverages, the rows sorted and their breakdowns in
 // the order of `related`, then sorted.
 CorpusStatisticsRecord build_record(qint64 words, qint64 unique, const std::vector<Owner> &files,

@@ -26,9 +26,9 @@ WorkbookCellValue text(const char *value) { return QString::fromUtf8(value); }
 // The banner rows whose text spans columns A to D of the summary.
 bool is_merged_title(const WorkbookCellValue &value)
 {
-    static const std::array<QString, 4> merged_titles{
-        QStringLiteral("VELDRAN Corpus Statistics"), QStringLiteral("Overview"), QStringLiteral("Top text files"),
-        QStringLiteral("Top speakers")};
+    static const std::array<QString, 4> merged_titles{QStringLiteral("VELDRAN Corpus Statistics"),
+                                                      QStringLiteral("Overview"), QStringLiteral("Top text files"),
+                                                      QStringLiteral("Top speakers")};
     const QString *title = std::get_if<QString>(&value);
     return title && std::find(merged_titles.begin(), merged_titles.end(), *title) != merged_titles.end();
 }
@@ -130,9 +130,8 @@ std::vector<WorkbookSummaryRow> StatisticsWorkbookWriter::summary_rows() const
         rows.push_back({{text("Rank"), text(item), text("Words"), text("Corpus share")}, {6, 6, 6, 6}, 22.0});
         const std::size_t count = std::min<std::size_t>(5, entries.size());
         for (std::size_t i = 0; i < count; ++i) {
-            rows.push_back({{qint64(i + 1), entries[i].name, entries[i].words, entries[i].share / 100.0},
-                            {8, 11, 8, 9},
-                            {}});
+            rows.push_back(
+                {{qint64(i + 1), entries[i].name, entries[i].words, entries[i].share / 100.0}, {8, 11, 8, 9}, {}});
         }
     };
     top("Top text files", "Text file", statistics.texts);
@@ -192,7 +191,8 @@ std::vector<QString> StatisticsWorkbookWriter::breakdown_chunks(const std::vecto
         line += QLatin1String(" words (");
         line += QLatin1String(share, static_cast<int>(share_end - share));
         line += QLatin1String("%)");
-        const std::size_t line_length = code_point_length(row.name) + static_cast<std::size_t>(line.size() - row.name.size());
+        const std::size_t line_length =
+            code_point_length(row.name) + static_cast<std::size_t>(line.size() - row.name.size());
 
         const bool holds_line = !current.isEmpty();
         if (holds_line && length + line_length + 1 > limit) {
@@ -235,8 +235,9 @@ WorkbookTable StatisticsWorkbookWriter::table_rows(const QString &kind) const
 
     WorkbookTable table;
     if (texts) {
-        table.headers = {QStringLiteral("Text file"), QStringLiteral("Words"),           QStringLiteral("Corpus share"),
-                         QStringLiteral("Speakers"),  QStringLiteral("Speaker coverage"), QStringLiteral("Unique words")};
+        table.headers = {QStringLiteral("Text file"),        QStringLiteral("Words"),
+                         QStringLiteral("Corpus share"),     QStringLiteral("Speakers"),
+                         QStringLiteral("Speaker coverage"), QStringLiteral("Unique words")};
     } else {
         table.headers = {QStringLiteral("Speaker"),    QStringLiteral("Words"),         QStringLiteral("Corpus share"),
                          QStringLiteral("Text files"), QStringLiteral("Text coverage"), QStringLiteral("Unique words")};
@@ -252,7 +253,7 @@ WorkbookTable StatisticsWorkbookWriter::table_rows(const QString &kind) const
         values.reserve(table.headers.size());
         if (texts) {
             const TextFileStatistics &item = statistics.texts[i];
-            values = {item.name, item.words, item.share / 100.0, item.speakers, item.speaker_coverage / 100.0,
+            values = {item.name,  item.words, item.share / 100.0, item.speakers, item.speaker_coverage / 100.0,
                       item.unique};
         } else {
             const SpeakerStatistics &item = statistics.speakers[i];

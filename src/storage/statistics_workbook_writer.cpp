@@ -19,8 +19,7 @@ namespace {
 constexpr char CONTENT_TYPES_NS[] = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr char PACKAGE_RELATIONSHIPS_NS[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr char CORE_PROPERTIES_NS[] = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
-constexpr char EXTENDED_PROPERTIES_NS[] =
-    "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+constexpr char EXTENDED_PROPERTIES_NS[] = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
 constexpr char VARIANT_TYPES_NS[] = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
 
 std::string relationship(const char *id, const std::string &type, const char *target)
@@ -56,8 +55,7 @@ StatisticsWorkbookWriter::StatisticsWorkbookWriter(QString destination, CorpusSt
                                                    CancelCallback cancel_requested)
     : destination_(std::move(destination)),
       statistics_(statistics ? std::move(statistics) : std::make_shared<const CorpusStatisticsRecord>()),
-      metadata_(std::move(metadata)), progress_(std::move(progress)),
-      cancel_requested_(std::move(cancel_requested))
+      metadata_(std::move(metadata)), progress_(std::move(progress)), cancel_requested_(std::move(cancel_requested))
 {
     total_ = std::max(1, 1 + static_cast<int>(statistics_->texts.size() + statistics_->speakers.size()));
     const QFileInfo target(destination_);
@@ -147,13 +145,15 @@ std::string StatisticsWorkbookWriter::styles_xml() const
 std::vector<std::pair<QString, std::string>> StatisticsWorkbookWriter::package_parts() const
 {
     const std::string header = XML_HEADER;
-    std::string content_types = header + "<Types xmlns=\"" + CONTENT_TYPES_NS + "\">\n" +
-                                R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>)"
-                                "\n"
-                                R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
+    std::string content_types =
+        header + "<Types xmlns=\"" + CONTENT_TYPES_NS + "\">\n" +
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>)"
+        "\n"
+        R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
     for (int sheet = 1; sheet <= 3; ++sheet) {
-        content_types += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(sheet) +
-                         R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
+        content_types +=
+            "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(sheet) +
+            R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
     }
     content_types +=
         R"(<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>)";
@@ -161,8 +161,7 @@ std::vector<std::pair<QString, std::string>> StatisticsWorkbookWriter::package_p
     const std::string package_relationships =
         header + "<Relationships xmlns=\"" + PACKAGE_RELATIONSHIPS_NS + "\">" +
         relationship("rId1", office_relationship("officeDocument"), "xl/workbook.xml") +
-        relationship("rId2", std::string(PACKAGE_RELATIONSHIPS_NS) + "/metadata/core-properties",
-                     "docProps/core.xml") +
+        relationship("rId2", std::string(PACKAGE_RELATIONSHIPS_NS) + "/metadata/core-properties", "docProps/core.xml") +
         relationship("rId3", office_relationship("extended-properties"), "docProps/app.xml") + "</Relationships>";
 
     const std::string workbook =
@@ -187,8 +186,8 @@ std::vector<std::pair<QString, std::string>> StatisticsWorkbookWriter::package_p
         "</dcterms:modified></cp:coreProperties>";
 
     const std::string app = header + "<Properties xmlns=\"" + EXTENDED_PROPERTIES_NS + "\" xmlns:vt=\"" +
-                            VARIANT_TYPES_NS + "\"><Application>VELDRAN</Application><AppVersion>" +
-                            VELDRAN_VERSION + "</AppVersion></Properties>";
+                            VARIANT_TYPES_NS + "\"><Application>VELDRAN</Application><AppVersion>" + VELDRAN_VERSION +
+                            "</AppVersion></Properties>";
 
     return {
         {QStringLiteral("[Content_Types].xml"), content_types},

@@ -17,9 +17,15 @@ namespace {
 void append_escaped(std::string &out, char32_t c)
 {
     switch (c) {
-    case U'&': out += "&amp;"; break;
-    case U'<': out += "&lt;"; break;
-    case U'>': out += "&gt;"; break;
+    case U'&':
+        out += "&amp;";
+        break;
+    case U'<':
+        out += "&lt;";
+        break;
+    case U'>':
+        out += "&gt;";
+        break;
     default:
         if (!StatisticsWorkbookWriter::is_invalid_xml(c)) {
             utf8::append(out, c);

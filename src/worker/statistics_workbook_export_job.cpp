@@ -31,8 +31,8 @@ StatisticsWorkbookExportJob::StatisticsWorkbookExportJob(StatisticsWorkbookExpor
     started_at_.start();
 
     thread_ = new QThread(this);
-    worker_ = new StatisticsWorkbookExportWorker(destination_, std::move(statistics), std::move(metadata),
-                                                 cancel_event_);
+    worker_ =
+        new StatisticsWorkbookExportWorker(destination_, std::move(statistics), std::move(metadata), cancel_event_);
     worker_->moveToThread(thread_);
 
     // The outcome slots run on this (the interface) thread before the thread is told to

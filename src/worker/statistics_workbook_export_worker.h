@@ -20,7 +20,8 @@ class StatisticsWorkbookExportWorker : public QObject {
 
 public:
     StatisticsWorkbookExportWorker(QString destination, CorpusStatisticsRecordPtr statistics,
-                                   StatisticsWorkbookMetadata metadata, std::shared_ptr<const CancelEvent> cancel_event);
+                                   StatisticsWorkbookMetadata metadata,
+                                   std::shared_ptr<const CancelEvent> cancel_event);
 
 signals:
     void progress(const QString &stage, int processed, int total);

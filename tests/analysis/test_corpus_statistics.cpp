@@ -34,8 +34,8 @@ CorpusTablePtr corpus_of(const QStringList &entries)
             CorpusRow row = built.row(static_cast<size_t>(i - run_start));
             const QStringList parts = entries.at(i).split(QLatin1Char('|'));
             if (parts.size() > 2) {
-                row.speaker_name = parts.at(2) == QLatin1String("-") ? QStringList{QString()}
-                                                                     : parts.at(2).split(QLatin1Char(';'));
+                row.speaker_name =
+                    parts.at(2) == QLatin1String("-") ? QStringList{QString()} : parts.at(2).split(QLatin1Char(';'));
             }
             rows.push_back(row);
         }
@@ -221,9 +221,8 @@ void TestCorpusStatistics::segment_rules_data()
     QTest::newRow("codes are trimmed, kept in their letter case")
         << QStringList{"f|[ A ] one", "f|[a] two"}
         << "2w 2u 1t 2s | text f 2w 2u 2s [A 1, a 1] | speaker A 1w 1u 1t [f 1] | speaker a 1w 1u 1t [f 1]";
-    QTest::newRow("words above U+FFFF")
-        << QStringList{"f|[A] \U0001D49Cx \U0001D49Cx y"}
-        << "3w 2u 1t 1s | text f 3w 2u 1s [A 3] | speaker A 3w 2u 1t [f 3]";
+    QTest::newRow("words above U+FFFF") << QStringList{"f|[A] \U0001D49Cx \U0001D49Cx y"}
+                                        << "3w 2u 1t 1s | text f 3w 2u 1s [A 3] | speaker A 3w 2u 1t [f 3]";
 }
 
 void TestCorpusStatistics::segment_rules()
@@ -342,12 +341,10 @@ void TestCorpusStatistics::index_refusals_fall_back_to_the_scan_data()
     QTest::newRow("codes that differ in letter case") << QStringList{"f|[A] one", "g|[a] two"} << QStringList{};
     QTest::newRow("codes equal after full case folding")
         << QStringList{"f|[Stra\u00DFe] one", "f|[STRASSE] two"} << QStringList{};
-    QTest::newRow("a file missing from the index") << QStringList{"f|[A] one", "g|[B] two"}
-                                                   << QStringList{"f|[A] one"};
+    QTest::newRow("a file missing from the index") << QStringList{"f|[A] one", "g|[B] two"} << QStringList{"f|[A] one"};
     QTest::newRow("a file only in the index") << QStringList{"f|[A] one"} << QStringList{"f|[A] one", "g|[B] two"};
     QTest::newRow("file names differing in letter case") << QStringList{"f|[A] one"} << QStringList{"F|[A] one"};
-    QTest::newRow("the index lists a code the rows do not name")
-        << QStringList{"f|[A] x [C] y|A"} << QStringList{};
+    QTest::newRow("the index lists a code the rows do not name") << QStringList{"f|[A] x [C] y|A"} << QStringList{};
     QTest::newRow("an empty code") << QStringList{"f|[A] x [ ] y"} << QStringList{};
 }
 
@@ -379,7 +376,8 @@ void TestCorpusStatistics::index_answers_as_the_scan_data()
            "| speaker A 0w 0u 1t [f 0]";
     QTest::newRow("names equal but for letter case are two files")
         << QStringList{"Alpha|[A] one", "alpha|[A] two"}
-        << "2w 2u 2t 1s | text Alpha 1w 1u 1s [A 1] | text alpha 1w 1u 1s [A 1] | speaker A 2w 2u 2t [Alpha 1, alpha 1]";
+        << "2w 2u 2t 1s | text Alpha 1w 1u 1s [A 1] | text alpha 1w 1u 1s [A 1] | speaker A 2w 2u 2t [Alpha 1, alpha "
+           "1]";
     QTest::newRow("comments, codes in comments and the active speaker")
         << QStringList{"f|[A] so (and [B] said", "f|then) well [B] yes", "f|and more"}
         << "5w 5u 1t 2s | text f 5w 5u 2s [B 3, A 2] | speaker B 3w 3u 1t [f 3] | speaker A 2w 2u 1t [f 2]";
@@ -445,8 +443,9 @@ void TestCorpusStatistics::index_without_speaker_tables_of_a_file()
     // No speaker tables for g: its speakers have 0 words there.
     const Outcome outcome = run_with(table, index_without(*built, QString(), QStringLiteral("g")));
     QVERIFY(outcome.indexed);
-    QCOMPARE(describe(outcome.record), QStringLiteral("4w 4u 2t 2s | text f 2w 2u 1s [A 2] | text g 2w 2u 2s [A 0, B 0] "
-                                                      "| speaker A 2w 2u 2t [f 2, g 0] | speaker B 0w 0u 1t [g 0]"));
+    QCOMPARE(describe(outcome.record),
+             QStringLiteral("4w 4u 2t 2s | text f 2w 2u 1s [A 2] | text g 2w 2u 2s [A 0, B 0] "
+                            "| speaker A 2w 2u 2t [f 2, g 0] | speaker B 0w 0u 1t [g 0]"));
     // Counts of a listed file that cannot be loaded: the scan answers.
     const Outcome unloaded = run_with(table, index_without(*built, QStringLiteral("f"), QString()));
     QVERIFY(!unloaded.indexed);
@@ -456,8 +455,9 @@ void TestCorpusStatistics::index_without_speaker_tables_of_a_file()
 void TestCorpusStatistics::scan_and_index_agree_on_random_corpora()
 {
     // Small vocabularies and few speakers make ties, repeats and shared words common.
-    const QStringList words{"a", "b", "Ab", "don't", "DON\u2019T", "x-y", "1.5", "\u00E9t\u00E9", "Stra\u00DFe",
-                            "strasse", "\U0001D49Cz", "e\u0301", "na\u00EFve", "\u041A\u0430"};
+    const QStringList words{
+        "a",           "b",       "Ab",          "don't",   "DON\u2019T", "x-y",         "1.5", "\u00E9t\u00E9",
+        "Stra\u00DFe", "strasse", "\U0001D49Cz", "e\u0301", "na\u00EFve", "\u041A\u0430"};
     const QStringList codes{"A", "B", "C", " A ", "Dr. X", "\u00C9mile"};
     const QStringList files{"one", "two", "three", "Four", "four", "f\u00EFve"};
     int indexed = 0;
@@ -476,11 +476,20 @@ void TestCorpusStatistics::scan_and_index_agree_on_random_corpora()
                 const int length = static_cast<int>(random() % 9);
                 for (int p = 0; p < length; ++p) {
                     switch (random() % 10) {
-                    case 0: pieces << QStringLiteral("[%1]").arg(pick(codes)); break;
-                    case 1: pieces << QStringLiteral("(%1").arg(pick(words)); break;
-                    case 2: pieces << QStringLiteral("%1)").arg(pick(words)); break;
-                    case 3: pieces << QStringLiteral("[%1]%2").arg(pick(codes), pick(words)); break;
-                    default: pieces << pick(words);
+                    case 0:
+                        pieces << QStringLiteral("[%1]").arg(pick(codes));
+                        break;
+                    case 1:
+                        pieces << QStringLiteral("(%1").arg(pick(words));
+                        break;
+                    case 2:
+                        pieces << QStringLiteral("%1)").arg(pick(words));
+                        break;
+                    case 3:
+                        pieces << QStringLiteral("[%1]%2").arg(pick(codes), pick(words));
+                        break;
+                    default:
+                        pieces << pick(words);
                     }
                 }
                 rows << file + QLatin1Char('|') + pieces.join(QLatin1Char(' '));

@@ -65,11 +65,15 @@ std::string number_format(int style)
 {
     switch (style) {
     case 4:
-    case 8: return "#,##0";
+    case 8:
+        return "#,##0";
     case 5:
-    case 9: return "0.00%";
-    case 10: return "yyyy-mm-dd hh:mm";
-    default: return "General";
+    case 9:
+        return "0.00%";
+    case 10:
+        return "yyyy-mm-dd hh:mm";
+    default:
+        return "General";
     }
 }
 
@@ -110,7 +114,8 @@ CorpusStatisticsRecordPtr sample_record()
     const QStringList files{"interview <1> & more", "caf\u00E9 \U0001F600", "c", "d", "e", "f", "g"};
     const QStringList speakers{"Anna", "B\u00E9la", "Zo\u00EB"};
     for (int i = 0; i < files.size(); ++i) {
-        record->texts.push_back({files[i], 10000 - i * 100, 100.0 / (i + 3), 900 - i, 3 - i % 3, 100.0 * (3 - i % 3) / 3});
+        record->texts.push_back(
+            {files[i], 10000 - i * 100, 100.0 / (i + 3), 900 - i, 3 - i % 3, 100.0 * (3 - i % 3) / 3});
         std::vector<StatisticsBreakdownRow> rows;
         for (int s = 0; s < speakers.size(); ++s) {
             rows.push_back({speakers[s], 5000 - s, 12.5 * s});

@@ -145,16 +145,15 @@ void TestStatisticsWorkbookWriter::xml_text_data()
 {
     QTest::addColumn<WorkbookCellValue>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("markup escaped, quotes kept") << WorkbookCellValue(QStringLiteral("a<b & c>d \"e\" 'f'"))
-                                                 << "a&lt;b &amp; c&gt;d \"e\" 'f'";
+    QTest::newRow("markup escaped, quotes kept")
+        << WorkbookCellValue(QStringLiteral("a<b & c>d \"e\" 'f'")) << "a&lt;b &amp; c&gt;d \"e\" 'f'";
     QTest::newRow("escaped twice") << WorkbookCellValue(QStringLiteral("&amp;")) << "&amp;amp;";
     QTest::newRow("refused controls dropped, tab and line breaks kept")
         << WorkbookCellValue(QStringLiteral("a\u0001b\u000Cc\tf\nr\rx\u000By\u001Fz")) << "abc\tf\nr\rxyz";
     QTest::newRow("U+FFFE and U+FFFF dropped, U+007F to U+009F kept")
         << WorkbookCellValue(QStringLiteral("a\uFFFEb\uFFFFc\u007F\u0085\u009F")) << "abc\u007F\u0085\u009F";
     QTest::newRow("unpaired surrogates dropped, pairs kept")
-        << WorkbookCellValue(QString(QChar(0xD800)) + QStringLiteral("x\U0001F600") + QChar(0xDC00))
-        << "x\U0001F600";
+        << WorkbookCellValue(QString(QChar(0xD800)) + QStringLiteral("x\U0001F600") + QChar(0xDC00)) << "x\U0001F600";
     QTest::newRow("absent") << WorkbookCellValue() << "";
     QTest::newRow("empty text") << WorkbookCellValue(QString()) << "";
     QTest::newRow("zero") << WorkbookCellValue(qint64(0)) << "";
@@ -198,8 +197,7 @@ void TestStatisticsWorkbookWriter::cell_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("expected");
     QTest::newRow("absent") << 1 << 0 << WorkbookCellValue() << 3 << "";
-    QTest::newRow("false is written") << 1 << 0 << WorkbookCellValue(false) << 0
-                                      << R"(<c r="A1" t="b"><v>0</v></c>)";
+    QTest::newRow("false is written") << 1 << 0 << WorkbookCellValue(false) << 0 << R"(<c r="A1" t="b"><v>0</v></c>)";
     QTest::newRow("true with a style") << 3 << 1 << WorkbookCellValue(true) << 4
                                        << R"(<c r="B3" t="b" s="4"><v>1</v></c>)";
     QTest::newRow("integer zero") << 2 << 0 << WorkbookCellValue(qint64(0)) << 0 << R"(<c r="A2"><v>0</v></c>)";
@@ -216,8 +214,9 @@ void TestStatisticsWorkbookWriter::cell_data()
                                   << R"(<c r="A1" t="inlineStr" s="9"><is><t xml:space="preserve">nan</t></is></c>)";
     QTest::newRow("minus infinity") << 1 << 0 << WorkbookCellValue(-HUGE_VAL) << 0
                                     << R"(<c r="A1" t="inlineStr"><is><t xml:space="preserve">-inf</t></is></c>)";
-    QTest::newRow("text") << 4 << 6 << WorkbookCellValue(QStringLiteral("Anna & <Ben>")) << 7
-                          << R"(<c r="G4" t="inlineStr" s="7"><is><t xml:space="preserve">Anna &amp; &lt;Ben&gt;</t></is></c>)";
+    QTest::newRow("text")
+        << 4 << 6 << WorkbookCellValue(QStringLiteral("Anna & <Ben>")) << 7
+        << R"(<c r="G4" t="inlineStr" s="7"><is><t xml:space="preserve">Anna &amp; &lt;Ben&gt;</t></is></c>)";
     QTest::newRow("empty text is a cell") << 4 << 0 << WorkbookCellValue(QString()) << 0
                                           << R"(<c r="A4" t="inlineStr"><is><t xml:space="preserve"></t></is></c>)";
 }
@@ -247,7 +246,8 @@ void TestStatisticsWorkbookWriter::row_data()
         << R"(<row r="5" ht="18.5" customHeight="1"><c r="A5" s="8"><v>1</v></c><c r="B5"><v>2</v></c></row>)";
     QTest::newRow("no height") << std::vector<WorkbookCellValue>{qint64(1)} << std::vector<int>{} << 0.0
                                << R"(<row r="5"><c r="A5"><v>1</v></c></row>)";
-    QTest::newRow("all absent") << std::vector<WorkbookCellValue>(4) << std::vector<int>{} << 0.0 << R"(<row r="5"></row>)";
+    QTest::newRow("all absent") << std::vector<WorkbookCellValue>(4) << std::vector<int>{} << 0.0
+                                << R"(<row r="5"></row>)";
 }
 
 void TestStatisticsWorkbookWriter::row()
@@ -264,10 +264,11 @@ void TestStatisticsWorkbookWriter::sheet_start_and_end()
     const QString header = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
                            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
     QCOMPARE(q8(Writer::sheet_start("D21", {18, 42}, 0)),
-             header + R"(<dimension ref="A1:D21"/><sheetViews><sheetView workbookViewId="0" showGridLines="0">)"
-                      R"(</sheetView></sheetViews><sheetFormatPr defaultRowHeight="18"/><cols>)"
-                      R"(<col min="1" max="1" width="18" customWidth="1"/><col min="2" max="2" width="42" customWidth="1"/>)"
-                      R"(</cols><sheetData>)");
+             header +
+                 R"(<dimension ref="A1:D21"/><sheetViews><sheetView workbookViewId="0" showGridLines="0">)"
+                 R"(</sheetView></sheetViews><sheetFormatPr defaultRowHeight="18"/><cols>)"
+                 R"(<col min="1" max="1" width="18" customWidth="1"/><col min="2" max="2" width="42" customWidth="1"/>)"
+                 R"(</cols><sheetData>)");
     QCOMPARE(between(q8(Writer::sheet_start("G4", {60}, 4)), "showGridLines=\"0\">", "</sheetView>"),
              QStringLiteral(R"(<pane ySplit="4" topLeftCell="A5" activePane="bottomLeft" state="frozen"/>)"
                             R"(<selection pane="bottomLeft" activeCell="A1" sqref="A1"/>)"));
@@ -309,12 +310,11 @@ void TestStatisticsWorkbookWriter::breakdown_chunk_boundary_data()
     const int half = 15000;
     // Two lines joined by a line feed fill exactly 30,000 characters.
     QTest::newRow("exactly full") << QList<int>{half - suffix, half - 1 - suffix} << QList<int>{30000};
-    QTest::newRow("one more moves the last line") << QList<int>{half - suffix, half - suffix}
-                                                  << QList<int>{half, half};
+    QTest::newRow("one more moves the last line") << QList<int>{half - suffix, half - suffix} << QList<int>{half, half};
     QTest::newRow("a long line is cut and stands alone")
         << QList<int>{10, 40000, 10} << QList<int>{10 + suffix, 30000, 10 + suffix};
-    QTest::newRow("a line of exactly 30,000 stands alone") << QList<int>{30000 - suffix, 5}
-                                                           << QList<int>{30000, 5 + suffix};
+    QTest::newRow("a line of exactly 30,000 stands alone")
+        << QList<int>{30000 - suffix, 5} << QList<int>{30000, 5 + suffix};
 }
 
 void TestStatisticsWorkbookWriter::breakdown_chunk_boundary()
@@ -401,8 +401,9 @@ void TestStatisticsWorkbookWriter::summary_generation_time_data()
     QTest::newRow("the epoch itself is empty")
         << QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
         << R"(<c r="B4" t="inlineStr" s="10"><is><t xml:space="preserve"></t></is></c>)";
-    QTest::newRow("text stays text") << QVariant(QStringLiteral("yesterday"))
-                                     << R"(<c r="B4" t="inlineStr" s="11"><is><t xml:space="preserve">yesterday</t></is></c>)";
+    QTest::newRow("text stays text")
+        << QVariant(QStringLiteral("yesterday"))
+        << R"(<c r="B4" t="inlineStr" s="11"><is><t xml:space="preserve">yesterday</t></is></c>)";
     QTest::newRow("absent") << QVariant()
                             << R"(<c r="B4" t="inlineStr" s="11"><is><t xml:space="preserve"></t></is></c>)";
 }
@@ -420,7 +421,8 @@ void TestStatisticsWorkbookWriter::summary_generation_time()
     const Writer writer(QStringLiteral("/tmp/x.xlsx"), record_with(0, 0), metadata);
     const WorkbookSummaryRow row = writer.summary_rows()[3];
     QCOMPARE(q8(Writer::row(4, row.values, row.styles)),
-             QStringLiteral(R"(<row r="4"><c r="A4" t="inlineStr" s="3"><is><t xml:space="preserve">Generated</t></is></c>)") +
+             QStringLiteral(
+                 R"(<row r="4"><c r="A4" t="inlineStr" s="3"><is><t xml:space="preserve">Generated</t></is></c>)") +
                  expected_cell + "</row>");
 }
 
@@ -486,9 +488,10 @@ void TestStatisticsWorkbookWriter::table_sheet_without_items()
         QStringLiteral("xl/worksheets/sheet2.xml"));
     QVERIFY(xml.contains(R"(<dimension ref="A1:G4"/>)"));
     QVERIFY(xml.contains(R"(<col min="7" max="7" width="60" customWidth="1"/></cols>)"));
-    QVERIFY(xml.contains(R"(<row r="1" ht="28" customHeight="1"><c r="A1" t="inlineStr" s="1"><is><t xml:space="preserve">Text Files</t></is></c></row>)"
-                         R"(<row r="2"><c r="A2" t="inlineStr" s="7"><is><t xml:space="preserve">Right-panel details are included in the breakdown column(s).</t></is></c></row>)"
-                         R"(<row r="4" ht="24" customHeight="1"><c r="A4" t="inlineStr" s="6">)"));
+    QVERIFY(xml.contains(
+        R"(<row r="1" ht="28" customHeight="1"><c r="A1" t="inlineStr" s="1"><is><t xml:space="preserve">Text Files</t></is></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr" s="7"><is><t xml:space="preserve">Right-panel details are included in the breakdown column(s).</t></is></c></row>)"
+        R"(<row r="4" ht="24" customHeight="1"><c r="A4" t="inlineStr" s="6">)"));
     QVERIFY(xml.endsWith(R"(</row></sheetData><autoFilter ref="A4:G4"/><mergeCells count="2"><mergeCell ref="A1:G1"/>)"
                          R"(<mergeCell ref="A2:G2"/></mergeCells></worksheet>)"));
     QCOMPARE(writer.processed(), 0);
@@ -518,11 +521,10 @@ void TestStatisticsWorkbookWriter::table_sheet_with_wide_breakdown()
     QCOMPARE(std::get<QString>(table.rows[2][6]), QStringLiteral("\u2014"));
 
     QList<int> steps;
-    Writer streaming(QStringLiteral("/tmp/x.xlsx"), record, {},
-                     [&](const QString &stage, int processed, int) {
-                         QCOMPARE(stage, QStringLiteral("Writing Text Files"));
-                         steps << processed;
-                     });
+    Writer streaming(QStringLiteral("/tmp/x.xlsx"), record, {}, [&](const QString &stage, int processed, int) {
+        QCOMPARE(stage, QStringLiteral("Writing Text Files"));
+        steps << processed;
+    });
     const QString xml = sheet_xml(
         [&](ZipWriter &archive) {
             streaming.write_table_sheet(archive, 2, QStringLiteral("texts"), QStringLiteral("Text Files"),
@@ -530,7 +532,8 @@ void TestStatisticsWorkbookWriter::table_sheet_with_wide_breakdown()
         },
         QStringLiteral("xl/worksheets/sheet2.xml"));
     QVERIFY(xml.contains(R"(<dimension ref="A1:I7"/>)"));
-    QVERIFY(xml.contains(R"(<autoFilter ref="A4:I7"/><mergeCells count="2"><mergeCell ref="A1:I1"/><mergeCell ref="A2:I2"/>)"));
+    QVERIFY(xml.contains(
+        R"(<autoFilter ref="A4:I7"/><mergeCells count="2"><mergeCell ref="A1:I1"/><mergeCell ref="A2:I2"/>)"));
     QVERIFY(xml.contains(R"(<row r="6"><c r="A6" t="inlineStr" s="11"><is><t xml:space="preserve">plain</t></is></c>)"
                          R"(<c r="B6" s="8"><v>1</v></c><c r="C6" s="9"><v>0.5</v></c><c r="D6" s="8"><v>1</v></c>)"
                          R"(<c r="E6" s="9"><v>0.1</v></c><c r="F6" s="8"><v>1</v></c><c r="G6" t="inlineStr" s="7">)"
@@ -572,11 +575,10 @@ void TestStatisticsWorkbookWriter::progress_counting()
 {
     QCOMPARE(Writer(QStringLiteral("x.xlsx"), std::make_shared<CorpusStatisticsRecord>(), {}).total(), 1);
     QList<QPair<QString, int>> reports;
-    Writer writer(QStringLiteral("x.xlsx"), record_with(2, 1), {},
-                  [&](const QString &stage, int processed, int total) {
-                      QCOMPARE(total, 4);
-                      reports << qMakePair(stage, processed);
-                  });
+    Writer writer(QStringLiteral("x.xlsx"), record_with(2, 1), {}, [&](const QString &stage, int processed, int total) {
+        QCOMPARE(total, 4);
+        reports << qMakePair(stage, processed);
+    });
     QCOMPARE(writer.total(), 4);
     writer.report(QStringLiteral("a"));
     writer.report(QStringLiteral("b"), 3);
@@ -641,9 +643,12 @@ void TestStatisticsWorkbookWriter::package_entries_parse_and_check()
     QCOMPARE(types.count(QLatin1Char('\n')), 2);
     const QString styles = QString::fromUtf8(reader.read(QStringLiteral("xl/styles.xml")));
     QCOMPARE(styles.count(QLatin1Char('\n')), 26);
-    QVERIFY(styles.contains("\n" R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="1" xfId="0" applyBorder="1" applyAlignment="1"><alignment wrapText="1" vertical="top"/></xf>)"
-                            "\n" R"(<xf numFmtId="3" fontId="0" fillId="0" borderId="1" xfId="0" applyNumberFormat="1" applyBorder="1"/>)"
-                            "\n"));
+    QVERIFY(styles.contains(
+        "\n"
+        R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="1" xfId="0" applyBorder="1" applyAlignment="1"><alignment wrapText="1" vertical="top"/></xf>)"
+        "\n"
+        R"(<xf numFmtId="3" fontId="0" fillId="0" borderId="1" xfId="0" applyNumberFormat="1" applyBorder="1"/>)"
+        "\n"));
 }
 
 void TestStatisticsWorkbookWriter::progress_of_a_whole_write()
@@ -695,9 +700,10 @@ void TestStatisticsWorkbookWriter::cancellation_at_every_check_leaves_nothing()
     }
     // A cancel requested after the replace changes nothing: the export completes.
     bool cancel = false;
-    Writer late(destination, record_with(2, 1), {},
-                [&](const QString &stage, int, int) { cancel = stage == QLatin1String("Finishing Workbook"); },
-                [&] { return cancel; });
+    Writer late(
+        destination, record_with(2, 1), {},
+        [&](const QString &stage, int, int) { cancel = stage == QLatin1String("Finishing Workbook"); },
+        [&] { return cancel; });
     QCOMPARE(late.write(), destination);
     QVERIFY(cancel);
     QVERIFY(read_file(destination).startsWith("PK"));

@@ -97,7 +97,8 @@ void TestCorpusStatisticsWorker::hands_over_the_index_that_answered()
 {
     const CorpusTablePtr rows = sample_rows();
     const auto index = CorpusWordIndex::build(*rows, baseline_key(12));
-    const Run run = run_on_thread(new CorpusStatisticsWorker(rows, 12, true, index, QString(), QString(), baseline_key(12)));
+    const Run run =
+        run_on_thread(new CorpusStatisticsWorker(rows, 12, true, index, QString(), QString(), baseline_key(12)));
     QCOMPARE(run.failures, QStringList());
     QCOMPARE(run.records.size(), 1);
     QCOMPARE(run.records.first()->_word_count_index, index);

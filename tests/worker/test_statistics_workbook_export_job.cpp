@@ -142,8 +142,8 @@ void TestStatisticsWorkbookExportJob::completion_is_reported_once_and_released()
 {
     QTemporaryDir dir;
     FakeOwner owner;
-    QPointer<StatisticsWorkbookExportJob> job = new StatisticsWorkbookExportJob(
-        &owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")), record_with(2, 1), {});
+    QPointer<StatisticsWorkbookExportJob> job =
+        new StatisticsWorkbookExportJob(&owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")), record_with(2, 1), {});
     QCOMPARE(job->total(), 4);
     QSignalSpy finished(job.data(), &StatisticsWorkbookExportJob::finished);
     job->start();
@@ -223,8 +223,8 @@ void TestStatisticsWorkbookExportJob::cancel_after_the_last_check_still_complete
 {
     QTemporaryDir dir;
     FakeOwner owner;
-    auto *job = new StatisticsWorkbookExportJob(&owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")),
-                                                record_with(1, 0), {});
+    auto *job =
+        new StatisticsWorkbookExportJob(&owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")), record_with(1, 0), {});
     std::atomic<bool> reached{false};
     std::atomic<bool> cancelled{false};
     // "Finishing Workbook" is reported after the replace, past every check.
@@ -245,8 +245,8 @@ void TestStatisticsWorkbookExportJob::progress_behind_an_outcome_is_ignored()
 {
     QTemporaryDir dir;
     FakeOwner owner;
-    QPointer<StatisticsWorkbookExportJob> job = new StatisticsWorkbookExportJob(
-        &owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")), record_with(1, 0), {});
+    QPointer<StatisticsWorkbookExportJob> job =
+        new StatisticsWorkbookExportJob(&owner, nullptr, dir.filePath(QStringLiteral("w.xlsx")), record_with(1, 0), {});
     // Queued while the outcome is handled, so it arrives after it.
     owner.on_hide = [&] {
         QMetaObject::invokeMethod(job.data(), "_update_progress", Qt::QueuedConnection,

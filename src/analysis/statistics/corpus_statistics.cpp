@@ -149,7 +149,8 @@ public:
 
     CorpusStatisticsRecord record() const
     {
-        return statistics_tables::build_record(total_words_, static_cast<qint64>(vocabulary_.size()), files_, speakers_);
+        return statistics_tables::build_record(total_words_, static_cast<qint64>(vocabulary_.size()), files_,
+                                               speakers_);
     }
 
 private:
@@ -339,7 +340,7 @@ private:
     std::vector<std::uint32_t> last_speakers_;
 
     std::u32string joined_;
-    std::vector<std::pair<std::size_t, std::size_t>> lines_;  // [start, end) in joined_
+    std::vector<std::pair<std::size_t, std::size_t>> lines_;     // [start, end) in joined_
     std::vector<std::pair<std::size_t, std::uint32_t>> tokens_;  // start, word id
     std::vector<text_processing::SpeakerCodeSpan> codes_;
     std::vector<Marker> markers_;

@@ -81,8 +81,8 @@ CorpusStatisticsRecord build_record(qint64 words, qint64 unique, const std::vect
     record.speakers.reserve(speakers.size());
     for (const Owner &speaker : speakers) {
         const qint64 texts = static_cast<qint64>(speaker.related.size());
-        record.speakers.push_back({speaker.name, speaker.words, percentage(speaker.words, words), texts,
-                                   speaker.unique, percentage(texts, record.overview.texts)});
+        record.speakers.push_back({speaker.name, speaker.words, percentage(speaker.words, words), texts, speaker.unique,
+                                   percentage(texts, record.overview.texts)});
     }
     sort_statistics_rows(record.texts);
     sort_statistics_rows(record.speakers);

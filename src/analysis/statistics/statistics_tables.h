@@ -35,10 +35,7 @@ public:
         }
     }
 
-    static std::uint64_t key(std::uint32_t owner, std::uint32_t word)
-    {
-        return (std::uint64_t(owner) << 32) | word;
-    }
+    static std::uint64_t key(std::uint32_t owner, std::uint32_t word) { return (std::uint64_t(owner) << 32) | word; }
 
 private:
     // No owner reaches 2^32 - 1, so this key never occurs.

@@ -164,23 +164,29 @@ void StatisticsWorkbookWriter::write_summary_sheet(ZipWriter &archive)
     report(QStringLiteral("Preparing Summary"), 1);
 }
 
-std::vector<QString> StatisticsWorkbookWriter::breakdown_chunks(const std::vector<StatisticsBreakdownRow> *details)
+namespace {
+
+constexpr std::size_t breakdown_limit = StatisticsWorkbookWriter::BREAKDOWN_CHARACTER_LIMIT;
+
+// Walks the breakdown lines ("{name} — {words:,} words ({share:.2f}%)") as they fall into
+// cells: `on_line(line, units, first)` gets each line with the number of its UTF-16 units
+// that the cell keeps and whether it opens a cell; `on_cell_end()` closes each cell. Lines
+// are gathered into a cell while the cell stays within the limit; a line longer than a
+// cell keeps its first characters (never half a surrogate pair) and stands alone. Without
+// details the one cell holds "—". `line` is the caller's buffer, reused line by line.
+template <class OnLine, class OnCellEnd>
+void for_each_breakdown_line(const std::vector<StatisticsBreakdownRow> *details, QString &line, OnLine &&on_line,
+                             OnCellEnd &&on_cell_end)
 {
     if (!details || details->empty()) {
-        return {QStringLiteral("\u2014")};
+        line = QStringLiteral("\u2014");
+        on_line(line, line.size(), true);
+        on_cell_end();
+        return;
     }
-    constexpr std::size_t limit = BREAKDOWN_CHARACTER_LIMIT;
-    std::vector<QString> chunks;
-    // A chunk's room for its lines, reserved once: growing it line by line costs more
-    // than the text itself.
-    const int room = static_cast<int>(std::min<std::size_t>(limit + 1, details->size() * 64));
-    QString current;  // the lines joined by line feeds
-    current.reserve(room);
-    std::size_t length = 0;  // of current, in code points
-    QString line;
+    std::size_t length = 0;  // of the open cell's lines joined by line feeds, in code points
+    bool holds_line = false;
     for (const StatisticsBreakdownRow &row : *details) {
-        // "{name} — {words:,} words ({share:.2f}%)"; everything after the name is ASCII
-        // but the dash.
         char share[32];
         const auto share_end = std::to_chars(share, share + sizeof share, row.share, std::chars_format::fixed, 2).ptr;
         const std::string words = py::group_thousands(row.words);
@@ -191,74 +197,120 @@ std::vector<QString> StatisticsWorkbookWriter::breakdown_chunks(const std::vecto
         line += QLatin1String(" words (");
         line += QLatin1String(share, static_cast<int>(share_end - share));
         line += QLatin1String("%)");
+        // Everything after the name is one code point per unit.
         const std::size_t line_length =
             code_point_length(row.name) + static_cast<std::size_t>(line.size() - row.name.size());
 
-        const bool holds_line = !current.isEmpty();
-        if (holds_line && length + line_length + 1 > limit) {
+        if (holds_line && length + line_length + 1 > breakdown_limit) {
+            on_cell_end();
+            length = 0;
+            holds_line = false;
+        }
+        on_line(line, line_length > breakdown_limit ? utf16_position(line, breakdown_limit) : line.size(), !holds_line);
+        length += std::min(line_length, breakdown_limit) + (length != 0 ? 1 : 0);
+        holds_line = true;
+    }
+    on_cell_end();
+}
+
+std::size_t breakdown_cell_count(const std::vector<StatisticsBreakdownRow> *details, QString &line)
+{
+    std::size_t cells = 0;
+    for_each_breakdown_line(
+        details, line, [](const QString &, int, bool) {}, [&cells] { ++cells; });
+    return cells;
+}
+
+// One table kind of the record: its items, their breakdowns and headers.
+class TableItems {
+public:
+    TableItems(const CorpusStatisticsRecord &statistics, const QString &kind)
+        : statistics_(statistics), texts_(kind == QLatin1String("texts")),
+          details_(texts_ ? statistics.text_details : statistics.speaker_details)
+    {
+    }
+
+    std::size_t size() const { return texts_ ? statistics_.texts.size() : statistics_.speakers.size(); }
+    const std::vector<StatisticsBreakdownRow> *details(std::size_t i) const
+    {
+        return details_.get(texts_ ? statistics_.texts[i].name : statistics_.speakers[i].name);
+    }
+    // The six figures of columns A to F.
+    std::array<WorkbookCellValue, 6> fixed_values(std::size_t i) const
+    {
+        if (texts_) {
+            const TextFileStatistics &item = statistics_.texts[i];
+            return {item.name,  item.words, item.share / 100.0, item.speakers, item.speaker_coverage / 100.0,
+                    item.unique};
+        }
+        const SpeakerStatistics &item = statistics_.speakers[i];
+        return {item.name, item.words, item.share / 100.0, item.texts, item.text_coverage / 100.0, item.unique};
+    }
+    // The six fixed headers, then one per breakdown column.
+    std::vector<QString> headers(std::size_t breakdown_columns) const
+    {
+        std::vector<QString> headers;
+        if (texts_) {
+            headers = {QStringLiteral("Text file"),        QStringLiteral("Words"),
+                       QStringLiteral("Corpus share"),     QStringLiteral("Speakers"),
+                       QStringLiteral("Speaker coverage"), QStringLiteral("Unique words")};
+        } else {
+            headers = {QStringLiteral("Speaker"),    QStringLiteral("Words"),         QStringLiteral("Corpus share"),
+                       QStringLiteral("Text files"), QStringLiteral("Text coverage"), QStringLiteral("Unique words")};
+        }
+        const QString relation = texts_ ? QStringLiteral("Speaker breakdown") : QStringLiteral("Text-file breakdown");
+        headers.push_back(relation);
+        for (std::size_t column = 2; column <= breakdown_columns; ++column) {
+            headers.push_back(relation + QLatin1Char(' ') + QString::number(column));
+        }
+        return headers;
+    }
+
+private:
+    const CorpusStatisticsRecord &statistics_;
+    bool texts_;
+    const StatisticsDetails &details_;
+};
+
+}  // namespace
+
+std::vector<QString> StatisticsWorkbookWriter::breakdown_chunks(const std::vector<StatisticsBreakdownRow> *details)
+{
+    std::vector<QString> chunks;
+    QString current;
+    QString line;
+    for_each_breakdown_line(
+        details, line,
+        [&current](const QString &text, int units, bool first) {
+            if (!first) {
+                current += QLatin1Char('\n');
+            }
+            current.append(text.constData(), units);
+        },
+        [&] {
             chunks.push_back(std::move(current));
             current = QString();
-            current.reserve(room);
-            length = 0;
-        }
-        if (!current.isEmpty()) {
-            current += QLatin1Char('\n');
-        }
-        // A line longer than a cell keeps its first `limit` characters; a surrogate pair
-        // is never split.
-        current += line_length > limit ? line.left(utf16_position(line, limit)) : line;
-        length += std::min(line_length, limit) + (length != 0 ? 1 : 0);
-    }
-    if (!current.isEmpty()) {
-        current.squeeze();
-        chunks.push_back(std::move(current));
-    }
+        });
     return chunks;
 }
 
 WorkbookTable StatisticsWorkbookWriter::table_rows(const QString &kind) const
 {
-    const CorpusStatisticsRecord &statistics = *statistics_;
-    const bool texts = kind == QLatin1String("texts");
-    const QString relation = texts ? QStringLiteral("Speaker breakdown") : QStringLiteral("Text-file breakdown");
-
+    const TableItems items(*statistics_, kind);
     // Breakdowns first: the widest decides the number of breakdown columns.
-    const StatisticsDetails &details = texts ? statistics.text_details : statistics.speaker_details;
-    const std::size_t item_count = texts ? statistics.texts.size() : statistics.speakers.size();
-    std::vector<std::vector<QString>> chunks(item_count);
+    std::vector<std::vector<QString>> chunks(items.size());
     std::size_t breakdown_columns = 1;
-    for (std::size_t i = 0; i < item_count; ++i) {
-        const QString &name = texts ? statistics.texts[i].name : statistics.speakers[i].name;
-        chunks[i] = breakdown_chunks(details.get(name));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        chunks[i] = breakdown_chunks(items.details(i));
         breakdown_columns = std::max(breakdown_columns, chunks[i].size());
     }
 
     WorkbookTable table;
-    if (texts) {
-        table.headers = {QStringLiteral("Text file"),        QStringLiteral("Words"),
-                         QStringLiteral("Corpus share"),     QStringLiteral("Speakers"),
-                         QStringLiteral("Speaker coverage"), QStringLiteral("Unique words")};
-    } else {
-        table.headers = {QStringLiteral("Speaker"),    QStringLiteral("Words"),         QStringLiteral("Corpus share"),
-                         QStringLiteral("Text files"), QStringLiteral("Text coverage"), QStringLiteral("Unique words")};
-    }
-    table.headers.push_back(relation);
-    for (std::size_t column = 2; column <= breakdown_columns; ++column) {
-        table.headers.push_back(relation + QLatin1Char(' ') + QString::number(column));
-    }
-
-    table.rows.reserve(item_count);
-    for (std::size_t i = 0; i < item_count; ++i) {
-        std::vector<WorkbookCellValue> values;
-        values.reserve(table.headers.size());
-        if (texts) {
-            const TextFileStatistics &item = statistics.texts[i];
-            values = {item.name,  item.words, item.share / 100.0, item.speakers, item.speaker_coverage / 100.0,
-                      item.unique};
-        } else {
-            const SpeakerStatistics &item = statistics.speakers[i];
-            values = {item.name, item.words, item.share / 100.0, item.texts, item.text_coverage / 100.0, item.unique};
-        }
+    table.headers = items.headers(breakdown_columns);
+    table.rows.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::array<WorkbookCellValue, 6> fixed = items.fixed_values(i);
+        std::vector<WorkbookCellValue> values(fixed.begin(), fixed.end());
         for (QString &chunk : chunks[i]) {
             values.emplace_back(std::move(chunk));
         }
@@ -271,18 +323,26 @@ WorkbookTable StatisticsWorkbookWriter::table_rows(const QString &kind) const
 void StatisticsWorkbookWriter::write_table_sheet(ZipWriter &archive, int sheet_index, const QString &kind,
                                                  const QString &title, const QString &stage)
 {
-    const WorkbookTable table = table_rows(kind);
-    const int columns = static_cast<int>(table.headers.size());
+    // The rows of table_rows, with each breakdown cell escaped straight into the stream:
+    // a pass over the breakdowns finds the column count, the second writes them.
+    const TableItems items(*statistics_, kind);
+    QString line;
+    std::size_t breakdown_columns = 1;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        breakdown_columns = std::max(breakdown_columns, breakdown_cell_count(items.details(i), line));
+    }
+    const std::vector<QString> header_texts = items.headers(breakdown_columns);
+    const int columns = static_cast<int>(header_texts.size());
     const std::string last_column = column_name(columns - 1);
-    const int last_row = 4 + static_cast<int>(table.rows.size());
+    const int last_row = 4 + static_cast<int>(items.size());
 
     std::vector<int> widths{34, 14, 16, 13, 17, 15};
     widths.resize(static_cast<std::size_t>(columns), 60);
     std::vector<WorkbookCellValue> title_row(static_cast<std::size_t>(columns));
     title_row[0] = title;
-    const std::vector<WorkbookCellValue> headers(table.headers.begin(), table.headers.end());
-    std::vector<int> data_styles{11, 8, 9, 8, 9, 8};
-    data_styles.resize(static_cast<std::size_t>(columns), 7);
+    const std::vector<WorkbookCellValue> headers(header_texts.begin(), header_texts.end());
+    const std::vector<int> fixed_styles{11, 8, 9, 8, 9, 8};
+    constexpr int breakdown_style = 7;
 
     WorkbookEntryStream stream(archive, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet_index), entry_time_);
     std::string &out = stream.buffer();
@@ -290,10 +350,31 @@ void StatisticsWorkbookWriter::write_table_sheet(ZipWriter &archive, int sheet_i
     append_row(out, 1, title_row, {1, 0}, 28.0);
     append_row(out, 2, {QStringLiteral("Right-panel details are included in the breakdown column(s).")}, {7});
     append_row(out, 4, headers, std::vector<int>(static_cast<std::size_t>(columns), 6), 24.0);
-    int number = 5;
-    for (const std::vector<WorkbookCellValue> &values : table.rows) {
+    static const std::string row_end = "</row>";
+    std::vector<WorkbookCellValue> fixed(6);
+    for (std::size_t i = 0; i < items.size(); ++i) {
         check_cancelled();
-        append_row(out, number++, values, data_styles);
+        const int number = 5 + static_cast<int>(i);
+        const std::array<WorkbookCellValue, 6> values = items.fixed_values(i);
+        fixed.assign(values.begin(), values.end());
+        append_row(out, number, fixed, fixed_styles);
+        out.resize(out.size() - row_end.size());  // the breakdown cells go before the row's end
+        int column = 6;
+        for_each_breakdown_line(
+            items.details(i), line,
+            [&](const QString &text, int units, bool first) {
+                if (first) {
+                    open_text_cell(out, number, column, breakdown_style);
+                } else {
+                    out += '\n';
+                }
+                append_xml_text(out, text.constData(), units);
+            },
+            [&] {
+                close_text_cell(out);
+                ++column;
+            });
+        out += row_end;
         stream.flush_if_full();
         report(stage, 1);
     }

@@ -103,6 +103,10 @@ public:
 
     // The same into a buffer, for the streaming sheet writers.
     static void append_xml_text(std::string &out, const QString &value);
+    static void append_xml_text(std::string &out, const QChar *text, int size);
+    // A text cell in two halves, its escaped content written between them.
+    static void open_text_cell(std::string &out, int row, int column, int style);
+    static void close_text_cell(std::string &out);
     static void append_cell(std::string &out, int row, int column, const WorkbookCellValue &value, int style = 0);
     static void append_row(std::string &out, int number, const std::vector<WorkbookCellValue> &values,
                            const std::vector<int> &styles = {}, std::optional<double> height = std::nullopt);

@@ -67,8 +67,11 @@ void append_style(std::string &out, int style)
 
 void StatisticsWorkbookWriter::append_xml_text(std::string &out, const QString &value)
 {
-    const QChar *units = value.constData();
-    const int size = value.size();
+    append_xml_text(out, value.constData(), value.size());
+}
+
+void StatisticsWorkbookWriter::append_xml_text(std::string &out, const QChar *units, int size)
+{
     for (int i = 0; i < size; ++i) {
         const char16_t unit = units[i].unicode();
         if (unit < 0x80) {
@@ -120,40 +123,45 @@ void StatisticsWorkbookWriter::append_cell(std::string &out, int row, int column
     if (std::holds_alternative<std::monostate>(value)) {
         return;
     }
-    out += "<c r=\"";
-    append_reference(out, row, column);
-    out += '"';
-    if (const bool *flag = std::get_if<bool>(&value)) {
-        out += " t=\"b\"";
-        append_style(out, style);
-        out += *flag ? "><v>1</v></c>" : "><v>0</v></c>";
-        return;
-    }
-    if (const qint64 *integer = std::get_if<qint64>(&value)) {
-        append_style(out, style);
-        out += "><v>";
-        append_integer(out, *integer);
-        out += "</v></c>";
-        return;
-    }
+    const bool *flag = std::get_if<bool>(&value);
+    const qint64 *integer = std::get_if<qint64>(&value);
     const double *real = std::get_if<double>(&value);
-    if (real && std::isfinite(*real)) {
+    if (flag || integer || (real && std::isfinite(*real))) {
+        out += "<c r=\"";
+        append_reference(out, row, column);
+        out += flag ? "\" t=\"b\"" : "\"";
         append_style(out, style);
         out += "><v>";
-        out += py::repr(*real);
+        if (flag) {
+            out += *flag ? '1' : '0';
+        } else if (integer) {
+            append_integer(out, *integer);
+        } else {
+            out += py::repr(*real);
+        }
         out += "</v></c>";
         return;
     }
-    out += " t=\"inlineStr\"";
-    append_style(out, style);
-    out += "><is><t xml:space=\"preserve\">";
+    // Text, and the numbers that have no number form: "nan", "inf", "-inf".
+    open_text_cell(out, row, column, style);
     if (real) {
-        out += py::repr(*real);  // "nan", "inf", "-inf"
+        out += py::repr(*real);
     } else {
         append_xml_text(out, std::get<QString>(value));
     }
-    out += "</t></is></c>";
+    close_text_cell(out);
 }
+
+void StatisticsWorkbookWriter::open_text_cell(std::string &out, int row, int column, int style)
+{
+    out += "<c r=\"";
+    append_reference(out, row, column);
+    out += "\" t=\"inlineStr\"";
+    append_style(out, style);
+    out += "><is><t xml:space=\"preserve\">";
+}
+
+void StatisticsWorkbookWriter::close_text_cell(std::string &out) { out += "</t></is></c>"; }
 
 std::string StatisticsWorkbookWriter::cell(int row, int column, const WorkbookCellValue &value, int style)
 {

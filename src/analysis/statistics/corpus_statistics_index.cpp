@@ -6,6 +6,7 @@
 #include "analysis/statistics/corpus_statistics.h"
 
 #include "analysis/index/corpus_word_index.h"
+#include "analysis/index/word_index_queries.h"
 #include "analysis/statistics/statistics_tables.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -46,7 +47,7 @@ std::shared_ptr<CorpusWordIndex> CorpusStatisticsEngine::_available_word_count_i
     }
     std::shared_ptr<CorpusWordIndex> candidate = word_count_index_;
     // An index built for other options is not replaced by the cache file.
-    if (!candidate || candidate->cache_key() != expected) {
+    if (!candidate || !analysis_index::supports(*candidate, expected)) {
         return nullptr;
     }
     return candidate;

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <QTemporaryDir>
+
 #include <memory>
 #include <random>
 
@@ -172,6 +174,7 @@ private slots:
     void index_answers_as_the_scan_data();
     void index_answers_as_the_scan();
     void index_that_does_not_match_the_run();
+    void index_loaded_from_the_cache_file();
     void index_progress_and_empty_corpus();
     void index_without_speaker_tables_of_a_file();
     void scan_and_index_agree_on_random_corpora();
@@ -410,6 +413,49 @@ void TestCorpusStatistics::index_that_does_not_match_the_run()
     QVERIFY(split.indexed);
     QCOMPARE(split.record.overview.words, qint64(3));
     QCOMPARE(run_with(table, index_of(table)).record, scanned);
+}
+
+void TestCorpusStatistics::index_loaded_from_the_cache_file()
+{
+    const CorpusTablePtr table = corpus_of({"f|[A] one two", "g|[B] three [A] four"});
+    const CorpusStatisticsRecord scanned = CorpusStatisticsEngine(table, 7, true).full_scan({});
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("index.sqlite"));
+    const QString signature = QStringLiteral("corpus-signature");
+    index_of(table)->save(file, signature);
+    // The cache file's modification time tells whether a run opened it.
+    const QDateTime long_ago(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const auto untouched = [&] {
+        QFile handle(file);
+        return handle.open(QIODevice::ReadOnly) && handle.fileTime(QFileDevice::FileModificationTime) == long_ago;
+    };
+    const auto age = [&] {
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    };
+    const auto run_from = [&](std::shared_ptr<CorpusWordIndex> index, const QString &path, const QString &wanted,
+                              qint64 key_revision) {
+        CorpusStatisticsEngine engine(table, 7, true, std::move(index), path, wanted, baseline_key(key_revision));
+        return engine.run({});
+    };
+
+    age();
+    const CorpusStatisticsRecord loaded = run_from(nullptr, file, signature, 7);
+    QVERIFY(loaded._word_count_index);
+    QVERIFY(!untouched());
+    QCOMPARE(loaded, scanned);
+
+    // Another corpus signature, a missing file, no signature: the scan answers.
+    QVERIFY(!run_from(nullptr, file, QStringLiteral("other"), 7)._word_count_index);
+    QVERIFY(!run_from(nullptr, folder.filePath(QStringLiteral("missing")), signature, 7)._word_count_index);
+    QVERIFY(!run_from(nullptr, file, QString(), 7)._word_count_index);
+    // A baseline key of another revision, or an in-memory index for other options, never
+    // opens the file.
+    age();
+    QCOMPARE(run_from(nullptr, file, signature, 8), scanned);
+    QVERIFY(!run_from(index_of(table, 7, false), file, signature, 7)._word_count_index);
+    QVERIFY(untouched());
 }
 
 void TestCorpusStatistics::index_progress_and_empty_corpus()

@@ -45,7 +45,11 @@ std::shared_ptr<CorpusWordIndex> CorpusStatisticsEngine::_available_word_count_i
     if (word_count_index_cache_key_ != expected) {
         return nullptr;
     }
-    std::shared_ptr<CorpusWordIndex> candidate = word_count_index_;
+    if (!word_count_index_ && !word_count_index_path_.isEmpty() && !word_count_index_signature_.isEmpty()) {
+        // A missing, stale or damaged file loads as null: the scan answers then.
+        word_count_index_ = CorpusWordIndex::load(word_count_index_path_, expected, word_count_index_signature_);
+    }
+    const std::shared_ptr<CorpusWordIndex> candidate = word_count_index_;
     // An index built for other options is not replaced by the cache file.
     if (!candidate || !analysis_index::supports(*candidate, expected)) {
         return nullptr;

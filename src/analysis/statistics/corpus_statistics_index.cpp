@@ -1,0 +1,224 @@
+// Corpus statistics summed from a word index that already counts the corpus: no line is
+// tokenised. The rows stay authoritative for every name and for which speakers belong to
+// which file; the index only supplies the counts, and as soon as its files or speakers
+// differ from the rows the run scans the corpus instead of guessing.
+
+#include "analysis/statistics/corpus_statistics.h"
+
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/word_index_queries.h"
+#include "analysis/statistics/statistics_tables.h"
+#include "base/code_point_text.h"
+#include "base/python_text.h"
+#include "base/unicode.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace veldran {
+
+using analysis_index::CorpusWordIndex;
+using statistics_tables::Owner;
+using statistics_tables::PairSet;
+
+namespace {
+
+// The text files and speakers that the rows name, in the order a scan meets them: files
+// by their first row, a file's speakers by their first naming in it, and speakers by
+// their first naming over the files in that order.
+struct RowStructure {
+    OrderedMap<QString, std::uint32_t, QStringHash> files;
+    std::vector<std::vector<QString>> file_speakers;  // by file id
+};
+
+}  // namespace
+
+std::shared_ptr<CorpusWordIndex> CorpusStatisticsEngine::_available_word_count_index()
+{
+    const analysis_index::CacheKey expected =
+        analysis_index::word_list_baseline_key(revision_, keep_apostrophe_forms_, false, true, true, true, 1);
+    if (word_count_index_cache_key_ != expected) {
+        return nullptr;
+    }
+    if (!word_count_index_ && !word_count_index_path_.isEmpty() && !word_count_index_signature_.isEmpty()) {
+        // A missing, stale or damaged file loads as null: the scan answers then.
+        word_count_index_ = CorpusWordIndex::load(word_count_index_path_, expected, word_count_index_signature_);
+    }
+    const std::shared_ptr<CorpusWordIndex> candidate = word_count_index_;
+    // An index built for other options is not replaced by the cache file.
+    if (!candidate || !analysis_index::supports(*candidate, expected)) {
+        return nullptr;
+    }
+    return candidate;
+}
+
+std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(const ProgressHook &progress)
+{
+    const std::shared_ptr<CorpusWordIndex> index = _available_word_count_index();
+    if (!index) {
+        return std::nullopt;
+    }
+
+    // Metadata pass over the rows' file names and speaker cells.
+    const CorpusTable &table = *rows_;
+    const std::size_t total_rows = std::max<std::size_t>(1, table.row_count());
+    std::size_t row_number = 0;
+    statistics_tables::ChangedPercent report(progress);
+    RowStructure structure;
+    // Speaker code -> its number in order of first naming and its case-folded key.
+    struct Code {
+        std::uint32_t number = 0;
+        std::u32string key;
+    };
+    OrderedMap<QString, Code, QStringHash> codes;
+    std::unordered_map<std::u32string, QString> display_by_key;
+    PairSet named;  // (file id, code number)
+    QStringList last_cell;
+    QStringList last_codes;
+    bool have_last_cell = false;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        const QString &raw_name = segment->file_name;
+        const QString trimmed = py::strip(raw_name);
+        if (trimmed.isEmpty() || trimmed != raw_name) {
+            return std::nullopt;
+        }
+        const auto [file_at, new_file] =
+            structure.files.try_emplace(raw_name, static_cast<std::uint32_t>(structure.files.size()));
+        if (new_file) {
+            structure.file_speakers.emplace_back();
+        }
+        const std::uint32_t file = file_at->second;
+        for (const QStringList &cell : segment->speaker_name) {
+            if (!have_last_cell || cell != last_cell) {
+                last_cell = cell;
+                last_codes = _speaker_values(cell);
+                have_last_cell = true;
+            }
+            for (const QString &code : last_codes) {
+                const auto [code_at, new_code] =
+                    codes.try_emplace(code, Code{static_cast<std::uint32_t>(codes.size()), std::u32string()});
+                if (new_code) {
+                    code_at->second.key = unicode::casefold(code_points_of(code));
+                    const auto [display_at, new_key] = display_by_key.try_emplace(code_at->second.key, code);
+                    if (!new_key && display_at->second != code) {
+                        return std::nullopt;  // two codes that differ yet fold alike
+                    }
+                }
+                if (named.insert(PairSet::key(file, code_at->second.number))) {
+                    structure.file_speakers[file].push_back(code);
+                }
+            }
+            ++row_number;
+            report(static_cast<int>(row_number * 20 / total_rows));
+        }
+    }
+
+    // The figures in the order a scan gathers them.
+    std::vector<Owner> files;
+    std::vector<Owner> speakers;
+    OrderedMap<QString, std::uint32_t, QStringHash> speaker_ids;
+    for (const auto &[name, file] : structure.files) {
+        files.push_back(Owner{name, 0, 0, {}});
+        for (const QString &code : structure.file_speakers[file]) {
+            const auto [at, added] = speaker_ids.try_emplace(code, static_cast<std::uint32_t>(speakers.size()));
+            if (added) {
+                speakers.push_back(Owner{code, 0, 0, {}});
+            }
+            files[file].related.try_emplace(at->second, 0);
+            speakers[at->second].related.try_emplace(file, 0);
+        }
+    }
+
+    qint64 corpus_words = 0;
+    qint64 corpus_unique = 0;
+    {
+        // Held over the comparisons and the sums, so the tables cannot change between them.
+        std::lock_guard<std::recursive_mutex> guard(index->lock());
+
+        const std::vector<QString> &file_order = index->file_order();
+        const std::unordered_set<QString, QStringHash> indexed_files(file_order.begin(), file_order.end());
+        if (indexed_files.size() != structure.files.size()) {
+            return std::nullopt;
+        }
+        for (const QString &name : file_order) {
+            if (!structure.files.contains(name)) {
+                return std::nullopt;
+            }
+        }
+        if (!index->ensure_all_partitions()) {
+            return std::nullopt;
+        }
+        for (const auto &[name, file] : structure.files) {
+            std::set<std::u32string> row_keys;
+            for (const QString &code : structure.file_speakers[file]) {
+                row_keys.insert(codes.at(code).key);
+            }
+            std::set<std::u32string> indexed_keys;
+            if (const auto *indexed_codes = index->file_speakers().get(name)) {
+                for (const std::u32string &code : *indexed_codes) {
+                    indexed_keys.emplace(py::strip(std::u32string_view(code)));
+                }
+            }
+            if (row_keys != indexed_keys) {
+                return std::nullopt;
+            }
+        }
+
+        corpus_words = index->corpus_total();
+        corpus_unique = index->corpus_unique();
+        const std::size_t file_total = std::max<std::size_t>(1, file_order.size());
+        PairSet speaker_words;
+        std::size_t file_number = 0;
+        for (const QString &name : file_order) {
+            const std::uint32_t file_id = structure.files.at(name);
+            Owner &file = files[file_id];
+            // Resident for every listed text since ensure_all_partitions answered true.
+            const analysis_index::TextCounts &counts = *index->file_counts().at(name);
+            file.words = 0;
+            for (const analysis_index::WordCount &entry : counts) {
+                file.words += entry.count;
+            }
+            file.unique = static_cast<qint64>(counts.size());
+
+            const analysis_index::SpeakerCountsPtr *tables = index->file_speaker_counts().get(name);
+            for (auto &[speaker_id, words] : file.related) {
+                Owner &speaker = speakers[speaker_id];
+                // Every table whose code, trimmed, is the speaker's key: codes written
+                // with and without surrounding blanks are one speaker.
+                const std::u32string &key = codes.at(speaker.name).key;
+                qint64 count = 0;
+                if (tables && *tables) {
+                    for (const auto &[code, speaker_counts] : **tables) {
+                        if (!speaker_counts || py::strip(std::u32string_view(code)) != key) {
+                            continue;
+                        }
+                        for (const analysis_index::WordCount &entry : *speaker_counts) {
+                            count += entry.count;
+                            if (speaker_words.insert(PairSet::key(speaker_id, entry.word))) {
+                                ++speaker.unique;
+                            }
+                        }
+                    }
+                }
+                words = count;
+                speaker.related[file_id] = count;
+                speaker.words += count;
+            }
+            ++file_number;
+            if (progress) {
+                progress(20 + static_cast<int>(file_number * 70 / file_total));
+            }
+        }
+    }
+
+    CorpusStatisticsRecord record = statistics_tables::build_record(corpus_words, corpus_unique, files, speakers);
+    record._word_count_index = index;
+    return record;
+}
+
+}  // namespace veldran

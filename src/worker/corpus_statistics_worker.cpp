@@ -1,0 +1,35 @@
+#include "worker/corpus_statistics_worker.h"
+
+#include "base/error.h"
+
+#include <exception>
+#include <memory>
+
+namespace veldran {
+
+CorpusStatisticsWorker::CorpusStatisticsWorker(CorpusTablePtr rows, int revision, bool keep_apostrophe_forms,
+                                               std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index,
+                                               QString word_count_index_path, QString word_count_index_signature,
+                                               analysis_index::CacheKey word_count_index_cache_key)
+    : engine_(std::move(rows), revision, keep_apostrophe_forms, std::move(word_count_index),
+              std::move(word_count_index_path), std::move(word_count_index_signature),
+              std::move(word_count_index_cache_key)),
+      revision_(revision)
+{
+    qRegisterMetaType<CorpusStatisticsRecordPtr>();
+}
+
+void CorpusStatisticsWorker::run()
+{
+    try {
+        auto record = std::make_shared<const CorpusStatisticsRecord>(
+            engine_.run([this](int percent) { emit progress(percent); }));
+        emit finished(record, revision_);
+    } catch (const std::exception &error) {
+        emit failed(QString::fromStdString(error_type_name(error)));
+    } catch (...) {
+        emit failed(QStringLiteral("RuntimeError"));
+    }
+}
+
+}  // namespace veldran

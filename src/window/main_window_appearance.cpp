@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QShowEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -256,6 +257,7 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
     const StyleDerivation derivation = style_derivation();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
     kept.reserve(_dark_widget_styles.size());
+    std::vector<QPointer<QWidget>> repainted;
     for (const auto &[widget, dark_style] : _dark_widget_styles) {
         if (widget == nullptr) {
             continue;  // destroyed since the set-up: it leaves the records
@@ -263,6 +265,7 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
         const bool refreshed =
             !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
                                   !holds(_light_canvas_widgets, widget) && widget != tabWidget_Concordance);
+        bool sheet_set = false;
         if (refreshed) {
             widget->setPalette(active_palette);
         }
@@ -270,11 +273,24 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
             const QString sheet = ::themed_stylesheet(derivation, dark_style, widget);
             if (sheet != widget->styleSheet()) {
                 widget->setStyleSheet(sheet);
+                sheet_set = true;
             }
+        }
+        if (refreshed && !sheet_set) {
+            repainted.emplace_back(widget);
         }
         kept.emplace_back(widget, dark_style);
     }
     _dark_widget_styles = std::move(kept);
+
+    // A new palette replaces the colours the style sheets had laid over the old one, and
+    // only a changed sheet lays them again; polishing lays the sheets that apply to a widget
+    // over its new palette, so the window looks the same whichever pass set its sheets.
+    for (const QPointer<QWidget> &widget : repainted) {
+        if (widget != nullptr && qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+            widget->style()->polish(widget);
+        }
+    }
 
     apply_content_view_surfaces(active_palette, light);
 

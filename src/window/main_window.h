@@ -311,8 +311,8 @@ public:
             make_prompt;
         // Runs the popup modally over the window; QDialog::Accepted after OK.
         std::function<int(SettingsPromptAccess &prompt, QWidget *focus_widget)> run_prompt;
-        // The application's dialog button filter, or null.
-        std::function<QObject *()> dialog_button_filter;
+        // The application's dialog button styler, or null.
+        std::function<DialogButtonStyler *()> dialog_button_styler;
     };
     // Installs the prompt's maker and runner; the custom entry is enabled once there is one.
     void set_settings_prompt_seams(SettingsPromptSeams seams);

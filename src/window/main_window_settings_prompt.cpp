@@ -17,8 +17,8 @@ void SettingsPromptAccess::request_repaint() { popup()->update(); }
 // ---- Live preview ---------------------------------------------------------------------------------
 
 SettingsPreviewSession::SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt,
-                                               QObject *dialog_button_filter)
-    : window_(window), prompt_(prompt), dialog_button_filter_(dialog_button_filter)
+                                               DialogButtonStyler *dialog_styler)
+    : window_(window), prompt_(prompt), dialog_styler_(dialog_styler)
 {
 }
 
@@ -29,8 +29,8 @@ void SettingsPreviewSession::apply_live_preview(const std::function<void()> &cha
     popup->setUpdatesEnabled(false);
     try {
         change();
-        if (restyle_popup && dialog_button_filter_ != nullptr) {
-            prompt_.apply_appearance(window_, dialog_button_filter_);
+        if (restyle_popup && dialog_styler_ != nullptr) {
+            prompt_.apply_appearance(window_, dialog_styler_);
         }
         prompt_.restore_locked_geometry();
     } catch (...) {
@@ -131,11 +131,11 @@ std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QStri
     }
     const std::unique_ptr<SettingsPromptAccess> prompt = _settings_prompt_seams.make_prompt(
         *this, SettingsPromptArguments{starting_colour, opening_mode, custom, opening_style, initial_page});
-    QObject *filter =
-        _settings_prompt_seams.dialog_button_filter ? _settings_prompt_seams.dialog_button_filter() : nullptr;
+    DialogButtonStyler *styler =
+        _settings_prompt_seams.dialog_button_styler ? _settings_prompt_seams.dialog_button_styler() : nullptr;
 
     // Connected only now, so that the prompt's own initial state previews nothing.
-    SettingsPreviewSession session(*this, *prompt, filter);
+    SettingsPreviewSession session(*this, *prompt, styler);
     prompt->connect_previews(&session, session.handlers());
 
     const QString page =

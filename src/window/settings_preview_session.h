@@ -7,7 +7,6 @@
 #include "window/settings_prompt_access.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -17,10 +16,10 @@ class SettingsPreviewSession : public QObject {
     Q_OBJECT
 
 public:
-    SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt, QObject *dialog_button_filter);
+    SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt, DialogButtonStyler *dialog_styler);
 
     // Runs one change with the prompt's painting off; restyles the prompt when asked and a
-    // dialog button filter exists, and puts it back to its locked size. Painting is put
+    // dialog button styler exists, and puts it back to its locked size. Painting is put
     // back whatever happens; the prompt is repainted once, only after a change that
     // succeeded. A failing change is passed on.
     void apply_live_preview(const std::function<void()> &change, bool restyle_popup = false);
@@ -41,5 +40,5 @@ private:
 
     Main &window_;
     SettingsPromptAccess &prompt_;
-    QPointer<QObject> dialog_button_filter_;
+    DialogButtonStyler *dialog_styler_;
 };

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class DialogButtonStyler;
 class Main;
 class QAbstractButton;
 class QObject;
@@ -55,8 +56,8 @@ public:
     // Connects the four preview signals to the handlers, for as long as `receiver` lives.
     virtual void connect_previews(QObject *receiver, const SettingsPreviewHandlers &handlers) = 0;
     // Restyles the whole prompt from the owner's appearance, its buttons through the
-    // dialog button filter.
-    virtual void apply_appearance(Main &owner, QObject *dialog_styler) = 0;
+    // application's dialog button styler.
+    virtual void apply_appearance(Main &owner, DialogButtonStyler *dialog_styler) = 0;
     // Puts the prompt back to its locked size when its size limits have drifted from it.
     virtual void restore_locked_geometry() = 0;
     // Asks for one repaint of the prompt.

@@ -4,6 +4,7 @@
 // kept for the script to call, and it counts what a preview asks of it.
 
 #include "window/main_window.h"
+#include "widgets/dialog_button_styler.h"
 #include "window/settings_prompt_access.h"
 
 #include <QCheckBox>
@@ -15,6 +16,12 @@
 #include <stdexcept>
 
 namespace veldran::test {
+
+// A styler that styles nothing: the previews only ask whether there is one.
+class NoDialogButtonStyler : public DialogButtonStyler {
+public:
+    void style_dialog_button(QPushButton *, ShellOwner *, QPushButton *) override {}
+};
 
 // A prompt whose selections the test sets, counting what the preview asks of it.
 class FakePrompt : public SettingsPromptAccess {
@@ -39,7 +46,7 @@ public:
     QWidget *crash_diagnostics_checkbox() const override { return diagnostics; }
     QWidget *hex_field() const override { return hex; }
     void connect_previews(QObject *, const SettingsPreviewHandlers &given) override { handlers = given; }
-    void apply_appearance(Main &owner, QObject *) override
+    void apply_appearance(Main &owner, DialogButtonStyler *) override
     {
         restyled_in.append(owner.appearance.appearance_mode);
         painting_while_restyled &= !dialog->updatesEnabled();
@@ -77,7 +84,7 @@ struct Run {
     QString focus_name;
     FakePrompt *prompt = nullptr;
     std::function<int(FakePrompt &)> script;
-    QObject *filter = nullptr;
+    DialogButtonStyler *styler = nullptr;
 };
 
 inline void install(Main &window, Run &run)
@@ -99,7 +106,7 @@ inline void install(Main &window, Run &run)
                                                      : QStringLiteral("?");
         return run.script ? run.script(fake) : int(QDialog::Rejected);
     };
-    seams.dialog_button_filter = [&run] { return run.filter; };
+    seams.dialog_button_styler = [&run] { return run.styler; };
     window.set_settings_prompt_seams(std::move(seams));
 }
 

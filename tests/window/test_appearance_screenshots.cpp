@@ -186,8 +186,8 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     window->toolBar->hide();
     const Shot opening = shoot(*window);
     veldran::test::Run run;
-    QObject filter;
-    run.filter = &filter;
+    veldran::test::NoDialogButtonStyler styler;
+    run.styler = &styler;
     veldran::test::install(*window, run);
     QImage previewed;
     run.script = [&](veldran::test::FakePrompt &prompt) {

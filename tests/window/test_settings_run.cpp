@@ -259,7 +259,7 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
 void TestSettingsRun::previews_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<bool>("with_filter");
+    QTest::addColumn<bool>("with_styler");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QString>("value");
     // The appearance after the preview, then the modes the prompt was restyled in, the
@@ -272,7 +272,7 @@ void TestSettingsRun::previews_data()
     QTest::newRow("theme already on screen restyles too") << "veldran" << true << "mode"
                                                           << "dark"
                                                           << "dark - calm | dark | 1 1";
-    QTest::newRow("theme without a filter only changes the window") << "veldran" << false << "mode"
+    QTest::newRow("theme without a styler only changes the window") << "veldran" << false << "mode"
                                                                     << "light"
                                                                     << "light - calm |  | 1 1";
     QTest::newRow("unknown theme is ignored") << "veldran" << true << "mode"
@@ -301,15 +301,15 @@ void TestSettingsRun::previews_data()
 void TestSettingsRun::previews()
 {
     QFETCH(QString, family);
-    QFETCH(bool, with_filter);
+    QFETCH(bool, with_styler);
     QFETCH(QString, signal);
     QFETCH(QString, value);
     QFETCH(QString, expected);
 
     const auto window = window_with(QStringLiteral("dark"));
-    QObject filter;
+    veldran::test::NoDialogButtonStyler styler;
     Run run;
-    run.filter = with_filter ? &filter : nullptr;
+    run.styler = with_styler ? &styler : nullptr;
     install(*window, run);
     QString outcome;
     bool painting_held = false;
@@ -347,8 +347,8 @@ void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
 {
     const auto window = window_with(QStringLiteral("dark"));
     FakePrompt prompt(window.get());
-    QObject filter;
-    SettingsPreviewSession session(*window, prompt, &filter);
+    veldran::test::NoDialogButtonStyler styler;
+    SettingsPreviewSession session(*window, prompt, &styler);
 
     prompt.fail_geometry = true;
     QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);

@@ -11,6 +11,7 @@
 #include "shell/veldran_title_bar.h"
 #include "shell/veldran_window_chrome.h"
 #include "shell/veldran_windows_menu_bar.h"
+#include "widgets/flip_action_button.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -293,6 +294,14 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
     }
 
     apply_content_view_surfaces(active_palette, light);
+
+    const AccentColors accent = accent_colors();
+    const QString effective_mode = effective_appearance_mode();
+    for (const QPointer<FlipActionButton> &tile : _flip_action_buttons) {
+        if (tile != nullptr) {
+            tile->set_appearance(effective_mode, accent.base, accent.on_active);
+        }
+    }
 
     if (!visual_style_only) {
         apply_model_appearance(table_results_concordance->model(), 2);

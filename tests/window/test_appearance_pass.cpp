@@ -1,6 +1,7 @@
 #include "appearance_test_support.h"
 
 #include "appearance/window_palettes.h"
+#include "widgets/flip_action_button.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -93,6 +94,7 @@ private slots:
     void result_colours();
     void result_colours_of_other_models();
     void random_passes_end_like_a_fresh_window();
+    void flip_tiles_follow_the_accent();
 
 private:
     QTemporaryDir config_home_;
@@ -401,6 +403,26 @@ void TestAppearancePass::random_passes_end_like_a_fresh_window()
         QCOMPARE(palette_text(window->palette()), palette_text(fresh->palette()));
         QCOMPARE(checked_preset(*window), checked_preset(*fresh));
     }
+}
+
+void TestAppearancePass::flip_tiles_follow_the_accent()
+{
+    const auto tiles_of = [](const Main &window) {
+        QList<QImage> images;
+        for (const QPointer<FlipActionButton> &tile : window._flip_action_buttons) {
+            images << tile->display_icon() << tile->label_image();
+        }
+        return images;
+    };
+    const auto window = window_with(QStringLiteral("dark"));
+    QVERIFY(!window->_flip_action_buttons.isEmpty());
+    const QList<QImage> native = tiles_of(*window);
+    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->apply_appearance(QStringLiteral("light"), false);
+    QVERIFY(tiles_of(*window) != native);
+    QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
+    window->action_dark_mode->trigger();
+    QCOMPARE(tiles_of(*window), native);
 }
 
 QTEST_MAIN(TestAppearancePass)

@@ -28,6 +28,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     // Before any button is wired, so the wiring reaches the tiles.
     configure_flip_button_prototype();
+    configure_appearance();
+    capture_final_toolbar_geometry();
+    configure_toolbar_popup_labels();
     place_calm_navigation_rail();
 
     install_veldran_tooltip_filter();
@@ -37,6 +40,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     install_window_frame();
     apply_veldran_window_surface();
     configure_keyboard_navigation();
+    apply_appearance(appearance.appearance_mode, false);
 }
 
 Main::~Main() = default;

@@ -16,12 +16,15 @@
 #include "base/veldran_brand.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
+#include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
+#include "window/settings_prompt_access.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QMainWindow>
 #include <QPair>
+#include <QPalette>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -42,8 +45,17 @@
 class CalmNavigationRail;
 class FlipActionButton;
 class QAbstractButton;
+class QAbstractItemModel;
+class QAction;
+class QActionGroup;
+class QColorDialog;
+class QLabel;
+class QLayout;
+class QMenu;
+class QToolButton;
 class QCloseEvent;
 class QSettings;
+class QShowEvent;
 class QStackedWidget;
 class QStandardItemModel;
 class QThread;
@@ -93,6 +105,7 @@ public:
     static inline const QString APPEARANCE_MODE_KEY = QStringLiteral("appearance/preferred_mode");
     static inline const QString APPEARANCE_ACCENT_KEY = QStringLiteral("appearance/preferred_accent_colour");
     static inline const QString APPEARANCE_STYLE_KEY = QStringLiteral("appearance/preferred_visual_style");
+    static inline const QString APPEARANCE_CUSTOM_COLOURS_KEY = QStringLiteral("appearance/custom_colours");
     static inline const QString WINDOWS_MENU_PREVIEW_KEY = QStringLiteral("development/windows_menu_preview");
     static inline const QString CONCORDANCE_COLUMN_PROPORTIONS_KEY =
         QStringLiteral("concordance/result_column_proportions");
@@ -239,6 +252,146 @@ public:
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
 
+    // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
+    // exclusive group, run as a popup from the legacy toolbar.
+    QMenu *appearance_menu = nullptr;
+    QAction *action_dark_mode = nullptr;
+    QAction *action_light_mode = nullptr;
+    QAction *action_accent_color = nullptr;
+    QActionGroup *appearance_action_group = nullptr;
+    // The legacy toolbar's two popup entries, their buttons and the formatting menu.
+    QAction *action_appearance = nullptr;
+    QAction *action_check_formatting = nullptr;
+    QMenu *check_formatting_menu = nullptr;
+    QAction *action_check_selected_formatting = nullptr;
+    QAction *action_check_all_formatting = nullptr;
+    QPointer<QToolButton> formatting_button;
+    QPointer<QToolButton> appearance_button;
+
+    // Widgets of other features that the appearance styles; each stays null until the
+    // feature that builds it sets it, and counts as absent while null.
+    QPointer<QWidget> sidebar_scroll;
+    QPointer<QWidget> main_tabs_container;
+    QPointer<QWidget> scope_details_list;
+    QPointer<QWidget> btn_execute_search;
+    QPointer<QWidget> btn_update_context;
+    QPointer<QWidget> btn_update_context_words;
+    QPointer<QWidget> btn_edit_file_view_transcript;
+    QPointer<QWidget> btn_compare_word_lists;
+    QPointer<QWidget> calm_workspace_shell;
+    QPointer<QWidget> sequence_table;
+    QPointer<QAbstractButton> check_highlight_matched_tokens;
+
+    // Records the widget groups, the dark palette and the dark style sheets, builds the
+    // appearance menu and the toolbar's popup entries, and applies the start-up appearance.
+    void configure_appearance();
+    // Applies an appearance to the whole window in one pass; a pass whose mode, accent and
+    // style equal the last one's only sets the check marks (and stores the preferences
+    // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
+    void apply_appearance(const QString &mode, bool persist = true, bool force = false);
+    // The native accent with the given mode, from the appearance menu.
+    void select_standard_appearance(const QString &mode);
+    // Exactly one checked preset; the custom entry's text and swatch.
+    void update_accent_menu_action();
+    // The Settings prompt on its General page.
+    void show_settings(bool checked = false);
+    // Runs the Settings prompt and applies and stores the appearance chosen there.
+    void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
+
+    // What the Settings prompt returned on OK; none when it was cancelled.
+    struct SettingsChoice {
+        QColor colour;
+        QString base_mode;
+        QString accent_family;  // "veldran" or "custom"
+        QString visual_style;
+    };
+    // How the Settings prompt is made and run. Without a maker there is no prompt to run.
+    struct SettingsPromptSeams {
+        std::function<std::unique_ptr<SettingsPromptAccess>(Main &owner, const SettingsPromptArguments &arguments)>
+            make_prompt;
+        // Runs the popup modally over the window; QDialog::Accepted after OK.
+        std::function<int(SettingsPromptAccess &prompt, QWidget *focus_widget)> run_prompt;
+        // The application's dialog button styler, or null.
+        std::function<DialogButtonStyler *()> dialog_button_styler;
+    };
+    // Installs the prompt's maker and runner; the custom entry is enabled once there is one.
+    void set_settings_prompt_seams(SettingsPromptSeams seams);
+    // Runs the prompt with a live preview of every appearance choice; Cancel, and OK with
+    // no valid colour, put back the appearance shown when it opened.
+    std::optional<SettingsChoice> accent_color_dialog_choice(
+        const QString &initial_page = QStringLiteral("appearance"));
+
+    // The 48 curated colours into the colour dialog's standard slots.
+    void install_curated_accent_palette();
+    // The saved picker colours: the colour dialog's custom slots, kept under
+    // appearance/custom_colours, where white counts as an empty slot.
+    static std::unique_ptr<QSettings> picker_settings();
+    void load_picker_custom_colours();
+    void save_picker_custom_colours();
+    // Empties every slot and the stored list and repaints the colour grids under `dialog`.
+    void clear_picker_custom_colours(QWidget *dialog);
+    void custom_colour_added(QColorDialog *dialog);
+    // Gives Qt's own colour dialog (not the platform's) the program's wording, round wells,
+    // a Clear button and button colours. Once per dialog, before it is shown.
+    void configure_accent_colour_dialog(QColorDialog *dialog);
+    // The layout under `layout` that holds `target` directly, and the target's index in it.
+    static std::optional<std::pair<QLayout *, int>> find_layout_containing_widget(QLayout *layout, QWidget *target);
+    // The hex label and field of every colour shower at the bottom of their cells.
+    static void align_accent_colour_dialog_bottoms(QWidget *dialog);
+    // The corrections only the shown dialog's layout can measure.
+    static void synchronize_accent_colour_dialog_bottoms(QWidget *dialog);
+
+    // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
+
+    QPalette light_palette() const;
+    QPalette apply_accent_to_palette(const QPalette &palette) const;
+    QPalette aurora_palette(bool light) const;
+    QPalette clarity_palette(bool light) const;
+    // The live sheet of `widget` derived from its dark sheet for the current appearance.
+    QString themed_stylesheet(const QString &dark_style, const QWidget *widget) const;
+    QString light_component_style(const QWidget *widget, const QString &existing_style) const;
+    QString dark_component_style(const QWidget *widget) const;
+    QString accent_component_style(const QWidget *widget) const;
+    QString apply_accent_to_stylesheet(const QString &style) const;
+    // Text and matched-token colours of a result model (proxies unwrapped); item models
+    // cell by cell.
+    void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
+    void update_matched_token_highlighting();
+    // A feature that styles a widget itself takes it out of the appearance pass.
+    void forget_dark_widget_style(QWidget *widget);
+
+    // ---- Legacy toolbar (main_window_toolbar.cpp) -----------------------------------------
+
+    // One font, style and fixed height for every button, widths once frozen, the window as
+    // their event filter, and a resting text colour while the pressed overlay is in use.
+    void normalize_toolbar_items();
+    // Freezes every button's natural width, measured with its text.
+    void capture_final_toolbar_geometry();
+    // A permanent label on every button in light mode or with a custom accent, else only
+    // on the two popup buttons.
+    void configure_toolbar_popup_labels();
+    // Paints a permanent label for "rest", "hover" or "pressed".
+    void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
+    bool is_toolbar_popup_button(const QWidget *button) const;
+    bool toolbar_uses_pressed_overlay() const;
+    // The pressed look of an ordinary button, and its exact undoing.
+    void activate_light_toolbar_button(QWidget *button);
+    void restore_light_toolbar_button(QWidget *button);
+    void defer_light_toolbar_press(QToolButton *button);
+    void defer_light_toolbar_restore(QToolButton *button);
+    // The popup menus below their buttons.
+    void show_appearance_menu(bool checked = false);
+    void show_check_formatting_menu(bool checked = false);
+    void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
+    // Clears every transient state of a button: down, checked, focus, hover, a pressed
+    // overlay and a pending press.
+    void reset_toolbar_popup_button(QWidget *button);
+    // A button's permanent label and pressed overlay label, or null.
+    QLabel *toolbar_popup_label(const QWidget *button) const;
+    QLabel *toolbar_pressed_label(const QWidget *button) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
 
     // The rail in the central grid's first column.
@@ -309,6 +462,8 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
+    // The first showing applies the appearance once more, forced.
+    void showEvent(QShowEvent *event) override;
 
 signals:
     // ---- Main window core: signals ---------------------------------------------------------
@@ -323,6 +478,10 @@ private:
     // The window tests read the initial state directly.
     friend class TestMainWindow;
     friend class TestMainWindowPopups;
+    friend class TestAppearanceSetup;
+    friend class TestAppearancePass;
+    friend class TestLegacyToolbar;
+    friend class TestAppearanceScreenshots;
 
     struct HeavyOperationActive {
         QString key;
@@ -548,6 +707,55 @@ private:
     // The tiles that replaced the form's action buttons, in the order of the flip table.
     QList<QPointer<FlipActionButton>> _flip_action_buttons;
     QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
+
+    // ---- Appearance ----------------------------------------------------------------------------
+
+    // The signature of the last pass that ran to its end.
+    std::optional<veldran::appearance::AppearanceSignature> _last_applied_appearance_signature;
+    // The application palette and every widget's style sheet when the appearance was set
+    // up: the form's dark designs, from which every pass derives.
+    QPalette _dark_palette;
+    std::vector<std::pair<QPointer<QWidget>, QString>> _dark_widget_styles;
+    std::vector<QPointer<QWidget>> _light_canvas_widgets;
+    std::vector<QPointer<QWidget>> _light_secondary_labels;
+    std::vector<QPointer<QWidget>> _content_views;
+    SettingsPromptSeams _settings_prompt_seams;
+
+    ComponentStyleTargets component_style_targets() const;
+    StyleDerivation style_derivation() const;
+    // The pass's palette for the current style and mode.
+    QPalette active_appearance_palette(bool light) const;
+    void apply_content_view_surfaces(const QPalette &active_palette, bool light);
+    // The stored dark sheet of a widget, empty when it has none.
+    QString dark_widget_style(const QWidget *widget) const;
+
+    // ---- Legacy toolbar ---------------------------------------------------------------------
+
+    std::optional<int> _toolbar_dark_item_height;
+    std::optional<int> _toolbar_dark_height;
+    std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
+    // What the pressed look replaced, to be put back exactly.
+    struct ToolbarPressState {
+        QString style;
+        QPalette palette;
+        bool auto_raise = false;
+        QString label_text;
+    };
+    struct ToolbarButtonState {
+        QPointer<QWidget> button;        // the entry is stale once this is null
+        QPointer<QLabel> popup_label;    // the permanent label
+        QPointer<QLabel> pressed_label;  // the pressed overlay
+        std::optional<ToolbarPressState> press_state;
+        // Advanced by every reset; a deferred press of an older generation does nothing.
+        int press_generation = 0;
+    };
+    std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
+
+    ToolbarButtonState &toolbar_button_state(QToolButton *button);
+    const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
+    std::vector<QToolButton *> toolbar_buttons() const;
+    // The toolbar rows of the event filter; never consumes the event.
+    void filter_toolbar_event(QToolButton *button, QEvent *event);
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 

@@ -166,7 +166,7 @@ const std::vector<Main::SettingsKey> &Main::settings_keys()
         {APPEARANCE_MODE_KEY, QVariant(), Rule::appearance_mode},
         {APPEARANCE_ACCENT_KEY, QVariant(), Rule::as_stored},
         {APPEARANCE_STYLE_KEY, QStringLiteral("calm"), Rule::visual_style},
-        {QStringLiteral("appearance/custom_colours"), QStringList(), Rule::text_list},
+        {APPEARANCE_CUSTOM_COLOURS_KEY, QStringList(), Rule::text_list},
         {WINDOWS_MENU_PREVIEW_KEY, true, Rule::menu_preview_flag},
         {CONCORDANCE_COLUMN_PROPORTIONS_KEY, QVariant(), Rule::as_stored},
     };

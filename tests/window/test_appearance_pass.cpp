@@ -1,0 +1,429 @@
+#include "appearance_test_support.h"
+
+#include "appearance/window_palettes.h"
+#include "widgets/flip_action_button.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using veldran::test::flush_deferred_deletes;
+using veldran::test::window_with;
+
+namespace {
+
+QString palette_text(const QPalette &palette)
+{
+    QStringList entries;
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) {
+            continue;
+        }
+        QStringList groups;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            groups << palette.color(group, static_cast<QPalette::ColorRole>(role)).name(QColor::HexArgb);
+        }
+        entries << QString::fromLatin1(roles.valueToKey(role)) + QStringLiteral(": ") + groups.join(QLatin1Char(' '));
+    }
+    return entries.join(QLatin1Char('\n'));
+}
+
+// Every widget's object name and style sheet, in tree order.
+QStringList sheets_of(Main &window)
+{
+    QStringList sheets{window.styleSheet()};
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        sheets << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
+                      QStringLiteral(": ") + widget->styleSheet();
+    }
+    return sheets;
+}
+
+QString checked_preset(const Main &window)
+{
+    QStringList checked;
+    for (QAction *action : window.appearance_action_group->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    return checked.join(QLatin1Char(','));
+}
+
+QStandardItemModel *result_model(QObject *parent)
+{
+    auto *model = new QStandardItemModel(2, 4, parent);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (row != 1 || column != 3) {  // one empty cell
+                model->setItem(row, column, new QStandardItem(QStringLiteral("cell")));
+            }
+        }
+    }
+    return model;
+}
+
+}  // namespace
+
+class TestAppearancePass : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void window_palette_data();
+    void window_palette();
+    void same_appearance_is_skipped_unless_forced();
+    void a_mode_that_is_none_applies_dark();
+    void custom_accent_checks_neither_native_preset();
+    void calm_and_aurora_change_surfaces_not_sheets();
+    void clarity_is_always_a_full_pass();
+    void destroyed_widgets_leave_the_records();
+    void live_switch_leaves_hidden_widgets();
+    void content_view_surfaces_data();
+    void content_view_surfaces();
+    void result_colours_data();
+    void result_colours();
+    void result_colours_of_other_models();
+    void random_passes_end_like_a_fresh_window();
+    void flip_tiles_follow_the_accent();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestAppearancePass::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    veldran::test::use_temporary_config_home(config_home_);
+}
+
+void TestAppearancePass::window_palette_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("accent");
+
+    for (const char *style : {"calm", "aurora", "clarity"}) {
+        for (const char *mode : {"light", "dark"}) {
+            for (const char *accent : {"-", "#1A7F5A"}) {
+                QTest::addRow("%s %s %s", style, mode, accent) << style << mode << accent;
+            }
+        }
+    }
+}
+
+void TestAppearancePass::window_palette()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, mode);
+    QFETCH(QString, accent);
+
+    const QPalette application = QApplication::palette();
+    // Reached from another appearance, so that a stale palette would show.
+    const auto window = window_with(mode == QLatin1String("light") ? "dark" : "light", "-", "calm");
+    window->appearance.visual_style = style;
+    window->appearance.custom_accent_color =
+        accent == QLatin1String("-") ? std::nullopt : std::optional<QString>(accent);
+    window->apply_appearance(mode, false);
+
+    veldran::appearance::AppearanceState state;
+    state.appearance_mode = mode;
+    state.visual_style = style;
+    state.custom_accent_color = window->appearance.custom_accent_color;
+    const auto roles = veldran::appearance::accent_colors(state);
+    const bool light = mode == QLatin1String("light");
+    const auto surface = veldran::appearance::appearance_surface_roles(state);
+    QPalette expected;
+    if (style == QLatin1String("aurora")) {
+        expected = veldran::appearance::aurora_palette(light, surface, roles, application);
+    } else if (style == QLatin1String("clarity")) {
+        expected = veldran::appearance::clarity_palette(light, surface, roles, application);
+    } else {
+        expected = light ? veldran::appearance::light_palette(roles)
+                         : veldran::appearance::apply_accent_to_palette(application, roles);
+    }
+    QCOMPARE(palette_text(window->palette()), palette_text(expected));
+    QCOMPARE(window->_dark_palette, application);
+}
+
+void TestAppearancePass::same_appearance_is_skipped_unless_forced()
+{
+    const auto window = window_with(QStringLiteral("light"));
+    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->action_light_mode->setChecked(false);
+    window->apply_appearance(QStringLiteral("light"), false);
+    // Skipped: the check marks are set again, nothing is re-derived.
+    QVERIFY(window->action_light_mode->isChecked());
+    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    window->apply_appearance(QStringLiteral("light"), false, true);
+    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#b53464")));
+}
+
+void TestAppearancePass::a_mode_that_is_none_applies_dark()
+{
+    for (const QString &mode : {QString(), QStringLiteral("system"), QStringLiteral("Light")}) {
+        const auto window = window_with(QStringLiteral("light"));
+        window->apply_appearance(mode, false);
+        QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
+        QCOMPARE(checked_preset(*window), QStringLiteral("VELDRAN Dark"));
+    }
+}
+
+void TestAppearancePass::custom_accent_checks_neither_native_preset()
+{
+    const auto window = window_with(QStringLiteral("light"));
+    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->apply_appearance(QStringLiteral("light"), false);
+    QVERIFY(!window->action_dark_mode->isChecked());
+    QVERIFY(!window->action_light_mode->isChecked());
+    QCOMPARE(checked_preset(*window), QStringLiteral("Custom Light"));
+    // A custom accent equal to the native one is no custom accent.
+    window->appearance.custom_accent_color = QStringLiteral("#b53464");
+    window->apply_appearance(QStringLiteral("dark"), false);
+    QCOMPARE(window->appearance.custom_accent_color, std::nullopt);
+    QCOMPARE(checked_preset(*window), QStringLiteral("VELDRAN Dark"));
+}
+
+void TestAppearancePass::calm_and_aurora_change_surfaces_not_sheets()
+{
+    const auto window = window_with(QStringLiteral("light"));
+    auto *model = result_model(window.get());
+    window->table_results_concordance->setModel(model);
+    window->apply_model_appearance(model, 2);
+    model->item(0, 0)->setForeground(QColor(Qt::green));
+    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    const QPalette calm = window->palette();
+
+    window->appearance.visual_style = QStringLiteral("aurora");
+    window->apply_appearance(QStringLiteral("light"), false);
+    QVERIFY(window->palette() != calm);
+    QCOMPARE(window->listview_files_conc->viewport()->styleSheet(), QStringLiteral("background-color:#FDFEFF;"));
+    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    QCOMPARE(model->item(0, 0)->foreground().color(), QColor(Qt::green));
+
+    window->appearance.visual_style = QStringLiteral("calm");
+    window->apply_appearance(QStringLiteral("light"), false);
+    QCOMPARE(window->palette(), calm);
+    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+}
+
+void TestAppearancePass::clarity_is_always_a_full_pass()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->appearance.visual_style = QStringLiteral("clarity");
+    window->apply_appearance(QStringLiteral("dark"), false);
+    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#5cc8ff")));
+    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->appearance.visual_style = QStringLiteral("aurora");
+    window->apply_appearance(QStringLiteral("dark"), false);
+    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#b53464")));
+}
+
+void TestAppearancePass::destroyed_widgets_leave_the_records()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    const size_t before = window->_dark_widget_styles.size();
+    const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget_Concordance);
+    delete window->label_time_taken;
+    window->label_time_taken = nullptr;
+    window->apply_appearance(QStringLiteral("light"), false);
+    QCOMPARE(window->_dark_widget_styles.size(), before - 1);
+    QCOMPARE(window->dark_widget_style(window->tabWidget_Concordance), dark_tab_sheet);
+    window->apply_appearance(QStringLiteral("dark"), false);
+    QCOMPARE(window->tabWidget_Concordance->styleSheet(),
+             window->themed_stylesheet(dark_tab_sheet, window->tabWidget_Concordance));
+}
+
+void TestAppearancePass::live_switch_leaves_hidden_widgets()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    QWidget shell;
+    window->calm_workspace_shell = &shell;
+    window->resize(1200, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->label_time_taken->hide();
+    const QString hidden_sheet = window->label_time_taken->styleSheet();
+    const QString canvas_sheet = window->tab_5->styleSheet();
+    window->apply_appearance(QStringLiteral("light"), false);
+    QCOMPARE(window->label_time_taken->styleSheet(), hidden_sheet);
+    QCOMPARE(window->tab_5->styleSheet(), canvas_sheet);
+    QVERIFY(window->tabWidget->styleSheet() != window->dark_widget_style(window->tabWidget));
+}
+
+void TestAppearancePass::content_view_surfaces_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("list_sheet");
+    QTest::addColumn<QString>("list_base");
+
+    QTest::newRow("calm dark: the viewport's own dark sheet") << "calm" << "dark" << "" << "";
+    QTest::newRow("calm light") << "calm" << "light" << "background-color: #FFFFFF;" << "#ffffff";
+    QTest::newRow("aurora light") << "aurora" << "light" << "background-color:#FDFEFF;" << "#fdfeff";
+    QTest::newRow("aurora dark") << "aurora" << "dark" << "background-color:#171D2C;" << "#171d2c";
+    QTest::newRow("clarity dark") << "clarity" << "dark" << "background-color:#141B23;" << "#141b23";
+}
+
+void TestAppearancePass::content_view_surfaces()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, mode);
+    QFETCH(QString, list_sheet);
+    QFETCH(QString, list_base);
+
+    const auto window = window_with(mode, "-", style);
+    for (QAbstractScrollArea *card : std::initializer_list<QAbstractScrollArea *>{
+             window->table_results_concordance, window->tableWidget_word_list, window->table_results_to_export,
+             window->plainTextEdit, window->label_text_FileView}) {
+        QCOMPARE(card->viewport()->styleSheet(), QStringLiteral("background: transparent; border: none;"));
+        QVERIFY(card->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!card->viewport()->autoFillBackground());
+    }
+    for (QAbstractScrollArea *list : std::initializer_list<QAbstractScrollArea *>{
+             window->listview_files_conc, window->listview_speaker_code_merged, window->list_FileView_participants}) {
+        QCOMPARE(list->viewport()->styleSheet(), list_sheet);
+        if (list_sheet.isEmpty()) {
+            QVERIFY(!list->viewport()->autoFillBackground());
+        } else {
+            QCOMPARE(list->viewport()->palette().color(QPalette::Disabled, QPalette::Base).name(), list_base);
+            QCOMPARE(list->viewport()->palette().color(QPalette::AlternateBase).name(), list_base);
+        }
+    }
+}
+
+void TestAppearancePass::result_colours_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("highlight");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("dark") << "dark" << true << "#ffffff" << "#ce7999";
+    QTest::newRow("light") << "light" << true << "#202124" << "#b53464";
+    QTest::newRow("highlighting off") << "light" << false << "#202124" << "#202124";
+}
+
+void TestAppearancePass::result_colours()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, highlight);
+    QFETCH(QString, text);
+    QFETCH(QString, token);
+
+    const auto window = window_with(mode);
+    auto *check = new QCheckBox(window.get());
+    check->setChecked(highlight);
+    window->check_highlight_matched_tokens = check;
+    auto *model = result_model(window.get());
+    auto *proxy = new QIdentityProxyModel(window.get());
+    proxy->setSourceModel(model);
+    window->apply_model_appearance(proxy, 2);
+    QCOMPARE(model->item(0, 0)->foreground().color().name(), text);
+    QCOMPARE(model->item(1, 2)->foreground().color().name(), token);
+    QCOMPARE(model->item(1, 2)->font().weight(), int(QFont::Bold));
+    QCOMPARE(model->item(1, 1)->font().weight(), int(QFont::Normal));
+    QVERIFY(model->item(1, 3) == nullptr);
+}
+
+void TestAppearancePass::result_colours_of_other_models()
+{
+    const auto window = window_with(QStringLiteral("light"));
+    window->apply_model_appearance(nullptr, 2);
+    // A proxy without a source, or over itself, is left alone.
+    QIdentityProxyModel lonely;
+    window->apply_model_appearance(&lonely, 2);
+    // Without a token column every cell takes the text colour and keeps its font.
+    auto *model = result_model(window.get());
+    QFont italic;
+    italic.setItalic(true);
+    model->item(0, 2)->setFont(italic);
+    window->apply_model_appearance(model);
+    QCOMPARE(model->item(0, 2)->foreground().color().name(), QStringLiteral("#202124"));
+    QCOMPARE(model->item(0, 2)->font(), italic);
+    // Switching the highlighting recolours the results already shown.
+    auto *check = new QCheckBox(window.get());
+    check->setChecked(true);
+    window->check_highlight_matched_tokens = check;
+    auto *results = result_model(window.get());
+    window->table_results_concordance->setModel(results);
+    window->update_matched_token_highlighting();
+    QCOMPARE(results->item(0, 2)->foreground().color().name(), QStringLiteral("#b53464"));
+    check->setChecked(false);
+    window->update_matched_token_highlighting();
+    QCOMPARE(results->item(0, 2)->foreground().color().name(), QStringLiteral("#202124"));
+}
+
+void TestAppearancePass::random_passes_end_like_a_fresh_window()
+{
+    const QStringList styles = {"calm", "aurora", "clarity"};
+    const QStringList accents = {"-", "#1A7F5A", "#F2C94C", "#B53464"};
+    QRandomGenerator random(20260518);
+    for (int sequence = 0; sequence < 6; ++sequence) {
+        const auto window = window_with(QStringLiteral("dark"));
+        for (int step = 0; step < 8; ++step) {
+            switch (random.bounded(4)) {
+            case 0:
+                (random.bounded(2) == 0 ? window->action_dark_mode : window->action_light_mode)->trigger();
+                break;
+            case 1:
+                window->appearance.visual_style = styles.at(random.bounded(styles.size()));
+                window->apply_appearance(window->appearance.appearance_mode, false);
+                break;
+            case 2: {
+                const QString accent = accents.at(random.bounded(accents.size()));
+                window->appearance.custom_accent_color =
+                    accent == QLatin1String("-") ? std::nullopt : std::optional<QString>(accent);
+                window->apply_appearance(random.bounded(2) == 0 ? "light" : "dark", false);
+                break;
+            }
+            default:
+                window->apply_appearance(window->appearance.appearance_mode, false, random.bounded(2) == 0);
+                break;
+            }
+            const QString checked = checked_preset(*window);
+            QVERIFY2(!checked.isEmpty() && !checked.contains(QLatin1Char(',')), qPrintable(checked));
+        }
+        flush_deferred_deletes();
+        const auto fresh = window_with(window->appearance.appearance_mode,
+                                       window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                                       window->appearance.visual_style);
+        flush_deferred_deletes();
+        QCOMPARE(sheets_of(*window), sheets_of(*fresh));
+        QCOMPARE(palette_text(window->palette()), palette_text(fresh->palette()));
+        QCOMPARE(checked_preset(*window), checked_preset(*fresh));
+    }
+}
+
+void TestAppearancePass::flip_tiles_follow_the_accent()
+{
+    const auto tiles_of = [](const Main &window) {
+        QList<QImage> images;
+        for (const QPointer<FlipActionButton> &tile : window._flip_action_buttons) {
+            images << tile->display_icon() << tile->label_image();
+        }
+        return images;
+    };
+    const auto window = window_with(QStringLiteral("dark"));
+    QVERIFY(!window->_flip_action_buttons.isEmpty());
+    const QList<QImage> native = tiles_of(*window);
+    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->apply_appearance(QStringLiteral("light"), false);
+    QVERIFY(tiles_of(*window) != native);
+    QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
+    window->action_dark_mode->trigger();
+    QCOMPARE(tiles_of(*window), native);
+}
+
+QTEST_MAIN(TestAppearancePass)
+#include "test_appearance_pass.moc"

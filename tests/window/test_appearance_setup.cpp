@@ -1,0 +1,216 @@
+#include "appearance_test_support.h"
+
+#include "appearance/colour_blending.h"
+#include "appearance/painted_icons.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using veldran::test::window_with;
+
+class TestAppearanceSetup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void startup_appearance_data();
+    void startup_appearance();
+    void menu_and_toolbar_entries();
+    void records_of_the_set_up();
+    void presets_data();
+    void presets();
+    void a_preset_already_checked_is_selected_again();
+    void custom_entry_waits_for_the_settings_prompt();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestAppearanceSetup::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    veldran::test::use_temporary_config_home(config_home_);
+}
+
+void TestAppearanceSetup::startup_appearance_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("expected");  // mode | accent | style | checked preset | custom entry text
+
+    QTest::newRow("none") << false << "" << "-" << "" << "dark||calm|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("light, native accent in lower case, Aurora")
+        << true << "light" << "#b53464" << "Aurora" << "light||aurora|VELDRAN Light|Custom Appearance…";
+    QTest::newRow("two items: light and no accent")
+        << true << "light" << "-" << "" << "light||calm|VELDRAN Light|Custom Appearance…";
+    QTest::newRow("custom accent, dark") << true << "dark" << "#1a7f5a" << "calm"
+                                         << "dark|#1A7F5A|calm|Custom Dark|Custom Dark";
+    QTest::newRow("custom accent, light") << true << "light" << "red" << "clarity"
+                                          << "light|#FF0000|clarity|Custom Light|Custom Light";
+    QTest::newRow("system mode reads dark") << true << "system" << "-" << "calm"
+                                            << "dark||calm|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("mode in capitals reads dark") << true << "LIGHT" << "-" << "calm"
+                                                 << "dark||calm|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("an invalid accent is the native one")
+        << true << "dark" << "not a colour" << "CLARITY" << "dark||clarity|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("an unknown style is calm") << true << "dark" << "-" << "classic"
+                                              << "dark||calm|VELDRAN Dark|Custom Appearance…";
+}
+
+void TestAppearanceSetup::startup_appearance()
+{
+    QFETCH(bool, given);
+    QFETCH(QString, mode);
+    QFETCH(QString, accent);
+    QFETCH(QString, style);
+    QFETCH(QString, expected);
+
+    std::unique_ptr<Main> window = given ? window_with(mode, accent, style) : std::make_unique<Main>();
+    QStringList checked;
+    for (QAction *action : window->appearance_action_group->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    QCOMPARE(checked.size(), 1);
+    const QString actual = QStringList{window->appearance.appearance_mode,
+                                       window->appearance.custom_accent_color.value_or(QString()),
+                                       window->appearance.visual_style, checked.first(),
+                                       window->action_accent_color->text()}
+                               .join(QLatin1Char('|'));
+    QCOMPARE(actual, expected);
+    QCOMPARE(window->action_accent_color->icon().isNull(), !window->appearance.custom_accent_color.has_value());
+    QVERIFY(window->_last_applied_appearance_signature.has_value());
+}
+
+void TestAppearanceSetup::menu_and_toolbar_entries()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    QStringList entries;
+    for (QAction *action : window->appearance_menu->actions()) {
+        entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    QCOMPARE(entries, QStringList({"VELDRAN Dark", "VELDRAN Light", "---", "Custom Appearance…"}));
+    QVERIFY(window->appearance_action_group->isExclusive());
+    QCOMPARE(window->appearance_action_group->actions(),
+             QList<QAction *>({window->action_dark_mode, window->action_light_mode, window->action_accent_color}));
+    QVERIFY(window->action_dark_mode->isCheckable() && window->action_light_mode->isCheckable() &&
+            window->action_accent_color->isCheckable());
+    QVERIFY(window->action_accent_color->isIconVisibleInMenu());
+    QCOMPARE(window->appearance_menu->parent(), window.get());
+
+    QStringList formatting;
+    for (QAction *action : window->check_formatting_menu->actions()) {
+        formatting << action->text();
+    }
+    QCOMPARE(formatting, QStringList({"Selected Text File(s)", "Entire Corpus"}));
+
+    const QList<QAction *> tool_actions = window->toolBar->actions();
+    QCOMPARE(tool_actions.mid(tool_actions.size() - 3),
+             QList<QAction *>({window->action_check_formatting, window->action_appearance, window->actionQuit}));
+    QVERIFY(!window->action_appearance->isCheckable() && !window->action_check_formatting->isCheckable());
+    QCOMPARE(window->appearance_button.data(), window->toolBar->widgetForAction(window->action_appearance));
+    QCOMPARE(window->formatting_button.data(), window->toolBar->widgetForAction(window->action_check_formatting));
+    auto *quit = qobject_cast<QToolButton *>(window->toolBar->widgetForAction(window->actionQuit));
+    QCOMPARE(window->appearance_button->toolButtonStyle(), quit->toolButtonStyle());
+    QCOMPARE(window->appearance_button->autoRaise(), quit->autoRaise());
+    QCOMPARE(window->appearance_button->font(), quit->font());
+}
+
+void TestAppearanceSetup::records_of_the_set_up()
+{
+    const auto window = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"));
+    QCOMPARE(window->_light_canvas_widgets.size(), size_t(12));
+    QCOMPARE(window->_light_canvas_widgets.front().data(), window->centralwidget);
+    QCOMPARE(window->_light_canvas_widgets.back().data(), window->scrollAreaWidgetContents);
+    QCOMPARE(window->_light_secondary_labels.size(), size_t(2));
+    QCOMPARE(window->_content_views.size(), size_t(13));
+    QCOMPARE(window->_content_views.front().data(), window->listview_files_conc);
+    QCOMPARE(window->_content_views.back().data(), window->plainTextEdit);
+
+    // The dark designs as the form wrote them: the window first, then its descendants
+    // in order; the light start-up changed the sheets shown, not the ones recorded.
+    QCOMPARE(window->_dark_widget_styles.front().first.data(), window.get());
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    QVERIFY(window->_dark_widget_styles.size() <= size_t(children.size()) + 1);
+    QCOMPARE(window->_dark_widget_styles.at(1).first.data(), children.first());
+    QVERIFY(window->dark_widget_style(window->tabWidget_Concordance).contains(QStringLiteral("rgb(181, 52, 100)")));
+    QVERIFY(!window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("rgb(181, 52, 100)")));
+    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#1a7f5a")));
+
+    // The dark palette is the application's when the appearance was set up.
+    QCOMPARE(window->_dark_palette, QApplication::palette());
+}
+
+void TestAppearanceSetup::presets_data()
+{
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("expected");  // mode | accent | style | checked | custom entry | icon
+
+    QTest::newRow("light over a custom accent clears it")
+        << "#1A7F5A" << "aurora" << "light" << "light||aurora|VELDRAN Light|Custom Appearance…|none";
+    QTest::newRow("dark from the native light") << "-" << "clarity" << "dark"
+                                                << "dark||clarity|VELDRAN Dark|Custom Appearance…|none";
+}
+
+void TestAppearanceSetup::presets()
+{
+    QFETCH(QString, accent);
+    QFETCH(QString, style);
+    QFETCH(QString, pick);
+    QFETCH(QString, expected);
+
+    const auto window = window_with(pick == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light"),
+                                    accent, style);
+    (pick == QLatin1String("light") ? window->action_light_mode : window->action_dark_mode)->trigger();
+    QStringList checked;
+    for (QAction *action : window->appearance_action_group->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    QCOMPARE(checked.size(), 1);
+    QCOMPARE(QStringList({window->appearance.appearance_mode,
+                          window->appearance.custom_accent_color.value_or(QString()), window->appearance.visual_style,
+                          checked.first(), window->action_accent_color->text(),
+                          window->action_accent_color->icon().isNull() ? "none" : "swatch"})
+                 .join(QLatin1Char('|')),
+             expected);
+}
+
+void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
+{
+    const auto window = window_with(QStringLiteral("light"));
+    const auto signature = window->_last_applied_appearance_signature;
+    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->action_light_mode->trigger();
+    QVERIFY(window->action_light_mode->isChecked());
+    // Unchanged: no pass re-derived the sheet.
+    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    QCOMPARE(window->_last_applied_appearance_signature, signature);
+}
+
+void TestAppearanceSetup::custom_entry_waits_for_the_settings_prompt()
+{
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
+    QVERIFY(!window->action_accent_color->isEnabled());
+    // The swatch of a white accent has a black mark, that of a black accent a white one.
+    window->appearance.custom_accent_color = QStringLiteral("#FFFFFF");
+    window->update_accent_menu_action();
+    const QImage white = window->action_accent_color->icon().pixmap(16, 16).toImage();
+    QCOMPARE(QColor(white.pixel(7, 10)).name(), QStringLiteral("#000000"));
+    QCOMPARE(QColor(white.pixel(3, 12)).name(), QStringLiteral("#ffffff"));
+}
+
+QTEST_MAIN(TestAppearanceSetup)
+#include "test_appearance_setup.moc"

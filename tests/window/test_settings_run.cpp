@@ -1,0 +1,479 @@
+#include "appearance_test_support.h"
+#include "settings_prompt_fake.h"
+
+#include "appearance/curated_accent_palette.h"
+#include "widgets/round_colour_well_grid.h"
+#include "window/settings_preview_session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using veldran::test::FakePrompt;
+using veldran::test::install;
+using veldran::test::Run;
+using veldran::test::window_with;
+
+namespace {
+
+// The window's look: its palette and every widget's style sheet.
+QStringList look_of(Main &window)
+{
+    veldran::test::flush_deferred_deletes();
+    QStringList look{window.palette().color(QPalette::Window).name(), window.styleSheet()};
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        look << widget->styleSheet();
+    }
+    return look;
+}
+
+QStringList custom_slots()
+{
+    QStringList colours;
+    for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
+        colours << QColorDialog::customColor(slot).name(QColor::HexRgb).toUpper();
+    }
+    return colours;
+}
+
+void set_custom_slots(const QString &colour)
+{
+    for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
+        QColorDialog::setCustomColor(slot, QColor(colour));
+    }
+}
+
+}  // namespace
+
+class TestSettingsRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void opening_data();
+    void opening();
+    void cancel_restores_the_opening_appearance();
+    void ok_returns_the_choice_data();
+    void ok_returns_the_choice();
+    void ok_without_a_valid_colour_restores_like_cancel();
+    void choose_accent_color_applies_the_choice();
+    void previews_data();
+    void previews();
+    void a_failing_preview_keeps_painting_and_skips_the_repaint();
+
+    void saved_colours_load_data();
+    void saved_colours_load();
+    void saved_colours_save_and_clear();
+    void custom_colour_added_repaints_the_grid_it_names();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestSettingsRun::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    veldran::test::use_temporary_config_home(config_home_);
+}
+
+void TestSettingsRun::init() { Main::window_preferences()->clear(); }
+
+void TestSettingsRun::opening_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("expected");  // initial colour, custom, mode, style, focus
+
+    QTest::newRow("native, appearance page") << "dark"
+                                             << "-"
+                                             << "appearance"
+                                             << "#b53464 native dark calm hex";
+    QTest::newRow("custom, updates in capitals") << "light"
+                                                 << "#005EA8"
+                                                 << "UPDATES"
+                                                 << "#005ea8 custom light calm updates";
+    QTest::newRow("general") << "dark"
+                             << "-"
+                             << "General"
+                             << "#b53464 native dark calm reopen";
+    QTest::newRow("privacy") << "dark"
+                             << "-"
+                             << "privacy"
+                             << "#b53464 native dark calm diagnostics";
+    QTest::newRow("privacy & storage") << "dark"
+                                       << "-"
+                                       << "Privacy & Storage"
+                                       << "#b53464 native dark calm diagnostics";
+    QTest::newRow("a page the table lacks") << "dark"
+                                            << "-"
+                                            << "colours"
+                                            << "#b53464 native dark calm hex";
+}
+
+void TestSettingsRun::opening()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, accent);
+    QFETCH(QString, page);
+    QFETCH(QString, expected);
+
+    const auto window = window_with(mode, accent);
+    Run run;
+    install(*window, run);
+    QVERIFY(window->action_accent_color->isEnabled());
+    QVERIFY(!window->accent_color_dialog_choice(page));
+    QCOMPARE(QStringList({run.arguments.initial.name(),
+                          run.arguments.custom_accent ? QStringLiteral("custom") : QStringLiteral("native"),
+                          run.arguments.base_mode, run.arguments.visual_style, run.focus_name})
+                 .join(QLatin1Char(' ')),
+             expected);
+    QCOMPARE(run.arguments.initial_page, page);
+    // The standard colours hold the curated palette while the prompt runs.
+    QCOMPARE(QColorDialog::standardColor(47), veldran::appearance::curated_accent_palette().back());
+}
+
+void TestSettingsRun::cancel_restores_the_opening_appearance()
+{
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"), QStringLiteral("aurora"));
+    const QStringList opening = look_of(*window);
+    Run run;
+    install(*window, run);
+    QStringList during;
+    run.script = [&](FakePrompt &prompt) {
+        prompt.base_mode = QStringLiteral("light");
+        prompt.handlers.base_mode(QStringLiteral("light"));
+        prompt.handlers.visual_style(QStringLiteral("clarity"));
+        prompt.family = QStringLiteral("custom");
+        prompt.handlers.colour(QColor(QStringLiteral("#005ea8")));
+        during << window->appearance.appearance_mode << *window->appearance.custom_accent_color
+               << window->appearance.visual_style;
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(!window->accent_color_dialog_choice());
+    QCOMPARE(during, QStringList({"light", "#005EA8", "clarity"}));
+    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
+    QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
+    QCOMPARE(window->appearance.visual_style, QStringLiteral("aurora"));
+    QCOMPARE(look_of(*window), opening);
+    QVERIFY(window->action_accent_color->isChecked());
+    // A preview writes nothing.
+    const auto store = Main::window_preferences();
+    QVERIFY(!store->contains(Main::APPEARANCE_MODE_KEY));
+    QVERIFY(!store->contains(Main::APPEARANCE_ACCENT_KEY));
+    QVERIFY(!store->contains(Main::APPEARANCE_STYLE_KEY));
+}
+
+void TestSettingsRun::ok_returns_the_choice_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("native family whatever the editor shows") << "veldran"
+                                                             << "#00FF00"
+                                                             << "#b53464 light veldran aurora";
+    QTest::newRow("custom colour") << "custom"
+                                   << "#005EA8"
+                                   << "#005ea8 light custom aurora";
+}
+
+void TestSettingsRun::ok_returns_the_choice()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, colour);
+    QFETCH(QString, expected);
+
+    const auto window = window_with(QStringLiteral("dark"));
+    Run run;
+    install(*window, run);
+    run.script = [&](FakePrompt &prompt) {
+        prompt.base_mode = QStringLiteral("light");
+        prompt.style = QStringLiteral("aurora");
+        prompt.family = family;
+        prompt.colour = QColor(colour);
+        return int(QDialog::Accepted);
+    };
+    const auto choice = window->accent_color_dialog_choice();
+    QVERIFY(choice);
+    QCOMPARE(QStringList({choice->colour.name(), choice->base_mode, choice->accent_family, choice->visual_style})
+                 .join(QLatin1Char(' ')),
+             expected);
+}
+
+void TestSettingsRun::ok_without_a_valid_colour_restores_like_cancel()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    const QStringList opening = look_of(*window);
+    Run run;
+    install(*window, run);
+    run.script = [&](FakePrompt &prompt) {
+        prompt.base_mode = QStringLiteral("light");
+        prompt.handlers.base_mode(QStringLiteral("light"));
+        prompt.family = QStringLiteral("custom");
+        prompt.colour = QColor();
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(!window->accent_color_dialog_choice());
+    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
+    QCOMPARE(look_of(*window), opening);
+}
+
+void TestSettingsRun::choose_accent_color_applies_the_choice()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    Run run;
+    install(*window, run);
+    run.script = [&](FakePrompt &prompt) {
+        prompt.base_mode = QStringLiteral("light");
+        prompt.style = QStringLiteral("CLARITY");
+        prompt.family = QStringLiteral("custom");
+        prompt.colour = QColor(QStringLiteral("#1a7f5a"));
+        return int(QDialog::Accepted);
+    };
+    window->action_accent_color->trigger();
+    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
+    QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
+    QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
+    QVERIFY(window->action_accent_color->isChecked());
+    QCOMPARE(window->action_accent_color->text(), QStringLiteral("Custom Light"));
+
+    // Cancelled from the menu: the custom entry's check goes back to the preset on screen.
+    const auto native = window_with(QStringLiteral("light"));
+    Run cancelled;
+    install(*native, cancelled);
+    native->action_accent_color->trigger();
+    QVERIFY(native->action_light_mode->isChecked());
+    QVERIFY(!native->action_accent_color->isChecked());
+}
+
+void TestSettingsRun::previews_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("with_styler");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("value");
+    // The appearance after the preview, then the modes the prompt was restyled in, the
+    // geometry restores and the repaints.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("theme restyles") << "veldran" << true << "mode"
+                                    << "light"
+                                    << "light - calm | light | 1 1";
+    QTest::newRow("theme already on screen restyles too") << "veldran" << true << "mode"
+                                                          << "dark"
+                                                          << "dark - calm | dark | 1 1";
+    QTest::newRow("theme without a styler only changes the window") << "veldran" << false << "mode"
+                                                                    << "light"
+                                                                    << "light - calm |  | 1 1";
+    QTest::newRow("unknown theme is ignored") << "veldran" << true << "mode"
+                                              << "system"
+                                              << "dark - calm |  | 0 0";
+    QTest::newRow("colour never restyles") << "custom" << true << "colour"
+                                           << "#005ea8"
+                                           << "dark #005EA8 calm |  | 1 1";
+    QTest::newRow("colour of the native accent previews as native") << "custom" << true << "colour"
+                                                                    << "#b53464"
+                                                                    << "dark - calm |  | 1 1";
+    QTest::newRow("colour while the native family is chosen") << "veldran" << true << "colour"
+                                                               << "#005ea8"
+                                                               << "dark - calm |  | 0 0";
+    QTest::newRow("invalid colour") << "custom" << true << "colour"
+                                    << "not a colour"
+                                    << "dark - calm |  | 0 0";
+    QTest::newRow("custom family takes the editor's colour") << "custom" << true << "family"
+                                                             << "custom"
+                                                             << "dark #1A7F5A calm | dark | 1 1";
+    QTest::newRow("style is folded") << "veldran" << true << "style"
+                                     << "Aurora"
+                                     << "dark - aurora | dark | 1 1";
+}
+
+void TestSettingsRun::previews()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, with_styler);
+    QFETCH(QString, signal);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    const auto window = window_with(QStringLiteral("dark"));
+    veldran::test::NoDialogButtonStyler styler;
+    Run run;
+    run.styler = with_styler ? &styler : nullptr;
+    install(*window, run);
+    QString outcome;
+    bool painting_held = false;
+    bool painting_back = false;
+    run.script = [&](FakePrompt &prompt) {
+        prompt.family = family;
+        prompt.colour = QColor(QStringLiteral("#1a7f5a"));
+        prompt.base_mode = signal == QLatin1String("mode") ? value : QStringLiteral("dark");
+        if (signal == QLatin1String("mode")) {
+            prompt.handlers.base_mode(value);
+        } else if (signal == QLatin1String("colour")) {
+            prompt.handlers.colour(QColor(value));
+        } else if (signal == QLatin1String("family")) {
+            prompt.handlers.accent_family(value);
+        } else {
+            prompt.handlers.visual_style(value);
+        }
+        outcome = QStringList({window->appearance.appearance_mode,
+                               window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                               window->appearance.visual_style, QStringLiteral("|"),
+                               prompt.restyled_in.join(QLatin1Char(',')), QStringLiteral("|"),
+                               QString::number(prompt.geometry_restores), QString::number(prompt.repaints)})
+                      .join(QLatin1Char(' '));
+        painting_held = prompt.painting_while_restyled;
+        painting_back = prompt.dialog->updatesEnabled();
+        return int(QDialog::Rejected);
+    };
+    window->accent_color_dialog_choice();
+    QCOMPARE(outcome, expected);
+    QVERIFY(painting_held);
+    QVERIFY(painting_back);
+}
+
+void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    FakePrompt prompt(window.get());
+    veldran::test::NoDialogButtonStyler styler;
+    SettingsPreviewSession session(*window, prompt, &styler);
+
+    prompt.fail_geometry = true;
+    QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);
+    QVERIFY(prompt.dialog->updatesEnabled());
+    QCOMPARE(prompt.repaints, 0);
+    QCOMPARE(prompt.restyled_in, QStringList({"dark"}));
+
+    // Painting that was off before the preview stays off after it.
+    prompt.fail_geometry = false;
+    prompt.dialog->setUpdatesEnabled(false);
+    session.apply_live_preview([] {});
+    QVERIFY(!prompt.dialog->updatesEnabled());
+    QCOMPARE(prompt.repaints, 1);
+
+    // Through a preview signal the failure goes no further, and the window keeps the change.
+    prompt.dialog->setUpdatesEnabled(true);
+    prompt.fail_geometry = true;
+    prompt.base_mode = QStringLiteral("light");
+    session.preview_base_mode(QStringLiteral("light"));
+    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
+    QVERIFY(prompt.dialog->updatesEnabled());
+    QCOMPARE(prompt.repaints, 1);
+}
+
+void TestSettingsRun::saved_colours_load_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("expected");  // the first four slots
+
+    const QString empty = QStringLiteral("#FFFFFF");
+    QTest::newRow("nothing stored") << QVariant() << QStringList({"#123456", "#123456", "#123456", "#123456"});
+    QTest::newRow("a single text") << QVariant(QStringLiteral("#005EA8"))
+                                   << QStringList({"#005EA8", "#123456", "#123456", "#123456"});
+    QTest::newRow("an entry that is no colour")
+        << QVariant(QStringList({"#010101", "white", "no colour", "#030303"}))
+        << QStringList({"#010101", empty, "#123456", "#030303"});
+    QStringList twenty;
+    for (int index = 0; index < 20; ++index) {
+        twenty << QStringLiteral("#0000%1").arg(index, 2, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("more entries than slots") << QVariant(twenty) << QStringList(twenty.mid(0, 4));
+}
+
+void TestSettingsRun::saved_colours_load()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, expected);
+
+    set_custom_slots(QStringLiteral("#123456"));
+    if (stored.isValid()) {
+        Main::window_preferences()->setValue(Main::APPEARANCE_CUSTOM_COLOURS_KEY, stored);
+    }
+    const auto window = window_with(QStringLiteral("dark"));
+    window->load_picker_custom_colours();
+    QCOMPARE(custom_slots().mid(0, 4), expected);
+    if (stored.type() == QVariant::StringList && stored.toStringList().size() == 20) {
+        QCOMPARE(custom_slots(), stored.toStringList().mid(0, QColorDialog::customCount()));
+    }
+}
+
+void TestSettingsRun::saved_colours_save_and_clear()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    set_custom_slots(QStringLiteral("#FFFFFF"));
+    QColorDialog::setCustomColor(1, QColor(QStringLiteral("#abcdef")));
+    window->save_picker_custom_colours();
+    const QStringList stored = Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList();
+    QCOMPARE(stored.size(), QColorDialog::customCount());
+    QCOMPARE(stored.mid(0, 3), QStringList({"#FFFFFF", "#ABCDEF", "#FFFFFF"}));
+
+    // Clearing repaints the round grids and Qt's wells, and empties slots and store.
+    QWidget host;
+    auto *grid = new RoundColourWellGrid([](int) { return QColor(Qt::red); }, 4, 4, &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTest::qWait(20);
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int *paints;
+        explicit PaintCounter(int *count) : paints(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            *paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    grid->installEventFilter(&counter);
+    window->clear_picker_custom_colours(&host);
+    QTRY_VERIFY(paints > 0);
+    QCOMPARE(custom_slots(), QStringList(QVector<QString>(QColorDialog::customCount(), "#FFFFFF").toList()));
+    QVERIFY(!Main::window_preferences()->contains(Main::APPEARANCE_CUSTOM_COLOURS_KEY));
+    QColorDialog::setCustomColor(0, QColor(QStringLiteral("#222222")));
+    window->load_picker_custom_colours();
+    QCOMPARE(custom_slots().first(), QStringLiteral("#222222"));
+
+    // A widget with no grids at all still empties both.
+    window->save_picker_custom_colours();
+    QWidget bare;
+    window->clear_picker_custom_colours(&bare);
+    QCOMPARE(custom_slots().first(), QStringLiteral("#FFFFFF"));
+    QVERIFY(!Main::window_preferences()->contains(Main::APPEARANCE_CUSTOM_COLOURS_KEY));
+}
+
+void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    set_custom_slots(QStringLiteral("#FFFFFF"));
+    QColorDialog::setCustomColor(0, QColor(QStringLiteral("#0a0b0c")));
+
+    // Without the grid reference it only saves.
+    QColorDialog plain;
+    window->custom_colour_added(&plain);
+    QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().first(),
+             QStringLiteral("#0A0B0C"));
+
+    QColorDialog dialog;
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    window->configure_accent_colour_dialog(&dialog);
+    auto *grid = dialog.property("_veldran_custom_colour_grid").value<QObject *>();
+    QVERIFY(qobject_cast<RoundColourWellGrid *>(grid) != nullptr);
+    QColorDialog::setCustomColor(1, QColor(QStringLiteral("#0d0e0f")));
+    window->custom_colour_added(&dialog);
+    QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().mid(0, 2),
+             QStringList({"#0A0B0C", "#0D0E0F"}));
+}
+
+QTEST_MAIN(TestSettingsRun)
+#include "test_settings_run.moc"

@@ -359,7 +359,8 @@ ClipboardTableModel::~ClipboardTableModel()
 
 std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_storage() const
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/veldran-clipboard-XXXXXX.sqlite"));
+    const QString folder = store_folder_.isEmpty() ? QDir::tempPath() : store_folder_;
+    QTemporaryFile file(folder + QStringLiteral("/veldran-clipboard-XXXXXX.sqlite"));
     file.setAutoRemove(false);
     if (!file.open())
         throw storage::FileSystemError("Cannot create the clipboard store: " + file.errorString().toStdString(), 0);

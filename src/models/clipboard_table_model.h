@@ -102,6 +102,8 @@ public:
     const QStringList &obsolete_paths() const { return obsolete_paths_; }
     void _cleanup_obsolete_paths();
     void set_file_remover(FileRemover remover) { file_remover_ = std::move(remover); }
+    // Where later stores are made; empty means the system's temporary folder.
+    void set_store_folder(const QString &folder) { store_folder_ = folder; }
 
 signals:
     void pageStateChanged();
@@ -141,6 +143,7 @@ private:
     QString database_path_;
     std::unique_ptr<Database> connection_;
     FileRemover file_remover_;
+    QString store_folder_;
     int window_fills_ = 0;
 };
 

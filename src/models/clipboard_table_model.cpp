@@ -868,7 +868,7 @@ void ClipboardTableModel::_materialize_current_project_rows(const storage::Proje
     connection_->exec("DETACH DATABASE saved_project");
 }
 
-void ClipboardTableModel::materialize_row_by_row(const storage::ProjectClipboardRows &rows)
+void ClipboardTableModel::_materialize_project_rows_one_by_one(const storage::ProjectClipboardRows &rows)
 {
     connection_->exec("BEGIN");
     std::vector<ClipboardRecord> batch;
@@ -894,7 +894,7 @@ void ClipboardTableModel::_materialize_project_rows()
         if (_project_rows_use_current_columns(*handle))
             _materialize_current_project_rows(*handle);
         else
-            materialize_row_by_row(*handle);
+            _materialize_project_rows_one_by_one(*handle);
     } catch (...) {
         rollback_quietly();
         project_rows_ = handle;

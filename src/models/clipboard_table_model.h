@@ -96,6 +96,10 @@ public:
     static ordered_json _project_row_values(const ordered_json &row);
     static bool _project_rows_use_current_columns(const storage::ProjectClipboardRows &rows);
     void _materialize_project_rows();
+    // The two copies behind it, for callers that choose one: inside SQLite (current form
+    // only) and row by row (every form). Neither refreshes the model.
+    void _materialize_current_project_rows(const storage::ProjectClipboardRows &rows);
+    void _materialize_project_rows_one_by_one(const storage::ProjectClipboardRows &rows);
     std::vector<StoredClipboardRow> _project_page(std::int64_t start, std::int64_t limit) const;
 
     // ---- files of replaced stores
@@ -116,8 +120,6 @@ private:
     std::unique_ptr<Store> _open_new_storage() const;
     void _load_page();
     std::vector<StoredClipboardRow> store_rows(std::int64_t offset, std::int64_t limit) const;
-    void _materialize_current_project_rows(const storage::ProjectClipboardRows &rows);
-    void materialize_row_by_row(const storage::ProjectClipboardRows &rows);
     void insert_records(const std::vector<ClipboardRecord> &records);
     void begin_if_idle();
     void commit();

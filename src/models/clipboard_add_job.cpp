@@ -173,10 +173,10 @@ void ClipboardAddJob::_complete()
     deleteLater();
 }
 
-void ClipboardAddJob::_fail(const QString &message)
+bool ClipboardAddJob::end_without_rows()
 {
     if (finished_)
-        return;
+        return false;
     finished_ = true;
     try {
         end_bulk(false);
@@ -187,6 +187,13 @@ void ClipboardAddJob::_fail(const QString &message)
         hooks_.recalculate_size();
     if (hooks_.record_performance)
         hooks_.record_performance(QStringLiteral("Clipboard add"), now() - started_at_, false, 0);
+    return true;
+}
+
+void ClipboardAddJob::_fail(const QString &message)
+{
+    if (!end_without_rows())
+        return;
     if (hooks_.display_file_status)
         hooks_.display_file_status(QStringLiteral("VELDRAN could not finish adding results to the Clipboard.\n\n") +
                                    message);
@@ -196,17 +203,8 @@ void ClipboardAddJob::_fail(const QString &message)
 
 void ClipboardAddJob::cancel(bool notify)
 {
-    if (finished_)
+    if (!end_without_rows())
         return;
-    finished_ = true;
-    try {
-        end_bulk(false);
-    } catch (const std::exception &) {
-    }
-    if (hooks_.recalculate_size)
-        hooks_.recalculate_size();
-    if (hooks_.record_performance)
-        hooks_.record_performance(QStringLiteral("Clipboard add"), now() - started_at_, false, 0);
     if (notify && hooks_.show_toast)
         hooks_.show_toast(QStringLiteral("Adding to the VELDRAN Clipboard was cancelled. No results were added."),
                           6000);

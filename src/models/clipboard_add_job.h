@@ -89,6 +89,9 @@ private:
     // Ends the bulk addition and gives the owner its state back, whatever fails.
     void end_bulk(bool commit);
     void _restore_owner_state();
+    // The shared end of a failure and a cancel: rollback, size recount, performance entry.
+    // False when the job had ended already.
+    bool end_without_rows();
 
     QPointer<ClipboardTableModel> clipboard_;
     QPointer<QAbstractItemModel> source_;

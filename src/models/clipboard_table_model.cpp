@@ -920,6 +920,16 @@ void ClipboardTableModel::commit()
         connection_->exec("COMMIT");
 }
 
+void ClipboardTableModel::delete_ids(const std::vector<std::int64_t> &ids)
+{
+    Statement remove = connection_->prepare("DELETE FROM clipboard_rows WHERE id = ?");
+    for (const std::int64_t id : ids) {
+        remove.bind(1, id);
+        remove.execute();
+        remove.reset();
+    }
+}
+
 void ClipboardTableModel::insert_records(const std::vector<ClipboardRecord> &records)
 {
     Statement statement = connection_->prepare(INSERT_RECORD);
@@ -1069,12 +1079,7 @@ std::int64_t ClipboardTableModel::bulk_replace_text(int column, const QString &o
             rekey.reset();
         }
         rekey = Statement();
-        Statement remove = connection_->prepare("DELETE FROM clipboard_rows WHERE id = ?");
-        for (const std::int64_t id : duplicates) {
-            remove.bind(1, id);
-            remove.execute();
-            remove.reset();
-        }
+        delete_ids(duplicates);
     }
     scope.done();
     if (!bulk_active_)
@@ -1099,14 +1104,7 @@ std::int64_t ClipboardTableModel::remove_view_rows(const std::vector<int> &rows)
     for (const int row : on_page)
         ids.push_back(page_rows_[static_cast<size_t>(row)].id);
     EditScope scope(*connection_, bulk_active_);
-    {
-        Statement remove = connection_->prepare("DELETE FROM clipboard_rows WHERE id = ?");
-        for (const std::int64_t id : ids) {
-            remove.bind(1, id);
-            remove.execute();
-            remove.reset();
-        }
-    }
+    delete_ids(ids);
     scope.done();
     if (!bulk_active_)
         commit();

@@ -121,6 +121,7 @@ private:
     void _load_page();
     std::vector<StoredClipboardRow> store_rows(std::int64_t offset, std::int64_t limit) const;
     void insert_records(const std::vector<ClipboardRecord> &records);
+    void delete_ids(const std::vector<std::int64_t> &ids);
     void begin_if_idle();
     void commit();
     void rollback_quietly() noexcept;

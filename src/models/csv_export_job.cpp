@@ -169,15 +169,22 @@ void CsvExportJob::_complete()
     _release(true);
 }
 
-void CsvExportJob::_fail(const QString &message)
+bool CsvExportJob::end_without_file()
 {
     if (finished_)
-        return;
+        return false;
     finished_ = true;
     if (writer_)
         writer_->discard();
     writer_.reset();
     _close_progress();
+    return true;
+}
+
+void CsvExportJob::_fail(const QString &message)
+{
+    if (!end_without_file())
+        return;
     if (hooks_.display_file_status)
         hooks_.display_file_status(QStringLiteral("VELDRAN could not export the CSV file.\n\n") + message);
     _release(false);
@@ -185,13 +192,8 @@ void CsvExportJob::_fail(const QString &message)
 
 void CsvExportJob::cancel(bool notify)
 {
-    if (finished_)
+    if (!end_without_file())
         return;
-    finished_ = true;
-    if (writer_)
-        writer_->discard();
-    writer_.reset();
-    _close_progress();
     if (notify && hooks_.show_toast)
         hooks_.show_toast(QStringLiteral("Export cancelled. No incomplete CSV was saved."), 5000);
     _release(false);

@@ -69,6 +69,8 @@ private:
     void _complete();
     void _fail(const QString &message);
     void _release(bool succeeded);
+    // Removes the temporary file and closes the popup; false when the job had ended already.
+    bool end_without_file();
     void rows_changed_meaning();
 
     QObject *owner_;

@@ -34,31 +34,23 @@ void WordListFilterProxyModel::_rebuild_cached_view()
     if (!model)
         return;
     ++rebuild_count_;
-    model->set_visible_source_indices(
-        filtered_word_list_rows(*model, cached_sort_column_, cached_sort_order_, word_filter_, minimum_frequency_));
+    model->set_visible_source_indices(settings_.rows_of(*model));
 }
 
 void WordListFilterProxyModel::update_cached_view(const std::optional<QString> &word_filter,
                                                   std::optional<std::int64_t> minimum_frequency,
                                                   std::optional<int> column, std::optional<Qt::SortOrder> order)
 {
-    if (word_filter)
-        word_filter_ = casefolded(*word_filter);
-    if (minimum_frequency)
-        minimum_frequency_ = std::max<std::int64_t>(1, *minimum_frequency);
-    if (column)
-        cached_sort_column_ = *column;
-    if (order)
-        cached_sort_order_ = *order;
+    settings_.apply(word_filter, minimum_frequency, column, order);
     _rebuild_cached_view();
 }
 
 void WordListFilterProxyModel::set_word_filter(const QString &value)
 {
     const QString folded = casefolded(value);
-    if (folded == word_filter_)
+    if (folded == settings_.word_filter)
         return;
-    word_filter_ = folded;
+    settings_.word_filter = folded;
     if (_uses_cached_word_list())
         _rebuild_cached_view();
     else
@@ -68,9 +60,9 @@ void WordListFilterProxyModel::set_word_filter(const QString &value)
 void WordListFilterProxyModel::set_minimum_frequency(std::int64_t value)
 {
     const std::int64_t minimum = std::max<std::int64_t>(1, value);
-    if (minimum == minimum_frequency_)
+    if (minimum == settings_.minimum_frequency)
         return;
-    minimum_frequency_ = minimum;
+    settings_.minimum_frequency = minimum;
     if (_uses_cached_word_list())
         _rebuild_cached_view();
     else
@@ -80,8 +72,8 @@ void WordListFilterProxyModel::set_minimum_frequency(std::int64_t value)
 void WordListFilterProxyModel::sort(int column, Qt::SortOrder order)
 {
     if (_uses_cached_word_list()) {
-        cached_sort_column_ = column;
-        cached_sort_order_ = order;
+        settings_.column = column;
+        settings_.order = order;
         _rebuild_cached_view();
         return;
     }
@@ -95,7 +87,7 @@ bool WordListFilterProxyModel::filterAcceptsRow(int source_row, const QModelInde
         return false;
     if (_uses_cached_word_list())
         return true;
-    if (word_filter_.isEmpty() && minimum_frequency_ <= 1)
+    if (settings_.word_filter.isEmpty() && settings_.minimum_frequency <= 1)
         return true;
     const QString word = source->index(source_row, 0, source_parent).data(Qt::DisplayRole).toString();
     const bool comparison = py_truthy(source->property("word_list_comparison"));
@@ -110,8 +102,8 @@ bool WordListFilterProxyModel::filterAcceptsRow(int source_row, const QModelInde
         }
         frequency += py_int(value).value_or(0);
     }
-    return casefolded_code_points(word).find(code_points_of(word_filter_)) != std::u32string::npos &&
-           frequency >= minimum_frequency_;
+    return casefolded_code_points(word).find(code_points_of(settings_.word_filter)) != std::u32string::npos &&
+           frequency >= settings_.minimum_frequency;
 }
 
 bool WordListFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -5,14 +5,14 @@
 // the model's rows through one to one. Over any other model it is an ordinary sort filter
 // proxy applying the same rules cell by cell.
 
+#include "models/word_list_table_model.h"
+
 #include <QSortFilterProxyModel>
 
 #include <cstdint>
 #include <optional>
 
 namespace veldran::models {
-
-class WordListTableModel;
 
 class WordListFilterProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
@@ -31,8 +31,8 @@ public:
     void set_word_filter(const QString &value);
     void set_minimum_frequency(std::int64_t value);
 
-    const QString &word_filter() const { return word_filter_; }
-    std::int64_t minimum_frequency() const { return minimum_frequency_; }
+    const QString &word_filter() const { return settings_.word_filter; }
+    std::int64_t minimum_frequency() const { return settings_.minimum_frequency; }
     // How many times the model's rows were rebuilt; settings that change nothing rebuild nothing.
     int rebuild_count() const { return rebuild_count_; }
 
@@ -44,10 +44,7 @@ private:
     WordListTableModel *word_list() const;
     void _rebuild_cached_view();
 
-    QString word_filter_;
-    std::int64_t minimum_frequency_ = 1;
-    int cached_sort_column_ = 0;
-    Qt::SortOrder cached_sort_order_ = Qt::AscendingOrder;
+    WordListViewSettings settings_;
     int rebuild_count_ = 0;
 };
 

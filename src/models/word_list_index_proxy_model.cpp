@@ -92,8 +92,8 @@ QVariant WordListIndexProxyModel::headerData(int section, Qt::Orientation orient
 
 void WordListIndexProxyModel::sort(int column, Qt::SortOrder order)
 {
-    sort_column_ = column;
-    sort_order_ = order;
+    settings_.column = column;
+    settings_.order = order;
     _rebuild_view();
 }
 
@@ -101,14 +101,7 @@ void WordListIndexProxyModel::update_cached_view(const std::optional<QString> &w
                                                  std::optional<std::int64_t> minimum_frequency,
                                                  std::optional<int> column, std::optional<Qt::SortOrder> order)
 {
-    if (word_filter)
-        word_filter_ = casefolded(*word_filter);
-    if (minimum_frequency)
-        minimum_frequency_ = std::max<std::int64_t>(1, *minimum_frequency);
-    if (column)
-        sort_column_ = *column;
-    if (order)
-        sort_order_ = *order;
+    settings_.apply(word_filter, minimum_frequency, column, order);
     _rebuild_view();
 }
 
@@ -119,9 +112,7 @@ void WordListIndexProxyModel::set_minimum_frequency(std::int64_t value) { update
 void WordListIndexProxyModel::_rebuild_view()
 {
     const auto *model = qobject_cast<const WordListTableModel *>(sourceModel());
-    RowListPtr rows = model
-                          ? filtered_word_list_rows(*model, sort_column_, sort_order_, word_filter_, minimum_frequency_)
-                          : std::make_shared<const RowList>();
+    RowListPtr rows = model ? settings_.rows_of(*model) : std::make_shared<const RowList>();
     set_visible_source_rows(std::move(rows));
 }
 

@@ -46,10 +46,7 @@ public:
 private:
     void _rebuild_view();
 
-    QString word_filter_;
-    std::int64_t minimum_frequency_ = 1;
-    int sort_column_ = 0;
-    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+    WordListViewSettings settings_;
     RowListPtr visible_source_rows_;
     mutable std::optional<std::unordered_map<int, int>> source_to_proxy_;
 };

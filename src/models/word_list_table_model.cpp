@@ -408,4 +408,17 @@ RowListPtr filtered_word_list_rows(const WordListTableModel &model, int column, 
     return kept;
 }
 
+void WordListViewSettings::apply(const std::optional<QString> &filter, std::optional<std::int64_t> minimum,
+                                 std::optional<int> sort_column, std::optional<Qt::SortOrder> sort_order)
+{
+    if (filter)
+        word_filter = casefolded(*filter);
+    if (minimum)
+        minimum_frequency = std::max<std::int64_t>(1, *minimum);
+    if (sort_column)
+        column = *sort_column;
+    if (sort_order)
+        order = *sort_order;
+}
+
 }  // namespace veldran::models

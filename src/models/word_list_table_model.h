@@ -133,4 +133,19 @@ std::int64_t word_list_record_frequency(const WordListTableModel &model, int sou
 RowListPtr filtered_word_list_rows(const WordListTableModel &model, int column, Qt::SortOrder order,
                                    const QString &folded_filter, std::int64_t minimum_frequency);
 
+// The four settings of a proxy's word list view; settings left unset keep their values.
+struct WordListViewSettings {
+    QString word_filter;  // case-folded
+    std::int64_t minimum_frequency = 1;
+    int column = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+
+    void apply(const std::optional<QString> &filter, std::optional<std::int64_t> minimum,
+               std::optional<int> sort_column, std::optional<Qt::SortOrder> sort_order);
+    RowListPtr rows_of(const WordListTableModel &model) const
+    {
+        return filtered_word_list_rows(model, column, order, word_filter, minimum_frequency);
+    }
+};
+
 }  // namespace veldran::models

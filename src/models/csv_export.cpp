@@ -18,8 +18,15 @@ void append_csv_record(QByteArray &out, const QStringList &fields)
         if (!first)
             out += ',';
         first = false;
+        bool quoted = false;
+        for (const QChar c : field) {
+            const char16_t unit = c.unicode();
+            if (unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n') {
+                quoted = true;
+                break;
+            }
+        }
         const QByteArray bytes = field.toUtf8();
-        const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
         if (!quoted) {
             out += bytes;
             continue;

@@ -1,0 +1,155 @@
+#include "models/csv_export.h"
+
+#include "base/atomic_file.h"
+#include "base/item_roles_and_limits.h"
+#include "models/clipboard_table_model.h"
+#include "models/model_values.h"
+
+namespace veldran::models {
+
+void append_csv_record(QByteArray &out, const QStringList &fields)
+{
+    if (fields.size() == 1 && fields.front().isEmpty()) {
+        out += "\"\"\r\n";
+        return;
+    }
+    bool first = true;
+    for (const QString &field : fields) {
+        if (!first)
+            out += ',';
+        first = false;
+        bool quoted = false;
+        for (const QChar c : field) {
+            const char16_t unit = c.unicode();
+            if (unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n') {
+                quoted = true;
+                break;
+            }
+        }
+        const QByteArray bytes = field.toUtf8();
+        if (!quoted) {
+            out += bytes;
+            continue;
+        }
+        out += '"';
+        for (const char c : bytes) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+QByteArray csv_record(const QStringList &fields)
+{
+    QByteArray out;
+    append_csv_record(out, fields);
+    return out;
+}
+
+QString csv_cell_text(const QAbstractItemModel &model, int row, int column)
+{
+    const QModelIndex index = model.index(row, column);
+    QVariant value = index.data(CSV_VALUE_ROLE);
+    if (!value.isValid())
+        value = index.data(FULL_TOKEN_TEXT_ROLE);
+    if (!value.isValid())
+        value = index.data(Qt::DisplayRole);
+    return value.isValid() ? py_str(value) : QString();
+}
+
+int csv_column_count(const QAbstractItemModel &model, const std::optional<int> &maximum_columns)
+{
+    const int columns = model.columnCount();
+    return maximum_columns ? std::min(columns, *maximum_columns) : columns;
+}
+
+QStringList csv_headers(const QAbstractItemModel &model, int column_count,
+                        const std::optional<QStringList> &header_overrides)
+{
+    QStringList headers;
+    for (int column = 0; column < column_count; ++column) {
+        const QVariant header = model.headerData(column, Qt::Horizontal);
+        headers << (header.isValid() ? py_str(header) : QString());
+    }
+    if (header_overrides) {
+        for (int column = 0; column < std::min(column_count, int(header_overrides->size())); ++column)
+            headers[column] = header_overrides->at(column);
+    }
+    return headers;
+}
+
+CsvSnapshot model_csv_snapshot(QAbstractItemModel *model, const CsvExportOptions &options)
+{
+    CsvSnapshot snapshot;
+    if (!model)
+        return snapshot;
+    const int column_count = csv_column_count(*model, options.maximum_columns);
+    snapshot.headers = csv_headers(*model, column_count, options.header_overrides);
+    if (auto *clipboard = qobject_cast<ClipboardTableModel *>(model)) {
+        std::vector<std::int64_t> rows;
+        if (!options.rows) {
+            for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row)
+                rows.push_back(row);
+        } else if (options.result_rows) {
+            rows = *options.rows;
+        } else {
+            for (const std::int64_t view_row : *options.rows) {
+                const std::int64_t global = clipboard->global_row_for_view(static_cast<int>(view_row));
+                if (global >= 0)
+                    rows.push_back(global);
+            }
+        }
+        for (const std::int64_t row : rows) {
+            QStringList cells;
+            for (int column = 0; column < column_count; ++column) {
+                const QVariant value = clipboard->result_data(row, column, CSV_VALUE_ROLE);
+                cells << (value.isValid() ? py_str(value) : QString());
+            }
+            snapshot.values.push_back(cells);
+        }
+        return snapshot;
+    }
+    std::vector<std::int64_t> rows;
+    if (options.rows) {
+        rows = *options.rows;
+    } else {
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.push_back(row);
+    }
+    for (const std::int64_t row : rows) {
+        QStringList cells;
+        for (int column = 0; column < column_count; ++column)
+            cells << csv_cell_text(*model, static_cast<int>(row), column);
+        snapshot.values.push_back(cells);
+    }
+    return snapshot;
+}
+
+void write_csv_atomic(const QString &destination, const QStringList &headers, const std::vector<QStringList> &rows)
+{
+    AtomicWriteOptions options;
+    options.sync_file = true;
+    options.create_folders = true;
+    options.suffix = QStringLiteral(".exporting");
+    write_file_atomically(
+        destination,
+        [&](AtomicFileWriter &writer) {
+            QByteArray out = csv_byte_order_mark();
+            append_csv_record(out, headers);
+            for (const QStringList &row : rows) {
+                append_csv_record(out, row);
+                if (out.size() >= (1 << 20)) {
+                    writer.write(out);
+                    out.clear();
+                }
+            }
+            writer.write(out);
+            return true;
+        },
+        options);
+}
+
+}  // namespace veldran::models

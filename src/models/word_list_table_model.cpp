@@ -1,0 +1,424 @@
+#include "models/word_list_table_model.h"
+
+#include "base/code_point_text.h"
+#include "base/python_number.h"
+#include "base/python_text.h"
+#include "models/model_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+#include <QSet>
+
+namespace veldran::models {
+namespace {
+
+int order_number(Qt::SortOrder order) { return order == Qt::DescendingOrder ? 1 : 0; }
+
+std::shared_ptr<RowList> identity_rows(size_t n)
+{
+    auto rows = std::make_shared<RowList>(n);
+    std::iota(rows->begin(), rows->end(), 0);
+    return rows;
+}
+
+const word_list_analysis::WordListCell *cell_at(const WordListTableModel::RowView &row, int column)
+{
+    if (column < 0 || static_cast<size_t>(column) >= row.size())
+        return nullptr;
+    return &row[static_cast<size_t>(column)];
+}
+
+}  // namespace
+
+WordListTableModel::WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers,
+                                       HeaderTooltipMap header_tooltips, const PropertyMap &properties, QObject *parent)
+    : QAbstractTableModel(parent), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()),
+      visible_(identity_rows(rows_->size())), headers_(std::move(headers)), header_tooltips_(std::move(header_tooltips))
+{
+    for (const auto &[name, value] : properties)
+        setProperty(name.toUtf8().constData(), value);
+    const size_t n = rows_->size();
+    folded_words_.reserve(n);
+    for (size_t row = 0; row < n; ++row) {
+        const RowView cells = (*rows_)[row];
+        folded_words_.push_back(cells.size() > 0 ? casefolded_code_points(cells[0].text) : std::u32string());
+    }
+    comparison_ = py_truthy(property("word_list_comparison"));
+    frequency_columns_ = comparison_ ? std::vector<int>{1, 3} : std::vector<int>{1};
+    source_frequencies_.reserve(n);
+    for (size_t row = 0; row < n; ++row) {
+        std::int64_t total = 0;
+        for (int column : frequency_columns_)
+            total += _safe_int((*rows_)[row], column);
+        source_frequencies_.push_back(total);
+    }
+    _prime_sort_cache();
+}
+
+std::int64_t WordListTableModel::_safe_int(const RowView &row, int column)
+{
+    const auto *cell = cell_at(row, column);
+    return cell ? py_int(cell->sort_value).value_or(0) : 0;
+}
+
+double WordListTableModel::_safe_float(const RowView &row, int column)
+{
+    const auto *cell = cell_at(row, column);
+    return cell ? py_float(cell->sort_value).value_or(0.0) : 0.0;
+}
+
+bool WordListTableModel::word_key_less(int a, int b) const
+{
+    const std::u32string &folded_a = folded_words_[static_cast<size_t>(a)];
+    const std::u32string &folded_b = folded_words_[static_cast<size_t>(b)];
+    const int folded = folded_a.compare(folded_b);
+    if (folded != 0)
+        return folded < 0;
+    const RowView row_a = (*rows_)[static_cast<size_t>(a)];
+    const RowView row_b = (*rows_)[static_cast<size_t>(b)];
+    const QString text_a = row_a.size() > 0 ? row_a[0].text : QString();
+    const QString text_b = row_b.size() > 0 ? row_b[0].text : QString();
+    return py::compare(text_a, text_b) < 0;
+}
+
+RowListPtr WordListTableModel::sorted_by_value(int column, bool descending) const
+{
+    const size_t n = rows_->size();
+    const bool absolute = comparison_ && column == 5;
+    std::vector<double> values(n);
+    for (size_t row = 0; row < n; ++row) {
+        const double value = _safe_float((*rows_)[row], column);
+        values[row] = absolute ? std::fabs(value) : value;
+    }
+    auto order = identity_rows(n);
+    auto &rows = *order;
+    // NaN has no place among numbers; it goes after every number in both directions so
+    // that the comparison stays a strict weak ordering.
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const double va = values[static_cast<size_t>(a)];
+        const double vb = values[static_cast<size_t>(b)];
+        const bool nan_a = std::isnan(va);
+        const bool nan_b = std::isnan(vb);
+        if (nan_a != nan_b)
+            return nan_b;
+        if (!nan_a && va != vb)
+            return descending ? va > vb : va < vb;
+        return word_key_less(a, b);
+    });
+    return order;
+}
+
+void WordListTableModel::_prime_sort_cache()
+{
+    const size_t n = rows_->size();
+    if (n == 0)
+        return;
+    auto ascending = identity_rows(n);
+    auto &ascending_rows = *ascending;
+    std::stable_sort(ascending_rows.begin(), ascending_rows.end(),
+                     [this](int a, int b) { return word_key_less(a, b); });
+    auto descending = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
+    sort_cache_[{0, 0}] = ascending;
+    sort_cache_[{0, 1}] = descending;
+    for (int column = 1; column < headers_.size(); ++column) {
+        int alias = -1;
+        if (column == 2)
+            alias = 1;
+        else if (comparison_ && column == 4)
+            alias = 3;
+        if (alias >= 0) {
+            sort_cache_[{column, 0}] = sort_cache_.at({alias, 0});
+            sort_cache_[{column, 1}] = sort_cache_.at({alias, 1});
+            continue;
+        }
+        sort_cache_[{column, 0}] = sorted_by_value(column, false);
+        sort_cache_[{column, 1}] = sorted_by_value(column, true);
+    }
+}
+
+void WordListTableModel::release_storage()
+{
+    rows_ = std::make_shared<const Rows>();
+    visible_ = std::make_shared<const RowList>();
+    sort_cache_.clear();
+    filtered_view_cache_.clear();
+    folded_words_ = {};
+    source_frequencies_ = {};
+    if (word_file_candidates)
+        word_file_candidates->clear();
+    word_file_candidates.reset();
+    word_match_spans.reset();
+    if (word_source_cache)
+        word_source_cache->clear();
+    word_source_cache.reset();
+}
+
+int WordListTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(visible_->size());
+}
+
+int WordListTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : headers_.size(); }
+
+WordListTableModel::RowView WordListTableModel::source_record(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= rows_->size())
+        return RowView(nullptr, 0);
+    return (*rows_)[static_cast<size_t>(row)];
+}
+
+WordListTableModel::RowView WordListTableModel::row_record(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= visible_->size())
+        return RowView(nullptr, 0);
+    return source_record((*visible_)[static_cast<size_t>(row)]);
+}
+
+std::int64_t WordListTableModel::row_frequency(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= visible_->size())
+        return 0;
+    const int source = (*visible_)[static_cast<size_t>(row)];
+    if (source < 0 || static_cast<size_t>(source) >= source_frequencies_.size())
+        return 0;
+    return source_frequencies_[static_cast<size_t>(source)];
+}
+
+QVariant WordListTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const RowView record = row_record(index.row());
+    const auto *cell = cell_at(record, index.column());
+    if (!cell)
+        return QVariant();
+    const bool frequency_column =
+        std::find(frequency_columns_.begin(), frequency_columns_.end(), index.column()) != frequency_columns_.end();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (frequency_column)
+            return QString::fromStdString(py::group_thousands(py_int(cell->sort_value).value_or(0)));
+        return cell->text;
+    case CSV_VALUE_ROLE:
+        if (frequency_column)
+            return QVariant::fromValue<qlonglong>(py_int(cell->sort_value).value_or(0));
+        return QVariant();
+    case Qt::UserRole:
+        return cell->sort_value;
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(Qt::AlignCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant WordListTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole)
+            return section >= 0 && section < headers_.size() ? QVariant(headers_.at(section)) : QVariant();
+        if (role == Qt::ToolTipRole) {
+            const QString *tooltip = header_tooltips_.get(section);
+            return tooltip ? QVariant(*tooltip) : QVariant();
+        }
+        if (role == Qt::TextAlignmentRole)
+            return static_cast<int>(Qt::AlignCenter);
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole)
+        return section + 1;
+    return QVariant();
+}
+
+void WordListTableModel::sort(int column, Qt::SortOrder order)
+{
+    ViewOptions options;
+    options.column = column;
+    options.order = order;
+    update_cached_view(options);
+}
+
+void WordListTableModel::sort_rows(int column, Qt::SortOrder order, bool /*notify_reset*/) { sort(column, order); }
+
+RowListPtr WordListTableModel::ordered_source_indices(int column, Qt::SortOrder order) const
+{
+    if (rows_->empty() || column < 0 || column >= headers_.size())
+        return identity_rows(rows_->size());
+    const auto found = sort_cache_.find({column, order_number(order)});
+    return found == sort_cache_.end() ? visible_ : found->second;
+}
+
+bool WordListTableModel::folded_word_contains(int row, const std::u32string &needle) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= folded_words_.size())
+        return needle.empty();
+    return folded_words_[static_cast<size_t>(row)].find(needle) != std::u32string::npos;
+}
+
+bool WordListTableModel::update_cached_view(const ViewOptions &options)
+{
+    if (options.word_filter) {
+        word_filter_points_ = casefolded_code_points(*options.word_filter);
+        word_filter_ = qstring_from_code_points(word_filter_points_);
+    }
+    if (options.minimum_frequency)
+        minimum_frequency_ = std::max<std::int64_t>(1, *options.minimum_frequency);
+    if (options.column)
+        sort_column_ = *options.column;
+    if (options.order)
+        sort_order_ = *options.order;
+    const RowListPtr ordered = ordered_source_indices(sort_column_, sort_order_);
+    if (word_filter_.isEmpty() && minimum_frequency_ <= 1)
+        return set_visible_source_indices(ordered);
+    const ViewKey key{word_filter_, minimum_frequency_, sort_column_, order_number(sort_order_)};
+    const auto memo = filtered_view_cache_.find(key);
+    if (memo != filtered_view_cache_.end())
+        return set_visible_source_indices(memo->second);
+    auto kept = std::make_shared<RowList>();
+    for (const int row : *ordered) {
+        const bool known = row >= 0 && static_cast<size_t>(row) < source_frequencies_.size();
+        const std::int64_t frequency = known ? source_frequencies_[static_cast<size_t>(row)] : 0;
+        if (frequency < minimum_frequency_)
+            continue;
+        if (!word_filter_points_.empty() && !folded_word_contains(row, word_filter_points_))
+            continue;
+        kept->push_back(row);
+    }
+    if (filtered_view_cache_.size() >= FILTERED_VIEW_MEMO_LIMIT)
+        filtered_view_cache_.clear();
+    filtered_view_cache_[key] = kept;
+    return set_visible_source_indices(RowListPtr(kept));
+}
+
+bool WordListTableModel::set_word_filter(const QString &text)
+{
+    ViewOptions options;
+    options.word_filter = text;
+    return update_cached_view(options);
+}
+
+bool WordListTableModel::set_minimum_frequency(std::int64_t value)
+{
+    ViewOptions options;
+    options.minimum_frequency = value;
+    return update_cached_view(options);
+}
+
+bool WordListTableModel::set_visible_source_indices(RowList source_indices)
+{
+    return set_visible_source_indices(std::make_shared<const RowList>(std::move(source_indices)));
+}
+
+bool WordListTableModel::set_visible_source_indices(RowListPtr source_indices)
+{
+    if (!source_indices)
+        source_indices = std::make_shared<const RowList>();
+    if (source_indices == visible_ || *source_indices == *visible_)
+        return false;
+    // Persistent indexes keep their positions on a layout change, as views of this model
+    // expect: selections are cleared by the window when the words change.
+    if (source_indices->size() == visible_->size()) {
+        emit layoutAboutToBeChanged();
+        visible_ = std::move(source_indices);
+        emit layoutChanged();
+    } else {
+        beginResetModel();
+        visible_ = std::move(source_indices);
+        endResetModel();
+    }
+    return true;
+}
+
+OrderedMap<QString, std::int64_t> WordListTableModel::frequencies_for_words(const QStringList &words) const
+{
+    OrderedMap<QString, std::int64_t> result;
+    QSet<QString> requested;
+    for (const QString &word : words)
+        requested.insert(word);
+    if (requested.isEmpty())
+        return result;
+    for (size_t row = 0; row < rows_->size(); ++row) {
+        const RowView record = (*rows_)[row];
+        const QString text = record.size() > 0 ? record[0].text : QString();
+        if (requested.contains(text))
+            result.insert_or_assign(text, source_frequencies_[row]);
+        if (result.size() >= static_cast<size_t>(requested.size()))
+            break;
+    }
+    return result;
+}
+
+std::vector<WordListTableModel::SidebarEntry> WordListTableModel::sidebar_entries(
+    int column, Qt::SortOrder order, int limit, const std::optional<std::vector<int>> &allowed_source_rows) const
+{
+    std::vector<SidebarEntry> entries;
+    const RowListPtr ordered = ordered_source_indices(column, order);
+    std::unordered_set<int> allowed;
+    if (allowed_source_rows)
+        allowed.insert(allowed_source_rows->begin(), allowed_source_rows->end());
+    const size_t bound = static_cast<size_t>(std::max(0, limit));
+    for (const int row : *ordered) {
+        if (allowed_source_rows && allowed.count(row) == 0)
+            continue;
+        if (row < 0 || static_cast<size_t>(row) >= rows_->size())
+            continue;
+        const RowView record = (*rows_)[static_cast<size_t>(row)];
+        entries.emplace_back(record.size() > 0 ? record[0].text : QString(),
+                             source_frequencies_[static_cast<size_t>(row)]);
+        if (entries.size() >= bound)
+            break;
+    }
+    return entries;
+}
+
+std::int64_t word_list_record_frequency(const WordListTableModel &model, int source_row)
+{
+    const WordListTableModel::RowView record = model.source_record(source_row);
+    const bool comparison = py_truthy(model.property("word_list_comparison"));
+    std::int64_t total = 0;
+    for (const int column : comparison ? std::vector<int>{1, 3} : std::vector<int>{1}) {
+        if (const auto *cell = cell_at(record, column))
+            total += py_int(cell->sort_value).value_or(0);
+    }
+    return total;
+}
+
+RowListPtr filtered_word_list_rows(const WordListTableModel &model, int column, Qt::SortOrder order,
+                                   const QString &folded_filter, std::int64_t minimum_frequency)
+{
+    const RowListPtr ordered = model.ordered_source_indices(column, order);
+    if (folded_filter.isEmpty() && minimum_frequency <= 1)
+        return ordered;
+    const std::u32string needle = code_points_of(folded_filter);
+    auto kept = std::make_shared<RowList>();
+    for (const int row : *ordered) {
+        if (!needle.empty()) {
+            const WordListTableModel::RowView record = model.source_record(row);
+            const QString word = record.size() > 0 ? record[0].text : QString();
+            if (casefolded_code_points(word).find(needle) == std::u32string::npos)
+                continue;
+        }
+        if (minimum_frequency > 1 && word_list_record_frequency(model, row) < minimum_frequency)
+            continue;
+        kept->push_back(row);
+    }
+    return kept;
+}
+
+void WordListViewSettings::apply(const std::optional<QString> &filter, std::optional<std::int64_t> minimum,
+                                 std::optional<int> sort_column, std::optional<Qt::SortOrder> sort_order)
+{
+    if (filter)
+        word_filter = casefolded(*filter);
+    if (minimum)
+        minimum_frequency = std::max<std::int64_t>(1, *minimum);
+    if (sort_column)
+        column = *sort_column;
+    if (sort_order)
+        order = *sort_order;
+}
+
+}  // namespace veldran::models

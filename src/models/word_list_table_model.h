@@ -1,0 +1,151 @@
+#pragma once
+
+// The read-only table of one word list or word list comparison. Every ordering a header
+// click can ask for is prepared once at construction, so sorting is a look-up and a filter
+// is one pass over prepared row numbers; the rows themselves stay the payload's.
+
+#include "analysis/word_list/word_list_payload.h"
+#include "base/item_roles_and_limits.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace veldran::models {
+
+// Source row numbers in display order. Orderings are shared, never copied: an alias column
+// and an unfiltered view hold the very same list.
+using RowList = std::vector<int>;
+using RowListPtr = std::shared_ptr<const RowList>;
+
+class WordListTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using Rows = word_list_analysis::WordListRows;
+    using RowView = word_list_analysis::WordListRowView;
+    using HeaderTooltipMap = word_list_analysis::HeaderTooltipMap;
+    using PropertyMap = word_list_analysis::PropertyMap;
+    using SidebarEntry = std::pair<QString, std::int64_t>;
+
+    // The options of update_cached_view; an option left unset keeps the current setting.
+    struct ViewOptions {
+        std::optional<QString> word_filter;
+        std::optional<std::int64_t> minimum_frequency;
+        std::optional<int> column;
+        std::optional<Qt::SortOrder> order;
+    };
+
+    explicit WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers = {},
+                                HeaderTooltipMap header_tooltips = {}, const PropertyMap &properties = {},
+                                QObject *parent = nullptr);
+
+    // The sort value of a cell as int() and float() convert it; 0 when there is none.
+    static std::int64_t _safe_int(const RowView &row, int column);
+    static double _safe_float(const RowView &row, int column);
+
+    void release_storage();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void sort_rows(int column, Qt::SortOrder order, bool notify_reset = true);
+
+    // Cells of a source row; an empty row (no cells) for a row that does not exist.
+    RowView source_record(int row) const;
+    RowView row_record(int row) const;
+    std::int64_t row_frequency(int row) const;
+    OrderedMap<QString, std::int64_t> frequencies_for_words(const QStringList &words) const;
+    std::vector<SidebarEntry> sidebar_entries(int column = 0, Qt::SortOrder order = Qt::AscendingOrder,
+                                              int limit = WORD_LIST_SIDEBAR_LIMIT,
+                                              const std::optional<std::vector<int>> &allowed_source_rows = {}) const;
+
+    bool set_visible_source_indices(RowListPtr source_indices);
+    bool set_visible_source_indices(RowList source_indices);
+    RowListPtr visible_source_indices() const { return visible_; }
+    RowListPtr ordered_source_indices(int column, Qt::SortOrder order) const;
+
+    bool update_cached_view(const ViewOptions &options = ViewOptions());
+    bool set_word_filter(const QString &text);
+    bool set_minimum_frequency(std::int64_t value);
+
+    bool is_comparison() const { return comparison_; }
+    const QString &word_filter() const { return word_filter_; }
+    std::int64_t minimum_frequency() const { return minimum_frequency_; }
+    int sort_column() const { return sort_column_; }
+    Qt::SortOrder sort_order() const { return sort_order_; }
+    const QStringList &headers() const { return headers_; }
+    // How many filtered views the memo holds (at most 12).
+    size_t filtered_view_count() const { return filtered_view_cache_.size(); }
+    size_t total_row_count() const { return rows_ ? rows_->size() : 0; }
+
+    // Word search hints the main window attaches after construction; opaque here.
+    std::shared_ptr<word_list_analysis::CandidateFileMap> word_file_candidates;
+    std::shared_ptr<const word_list_analysis::MatchSpanMap> word_match_spans;
+    std::shared_ptr<word_list_analysis::SourceCache> word_source_cache;
+
+    static constexpr size_t FILTERED_VIEW_MEMO_LIMIT = 12;
+
+private:
+    using ViewKey = std::tuple<QString, std::int64_t, int, int>;
+
+    void _prime_sort_cache();
+    bool word_key_less(int a, int b) const;
+    bool folded_word_contains(int row, const std::u32string &needle) const;
+    RowListPtr sorted_by_value(int column, bool descending) const;
+
+    std::shared_ptr<const Rows> rows_;
+    RowListPtr visible_;
+    std::map<std::pair<int, int>, RowListPtr> sort_cache_;
+    std::map<ViewKey, RowListPtr> filtered_view_cache_;
+    QStringList headers_;
+    HeaderTooltipMap header_tooltips_;
+    QString word_filter_;
+    std::u32string word_filter_points_;
+    std::int64_t minimum_frequency_ = 1;
+    int sort_column_ = 0;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+    // The first element of each row's word key; the second is the row's own text.
+    std::vector<std::u32string> folded_words_;
+    std::vector<int> frequency_columns_;
+    std::vector<std::int64_t> source_frequencies_;
+    bool comparison_ = false;
+};
+
+// A source row's frequency read from its record: the sort values of the count columns
+// (1, and 3 for a comparison) as int() converts them, a cell that does not convert adding
+// nothing. The proxies read rows this way rather than through the model's own totals.
+std::int64_t word_list_record_frequency(const WordListTableModel &model, int source_row);
+
+// The proxies' view of a word list: the prepared ordering for the column and order, kept
+// whole when there is no filter, else walked once keeping the rows whose folded word holds
+// the (already folded) filter and whose record frequency reaches the minimum.
+RowListPtr filtered_word_list_rows(const WordListTableModel &model, int column, Qt::SortOrder order,
+                                   const QString &folded_filter, std::int64_t minimum_frequency);
+
+// The four settings of a proxy's word list view; settings left unset keep their values.
+struct WordListViewSettings {
+    QString word_filter;  // case-folded
+    std::int64_t minimum_frequency = 1;
+    int column = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+
+    void apply(const std::optional<QString> &filter, std::optional<std::int64_t> minimum,
+               std::optional<int> sort_column, std::optional<Qt::SortOrder> sort_order);
+    RowListPtr rows_of(const WordListTableModel &model) const
+    {
+        return filtered_word_list_rows(model, column, order, word_filter, minimum_frequency);
+    }
+};
+
+}  // namespace veldran::models

@@ -1,0 +1,579 @@
+#include "clipboard_fixture.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/clipboard_record.h"
+
+#include <QAbstractItemModelTester>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <numeric>
+#include <set>
+#include <sys/stat.h>
+
+using namespace veldran;
+using namespace veldran::test;
+using veldran::models::ClipboardInput;
+using veldran::models::ClipboardRecord;
+using veldran::models::ClipboardTableModel;
+
+Q_DECLARE_METATYPE(veldran::ordered_json)
+
+namespace {
+
+QString sha(const QByteArray &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
+// The key SQLite builds for the same nine values, as the fast copy does.
+QString sqlite_key(const QStringList &values, const SqlValue &start, const SqlValue &end, const SqlValue &full)
+{
+    Database database(QStringLiteral(":memory:"));
+    models::register_veldran_sha256(database);
+    Statement statement = database.prepare("SELECT veldran_sha256(json_array(?, ?, ?, ?, ?, ?, ?, ?, ?))");
+    for (int i = 0; i < 6; ++i)
+        statement.bind(i + 1, values.at(i));
+    statement.bind(7, start);
+    statement.bind(8, end);
+    statement.bind(9, full);
+    statement.step();
+    return statement.column_qstring(0);
+}
+
+}  // namespace
+
+class TestClipboardStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void store_file_and_page_size();
+    void normalized_records_data();
+    void normalized_records();
+    void record_key_golden_data();
+    void record_key_golden();
+    void random_rows_keyed_alike_by_sqlite();
+    void surface_roles_and_appearance();
+    void paging_and_window();
+    void editing_counts_and_signals();
+    void text_replacement_keeps_the_right_row();
+    void failed_edit_is_undone();
+    void reset_and_release();
+    void reset_with_a_failing_new_store_keeps_rows();
+    void obsolete_paths_wait_for_snapshots();
+    void random_operations_match_reference();
+};
+
+void TestClipboardStore::store_file_and_page_size()
+{
+    const std::vector<std::pair<int, int>> sizes = {{0, 1000}, {-5, 1}, {250, 250}};
+    for (const auto &[given, expected] : sizes) {
+        ClipboardTableModel model(given);
+        QCOMPARE(model.page_size(), expected);
+    }
+    ClipboardTableModel model;
+    const QFileInfo info(model.database_path());
+    QVERIFY(info.fileName().startsWith(QStringLiteral("veldran-clipboard-")));
+    QVERIFY(info.fileName().endsWith(QStringLiteral(".sqlite")));
+    QCOMPARE(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    struct stat status {};
+    QCOMPARE(::stat(model.database_path().toLocal8Bit().constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777u, 0600u);
+    Database reader(model.database_path(), Database::OpenMode::read_only);
+    QCOMPARE(std::get<std::string>(reader.scalar("PRAGMA journal_mode")), std::string("wal"));
+    QCOMPARE(std::get<std::int64_t>(reader.scalar("SELECT COUNT(*) FROM clipboard_rows")), 0LL);
+    QCOMPARE(model.columnCount(), 6);
+    QCOMPARE(model.page_count(), 1);
+}
+
+void TestClipboardStore::normalized_records_data()
+{
+    QTest::addColumn<ordered_json>("keyed");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<qlonglong>("estimate");
+    QTest::addColumn<bool>("computed_key");
+
+    QTest::newRow("empty mapping") << ordered_json::object() << QStringList{"", "", "", "", "", ""} << 768LL << true;
+    QTest::newRow("eight values keep six") << ordered_json::parse(R"({"values": ["a","b","c","d","e","f","g","h"]})")
+                                           << QStringList{"a", "b", "c", "d", "e", "f"} << 780LL << true;
+    QTest::newRow("three values padded, null is empty, numbers as str()")
+        << ordered_json::parse(R"({"values": [null, 12, 12.0]})") << QStringList{"", "12", "12.0", "", "", ""} << 780LL
+        << true;
+    QTest::newRow("estimate kept") << ordered_json::parse(R"({"values": ["x"], "estimated_bytes": 500})")
+                                   << QStringList{"x", "", "", "", "", ""} << 500LL << true;
+    QTest::newRow("estimate 0 computed") << ordered_json::parse(R"({"values": ["x"], "estimated_bytes": 0})")
+                                         << QStringList{"x", "", "", "", "", ""} << 770LL << true;
+    QTest::newRow("estimate -3 computed") << ordered_json::parse(R"({"values": ["x"], "estimated_bytes": -3})")
+                                          << QStringList{"x", "", "", "", "", ""} << 770LL << true;
+    QTest::newRow("empty key computed") << ordered_json::parse(R"({"values": ["x"], "dedupe_key": ""})")
+                                        << QStringList{"x", "", "", "", "", ""} << 770LL << true;
+    QTest::newRow("given key kept") << ordered_json::parse(R"({"values": ["x"], "dedupe_key": "abc"})")
+                                    << QStringList{"x", "", "", "", "", ""} << 770LL << false;
+    QTest::newRow("full token and tooltip counted, astral once")
+        << ordered_json::parse(R"({"values": ["😀"], "token_full": "abcde", "token_tooltip": "tt"})")
+        << QStringList{"😀", "", "", "", "", ""} << 784LL << true;
+    QTest::newRow("empty full token counts nothing") << ordered_json::parse(R"({"values": ["x"], "token_full": ""})")
+                                                     << QStringList{"x", "", "", "", "", ""} << 770LL << true;
+}
+
+void TestClipboardStore::normalized_records()
+{
+    QFETCH(ordered_json, keyed);
+    QFETCH(QStringList, values);
+    QFETCH(qlonglong, estimate);
+    QFETCH(bool, computed_key);
+
+    const ClipboardRecord record = models::normalized_record(keyed);
+    QCOMPARE(QStringList(record.values.begin(), record.values.end()), values);
+    QCOMPARE(record.estimated_bytes, estimate);
+    const QString key =
+        models::record_key(values, models::clipboard_value_of(keyed.value("token_start", ordered_json())),
+                           models::clipboard_value_of(keyed.value("token_end", ordered_json())),
+                           models::clipboard_value_of(keyed.value("token_full", ordered_json())));
+    QCOMPARE(record.dedupe_key == key, computed_key);
+    QCOMPARE(record.dedupe_key.size(), computed_key ? 64 : 3);
+    QCOMPARE(record.token_open_ended, 0);
+    // A record in final form comes back unchanged.
+    QVERIFY(models::normalized_record(ClipboardInput(record)) == record);
+    if (keyed.contains("token_full"))
+        QVERIFY(std::holds_alternative<std::string>(record.token_full));
+    else
+        QVERIFY(std::holds_alternative<std::nullptr_t>(record.token_full));
+
+    QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"values": 5})")), JsonError);
+    QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"estimated_bytes": "1.5"})")),
+                             JsonError);
+}
+
+void TestClipboardStore::record_key_golden_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<qlonglong>("start");
+    QTest::addColumn<QByteArray>("json");
+
+    QTest::newRow("plain") << QStringList{"A", "b", "c", "d", "e.txt", "1"} << 3LL
+                           << QByteArray(R"(["A","b","c","d","e.txt","1",3,6,null])");
+    QTest::newRow("non-ASCII and solidus kept") << QStringList{"Ann", "Straße", "😀", "a/b", "f.txt", "12"} << 3LL
+                                                << QByteArray(R"(["Ann","Straße","😀","a/b","f.txt","12",3,6,null])");
+    QTest::newRow("escapes")
+        << QStringList{"q\"", "b\\", "t\t", "n\nr\r", QStringLiteral("\x01\x1f\b\f"), "\x7f"} << 3LL
+        << QByteArray("[\"q\\\"\",\"b\\\\\",\"t\\t\",\"n\\nr\\r\",\"\\u0001\\u001f\\b\\f\",\"\x7f\",3,6,null]");
+}
+
+void TestClipboardStore::record_key_golden()
+{
+    QFETCH(QStringList, values);
+    QFETCH(qlonglong, start);
+    QFETCH(QByteArray, json);
+    const QString key = models::record_key(values, std::int64_t(start), std::int64_t(start + 3), nullptr);
+    QCOMPARE(key, sha(json));
+    QCOMPARE(key, sqlite_key(values, std::int64_t(start), std::int64_t(start + 3), nullptr));
+}
+
+// Random rows (quotes, controls, "/", astral characters, missing positions) are keyed alike
+// by record_key and by SQLite's json_array hashed with veldran_sha256.
+void TestClipboardStore::random_rows_keyed_alike_by_sqlite()
+{
+    QRandomGenerator random(4711);
+    const QStringList pieces = {
+        "a", "\"", "\\", "/", "\n", "\t",     "\r",  QStringLiteral("\x01"), QStringLiteral("\x1f"),
+        "é", "ß",  "😀",  " ", "'",  "\u2028", "\x7f"};
+    for (int row = 0; row < 300; ++row) {
+        QStringList values;
+        for (int column = 0; column < 6; ++column) {
+            QString value;
+            for (int i = random.bounded(5); i > 0; --i)
+                value += pieces.at(random.bounded(pieces.size()));
+            values << value;
+        }
+        const SqlValue start =
+            random.bounded(3) == 0 ? SqlValue(nullptr) : SqlValue(std::int64_t(random.bounded(1000)));
+        const SqlValue end = random.bounded(3) == 0 ? SqlValue(nullptr) : SqlValue(std::int64_t(random.bounded(1000)));
+        const SqlValue full = random.bounded(2) == 0 ? SqlValue(nullptr) : SqlValue(values.at(2).toStdString());
+        QCOMPARE(models::record_key(values, start, end, full), sqlite_key(values, start, end, full));
+    }
+}
+
+void TestClipboardStore::surface_roles_and_appearance()
+{
+    ClipboardTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.set_appearance(QColor("black"), QColor("red"));
+    QCOMPARE(changed.count(), 0);
+    ordered_json row = keyed_row({"Ann", "left", "tok", "right", "f.txt", "7"}, 3, 6, "token full");
+    row["token_open_ended"] = 1;
+    model.append_records({row, keyed_row({"Bob", "", "", "", "", "8"})});
+    QCOMPARE(model.index(0, 0).data(), QVariant("Ann"));
+    QCOMPARE(model.index(0, 5).data(CSV_VALUE_ROLE), QVariant("7"));
+    QCOMPARE(model.index(0, 2).data(Qt::UserRole).toLongLong(), 3LL);
+    QCOMPARE(model.index(0, 2).data(Qt::UserRole + 1).toLongLong(), 6LL);
+    QCOMPARE(model.index(0, 2).data(FULL_TOKEN_TEXT_ROLE), QVariant("token full"));
+    QCOMPARE(model.index(0, 2).data(OPEN_ENDED_MATCH_ROLE), QVariant(true));
+    QCOMPARE(model.index(1, 2).data(OPEN_ENDED_MATCH_ROLE), QVariant(false));
+    QCOMPARE(model.index(0, 2).data(Qt::ToolTipRole), QVariant(""));
+    QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole), QVariant());
+    QCOMPARE(model.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(model.index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(model.index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QVERIFY(model.index(0, 2).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(model.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor("red"));
+    model.set_appearance(QColor("white"), QColor("#c05d7f"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor("white"));
+    QCOMPARE(model.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor("#c05d7f"));
+    QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
+    QCOMPARE(model.flags(model.index(0, 0)), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    model.setHorizontalHeaderLabels({"x"});
+    QCOMPARE(model.headerData(5, Qt::Horizontal), QVariant("Line"));
+    QCOMPARE(model.headerData(1, Qt::Vertical).toLongLong(), 2LL);
+
+    auto token = model.item(0, 2);
+    QVERIFY(token);
+    QCOMPARE(token->text(), QStringLiteral("tok"));
+    QCOMPARE(token->data(FULL_TOKEN_TEXT_ROLE), QVariant("token full"));
+    QCOMPARE(model.item(0, 0)->data(Qt::UserRole), QVariant());
+    QVERIFY(!model.item(2, 0));
+    QCOMPARE(model.result_data(0, 6), QVariant());
+    QCOMPARE(model.result_data(0, 0, Qt::UserRole), QVariant());
+    QCOMPARE(model.result_csv_values(0, 3), (QStringList{"Ann", "left", "tok"}));
+    QVERIFY(model.result_csv_values(5, 6).isEmpty());
+
+    // A row of item-model items enters as its texts and token roles.
+    auto *speaker = new QStandardItem("Cy");
+    auto *item_token = new QStandardItem("t");
+    item_token->setData(4, Qt::UserRole);
+    item_token->setData(true, OPEN_ENDED_MATCH_ROLE);
+    QList<QStandardItem *> items{speaker, new QStandardItem("l"), item_token};
+    QCOMPARE(model.appendRow(items), 1LL);
+    qDeleteAll(items);
+    QCOMPARE(model.index(2, 2).data(Qt::UserRole).toLongLong(), 4LL);
+    QCOMPARE(model.index(2, 2).data(OPEN_ENDED_MATCH_ROLE), QVariant(true));
+    QVERIFY(!model.removeRows(0, 1));
+}
+
+void TestClipboardStore::paging_and_window()
+{
+    ClipboardTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy page_state(&model, &ClipboardTableModel::pageStateChanged);
+    QCOMPARE(model.page_bounds(), std::make_pair(std::int64_t(0), std::int64_t(0)));
+    QVERIFY(model.set_page_index(5));
+    QCOMPARE(page_state.count(), 1);
+    model.append_records(numbered_rows(0, 1001));
+    QCOMPARE(model.page_count(), 2);
+    QVERIFY(model.set_page_index(1));
+    QCOMPARE(model.page_bounds(), std::make_pair(std::int64_t(1000), std::int64_t(1001)));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.headerData(0, Qt::Vertical).toLongLong(), 1001LL);
+    QVERIFY(!model.set_page_index(1));
+    QVERIFY(model.set_page_index(-3));
+    QCOMPARE(model.page_index(), 0);
+    QVERIFY(model.set_page_index(99));
+    QCOMPARE(model.page_index(), 1);
+    QCOMPARE(model.global_row_for_view(0), 1000LL);
+    QCOMPARE(model.global_row_for_view(1), -1LL);
+    QCOMPARE(model.global_row_for_view(-1), -1LL);
+
+    model.append_records(numbered_rows(1001, 8192 - 1001 + 10));
+    QVERIFY(!model._record_at(-1));
+    QVERIFY(!model._record_at(model.total_row_count()));
+    const int fills = model.window_fill_count();
+    QCOMPARE(model._record_at(5000)->record.values[2], QStringLiteral("w5000"));
+    QCOMPARE(model.window_fill_count(), fills + 1);
+    QCOMPARE(model._record_at(4100)->record.values[2], QStringLiteral("w4100"));
+    QCOMPARE(model._record_at(8191)->record.values[2], QStringLiteral("w8191"));
+    QCOMPARE(model.window_fill_count(), fills + 1);
+    QCOMPARE(model._record_at(100)->record.values[2], QStringLiteral("w100"));
+    QCOMPARE(model.window_fill_count(), fills + 2);
+    // Deletions keep the page, or the last one.
+    QVERIFY(model.set_page_index(9));
+    QCOMPARE(model.page_index(), 8);
+    std::vector<int> all(static_cast<size_t>(model.rowCount()));
+    std::iota(all.begin(), all.end(), 0);
+    QCOMPARE(model.remove_view_rows(all), 202LL);
+    QCOMPARE(model.page_index(), 7);
+}
+
+void TestClipboardStore::editing_counts_and_signals()
+{
+    ClipboardTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy content(&model, &ClipboardTableModel::contentChanged);
+    QSignalSpy page_state(&model, &ClipboardTableModel::pageStateChanged);
+    QCOMPARE(model.append_records({}), 0LL);
+    QCOMPARE(page_state.count(), 0);
+    QCOMPARE(model.append_records({numbered_row(1), numbered_row(1)}), 1LL);
+    QCOMPARE(content.count(), 1);
+    QCOMPARE(model.append_records({numbered_row(1)}), 0LL);
+    QCOMPARE(content.count(), 1);
+    QCOMPARE(page_state.count(), 2);
+    model.reset_storage();
+    content.clear();
+
+    // A bulk add of 10 new records, then 10 of which 3 are there already.
+    model.begin_bulk_add();
+    model.begin_bulk_add();
+    QCOMPARE(model.append_records(numbered_rows(0, 10), false), 10LL);
+    QCOMPARE(model.total_row_count(), 10LL);
+    const std::int64_t after_first = model.estimated_bytes();
+    QVERIFY(after_first > 0);
+    QCOMPARE(model.append_records(numbered_rows(7, 10), false), 7LL);
+    QCOMPARE(model.total_row_count(), 17LL);
+    QCOMPARE(model.estimated_bytes(), after_first);
+    QCOMPARE(model.rowCount(), 0);
+    model.finish_bulk_add(true);
+    QCOMPARE(content.count(), 1);
+    QCOMPARE(model.total_row_count(), 17LL);
+    std::int64_t exact = 0;
+    for (const ClipboardRecord &record : all_records(model))
+        exact += record.estimated_bytes;
+    QCOMPARE(model.estimated_bytes(), exact);
+
+    // A rollback gives back the totals from before, without a signal.
+    model.begin_bulk_add();
+    model.append_records(numbered_rows(100, 50), false);
+    model.finish_bulk_add(false);
+    QCOMPARE(model.total_row_count(), 17LL);
+    QCOMPARE(model.estimated_bytes(), exact);
+    QCOMPARE(content.count(), 1);
+    // A committed bulk add that added nothing says nothing.
+    model.begin_bulk_add();
+    model.append_records(numbered_rows(0, 5), false);
+    model.finish_bulk_add(true);
+    QCOMPARE(content.count(), 1);
+    model.finish_bulk_add(true);
+
+    QCOMPARE(model.remove_matching_text(1, QStringLiteral("left")), 0LL);
+    QCOMPARE(model.remove_matching_text(0, QStringLiteral("nobody")), 0LL);
+    QCOMPARE(model.remove_view_rows({5, 5, 2, -1, 1000}), 2LL);
+    QCOMPARE(model.total_row_count(), 15LL);
+    QCOMPARE(model.remove_view_rows({}), 0LL);
+    QVERIFY(!model.removeRow(model.rowCount()));
+    QCOMPARE(model.remove_matching_text(0, QStringLiteral("s"), true), 15LL);
+    QCOMPARE(model.total_row_count(), 0LL);
+}
+
+void TestClipboardStore::text_replacement_keeps_the_right_row()
+{
+    const QStringList rest = {"left", "tok", "right", "f.txt", "1"};
+    auto with_speaker = [&](const QString &speaker) { return keyed_row(QStringList{speaker} + rest, 1, 2); };
+    {
+        // The row that had A from the start stays, whatever the ids say.
+        ClipboardTableModel model;
+        model.append_records({with_speaker("B"), with_speaker("A")});
+        QCOMPARE(model.bulk_replace_text(0, "B", "A"), 1LL);
+        QCOMPARE(model.total_row_count(), 1LL);
+        QCOMPARE(model._record_at(0)->id, 2LL);
+        QCOMPARE(model._record_at(0)->record.dedupe_key,
+                 models::record_key(QStringList{"A"} + rest, std::int64_t(1), std::int64_t(2), nullptr));
+    }
+    {
+        // Both renamed: the lower id stays.
+        ClipboardTableModel model;
+        model.append_records({with_speaker("B"), with_speaker("x"), with_speaker("b")});
+        QSignalSpy content(&model, &ClipboardTableModel::contentChanged);
+        QCOMPARE(model.bulk_replace_text(0, "B", "C", true), 2LL);
+        QCOMPARE(model.total_row_count(), 2LL);
+        QCOMPARE(model._record_at(0)->id, 1LL);
+        QCOMPARE(model._record_at(0)->record.values[0], QStringLiteral("C"));
+        QCOMPARE(content.count(), 1);
+        QSignalSpy page_state(&model, &ClipboardTableModel::pageStateChanged);
+        QCOMPARE(model.bulk_replace_text(0, "zz", "C"), 0LL);
+        QCOMPARE(page_state.count(), 1);
+        QCOMPARE(content.count(), 1);
+        QCOMPARE(model.bulk_replace_text(2, "tok", "C"), 0LL);
+        // Kept as written: LOWER() folds ASCII only.
+        model.append_records({with_speaker("Élise")});
+        QCOMPARE(model.remove_matching_text(0, "élise", true), 0LL);
+        QCOMPARE(model.remove_matching_text(4, "F.TXT", true), 3LL);
+    }
+}
+
+void TestClipboardStore::failed_edit_is_undone()
+{
+    ClipboardTableModel model;
+    model.append_records(numbered_rows(0, 3));
+    {
+        // A trigger stands in for a full disk: it fails the third insert of a call.
+        Database other(model.database_path());
+        other.exec("CREATE TRIGGER fail_boom BEFORE INSERT ON clipboard_rows WHEN NEW.speaker = 'boom' "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    std::vector<ClipboardInput> rows = numbered_rows(10, 2);
+    rows.emplace_back(keyed_row({"boom"}));
+    QVERIFY_EXCEPTION_THROWN(model.append_records(rows), SqliteError);
+    // The next successful edit commits nothing of the failed one.
+    model.append_records(numbered_rows(20, 1));
+    QCOMPARE(tokens_of(model), (QStringList{"w0", "w1", "w2", "w20"}));
+
+    // Uncommitted rows of an earlier call survive a later call's failure.
+    model.append_records(numbered_rows(30, 1), false);
+    QVERIFY_EXCEPTION_THROWN(model.append_records(rows), SqliteError);
+    model.append_records(numbered_rows(31, 1));
+    QCOMPARE(tokens_of(model), (QStringList{"w0", "w1", "w2", "w20", "w30", "w31"}));
+}
+
+void TestClipboardStore::reset_and_release()
+{
+    auto model = std::make_unique<ClipboardTableModel>();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->append_records(numbered_rows(0, 5));
+    const QString first = model->database_path();
+    QStringList order;
+    connect(model.get(), &QAbstractItemModel::modelReset, [&] { order << "reset"; });
+    connect(model.get(), &ClipboardTableModel::pageStateChanged, [&] { order << "page"; });
+    connect(model.get(), &ClipboardTableModel::contentChanged, [&] { order << "content"; });
+    model->clear();
+    QCOMPARE(order, (QStringList{"reset", "page", "content"}));
+    QCOMPARE(model->total_row_count(), 0LL);
+    QCOMPARE(model->estimated_bytes(), 0LL);
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(model->obsolete_paths().isEmpty());
+    model->reset_storage();
+    const QString current = model->database_path();
+    QVERIFY(QFileInfo::exists(current));
+    model->begin_bulk_add();
+    model->append_records(numbered_rows(0, 5), false);
+    model->release_storage();
+    model->release_storage();
+    QVERIFY(!QFileInfo::exists(current));
+    QVERIFY(!QFileInfo::exists(current + "-wal"));
+    QCOMPARE(model->rowCount(), 0);
+}
+
+void TestClipboardStore::reset_with_a_failing_new_store_keeps_rows()
+{
+    ClipboardTableModel model;
+    model.append_records(numbered_rows(0, 3));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.set_store_folder(QStringLiteral("/nonexistent/veldran-no-such-folder"));
+    QVERIFY_EXCEPTION_THROWN(model.reset_storage(), std::exception);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model.total_row_count(), 3LL);
+    QCOMPARE(model.append_records(numbered_rows(3, 1)), 1LL);
+    QCOMPARE(tokens_of(model), (QStringList{"w0", "w1", "w2", "w3"}));
+}
+
+void TestClipboardStore::obsolete_paths_wait_for_snapshots()
+{
+    ClipboardTableModel model;
+    model.append_records(numbered_rows(0, 3));
+    const QString first = model.database_path();
+    auto snapshot = model.iter_project_rows();
+    model.reset_storage();
+    // The snapshot still reads the old store: it stays on disk and queued.
+    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(model.obsolete_paths().contains(first));
+    int rows = 0;
+    snapshot->for_each([&](const ordered_json &) { ++rows; });
+    QCOMPARE(rows, 3);
+    snapshot->close();
+    snapshot->close();
+    // A missing file is forgotten; one the system refuses stays queued.
+    QStringList removed;
+    model.set_file_remover([&](const QString &path) {
+        removed << path;
+        if (path.endsWith("-shm"))
+            return EPERM;
+        QFile::remove(path);
+        return path.endsWith("-wal") ? ENOENT : 0;
+    });
+    model._cleanup_obsolete_paths();
+    QCOMPARE(model.obsolete_paths(), QStringList{first + "-shm"});
+    QVERIFY(!QFileInfo::exists(first));
+    // Released while a snapshot reads: the files go when it closes.
+    auto late = model.iter_project_rows();
+    const QString second = model.database_path();
+    model.release_storage();
+    QVERIFY(QFileInfo::exists(second));
+    late->close();
+    QVERIFY(!QFileInfo::exists(second));
+    QFile::remove(first + "-shm");
+}
+
+// Random edits against a plain list of rows: totals, order and keys stay the reference's.
+void TestClipboardStore::random_operations_match_reference()
+{
+    QRandomGenerator random(97);
+    ClipboardTableModel model(7);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<std::pair<int, QString>> reference;  // (row number, speaker)
+    std::vector<std::pair<int, QString>> before_bulk;
+    bool bulk = false;
+    auto row_for = [](int n, const QString &speaker) {
+        return keyed_row({speaker, "l", QStringLiteral("w%1").arg(n), "r", "f", "1"}, n, n);
+    };
+    auto contains = [&](int n, const QString &speaker) {
+        return std::find(reference.begin(), reference.end(), std::make_pair(n, speaker)) != reference.end();
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int operation = random.bounded(bulk ? 3 : 7);
+        if (operation <= 1) {
+            std::vector<ClipboardInput> rows;
+            for (int i = random.bounded(6); i > 0; --i) {
+                const int n = random.bounded(40);
+                const QString speaker = random.bounded(2) ? "A" : "B";
+                rows.emplace_back(row_for(n, speaker));
+                if (!contains(n, speaker))
+                    reference.emplace_back(n, speaker);
+            }
+            model.append_records(rows, true);
+        } else if (operation == 2) {
+            if (bulk) {
+                const bool keep = random.bounded(2) == 0;
+                model.finish_bulk_add(keep);
+                if (!keep)
+                    reference = before_bulk;
+                bulk = false;
+            } else {
+                before_bulk = reference;
+                model.begin_bulk_add();
+                bulk = true;
+            }
+        } else if (operation == 3) {
+            std::vector<int> rows;
+            for (int i = random.bounded(3); i > 0; --i)
+                rows.push_back(random.bounded(-1, 9));
+            std::set<size_t> gone;
+            const std::int64_t first = model.page_bounds().first;
+            for (int row : rows) {
+                if (row >= 0 && row < model.rowCount())
+                    gone.insert(static_cast<size_t>(first + row));
+            }
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                reference.erase(reference.begin() + static_cast<long>(*it));
+            model.remove_view_rows(rows);
+        } else if (operation == 4) {
+            model.set_page_index(random.bounded(-1, 12));
+        } else if (operation == 5) {
+            const QString speaker = random.bounded(2) ? "a" : "B";
+            reference.erase(std::remove_if(reference.begin(), reference.end(),
+                                           [&](const auto &row) { return row.second.toLower() == speaker.toLower(); }),
+                            reference.end());
+            model.remove_matching_text(0, speaker, true);
+        } else {
+            reference.clear();
+            model.clear();
+        }
+        if (bulk)
+            continue;
+        QCOMPARE(model.total_row_count(), static_cast<std::int64_t>(reference.size()));
+        QCOMPARE(model.rowCount(), static_cast<int>(model.page_bounds().second - model.page_bounds().first));
+        QStringList expected;
+        for (const auto &[n, speaker] : reference)
+            expected << speaker + QString::number(n);
+        QStringList actual;
+        for (const ClipboardRecord &record : all_records(model))
+            actual << record.values[0] + record.values[2].mid(1);
+        QCOMPARE(actual, expected);
+    }
+}
+
+QTEST_MAIN(TestClipboardStore)
+#include "test_clipboard_store.moc"

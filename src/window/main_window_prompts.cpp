@@ -233,6 +233,9 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     popup->show();
     popup->lock_visible_geometry();
     popup->raise();
+    // The scrim keeps the pointer from the window, not the keyboard: the popup takes the
+    // keys, so nothing typed reaches the covered window.
+    popup->activateWindow();
 
     QWidget *target = focus_widget != nullptr ? focus_widget : popup->initial_keyboard_focus_widget();
     if (target != nullptr) {

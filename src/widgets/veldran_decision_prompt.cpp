@@ -18,33 +18,14 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
     warning_icon = new QLabel(this);
     configure_semantic_icon(warning_icon, icon);
 
-    reason_label = new QLabel(statement_markup(statement, emphasize_statement), this);
-    reason_label->setTextFormat(Qt::RichText);
-    reason_label->setWordWrap(true);
-    reason_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    reason_label = make_statement_label(this, statement, emphasize_statement);
 
-    // Shown as written: a file name such as "a<b>c.txt" is no markup.
-    information_label = new QLabel(information, this);
-    information_label->setTextFormat(Qt::PlainText);
-    information_label->setWordWrap(true);
-    information_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    information_label->setVisible(!information.isEmpty());
+    information_label = make_information_label(this, information);
 
     button_row = new QHBoxLayout();
     button_row->setContentsMargins(0, 0, 0, 0);
     button_row->setSpacing(10);
-    for (const PromptAction &action : actions) {
-        auto *button = new QPushButton(action.first, this);
-        const QVariant result = action.second;
-        connect(button, &QPushButton::clicked, this, [this, result]() { finish_with(result); });
-        buttons_by_result.insert_or_assign(result, button);
-        button_row->addWidget(button);
-    }
-    LabelledButtons labelled;
-    for (const PromptAction &action : actions) {
-        labelled.append({action.first, buttons_by_result.at(action.second)});
-    }
-    configure_bare_action_shortcuts(labelled);
+    add_action_buttons(this, actions, buttons_by_result, button_row);
     button_row->addStretch(1);
 
     auto *content = new QVBoxLayout();
@@ -64,6 +45,43 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
     body_layout->addLayout(decision_row);
 
     setFixedWidth(MINIMUM_WIDTH);
+}
+
+QLabel *VeldranDecisionPrompt::make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement)
+{
+    auto *label = new QLabel(statement_markup(statement, emphasize_statement), popup);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *VeldranDecisionPrompt::make_information_label(QWidget *popup, const QString &information)
+{
+    // Shown as written: a file name such as "a<b>c.txt" is no markup.
+    auto *label = new QLabel(information, popup);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setVisible(!information.isEmpty());
+    return label;
+}
+
+void VeldranDecisionPrompt::add_action_buttons(VeldranPopupWindow *popup, const PromptActions &actions,
+                                               ButtonsByResult &buttons_by_result, QHBoxLayout *row)
+{
+    for (const PromptAction &action : actions) {
+        auto *button = new QPushButton(action.first, popup);
+        const QVariant result = action.second;
+        connect(button, &QPushButton::clicked, popup, [popup, result]() { popup->finish_with(result); });
+        buttons_by_result.insert_or_assign(result, button);
+        row->addWidget(button);
+    }
+    LabelledButtons labelled;
+    for (const PromptAction &action : actions) {
+        labelled.append({action.first, buttons_by_result.at(action.second)});
+    }
+    popup->configure_bare_action_shortcuts(labelled);
 }
 
 QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool emphasize_statement)

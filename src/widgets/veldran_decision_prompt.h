@@ -33,6 +33,14 @@ public:
 
     // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
     static QString statement_markup(const QString &statement, bool emphasize_statement);
+    // The wrapped statement label, rich text from statement_markup.
+    static QLabel *make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement);
+    // The wrapped information label, plain text, hidden when empty.
+    static QLabel *make_information_label(QWidget *popup, const QString &information);
+    // One button per action into `row`, each finishing `popup` with its result; a result
+    // given twice keeps its place and names the later button, which both bare letters click.
+    static void add_action_buttons(VeldranPopupWindow *popup, const PromptActions &actions,
+                                   ButtonsByResult &buttons_by_result, QHBoxLayout *row);
 
     QLabel *warning_icon = nullptr;
     QLabel *reason_label = nullptr;

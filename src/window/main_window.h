@@ -330,6 +330,11 @@ public:
                               const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
                               const QVariant &escape_result = QVariant(),
                               const QString &icon = QStringLiteral("question"));
+    // The summary with its details view; the chosen action's result, the escape result or none.
+    QVariant show_expandable_summary(const QString &title, const QString &statement,
+                                     const QString &information = QString(), const QString &details = QString(),
+                                     const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                                     const QVariant &escape_result = QVariant(), int icon = QMessageBox::Information);
     // The field's text and whether OK or Return answered (only a boolean true counts).
     QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
                                             const QString &text = QString(),

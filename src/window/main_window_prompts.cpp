@@ -5,6 +5,7 @@
 
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_notice_prompt.h"
@@ -80,6 +81,15 @@ QVariant Main::request_decision(const QString &title, const QString &statement, 
 {
     auto *prompt =
         new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result, icon, this);
+    return execute_veldran_popup(prompt);
+}
+
+QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
+                                       const QString &details, const PromptActions &actions,
+                                       const QVariant &default_result, const QVariant &escape_result, int icon)
+{
+    auto *prompt = new VeldranExpandableSummaryPrompt(title, statement, information, details, actions, default_result,
+                                                      escape_result, notice_icon_name(icon), this);
     return execute_veldran_popup(prompt);
 }
 

@@ -100,6 +100,7 @@ private slots:
     void ask_yes_no_data();
     void ask_yes_no();
     void decision_without_escape_result_gives_none();
+    void expandable_summary();
     void text_requests_data();
     void text_requests();
     void a_run_over_the_scrim();
@@ -314,6 +315,24 @@ void TestMainWindowPrompts::decision_without_escape_result_gives_none()
                                                           "save", QVariant(), "warning");
         QCOMPARE(result.isValid(), expected.isValid());
         QCOMPARE(result, expected);
+    }
+}
+
+void TestMainWindowPrompts::expandable_summary()
+{
+    script_->expect("VeldranExpandableSummaryPrompt", "Import Summary",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QCOMPARE(icon_of(popup), QStringLiteral("warning"));
+                            QTest::mouseClick(PromptScript::button_of(popup, "Show Details  \u203A"), Qt::LeftButton);
+                        },
+                        PromptScript::key(Qt::Key_Escape)));
+    script_->expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("Done"));
+    for (const QVariant &expected : {QVariant("later"), QVariant("done")}) {
+        QCOMPARE(window_->show_expandable_summary("Import Summary", "2 files imported.", "1 skipped.", "b.txt: empty",
+                                                  {{"Done", "done"}, {"Show Log", "log"}}, "done", "later",
+                                                  QMessageBox::Warning),
+                 expected);
     }
 }
 

@@ -17,25 +17,27 @@ bool is_calm(const QString &visual_style)
 // The calm style's own popup colours; aurora and clarity take the window's surface roles.
 PopupAppearanceRoles calm_roles(bool light)
 {
-    PopupAppearanceRoles roles;
+    // window, title, border, text, muted, field, editor
     if (light) {
-        roles.window = QStringLiteral("#F2F2F7");
-        roles.title = QStringLiteral("#E3E5E9");
-        roles.border = QStringLiteral("#AEB3BA");
-        roles.text = QStringLiteral("#1C1C1E");
-        roles.muted = QStringLiteral("#A4A8B0");
-        roles.field = QStringLiteral("#FFFFFF");
-        roles.editor = QStringLiteral("#FFFFFF");
-    } else {
-        roles.window = QStringLiteral("#303030");
-        roles.title = QStringLiteral("#3B4241");
-        roles.border = QStringLiteral("#151719");
-        roles.text = QStringLiteral("#F7F7F8");
-        roles.muted = QStringLiteral("#707780");
-        roles.field = QStringLiteral("#26323D");
-        roles.editor = QStringLiteral("#26323D");
+        return {QStringLiteral("#F2F2F7"),
+                QStringLiteral("#E3E5E9"),
+                QStringLiteral("#AEB3BA"),
+                QStringLiteral("#1C1C1E"),
+                QStringLiteral("#A4A8B0"),
+                QStringLiteral("#FFFFFF"),
+                QStringLiteral("#FFFFFF"),
+                QString(),
+                QString()};
     }
-    return roles;
+    return {QStringLiteral("#303030"),
+            QStringLiteral("#3B4241"),
+            QStringLiteral("#151719"),
+            QStringLiteral("#F7F7F8"),
+            QStringLiteral("#707780"),
+            QStringLiteral("#26323D"),
+            QStringLiteral("#26323D"),
+            QString(),
+            QString()};
 }
 
 // The seven surface roles of the popup for the owner's style and mode.
@@ -45,15 +47,8 @@ PopupAppearanceRoles surface_roles(const ShellOwner &owner, const QString &visua
         return calm_roles(light);
     }
     const veldran::appearance::SurfaceRoles surface = owner.appearance_surface_roles(light);
-    PopupAppearanceRoles roles;
-    roles.window = surface.card;
-    roles.title = surface.header;
-    roles.border = surface.border;
-    roles.text = surface.ink;
-    roles.muted = surface.muted;
-    roles.field = surface.field;
-    roles.editor = surface.reading;
-    return roles;
+    return {surface.card,  surface.header,  surface.border, surface.ink, surface.muted,
+            surface.field, surface.reading, QString(),      QString()};
 }
 
 // The selection colour and its ink: the window's own popup surface colours, or, for a

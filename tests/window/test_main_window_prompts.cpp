@@ -350,6 +350,9 @@ void TestMainWindowPrompts::text_requests_data()
     }
     QTest::newRow("text Cancel after typing") << "text"
                                               << "typed" << 0 << "typed" << false;
+    // Only a boolean true accepts: a result of 1 is no acceptance.
+    QTest::newRow("text finished with 1") << "text"
+                                          << "" << -1 << "OLD" << false;
 }
 
 void TestMainWindowPrompts::text_requests()
@@ -377,7 +380,8 @@ void TestMainWindowPrompts::text_requests()
                                            Q_UNUSED(popup);
                                        },
                                        PromptScript::click("Cancel"))
-                                 : PromptScript::type(typed, key)));
+                        : key < 0 ? PromptScript::finish(1)
+                                  : PromptScript::type(typed, key)));
     const QPair<QString, bool> answer = call == QLatin1String("text")
                                             ? window_->request_text_input(title, "Group name:", "OLD")
                                             : window_->request_unique_speaker_code("New code:", "OLD");

@@ -21,6 +21,13 @@ AccentColors ShellOwner::accent_colors() const
     return veldran::appearance::accent_colors_for_base(QColor(QString::fromLatin1(VELDRAN_ACCENT_COLOR)));
 }
 
+veldran::appearance::SurfaceRoles ShellOwner::appearance_surface_roles(std::optional<bool> light) const
+{
+    const bool is_light = light.value_or(effective_appearance_mode() == QLatin1String("light"));
+    return veldran::appearance::appearance_surface_roles(veldran::appearance::visual_style_of(visual_style()),
+                                                         is_light);
+}
+
 QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, double second_ratio) const
 {
     return veldran::appearance::blend_colors(first, second, second_ratio);

@@ -52,6 +52,9 @@ public:
     virtual QString visual_style() const;
     // The default gives the roles of the brand accent.
     virtual AccentColors accent_colors() const;
+    // The surface roles of the window's visual style, light or dark; none follows the
+    // effective mode.
+    virtual veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
     // Channel-wise blend of two colours, second_ratio clamped to 0..1 (NaN reads 1), rounded
     // half to even; both alphas are ignored and the result is opaque.
     virtual QColor blend_colors(const QColor &first, const QColor &second, double second_ratio) const;

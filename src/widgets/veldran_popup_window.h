@@ -96,6 +96,11 @@ public:
     // Ends the popup with `result`: the first call stores it, hides the popup and emits
     // `finished`; later calls change nothing.
     virtual void finish_with(const QVariant &result);
+    // Steps the code that runs a popup takes after sizing it, after placing it and once it
+    // is visible; a popup whose geometry needs freezing fills them. Nothing by default.
+    virtual void lock_geometry() {}
+    virtual void lock_position() {}
+    virtual void lock_visible_geometry() {}
 
     // ---- Result -------------------------------------------------------------------------
 

@@ -9,51 +9,59 @@
 
 namespace {
 
-// The seven surface roles of one visual style and mode.
-struct PopupSurfaceRoles {
-    const char *window;
-    const char *title;
-    const char *border;
-    const char *text;
-    const char *muted;
-    const char *field;
-    const char *editor;
-};
-
-// The calm style's own colours; aurora and clarity take the window's surface roles (card,
-// header, border, ink, muted, field, reading), written here in that order.
-constexpr PopupSurfaceRoles CALM_LIGHT = {"#F2F2F7", "#E3E5E9", "#AEB3BA", "#1C1C1E", "#A4A8B0", "#FFFFFF", "#FFFFFF"};
-constexpr PopupSurfaceRoles CALM_DARK = {"#303030", "#3B4241", "#151719", "#F7F7F8", "#707780", "#26323D", "#26323D"};
-constexpr PopupSurfaceRoles AURORA_LIGHT = {"#F9FBFF", "#E8EDFB", "#C5D0EE", "#20263A",
-                                            "#687591", "#FAFCFF", "#FDFEFF"};
-constexpr PopupSurfaceRoles AURORA_DARK = {"#1C2437", "#2B3552", "#4A587D", "#F4F6FF", "#A4AEC8", "#1C2437", "#171D2C"};
-constexpr PopupSurfaceRoles CLARITY_LIGHT = {"#FFFFFF", "#DCE5EE", "#657687", "#101820",
-                                             "#344454", "#F0F4F8", "#FFFFFF"};
-constexpr PopupSurfaceRoles CLARITY_DARK = {"#141B23", "#24313E", "#8C9AAA", "#FFFFFF",
-                                            "#D6DEE8", "#1B2530", "#141B23"};
-
-const PopupSurfaceRoles &surface_roles(const QString &visual_style, bool light)
+bool is_calm(const QString &visual_style)
 {
-    if (visual_style == QLatin1String("aurora")) {
-        return light ? AURORA_LIGHT : AURORA_DARK;
+    return visual_style != QLatin1String("aurora") && visual_style != QLatin1String("clarity");
+}
+
+// The calm style's own popup colours; aurora and clarity take the window's surface roles.
+PopupAppearanceRoles calm_roles(bool light)
+{
+    // window, title, border, text, muted, field, editor
+    if (light) {
+        return {QStringLiteral("#F2F2F7"),
+                QStringLiteral("#E3E5E9"),
+                QStringLiteral("#AEB3BA"),
+                QStringLiteral("#1C1C1E"),
+                QStringLiteral("#A4A8B0"),
+                QStringLiteral("#FFFFFF"),
+                QStringLiteral("#FFFFFF"),
+                QString(),
+                QString()};
     }
-    if (visual_style == QLatin1String("clarity")) {
-        return light ? CLARITY_LIGHT : CLARITY_DARK;
+    return {QStringLiteral("#303030"),
+            QStringLiteral("#3B4241"),
+            QStringLiteral("#151719"),
+            QStringLiteral("#F7F7F8"),
+            QStringLiteral("#707780"),
+            QStringLiteral("#26323D"),
+            QStringLiteral("#26323D"),
+            QString(),
+            QString()};
+}
+
+// The seven surface roles of the popup for the owner's style and mode.
+PopupAppearanceRoles surface_roles(const ShellOwner &owner, const QString &visual_style, bool light)
+{
+    if (is_calm(visual_style)) {
+        return calm_roles(light);
     }
-    return light ? CALM_LIGHT : CALM_DARK;
+    const veldran::appearance::SurfaceRoles surface = owner.appearance_surface_roles(light);
+    return {surface.card,  surface.header,  surface.border, surface.ink, surface.muted,
+            surface.field, surface.reading, QString(),      QString()};
 }
 
 // The selection colour and its ink: the window's own popup surface colours, or, for a
 // window that keeps none, the popup card blended toward the accent (0.14 light, 0.24
 // dark) with the accent's deep text (light) or "#F7F8FA" (dark) on it.
-QPair<QColor, QColor> selection_colours(const ShellOwner &owner, bool light, const QString &visual_style)
+QPair<QColor, QColor> selection_colours(const ShellOwner &owner, bool light, const QString &visual_style,
+                                        const PopupAppearanceRoles &surface)
 {
     if (const std::optional<PopupSurfaceColours> colours = owner.popup_surface_colours()) {
         return {colours->selection, colours->selected_text};
     }
-    const bool calm = visual_style != QLatin1String("aurora") && visual_style != QLatin1String("clarity");
-    const QColor card = calm ? QColor(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#20262D"))
-                             : QColor(QLatin1String(surface_roles(visual_style, light).window));
+    const QColor card = is_calm(visual_style) ? QColor(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#20262D"))
+                                              : QColor(surface.window);
     const AccentColors accents = owner.accent_colors();
     return {owner.blend_colors(card, accents.base, light ? 0.14 : 0.24),
             light ? accents.deep_text : QColor(QStringLiteral("#F7F8FA"))};
@@ -68,16 +76,8 @@ PopupAppearanceRoles VeldranPopupWindow::appearance_roles(const ShellOwner &owne
 {
     const bool light = owner.effective_appearance_mode() == QLatin1String("light");
     const QString visual_style = owner.visual_style();
-    const PopupSurfaceRoles &surface = surface_roles(visual_style, light);
-    const auto [selection, selection_text] = selection_colours(owner, light, visual_style);
-    PopupAppearanceRoles roles;
-    roles.window = QLatin1String(surface.window);
-    roles.title = QLatin1String(surface.title);
-    roles.border = QLatin1String(surface.border);
-    roles.text = QLatin1String(surface.text);
-    roles.muted = QLatin1String(surface.muted);
-    roles.field = QLatin1String(surface.field);
-    roles.editor = QLatin1String(surface.editor);
+    PopupAppearanceRoles roles = surface_roles(owner, visual_style, light);
+    const auto [selection, selection_text] = selection_colours(owner, light, visual_style, roles);
     roles.selection = opaque_name(selection);
     roles.selection_text = opaque_name(selection_text);
     return roles;

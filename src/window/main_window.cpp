@@ -2,6 +2,7 @@
 
 #include "base/python_text.h"
 #include "shell/veldran_colour_management.h"
+#include "widgets/veldran_dialog_button_filter.h"
 #include "window/main_window_icon.h"
 #include "window/main_window_paths.h"
 
@@ -17,6 +18,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
+    install_veldran_dialog_button_filter();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -16,13 +16,16 @@
 #include "base/veldran_brand.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
+#include "widgets/decision_result.h"
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
 #include "window/settings_prompt_access.h"
 
 #include <QFuture>
 #include <QHash>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPair>
 #include <QPalette>
 #include <QPointer>
@@ -61,7 +64,10 @@ class QStandardItemModel;
 class QThread;
 class QThreadPool;
 class QTimer;
+class VeldranExportProgressPopup;
 class VeldranKeyboardFocusFilter;
+class VeldranModalScrim;
+class VeldranPopupWindow;
 class VeldranTooltipFilter;
 
 namespace veldran::analysis_index {
@@ -250,7 +256,7 @@ public:
     // One accent role as "#RRGGBB" in upper case.
     QString accent_hex(veldran::appearance::AccentRole role) const;
     // The surface roles of the window's style; `light` none follows the effective mode.
-    veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
+    veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
 
     // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
     // exclusive group, run as a popup from the legacy toolbar.
@@ -459,6 +465,58 @@ public:
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
 
+    // ---- Prompts (main_window_prompts.cpp) ------------------------------------------------
+
+    // Each call builds one of the program's prompts over the window and waits for its
+    // answer in a local event loop (execute_veldran_popup).
+    QMessageBox::StandardButton display_info_box(const QString &message);
+    QMessageBox::StandardButton display_file_status(const QString &message);
+    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text);
+    // Always QMessageBox::Ok.
+    QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
+                                            int icon = QMessageBox::Information, bool emphasize_statement = true);
+    // "No" then "Yes"; Escape and closing answer No.
+    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
+                                           QMessageBox::StandardButton default_result = QMessageBox::No);
+    // The chosen action's result, the escape result, or none.
+    QVariant request_decision(const QString &title, const QString &statement, const QString &information = QString(),
+                              const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                              const QVariant &escape_result = QVariant(),
+                              const QString &icon = QStringLiteral("question"));
+    // The summary with its details view; the chosen action's result, the escape result or none.
+    QVariant show_expandable_summary(const QString &title, const QString &statement,
+                                     const QString &information = QString(), const QString &details = QString(),
+                                     const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                                     const QVariant &escape_result = QVariant(), int icon = QMessageBox::Information);
+    // The field's text and whether OK or Return answered (only a boolean true counts).
+    QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
+                                            const QString &text = QString(),
+                                            QLineEdit::EchoMode echo_mode = QLineEdit::Normal);
+    QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text = QString());
+    // The semantic icon of a message-box icon; anything unknown is "information".
+    static QString notice_icon_name(int icon);
+
+    // Where a dialog of `size` goes: centred on `frame`, its top-left kept inside
+    // `available` (the left or top edge when it is larger than the area).
+    static QPoint dialog_position(const QRect &frame, const QSize &size, const QRect &available);
+    // Creates the dialog's native window and places it before its first show, so its
+    // first frame is already where it stays.
+    void position_dialog_before_show(QWidget *dialog);
+    // Runs `popup` modally over the window's scrim and returns its result; the popup is
+    // deleted once control returns to the event loop, so its fields can still be read.
+    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr);
+    // Called by every run once its popup is shown and focused, before the wait; tests
+    // answer prompts through it. An empty function removes it.
+    using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
+    void set_prompt_answerer(PromptAnswerer answerer);
+    // Floats a job's progress popup over the window, without the scrim, at a fixed size.
+    void show_csv_export_progress(VeldranExportProgressPopup *popup);
+    // Ends and deletes the popup without letting it signal; null only settles the scrim.
+    void hide_csv_export_progress(VeldranExportProgressPopup *popup);
+
+    // The window's one scrim, made by the first prompt that needs it.
+    QPointer<VeldranModalScrim> veldran_modal_scrim;
+
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
@@ -482,6 +540,7 @@ private:
     friend class TestAppearancePass;
     friend class TestLegacyToolbar;
     friend class TestAppearanceScreenshots;
+    friend class TestMainWindowPrompts;
 
     struct HeavyOperationActive {
         QString key;
@@ -756,6 +815,22 @@ private:
     std::vector<QToolButton *> toolbar_buttons() const;
     // The toolbar rows of the event filter; never consumes the event.
     void filter_toolbar_event(QToolButton *button, QEvent *event);
+
+    // ---- Prompts ------------------------------------------------------------------------------
+
+    // The popup of the innermost prompt run; null while none runs.
+    QPointer<VeldranPopupWindow> _active_veldran_popup;
+    // While an import is timed, the seconds spent waiting in prompts are added up.
+    bool _import_timing_active = false;
+    double _import_interaction_seconds = 0.0;
+    // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
+    int _waiting_scrim_runs = 0;
+    PromptAnswerer _prompt_answerer;
+
+    // Shows the scrim over the whole window, in the window's mode, above its children.
+    void show_modal_scrim();
+    // Hides the scrim unless a prompt run still waits behind it.
+    void settle_modal_scrim();
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 

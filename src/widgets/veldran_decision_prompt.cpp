@@ -1,0 +1,137 @@
+#include "widgets/veldran_decision_prompt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString &statement, const QString &information,
+                                             const PromptActions &actions, const QVariant &default_result,
+                                             const QVariant &escape_result, const QString &icon, QWidget *parent,
+                                             bool emphasize_statement)
+    : VeldranCompactActionPopup(title, parent), _default_result(default_result)
+{
+    escape_result_ = escape_result;
+
+    warning_icon = new QLabel(this);
+    configure_semantic_icon(warning_icon, icon);
+
+    reason_label = make_statement_label(this, statement, emphasize_statement);
+
+    information_label = make_information_label(this, information);
+
+    button_row = new QHBoxLayout();
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(10);
+    add_action_buttons(this, actions, buttons_by_result, button_row);
+    button_row->addStretch(1);
+
+    auto *content = new QVBoxLayout();
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(7);
+    content->setAlignment(Qt::AlignTop);
+    content->addWidget(reason_label);
+    content->addWidget(information_label);
+    content->addSpacing(8);
+    content->addLayout(button_row);
+
+    auto *decision_row = new QHBoxLayout();
+    decision_row->setContentsMargins(0, 0, 0, 0);
+    decision_row->setSpacing(14);
+    decision_row->addWidget(warning_icon, 0, Qt::AlignTop);
+    decision_row->addLayout(content, 1);
+    body_layout->addLayout(decision_row);
+
+    setFixedWidth(MINIMUM_WIDTH);
+}
+
+QLabel *VeldranDecisionPrompt::make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement)
+{
+    auto *label = new QLabel(statement_markup(statement, emphasize_statement), popup);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *VeldranDecisionPrompt::make_information_label(QWidget *popup, const QString &information)
+{
+    // Shown as written: a file name such as "a<b>c.txt" is no markup.
+    auto *label = new QLabel(information, popup);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setVisible(!information.isEmpty());
+    return label;
+}
+
+void VeldranDecisionPrompt::add_action_buttons(VeldranPopupWindow *popup, const PromptActions &actions,
+                                               ButtonsByResult &buttons_by_result, QHBoxLayout *row)
+{
+    for (const PromptAction &action : actions) {
+        auto *button = new QPushButton(action.first, popup);
+        const QVariant result = action.second;
+        connect(button, &QPushButton::clicked, popup, [popup, result]() { popup->finish_with(result); });
+        buttons_by_result.insert_or_assign(result, button);
+        row->addWidget(button);
+    }
+    LabelledButtons labelled;
+    for (const PromptAction &action : actions) {
+        labelled.append({action.first, buttons_by_result.at(action.second)});
+    }
+    popup->configure_bare_action_shortcuts(labelled);
+}
+
+QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool emphasize_statement)
+{
+    QString markup = statement.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
+    markup.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return emphasize_statement ? QStringLiteral("<b>") + markup + QStringLiteral("</b>") : markup;
+}
+
+QList<QPushButton *> VeldranDecisionPrompt::action_buttons() const
+{
+    QList<QPushButton *> buttons;
+    for (const auto &entry : buttons_by_result) {
+        buttons.append(entry.second);
+    }
+    return buttons;
+}
+
+QPushButton *VeldranDecisionPrompt::default_button() const
+{
+    const auto found = buttons_by_result.find(_default_result);
+    return found == buttons_by_result.end() ? nullptr : found->second;
+}
+
+int VeldranDecisionPrompt::content_width() const
+{
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins body = body_layout->contentsMargins();
+    return std::max(120,
+                    width() - outer.left() - outer.right() - body.left() - body.right() - warning_icon->width() - 14);
+}
+
+void VeldranDecisionPrompt::fit_labels(int width)
+{
+    for (QLabel *label : {reason_label, information_label}) {
+        if (!label->isHidden()) {
+            fit_wrapped_label(label, width);
+        }
+    }
+}
+
+void VeldranDecisionPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
+{
+    VeldranCompactActionPopup::apply_appearance(owner, dialog_styler);
+    const QList<QPushButton *> buttons = action_buttons();
+    int buttons_width = buttons.isEmpty() ? 0 : 10 * (buttons.size() - 1);
+    for (const QPushButton *button : buttons) {
+        buttons_width += button->width();
+    }
+    const int required = 40 + warning_icon->width() + 14 + buttons_width;
+    setFixedWidth(std::clamp(required, MINIMUM_WIDTH, MAXIMUM_WIDTH));
+    fit_labels(content_width());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The shared surface for questions: a semantic icon, a statement (bold by default), an
+// optional information text and one button per action. The prompt's result is the result
+// value of the clicked button, or its escape result after Escape or closing.
+
+#include "widgets/decision_result.h"
+#include "widgets/veldran_compact_action_popup.h"
+
+class QHBoxLayout;
+class QLabel;
+
+class VeldranDecisionPrompt : public VeldranCompactActionPopup {
+    Q_OBJECT
+
+public:
+    static constexpr int MINIMUM_WIDTH = 500;
+    static constexpr int MAXIMUM_WIDTH = 900;
+
+    VeldranDecisionPrompt(const QString &title, const QString &statement, const QString &information = QString(),
+                          const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                          const QVariant &escape_result = QVariant(), const QString &icon = QStringLiteral("question"),
+                          QWidget *parent = nullptr, bool emphasize_statement = true);
+
+    // The buttons the map holds, in its order: a result given twice names only its later
+    // button.
+    QList<QPushButton *> action_buttons() const override;
+    // The button of the default result; null when no action carries it.
+    QPushButton *default_button() const override;
+    // The base styling, then the width from the styled buttons (500 to 900 px) and the
+    // wrapped labels' heights at the content width.
+    void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
+
+    // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
+    static QString statement_markup(const QString &statement, bool emphasize_statement);
+    // The wrapped statement label, rich text from statement_markup.
+    static QLabel *make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement);
+    // The wrapped information label, plain text, hidden when empty.
+    static QLabel *make_information_label(QWidget *popup, const QString &information);
+    // One button per action into `row`, each finishing `popup` with its result; a result
+    // given twice keeps its place and names the later button, which both bare letters click.
+    static void add_action_buttons(VeldranPopupWindow *popup, const PromptActions &actions,
+                                   ButtonsByResult &buttons_by_result, QHBoxLayout *row);
+
+    QLabel *warning_icon = nullptr;
+    QLabel *reason_label = nullptr;
+    QLabel *information_label = nullptr;
+    QHBoxLayout *button_row = nullptr;
+    ButtonsByResult buttons_by_result;
+
+protected:
+    // The width of the content column for the popup's current width (at least 120 px).
+    int content_width() const;
+    // Fixes the shown labels' heights at `width`.
+    void fit_labels(int width);
+
+    QVariant _default_result;
+};

@@ -1,0 +1,26 @@
+#include "widgets/veldran_unique_speaker_code_prompt.h"
+
+#include "widgets/veldran_text_input_prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+VeldranUniqueSpeakerCodePrompt::VeldranUniqueSpeakerCodePrompt(const QString &label, const QString &text,
+                                                               QWidget *parent)
+    : VeldranCompactActionPopup(QStringLiteral("Use a Unique Speaker Code"), parent)
+{
+    build_one_line_prompt(this, label, text, prompt_label, text_field, cancel_button, ok_button);
+    setFixedWidth(std::clamp(prompt_label->fontMetrics().horizontalAdvance(label) + 38, 363, 520));
+}
+
+QList<QPushButton *> VeldranUniqueSpeakerCodePrompt::action_buttons() const { return {cancel_button, ok_button}; }
+
+QPushButton *VeldranUniqueSpeakerCodePrompt::default_button() const { return ok_button; }
+
+QString VeldranUniqueSpeakerCodePrompt::value() const { return text_field->text(); }
+
+void VeldranUniqueSpeakerCodePrompt::accept_prompt() { finish_with(true); }
+
+void VeldranUniqueSpeakerCodePrompt::reject_prompt() { finish_with(false); }

@@ -1,0 +1,367 @@
+// The decision prompt and its two fixed forms, the duplicate-text question and the notice:
+// texts, buttons by result, keys, widths and the wrapped labels' heights.
+
+#include "fake_shell_owner.h"
+#include "widgets/decision_result.h"
+#include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_duplicate_text_prompt.h"
+#include "widgets/veldran_notice_prompt.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(PromptActions)
+
+namespace {
+
+const QVariant ok_code(int(QMessageBox::Ok));
+
+// Shows a styled prompt over the owner and waits until it is active.
+void show_styled(VeldranPopupWindow &prompt, FakeShellOwner &owner, VeldranDialogButtonFilter &filter)
+{
+    prompt.apply_appearance(&owner, &filter);
+    prompt.prepare_keyboard_navigation();
+    prompt.adjustSize();
+    prompt.show();
+    prompt.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&prompt));
+    if (QWidget *target = prompt.initial_keyboard_focus_widget()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace
+
+class TestDecisionPrompts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void result_keys_data();
+    void result_keys();
+    void statement_shows_as_typed_data();
+    void statement_shows_as_typed();
+    void information_label();
+    void buttons_by_result_data();
+    void buttons_by_result();
+    void keys_data();
+    void keys();
+    void widths_data();
+    void widths();
+    void duplicate_text_keys_data();
+    void duplicate_text_keys();
+    void notice_widths_data();
+    void notice_widths();
+    void notice_answers_ok_data();
+    void notice_answers_ok();
+    void notice_refits_its_statement();
+
+private:
+    FakeShellOwner owner_;
+    VeldranDialogButtonFilter filter_;
+};
+
+void TestDecisionPrompts::result_keys_data()
+{
+    QTest::addColumn<QVariant>("a");
+    QTest::addColumn<QVariant>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("true and 1") << QVariant(true) << QVariant(1) << true;
+    QTest::newRow("1 and 1.0") << QVariant(1) << QVariant(1.0) << true;
+    QTest::newRow("false and 0") << QVariant(false) << QVariant(0LL) << true;
+    QTest::newRow("1 and text 1") << QVariant(1) << QVariant(QStringLiteral("1")) << false;
+    QTest::newRow("none and false") << QVariant() << QVariant(false) << false;
+    QTest::newRow("none and none") << QVariant() << QVariant() << true;
+    QTest::newRow("none and empty text") << QVariant() << QVariant(QString()) << false;
+    QTest::newRow("1.5 and 1") << QVariant(1.5) << QVariant(1) << false;
+    QTest::newRow("texts") << QVariant(QStringLiteral("replace")) << QVariant(QStringLiteral("replace")) << true;
+    QTest::newRow("enum and int") << QVariant::fromValue(QMessageBox::Warning) << QVariant(int(QMessageBox::Warning))
+                                  << true;
+}
+
+void TestDecisionPrompts::result_keys()
+{
+    QFETCH(QVariant, a);
+    QFETCH(QVariant, b);
+    QFETCH(bool, same);
+    QCOMPARE(veldran::widgets::same_result(a, b), same);
+    QCOMPARE(veldran::widgets::same_result(b, a), same);
+    if (same) {
+        QCOMPARE(veldran::widgets::ResultKeyHash()(a), veldran::widgets::ResultKeyHash()(b));
+    }
+}
+
+void TestDecisionPrompts::statement_shows_as_typed_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("emphasis");
+    QTest::newRow("markup characters bold") << "<b>&\"'" << true;
+    QTest::newRow("markup characters plain") << "a<b>c.txt & <laughs>" << false;
+    QTest::newRow("lines") << "first line\nsecond line\n\nfourth" << true;
+}
+
+void TestDecisionPrompts::statement_shows_as_typed()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, emphasis);
+    VeldranDecisionPrompt prompt(QStringLiteral("Question"), statement, QString(), {}, QVariant(), QVariant(),
+                                 QStringLiteral("question"), &owner_, emphasis);
+    QTextDocument document;
+    document.setHtml(prompt.reason_label->text());
+    QCOMPARE(document.toPlainText(), statement);
+    QCOMPARE(prompt.reason_label->textFormat(), Qt::RichText);
+    QCOMPARE(prompt.reason_label->text().startsWith(QStringLiteral("<b>")), emphasis);
+    QCOMPARE(document.begin().begin().fragment().charFormat().fontWeight() > QFont::Normal, emphasis);
+}
+
+void TestDecisionPrompts::information_label()
+{
+    VeldranDecisionPrompt without(QStringLiteral("Q"), QStringLiteral("S"), QString(), {}, QVariant(), QVariant(),
+                                  QStringLiteral("question"), &owner_);
+    without.apply_appearance(&owner_, &filter_);
+    QVERIFY(without.information_label->isHidden());
+    QCOMPARE(without.information_label->minimumHeight(), 0);
+
+    // A file name with angle brackets and line feeds, shown as written.
+    const QString information = QStringLiteral("a<b>c.txt\n<laughs>");
+    VeldranDecisionPrompt with(QStringLiteral("Q"), QStringLiteral("S"), information, {}, QVariant(), QVariant(),
+                               QStringLiteral("question"), &owner_);
+    with.apply_appearance(&owner_, &filter_);
+    QVERIFY(!with.information_label->isHidden());
+    QCOMPARE(with.information_label->textFormat(), Qt::PlainText);
+    QCOMPARE(with.information_label->text(), information);
+    QCOMPARE(with.information_label->height(), with.information_label->heightForWidth(404));
+}
+
+void TestDecisionPrompts::buttons_by_result_data()
+{
+    QTest::addColumn<PromptActions>("actions");
+    QTest::addColumn<QVariant>("default_result");
+    QTest::addColumn<QStringList>("map_buttons");
+    QTest::addColumn<QString>("default_text");
+    QTest::newRow("none") << PromptActions{} << QVariant() << QStringList() << QString();
+    QTest::newRow("default missing") << PromptActions{{"Keep", "keep"}, {"Drop", "drop"}} << QVariant("other")
+                                     << QStringList{"Keep", "Drop"} << QString();
+    QTest::newRow("repeated result keeps its place, later button")
+        << PromptActions{{"Save", "save"}, {"Discard", "discard"}, {"Save Now", "save"}} << QVariant("save")
+        << QStringList{"Save Now", "Discard"} << "Save Now";
+    QTest::newRow("true and 1 one key") << PromptActions{{"Yes", true}, {"Cancel", false}, {"Sure", 1}} << QVariant(1.0)
+                                        << QStringList{"Sure", "Cancel"} << "Sure";
+}
+
+void TestDecisionPrompts::buttons_by_result()
+{
+    QFETCH(PromptActions, actions);
+    QFETCH(QVariant, default_result);
+    QFETCH(QStringList, map_buttons);
+    QFETCH(QString, default_text);
+    VeldranDecisionPrompt prompt(QStringLiteral("Q"), QStringLiteral("S"), QString(), actions, default_result,
+                                 QVariant(), QStringLiteral("question"), &owner_);
+    QStringList texts;
+    for (QPushButton *button : prompt.action_buttons()) {
+        texts << VeldranDialogButtonFilter::visible_button_text(button->text());
+    }
+    QCOMPARE(texts, map_buttons);
+    QCOMPARE(prompt.default_button() == nullptr, default_text.isEmpty());
+    if (prompt.default_button() != nullptr) {
+        QCOMPARE(VeldranDialogButtonFilter::visible_button_text(prompt.default_button()->text()), default_text);
+    }
+    // Every shown button finishes with its action's result; both bare-letter pairs of a
+    // repeated result name the later button.
+    QCOMPARE(prompt.findChildren<QPushButton *>().size(), actions.size());
+    const QList<QPushButton *> bound = prompt.bare_action_buttons().values();
+    for (QPushButton *button : bound) {
+        QVERIFY(prompt.action_buttons().contains(button));
+    }
+    for (const PromptAction &action : actions) {
+        VeldranDecisionPrompt fresh(QStringLiteral("Q"), QStringLiteral("S"), QString(), actions, default_result,
+                                    QVariant(), QStringLiteral("question"), &owner_);
+        for (QPushButton *button : fresh.findChildren<QPushButton *>()) {
+            if (VeldranDialogButtonFilter::visible_button_text(button->text()) == action.first) {
+                button->click();
+            }
+        }
+        QVERIFY(veldran::widgets::same_result(fresh.result_value(), action.second));
+    }
+}
+
+void TestDecisionPrompts::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QVariant>("default_result");
+    QTest::addColumn<bool>("finishes");
+    QTest::addColumn<QVariant>("result");
+    const QVariant no(int(QMessageBox::No));
+    const QVariant yes(int(QMessageBox::Yes));
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << yes << true << no;
+    QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << int(Qt::ControlModifier) << yes << true << no;
+    QTest::newRow("Return stays open") << int(Qt::Key_Return) << 0 << yes << false << QVariant();
+    QTest::newRow("Enter stays open") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << yes << false << QVariant();
+    QTest::newRow("Space on default Yes") << int(Qt::Key_Space) << 0 << yes << true << yes;
+    QTest::newRow("Space on default No") << int(Qt::Key_Space) << 0 << no << true << no;
+    QTest::newRow("letter Y") << int(Qt::Key_Y) << 0 << no << true << yes;
+    QTest::newRow("Shift+N") << int(Qt::Key_N) << int(Qt::ShiftModifier) << yes << true << no;
+    QTest::newRow("Ctrl+Y passes") << int(Qt::Key_Y) << int(Qt::ControlModifier) << no << false << QVariant();
+}
+
+void TestDecisionPrompts::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QVariant, default_result);
+    QFETCH(bool, finishes);
+    QFETCH(QVariant, result);
+    VeldranDecisionPrompt prompt(QStringLiteral("Question"), QStringLiteral("Proceed?"), QString(),
+                                 {{"No", int(QMessageBox::No)}, {"Yes", int(QMessageBox::Yes)}}, default_result,
+                                 int(QMessageBox::No), QStringLiteral("question"), &owner_);
+    show_styled(prompt, owner_, filter_);
+    QCOMPARE(QApplication::focusWidget(), prompt.default_button());
+    QSignalSpy finished(&prompt, &VeldranPopupWindow::finished);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(prompt.is_finished(), finishes);
+    QCOMPARE(finished.count(), finishes ? 1 : 0);
+    if (finishes) {
+        QVERIFY(veldran::widgets::same_result(prompt.result_value(), result));
+    }
+}
+
+void TestDecisionPrompts::widths_data()
+{
+    QTest::addColumn<PromptActions>("actions");
+    QTest::newRow("none") << PromptActions{};
+    QTest::newRow("two short") << PromptActions{{"No", 0}, {"Yes", 1}};
+    QTest::newRow("many long") << PromptActions{{"Replace Every Existing Text in the Corpus", 0},
+                                                {"Import All the Texts with Different Names", 1},
+                                                {"Skip This Text and Go On with the Next", 2},
+                                                {"Cancel the Whole Import", 3}};
+}
+
+void TestDecisionPrompts::widths()
+{
+    QFETCH(PromptActions, actions);
+    VeldranDecisionPrompt prompt(QStringLiteral("Q"),
+                                 QStringLiteral("A statement long enough to wrap ") +
+                                     QString(QStringLiteral("again and ")).repeated(20),
+                                 QString(), actions, QVariant(), QVariant(), QStringLiteral("question"), &owner_);
+    prompt.apply_appearance(&owner_, &filter_);
+    int buttons = actions.isEmpty() ? 0 : 10 * (actions.size() - 1);
+    for (QPushButton *button : prompt.action_buttons()) {
+        QCOMPARE(button->height(), 22);
+        buttons += button->width();
+    }
+    QCOMPARE(prompt.minimumWidth(), prompt.maximumWidth());
+    QCOMPARE(prompt.minimumWidth(), std::clamp(98 + buttons, 500, 900));
+    const int content = prompt.minimumWidth() - 96;
+    QCOMPARE(prompt.reason_label->height(), prompt.reason_label->heightForWidth(content));
+}
+
+void TestDecisionPrompts::duplicate_text_keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("R") << int(Qt::Key_R) << "replace";
+    QTest::newRow("C") << int(Qt::Key_C) << "cancel";
+    QTest::newRow("I") << int(Qt::Key_I) << "rename";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "cancel";
+    QTest::newRow("Space on the default") << int(Qt::Key_Space) << "rename";
+}
+
+void TestDecisionPrompts::duplicate_text_keys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, result);
+    VeldranDuplicateTextPrompt prompt(QStringLiteral("A text named “a.txt” already exists."), &owner_);
+    QCOMPARE(prompt.title_label->text(), QStringLiteral("Duplicate Text"));
+    QCOMPARE(prompt.action_buttons(),
+             (QList<QPushButton *>{prompt.replace_button, prompt.cancel_button, prompt.rename_button}));
+    show_styled(prompt, owner_, filter_);
+    QCOMPARE(QApplication::focusWidget(), prompt.rename_button);
+    QCOMPARE(prompt.rename_button->property("veldranDialogRole").toString(), QStringLiteral("primary"));
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(prompt.result_value(), QVariant(result));
+}
+
+void TestDecisionPrompts::notice_widths_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("expected");  // -1: 94 + the longest line
+    QTest::newRow("empty") << QString() << 340;
+    QTest::newRow("few words") << "Saved." << 340;
+    QTest::newRow("very long line") << QString(QStringLiteral("word ")).repeated(60) << 554;
+    QTest::newRow("longest of several lines") << "short\n" + QString(QLatin1Char('m')).repeated(24) + "\nend" << -1;
+}
+
+void TestDecisionPrompts::notice_widths()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, expected);
+    for (const bool emphasis : {true, false}) {
+        VeldranNoticePrompt notice(QStringLiteral("Information"), statement, QStringLiteral("information"),
+                                   QStringLiteral("OK"), &owner_, emphasis);
+        int width = expected;
+        if (expected < 0) {
+            width = std::clamp(
+                94 + notice.reason_label->fontMetrics().horizontalAdvance(QString(QLatin1Char('m')).repeated(24)), 340,
+                554);
+        }
+        QCOMPARE(notice._notice_width, width);
+        notice.apply_appearance(&owner_, &filter_);
+        QCOMPARE(notice.minimumWidth(), width);
+        QCOMPARE(notice.maximumWidth(), width);
+        QCOMPARE(notice.action_buttons(), QList<QPushButton *>{notice.ok_button});
+        QVERIFY(notice.bare_action_buttons().isEmpty());
+    }
+}
+
+void TestDecisionPrompts::notice_answers_ok_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close") << "close";
+}
+
+void TestDecisionPrompts::notice_answers_ok()
+{
+    QFETCH(QString, how);
+    VeldranNoticePrompt notice(QStringLiteral("Some Local Data Could Not Be Cleared"), QStringLiteral("Done."));
+    show_styled(notice, owner_, filter_);
+    QCOMPARE(QApplication::focusWidget(), notice.ok_button);
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(notice.ok_button, Qt::LeftButton);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(&notice, Qt::Key_Escape);
+    } else {
+        notice.close();
+    }
+    QCOMPARE(notice.result_value(), ok_code);
+}
+
+void TestDecisionPrompts::notice_refits_its_statement()
+{
+    // A line just under the cap: the decision column (404 px) holds it on one line, the
+    // notice's own column, in bold, does not.
+    const QFontMetrics metrics(QLabel().font());
+    QString line;
+    while (metrics.horizontalAdvance(line + QStringLiteral("mm")) < 455) {
+        line += QStringLiteral("m ");
+    }
+    VeldranNoticePrompt notice(QStringLiteral("Information"), line);
+    notice.apply_appearance(&owner_, &filter_);
+    const int column = notice._notice_width - 96;
+    QCOMPARE(notice.reason_label->height(), notice.reason_label->heightForWidth(column));
+    QVERIFY(notice.reason_label->height() >= notice.reason_label->heightForWidth(404));
+}
+
+QTEST_MAIN(TestDecisionPrompts)
+#include "test_decision_prompts.moc"

@@ -1,0 +1,731 @@
+// The window's questions and notices run over its scrim: the message calls, placement,
+// the prompt runner (nesting, clean-up, timing, hooks) and the progress display.
+
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_export_progress_popup.h"
+#include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_notice_prompt.h"
+#include "widgets/veldran_text_input_prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QVariant yes(int(QMessageBox::Yes));
+const QVariant no(int(QMessageBox::No));
+
+QString icon_of(VeldranPopupWindow &popup)
+{
+    for (QLabel *label : popup.findChildren<QLabel *>()) {
+        if (label->property("veldranSemanticIcon").isValid()) {
+            return label->property("veldranSemanticIcon").toString();
+        }
+    }
+    return {};
+}
+
+QString statement_of(VeldranPopupWindow &popup)
+{
+    auto *decision = qobject_cast<VeldranDecisionPrompt *>(&popup);
+    if (decision == nullptr) {
+        return {};
+    }
+    QTextDocument document;
+    document.setHtml(decision->reason_label->text());
+    return document.toPlainText();
+}
+
+// A popup that notes the runner's hooks and can fail while it is styled.
+class HookedPopup : public VeldranPopupWindow {
+public:
+    HookedPopup(QWidget *parent, QStringList &log) : VeldranPopupWindow(QStringLiteral("Hooked"), parent), log_(log)
+    {
+        field = new QLineEdit(QStringLiteral("proposal"), this);
+        body_layout->addWidget(field);
+    }
+    void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override
+    {
+        log_ << QStringLiteral("appearance");
+        if (fail_styling) {
+            throw std::runtime_error("styling failed");
+        }
+        VeldranPopupWindow::apply_appearance(owner, dialog_styler);
+    }
+    bool is_resizable_popup() const override { return resizable; }
+    void lock_geometry() override { log_ << QStringLiteral("geometry"); }
+    void lock_position() override { log_ << QStringLiteral("position %1").arg(testAttribute(Qt::WA_Moved)); }
+    void lock_visible_geometry() override { log_ << QStringLiteral("visible %1").arg(isVisible()); }
+
+    QLineEdit *field = nullptr;
+    bool fail_styling = false;
+    bool resizable = false;
+
+private:
+    QStringList &log_;
+};
+
+}  // namespace
+
+class TestMainWindowPrompts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void placement_data();
+    void placement();
+    void the_first_frame_is_placed();
+    void notices_data();
+    void notices();
+    void ask_yes_no_data();
+    void ask_yes_no();
+    void decision_without_escape_result_gives_none();
+    void expandable_summary();
+    void text_requests_data();
+    void text_requests();
+    void a_run_over_the_scrim();
+    void hooks_in_order_and_sizes();
+    void a_non_modal_popup_leaves_the_scrim();
+    void import_timing();
+    void a_failure_while_styling_leaves_nothing_behind();
+    void a_popup_deleted_while_waiting_gives_none();
+    void nested_runs_keep_the_scrim_until_the_outer_ends();
+    void random_nests();
+    void progress_display();
+    void progress_display_keeps_a_waiting_prompts_scrim();
+    void an_unexpected_prompt_ends_with_its_escape_result();
+    void screenshots();
+
+private:
+    bool scrim_visible() const
+    {
+        return !window_->veldran_modal_scrim.isNull() && window_->veldran_modal_scrim->isVisible();
+    }
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+};
+
+void TestMainWindowPrompts::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestMainWindowPrompts::init()
+{
+    window_ = std::make_unique<Main>();
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+}
+
+void TestMainWindowPrompts::cleanup()
+{
+    if (script_) {
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    }
+    window_.reset();
+    script_.reset();
+}
+
+void TestMainWindowPrompts::placement_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+    const QRect screen(0, 0, 1920, 1040);
+    QTest::newRow("centred") << QRect(100, 100, 1200, 800) << QSize(500, 200) << screen << QPoint(450, 400);
+    QTest::newRow("past the right edge") << QRect(1500, 100, 1000, 800) << QSize(500, 200) << screen
+                                         << QPoint(1420, 400);
+    QTest::newRow("past the left edge") << QRect(-900, 100, 1000, 800) << QSize(500, 200) << screen << QPoint(0, 400);
+    QTest::newRow("taller than the area") << QRect(100, 100, 1200, 800) << QSize(500, 1200) << screen << QPoint(450, 0);
+    QTest::newRow("wider than the area") << QRect(100, 100, 1200, 800) << QSize(2500, 200) << screen << QPoint(0, 400);
+    QTest::newRow("area with an offset") << QRect(1920, 0, 800, 600) << QSize(400, 300) << QRect(1920, 30, 1280, 994)
+                                         << QPoint(2120, 150);
+    QTest::newRow("bottom edge inclusive") << QRect(0, 900, 400, 300) << QSize(100, 100) << screen << QPoint(150, 940);
+}
+
+void TestMainWindowPrompts::placement()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QSize, size);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(Main::dialog_position(frame, size, available), position);
+}
+
+void TestMainWindowPrompts::the_first_frame_is_placed()
+{
+    auto *notice = new VeldranNoticePrompt(QStringLiteral("Information"), QStringLiteral("Placed."), "information",
+                                           "OK", window_.get());
+    QPoint placed;
+    script_->expect("VeldranNoticePrompt", "Information",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QVERIFY(popup.testAttribute(Qt::WA_Moved));
+                            QVERIFY(popup.windowHandle() != nullptr);
+                            placed = popup.pos();
+                            QCOMPARE(popup.windowHandle()->position(), placed);
+                        },
+                        PromptScript::key(Qt::Key_Escape)));
+    const QSize size = notice->sizeHint();
+    Q_UNUSED(size);
+    window_->execute_veldran_popup(notice);
+    const QRect available = window_->screen()->availableGeometry();
+    QCOMPARE(placed, Main::dialog_position(window_->frameGeometry(), notice->size(), available));
+}
+
+void TestMainWindowPrompts::notices_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("icon_name");
+    QTest::newRow("info box") << "info" << 0 << "Information"
+                              << "information";
+    QTest::newRow("file status") << "file" << 0 << "Information"
+                                 << "information";
+    QTest::newRow("standard critical") << "standard" << int(QMessageBox::Critical) << "Save Failed"
+                                       << "critical";
+    QTest::newRow("standard warning") << "standard" << int(QMessageBox::Warning) << "Careful"
+                                      << "warning";
+    QTest::newRow("notice question") << "notice" << int(QMessageBox::Question) << "Asked"
+                                     << "question";
+    QTest::newRow("notice no icon") << "notice" << int(QMessageBox::NoIcon) << "Plain"
+                                    << "information";
+    QTest::newRow("notice unknown icon") << "notice" << 77 << "Odd"
+                                         << "information";
+}
+
+void TestMainWindowPrompts::notices()
+{
+    QFETCH(QString, call);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, icon_name);
+    const QString message = QStringLiteral("Saved “a<b>c.txt” & more.\nSecond line.");
+    script_->expect("VeldranNoticePrompt", title,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QCOMPARE(icon_of(popup), icon_name);
+                            QCOMPARE(statement_of(popup), message);
+                            QVERIFY(scrim_visible());
+                        },
+                        PromptScript::click("OK")));
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    if (call == QLatin1String("info")) {
+        answer = window_->display_info_box(message);
+    } else if (call == QLatin1String("file")) {
+        answer = window_->display_file_status(message);
+    } else if (call == QLatin1String("standard")) {
+        answer = window_->show_standard_message(icon, title, message);
+    } else {
+        answer = window_->show_notice(title, message, icon);
+    }
+    QCOMPARE(answer, QMessageBox::Ok);
+    QVERIFY(!scrim_visible());
+}
+
+void TestMainWindowPrompts::ask_yes_no_data()
+{
+    QTest::addColumn<int>("default_answer");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Escape") << int(QMessageBox::Yes) << "escape" << int(QMessageBox::No);
+    QTest::newRow("close") << int(QMessageBox::Yes) << "close" << int(QMessageBox::No);
+    QTest::newRow("Space on default Yes") << int(QMessageBox::Yes) << "space" << int(QMessageBox::Yes);
+    QTest::newRow("Space on default No") << int(QMessageBox::No) << "space" << int(QMessageBox::No);
+    QTest::newRow("click Yes") << int(QMessageBox::No) << "yes" << int(QMessageBox::Yes);
+    QTest::newRow("letter Y") << int(QMessageBox::No) << "Y" << int(QMessageBox::Yes);
+}
+
+void TestMainWindowPrompts::ask_yes_no()
+{
+    QFETCH(int, default_answer);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    PromptScript::Answer act = PromptScript::key(Qt::Key_Space);
+    if (how == QLatin1String("escape")) {
+        act = PromptScript::key(Qt::Key_Escape);
+    } else if (how == QLatin1String("close")) {
+        act = PromptScript::close();
+    } else if (how == QLatin1String("yes")) {
+        act = PromptScript::click("Yes");
+    } else if (how == QLatin1String("Y")) {
+        act = PromptScript::key(Qt::Key_Y);
+    }
+    script_->expect("VeldranDecisionPrompt", "Delete Files",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QPushButton *yes_button = PromptScript::button_of(popup, "Yes");
+                            QPushButton *no_button = PromptScript::button_of(popup, "No");
+                            QVERIFY(yes_button != nullptr && no_button != nullptr);
+                            QVERIFY(no_button->x() < yes_button->x());
+                            const bool yes_default = default_answer == QMessageBox::Yes;
+                            QCOMPARE(QApplication::focusWidget(), yes_default ? yes_button : no_button);
+                            QCOMPARE(yes_button->property("veldranDialogRole").toString(),
+                                     yes_default ? QStringLiteral("primary") : QStringLiteral("secondary"));
+                            QCOMPARE(no_button->property("veldranDialogRole").toString(), QStringLiteral("secondary"));
+                            // Return and Enter leave the question open.
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+                            QVERIFY(!popup.is_finished());
+                            QCOMPARE(icon_of(popup), QStringLiteral("question"));
+                        },
+                        act));
+    QCOMPARE(int(window_->ask_yes_no("Delete Files", "Delete all files?",
+                                     static_cast<QMessageBox::StandardButton>(default_answer))),
+             answer);
+}
+
+void TestMainWindowPrompts::decision_without_escape_result_gives_none()
+{
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::key(Qt::Key_Escape));
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::close());
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don't Save"));
+    const PromptActions actions{{"Save", "save"}, {"Don't Save", "discard"}, {"Cancel", "cancel"}};
+    for (const QVariant &expected : {QVariant(), QVariant(), QVariant("discard")}) {
+        const QVariant result = window_->request_decision("Unsaved Changes", "Save the project?", QString(), actions,
+                                                          "save", QVariant(), "warning");
+        QCOMPARE(result.isValid(), expected.isValid());
+        QCOMPARE(result, expected);
+    }
+}
+
+void TestMainWindowPrompts::expandable_summary()
+{
+    script_->expect("VeldranExpandableSummaryPrompt", "Import Summary",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QCOMPARE(icon_of(popup), QStringLiteral("warning"));
+                            QTest::mouseClick(PromptScript::button_of(popup, "Show Details  \u203A"), Qt::LeftButton);
+                        },
+                        PromptScript::key(Qt::Key_Escape)));
+    script_->expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("Done"));
+    for (const QVariant &expected : {QVariant("later"), QVariant("done")}) {
+        QCOMPARE(window_->show_expandable_summary("Import Summary", "2 files imported.", "1 skipped.", "b.txt: empty",
+                                                  {{"Done", "done"}, {"Show Log", "log"}}, "done", "later",
+                                                  QMessageBox::Warning),
+                 expected);
+    }
+}
+
+void TestMainWindowPrompts::text_requests_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    for (const char *call : {"text", "code"}) {
+        QTest::addRow("%s Return", call) << call << "NEW" << int(Qt::Key_Return) << "NEW" << true;
+        QTest::addRow("%s Enter", call) << call << "NEW" << int(Qt::Key_Enter) << "NEW" << true;
+        QTest::addRow("%s Escape after typing", call) << call << "typed" << int(Qt::Key_Escape) << "typed" << false;
+    }
+    QTest::newRow("text Cancel after typing") << "text"
+                                              << "typed" << 0 << "typed" << false;
+    // Only a boolean true accepts: a result of 1 is no acceptance.
+    QTest::newRow("text finished with 1") << "text"
+                                          << "" << -1 << "OLD" << false;
+}
+
+void TestMainWindowPrompts::text_requests()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    const QString title =
+        call == QLatin1String("text") ? QStringLiteral("Rename Group") : QStringLiteral("Use a Unique Speaker Code");
+    const QString class_name =
+        call == QLatin1String("text") ? QStringLiteral("VeldranTextInputPrompt") : "VeldranUniqueSpeakerCodePrompt";
+    script_->expect(class_name, title,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                            QVERIFY(field != nullptr);
+                            QCOMPARE(field->window(), &popup);
+                            QCOMPARE(field->selectedText(), QStringLiteral("OLD"));
+                        },
+                        key == 0 ? PromptScript::inspect(
+                                       [&](VeldranPopupWindow &popup) {
+                                           QTest::keyClicks(QApplication::focusWidget(), typed);
+                                           Q_UNUSED(popup);
+                                       },
+                                       PromptScript::click("Cancel"))
+                        : key < 0 ? PromptScript::finish(1)
+                                  : PromptScript::type(typed, key)));
+    const QPair<QString, bool> answer = call == QLatin1String("text")
+                                            ? window_->request_text_input(title, "Group name:", "OLD")
+                                            : window_->request_unique_speaker_code("New code:", "OLD");
+    QCOMPARE(answer.first, text);
+    QCOMPARE(answer.second, accepted);
+}
+
+void TestMainWindowPrompts::a_run_over_the_scrim()
+{
+    QPointer<VeldranPopupWindow> seen;
+    QPointer<VeldranPopupWindow> earlier(new VeldranPopupWindow("Earlier", window_.get()));
+    window_->_active_veldran_popup = earlier;
+    script_->expect("VeldranNoticePrompt", "First",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            seen = &popup;
+                            QCOMPARE(window_->_active_veldran_popup.data(), &popup);
+                            QVERIFY(scrim_visible());
+                            QCOMPARE(window_->veldran_modal_scrim->geometry(), window_->rect());
+                            QCOMPARE(window_->veldran_modal_scrim->objectName(), QStringLiteral("veldranModalScrim"));
+                            QCOMPARE(popup.windowModality(), Qt::NonModal);
+                        },
+                        PromptScript::finish(int(QMessageBox::Ok))));
+    window_->show_notice("First", "One.");
+    // Readable after the return, gone at the next turn of the event loop.
+    QVERIFY(!seen.isNull());
+    QCOMPARE(seen->result_value(), QVariant(int(QMessageBox::Ok)));
+    QVERIFY(!scrim_visible());
+    QCOMPARE(window_->_active_veldran_popup.data(), earlier.data());
+    QTRY_VERIFY(seen.isNull());
+
+    VeldranModalScrim *scrim = window_->veldran_modal_scrim;
+    script_->expect("VeldranNoticePrompt", "Second", PromptScript::key(Qt::Key_Escape));
+    window_->show_notice("Second", "Two.");
+    QCOMPARE(window_->veldran_modal_scrim.data(), scrim);
+    QCOMPARE(window_->findChildren<VeldranModalScrim *>().size(), 1);
+}
+
+void TestMainWindowPrompts::hooks_in_order_and_sizes()
+{
+    QStringList log;
+    auto *fixed = new HookedPopup(window_.get(), log);
+    script_->expect("VeldranPopupWindow", "Hooked",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QCOMPARE(popup.minimumSize(), popup.maximumSize());
+                            auto *field = static_cast<HookedPopup &>(popup).field;
+                            QVERIFY(field->hasFocus());
+                            QCOMPARE(field->selectedText(), QStringLiteral("proposal"));
+                        },
+                        PromptScript::finish("done")));
+    QCOMPARE(window_->execute_veldran_popup(fixed), QVariant("done"));
+    QCOMPARE(log, (QStringList{"appearance", "geometry", "position 1", "visible 1"}));
+
+    log.clear();
+    auto *resizable = new HookedPopup(window_.get(), log);
+    resizable->resizable = true;
+    resizable->setMinimumSize(420, 260);
+    resizable->resize(100, 100);
+    script_->expect("VeldranPopupWindow", "Hooked",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QCOMPARE(popup.size(), QSize(420, 260));
+                            QVERIFY(popup.maximumWidth() > 420);
+                        },
+                        PromptScript::close()));
+    QCOMPARE(window_->execute_veldran_popup(resizable), QVariant());
+    QCOMPARE(log, (QStringList{"appearance", "position 1", "visible 1"}));
+}
+
+void TestMainWindowPrompts::a_non_modal_popup_leaves_the_scrim()
+{
+    // A card made non-modal runs inside the outer question without the scrim, and leaves
+    // the scrim of the waiting question up.
+    QStringList seen;
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        if (popup.title_label->text() == QLatin1String("Outer")) {
+            QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
+                auto *card = new VeldranPopupWindow("Card", window_.get());
+                card->setWindowModality(Qt::NonModal);
+                window_->execute_veldran_popup(card);
+                seen << QStringLiteral("after card %1").arg(scrim_visible());
+                outer->finish_with(int(QMessageBox::Ok));
+            });
+            return;
+        }
+        seen << QStringLiteral("card %1").arg(scrim_visible());
+        popup.finish_with(QVariant());
+    });
+    script_.reset();
+    QCOMPARE(window_->show_notice("Outer", "Waiting."), QMessageBox::Ok);
+    QCOMPARE(seen, (QStringList{"card 1", "after card 1"}));
+    QVERIFY(!scrim_visible());
+
+    // Alone, it shows no scrim at all.
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        seen << QStringLiteral("alone %1").arg(scrim_visible());
+        popup.finish_with(QVariant());
+    });
+    auto *card = new VeldranPopupWindow("Card", window_.get());
+    card->setWindowModality(Qt::NonModal);
+    window_->execute_veldran_popup(card);
+    QCOMPARE(seen.last(), QStringLiteral("alone 0"));
+}
+
+void TestMainWindowPrompts::import_timing()
+{
+    window_->_import_interaction_seconds = 1.5;
+    script_->expect("VeldranNoticePrompt", "Untimed", PromptScript::key(Qt::Key_Escape));
+    window_->show_notice("Untimed", "x");
+    QCOMPARE(window_->_import_interaction_seconds, 1.5);
+
+    // Answered from a timer, so some time passes inside the wait.
+    window_->_import_timing_active = true;
+    window_->set_prompt_answerer([](VeldranPopupWindow &popup) {
+        QTimer::singleShot(30, &popup, [&popup]() { popup.finish_with(int(QMessageBox::Ok)); });
+    });
+    script_.reset();
+    window_->show_notice("Timed", "x");
+    QVERIFY(window_->_import_interaction_seconds > 1.5);
+}
+
+void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
+{
+    QStringList log;
+    QPointer<HookedPopup> popup(new HookedPopup(window_.get(), log));
+    popup->fail_styling = true;
+    QVERIFY_EXCEPTION_THROWN(window_->execute_veldran_popup(popup), std::runtime_error);
+    QVERIFY(!scrim_visible());
+    QVERIFY(window_->_active_veldran_popup.isNull());
+    QTRY_VERIFY(popup.isNull());
+    // The window takes clicks again: the next prompt runs over a fresh scrim count.
+    script_->expect("VeldranNoticePrompt", "After",
+                    PromptScript::inspect([&](VeldranPopupWindow &) { QVERIFY(scrim_visible()); },
+                                          PromptScript::key(Qt::Key_Escape)));
+    window_->show_notice("After", "x");
+    QVERIFY(!scrim_visible());
+}
+
+void TestMainWindowPrompts::a_popup_deleted_while_waiting_gives_none()
+{
+    window_->set_prompt_answerer(
+        [](VeldranPopupWindow &popup) { QTimer::singleShot(0, &popup, [&popup]() { delete &popup; }); });
+    script_.reset();
+    const QVariant result = window_->request_decision("Gone", "x", QString(), {{"A", "a"}}, "a", "escape");
+    QVERIFY(!result.isValid());
+    QVERIFY(!scrim_visible());
+    QVERIFY(window_->_active_veldran_popup.isNull());
+}
+
+void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
+{
+    QStringList seen;
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        const QString title = popup.title_label->text();
+        if (title == QLatin1String("Outer")) {
+            QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
+                const QMessageBox::StandardButton inner = window_->show_notice("Inner", "A job's notice.");
+                seen << QStringLiteral("inner %1").arg(int(inner));
+                // The question behind the notice still waits: the window stays covered.
+                seen << QStringLiteral("scrim %1").arg(scrim_visible());
+                seen << QStringLiteral("active outer %1").arg(window_->_active_veldran_popup == outer);
+                QTest::mouseClick(PromptScript::button_of(*outer, "Yes"), Qt::LeftButton);
+            });
+            return;
+        }
+        seen << QStringLiteral("%1 scrim %2").arg(title).arg(scrim_visible());
+        QTest::keyClick(&popup, Qt::Key_Escape);
+    });
+    script_.reset();
+    QCOMPARE(window_->ask_yes_no("Outer", "Save first?"), QMessageBox::Yes);
+    QCOMPARE(seen, (QStringList{"Inner scrim 1", QStringLiteral("inner %1").arg(int(QMessageBox::Ok)), "scrim 1",
+                                "active outer 1"}));
+    QVERIFY(!scrim_visible());
+    QVERIFY(window_->_active_veldran_popup.isNull());
+}
+
+void TestMainWindowPrompts::random_nests()
+{
+    // Nests of prompts started from timers inside waiting prompts, modal or not, each ended
+    // by a click, a key, closing or finish_with. Each run must return its own result, the
+    // outer popup must be active again after an inner run, and the scrim must show exactly
+    // while some run over it waits.
+    window_->set_prompt_answerer({});
+    script_.reset();
+    QRandomGenerator random(20261217);
+    int runs = 0;
+    QStringList problems;
+    std::function<void(int, QVector<bool> &)> run_level = [&](int depth, QVector<bool> &modal_stack) {
+        const bool modal = random.bounded(3) != 0;
+        const int ending = int(random.bounded(4));
+        const int id = ++runs;
+        const int children = depth < 3 ? int(random.bounded(3)) : 0;
+        auto *prompt = new VeldranDecisionPrompt(
+            QStringLiteral("Level %1").arg(depth), QStringLiteral("Run %1").arg(id), QString(),
+            {{"Other", -id}, {"Mine", id}}, id, QStringLiteral("escape %1").arg(id), "question", window_.get());
+        if (!modal) {
+            prompt->setWindowModality(Qt::NonModal);
+        }
+        modal_stack.append(modal);
+        QPointer<VeldranDecisionPrompt> self(prompt);
+        QTimer::singleShot(0, prompt, [&, self, children, ending, id]() {
+            for (int child = 0; child < children; ++child) {
+                run_level(depth + 1, modal_stack);
+                if (window_->_active_veldran_popup != self) {
+                    problems << QStringLiteral("run %1 not active again").arg(id);
+                }
+            }
+            if (scrim_visible() != modal_stack.contains(true)) {
+                problems << QStringLiteral("scrim wrong while run %1 waits").arg(id);
+            }
+            switch (ending) {
+            case 0:
+                QTest::mouseClick(self->buttons_by_result.at(id), Qt::LeftButton);
+                break;
+            case 1:
+                QTest::keyClick(self->buttons_by_result.at(id), Qt::Key_M);
+                break;
+            case 2:
+                self->close();
+                break;
+            default:
+                self->finish_with(id);
+                break;
+            }
+        });
+        const QVariant result = window_->execute_veldran_popup(prompt);
+        modal_stack.removeLast();
+        const QVariant expected = ending == 2 ? QVariant(QStringLiteral("escape %1").arg(id)) : QVariant(id);
+        if (!veldran::widgets::same_result(result, expected)) {
+            problems << QStringLiteral("run %1 returned %2").arg(id).arg(result.toString());
+        }
+    };
+    for (int nest = 0; nest < 12; ++nest) {
+        QVector<bool> modal_stack;
+        run_level(0, modal_stack);
+        if (scrim_visible()) {
+            problems << QStringLiteral("scrim left after nest %1").arg(nest);
+        }
+        if (!window_->_active_veldran_popup.isNull()) {
+            problems << QStringLiteral("active popup left after nest %1").arg(nest);
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    QVERIFY(runs > 12);
+}
+
+void TestMainWindowPrompts::progress_display()
+{
+    // No scrim yet: the popup shows all the same.
+    QVERIFY(window_->veldran_modal_scrim.isNull());
+    QPointer<VeldranExportProgressPopup> popup(new VeldranExportProgressPopup(1000, window_.get()));
+    QSignalSpy finished(popup.data(), &VeldranPopupWindow::finished);
+    window_->show_csv_export_progress(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->windowModality(), Qt::NonModal);
+    QVERIFY(popup->testAttribute(Qt::WA_Moved));
+    const QSize size = popup->size();
+    QCOMPARE(popup->minimumSize(), size);
+    QCOMPARE(popup->maximumSize(), size);
+    popup->setLabelText(QString(QStringLiteral("A much longer status text ")).repeated(10));
+    QCoreApplication::processEvents();
+    QCOMPARE(popup->size(), size);
+    // The window stays usable: a click reaches a tile under where a scrim would lie.
+    QVERIFY(!scrim_visible());
+
+    window_->hide_csv_export_progress(popup);
+    QVERIFY(!popup.isNull());
+    QVERIFY(popup->isHidden());
+    QCOMPARE(finished.count(), 0);
+    QTRY_VERIFY(popup.isNull());
+    window_->hide_csv_export_progress(nullptr);
+}
+
+void TestMainWindowPrompts::progress_display_keeps_a_waiting_prompts_scrim()
+{
+    QStringList seen;
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        QTimer::singleShot(0, &popup, [&, question = QPointer<VeldranPopupWindow>(&popup)]() {
+            auto *progress = new VeldranExportProgressPopup(10, window_.get());
+            window_->show_csv_export_progress(progress);
+            seen << QStringLiteral("shown %1").arg(scrim_visible());
+            window_->hide_csv_export_progress(progress);
+            seen << QStringLiteral("hidden %1").arg(scrim_visible());
+            question->finish_with(int(QMessageBox::No));
+        });
+    });
+    script_.reset();
+    window_->ask_yes_no("Clear", "Clear the clipboard?");
+    QCOMPARE(seen, (QStringList{"shown 1", "hidden 1"}));
+    QVERIFY(!scrim_visible());
+}
+
+void TestMainWindowPrompts::an_unexpected_prompt_ends_with_its_escape_result()
+{
+    PromptScript script;
+    window_->set_prompt_answerer(script.answerer());
+    QCOMPARE(window_->ask_yes_no("Surprise", "Unplanned?", QMessageBox::Yes), QMessageBox::No);
+    script.expect("VeldranNoticePrompt", "Left open", [](VeldranPopupWindow &) {});
+    QCOMPARE(window_->show_notice("Left open", "x"), QMessageBox::Ok);
+    script.expect("VeldranNoticePrompt", "Never shown", PromptScript::click("OK"));
+    const QStringList failures = script.failures();
+    QCOMPARE(failures.size(), 3);
+    QVERIFY(failures.at(0).startsWith(QStringLiteral("unexpected prompt VeldranDecisionPrompt")));
+    QVERIFY(failures.at(1).contains(QStringLiteral("left open")));
+    QVERIFY(failures.at(2).contains(QStringLiteral("never shown")));
+}
+
+void TestMainWindowPrompts::screenshots()
+{
+    QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("dark"));
+    QImage decision;
+    script_->expect("VeldranDecisionPrompt", "Replace File",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QPushButton *yes_button = PromptScript::button_of(popup, "Yes");
+                            decision = popup.grab().toImage();
+                            const QPoint centre = yes_button->mapTo(&popup, yes_button->rect().center()) -
+                                                  QPoint(0, yes_button->height() / 2 - 3);
+                            QCOMPARE(decision
+                                         .pixelColor(centre.x() * decision.width() / popup.width(),
+                                                     centre.y() * decision.height() / popup.height())
+                                         .name(),
+                                     QStringLiteral("#b53464"));
+                        },
+                        PromptScript::click("No")));
+    window_->ask_yes_no("Replace File", "“export.csv” already exists.\nReplace it?", QMessageBox::Yes);
+    QCOMPARE(qAlpha(decision.pixel(0, 0)), 0);
+    QVERIFY(decision.save(veldran::test::screenshot_path(QStringLiteral("decision-prompt.png"))));
+
+    QImage composed;
+    script_->expect("VeldranNoticePrompt", "Information",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            composed = window_->grab().toImage();
+                            QPainter painter(&composed);
+                            painter.drawImage(popup.geometry().topLeft() - window_->geometry().topLeft(),
+                                              popup.grab().toImage());
+                        },
+                        PromptScript::key(Qt::Key_Escape)));
+    window_->display_file_status("The table was exported to “results.csv”.");
+    QVERIFY(!composed.isNull());
+    QVERIFY(composed.save(veldran::test::screenshot_path(QStringLiteral("notice-over-window.png"))));
+}
+
+QTEST_MAIN(TestMainWindowPrompts)
+#include "test_main_window_prompts.moc"

@@ -3,8 +3,6 @@
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstddef>
 
@@ -45,7 +43,7 @@ char32_t digit_value(char32_t c)
     if (c < 0x80) {
         return c - U'0';
     }
-    return static_cast<char32_t>(u_charDigitValue(static_cast<UChar32>(c)));
+    return static_cast<char32_t>(unicode::decimal_value(c));
 }
 
 int compare_numbers(const std::u32string &a, const std::u32string &b)

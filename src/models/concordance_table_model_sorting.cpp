@@ -233,22 +233,6 @@ uint32_t checked_row_count(size_t rows)
     return static_cast<uint32_t>(rows);
 }
 
-// Position of the first match of a block whose start is at or after `offset`.
-size_t lower_bound_of(const ConcordanceLazyBlock &block, uint32_t offset)
-{
-    size_t low = 0;
-    size_t high = block.spans.size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (block.spans.start_at(middle) < offset) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
-
 template <typename T>
 const std::vector<T> &or_empty(const std::shared_ptr<const std::vector<T>> &values)
 {
@@ -335,115 +319,198 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::token_sort_orders(const Rows
     return record;
 }
 
-ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(const RowsPtr &base_rows, int column)
-{
-    const auto &lazy = dynamic_cast<const ConcordanceLazyRows &>(*base_rows);
-    struct Segment {
-        uint32_t value;
-        int64_t start;
-        int64_t end;
-    };
-    std::vector<Segment> segments;
-    RankedValues<QString, NaturalSortKey> texts;
-    // Line values; a block without line numbers takes the key of an empty text, after
-    // every number.
-    RankedValues<int64_t, LineSortKey> lines;
-    constexpr uint32_t no_line_number = UINT32_MAX;
-    auto add = [&](uint32_t value, int64_t start, int64_t end) {
-        if (end > start) {
-            segments.push_back({value, start, end});
-        }
-    };
-    auto text_value = [&](const QString &text) { return texts.id(text, natural_key_of_qstring); };
-    auto line_value = [&](int64_t number) {
-        return lines.id(number, [](int64_t value) {
-            LineSortKey key;
-            key.number = value;
-            return key;
-        });
-    };
+namespace {
 
+// Lower bounds of ascending offsets within one block, each search galloping on from the
+// bound before: a file's turns and lines cost their number times the log of the gap
+// between them, not a full search each.
+class LowerBounds {
+public:
+    explicit LowerBounds(const ConcordanceLazyBlock &block) : block_(block), size_(block.spans.size()) {}
+
+    size_t operator()(uint32_t offset)
+    {
+        if (offset < last_offset_) {
+            // Starts out of order: search the whole block again.
+            position_ = 0;
+        }
+        last_offset_ = offset;
+        size_t low = position_;
+        if (low >= size_ || block_.spans.start_at(low) >= offset) {
+            return low;
+        }
+        // start_at(low) < offset: the bound lies in (low, high].
+        size_t step = 1;
+        size_t high = low + 1;
+        while (high < size_ && block_.spans.start_at(high) < offset) {
+            low = high;
+            step *= 2;
+            high = low + step;
+        }
+        high = std::min(high, size_);
+        ++low;
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (block_.spans.start_at(middle) < offset) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        position_ = low;
+        return low;
+    }
+
+private:
+    const ConcordanceLazyBlock &block_;
+    size_t size_;
+    size_t position_ = 0;
+    uint32_t last_offset_ = 0;
+};
+
+// What a segment's rows share: the empty text, a source name, speaker name i or line
+// number i of its block, or no line number at all.
+enum class SegmentValue { empty_text, source, speaker, line, no_line };
+
+// Calls f(block, value, index, start, end) for every segment of every block, in row order;
+// empty segments included. A line table shorter than its numbers throws before any call
+// for that line.
+template <typename F>
+void for_each_segment(const ConcordanceLazyRows &lazy, int column, F &&f)
+{
     int64_t original_row = 0;
-    const bool by_line = column != 0 && column != 4;
     for (const ConcordanceLazyBlock &block : lazy.blocks()) {
         const auto count = static_cast<int64_t>(block.spans.size());
         const int64_t block_end = original_row + count;
+        LowerBounds bound(block);
         if (column == 4) {
-            const veldran::concordance::ConcordanceFileRecord *file = file_at(block.file_index);
-            add(text_value(file != nullptr ? file->name : QString()), original_row, block_end);
+            f(block, SegmentValue::source, 0, original_row, block_end);
         } else if (column == 0) {
             const OffsetArray &starts = or_empty(block.speaker_starts);
-            const auto &names = or_empty(block.speaker_names);
             if (starts.empty()) {
-                add(text_value(QString()), original_row, block_end);
+                f(block, SegmentValue::empty_text, 0, original_row, block_end);
             } else {
-                std::vector<int64_t> cuts(starts.size());
+                const size_t names = or_empty(block.speaker_names).size();
+                int64_t local_start = static_cast<int64_t>(bound(starts[0]));
+                f(block, SegmentValue::empty_text, 0, original_row, original_row + local_start);
                 for (size_t i = 0; i < starts.size(); ++i) {
-                    cuts[i] = static_cast<int64_t>(lower_bound_of(block, starts[i]));
-                }
-                add(text_value(QString()), original_row, original_row + cuts[0]);
-                for (size_t i = 0; i < cuts.size(); ++i) {
-                    const int64_t local_end = i + 1 < cuts.size() ? cuts[i + 1] : count;
-                    add(text_value(i < names.size() ? names[i] : QString()), original_row + cuts[i],
-                        original_row + local_end);
+                    const int64_t local_end =
+                        i + 1 < starts.size() ? static_cast<int64_t>(bound(starts[i + 1])) : count;
+                    f(block, i < names ? SegmentValue::speaker : SegmentValue::empty_text, i,
+                      original_row + local_start, original_row + local_end);
+                    local_start = local_end;
                 }
             }
         } else {
             const auto &numbers = or_empty(block.line_numbers);
             const OffsetArray &starts = or_empty(block.line_starts);
             if (numbers.empty()) {
-                add(no_line_number, original_row, block_end);
+                f(block, SegmentValue::no_line, 0, original_row, block_end);
             } else {
+                int64_t local_start = 0;
                 for (size_t i = 0; i < numbers.size(); ++i) {
                     if (i >= starts.size() || (i + 1 < numbers.size() && i + 1 >= starts.size())) {
-                        // A line table shorter than its numbers: nothing is stored, the
-                        // model stays as it was.
                         throw IndexError(static_cast<int64_t>(std::min(i + 1, numbers.size())));
                     }
-                    const int64_t local_start = i == 0 ? 0 : static_cast<int64_t>(lower_bound_of(block, starts[i]));
                     const int64_t local_end =
-                        i + 1 < numbers.size() ? static_cast<int64_t>(lower_bound_of(block, starts[i + 1])) : count;
-                    add(line_value(numbers[i]), original_row + local_start, original_row + local_end);
+                        i + 1 < numbers.size() ? static_cast<int64_t>(bound(starts[i + 1])) : count;
+                    f(block, SegmentValue::line, i, original_row + local_start, original_row + local_end);
+                    local_start = local_end;
                 }
             }
         }
         original_row = block_end;
     }
+}
 
-    // Rank per value.
-    std::vector<uint32_t> rank;
-    uint32_t rank_count = 0;
-    if (by_line) {
-        auto ranked = lines.ranks();
-        rank = std::move(ranked.first);
-        rank_count = ranked.second;
-    } else {
-        auto ranked = texts.ranks();
-        rank = std::move(ranked.first);
-        rank_count = ranked.second;
-    }
+}  // namespace
+
+ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(const RowsPtr &base_rows, int column)
+{
+    const auto &lazy = dynamic_cast<const ConcordanceLazyRows &>(*base_rows);
+    const bool by_line = column != 0 && column != 4;
+    RankedValues<QString, NaturalSortKey> texts;
+    RankedValues<int64_t, LineSortKey> lines;
+    constexpr uint32_t no_line_number = UINT32_MAX;
+
+    // First walk: the value of every non-empty segment, in row order.
+    std::vector<uint32_t> segment_values;
+    for_each_segment(lazy, column,
+                     [&](const ConcordanceLazyBlock &block, SegmentValue value, size_t i, int64_t start, int64_t end) {
+                         if (end <= start) {
+                             return;
+                         }
+                         uint32_t id = 0;
+                         switch (value) {
+                         case SegmentValue::empty_text:
+                             id = texts.id(QString(), natural_key_of_qstring);
+                             break;
+                         case SegmentValue::source: {
+                             const auto *file = file_at(block.file_index);
+                             id = texts.id(file != nullptr ? file->name : QString(), natural_key_of_qstring);
+                             break;
+                         }
+                         case SegmentValue::speaker:
+                             id = texts.id((*block.speaker_names)[i], natural_key_of_qstring);
+                             break;
+                         case SegmentValue::line:
+                             id = lines.id((*block.line_numbers)[i], [](int64_t number) {
+                                 LineSortKey key;
+                                 key.number = number;
+                                 return key;
+                             });
+                             break;
+                         case SegmentValue::no_line:
+                             id = no_line_number;
+                             break;
+                         }
+                         segment_values.push_back(id);
+                     });
+
+    // Rank per value; rows without line numbers take the key of an empty text, after
+    // every number.
+    auto [rank, rank_count] = by_line ? lines.ranks() : texts.ranks();
     const uint32_t no_line_rank = rank_count;
-    auto rank_of = [&](uint32_t value) { return by_line && value == no_line_number ? no_line_rank : rank[value]; };
     const uint32_t ranks = by_line ? rank_count + 1 : rank_count;
+    for (uint32_t &value : segment_values) {
+        value = by_line && value == no_line_number ? no_line_rank : rank[value];
+    }
+    std::vector<uint32_t>().swap(rank);
 
-    std::vector<std::vector<std::pair<int64_t, int64_t>>> by_rank(ranks);
-    for (const Segment &segment : segments) {
-        by_rank[rank_of(segment.value)].emplace_back(segment.start, segment.end);
+    // Second walk: the ranges into one array grouped by rank (a counting sort), each group
+    // in row order.
+    std::vector<size_t> group_start(ranks + 1, 0);
+    for (const uint32_t r : segment_values) {
+        ++group_start[r + 1];
     }
-    std::vector<std::pair<int64_t, int64_t>> ascending;
-    ascending.reserve(segments.size());
-    for (const auto &group : by_rank) {
-        ascending.insert(ascending.end(), group.begin(), group.end());
+    for (uint32_t r = 0; r < ranks; ++r) {
+        group_start[r + 1] += group_start[r];
     }
+    std::vector<std::pair<int64_t, int64_t>> grouped(segment_values.size());
+    {
+        std::vector<size_t> next(group_start.begin(), group_start.end() - 1);
+        size_t segment = 0;
+        for_each_segment(lazy, column,
+                         [&](const ConcordanceLazyBlock &, SegmentValue, size_t, int64_t start, int64_t end) {
+                             if (end > start) {
+                                 grouped[next[segment_values[segment++]]++] = {start, end};
+                             }
+                         });
+    }
+    std::vector<uint32_t>().swap(segment_values);
+
+    // The groups from the other end, each still in row order.
     std::vector<std::pair<int64_t, int64_t>> descending;
-    descending.reserve(segments.size());
-    for (auto group = by_rank.rbegin(); group != by_rank.rend(); ++group) {
-        descending.insert(descending.end(), group->begin(), group->end());
+    descending.reserve(grouped.size());
+    for (uint32_t r = ranks; r-- > 0;) {
+        descending.insert(descending.end(), grouped.begin() + static_cast<std::ptrdiff_t>(group_start[r]),
+                          grouped.begin() + static_cast<std::ptrdiff_t>(group_start[r + 1]));
     }
     auto record = std::make_shared<ConcordanceLazySortOrders>();
     record->base_rows = base_rows;
     record->column = column;
-    record->ascending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(ascending));
+    record->ascending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(grouped));
+    std::vector<std::pair<int64_t, int64_t>>().swap(grouped);
     record->descending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(descending));
     lazy_orders_ = record;
     return record;

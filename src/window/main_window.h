@@ -527,7 +527,6 @@ private:
     friend class TestAppearancePass;
     friend class TestLegacyToolbar;
     friend class TestAppearanceScreenshots;
-
     friend class TestMainWindowConcordanceOrder;
 
     // ---- Concordance order ---------------------------------------------------------------

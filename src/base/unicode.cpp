@@ -138,6 +138,8 @@ bool is_digit(char32_t c)
 
 bool is_decimal(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 
+int decimal_value(char32_t c) { return is_decimal(c) ? u_charDigitValue(static_cast<UChar32>(c)) : -1; }
+
 std::u32string nfc(std::u32string_view text) { return normalize(text, 0); }
 
 std::u32string nfc(std::u32string &&text)

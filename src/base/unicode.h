@@ -35,6 +35,8 @@ bool is_number(char32_t c);
 bool is_digit(char32_t c);
 // Python's str.isdecimal for one code point (Nd).
 bool is_decimal(char32_t c);
+// The value 0 to 9 of a decimal digit (Nd) of any script; -1 for any other code point.
+int decimal_value(char32_t c);
 
 std::u32string nfc(std::u32string_view text);
 // The same, reusing the buffer of a temporary when it is already in NFC (as after casefold).

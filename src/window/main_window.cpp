@@ -34,6 +34,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
     place_calm_navigation_rail();
+    connect_concordance_order_controls();
 
     install_veldran_tooltip_filter();
     // From here on changes mark the project dirty.

@@ -14,6 +14,7 @@
 #include "base/ordered_map.h"
 #include "base/python_json.h"
 #include "base/veldran_brand.h"
+#include "models/concordance_result_rows.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "widgets/decision_result.h"
@@ -46,7 +47,9 @@
 #include <vector>
 
 class CalmNavigationRail;
+class ConcordanceTableModel;
 class FlipActionButton;
+class QAbstractItemModel;
 class QAbstractButton;
 class QAbstractItemModel;
 class QAction;
@@ -517,6 +520,48 @@ public:
     // The window's one scrim, made by the first prompt that needs it.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
 
+    // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
+
+    // The thread and worker of the concordance search, while one exists.
+    QPointer<QThread> conc_thread;
+    QPointer<QObject> conc_worker;
+
+    // Services other features provide, filled when they are wired; unset, a step that
+    // needs one is skipped. `export_model_to_csv` gets the model, the suggested file name,
+    // the result rows, the column count and whether the rows count over all pages.
+    struct ConcordanceCommandServices {
+        std::function<void(const QString &message, int milliseconds)> show_toast;
+        std::function<void(const QString &message)> display_file_status;
+        std::function<QString(const QString &export_type)> suggested_csv_filename;
+        std::function<QVariant(QAbstractItemModel *model, const QString &suggested_filename,
+                               const veldran::models::ConcordanceResultRows &rows, int maximum_columns,
+                               bool result_rows)>
+            export_model_to_csv;
+    };
+    ConcordanceCommandServices concordance_services;
+
+    // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
+    // for "Line").
+    static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
+    // The concordance model shown in the results table, or null.
+    ConcordanceTableModel *concordance_results_model() const;
+    bool concordance_search_running();
+    void select_all_concordance_results();
+    void sort_concordance_by_header(int column);
+    void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
+    void restore_concordance_original_order();
+    void reset_concordance_sort_state();
+    void select_all_check_boxes();
+    // False when there is nothing to export; otherwise what the export returns.
+    QVariant export_conc_results();
+    void stop_thread(QThread *thread);
+    // Makes the results header sort on clicks and connects the select-all and export
+    // buttons; once, while the window is built.
+    void connect_concordance_order_controls();
+    // Drops Qt's messages about QVector<int> crossing threads and passes every other
+    // message on to the handler installed before; installed once per process.
+    static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
@@ -541,6 +586,20 @@ private:
     friend class TestLegacyToolbar;
     friend class TestAppearanceScreenshots;
     friend class TestMainWindowPrompts;
+
+    friend class TestMainWindowConcordanceOrder;
+
+    // ---- Concordance order ---------------------------------------------------------------
+
+    std::optional<int> _concordance_sort_column;
+    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
+    QSet<int> _concordance_sortable_columns;
+    // A CSV export or clipboard addition is running or queued: they name result rows by
+    // position, so the order must stay until they are done.
+    bool concordance_result_row_job_pending() const;
+    // The header flips its indicator on every click before the command runs: a click that
+    // sorts nothing puts back the indicator of the stored order.
+    void show_concordance_sort_indicator();
 
     struct HeavyOperationActive {
         QString key;

@@ -3,6 +3,8 @@
 
 #include "window/main_window.h"
 
+#include "shell/calm_navigation_rail.h"
+#include "shell/veldran_title_bar.h"
 #include "window/main_window_paths.h"
 
 #include <QAbstractButton>
@@ -70,6 +72,13 @@ void Main::update_project_title()
     QString title = name;
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(title + (project_dirty ? QStringLiteral(" *") : QString()) + QStringLiteral(" \u2014 VELDRAN"));
+    // Each place is used once it exists, so the title is right during construction too.
+    if (VeldranTitleBar *title_bar = veldran_title_bar()) {
+        title_bar->set_project_state(name, project_dirty);
+    }
+    if (calm_navigation_rail) {
+        calm_navigation_rail->set_project(name, project_dirty);
+    }
 }
 
 void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json &index_change)

@@ -5,6 +5,8 @@
 
 #include "analysis/index/word_index_cache_key.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/veldran_title_bar.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,6 +90,14 @@ void TestProjectTracking::titles()
     QCOMPARE(window.windowTitle(), title);
     window.winId();
     QCOMPARE(window.windowHandle()->title(), displayed);
+
+    // The title bar and the rail show the name as it is, with the save state.
+    const QString name = displayed.section(dirty ? " * — " : " — ", 0, 0);
+    QVERIFY(window.veldran_title_bar() != nullptr);
+    QCOMPARE(window.veldran_title_bar()->title_label->text(), name + " — VELDRAN");
+    QCOMPARE(window.veldran_title_bar()->status_label->text(), QString(dirty ? "Unsaved" : "Saved"));
+    QCOMPARE(window.calm_navigation_rail->project_name(), name);
+    QCOMPARE(window.calm_navigation_rail->project_dirty(), dirty);
 }
 
 void TestProjectTracking::a_new_window_is_clean()

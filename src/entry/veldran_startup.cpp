@@ -13,7 +13,8 @@ int run_veldran(VeldranApplication &app)
 {
     apply_veldran_application_identity(app);
 
-    Main window;
+    // The stored appearance is read before any window exists, and the window starts in it.
+    Main window(nullptr, Main::stored_appearance_preferences());
     window.restore_window_placement();
     window.schedule_analysis_cache_cleanup();
     if (window.restore_window_maximized()) {

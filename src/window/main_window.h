@@ -60,6 +60,7 @@ class QLayout;
 class QMenu;
 class QToolButton;
 class QCloseEvent;
+class QComboBox;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QSettings;
@@ -379,9 +380,49 @@ public:
     QPointer<QPropertyAnimation> toast_fade_out;
     QPointer<QTimer> toast_timer;
 
-    // ---- Contextual tooltips ------------------------------------------------------------
+    // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
 
     void configure_contextual_tooltips();
+    // Standard tooltips take the field, ink and border surface roles of the current mode
+    // and visual style.
+    void apply_tooltip_appearance();
+
+    // ---- Appearance preferences (main_window_preferences.cpp) --------------------------
+
+    // "light" when the application's window colour has an HSL lightness of 128 or more, or
+    // when there is no application object; else "dark".
+    static QString system_default_appearance_mode();
+    // The stored mode ("dark" or "light", else the system's), custom accent and visual
+    // style; read before any window exists.
+    static AppearancePreferences stored_appearance_preferences();
+    // Writes the current mode ("dark" unless "light"), style and custom accent (removing
+    // the accent key when there is none).
+    void save_appearance_preferences();
+    // Takes the stored appearance back without writing anything.
+    void restore_appearance_preferences();
+
+    // ---- Popup menus and combo lists (main_window_popup_surfaces.cpp) ------------------
+
+    // card, ink, muted, border, the highlighted item's fill and text, for every popup
+    // surface of the window.
+    std::optional<PopupSurfaceColours> popup_surface_colours() const override;
+    // Styles a menu in full when its look would change, else only renews its rounded clip.
+    void style_popup_menu(QMenu *menu) override;
+    // The masks use no window state; they are members so the window's owner interface
+    // can reach them.
+    void apply_popup_menu_mask(QMenu *menu);
+    // A context menu styled from the start; the caller adds its actions and owns it.
+    QMenu *create_popup_menu(QWidget *parent);
+    // The point at which the menu lies `margin` inside the available area of the screen
+    // of `requested_position`; a menu that fits is fixed to its wanted size.
+    QPoint popup_menu_position(QMenu *menu, const QPoint &requested_position, int margin = 8);
+    // Runs the menu there; the action chosen, or null when it was dismissed.
+    QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
+    // The combo box's list as a rounded card on an invisible, clipped container.
+    void style_combo_popup(QComboBox *combo);
+    void apply_combo_popup_container_mask(QWidget *container);
+    // Restyles the menus and combo lists open now, after the appearance changed.
+    void style_popup_surfaces();
 
     // ---- Performance record (main_window_performance.cpp) ------------------------------
 
@@ -708,6 +749,9 @@ private:
     friend class TestProjectTracking;
     friend class TestTransientNotifications;
     friend class TestPerformanceRecord;
+    friend class TestPopupSurfaces;
+    friend class TestAppearancePreferences;
+    friend class TestStartup;
 
     struct HeavyOperationActive {
         QString key;

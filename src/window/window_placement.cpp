@@ -36,4 +36,19 @@ std::optional<QRect> visible_geometry(const QRect &frame, const QVector<QRect> &
     return QRect(x, y, width, height);
 }
 
+QSize usable_popup_size(const QRect &area, int margin)
+{
+    return QSize(std::max(1, area.width() - 2 * margin), std::max(1, area.height() - 2 * margin));
+}
+
+QPoint popup_origin(const QSize &size, const QPoint &requested, const QRect &area, int margin)
+{
+    const int left = area.left() + margin;
+    const int top = area.top() + margin;
+    const int right = area.right() - size.width() - margin + 1;
+    const int bottom = area.bottom() - size.height() - margin + 1;
+    return QPoint(std::min(std::max(requested.x(), left), std::max(left, right)),
+                  std::min(std::max(requested.y(), top), std::max(top, bottom)));
+}
+
 }  // namespace veldran::window

@@ -24,4 +24,13 @@ QRect centred_geometry(const QSize &window, const QRect &available);
 // MINIMUM_VISIBLE_AREA and belongs centred on the primary screen.
 std::optional<QRect> visible_geometry(const QRect &frame, const QVector<QRect> &available_areas);
 
+// The room a popup may take inside `area`: the area less `margin` on every side, at least
+// one pixel each way.
+QSize usable_popup_size(const QRect &area, int margin);
+
+// Where a popup of `size` opens for a requested point: shifted (never flipped) to lie
+// `margin` inside `area`; a popup larger than the room starts at the left or top margin
+// and runs past the opposite edge.
+QPoint popup_origin(const QSize &size, const QPoint &requested, const QRect &area, int margin);
+
 }  // namespace veldran::window

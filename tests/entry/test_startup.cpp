@@ -47,16 +47,24 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     char program[] = "veldran";
     char *argv[] = {program, nullptr};
     VeldranApplication app(argc, argv);
+    {
+        const auto store = Main::window_preferences();
+        store->setValue(Main::APPEARANCE_MODE_KEY, QStringLiteral("LIGHT"));
+        store->setValue(Main::APPEARANCE_STYLE_KEY, QStringLiteral("Aurora"));
+        store->setValue(Main::APPEARANCE_ACCENT_KEY, QStringLiteral("#1e90ff"));
+    }
 
     int windows_seen = 0;
     bool was_visible = false;
     QString title;
+    std::optional<Main::AppearancePreferences> startup_appearance;
     QTimer::singleShot(0, [&]() {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *window = qobject_cast<Main *>(widget)) {
                 ++windows_seen;
                 was_visible = window->isVisible();
                 title = window->windowTitle();
+                startup_appearance = window->_startup_appearance;
                 window->close();
             }
         }
@@ -67,6 +75,11 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     QCOMPARE(windows_seen, 1);
     QVERIFY(was_visible);
     QCOMPARE(title, QStringLiteral("Untitled \u2014 VELDRAN"));
+    // The stored appearance was read before the window and handed to it.
+    QVERIFY(startup_appearance.has_value());
+    QCOMPARE(startup_appearance->mode, QStringLiteral("light"));
+    QCOMPARE(startup_appearance->visual_style, QStringLiteral("aurora"));
+    QCOMPARE(startup_appearance->custom_accent.value_or(QString()), QStringLiteral("#1E90FF"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VELDRAN"));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Tormel Brackin"));
 }

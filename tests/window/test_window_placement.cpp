@@ -23,6 +23,8 @@ private slots:
     void centring();
     void visibility_data();
     void visibility();
+    void popup_placement_data();
+    void popup_placement();
     void maximised_flag_data();
     void maximised_flag();
     void first_start_is_centred_on_the_primary_screen();
@@ -103,6 +105,48 @@ void TestWindowPlacement::visibility()
 
     const std::optional<QRect> placed = veldran::window::visible_geometry(frame, screens);
     QCOMPARE(placed.value_or(QRect()), expected);
+}
+
+void TestWindowPlacement::popup_placement_data()
+{
+    QTest::addColumn<QSize>("popup");
+    QTest::addColumn<QPoint>("requested");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<QSize>("usable");
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect full_hd(0, 0, 1920, 1040);
+    QTest::newRow("50 px from the lower right corner")
+        << QSize(200, 300) << QPoint(1870, 990) << full_hd << 8 << QSize(1904, 1024) << QPoint(1712, 732);
+    QTest::newRow("fits where it was asked") << QSize(200, 300) << QPoint(500, 400) << full_hd << 8
+                                             << QSize(1904, 1024) << QPoint(500, 400);
+    QTest::newRow("exactly the usable size") << QSize(1904, 1024) << QPoint(700, 700) << full_hd << 8
+                                             << QSize(1904, 1024) << QPoint(8, 8);
+    QTest::newRow("wider than the room: the left margin wins")
+        << QSize(2000, 300) << QPoint(1500, 100) << full_hd << 8 << QSize(1904, 1024) << QPoint(8, 100);
+    QTest::newRow("left of and above the area") << QSize(200, 300) << QPoint(-40, -60) << full_hd << 8
+                                                << QSize(1904, 1024) << QPoint(8, 8);
+    QTest::newRow("a second screen to the right")
+        << QSize(200, 300) << QPoint(3190, 10) << QRect(1920, 0, 1280, 1024) << 8 << QSize(1264, 1008)
+        << QPoint(2992, 10);
+    QTest::newRow("an area smaller than twice the margin")
+        << QSize(5, 5) << QPoint(100, 100) << QRect(0, 0, 12, 10) << 8 << QSize(1, 1) << QPoint(8, 8);
+    QTest::newRow("no margin") << QSize(200, 300) << QPoint(1900, 1000) << full_hd << 0 << QSize(1920, 1040)
+                               << QPoint(1720, 740);
+}
+
+void TestWindowPlacement::popup_placement()
+{
+    QFETCH(QSize, popup);
+    QFETCH(QPoint, requested);
+    QFETCH(QRect, area);
+    QFETCH(int, margin);
+    QFETCH(QSize, usable);
+    QFETCH(QPoint, expected);
+
+    QCOMPARE(veldran::window::usable_popup_size(area, margin), usable);
+    QCOMPARE(veldran::window::popup_origin(popup, requested, area, margin), expected);
 }
 
 void TestWindowPlacement::maximised_flag_data()

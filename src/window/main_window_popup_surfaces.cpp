@@ -114,7 +114,7 @@ void Main::style_popup_menu(QMenu *menu)
     const PopupSurfaceColours colours = *popup_surface_colours();
     const QStringList fields{
         effective_appearance_mode() == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark"),
-        appearance.visual_style,
+        appearance.visual_style.isEmpty() ? QStringLiteral("calm") : appearance.visual_style,
         colours.card.name(),
         colours.ink.name(),
         colours.muted.name(),

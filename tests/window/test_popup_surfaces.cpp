@@ -196,6 +196,11 @@ void TestPopupSurfaces::menu_styling_and_its_signature()
     }
     QVERIFY(!menu.mask().isEmpty());
 
+    // A window without a style signs as calm.
+    window.appearance.visual_style.clear();
+    window.style_popup_menu(&menu);
+    QVERIFY(menu.property(SIGNATURE).toString().startsWith(QStringLiteral("light|calm|")));
+
     // The complete kind only enters the signature.
     menu.setProperty("veldranCompleteMenu", true);
     window.style_popup_menu(&menu);

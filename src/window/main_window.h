@@ -408,9 +408,9 @@ public:
     std::optional<PopupSurfaceColours> popup_surface_colours() const override;
     // Styles a menu in full when its look would change, else only renews its rounded clip.
     void style_popup_menu(QMenu *menu) override;
-    // The masks use no window state; they are members so the window's owner interface
-    // can reach them.
-    void apply_popup_menu_mask(QMenu *menu);
+    // The masks use no window state; they are members so the popups reach them through
+    // the owner interface.
+    void apply_popup_menu_mask(QMenu *menu) override;
     // A context menu styled from the start; the caller adds its actions and owns it.
     QMenu *create_popup_menu(QWidget *parent);
     // The point at which the menu lies `margin` inside the available area of the screen
@@ -419,8 +419,8 @@ public:
     // Runs the menu there; the action chosen, or null when it was dismissed.
     QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
     // The combo box's list as a rounded card on an invisible, clipped container.
-    void style_combo_popup(QComboBox *combo);
-    void apply_combo_popup_container_mask(QWidget *container);
+    void style_combo_popup(QComboBox *combo) override;
+    void apply_combo_popup_container_mask(QWidget *container) override;
     // Restyles the menus and combo lists open now, after the appearance changed.
     void style_popup_surfaces();
 

@@ -34,6 +34,18 @@ const char COMPLETE_MENU_PROPERTY[] = "veldranCompleteMenu";
 const char DELEGATE_PROPERTY[] = "_calm_popup_delegate";
 const QString CONTAINER_NAME = QStringLiteral("veldranComboPopupContainer");
 
+// Frameless and shadowless. Changing a shown window's flags re-creates it hidden, so a
+// popup first styled while it opens keeps the flags it has; X11 draws popups without frame
+// or shadow anyway.
+void add_popup_window_hints(QWidget *popup)
+{
+    for (const Qt::WindowType hint : {Qt::NoDropShadowWindowHint, Qt::FramelessWindowHint}) {
+        if (!popup->windowFlags().testFlag(hint) && !popup->isVisible()) {
+            popup->setWindowFlag(hint, true);
+        }
+    }
+}
+
 // The clip of a popup: its rectangle, right and bottom edges half a pixel in, rounded.
 void apply_rounded_mask(QWidget *popup, qreal radius)
 {
@@ -130,8 +142,7 @@ void Main::style_popup_menu(QMenu *menu)
         apply_popup_menu_mask(menu);
         return;
     }
-    menu->setWindowFlag(Qt::NoDropShadowWindowHint, true);
-    menu->setWindowFlag(Qt::FramelessWindowHint, true);
+    add_popup_window_hints(menu);
     menu->setAttribute(Qt::WA_TranslucentBackground, true);
     menu->setAttribute(Qt::WA_NoSystemBackground, true);
     menu->setAutoFillBackground(false);
@@ -208,13 +219,7 @@ void Main::style_combo_popup(QComboBox *combo)
     if (container == this || container == view) {
         return;
     }
-    // Changing a shown window's flags would hide it: each hint is added only when missing.
-    if (!container->windowFlags().testFlag(Qt::NoDropShadowWindowHint)) {
-        container->setWindowFlag(Qt::NoDropShadowWindowHint, true);
-    }
-    if (!container->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-        container->setWindowFlag(Qt::FramelessWindowHint, true);
-    }
+    add_popup_window_hints(container);
     container->setAttribute(Qt::WA_TranslucentBackground, true);
     container->setAttribute(Qt::WA_NoSystemBackground, true);
     container->setAutoFillBackground(false);

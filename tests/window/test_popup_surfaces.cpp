@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "widgets/calm_combo_popup_delegate.h"
 #include "widgets/calm_notification_lane_frame.h"
+#include "widgets/veldran_tooltip_filter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -78,6 +79,7 @@ private slots:
     void the_deferred_clip_follows_growth_and_skips_a_deleted_container();
 
     void open_popups_follow_a_change_of_mode();
+    void menus_and_combo_lists_of_the_window_are_styled_when_shown();
 
     void tooltip_palette_data();
     void tooltip_palette();
@@ -554,6 +556,29 @@ void TestPopupSurfaces::open_popups_follow_a_change_of_mode()
     QVERIFY(closed_combo->view()->styleSheet().contains(QStringLiteral("background-color: #ffffff")));
     open_combo->hidePopup();
     open_menu->hide();
+}
+
+void TestPopupSurfaces::menus_and_combo_lists_of_the_window_are_styled_when_shown()
+{
+    Main window;
+    QVERIFY(window._veldran_tooltip_filter != nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Neither was styled by its maker: the application-wide filter does it on show.
+    auto *menu = new QMenu(&window);
+    menu->addAction(QStringLiteral("Copy"));
+    QComboBox *combo = combo_of(window);
+    combo->show();
+    menu->popup(window.mapToGlobal(QPoint(30, 30)));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->property(SIGNATURE).isValid());
+    QVERIFY(!menu->mask().isEmpty());
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->view()->window()->objectName(), QStringLiteral("veldranComboPopupContainer"));
+    QVERIFY(qobject_cast<CalmComboPopupDelegate *>(combo->view()->itemDelegate()) != nullptr);
+    combo->hidePopup();
+    menu->hide();
 }
 
 void TestPopupSurfaces::tooltip_palette_data()

@@ -109,29 +109,60 @@ void TestAppearancePreferences::reading_data()
     QTest::addColumn<QString>("style");
 
     const QVariant absent;
-    QTest::newRow("nothing stored, system 127") << absent << absent << absent << 127 << "dark" << "" << "calm";
-    QTest::newRow("nothing stored, system 128") << absent << absent << absent << 128 << "light" << "" << "calm";
-    QTest::newRow("mode in capitals") << QVariant("LIGHT") << absent << absent << 0 << "light" << "" << "calm";
-    QTest::newRow("mode dark on a light system") << QVariant("dark") << absent << absent << 255 << "dark" << ""
+    QTest::newRow("nothing stored, system 127") << absent << absent << absent << 127 << "dark"
+                                                << ""
+                                                << "calm";
+    QTest::newRow("nothing stored, system 128") << absent << absent << absent << 128 << "light"
+                                                << ""
+                                                << "calm";
+    QTest::newRow("mode in capitals") << QVariant("LIGHT") << absent << absent << 0 << "light"
+                                      << ""
+                                      << "calm";
+    QTest::newRow("mode dark on a light system") << QVariant("dark") << absent << absent << 255 << "dark"
+                                                 << ""
                                                  << "calm";
-    QTest::newRow("mode system") << QVariant("system") << absent << absent << 200 << "light" << "" << "calm";
-    QTest::newRow("mode auto") << QVariant("auto") << absent << absent << 20 << "dark" << "" << "calm";
-    QTest::newRow("mode empty") << QVariant("") << absent << absent << 200 << "light" << "" << "calm";
-    QTest::newRow("mode of another type") << QVariant(7) << absent << absent << 20 << "dark" << "" << "calm";
-    QTest::newRow("style with a capital") << absent << absent << QVariant("Aurora") << 0 << "dark" << ""
-                                          << "aurora";
-    QTest::newRow("style clarity") << absent << absent << QVariant("clarity") << 0 << "dark" << "" << "clarity";
-    QTest::newRow("unknown style") << absent << absent << QVariant("glass") << 0 << "dark" << "" << "calm";
-    QTest::newRow("empty style") << absent << absent << QVariant("") << 0 << "dark" << "" << "calm";
-    QTest::newRow("accent in lower case") << absent << QVariant("#1a2b3c") << absent << 0 << "dark" << "#1A2B3C"
+    QTest::newRow("mode system") << QVariant("system") << absent << absent << 200 << "light"
+                                 << ""
+                                 << "calm";
+    QTest::newRow("mode auto") << QVariant("auto") << absent << absent << 20 << "dark"
+                               << ""
+                               << "calm";
+    QTest::newRow("mode empty") << QVariant("") << absent << absent << 200 << "light"
+                                << ""
+                                << "calm";
+    QTest::newRow("mode of another type") << QVariant(7) << absent << absent << 20 << "dark"
+                                          << ""
                                           << "calm";
-    QTest::newRow("accent named by Qt") << absent << QVariant("dodgerblue") << absent << 0 << "dark" << "#1E90FF"
+    QTest::newRow("style with a capital") << absent << absent << QVariant("Aurora") << 0 << "dark"
+                                          << ""
+                                          << "aurora";
+    QTest::newRow("style clarity") << absent << absent << QVariant("clarity") << 0 << "dark"
+                                   << ""
+                                   << "clarity";
+    QTest::newRow("unknown style") << absent << absent << QVariant("glass") << 0 << "dark"
+                                   << ""
+                                   << "calm";
+    QTest::newRow("empty style") << absent << absent << QVariant("") << 0 << "dark"
+                                 << ""
+                                 << "calm";
+    QTest::newRow("accent in lower case") << absent << QVariant("#1a2b3c") << absent << 0 << "dark"
+                                          << "#1A2B3C"
+                                          << "calm";
+    QTest::newRow("accent named by Qt") << absent << QVariant("dodgerblue") << absent << 0 << "dark"
+                                        << "#1E90FF"
                                         << "calm";
-    QTest::newRow("the built-in accent") << absent << QVariant("#b53464") << absent << 0 << "dark" << "" << "calm";
-    QTest::newRow("the built-in accent in capitals") << absent << QVariant("#B53464") << absent << 0 << "dark" << ""
+    QTest::newRow("the built-in accent") << absent << QVariant("#b53464") << absent << 0 << "dark"
+                                         << ""
+                                         << "calm";
+    QTest::newRow("the built-in accent in capitals") << absent << QVariant("#B53464") << absent << 0 << "dark"
+                                                     << ""
                                                      << "calm";
-    QTest::newRow("no colour") << absent << QVariant("not a colour") << absent << 0 << "dark" << "" << "calm";
-    QTest::newRow("empty accent") << absent << QVariant("") << absent << 0 << "dark" << "" << "calm";
+    QTest::newRow("no colour") << absent << QVariant("not a colour") << absent << 0 << "dark"
+                               << ""
+                               << "calm";
+    QTest::newRow("empty accent") << absent << QVariant("") << absent << 0 << "dark"
+                                  << ""
+                                  << "calm";
 }
 
 void TestAppearancePreferences::reading()
@@ -173,11 +204,31 @@ void TestAppearancePreferences::saving_data()
     QTest::addColumn<QString>("stored_mode");
     QTest::addColumn<QString>("stored_style");
 
-    QTest::newRow("light, custom accent, aurora") << "light" << "#1A2B3C" << "aurora" << "light" << "aurora";
-    QTest::newRow("dark, built-in accent, calm") << "dark" << "" << "calm" << "dark" << "calm";
-    QTest::newRow("a mode other than dark or light") << "system" << "" << "clarity" << "dark" << "clarity";
-    QTest::newRow("no mode, no style") << "" << "" << "" << "dark" << "calm";
-    QTest::newRow("an unknown style") << "light" << "" << "glass" << "light" << "calm";
+    QTest::newRow("light, custom accent, aurora") << "light"
+                                                  << "#1A2B3C"
+                                                  << "aurora"
+                                                  << "light"
+                                                  << "aurora";
+    QTest::newRow("dark, built-in accent, calm") << "dark"
+                                                 << ""
+                                                 << "calm"
+                                                 << "dark"
+                                                 << "calm";
+    QTest::newRow("a mode other than dark or light") << "system"
+                                                     << ""
+                                                     << "clarity"
+                                                     << "dark"
+                                                     << "clarity";
+    QTest::newRow("no mode, no style") << ""
+                                       << ""
+                                       << ""
+                                       << "dark"
+                                       << "calm";
+    QTest::newRow("an unknown style") << "light"
+                                      << ""
+                                      << "glass"
+                                      << "light"
+                                      << "calm";
 }
 
 void TestAppearancePreferences::saving()

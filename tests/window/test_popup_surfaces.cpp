@@ -105,14 +105,20 @@ void TestPopupSurfaces::colours_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QStringList>("expected");  // empty: the style's surface roles
 
-    QTest::newRow("calm light") << "light" << "calm"
+    QTest::newRow("calm light") << "light"
+                                << "calm"
                                 << QStringList{"#ffffff", "#242933", "#788291", "#d7dce4", "#f5e3e9", "#51172d"};
-    QTest::newRow("calm dark") << "dark" << "calm"
+    QTest::newRow("calm dark") << "dark"
+                               << "calm"
                                << QStringList{"#20262d", "#f7f8fa", "#91a0ad", "#46535f", "#44293a", "#f7f8fa"};
-    QTest::newRow("aurora light") << "light" << "aurora" << QStringList();
-    QTest::newRow("aurora dark") << "dark" << "aurora" << QStringList();
-    QTest::newRow("clarity light") << "light" << "clarity" << QStringList();
-    QTest::newRow("clarity dark") << "dark" << "clarity" << QStringList();
+    QTest::newRow("aurora light") << "light"
+                                  << "aurora" << QStringList();
+    QTest::newRow("aurora dark") << "dark"
+                                 << "aurora" << QStringList();
+    QTest::newRow("clarity light") << "light"
+                                   << "clarity" << QStringList();
+    QTest::newRow("clarity dark") << "dark"
+                                  << "clarity" << QStringList();
 }
 
 void TestPopupSurfaces::colours()
@@ -235,12 +241,30 @@ void TestPopupSurfaces::a_changed_look_restyles_in_full_data()
     QTest::addColumn<QString>("accent_after");
     QTest::addColumn<bool>("restyled");
 
-    QTest::newRow("calm, new accent") << "calm" << "" << "calm" << "#1E90FF" << true;
-    QTest::newRow("aurora, new accent") << "aurora" << "" << "aurora" << "#1E90FF" << true;
-    QTest::newRow("clarity, new accent") << "clarity" << "" << "clarity" << "#1E90FF" << false;
-    QTest::newRow("calm to aurora") << "calm" << "" << "aurora" << "" << true;
-    QTest::newRow("aurora to clarity") << "aurora" << "" << "clarity" << "" << true;
-    QTest::newRow("nothing changed") << "aurora" << "#1E90FF" << "aurora" << "#1E90FF" << false;
+    QTest::newRow("calm, new accent") << "calm"
+                                      << ""
+                                      << "calm"
+                                      << "#1E90FF" << true;
+    QTest::newRow("aurora, new accent") << "aurora"
+                                        << ""
+                                        << "aurora"
+                                        << "#1E90FF" << true;
+    QTest::newRow("clarity, new accent") << "clarity"
+                                         << ""
+                                         << "clarity"
+                                         << "#1E90FF" << false;
+    QTest::newRow("calm to aurora") << "calm"
+                                    << ""
+                                    << "aurora"
+                                    << "" << true;
+    QTest::newRow("aurora to clarity") << "aurora"
+                                       << ""
+                                       << "clarity"
+                                       << "" << true;
+    QTest::newRow("nothing changed") << "aurora"
+                                     << "#1E90FF"
+                                     << "aurora"
+                                     << "#1E90FF" << false;
 }
 
 void TestPopupSurfaces::a_changed_look_restyles_in_full()
@@ -351,8 +375,7 @@ void TestPopupSurfaces::a_menu_that_fits_is_fixed_and_shifted_inside_the_screen(
     QVERIFY(menu.mask().contains(QPoint(menu.width() / 2, menu.height() / 2)));
 
     // A point above and left of the area is moved to the limits; a wider margin counts.
-    QCOMPARE(window.popup_menu_position(&menu, area.topLeft() - QPoint(40, 40), 20),
-             area.topLeft() + QPoint(20, 20));
+    QCOMPARE(window.popup_menu_position(&menu, area.topLeft() - QPoint(40, 40), 20), area.topLeft() + QPoint(20, 20));
 }
 
 void TestPopupSurfaces::a_menu_fixed_large_shrinks_at_its_next_placement()

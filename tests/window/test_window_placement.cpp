@@ -119,17 +119,16 @@ void TestWindowPlacement::popup_placement_data()
     const QRect full_hd(0, 0, 1920, 1040);
     QTest::newRow("50 px from the lower right corner")
         << QSize(200, 300) << QPoint(1870, 990) << full_hd << 8 << QSize(1904, 1024) << QPoint(1712, 732);
-    QTest::newRow("fits where it was asked") << QSize(200, 300) << QPoint(500, 400) << full_hd << 8
-                                             << QSize(1904, 1024) << QPoint(500, 400);
-    QTest::newRow("exactly the usable size") << QSize(1904, 1024) << QPoint(700, 700) << full_hd << 8
-                                             << QSize(1904, 1024) << QPoint(8, 8);
+    QTest::newRow("fits where it was asked")
+        << QSize(200, 300) << QPoint(500, 400) << full_hd << 8 << QSize(1904, 1024) << QPoint(500, 400);
+    QTest::newRow("exactly the usable size")
+        << QSize(1904, 1024) << QPoint(700, 700) << full_hd << 8 << QSize(1904, 1024) << QPoint(8, 8);
     QTest::newRow("wider than the room: the left margin wins")
         << QSize(2000, 300) << QPoint(1500, 100) << full_hd << 8 << QSize(1904, 1024) << QPoint(8, 100);
-    QTest::newRow("left of and above the area") << QSize(200, 300) << QPoint(-40, -60) << full_hd << 8
-                                                << QSize(1904, 1024) << QPoint(8, 8);
-    QTest::newRow("a second screen to the right")
-        << QSize(200, 300) << QPoint(3190, 10) << QRect(1920, 0, 1280, 1024) << 8 << QSize(1264, 1008)
-        << QPoint(2992, 10);
+    QTest::newRow("left of and above the area")
+        << QSize(200, 300) << QPoint(-40, -60) << full_hd << 8 << QSize(1904, 1024) << QPoint(8, 8);
+    QTest::newRow("a second screen to the right") << QSize(200, 300) << QPoint(3190, 10) << QRect(1920, 0, 1280, 1024)
+                                                  << 8 << QSize(1264, 1008) << QPoint(2992, 10);
     QTest::newRow("an area smaller than twice the margin")
         << QSize(5, 5) << QPoint(100, 100) << QRect(0, 0, 12, 10) << 8 << QSize(1, 1) << QPoint(8, 8);
     QTest::newRow("no margin") << QSize(200, 300) << QPoint(1900, 1000) << full_hd << 0 << QSize(1920, 1040)

@@ -55,6 +55,7 @@ private slots:
     void saving();
     void saving_then_reading_gives_the_window_appearance_back();
     void restoring_writes_nothing_and_restyles_the_tooltips();
+    void applying_stores_only_when_asked();
 
 private:
     QTemporaryDir config_home_;
@@ -297,6 +298,19 @@ void TestAppearancePreferences::restoring_writes_nothing_and_restyles_the_toolti
     QCOMPARE(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase),
              QColor(window.appearance_surface_roles(true).field));
     QCOMPARE(stored_values(), before);
+}
+
+void TestAppearancePreferences::applying_stores_only_when_asked()
+{
+    Main window;
+    const QMap<QString, QVariant> before = stored_values();
+    window.apply_appearance(QStringLiteral("light"), false);
+    QCOMPARE(stored_values(), before);
+    // Stored also when the look was already on screen.
+    window.apply_appearance(QStringLiteral("light"));
+    QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_MODE_KEY).toString(), QStringLiteral("light"));
+    window.apply_appearance(QStringLiteral("dark"));
+    QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_MODE_KEY).toString(), QStringLiteral("dark"));
 }
 
 int main(int argc, char *argv[])

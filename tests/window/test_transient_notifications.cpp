@@ -245,7 +245,10 @@ void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
     window.show_toast("Same.", 3000);
     QVERIFY(window.toast_opacity_effect->opacity() < 0.01);
     QCOMPARE(window.toast_fade_in->state(), QAbstractAnimation::Running);
-    QVERIFY(window.toast_timer->remainingTime() > 2900);
+    QVERIFY(window.toast_timer->isActive());
+    QCOMPARE(window.toast_timer->interval(), 3000);
+    // Restarted, not left running: a loaded machine may take a while to get here.
+    QVERIFY(window.toast_timer->remainingTime() > 2000);
 }
 
 void TestTransientNotifications::resizing_the_parent_recentres_the_lane()

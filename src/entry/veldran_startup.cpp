@@ -4,6 +4,8 @@
 #include "entry/veldran_application.h"
 #include "window/main_window.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <exception>
 
@@ -11,8 +13,18 @@ int run_veldran(VeldranApplication &app)
 {
     apply_veldran_application_identity(app);
 
-    Main window;
-    window.show();
+    // The stored appearance is read before any window exists, and the window starts in it.
+    Main window(nullptr, Main::stored_appearance_preferences());
+    window.restore_window_placement();
+    window.schedule_analysis_cache_cleanup();
+    if (window.restore_window_maximized()) {
+        window.showMaximized();
+    } else {
+        window.show();
+    }
+    // Once the event loop has shown the window, a placement from a screen that is gone
+    // is brought back.
+    QTimer::singleShot(0, &window, &Main::ensure_window_is_visible);
 
     return app.exec();
 }

@@ -30,15 +30,24 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     // Before any button is wired, so the wiring reaches the tiles.
     configure_flip_button_prototype();
+    connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
+    // The cleanup thread signals; its report reaches the diagnostics on this thread.
+    connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
+            Qt::QueuedConnection);
+
+    configure_transient_notifications();
     configure_appearance();
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
+
     place_calm_navigation_rail();
     connect_concordance_order_controls();
 
-    install_veldran_tooltip_filter();
+    configure_project_tracking();
+    configure_contextual_tooltips();
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
+    mark_project_clean();
 
     install_window_frame();
     apply_veldran_window_surface();
@@ -46,7 +55,15 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     apply_appearance(appearance.appearance_mode, false);
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    // Widgets destroyed below still emit; none of them may reach this half-gone window.
+    _window_destroying = true;
+    for (const QMetaObject::Connection &connection : _project_tracking_connections) {
+        disconnect(connection);
+    }
+    shutdown_analysis_cache_cleanup();
+}
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }
 

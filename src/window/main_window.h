@@ -17,11 +17,13 @@
 #include "models/concordance_result_rows.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
+#include "storage/analysis_cache.h"
 #include "widgets/decision_result.h"
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
 #include "window/settings_prompt_access.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QLineEdit>
@@ -47,6 +49,7 @@
 #include <vector>
 
 class CalmNavigationRail;
+class CalmNotificationLaneFrame;
 class ConcordanceTableModel;
 class FlipActionButton;
 class QAbstractItemModel;
@@ -60,6 +63,9 @@ class QLayout;
 class QMenu;
 class QToolButton;
 class QCloseEvent;
+class QComboBox;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
 class QSettings;
 class QShowEvent;
 class QStackedWidget;
@@ -136,7 +142,8 @@ public:
         menu_preview_flag,
         // Non-empty bytes as stored.
         geometry,
-        // The text stripped, a leading "~" expanded; only a path naming an existing folder.
+        // The text with a leading "~" expanded, as stored or else stripped: only a path
+        // naming an existing folder; a blank text is no folder.
         folder,
         // A list of texts (a single text is a list of one, any other value that is no list
         // is empty); blank items and paths without the project extension skipped, at most
@@ -240,6 +247,200 @@ public:
     std::optional<QStringList> wordlist_selected_files;
     std::optional<QStringList> wordlist_selected_speakers;
     std::optional<ConcordanceRequest> last_concordance_request;
+    // The concordance worker thread and its worker object, while a search runs.
+    QPointer<QThread> conc_thread;
+    QPointer<QObject> conc_worker;
+    // The corpus's speaker codes, in first-appearance order.
+    QStringList actual_speaker_code_names;
+
+    // ---- Heavy-operation queue (main_window_heavy_operations.cpp) ---------------------
+
+    // Starts an operation with the inputs captured when it was requested: true while it
+    // runs (its completion finishes the slot), false when it declined to start.
+    using HeavyOperationStarter = std::function<bool()>;
+
+    // True when the slot was free and is now claimed for `key`: the caller starts at once.
+    // Otherwise the starter waits in the queue (or replaces the waiting entry of `key` in
+    // its place when `replace_queued`), or the request is refused as a duplicate or
+    // because the window is closing; the result is then false.
+    bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
+                                 bool replace_queued = false);
+    // Removes the waiting entry of `key`; true when there was one.
+    bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
+    // Frees the slot when `key` holds it (true), and lets the next waiting entry start on
+    // the next turn of the event loop.
+    bool finish_heavy_operation(const QString &key);
+    // Starts the oldest waiting entry while the slot is free.
+    void start_next_heavy_operation();
+    bool heavy_operation_is_active(const QString &key) const;
+    bool heavy_operation_is_queued(const QString &key) const;
+    // The active entry's label, "" while the slot is free.
+    QString heavy_operation_active_label() const;
+    // Brings the buttons whose wording shows queued work up to date.
+    void refresh_heavy_operation_actions();
+    // The window closes: nothing is claimed or started any more, and the waiting entries go.
+    void shut_down_heavy_operation_queue();
+
+
+    // ---- Diagnostics seen by the window's services --------------------------------------
+
+    // Rewrites the crash-diagnostics session marker; false while there is none.
+    bool refresh_crash_diagnostics_marker();
+    // How many results the operation's workspace holds (the current workspace's without
+    // an operation), or none when there is nothing to count.
+    std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+
+    // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
+
+    // The folder of the word-index cache files; not created here.
+    static QString analysis_cache_directory();
+    // 20 lower-case hexadecimal digits naming the open project's cache files without
+    // revealing its path; none while no project file is open.
+    std::optional<QString> analysis_cache_project_digest() const;
+    // The cache files a cleanup must keep: those the cached word indexes were saved to or
+    // loaded from, and every cache file of the open project.
+    QSet<QString> protected_analysis_cache_paths() const;
+    // The one cleanup of a run starts ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS from now.
+    void schedule_analysis_cache_cleanup();
+    // Starts a cleanup thread; false while one is still running.
+    bool start_analysis_cache_cleanup();
+    // A cleanup not yet started never starts; a running one is waited for.
+    void shutdown_analysis_cache_cleanup();
+
+    // ---- Default folders and output paths (main_window_output_paths.cpp) ---------------
+
+    // "Documents" in the home folder when it is a folder, else the home folder.
+    static QString default_documents_directory();
+    // The folder of the last accepted file dialog while it exists, else the documents folder.
+    QString last_output_directory() const;
+    // The user's default folder for file dialogs while it exists.
+    std::optional<QString> configured_default_directory() const;
+    // Where file dialogs start: the default folder, else the last output folder.
+    QString file_dialog_directory() const;
+    // Stores the default folder (true), clears it for an empty value (true), or changes
+    // nothing for a value that names no folder (false).
+    bool set_configured_default_directory(const QString &directory);
+    // Records the folder of a path the user accepted in a file dialog.
+    void remember_output_directory(const QString &selected_path);
+    // The file dialog folder joined with the last component of `filename`.
+    QString suggested_output_path(const QString &filename) const;
+
+    // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
+
+    // One component of a file name: NFC, characters file systems refuse become "-", runs
+    // of whitespace one blank, blanks and full stops stripped from both ends.
+    static QString safe_export_filename_component(const QString &value);
+    // The cleaned query of the concordance on screen.
+    QString concordance_export_query() const;
+    // "date — project — type — query.csv" within 240 UTF-8 bytes, the query and then the
+    // project dropped whole when the name is longer. `now` defaults to the local time.
+    QString suggested_csv_filename(const QString &export_type, const QString &query = QString(),
+                                   const std::optional<QDateTime> &now = std::nullopt) const;
+    QString suggested_xlsx_filename(const QString &export_type,
+                                    const std::optional<QDateTime> &now = std::nullopt) const;
+
+    // ---- Window placement (main_window_placement.cpp) -----------------------------------
+
+    void save_window_placement();
+    // Restores the saved geometry or centres the window, and whether to show it maximised.
+    void restore_window_placement();
+    bool restore_window_maximized() const { return _restore_window_maximized; }
+    // Brings a window saved on a screen that is gone back onto a connected one.
+    void ensure_window_is_visible();
+    void center_on_primary_screen();
+
+    // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
+
+    // Connects every persistent user-facing change to mark_project_dirty.
+    void configure_project_tracking();
+    // Unless tracking is suspended: the project is dirty and its revision one higher.
+    void mark_project_dirty();
+    void mark_project_clean();
+    // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
+    // the window shows them.
+    void update_project_title();
+    // Ends every change of the corpus table: a new corpus revision, the caches derived
+    // from the corpus emptied, the word indexes carried over by `index_change` (a mapping
+    // with "kind" and that kind's keys) or dropped.
+    void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
+
+    // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
+
+    void configure_transient_notifications();
+    // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
+    // replacing a toast on screen.
+    void show_toast(const QString &message, double duration_ms = 3000);
+    void style_transient_notification();
+    // Centres the lane over its parent, 14 pixels above the parent's lower edge.
+    void position_transient_notification();
+    void fade_out_transient_notification();
+    void hide_transient_notification();
+
+    QPointer<CalmNotificationLaneFrame> notification_lane;
+    QPointer<QLabel> toast_label;
+    QPointer<QGraphicsOpacityEffect> toast_opacity_effect;
+    QPointer<QPropertyAnimation> toast_fade_in;
+    QPointer<QPropertyAnimation> toast_fade_out;
+    QPointer<QTimer> toast_timer;
+
+    // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
+
+    void configure_contextual_tooltips();
+    // Standard tooltips take the field, ink and border surface roles of the current mode
+    // and visual style.
+    void apply_tooltip_appearance();
+
+    // ---- Appearance preferences (main_window_preferences.cpp) --------------------------
+
+    // "light" when the application's window colour has an HSL lightness of 128 or more, or
+    // when there is no application object; else "dark".
+    static QString system_default_appearance_mode();
+    // The stored mode ("dark" or "light", else the system's), custom accent and visual
+    // style; read before any window exists.
+    static AppearancePreferences stored_appearance_preferences();
+    // Writes the current mode ("dark" unless "light"), style and custom accent (removing
+    // the accent key when there is none).
+    void save_appearance_preferences();
+    // Takes the stored appearance back without writing anything.
+    void restore_appearance_preferences();
+
+    // ---- Popup menus and combo lists (main_window_popup_surfaces.cpp) ------------------
+
+    // card, ink, muted, border, the highlighted item's fill and text, for every popup
+    // surface of the window.
+    std::optional<PopupSurfaceColours> popup_surface_colours() const override;
+    // Styles a menu in full when its look would change, else only renews its rounded clip.
+    void style_popup_menu(QMenu *menu) override;
+    // The masks use no window state; they are members so the popups reach them through
+    // the owner interface.
+    void apply_popup_menu_mask(QMenu *menu) override;
+    // A context menu styled from the start; the caller adds its actions and owns it.
+    QMenu *create_popup_menu(QWidget *parent);
+    // The point at which the menu lies `margin` inside the available area of the screen
+    // of `requested_position`; a menu that fits is fixed to its wanted size.
+    QPoint popup_menu_position(QMenu *menu, const QPoint &requested_position, int margin = 8);
+    // Runs the menu there; the action chosen, or null when it was dismissed.
+    QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
+    // The combo box's list as a rounded card on an invisible, clipped container.
+    void style_combo_popup(QComboBox *combo) override;
+    void apply_combo_popup_container_mask(QWidget *container) override;
+    // Restyles the menus and combo lists open now, after the appearance changed.
+    void style_popup_surfaces();
+
+    // ---- Performance record (main_window_performance.cpp) ------------------------------
+
+    // Phase names and seconds, in the order given.
+    using PerformancePhases = std::vector<std::pair<QString, double>>;
+    // Keeps one content-free timing record (the last 200 are kept), shows it for its
+    // workspace (or as the global entry) when `display`, appends it to the performance log
+    // and returns it. `project_path` names the project file to measure instead of the
+    // open one.
+    veldran::ordered_json record_performance(const QString &operation, double elapsed_seconds,
+                                             const PerformancePhases &phases = {}, bool success = true,
+                                             const QString &project_path = QString(), bool display = true,
+                                             std::optional<double> result_count = std::nullopt);
+    // Shows the current workspace's performance entry on the project header.
+    void refresh_current_workspace_performance();
 
     // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
 
@@ -578,7 +779,7 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // The window tests read the initial state directly.
+    // The window tests read and steer the state directly.
     friend class TestMainWindow;
     friend class TestMainWindowPopups;
     friend class TestAppearanceSetup;
@@ -586,6 +787,16 @@ private:
     friend class TestLegacyToolbar;
     friend class TestAppearanceScreenshots;
     friend class TestMainWindowPrompts;
+    friend class TestHeavyOperationQueue;
+    friend class TestAnalysisCacheCleanup;
+    friend class TestOutputPaths;
+    friend class TestWindowPlacement;
+    friend class TestProjectTracking;
+    friend class TestTransientNotifications;
+    friend class TestPerformanceRecord;
+    friend class TestPopupSurfaces;
+    friend class TestAppearancePreferences;
+    friend class TestStartup;
 
     friend class TestMainWindowConcordanceOrder;
 
@@ -648,18 +859,9 @@ private:
     };
     template <typename Value>
     using ByBaselineKey = std::map<veldran::analysis_index::CacheKey, Value, BaselineKeyOrder>;
-    // The counters of one word-index cache cleanup; never a path.
-    struct AnalysisCacheCleanupReport {
-        std::uint64_t scanned_files = 0;
-        std::uint64_t starting_bytes = 0;
-        std::uint64_t removed_files = 0;
-        std::uint64_t removed_bytes = 0;
-        std::uint64_t remaining_bytes = 0;
-        std::uint64_t age_removed_files = 0;
-        std::uint64_t size_removed_files = 0;
-        std::uint64_t protected_files = 0;
-        std::uint64_t error_count = 0;
-    };
+    // Runs one cleanup of the cache folder; the storage's own unless a test replaces it.
+    using AnalysisCacheCleaner = std::function<veldran::storage::CleanupReport(
+        const QString &cache_directory, const veldran::storage::CleanupOptions &options)>;
 
     // A timer with the window as parent, not started: the feature that owns it connects
     // its timeout and starts it when there is work to collect. Without an interval the
@@ -669,6 +871,11 @@ private:
     static QString new_recovery_session_id();
     // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
     static std::optional<QString> performance_log_path_from_environment();
+    // Seconds of the monotonic clock that every elapsed time of the program is read from.
+    static double monotonic_seconds();
+    // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
+    // one of the known keys or "unknown".
+    static QString _diagnostic_operation_name(const QString &value);
 
     // ---- Appearance at start ---------------------------------------------------------------
 
@@ -695,6 +902,8 @@ private:
 
     std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
     std::optional<QFuture<QVariant>> _manual_save_future;
+    // What the running save needs to publish its outcome.
+    QVariant _manual_save_context;
     // Enabled states of the save actions, kept while a save disables them.
     QHash<QString, bool> _manual_save_action_states;
     bool _last_manual_save_success = false;
@@ -705,6 +914,8 @@ private:
     std::unique_ptr<QThreadPool> _context_token_executor;  // created on first use
     std::optional<QFuture<QVariant>> _context_token_future;
     std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
+    // The concordance request the running preparation serves.
+    std::optional<ConcordanceRequest> _context_token_target;
     // A context unit change that waits until the current concordance results are published.
     std::optional<QString> _pending_concordance_context;
     QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
@@ -743,7 +954,8 @@ private:
     std::deque<veldran::ordered_json> _performance_history;
     // Timing text and tooltip shown per workspace key.
     QHash<QString, QPair<QString, QString>> _performance_display_by_workspace;
-    std::optional<QString> _global_performance_display;
+    // Summary and details shown where a workspace has no entry of its own.
+    std::optional<QPair<QString, QString>> _global_performance_display;
     std::optional<QString> _performance_log_path = performance_log_path_from_environment();
 
     // ---- Revisions -----------------------------------------------------------------------
@@ -767,11 +979,14 @@ private:
 
     // ---- Word-index cache cleanup ------------------------------------------------------------
 
-    // Replaced as a whole by the cleanup thread before it signals.
-    std::shared_ptr<const AnalysisCacheCleanupReport> _analysis_cache_cleanup_report =
-        std::make_shared<const AnalysisCacheCleanupReport>();
+    // Replaced as a whole by the cleanup thread before it signals; read it with
+    // std::atomic_load.
+    std::shared_ptr<const veldran::storage::CleanupReport> _analysis_cache_cleanup_report =
+        std::make_shared<const veldran::storage::CleanupReport>(veldran::storage::empty_cleanup_report());
+    // The thread of the latest cleanup, kept after it has ended.
     QPointer<QThread> _analysis_cache_cleanup_thread;
     QTimer *_analysis_cache_cleanup_timer = make_timer(true, std::nullopt);
+    AnalysisCacheCleaner _analysis_cache_cleaner;
 
     // ---- Speaker caches and speaker tooltip statistics -------------------------------------
 
@@ -798,6 +1013,8 @@ private:
     bool _queued_concordance_search = false;
     std::optional<QString> _pending_word_concordance_token;
     std::optional<int> _concordance_progressive_request_id;
+    // The results model of the request in progress, until that request completes.
+    QPointer<QAbstractItemModel> _pending_concordance_model;
     QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
 
     // ---- Word list ---------------------------------------------------------------------------
@@ -908,4 +1125,31 @@ private:
     // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
     // application.
     void remove_shell_event_filters();
+    // ---- Window services ---------------------------------------------------------------
+
+    // Set while the window is destroyed: no tracked signal reaches its half-gone state.
+    bool _window_destroying = false;
+    QList<QMetaObject::Connection> _project_tracking_connections;
+    // Whether start-up shows the window maximised.
+    bool _restore_window_maximized = false;
+    // True from a toast's show until it is hidden.
+    bool _notification_active = false;
+    // The local date and time; tests fix it.
+    std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
+    // Sees every toast shown, and answers one-button notices instead of a prompt; unset,
+    // toasts are only shown and notices are prompts. Tests record through them.
+    std::function<void(const QString &message, int duration_ms)> _toast_observer;
+    std::function<int(const QString &message)> _notice_presenter;
+
+    // Moves the word indexes cached for `old_revision` to `new_revision` by applying the
+    // change; false when they are not carried over.
+    bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
+                                                const veldran::ordered_json &index_change);
+    // The body of a cleanup thread: the report replaces the last one before the window
+    // hears of it; a failure keeps the last report and says nothing.
+    void run_analysis_cache_cleanup(const QString &cache_directory, const QStringList &protected_paths,
+                                    const AnalysisCacheCleaner &cleaner);
+    // The cache folder inside a cache location; inside the temporary folder when the
+    // location is empty.
+    static QString analysis_cache_directory_for(const QString &cache_location);
 };

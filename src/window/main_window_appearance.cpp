@@ -224,7 +224,7 @@ QPalette Main::active_appearance_palette(bool light) const
     return light ? light_palette() : apply_accent_to_palette(_dark_palette);
 }
 
-void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool persist, bool force)
+void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
 {
     const QString mode = known_mode(requested_mode);
     appearance.custom_accent_color = veldran::appearance::normalize_custom_accent(appearance.custom_accent_color);
@@ -241,6 +241,9 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
     update_accent_menu_action();
 
     if (previous && *previous == signature && !force) {
+        if (persist) {
+            save_appearance_preferences();
+        }
         return;
     }
 
@@ -309,6 +312,9 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
         apply_model_appearance(table_results_to_export->model(), 2);
     }
 
+    style_transient_notification();
+    apply_tooltip_appearance();
+
     normalize_toolbar_items();
     configure_toolbar_popup_labels();
 
@@ -321,11 +327,16 @@ void Main::apply_appearance(const QString &requested_mode, [[maybe_unused]] bool
         }
     }
 
+    style_popup_surfaces();
+
     _last_applied_appearance_signature = signature;
     if (isVisible()) {
         update();
     } else if (veldran_title_bar() != nullptr) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (persist) {
+        save_appearance_preferences();
     }
 }
 

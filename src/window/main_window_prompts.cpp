@@ -26,11 +26,6 @@
 
 namespace {
 
-double monotonic_seconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 QMessageBox::StandardButton standard_button(const QVariant &result)
 {
     return static_cast<QMessageBox::StandardButton>(result.toInt());

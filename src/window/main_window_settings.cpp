@@ -101,12 +101,19 @@ std::optional<QVariant> read_by_rule(Rule rule, const QVariant &value)
         if (is_list_value(value)) {
             return std::nullopt;
         }
-        const QString text = veldran::py::strip(value.toString());
-        if (text.isEmpty()) {
+        const QString text = value.toString();
+        if (veldran::py::strip(text).isEmpty()) {
             return std::nullopt;
         }
-        const QString path = expand_user_path(text);
-        return QFileInfo(path).isDir() ? std::optional<QVariant>(path) : std::nullopt;
+        // Folders are stored as written, blanks at either end included ("Data " is not
+        // "Data"), so the text as it stands is tried first and only then stripped.
+        for (const QString &candidate : {text, veldran::py::strip(text)}) {
+            const QString path = expand_user_path(candidate);
+            if (QFileInfo(path).isDir()) {
+                return path;
+            }
+        }
+        return std::nullopt;
     }
     case Rule::recent_projects:
         return recent_projects(value);

@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QStackedWidget>
 
@@ -182,14 +181,6 @@ void Main::_sync_context_unit_keyboard_focus()
 }
 
 // ---- Close ------------------------------------------------------------------------------------
-
-void Main::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted()) {
-        remove_shell_event_filters();
-    }
-}
 
 void Main::remove_shell_event_filters()
 {

@@ -4,12 +4,15 @@
 
 #include "resources/veldran_resources.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
 #include <stdexcept>
+#include <utime.h>
 
 // The start-up is tested in two halves. In this process, the same start-up function that
 // `main` calls runs with a real application object: the window appears, is closed, and the
@@ -24,6 +27,7 @@ private slots:
     void main_window_shows_and_closing_it_ends_with_zero();
     void error_before_the_event_loop_gives_exit_code_one();
     void built_program_starts_and_keeps_running();
+    void built_program_cleans_the_cache_after_start();
 
 private:
     QTemporaryDir config_home_;
@@ -33,6 +37,7 @@ void TestStartup::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(config_home_.filePath(QStringLiteral("cache"))));
     veldran_init_resources();
 }
 
@@ -42,16 +47,24 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     char program[] = "veldran";
     char *argv[] = {program, nullptr};
     VeldranApplication app(argc, argv);
+    {
+        const auto store = Main::window_preferences();
+        store->setValue(Main::APPEARANCE_MODE_KEY, QStringLiteral("LIGHT"));
+        store->setValue(Main::APPEARANCE_STYLE_KEY, QStringLiteral("Aurora"));
+        store->setValue(Main::APPEARANCE_ACCENT_KEY, QStringLiteral("#1e90ff"));
+    }
 
     int windows_seen = 0;
     bool was_visible = false;
     QString title;
+    std::optional<Main::AppearancePreferences> startup_appearance;
     QTimer::singleShot(0, [&]() {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *window = qobject_cast<Main *>(widget)) {
                 ++windows_seen;
                 was_visible = window->isVisible();
                 title = window->windowTitle();
+                startup_appearance = window->_startup_appearance;
                 window->close();
             }
         }
@@ -61,7 +74,12 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     QCOMPARE(exit_code, 0);
     QCOMPARE(windows_seen, 1);
     QVERIFY(was_visible);
-    QCOMPARE(title, QStringLiteral("VELDRAN Dududividur Software | 2026"));
+    QCOMPARE(title, QStringLiteral("Untitled \u2014 VELDRAN"));
+    // The stored appearance was read before the window and handed to it.
+    QVERIFY(startup_appearance.has_value());
+    QCOMPARE(startup_appearance->mode, QStringLiteral("light"));
+    QCOMPARE(startup_appearance->visual_style, QStringLiteral("aurora"));
+    QCOMPARE(startup_appearance->custom_accent.value_or(QString()), QStringLiteral("#1E90FF"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VELDRAN"));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Tormel Brackin"));
 }
@@ -83,6 +101,7 @@ void TestStartup::built_program_starts_and_keeps_running()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), empty_config.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), empty_config.filePath(QStringLiteral("cache")));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
@@ -94,6 +113,49 @@ void TestStartup::built_program_starts_and_keeps_running()
     program.kill();
     QVERIFY(program.waitForFinished(10000));
     QVERIFY(!program.readAllStandardError().contains("start-up failed"));
+}
+
+void TestStartup::built_program_cleans_the_cache_after_start()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("cache/Tormel Brackin/VELDRAN/analysis-indexes"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString expired = folder + QStringLiteral("/word-0123456789abcdef0123-0123456789abcdef.sqlite3");
+    const QString young = folder + QStringLiteral("/word-0123456789abcdef0123-fedcba9876543210.sqlite3");
+    const QString journal = expired + QStringLiteral("-journal");
+    const QString other = folder + QStringLiteral("/notes.txt");
+    const time_t now = ::time(nullptr);
+    for (const QString &path : {expired, young, journal, other}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("cached");
+        file.close();
+        // 91 days old, the young file 89: the limit is 90.
+        const time_t when = now - (path == young ? 89 : 91) * 86400;
+        const utimbuf times{when, when};
+        QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    const auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(10000);
+    });
+
+    // The cleanup starts two seconds after start-up, on its own thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(expired), 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(QFile::exists(young));
+    QVERIFY(QFile::exists(journal));
+    QVERIFY(QFile::exists(other));
 }
 
 int main(int argc, char *argv[])

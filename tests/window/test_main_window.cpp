@@ -132,9 +132,9 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     window._word_count_index_cache_lock.unlock();
     // Until a cleanup has finished the report is all zeros.
     QVERIFY(window._analysis_cache_cleanup_report != nullptr);
-    QCOMPARE(window._analysis_cache_cleanup_report->scanned_files, std::uint64_t(0));
-    QCOMPARE(window._analysis_cache_cleanup_report->removed_bytes, std::uint64_t(0));
-    QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::uint64_t(0));
+    QCOMPARE(window._analysis_cache_cleanup_report->scanned_files, std::int64_t(0));
+    QCOMPARE(window._analysis_cache_cleanup_report->removed_bytes, std::int64_t(0));
+    QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
     QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
@@ -234,7 +234,7 @@ void TestMainWindow::window_surface_icon_and_title()
     Main window;
     QVERIFY(window.testAttribute(Qt::WA_NoSystemBackground));
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("VELDRAN Dududividur Software | 2026"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Untitled \u2014 VELDRAN"));
 
     // The form's placeholder clipboard model belongs to the window.
     QVERIFY(window.table_results_to_export_model != nullptr);

@@ -1,0 +1,272 @@
+// Whether the project has unsaved changes and what the title says about it, and the
+// corpus revision that every corpus change raises.
+
+#include "window/main_window.h"
+
+#include "analysis/index/word_index_cache_key.h"
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/veldran_title_bar.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+using veldran::analysis_index::word_list_baseline_key;
+
+class TestProjectTracking : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void titles_data();
+    void titles();
+    void a_new_window_is_clean();
+    void tracked_changes_data();
+    void tracked_changes();
+    void changes_while_suspended_are_ignored();
+    void clean_keeps_the_revision();
+    void destroying_a_window_with_tracked_content();
+
+    void corpus_revision_and_caches_data();
+    void corpus_revision_and_caches();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestProjectTracking::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestProjectTracking::titles_data()
+{
+    QTest::addColumn<QString>("project");  // empty: untitled
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<QString>("title");      // as set
+    QTest::addColumn<QString>("displayed");  // as the window system shows it
+
+    QTest::newRow("untitled, clean") << "" << false << "Untitled — VELDRAN"
+                                     << "Untitled — VELDRAN";
+    QTest::newRow("untitled, dirty") << "" << true << "Untitled * — VELDRAN"
+                                     << "Untitled * — VELDRAN";
+    QTest::newRow("the folder is dropped, the extension kept")
+        << "/data/Study.veldran" << true << "Study.veldran * — VELDRAN"
+        << "Study.veldran * — VELDRAN";
+    // Qt reads "[*]" in a title as the place of the modified mark; the name shows as written.
+    QTest::newRow("a name holding Qt's placeholder")
+        << "/data/Draft[*].veldran" << false << "Draft[*][*].veldran — VELDRAN"
+        << "Draft[*].veldran — VELDRAN";
+    QTest::newRow("the placeholder in a dirty project")
+        << "/data/[*]a[*].veldran" << true << "[*][*]a[*][*].veldran * — VELDRAN"
+        << "[*]a[*].veldran * — VELDRAN";
+}
+
+void TestProjectTracking::titles()
+{
+    QFETCH(QString, project);
+    QFETCH(bool, dirty);
+    QFETCH(QString, title);
+    QFETCH(QString, displayed);
+
+    Main window;
+    if (!project.isEmpty()) {
+        window.veldran_file_name = project;
+    }
+    window.update_project_title();
+    if (dirty) {
+        window.mark_project_dirty();
+    }
+    QCOMPARE(window.windowTitle(), title);
+    window.winId();
+    QCOMPARE(window.windowHandle()->title(), displayed);
+
+    // The title bar and the rail show the name as it is, with the save state.
+    const QString name = displayed.section(dirty ? " * — " : " — ", 0, 0);
+    QVERIFY(window.veldran_title_bar() != nullptr);
+    QCOMPARE(window.veldran_title_bar()->title_label->text(), name + " — VELDRAN");
+    QCOMPARE(window.veldran_title_bar()->status_label->text(), QString(dirty ? "Unsaved" : "Saved"));
+    QCOMPARE(window.calm_navigation_rail->project_name(), name);
+    QCOMPARE(window.calm_navigation_rail->project_dirty(), dirty);
+}
+
+void TestProjectTracking::a_new_window_is_clean()
+{
+    // The form's own set-up checks radios and fills nothing, before tracking starts.
+    Main window;
+    QVERIFY(!window.project_dirty);
+    QCOMPARE(window._project_revision, 0);
+    QVERIFY(!window._project_tracking_suspended);
+    QCOMPARE(window.windowTitle(), QString("Untitled — VELDRAN"));
+}
+
+void TestProjectTracking::tracked_changes_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("dirty");
+
+    QTest::newRow("query text") << "query" << true;
+    QTest::newRow("a text file added") << "add text file" << true;
+    QTest::newRow("a text group renamed") << "rename text group" << true;
+    QTest::newRow("a speaker group removed") << "remove speaker group" << true;
+    QTest::newRow("the text files cleared") << "clear text files" << true;
+    QTest::newRow("a speaker code listed") << "add speaker" << false;
+    QTest::newRow("a speaker code chosen") << "select speaker" << true;
+    QTest::newRow("a text file chosen") << "select text file" << true;
+    QTest::newRow("a match mode") << "match mode" << true;
+    QTest::newRow("a word list scope") << "scope" << true;
+    QTest::newRow("a sort order") << "sort" << true;
+    QTest::newRow("the sidebar tab") << "sidebar tab" << true;
+    QTest::newRow("the workspace tab") << "workspace tab" << true;
+    QTest::newRow("a label's text is no project change") << "label" << false;
+}
+
+void TestProjectTracking::tracked_changes()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, dirty);
+
+    Main window;
+    // Content that exists before the change.
+    window._project_tracking_suspended = true;
+    window.listview_files_conc_merged->addItem("Group A");
+    window.listview_speaker_code_merged->addItem("Speakers A");
+    window.listview_speaker_code->addItem("INT");
+    window.listview_files_conc->addItem("a.txt");
+    window._project_tracking_suspended = false;
+
+    const QHash<QString, std::function<void()>> changes{
+        {"query", [&] { window.lineEdit->setText("run"); }},
+        {"add text file", [&] { window.listview_files_conc->addItem("b.txt"); }},
+        {"rename text group", [&] { window.listview_files_conc_merged->item(0)->setText("Group B"); }},
+        {"remove speaker group", [&] { delete window.listview_speaker_code_merged->takeItem(0); }},
+        {"clear text files", [&] { window.listview_files_conc->clear(); }},
+        {"add speaker", [&] { window.listview_speaker_code->addItem("IE"); }},
+        {"select speaker", [&] { window.listview_speaker_code->item(0)->setSelected(true); }},
+        {"select text file", [&] { window.listview_files_conc->item(0)->setSelected(true); }},
+        {"match mode", [&] { window.radio_anywhere->setChecked(true); }},
+        {"scope", [&] { window.radio_search_merged->setChecked(true); }},
+        {"sort", [&] { window.radio_sort_frequency->setChecked(true); }},
+        {"sidebar tab", [&] { window.tabWidget->setCurrentIndex(1); }},
+        {"workspace tab", [&] { window.tabWidget_Concordance->setCurrentIndex(2); }},
+        {"label", [&] { window.label_time_taken->setText("1 s"); }},
+    };
+    QVERIFY(changes.contains(change));
+    changes.value(change)();
+    QCOMPARE(window.project_dirty, dirty);
+    QCOMPARE(window.windowTitle(), QString(dirty ? "Untitled * — VELDRAN" : "Untitled — VELDRAN"));
+    QVERIFY(dirty ? window._project_revision >= 1 : window._project_revision == 0);
+}
+
+void TestProjectTracking::changes_while_suspended_are_ignored()
+{
+    Main window;
+    window._project_tracking_suspended = true;
+    window.lineEdit->setText("run");
+    window.mark_project_dirty();
+    QVERIFY(!window.project_dirty);
+    QCOMPARE(window._project_revision, 0);
+
+    window._project_tracking_suspended = false;
+    QSignalSpy titles(&window, &QWidget::windowTitleChanged);
+    window.mark_project_dirty();
+    window.mark_project_dirty();
+    window.mark_project_dirty();
+    QVERIFY(window.project_dirty);
+    QCOMPARE(window._project_revision, 3);
+    QCOMPARE(titles.count(), 1);
+}
+
+void TestProjectTracking::clean_keeps_the_revision()
+{
+    Main window;
+    window.veldran_file_name = QString("/data/Study.veldran");
+    window.mark_project_dirty();
+    window.mark_project_dirty();
+    window.mark_project_clean();
+    QVERIFY(!window.project_dirty);
+    QCOMPARE(window._project_revision, 2);
+    QCOMPARE(window.windowTitle(), QString("Study.veldran — VELDRAN"));
+    // Clean also while tracking is suspended.
+    window.mark_project_dirty();
+    window._project_tracking_suspended = true;
+    window.mark_project_clean();
+    QVERIFY(!window.project_dirty);
+}
+
+void TestProjectTracking::destroying_a_window_with_tracked_content()
+{
+    // The lists are emptied while the window is taken apart; their signals find the
+    // tracking gone.
+    auto *window = new Main;
+    for (int i = 0; i < 20; ++i) {
+        window->listview_files_conc->addItem(QStringLiteral("text %1").arg(i));
+        window->listview_speaker_code->addItem(QStringLiteral("S%1").arg(i));
+    }
+    window->listview_files_conc->selectAll();
+    window->listview_speaker_code->selectAll();
+    const int revision = window->_project_revision;
+    QVERIFY(revision > 0);
+    delete window;
+}
+
+void TestProjectTracking::corpus_revision_and_caches_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<QString>("index_change");  // JSON; empty for none
+
+    QTest::newRow("an undescribed change") << false << "";
+    QTest::newRow("an empty description") << false << "{}";
+    QTest::newRow("a described edit") << false << R"({"kind": "replace_files", "file_names": ["a.txt"]})";
+    QTest::newRow("an unknown kind") << false << R"({"kind": "merge_files"})";
+    QTest::newRow("clearing drops them whatever the description")
+        << true << R"({"kind": "delete_files", "file_names": ["a.txt"]})";
+}
+
+void TestProjectTracking::corpus_revision_and_caches()
+{
+    QFETCH(bool, clear);
+    QFETCH(QString, index_change);
+
+    Main window;
+    window._corpus_file_tooltip_cache.insert("a.txt", "12 lines");
+    window._speaker_code_report_cache.insert("INT", {});
+    window._speaker_scope_file_cache.insert("INT", {"a.txt"});
+    window._speaker_scope_file_cache_revision = 0;
+    // Entries of the current and of an older revision.
+    window._word_list_corpus_baseline_cache[word_list_baseline_key(0, false, false, true, true, true, 1)] = {10, 4};
+    window._word_list_corpus_baseline_cache[word_list_baseline_key(-3, false, false, true, true, true, 1)] = {9, 4};
+    window._word_count_index_cache[word_list_baseline_key(0, false, false, true, true, true, 1)] = nullptr;
+
+    const veldran::ordered_json change =
+        index_change.isEmpty() ? veldran::ordered_json() : veldran::py::loads(index_change.toStdString());
+    window.mark_corpus_statistics_stale(clear, change);
+
+    QCOMPARE(window._corpus_revision, 1);
+    QVERIFY(window._corpus_file_tooltip_cache.isEmpty());
+    QVERIFY(window._speaker_code_report_cache.isEmpty());
+    QVERIFY(window._speaker_scope_file_cache.isEmpty());
+    QCOMPARE(window._speaker_scope_file_cache_revision, 1);
+    // No cached word index is carried to the new revision: all revisions' entries go.
+    QVERIFY(window._word_list_corpus_baseline_cache.empty());
+    QVERIFY(window._word_count_index_cache.empty());
+    // The project's own state is the caller's business.
+    QVERIFY(!window.project_dirty);
+
+    window.mark_corpus_statistics_stale();
+    QCOMPARE(window._corpus_revision, 2);
+    QCOMPARE(window._speaker_scope_file_cache_revision, 2);
+}
+
+QTEST_MAIN(TestProjectTracking)
+#include "test_project_tracking.moc"

@@ -1,0 +1,319 @@
+// Toasts: the floating lane's widgets, width and place, the fade sequence and its timer.
+
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+#include "widgets/calm_notification_lane_frame.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLayout>
+#include <QPropertyAnimation>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestTransientNotifications : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void lane_is_built_hidden_over_the_central_widget();
+    void width_and_place_data();
+    void width_and_place();
+    void duration_data();
+    void duration();
+    void markup_in_a_message_is_shown_as_written();
+    void fading_sequence();
+    void a_new_toast_during_the_fade_out();
+    void a_new_toast_with_the_same_text_starts_over();
+    void resizing_the_parent_recentres_the_lane();
+    void colours_follow_the_mode_data();
+    void colours_follow_the_mode();
+    void closing_hides_the_toast();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestTransientNotifications::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(config_home_.filePath("cache")));
+    veldran_init_resources();
+}
+
+void TestTransientNotifications::lane_is_built_hidden_over_the_central_widget()
+{
+    Main window;
+    CalmNotificationLaneFrame *lane = window.notification_lane;
+    QVERIFY(lane != nullptr);
+    QCOMPARE(lane->objectName(), QString("veldranNotificationLane"));
+    QCOMPARE(lane->parentWidget(), window.centralwidget);
+    QCOMPARE(lane->size(), QSize(180, 32));
+    QCOMPARE(lane->minimumSize(), lane->maximumSize());
+    QCOMPARE(lane->radius(), 12.0);
+    QVERIFY(lane->testAttribute(Qt::WA_StyledBackground));
+    QVERIFY(lane->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(window.centralwidget->layout()->indexOf(lane) < 0);
+    QCOMPARE(lane->layout()->contentsMargins(), QMargins(16, 0, 16, 0));
+    QCOMPARE(lane->layout()->spacing(), 0);
+    QCOMPARE(lane->styleSheet(), QString("QFrame#veldranNotificationLane {background-color: transparent;border: "
+                                         "none;padding: 0; margin: 0;}"));
+
+    QLabel *label = window.toast_label;
+    QCOMPARE(label->parentWidget(), lane);
+    QCOMPARE(label->objectName(), QString("veldranToast"));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    QVERIFY(!label->wordWrap());
+    QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(label->height(), 32);
+    QCOMPARE(label->styleSheet(), QString("QLabel#veldranToast {background-color: transparent;color: #FFFFFF;border: "
+                                          "none;padding: 0;font-size: 11px; font-weight: 400;}"));
+
+    QVERIFY(lane->isHidden() && label->isHidden());
+    QVERIFY(!window._notification_active);
+    QCOMPARE(window.toast_opacity_effect->opacity(), 0.0);
+    QCOMPARE(lane->graphicsEffect(), window.toast_opacity_effect.data());
+    QCOMPARE(window.toast_fade_in->duration(), 140);
+    QCOMPARE(window.toast_fade_in->easingCurve().type(), QEasingCurve::OutCubic);
+    QCOMPARE(window.toast_fade_in->startValue(), QVariant(0.0));
+    QCOMPARE(window.toast_fade_in->endValue(), QVariant(1.0));
+    QCOMPARE(window.toast_fade_out->duration(), 190);
+    QCOMPARE(window.toast_fade_out->easingCurve().type(), QEasingCurve::InCubic);
+    QCOMPARE(window.toast_fade_out->endValue(), QVariant(0.0));
+    QCOMPARE(window.toast_fade_in->parent(), &window);
+    QCOMPARE(window.toast_timer->parent(), &window);
+    QVERIFY(window.toast_timer->isSingleShot());
+    QVERIFY(!window.toast_timer->isActive());
+}
+
+void TestTransientNotifications::width_and_place_data()
+{
+    QTest::addColumn<QSize>("parent");
+    QTest::addColumn<QString>("message");  // "long" for a text wider than the parent
+    QTest::addColumn<int>("width");        // -1: 42 more than the text's advance
+    QTest::addColumn<QPoint>("place");     // -1 for x: centred
+
+    QTest::newRow("an empty message shows the bare frame") << QSize(900, 600) << "" << 160 << QPoint(370, 554);
+    QTest::newRow("a short message") << QSize(900, 600) << "Saved." << 160 << QPoint(370, 554);
+    QTest::newRow("a message wider than the minimum") << QSize(900, 600) << QString(40, 'W') << -1 << QPoint(-1, 554);
+    QTest::newRow("never wider than 520") << QSize(2000, 600) << "long" << 520 << QPoint(740, 554);
+    QTest::newRow("a parent 300 wide, short") << QSize(300, 200) << "Saved." << 160 << QPoint(70, 154);
+    QTest::newRow("a parent 300 wide, long") << QSize(300, 200) << "long" << 272 << QPoint(14, 154);
+    QTest::newRow("a parent 100 wide") << QSize(100, 200) << "Saved." << 80 << QPoint(10, 154);
+    QTest::newRow("a parent 46 high") << QSize(300, 46) << "Saved." << 160 << QPoint(70, 0);
+    QTest::newRow("a parent 47 high") << QSize(300, 47) << "Saved." << 160 << QPoint(70, 1);
+    QTest::newRow("a parent narrower than the lane") << QSize(60, 40) << "Saved." << 80 << QPoint(0, 0);
+}
+
+void TestTransientNotifications::width_and_place()
+{
+    QFETCH(QSize, parent);
+    QFETCH(QString, message);
+    QFETCH(int, width);
+    QFETCH(QPoint, place);
+
+    Main window;
+    QWidget holder;
+    holder.resize(parent);
+    window.notification_lane->setParent(&holder);
+    if (message == "long") {
+        message = QString(200, 'M');
+    }
+    window.show_toast(message);
+
+    const int advance = QFontMetrics(window.toast_label->font()).horizontalAdvance(message);
+    QCOMPARE(window.toast_label->font().pixelSize(), 11);
+    const int expected_width = width < 0 ? advance + 42 : width;
+    QCOMPARE(window.notification_lane->width(), expected_width);
+    QCOMPARE(window.notification_lane->height(), 32);
+    const int x = place.x() < 0 ? (parent.width() - expected_width) / 2 : place.x();
+    QCOMPARE(window.notification_lane->pos(), QPoint(x, place.y()));
+    QVERIFY(window.notification_lane->isVisibleTo(&holder));
+}
+
+void TestTransientNotifications::duration_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<int>("timer");
+
+    QTest::newRow("the default") << -1.0 << 3000;
+    QTest::newRow("0") << 0.0 << 500;
+    QTest::newRow("negative") << -5.0 << 500;
+    QTest::newRow("499") << 499.0 << 500;
+    QTest::newRow("500") << 500.0 << 500;
+    QTest::newRow("a fraction is cut") << 3000.9 << 3000;
+    QTest::newRow("4000") << 4000.0 << 4000;
+}
+
+void TestTransientNotifications::duration()
+{
+    QFETCH(double, duration);
+    QFETCH(int, timer);
+
+    Main window;
+    if (duration == -1.0) {
+        window.show_toast("Saved.");
+    } else {
+        window.show_toast("Saved.", duration);
+    }
+    QVERIFY(window.toast_timer->isActive());
+    QCOMPARE(window.toast_timer->interval(), timer);
+}
+
+void TestTransientNotifications::markup_in_a_message_is_shown_as_written()
+{
+    Main window;
+    const QString message = "Exported <b>a</b>.txt & <i>b</i>";
+    window.show_toast(message);
+    QCOMPARE(window.toast_label->text(), message);
+    QCOMPARE(window.toast_label->textFormat(), Qt::PlainText);
+    // Laid out as plain text, the tags take their room.
+    QVERIFY(window.toast_label->sizeHint().width() >=
+            QFontMetrics(window.toast_label->font()).horizontalAdvance(message));
+}
+
+void TestTransientNotifications::fading_sequence()
+{
+    Main window;
+    window.show();
+    window.show_toast("Saved.", 800);
+    QVERIFY(window._notification_active);
+    QVERIFY(window.notification_lane->isVisible() && window.toast_label->isVisible());
+    QCOMPARE(window.toast_fade_in->state(), QAbstractAnimation::Running);
+
+    // The timer's end begins the fade-out from where the fade-in stands.
+    window.toast_fade_in->setCurrentTime(70);
+    const qreal halfway = window.toast_opacity_effect->opacity();
+    QVERIFY(halfway > 0.0 && halfway < 1.0);
+    window.fade_out_transient_notification();
+    QCOMPARE(window.toast_fade_in->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(window.toast_fade_out->state(), QAbstractAnimation::Running);
+    QCOMPARE(window.toast_fade_out->startValue().toReal(), halfway);
+    QCOMPARE(window.toast_fade_out->duration(), 190);
+    QVERIFY(window._notification_active);
+
+    // The end of the fade-out hides everything.
+    window.toast_fade_out->setCurrentTime(190);
+    QVERIFY(!window._notification_active);
+    QVERIFY(window.notification_lane->isHidden() && window.toast_label->isHidden());
+    QVERIFY(!window.toast_timer->isActive());
+
+    // Without an active toast the fade-out does nothing; hiding twice is harmless.
+    window.fade_out_transient_notification();
+    QCOMPARE(window.toast_fade_out->state(), QAbstractAnimation::Stopped);
+    window.hide_transient_notification();
+    QVERIFY(window.notification_lane->isHidden());
+
+    // Left to the event loop, a short toast runs its course.
+    window.show_toast("Again.", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.notification_lane->isHidden(), 5000);
+    QVERIFY(!window._notification_active);
+}
+
+void TestTransientNotifications::a_new_toast_during_the_fade_out()
+{
+    Main window;
+    window.show();
+    window.show_toast("First.", 3000);
+    window.toast_fade_in->setCurrentTime(140);
+    window.fade_out_transient_notification();
+    window.toast_fade_out->setCurrentTime(95);
+    QVERIFY(window.toast_opacity_effect->opacity() < 1.0);
+
+    window.show_toast("Second.", 4000);
+    // The fade-out is stopped, not ended: the lane stays and fades in anew from 0.0.
+    QCOMPARE(window.toast_fade_out->state(), QAbstractAnimation::Stopped);
+    QVERIFY(window.notification_lane->isVisible());
+    QVERIFY(window._notification_active);
+    QCOMPARE(window.toast_label->text(), QString("Second."));
+    QCOMPARE(window.toast_fade_in->state(), QAbstractAnimation::Running);
+    QVERIFY(window.toast_opacity_effect->opacity() < 0.01);
+    QCOMPARE(window.toast_timer->interval(), 4000);
+}
+
+void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
+{
+    Main window;
+    window.show();
+    window.show_toast("Same.", 3000);
+    window.toast_fade_in->setCurrentTime(140);
+    QCOMPARE(window.toast_opacity_effect->opacity(), 1.0);
+    window.show_toast("Same.", 3000);
+    QVERIFY(window.toast_opacity_effect->opacity() < 0.01);
+    QCOMPARE(window.toast_fade_in->state(), QAbstractAnimation::Running);
+    QVERIFY(window.toast_timer->isActive());
+    QCOMPARE(window.toast_timer->interval(), 3000);
+    // Restarted, not left running: a loaded machine may take a while to get here.
+    QVERIFY(window.toast_timer->remainingTime() > 2000);
+}
+
+void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
+{
+    Main window;
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.show_toast("Saved.");
+    const QWidget *central = window.centralwidget;
+    QCOMPARE(window.notification_lane->geometry().bottom(), central->height() - 14 - 1);
+
+    window.resize(1000, 760);
+    QTRY_COMPARE(window.notification_lane->pos(), QPoint((central->width() - 160) / 2, central->height() - 32 - 14));
+    QCOMPARE(window.notification_lane->width(), 160);
+
+    // Moved into another widget, the lane follows that widget's size instead.
+    QWidget shell(window.centralwidget);
+    shell.setGeometry(0, 0, 400, 300);
+    shell.show();
+    window.notification_lane->setParent(&shell);
+    shell.resize(500, 320);
+    QCOMPARE(window.notification_lane->pos(), QPoint(170, 320 - 32 - 14));
+    window.notification_lane->setParent(window.centralwidget);
+}
+
+void TestTransientNotifications::colours_follow_the_mode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("outline");
+
+    QTest::newRow("light") << "light" << QColor(55, 62, 70, 224) << QColor(255, 255, 255, 105);
+    QTest::newRow("dark") << "dark" << QColor(43, 50, 58, 232) << QColor(125, 139, 151, 105);
+    QTest::newRow("anything else is dark") << "system" << QColor(43, 50, 58, 232) << QColor(125, 139, 151, 105);
+}
+
+void TestTransientNotifications::colours_follow_the_mode()
+{
+    QFETCH(QString, mode);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, outline);
+
+    Main window;
+    window.show_toast("Saved.");
+    const int width = window.notification_lane->width();
+    window.appearance.appearance_mode = mode;
+    window.style_transient_notification();
+    QCOMPARE(window.notification_lane->fill_colour(), fill);
+    QCOMPARE(window.notification_lane->outline_colour(), outline);
+    // Restyling leaves the toast's timing and size alone.
+    QVERIFY(window.toast_timer->isActive());
+    QCOMPARE(window.notification_lane->width(), width);
+}
+
+void TestTransientNotifications::closing_hides_the_toast()
+{
+    Main window;
+    window.show();
+    window.show_toast("Saved.", 60000);
+    QVERIFY(window.close());
+    QVERIFY(!window._notification_active);
+    QVERIFY(window.notification_lane->isHidden());
+    QVERIFY(!window.toast_timer->isActive());
+}
+
+QTEST_MAIN(TestTransientNotifications)
+#include "test_transient_notifications.moc"

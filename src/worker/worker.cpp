@@ -64,10 +64,35 @@ void WorkerCancellation::request_concordance_cancel()
     }
 }
 
+void WorkerCancellation::request_word_list_cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_ != nullptr) {
+        worker_->request_word_list_cancel();
+    }
+}
+
 Worker::Worker(WorkerFields fields)
     : fields_(normalized_worker_fields(std::move(fields))), cancellation_(std::make_shared<WorkerCancellation>())
 {
     cancellation_->worker_ = this;
+    static const bool registered = [] {
+        qRegisterMetaType<WordListPayloadPtr>();
+        qRegisterMetaType<WordComparisonPayloadPtr>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+    word_list_analysis::WordListHooks &hooks = word_list_hooks();
+    hooks.word_list_progress = [this](int percent) { emit word_list_progress(percent); };
+    hooks.word_list_cancelled = [this] { emit word_list_cancelled(); };
+    hooks.word_list_attributes = [this](std::int64_t unique_words, std::int64_t total_words,
+                                        const QStringList &word_list, WordListPayloadPtr payload) {
+        emit word_list_attributes(unique_words, total_words, word_list, std::move(payload));
+    };
+    hooks.word_comparison_attributes = [this](const QString &label_a, const QString &label_b, std::int64_t total_a,
+                                              std::int64_t total_b, WordComparisonPayloadPtr payload) {
+        emit word_comparison_attributes(label_a, label_b, total_a, total_b, std::move(payload));
+    };
 }
 
 Worker::~Worker()
@@ -133,6 +158,22 @@ void Worker::run_concordance_safely()
     });
 }
 
+void Worker::run_word_list_safely()
+{
+    _run_analysis_safely(QStringLiteral("word_list"), [this] {
+        load_word_list_settings();
+        process_word_list();
+    });
+}
+
+void Worker::run_word_comparison_safely()
+{
+    _run_analysis_safely(QStringLiteral("word_list"), [this] {
+        load_word_list_settings();
+        process_word_comparison();
+    });
+}
+
 void Worker::run_file_view_safely()
 {
     _run_analysis_safely(QStringLiteral("file_view"), [this] { process_file_view(); });
@@ -164,6 +205,27 @@ void Worker::load_concordance_inputs()
     copy_into(in.candidate_source_cache, fields_.candidate_source_cache);
     in.word_list_baseline_cache_key = fields_.word_list_baseline_cache_key.value_or(analysis_index::CacheKey());
     in.concordance_request_id = fields_.concordance_request_id;
+}
+
+// --- Word lists --------------------------------------------------------------------------------
+
+void Worker::load_word_list_settings()
+{
+    word_list_analysis::WordListSettings &settings = word_list_settings();
+    settings.org_df = fields_.org_df;
+    settings.file_names_to_search = fields_.file_names_to_search;
+    settings.speaker_names_to_search = fields_.speaker_names_to_search;
+    settings.ngram_size = static_cast<int>(fields_.ngram_size);
+    settings.keep_apostrophe_forms = fields_.keep_apostrophe_forms;
+    settings.word_list_case_sensitive = fields_.word_list_case_sensitive;
+    settings.include_numbers = fields_.include_numbers;
+    settings.include_alphanumeric = fields_.include_alphanumeric;
+    settings.sort_by_freq = fields_.sort_by_freq;
+    settings.comparison_scope_a = fields_.comparison_scope_a;
+    settings.comparison_scope_b = fields_.comparison_scope_b;
+    settings.word_list_corpus_baseline = fields_.word_list_corpus_baseline;
+    settings.word_list_baseline_cache_key = fields_.word_list_baseline_cache_key;
+    settings.word_count_index = fields_.word_count_index;
 }
 
 void Worker::emit_concordance_progress(int value) { emit concordance_progress(value); }

@@ -3,8 +3,8 @@
 // One analysis run off the interface thread. The interface builds a Worker with every
 // input of the run, moves it to a fresh QThread and connects the thread's start to one run
 // slot (new_analysis_thread in analysis_thread.h does the wiring). The worker runs the
-// concordance search, the transcript view analysis or a table export, and reports back
-// only through its signals. No worker runs twice.
+// concordance search, a word list or a comparison of two, the transcript view analysis
+// or a table export, and reports back only through its signals. No worker runs twice.
 //
 // The engines are plain base classes: the worker fills their inputs from its fields when
 // a run starts and turns their report hooks into signals. Every run slot goes through one
@@ -18,6 +18,9 @@
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/text/token_search.h"
+#include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_payload.h"
+#include "analysis/word_list/word_list_types.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -33,6 +36,10 @@
 #include <optional>
 
 namespace veldran {
+
+// The finished word list and comparison, handed to the interface thread.
+using WordListPayloadPtr = std::shared_ptr<const word_list_analysis::WordListPayload>;
+using WordComparisonPayloadPtr = std::shared_ptr<const word_list_analysis::WordComparisonPayload>;
 
 // Everything a run reads. The worker keeps these as given, except for the integer clamps
 // and the normalisations that its constructor applies. Absent (nullopt, a null pointer)
@@ -75,6 +82,9 @@ struct WorkerFields {
     bool word_list_case_sensitive = false;
     // 1 to 4; below 1 becomes 1, above 4 becomes 4.
     std::int64_t ngram_size = 1;
+    // The two scopes of a word list comparison.
+    std::optional<word_list_analysis::WordListScope> comparison_scope_a;
+    std::optional<word_list_analysis::WordListScope> comparison_scope_b;
 
     // Sequence options. The minimum frequency is at least 1.
     std::int64_t sequence_minimum_frequency = 1;
@@ -90,8 +100,9 @@ struct WorkerFields {
     // Sent back with the concordance result.
     std::int64_t concordance_request_id = 0;
 
-    // The word index hand-over: the baseline key of the run, the index held in memory for
-    // it, and the cache file (with its corpus signature) to load one from.
+    // The word index hand-over: the corpus totals and the index held in memory for the
+    // run's baseline key, and the cache file (with its corpus signature) to load one from.
+    std::optional<word_list_analysis::CorpusBaseline> word_list_corpus_baseline;
     std::optional<analysis_index::CacheKey> word_list_baseline_cache_key;
     analysis_index::CorpusWordIndexPtr word_count_index;
     std::optional<QString> word_count_index_path;
@@ -122,6 +133,7 @@ class Worker;
 class WorkerCancellation {
 public:
     void request_concordance_cancel();
+    void request_word_list_cancel();
 
 private:
     friend class Worker;
@@ -130,7 +142,9 @@ private:
     Worker *worker_ = nullptr;
 };
 
-class Worker : public QObject, public concordance::ConcordanceAnalysisMixin {
+class Worker : public QObject,
+               public concordance::ConcordanceAnalysisMixin,
+               public word_list_analysis::WordListAnalysisMixin {
     Q_OBJECT
 
 public:
@@ -178,6 +192,10 @@ signals:
                               const QStringList &speaker_names, const QString &file_data);
     // Follows concordance_request_attributes with the same values; ends the run.
     void conc_attributes(qint64 token_count, double time_taken, QObject *model);
+    void word_list_attributes(qint64 unique_words, qint64 total_words, const QStringList &word_list,
+                              veldran::WordListPayloadPtr payload);
+    void word_comparison_attributes(const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+                                    veldran::WordComparisonPayloadPtr payload);
     void clipboard_data(QAbstractItemModel *model);
     void export_all(int outcome);
     void export_selected(int outcome);
@@ -185,12 +203,16 @@ signals:
     void concordance_progress(int value);
     void concordance_cancelled();
     void concordance_request_attributes(qint64 request_id, qint64 token_count, double time_taken, QObject *model);
+    void word_list_progress(int value);
+    void word_list_cancelled();
     // Operation, error type name and code locations (see _safe_failure_stack). Connect it
     // with Qt::BlockingQueuedConnection to the interface's handler, before anything else.
     void analysis_failed(const QString &operation, const QString &error_type, const QVariantList &stack);
 
 public slots:
     void run_concordance_safely();
+    void run_word_list_safely();
+    void run_word_comparison_safely();
     void run_file_view_safely();
 
 protected:
@@ -204,6 +226,7 @@ protected:
 private:
     // Copies the concordance fields into the engine's inputs; the hint maps are moved.
     void load_concordance_inputs();
+    void load_word_list_settings();
     void write_csv(bool selected_only);
 
     WorkerFields fields_;
@@ -212,3 +235,6 @@ private:
 };
 
 }  // namespace veldran
+
+Q_DECLARE_METATYPE(veldran::WordListPayloadPtr)
+Q_DECLARE_METATYPE(veldran::WordComparisonPayloadPtr)

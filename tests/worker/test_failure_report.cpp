@@ -113,6 +113,13 @@ void verify_records_are_locations_only(const QVariantList &stack)
     }
 }
 
+// A worker whose word list engine fails deep inside its counting.
+class FailingCountWorker : public Worker {
+public:
+    using Worker::Worker;
+    void yield_processor() override { failure_fixtures::throw_value_error_with_user_text(); }
+};
+
 QString serialized(const QVariantList &stack) { return QString::fromUtf8(QJsonDocument::fromVariant(stack).toJson()); }
 
 }  // namespace
@@ -122,6 +129,8 @@ class TestFailureReport : public QObject {
 
 private slots:
     void failure_deep_inside_the_concordance_engine();
+    void word_list_runs_report_the_word_list_operation_data();
+    void word_list_runs_report_the_word_list_operation();
     void failure_records_data();
     void failure_records();
     void thread_teardown_is_not_a_failure();
@@ -149,6 +158,35 @@ void TestFailureReport::failure_deep_inside_the_concordance_engine()
     QVERIFY(!text.contains(QStringLiteral("confidential")));
     QVERIFY(!text.contains(QStringLiteral("secret")));
     QVERIFY(!text.contains(QStringLiteral("parenthesis")));
+}
+
+void TestFailureReport::word_list_runs_report_the_word_list_operation_data()
+{
+    QTest::addColumn<bool>("comparison");
+    QTest::newRow("word list") << false;
+    QTest::newRow("comparison") << true;
+}
+
+void TestFailureReport::word_list_runs_report_the_word_list_operation()
+{
+    QFETCH(bool, comparison);
+    WorkerFields fields;
+    fields.org_df = test::corpus_of({{QStringLiteral("a.txt"), {QStringLiteral("[A] private words here")}}});
+    word_list_analysis::WordListScope scope;
+    scope.file_names = QStringList{QStringLiteral("a.txt")};
+    fields.comparison_scope_a = scope;
+    test::StartedRun run =
+        test::start_run(new FailingCountWorker(fields),
+                        comparison ? &Worker::run_word_comparison_safely : &Worker::run_word_list_safely);
+    QVERIFY(run.wait_until_gone());
+
+    QCOMPARE(run.recorder->endings, QStringList{QStringLiteral("failed")});
+    QCOMPARE(run.recorder->failed_operation, QStringLiteral("word_list"));
+    QCOMPARE(run.recorder->failed_type, QStringLiteral("ValueError"));
+    const QStringList locations = location_texts(run.recorder->failed_stack);
+    QCOMPARE(locations.first(), QStringLiteral("worker.cpp:_run_analysis_safely"));
+    QCOMPARE(locations.last(), QStringLiteral("test_failure_report.cpp:throw_value_error_with_user_text"));
+    QVERIFY(!serialized(run.recorder->failed_stack).contains(QStringLiteral("private")));
 }
 
 void TestFailureReport::failure_records_data()

@@ -31,6 +31,14 @@ struct RunCase {
     bool cancel_before_start;
 };
 
+word_list_analysis::WordListScope files_scope(const QStringList &files, const QString &label)
+{
+    word_list_analysis::WordListScope scope;
+    scope.file_names = files;
+    scope.label = label;
+    return scope;
+}
+
 RunCase run_case(const QString &name)
 {
     if (name == QLatin1String("concordance")) {
@@ -67,6 +75,35 @@ RunCase run_case(const QString &name)
                 },
                 &Worker::run_concordance_safely, false};
     }
+    if (name == QLatin1String("word list")) {
+        return {[] {
+                    WorkerFields fields;
+                    fields.org_df = sample_corpus();
+                    fields.sort_by_freq = true;
+                    return fields;
+                },
+                &Worker::run_word_list_safely, false};
+    }
+    if (name == QLatin1String("word list cancelled")) {
+        RunCase run = run_case(QStringLiteral("word list"));
+        run.cancel_before_start = true;
+        return run;
+    }
+    if (name == QLatin1String("comparison")) {
+        return {[] {
+                    WorkerFields fields;
+                    fields.org_df = sample_corpus();
+                    fields.comparison_scope_a = files_scope({QStringLiteral("one.txt")}, QStringLiteral("First"));
+                    fields.comparison_scope_b = files_scope({QStringLiteral("two.txt")}, QStringLiteral("Second"));
+                    return fields;
+                },
+                &Worker::run_word_comparison_safely, false};
+    }
+    if (name == QLatin1String("comparison cancelled")) {
+        RunCase run = run_case(QStringLiteral("comparison"));
+        run.cancel_before_start = true;
+        return run;
+    }
     if (name == QLatin1String("file view")) {
         return {[] {
                     WorkerFields fields;
@@ -89,6 +126,7 @@ private slots:
     void one_ending_per_run();
     void concordance_result_reaches_the_interface_thread();
     void concordance_model_factory_makes_the_result_model();
+    void word_list_and_comparison_results_reach_the_interface_thread();
 };
 
 void TestWorkerRuns::one_ending_per_run_data()
@@ -109,6 +147,18 @@ void TestWorkerRuns::one_ending_per_run_data()
     QTest::newRow("concordance failing") << "concordance failing"
                                          << "failed"
                                          << "concordance";
+    QTest::newRow("word list") << "word list"
+                               << "result"
+                               << "";
+    QTest::newRow("word list cancelled before it starts") << "word list cancelled"
+                                                          << "cancelled"
+                                                          << "";
+    QTest::newRow("comparison") << "comparison"
+                                << "result"
+                                << "";
+    QTest::newRow("comparison cancelled before it starts") << "comparison cancelled"
+                                                           << "cancelled"
+                                                           << "";
     QTest::newRow("file view") << "file view"
                                << "result"
                                << "";
@@ -125,6 +175,7 @@ void TestWorkerRuns::one_ending_per_run()
     StartedRun run = start_run(worker, run_kind.run_slot, false);
     if (run_kind.cancel_before_start) {
         run.cancellation->request_concordance_cancel();
+        run.cancellation->request_word_list_cancel();
     }
     run.thread->start();
     QVERIFY(run.wait_until_gone());
@@ -133,6 +184,7 @@ void TestWorkerRuns::one_ending_per_run()
     QCOMPARE(run.recorder->failed_operation, operation);
     // A request made after the worker is gone does nothing.
     run.cancellation->request_concordance_cancel();
+    run.cancellation->request_word_list_cancel();
 }
 
 void TestWorkerRuns::concordance_result_reaches_the_interface_thread()
@@ -171,6 +223,28 @@ void TestWorkerRuns::concordance_model_factory_makes_the_result_model()
     QVERIFY(made_on != nullptr);
     QVERIFY(made_on != QCoreApplication::instance()->thread());
     QCOMPARE(run.recorder->models.front()->thread(), QCoreApplication::instance()->thread());
+}
+
+void TestWorkerRuns::word_list_and_comparison_results_reach_the_interface_thread()
+{
+    const RunCase list_kind = run_case(QStringLiteral("word list"));
+    StartedRun list = start_run(new Worker(list_kind.fields()), list_kind.run_slot);
+    const RunCase comparison_kind = run_case(QStringLiteral("comparison"));
+    StartedRun comparison = start_run(new Worker(comparison_kind.fields()), comparison_kind.run_slot);
+    QVERIFY(list.wait_until_gone());
+    QVERIFY(comparison.wait_until_gone());
+
+    // The sidebar lists the words alphabetically; the rows follow the frequency order.
+    QCOMPARE(list.recorder->word_list,
+             (QStringList{QStringLiteral("cat"), QStringLiteral("end"), QStringLiteral("mat"), QStringLiteral("on"),
+                          QStringLiteral("sat"), QStringLiteral("the")}));
+    QVERIFY(list.recorder->word_list_payload);
+    QCOMPARE(list.recorder->word_list_payload->rows.size(), size_t(6));
+    QCOMPARE(list.recorder->word_list_payload->rows.front()[0].text, QStringLiteral("the"));
+    QCOMPARE(list.recorder->progress.last(), 100);
+    QCOMPARE(comparison.recorder->comparison_labels, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    QVERIFY(comparison.recorder->comparison_payload);
+    QCOMPARE(comparison.recorder->comparison_payload->rows.size(), size_t(6));
 }
 
 QTEST_GUILESS_MAIN(TestWorkerRuns)

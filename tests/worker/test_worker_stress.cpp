@@ -42,7 +42,7 @@ CorpusTablePtr stress_corpus()
     return test::corpus_of(files);
 }
 
-enum class Kind { concordance, concordance_pattern, concordance_failing, file_view, count };
+enum class Kind { concordance, concordance_pattern, concordance_failing, word_list, comparison, file_view, count };
 
 struct Run {
     Kind kind = Kind::concordance;
@@ -85,6 +85,21 @@ void TestWorkerStress::mixed_runs_with_random_cancels()
         case Kind::concordance_failing:
             fields.pattern = QStringLiteral("[unclosed");
             break;
+        case Kind::word_list:
+            fields.ngram_size = 1 + number % 3;
+            fields.sort_by_freq = number % 2 == 0;
+            slot = &Worker::run_word_list_safely;
+            break;
+        case Kind::comparison: {
+            word_list_analysis::WordListScope a;
+            a.file_names = QStringList{QStringLiteral("text-1.txt"), QStringLiteral("text-2.txt")};
+            word_list_analysis::WordListScope b;
+            b.speaker_names = QStringList{QStringLiteral("S1")};
+            fields.comparison_scope_a = a;
+            fields.comparison_scope_b = b;
+            slot = &Worker::run_word_comparison_safely;
+            break;
+        }
         case Kind::file_view:
             fields.file_name = QStringLiteral("text-%1.txt").arg(number % 24);
             slot = &Worker::run_file_view_safely;
@@ -100,6 +115,7 @@ void TestWorkerStress::mixed_runs_with_random_cancels()
         const QPointer<QThread> thread = run->started.thread;
         const auto cancel = [cancellation, thread] {
             cancellation->request_concordance_cancel();
+            cancellation->request_word_list_cancel();
             if (thread) {
                 thread->requestInterruption();
             }

@@ -46,6 +46,11 @@ public:
     std::vector<std::unique_ptr<QObject>> models;
     // The transcript view's arguments.
     QVariantList file_view;
+    // The word list's and the comparison's results.
+    QStringList word_list;
+    WordListPayloadPtr word_list_payload;
+    QStringList comparison_labels;
+    WordComparisonPayloadPtr comparison_payload;
 
     explicit RunRecorder(Worker *worker)
     {
@@ -58,6 +63,21 @@ public:
                 });
         connect(worker, &Worker::conc_attributes, this, [this] { endings << QStringLiteral("result"); });
         connect(worker, &Worker::concordance_cancelled, this, [this] { endings << QStringLiteral("cancelled"); });
+        connect(worker, &Worker::word_list_progress, this, [this](int value) { progress << value; });
+        connect(worker, &Worker::word_list_attributes, this,
+                [this](qint64, qint64, const QStringList &words, WordListPayloadPtr payload) {
+                    word_list = words;
+                    word_list_payload = std::move(payload);
+                    endings << QStringLiteral("result");
+                });
+        connect(
+            worker, &Worker::word_comparison_attributes, this,
+            [this](const QString &label_a, const QString &label_b, qint64, qint64, WordComparisonPayloadPtr payload) {
+                comparison_labels = QStringList{label_a, label_b};
+                comparison_payload = std::move(payload);
+                endings << QStringLiteral("result");
+            });
+        connect(worker, &Worker::word_list_cancelled, this, [this] { endings << QStringLiteral("cancelled"); });
         connect(worker, &Worker::file_view_attributes, this,
                 [this](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
                     file_view = {lines, words, unique, speakers, text};

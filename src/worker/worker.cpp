@@ -3,6 +3,7 @@
 #include "base/item_roles_and_limits.h"
 #include "worker/failure_trail.h"
 
+#include <QFile>
 #include <QThread>
 #include <QVariantMap>
 
@@ -108,7 +109,23 @@ void Worker::set_concordance_model_factory(ConcordanceModelFactory factory)
 
 int Worker::_analysis_progress_step() const { return ANALYSIS_PROGRESS_STEP; }
 
-analysis_index::CorpusWordIndexPtr Worker::_available_word_count_index() { return fields_.word_count_index; }
+analysis_index::CorpusWordIndexPtr Worker::_available_word_count_index()
+{
+    const bool has_file = fields_.word_count_index_path && !fields_.word_count_index_path->isEmpty() &&
+                          fields_.word_count_index_signature && !fields_.word_count_index_signature->isEmpty();
+    // Without the run's key the file cannot be checked, so it is neither trusted nor
+    // deleted as stale.
+    if (!fields_.word_count_index && has_file && fields_.word_list_baseline_cache_key) {
+        fields_.word_count_index = analysis_index::CorpusWordIndex::load(
+            *fields_.word_count_index_path, *fields_.word_list_baseline_cache_key, *fields_.word_count_index_signature);
+        if (!fields_.word_count_index) {
+            // A file that does not load as this run's index is never worth trying again.
+            // One that cannot be deleted stays, and the run scans the corpus.
+            QFile::remove(*fields_.word_count_index_path);
+        }
+    }
+    return fields_.word_count_index;
+}
 
 // --- The guard ---------------------------------------------------------------------------------
 

@@ -164,6 +164,9 @@ public:
 
     // --- Services the engines call -------------------------------------------------------
     int _analysis_progress_step() const override;
+    // The index handed over in memory, as it is; otherwise the one stored in the cache
+    // file for the run's key and corpus signature, kept for the rest of the run. A cache
+    // file that gives no index is deleted. Null when there is none: the engines then scan.
     analysis_index::CorpusWordIndexPtr _available_word_count_index() override;
 
     // --- The guard -------------------------------------------------------------------------

@@ -59,6 +59,31 @@ QVariantList seven(const QString &prefix)
     return values;
 }
 
+// Runs one export of `model` to `path`; every signal it emitted as "all N" or "selected N".
+QStringList run_export(QAbstractItemModel *model, const QString &path, bool selected_only)
+{
+    WorkerFields fields;
+    fields.source_model = model;
+    fields.file_path = path;
+    Worker worker(fields);
+    QStringList emitted;
+    QObject::connect(&worker, &Worker::export_all,
+                     [&emitted](int outcome) { emitted << QStringLiteral("all %1").arg(outcome); });
+    QObject::connect(&worker, &Worker::export_selected,
+                     [&emitted](int outcome) { emitted << QStringLiteral("selected %1").arg(outcome); });
+    if (selected_only) {
+        worker.export_selected_to_csv();
+    } else {
+        worker.export_to_csv();
+    }
+    return emitted;
+}
+
+QStringList expected_signals(bool selected_only, int outcome)
+{
+    return {(selected_only ? QStringLiteral("selected %1") : QStringLiteral("all %1")).arg(outcome)};
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<QVariantList>)
@@ -136,21 +161,7 @@ void TestWorkerCsvExport::exports()
     model.headers = headers;
     model.cells = cells;
     model.checks = checks;
-    WorkerFields fields;
-    fields.source_model = &model;
-    fields.file_path = path;
-    Worker worker(fields);
-    QSignalSpy all(&worker, &Worker::export_all);
-    QSignalSpy selected(&worker, &Worker::export_selected);
-    if (selected_only) {
-        worker.export_selected_to_csv();
-    } else {
-        worker.export_to_csv();
-    }
-
-    QCOMPARE(all.count(), selected_only ? 0 : 1);
-    QCOMPARE(selected.count(), selected_only ? 1 : 0);
-    QCOMPARE((selected_only ? selected : all).at(0).at(0).toInt(), 1);
+    QCOMPARE(run_export(&model, path, selected_only), expected_signals(selected_only, 1));
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), file);
@@ -202,21 +213,7 @@ void TestWorkerCsvExport::failures_leave_the_target_unchanged()
         model.checks << int(Qt::Checked);
     }
     model.failing_row = failing_row;
-    WorkerFields fields;
-    fields.source_model = with_model ? &model : nullptr;
-    fields.file_path = path;
-    Worker worker(fields);
-    QSignalSpy all(&worker, &Worker::export_all);
-    QSignalSpy selected(&worker, &Worker::export_selected);
-    if (selected_only) {
-        worker.export_selected_to_csv();
-    } else {
-        worker.export_to_csv();
-    }
-
-    QSignalSpy &outcome = selected_only ? selected : all;
-    QCOMPARE(outcome.count(), 1);
-    QCOMPARE(outcome.at(0).at(0).toInt(), 0);
+    QCOMPARE(run_export(with_model ? &model : nullptr, path, selected_only), expected_signals(selected_only, 0));
     if (missing_folder) {
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
         return;

@@ -57,19 +57,15 @@ WorkerFields normalized_worker_fields(WorkerFields fields)
     return fields;
 }
 
-void WorkerCancellation::request_concordance_cancel()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (worker_ != nullptr) {
-        worker_->request_concordance_cancel();
-    }
-}
+void WorkerCancellation::request_concordance_cancel() { forward(&Worker::request_concordance_cancel); }
 
-void WorkerCancellation::request_word_list_cancel()
+void WorkerCancellation::request_word_list_cancel() { forward(&Worker::request_word_list_cancel); }
+
+void WorkerCancellation::forward(void (Worker::*request)())
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_ != nullptr) {
-        worker_->request_word_list_cancel();
+        (worker_->*request)();
     }
 }
 

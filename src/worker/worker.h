@@ -138,6 +138,9 @@ public:
 private:
     friend class Worker;
 
+    // Calls `request` on the worker while it exists.
+    void forward(void (Worker::*request)());
+
     std::mutex mutex_;
     Worker *worker_ = nullptr;
 };

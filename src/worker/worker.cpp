@@ -36,13 +36,14 @@ std::string current_exception_type_name()
     return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
-// Copies an optional value whose type can be copied but not assigned.
+// Moves an optional value whose type can be moved but not assigned.
 template <class T>
-void copy_into(std::optional<T> &target, const std::optional<T> &source)
+void move_into(std::optional<T> &target, std::optional<T> &source)
 {
     target.reset();
     if (source) {
-        target.emplace(*source);
+        target.emplace(std::move(*source));
+        source.reset();
     }
 }
 
@@ -212,10 +213,10 @@ void Worker::load_concordance_inputs()
     in.speaker_names_to_search = fields_.speaker_names_to_search;
     in.file_names_to_search = fields_.file_names_to_search;
     in.candidate_file_names = fields_.candidate_file_names;
-    copy_into(in.candidate_match_spans, fields_.candidate_match_spans);
-    copy_into(in.candidate_phrase_anchor_spans, fields_.candidate_phrase_anchor_spans);
+    move_into(in.candidate_match_spans, fields_.candidate_match_spans);
+    move_into(in.candidate_phrase_anchor_spans, fields_.candidate_phrase_anchor_spans);
     in.candidate_phrase_anchor_index = fields_.candidate_phrase_anchor_index;
-    copy_into(in.candidate_source_cache, fields_.candidate_source_cache);
+    move_into(in.candidate_source_cache, fields_.candidate_source_cache);
     in.word_list_baseline_cache_key = fields_.word_list_baseline_cache_key.value_or(analysis_index::CacheKey());
     in.concordance_request_id = fields_.concordance_request_id;
 }

@@ -230,7 +230,8 @@ protected:
     QObject *_new_concordance_model(const concordance::ConcordanceResultPtr &result) override;
 
 private:
-    // Copies the concordance fields into the engine's inputs; the hint maps are moved.
+    // Copies the concordance fields into the engine's inputs; the hint maps are moved, as
+    // the worker runs once.
     void load_concordance_inputs();
     void load_word_list_settings();
     void write_csv(bool selected_only);

@@ -2,6 +2,8 @@
 // the cache file for the run's key and corpus signature; a file that gives no index is
 // deleted so that it is not tried again.
 
+#include "worker_run_harness.h"
+
 #include "analysis/index/corpus_word_index.h"
 #include "worker/worker.h"
 
@@ -28,6 +30,7 @@ enum class CacheFile { matching, other_signature, other_policy, missing, folder 
 }  // namespace
 
 Q_DECLARE_METATYPE(CacheFile)
+Q_DECLARE_METATYPE(veldran::Worker::RunSlot)
 
 class TestWordCountIndex : public QObject {
     Q_OBJECT
@@ -36,6 +39,8 @@ private slots:
     void index_of_a_run_data();
     void index_of_a_run();
     void a_loaded_index_is_kept_for_the_run();
+    void runs_delete_a_stale_cache_file_data();
+    void runs_delete_a_stale_cache_file();
 };
 
 void TestWordCountIndex::index_of_a_run_data()
@@ -146,6 +151,37 @@ void TestWordCountIndex::a_loaded_index_is_kept_for_the_run()
     // The file is not read again: the same index comes back once it is gone.
     QVERIFY(QFile::remove(path));
     QCOMPARE(worker._available_word_count_index(), first);
+}
+
+void TestWordCountIndex::runs_delete_a_stale_cache_file_data()
+{
+    QTest::addColumn<Worker::RunSlot>("run_slot");
+    QTest::newRow("concordance") << &Worker::run_concordance_safely;
+    QTest::newRow("word list") << &Worker::run_word_list_safely;
+}
+
+// The engines ask the worker for their index: a run handed a stale file scans the corpus
+// and leaves no stale file behind.
+void TestWordCountIndex::runs_delete_a_stale_cache_file()
+{
+    QFETCH(Worker::RunSlot, run_slot);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("word-index.sqlite3"));
+    CorpusWordIndex stored;
+    stored.set_cache_key(run_key());
+    stored.save(path, QStringLiteral("an earlier corpus"));
+
+    WorkerFields fields;
+    fields.org_df = test::corpus_of({{QStringLiteral("a.txt"), {QStringLiteral("[A] the cat sat on the mat")}}});
+    fields.search_query = QStringLiteral("the");
+    fields.word_list_baseline_cache_key = run_key();
+    fields.word_count_index_path = path;
+    fields.word_count_index_signature = stored_signature;
+    test::StartedRun run = test::start_run(new Worker(fields), run_slot);
+    QVERIFY(run.wait_until_gone());
+
+    QCOMPARE(run.recorder->endings, QStringList{QStringLiteral("result")});
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestWordCountIndex)

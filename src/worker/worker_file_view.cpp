@@ -1,0 +1,44 @@
+// The transcript view's figures of one text file, rebuilt from the corpus rows.
+
+#include "analysis/text/text_tokens.h"
+#include "worker/failure_trail.h"
+#include "worker/worker.h"
+
+#include <QSet>
+
+namespace veldran {
+
+void Worker::process_file_view()
+{
+    const FailureFrame frame;
+    const CorpusTablePtr table = fields_.org_df ? fields_.org_df : empty_corpus_table();
+    qint64 lines = 0;
+    QStringList speakers;
+    QString text;
+    // No file name names no rows: the view of nothing.
+    if (fields_.file_name) {
+        const QString &name = *fields_.file_name;
+        QSet<QString> seen;
+        for (const CorpusTable::SegmentPtr &segment : table->segments()) {
+            if (segment->file_name != name) {
+                continue;
+            }
+            lines += static_cast<qint64>(segment->size());
+            for (const QStringList &codes : segment->speaker_name) {
+                for (const QString &code : codes) {
+                    // A null code is the placeholder of lines before the first code; an
+                    // empty code is a code.
+                    if (!code.isNull() && !seen.contains(code)) {
+                        seen.insert(code);
+                        speakers.append(code);
+                    }
+                }
+            }
+        }
+        text = table->corpus_text(name);
+    }
+    const auto [words, unique_words] = text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
+    emit file_view_attributes(lines, static_cast<qint64>(words), static_cast<qint64>(unique_words), speakers, text);
+}
+
+}  // namespace veldran

@@ -91,86 +91,119 @@ void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts
     json.raw(']');
 }
 
+// The compressed JSON text that `write` writes. Blob after blob on one thread is written
+// into the same buffer, so a save pays for fresh memory once per thread rather than once
+// per blob; an unusually large buffer is given back afterwards.
+template <typename Write>
+QByteArray compressed_json(Write write, std::size_t size_hint = 0)
+{
+    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
+    thread_local std::string buffer;
+    JsonTextWriter json(std::move(buffer));
+    json.text().reserve(size_hint);
+    write(json);
+    QByteArray blob = compress_blob(json.text());
+    buffer = std::move(json.text());
+    if (buffer.capacity() > kept_capacity) {
+        buffer = std::string();
+    }
+    return blob;
+}
+
 QByteArray counts_blob(const WordTable &words, const TextCounts *counts)
 {
-    JsonTextWriter json;
-    if (counts == nullptr) {
-        json.raw("[]");
-    } else {
-        write_counts(json, words, *counts);
-    }
-    return compress_blob(json.text());
+    return compressed_json([&](JsonTextWriter &json) {
+        if (counts == nullptr) {
+            json.raw("[]");
+        } else {
+            write_counts(json, words, *counts);
+        }
+    });
 }
 
 QByteArray speakers_blob(const SpeakerSet *speakers)
 {
-    JsonTextWriter json;
-    json.raw('[');
-    if (speakers != nullptr) {
-        bool first = true;
-        for (const std::u32string &code : *speakers) {  // ascending by code point already
-            if (!first) {
-                json.raw(',');
+    return compressed_json([&](JsonTextWriter &json) {
+        json.raw('[');
+        if (speakers != nullptr) {
+            bool first = true;
+            for (const std::u32string &code : *speakers) {  // ascending by code point already
+                if (!first) {
+                    json.raw(',');
+                }
+                first = false;
+                json.string(code);
             }
-            first = false;
-            json.string(code);
         }
-    }
-    json.raw(']');
-    return compress_blob(json.text());
+        json.raw(']');
+    });
 }
 
 QByteArray speaker_counts_blob(const WordTable &words, const SpeakerCounts *speaker_counts)
 {
-    JsonTextWriter json;
-    json.raw('[');
-    if (speaker_counts != nullptr) {
-        bool first = true;
-        for (const auto &entry : *speaker_counts) {
-            json.raw(first ? "[" : ",[");
-            first = false;
-            json.string(entry.first);
-            json.raw(',');
-            write_counts(json, words, *entry.second);
-            json.raw(']');
+    return compressed_json([&](JsonTextWriter &json) {
+        json.raw('[');
+        if (speaker_counts != nullptr) {
+            bool first = true;
+            for (const auto &entry : *speaker_counts) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(entry.first);
+                json.raw(',');
+                write_counts(json, words, *entry.second);
+                json.raw(']');
+            }
         }
-    }
-    json.raw(']');
-    return compress_blob(json.text());
+        json.raw(']');
+    });
 }
 
 QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates, const CorpusCountMap &totals)
 {
-    JsonTextWriter json;
-    json.raw("{\"candidate_files\":[");
-    bool first = true;
+    // Room for the whole text up front (only what is written is ever touched), so that the
+    // largest blob of the file is not copied over and over while it grows.
+    std::size_t size_hint = 64;
     for (const auto &entry : candidates) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.string(words.word(entry.first));
-        json.raw(",[");
-        bool first_name = true;
+        size_hint += 4 * words.word(entry.first).size() + 8;
         for (const QString &name : *entry.second) {
-            if (!first_name) {
-                json.raw(',');
-            }
-            first_name = false;
-            json.string(name);
+            size_hint += 3 * static_cast<std::size_t>(name.size()) + 3;
         }
-        json.raw("]]");
     }
-    json.raw("],\"corpus_counts\":[");
-    first = true;
     for (const auto &entry : totals) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.string(words.word(entry.first));
-        json.raw(',');
-        json.integer(entry.second);
-        json.raw(']');
+        size_hint += 4 * words.word(entry.first).size() + 24;
     }
-    json.raw("]}");
-    return compress_blob(json.text());
+    return compressed_json(
+        [&](JsonTextWriter &json) {
+            json.raw("{\"candidate_files\":[");
+            bool first = true;
+            for (const auto &entry : candidates) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(words.word(entry.first));
+                json.raw(",[");
+                bool first_name = true;
+                for (const QString &name : *entry.second) {
+                    if (!first_name) {
+                        json.raw(',');
+                    }
+                    first_name = false;
+                    json.string(name);
+                }
+                json.raw("]]");
+            }
+            json.raw("],\"corpus_counts\":[");
+            first = true;
+            for (const auto &entry : totals) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(words.word(entry.first));
+                json.raw(',');
+                json.integer(entry.second);
+                json.raw(']');
+            }
+            json.raw("]}");
+        },
+        size_hint);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -571,7 +604,8 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
             FileBlobs &blobs = stored.files[item - files_from];
             blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
             blobs.speakers = speakers_blob(index.file_speakers_.get(name));
-            blobs.speaker_counts = speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
+            blobs.speaker_counts =
+                speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
         } else if (item < sources_from) {
             SpanBlob &span = stored.spans[item - spans_from];
             span.offsets = pack_unsigned(*span.array);

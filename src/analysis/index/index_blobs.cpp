@@ -17,6 +17,8 @@ namespace {
 constexpr int compression_level = 6;
 constexpr std::size_t limit_floor = std::size_t{4} << 20;
 constexpr std::size_t limit_ratio = 128;
+constexpr std::size_t first_piece_ratio = 32;
+constexpr std::size_t first_piece_cap = std::size_t{1} << 30;
 
 // Appends the UTF-8 form of a code point; false for a surrogate or a value past U+10FFFF,
 // which UTF-8 cannot carry.
@@ -73,10 +75,14 @@ InflatedBytes inflate_blob(const QByteArray &blob)
     } end{stream};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
     stream.avail_in = static_cast<uInt>(blob.size());
-    // Pieces of growing size, joined once at the end.
+    // Pieces of growing size, joined once at the end. The first is sized for text that
+    // compresses well, so that a blob rarely needs a second piece and the join: memory is
+    // only paid for once written to, while the join writes every byte a second time.
     std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> pieces;
     std::size_t total = 0;
-    std::size_t piece_size = std::max<std::size_t>(256, static_cast<std::size_t>(blob.size()) * 4);
+    std::size_t piece_size = std::max<std::size_t>(
+        256, std::min<std::size_t>(static_cast<std::size_t>(blob.size()), first_piece_cap / first_piece_ratio) *
+                 first_piece_ratio);
     for (;;) {
         if (pieces.empty() || pieces.back().second == piece_size) {
             if (total >= limit) {

@@ -66,6 +66,9 @@ std::vector<std::uint32_t> unpack_unsigned(const QByteArray &blob);
 // Compact JSON text written straight from the index's own types, for the large blobs.
 class JsonTextWriter {
 public:
+    JsonTextWriter() = default;
+    // Writes into the memory of `buffer`, whose contents are dropped.
+    explicit JsonTextWriter(std::string buffer) : text_(std::move(buffer)) { text_.clear(); }
     std::string &text() { return text_; }
     void raw(char c) { text_.push_back(c); }
     void raw(std::string_view s) { text_.append(s); }

@@ -9,6 +9,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 
@@ -51,6 +52,16 @@ constexpr std::size_t partition_batch = 500;
 
 [[noreturn]] void damaged(const char *what) { throw BlobError(what); }
 
+// One row of the files table on its way to becoming a resident partition.
+struct StoredPartition {
+    QString name;
+    QByteArray counts_blob;
+    QByteArray speaker_counts_blob;
+    TextCountsPtr counts;
+    SpeakerCountsPtr speaker_counts;
+    bool fits = false;
+};
+
 // Opens a file for reading as untrusted input: read-only by flag, plain path, defensive.
 void open_untrusted(Database &database, const QString &path)
 {
@@ -80,86 +91,119 @@ void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts
     json.raw(']');
 }
 
+// The compressed JSON text that `write` writes. Blob after blob on one thread is written
+// into the same buffer, so a save pays for fresh memory once per thread rather than once
+// per blob; an unusually large buffer is given back afterwards.
+template <typename Write>
+QByteArray compressed_json(Write write, std::size_t size_hint = 0)
+{
+    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
+    thread_local std::string buffer;
+    JsonTextWriter json(std::move(buffer));
+    json.text().reserve(size_hint);
+    write(json);
+    QByteArray blob = compress_blob(json.text());
+    buffer = std::move(json.text());
+    if (buffer.capacity() > kept_capacity) {
+        buffer = std::string();
+    }
+    return blob;
+}
+
 QByteArray counts_blob(const WordTable &words, const TextCounts *counts)
 {
-    JsonTextWriter json;
-    if (counts == nullptr) {
-        json.raw("[]");
-    } else {
-        write_counts(json, words, *counts);
-    }
-    return compress_blob(json.text());
+    return compressed_json([&](JsonTextWriter &json) {
+        if (counts == nullptr) {
+            json.raw("[]");
+        } else {
+            write_counts(json, words, *counts);
+        }
+    });
 }
 
 QByteArray speakers_blob(const SpeakerSet *speakers)
 {
-    JsonTextWriter json;
-    json.raw('[');
-    if (speakers != nullptr) {
-        bool first = true;
-        for (const std::u32string &code : *speakers) {  // ascending by code point already
-            if (!first) {
-                json.raw(',');
+    return compressed_json([&](JsonTextWriter &json) {
+        json.raw('[');
+        if (speakers != nullptr) {
+            bool first = true;
+            for (const std::u32string &code : *speakers) {  // ascending by code point already
+                if (!first) {
+                    json.raw(',');
+                }
+                first = false;
+                json.string(code);
             }
-            first = false;
-            json.string(code);
         }
-    }
-    json.raw(']');
-    return compress_blob(json.text());
+        json.raw(']');
+    });
 }
 
 QByteArray speaker_counts_blob(const WordTable &words, const SpeakerCounts *speaker_counts)
 {
-    JsonTextWriter json;
-    json.raw('[');
-    if (speaker_counts != nullptr) {
-        bool first = true;
-        for (const auto &entry : *speaker_counts) {
-            json.raw(first ? "[" : ",[");
-            first = false;
-            json.string(entry.first);
-            json.raw(',');
-            write_counts(json, words, *entry.second);
-            json.raw(']');
+    return compressed_json([&](JsonTextWriter &json) {
+        json.raw('[');
+        if (speaker_counts != nullptr) {
+            bool first = true;
+            for (const auto &entry : *speaker_counts) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(entry.first);
+                json.raw(',');
+                write_counts(json, words, *entry.second);
+                json.raw(']');
+            }
         }
-    }
-    json.raw(']');
-    return compress_blob(json.text());
+        json.raw(']');
+    });
 }
 
 QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates, const CorpusCountMap &totals)
 {
-    JsonTextWriter json;
-    json.raw("{\"candidate_files\":[");
-    bool first = true;
+    // Room for the whole text up front (only what is written is ever touched), so that the
+    // largest blob of the file is not copied over and over while it grows.
+    std::size_t size_hint = 64;
     for (const auto &entry : candidates) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.string(words.word(entry.first));
-        json.raw(",[");
-        bool first_name = true;
+        size_hint += 4 * words.word(entry.first).size() + 8;
         for (const QString &name : *entry.second) {
-            if (!first_name) {
-                json.raw(',');
-            }
-            first_name = false;
-            json.string(name);
+            size_hint += 3 * static_cast<std::size_t>(name.size()) + 3;
         }
-        json.raw("]]");
     }
-    json.raw("],\"corpus_counts\":[");
-    first = true;
     for (const auto &entry : totals) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.string(words.word(entry.first));
-        json.raw(',');
-        json.integer(entry.second);
-        json.raw(']');
+        size_hint += 4 * words.word(entry.first).size() + 24;
     }
-    json.raw("]}");
-    return compress_blob(json.text());
+    return compressed_json(
+        [&](JsonTextWriter &json) {
+            json.raw("{\"candidate_files\":[");
+            bool first = true;
+            for (const auto &entry : candidates) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(words.word(entry.first));
+                json.raw(",[");
+                bool first_name = true;
+                for (const QString &name : *entry.second) {
+                    if (!first_name) {
+                        json.raw(',');
+                    }
+                    first_name = false;
+                    json.string(name);
+                }
+                json.raw("]]");
+            }
+            json.raw("],\"corpus_counts\":[");
+            first = true;
+            for (const auto &entry : totals) {
+                json.raw(first ? "[" : ",[");
+                first = false;
+                json.string(words.word(entry.first));
+                json.raw(',');
+                json.integer(entry.second);
+                json.raw(']');
+            }
+            json.raw("]}");
+        },
+        size_hint);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -173,6 +217,65 @@ std::string policy_text(const CacheKey &policy)
         }
     }
     return py::dumps(array);
+}
+
+// The blobs of one files row.
+struct FileBlobs {
+    QByteArray counts;
+    QByteArray speakers;
+    QByteArray speaker_counts;
+};
+
+struct SpanBlob {
+    std::size_t token;  // into StoredBlobs::span_tokens
+    const QString *file_name;
+    const SpanArray *array;
+    QByteArray offsets;
+};
+
+struct SourceBlobs {
+    const QString *file_name;
+    const ConcordanceSourceRecord *record;
+    QByteArray columns[7];  // source_text .. token_ends
+};
+
+// Every row of a cache file but the metadata, in the order they are written.
+struct StoredBlobs {
+    std::vector<FileBlobs> files;  // by file_order
+    QByteArray bundle;
+    std::vector<std::string> span_tokens;
+    std::vector<SpanBlob> spans;
+    std::vector<SourceBlobs> sources;
+};
+
+void source_blobs(const ConcordanceSourceRecord &record, QByteArray (&columns)[7])
+{
+    JsonTextWriter numbers;
+    numbers.raw('[');
+    for (std::size_t i = 0; i < record.line_numbers.size(); ++i) {
+        if (i > 0) {
+            numbers.raw(',');
+        }
+        numbers.integer(record.line_numbers[i]);
+    }
+    numbers.raw(']');
+    JsonTextWriter names;
+    names.raw('[');
+    for (std::size_t i = 0; i < record.speaker_names.size(); ++i) {
+        if (i > 0) {
+            names.raw(',');
+        }
+        names.string(record.speaker_names[i]);
+    }
+    names.raw(']');
+    const TokenArrays tokens = record.token_arrays();
+    columns[0] = compress_blob(record.text.to_utf8());
+    columns[1] = pack_unsigned(record.line_starts);
+    columns[2] = compress_blob(numbers.text());
+    columns[3] = pack_unsigned(record.speaker_starts);
+    columns[4] = compress_blob(names.text());
+    columns[5] = pack_unsigned(*tokens.starts);
+    columns[6] = pack_unsigned(*tokens.ends);
 }
 
 // --- Decoding ------------------------------------------------------------------------------
@@ -226,8 +329,9 @@ CountsBuilder &counts_builder()
     return builder;
 }
 
-// Reads [[token, count], ...] into a count map, interning the tokens.
-TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
+// Reads [[token, count], ...] into a count map; `word_of` gives each token's id.
+template <typename WordOf>
+TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
 {
     CountsBuilder &builder = counts_builder();
     builder.reset();
@@ -238,7 +342,7 @@ TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
         do {
             json.expect('[');
             utf8_into(json.string_bytes(scratch), token);
-            const WordId word = words.intern(token);
+            const WordId word = word_of(token);
             json.expect(',');
             const std::int64_t count = json.integer();
             json.expect(']');
@@ -248,18 +352,43 @@ TextCountsPtr read_counts(JsonTextReader &json, WordTable &words)
     return builder.take();
 }
 
-TextCountsPtr decode_counts(const QByteArray &blob, WordTable &words)
+// Gives tokens their ids by adding new ones to the table.
+struct InternWord {
+    WordTable &words;
+    WordId operator()(const std::u32string &token) const { return words.intern(token); }
+};
+
+// A token the word table does not hold: a partition that names it cannot fit the file.
+struct UnknownWord {};
+
+// Gives tokens the ids they already have, without changing the table, so that threads may
+// share it.
+struct KnownWord {
+    const WordTable &words;
+    WordId operator()(const std::u32string &token) const
+    {
+        const std::optional<WordId> id = words.find(token);
+        if (!id) {
+            throw UnknownWord();
+        }
+        return *id;
+    }
+};
+
+template <typename WordOf>
+TextCountsPtr decode_counts(const QByteArray &blob, WordOf &&word_of)
 {
     const InflatedBytes text = inflate_blob(blob);
     JsonTextReader json(text.view());
-    TextCountsPtr counts = read_counts(json, words);
+    TextCountsPtr counts = read_counts(json, word_of);
     json.finish();
     return counts;
 }
 
 // [[code, [[token, count], ...]], ...] with codes case-folded; a later code that folds
 // alike replaces the earlier one's counts in its place.
-SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
+template <typename WordOf>
+SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordOf &&word_of)
 {
     const InflatedBytes text = inflate_blob(blob);
     JsonTextReader json(text.view());
@@ -270,7 +399,7 @@ SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordTable &words)
             json.expect('[');
             std::u32string code = unicode::casefold(json.string32());
             json.expect(',');
-            TextCountsPtr counts = read_counts(json, words);
+            TextCountsPtr counts = read_counts(json, word_of);
             json.expect(']');
             speaker_counts->insert_or_assign(std::move(code), std::move(counts));
         } while (json.next_element(']'));
@@ -436,7 +565,57 @@ public:
     static std::shared_ptr<CorpusWordIndex> load(const QString &source, const CacheKey &cache_key,
                                                  const QString &corpus_signature);
     static void check_loaded(CorpusWordIndex &index);
+    static StoredBlobs blobs(const CorpusWordIndex &index);
 };
+
+// Compressing is most of a save, and every blob depends on its own data only, so they are
+// made on a few threads before the rows go in, in the order a single thread would write
+// them.
+StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
+{
+    const WordTable &words = *index.words_;
+    StoredBlobs stored;
+    stored.files.resize(index.file_order_.size());
+    if (index.match_spans_) {
+        for (const auto &entry : *index.match_spans_) {
+            if (index.complete_match_span_tokens_.count(entry.first) == 0) {
+                continue;
+            }
+            stored.span_tokens.push_back(utf8_of(words.word(entry.first)));
+            for (const auto &file : entry.second) {
+                stored.spans.push_back({stored.span_tokens.size() - 1, &file.first, file.second.get(), QByteArray()});
+            }
+        }
+    }
+    for (const auto &entry : index.source_cache_) {
+        stored.sources.push_back({&entry.first, entry.second.get(), {}});
+    }
+    // The bundle is the largest single blob: it goes first so that the rest overlaps it.
+    const std::size_t files_from = 1;
+    const std::size_t spans_from = files_from + stored.files.size();
+    const std::size_t sources_from = spans_from + stored.spans.size();
+    parallel_items(sources_from + stored.sources.size(), [&](std::size_t item) {
+        if (item < files_from) {
+            stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
+        } else if (item < spans_from) {
+            const QString &name = index.file_order_[item - files_from];
+            const TextCountsPtr *counts = index.file_counts_.get(name);
+            const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
+            FileBlobs &blobs = stored.files[item - files_from];
+            blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
+            blobs.speakers = speakers_blob(index.file_speakers_.get(name));
+            blobs.speaker_counts =
+                speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
+        } else if (item < sources_from) {
+            SpanBlob &span = stored.spans[item - spans_from];
+            span.offsets = pack_unsigned(*span.array);
+        } else {
+            SourceBlobs &source = stored.sources[item - sources_from];
+            source_blobs(*source.record, source.columns);
+        }
+    });
+    return stored;
+}
 
 // --- Saving --------------------------------------------------------------------------------
 
@@ -446,6 +625,7 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
     if (!ensure_file_partitions(file_order_)) {
         throw ValueError(INCOMPLETE_INDEX_MESSAGE);
     }
+    const StoredBlobs stored = WordIndexCacheFile::blobs(*this);
     AtomicWriteOptions options;
     options.hidden = false;  // "<name>.<random>.tmp" beside the destination
     options.create_folders = true;
@@ -467,72 +647,40 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
             metadata.execute();
             metadata.reset();
         }
-        const WordTable &words = *words_;
         Statement files =
             database.prepare("INSERT INTO files (file_name, counts, speakers, speaker_counts) VALUES (?, ?, ?, ?)");
-        for (const QString &name : file_order_) {
-            const TextCountsPtr *counts = file_counts_.get(name);
-            const SpeakerCountsPtr *speaker_counts = file_speaker_counts_.get(name);
-            files.bind(1, name);
-            files.bind(2, counts_blob(words, counts != nullptr ? counts->get() : nullptr));
-            files.bind(3, speakers_blob(file_speakers_.get(name)));
-            files.bind(4, speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr));
+        for (std::size_t i = 0; i < file_order_.size(); ++i) {
+            const FileBlobs &blobs = stored.files[i];
+            files.bind(1, file_order_[i]);
+            files.bind(2, blobs.counts);
+            files.bind(3, blobs.speakers);
+            files.bind(4, blobs.speaker_counts);
             files.execute();
             files.reset();
         }
         Statement candidates = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");
         candidates.bind(1, "");
-        candidates.bind(2, bundle_blob(words, candidate_files_, corpus_totals_->counts));
+        candidates.bind(2, stored.bundle);
         candidates.execute();
-        if (match_spans_) {
+        if (!stored.spans.empty()) {
             Statement spans = database.prepare("INSERT INTO spans (token, file_name, offsets) VALUES (?, ?, ?)");
-            for (const auto &entry : *match_spans_) {
-                if (complete_match_span_tokens_.count(entry.first) == 0) {
-                    continue;
-                }
-                const std::string token = utf8_of(words.word(entry.first));
-                for (const auto &file : entry.second) {
-                    spans.bind(1, token);
-                    spans.bind(2, file.first);
-                    spans.bind(3, pack_unsigned(*file.second));
-                    spans.execute();
-                    spans.reset();
-                }
+            for (const SpanBlob &span : stored.spans) {
+                spans.bind(1, stored.span_tokens[span.token]);
+                spans.bind(2, *span.file_name);
+                spans.bind(3, span.offsets);
+                spans.execute();
+                spans.reset();
             }
         }
-        if (!source_cache_.empty()) {
+        if (!stored.sources.empty()) {
             Statement sources = database.prepare(
                 "INSERT INTO sources (file_name, source_text, line_starts, line_numbers, speaker_starts, "
                 "speaker_names, token_starts, token_ends) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            for (const auto &entry : source_cache_) {
-                const ConcordanceSourceRecord &record = *entry.second;
-                JsonTextWriter numbers;
-                numbers.raw('[');
-                for (std::size_t i = 0; i < record.line_numbers.size(); ++i) {
-                    if (i > 0) {
-                        numbers.raw(',');
-                    }
-                    numbers.integer(record.line_numbers[i]);
+            for (const SourceBlobs &source : stored.sources) {
+                sources.bind(1, *source.file_name);
+                for (int column = 0; column < 7; ++column) {
+                    sources.bind(column + 2, source.columns[column]);
                 }
-                numbers.raw(']');
-                JsonTextWriter names;
-                names.raw('[');
-                for (std::size_t i = 0; i < record.speaker_names.size(); ++i) {
-                    if (i > 0) {
-                        names.raw(',');
-                    }
-                    names.string(record.speaker_names[i]);
-                }
-                names.raw(']');
-                const TokenArrays tokens = record.token_arrays();
-                sources.bind(1, entry.first);
-                sources.bind(2, compress_blob(record.text.to_utf8()));
-                sources.bind(3, pack_unsigned(record.line_starts));
-                sources.bind(4, compress_blob(numbers.text()));
-                sources.bind(5, pack_unsigned(record.speaker_starts));
-                sources.bind(6, compress_blob(names.text()));
-                sources.bind(7, pack_unsigned(*tokens.starts));
-                sources.bind(8, pack_unsigned(*tokens.ends));
                 sources.execute();
                 sources.reset();
             }
@@ -618,9 +766,9 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             if (compact) {
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(1)));
             } else {
-                parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), words));
+                parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), InternWord{words}));
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(2)));
-                SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), words);
+                SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), InternWord{words});
                 parts.file_speaker_counts.insert_or_assign(name, std::move(speaker_counts));
             }
         }
@@ -851,6 +999,28 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
 
 // --- Lazy partitions -----------------------------------------------------------------------
 
+// The partition must fit what the rest of the file says about the text.
+bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &counts,
+                                     const SpeakerCounts &speaker_counts) const
+{
+    const std::uint32_t *expected = stored_word_counts_.get(name);
+    if ((expected == nullptr ? 0 : *expected) != counts.size()) {
+        return false;
+    }
+    for (const WordCount &entry : counts) {
+        if (entry.count == 0 || !candidate_files_.contains(entry.word)) {
+            return false;
+        }
+    }
+    const SpeakerSet *speakers = file_speakers_.get(name);
+    for (const auto &entry : speaker_counts) {
+        if (speakers == nullptr || !std::binary_search(speakers->begin(), speakers->end(), entry.first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_names)
 {
     std::vector<QString> request;
@@ -880,29 +1050,36 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
             for (std::size_t i = 0; i < count; ++i) {
                 rows.bind(static_cast<int>(i + 1), request[first + i]);
             }
+            // Rows are read in order, decoded and checked on a few threads, and taken in
+            // row order up to the first that does not fit. Every word of a fitting
+            // partition is a corpus word, and those are in the table already, so looking
+            // words up (never adding them) keeps the table as the rows left it.
+            std::vector<StoredPartition> partitions;
             while (rows.step()) {
-                const QString name = utf8_to_qstring(rows.column_text(0));
-                TextCountsPtr counts = decode_counts(rows.column_blob(1), *words_);
-                SpeakerCountsPtr speaker_counts = decode_speaker_counts(rows.column_blob(2), *words_);
-                // The partition must fit what the rest of the file says about the text.
-                const std::uint32_t *expected = stored_word_counts_.get(name);
-                if ((expected == nullptr ? 0 : *expected) != counts->size()) {
+                StoredPartition &partition = partitions.emplace_back();
+                partition.name = utf8_to_qstring(rows.column_text(0));
+                partition.counts_blob = rows.column_blob(1);
+                partition.speaker_counts_blob = rows.column_blob(2);
+            }
+            parallel_items(partitions.size(), [&](std::size_t i) {
+                StoredPartition &partition = partitions[i];
+                try {
+                    partition.counts = decode_counts(partition.counts_blob, KnownWord{*words_});
+                    partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, KnownWord{*words_});
+                    partition.fits = partition_fits(partition.name, *partition.counts, *partition.speaker_counts);
+                } catch (const Error &) {
+                } catch (const UnknownWord &) {
+                }
+                partition.counts_blob = QByteArray();
+                partition.speaker_counts_blob = QByteArray();
+            });
+            for (StoredPartition &partition : partitions) {
+                if (!partition.fits) {
                     return false;
                 }
-                for (const WordCount &entry : *counts) {
-                    if (entry.count == 0 || !candidate_files_.contains(entry.word)) {
-                        return false;
-                    }
-                }
-                const SpeakerSet *speakers = file_speakers_.get(name);
-                for (const auto &entry : *speaker_counts) {
-                    if (speakers == nullptr || !std::binary_search(speakers->begin(), speakers->end(), entry.first)) {
-                        return false;
-                    }
-                }
-                file_counts_.insert_or_assign(name, std::move(counts));
-                file_speaker_counts_.insert_or_assign(name, std::move(speaker_counts));
-                loaded.insert_or_assign(name, true);
+                file_counts_.insert_or_assign(partition.name, std::move(partition.counts));
+                file_speaker_counts_.insert_or_assign(partition.name, std::move(partition.speaker_counts));
+                loaded.insert_or_assign(partition.name, true);
             }
         }
     } catch (const Error &) {

@@ -52,7 +52,6 @@ class CalmNavigationRail;
 class CalmNotificationLaneFrame;
 class ConcordanceTableModel;
 class FlipActionButton;
-class QAbstractItemModel;
 class QAbstractButton;
 class QAbstractItemModel;
 class QAction;

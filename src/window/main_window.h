@@ -722,10 +722,6 @@ public:
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
-    // The thread and worker of the concordance search, while one exists.
-    QPointer<QThread> conc_thread;
-    QPointer<QObject> conc_worker;
-
     // Services other features provide, filled when they are wired; unset, a step that
     // needs one is skipped. `export_model_to_csv` gets the model, the suggested file name,
     // the result rows, the column count and whether the rows count over all pages.

@@ -44,8 +44,8 @@ public:
     {
         QStringList parts;
         if (rows) {
-            for (const sequence_analysis::SequenceRow &row : *rows) {
-                parts << QStringLiteral("%1:%2").arg(row.sequence).arg(row.frequency);
+            for (size_t row = 0; row < rows->size(); ++row) {
+                parts << QStringLiteral("%1:%2").arg(rows->sequence(row)).arg(rows->frequency(row));
             }
         }
         return parts.join(QStringLiteral("; "));

@@ -3,6 +3,7 @@
 
 #include "analysis/sequences/sequence_analysis.h"
 #include "analysis/sequences/speaker_statistics.h"
+#include "analysis/text/text_masking.h"
 
 #include "sequence_test_support.h"
 
@@ -318,11 +319,11 @@ private slots:
             }
             return a.first < b.first;
         });
+        const std::vector<std::u32string> &sorted_words = *ordered->words();
         for (size_t i = 0; i < expected.size(); ++i) {
-            const auto &[key, frequency] = (*ordered)[i];
-            QCOMPARE(frequency, expected[i].second);
-            QVERIFY2((*table.vocabulary)[key.ids[0]] == expected[i].first[0] &&
-                         (*table.vocabulary)[key.ids[1]] == expected[i].first[1],
+            const SequenceKey key = ordered->key(i);
+            QCOMPARE(ordered->frequency(i), expected[i].second);
+            QVERIFY2(sorted_words[key.ids[0]] == expected[i].first[0] && sorted_words[key.ids[1]] == expected[i].first[1],
                      qPrintable(QStringLiteral("position %1").arg(i)));
         }
     }
@@ -374,8 +375,8 @@ private slots:
         // Every row is published; visibility only lists positions.
         QCOMPARE(run.described_rows(), QStringLiteral("i do:6; do you:3; do not:2; so i:1"));
         QStringList shown;
-        for (const size_t index : run.view->visible_indices) {
-            shown << run.rows->at(index).sequence;
+        for (const uint32_t index : run.view->visible_indices) {
+            shown << run.rows->sequence(index);
         }
         QCOMPARE(shown.join(QStringLiteral("; ")), visible);
         QCOMPARE(run.view->minimum_frequency, int64_t(minimum_frequency));
@@ -588,6 +589,34 @@ private slots:
         }
         for (const QString &sequence : failing) {
             QVERIFY2(!sequence_filter_matches(sequence, made, mode), qPrintable(sequence));
+        }
+    }
+
+    void masked_turns_equal_masking_each_turn()
+    {
+        // Comments and codes cut from the whole file, stretch by stretch, must equal
+        // masking every turn on its own, whatever the nesting and stray brackets.
+        std::mt19937 random(7);
+        const QStringList pieces{"a", "b c", " ", "\n", "(", ")", "[", "]", "[A]", "[]", "(x [B] y)", ".", "\u00E9",
+                                 QString::fromUtf8("\xF0\x90\x90\xA8")};
+        for (int round = 0; round < 400; ++round) {
+            QStringList rows;
+            for (int row = 0; row < 3; ++row) {
+                QString line;
+                const int length = static_cast<int>(random() % 12);
+                for (int i = 0; i < length; ++i) {
+                    line += pieces[static_cast<int>(random() % static_cast<unsigned>(pieces.size()))];
+                }
+                rows << QStringLiteral("f%1|").arg(random() % 2) + line;
+            }
+            RecordingSequenceRun run;
+            run.org_df = test::corpus_from_rows(rows);
+            SequenceTurnIterator iterator = run.iter_sequence_turns();
+            CodePointText turn;
+            CodePointText masked;
+            while (iterator.next(turn, masked)) {
+                QCOMPARE(masked.to_qstring(), text_processing::mask_annotations(turn).to_qstring());
+            }
         }
     }
 

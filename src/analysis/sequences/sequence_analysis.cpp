@@ -1,5 +1,6 @@
 #include "analysis/sequences/sequence_analysis.h"
 
+
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
@@ -9,8 +10,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
-#include <queue>
 #include <string_view>
 
 namespace veldran::sequence_analysis {
@@ -31,11 +33,9 @@ constexpr int PUBLISHED_PROGRESS = 100;
 constexpr size_t LONG_SENTENCE_CHARACTERS = 100000;
 constexpr size_t LONG_SENTENCE_TOKEN_TEST_INTERVAL = 2048;
 constexpr size_t WINDOW_CHUNK = 8192;
+// How many windows ahead the count table is asked to load a bucket.
+constexpr size_t PREFETCH_DISTANCE = 8;
 
-// Ordering and publishing constants.
-constexpr size_t GROUPING_TEST_INTERVAL = 1024;
-constexpr size_t SORT_CHUNK = 8192;
-constexpr size_t MERGE_TEST_INTERVAL = 256;
 constexpr size_t ROW_TEST_INTERVAL = 512;
 
 // int(numerator / denominator) with the division taken in floating point.
@@ -71,11 +71,10 @@ constexpr bool is_sentence_closer(char32_t c)
 // then whitespace (all of it belongs to the end) or the end of the text. The ends belong
 // to no sentence; f(start, end) receives each non-empty piece between them.
 template <typename Units, typename F>
-void for_each_sentence(const Units &units, F &&f)
+void for_each_sentence(const Units &units, size_t begin, size_t n, F &&f)
 {
-    const size_t n = units.size;
-    size_t piece_start = 0;
-    size_t i = 0;
+    size_t piece_start = begin;
+    size_t i = begin;
     while (i < n) {
         if (!is_sentence_punctuation(units[i])) {
             ++i;
@@ -109,83 +108,140 @@ void for_each_sentence(const Units &units, F &&f)
 }
 
 // The normalised words of the scan, each given a small id on first sight. Tokens are
-// looked up as written first, so each distinct spelling is normalised once per run.
+// looked up as written first, so each distinct spelling is normalised once per run. A
+// spelling of up to SHORT_SPELLING characters lives inside its slot, one cache line, so
+// looking it up reads one line and copies nothing; longer ones go to a map.
 class WordIds {
 public:
     static constexpr uint32_t NO_WORD = UINT32_MAX;
 
-    WordIds() : words_(std::make_shared<std::vector<std::u32string>>()) {}
+    WordIds() : words_(std::make_shared<std::vector<std::u32string>>()) { spellings_.resize(1024); }
 
     template <typename Units>
     uint32_t id_of(const Units &units, size_t start, size_t end)
     {
-        token_.clear();
-        for (size_t i = start; i < end; ++i) {
-            token_.push_back(units[i]);
-        }
-        if (const uint32_t *known = token_ids_.get(token_)) {
-            return *known;
-        }
-        text_processing::normalize_word_into(token_, false, normalized_);
-        uint32_t id = NO_WORD;  // a token that normalises to nothing is dropped
-        if (!normalized_.empty()) {
-            const auto [entry, added] = word_ids_.try_emplace(normalized_, static_cast<uint32_t>(words_->size()));
-            if (added) {
-                words_->push_back(normalized_);
+        const size_t length = end - start;
+        if (length > SHORT_SPELLING) {
+            token_.resize(length);
+            for (size_t i = 0; i < length; ++i) {
+                token_[i] = units[start + i];
             }
-            id = entry->second;
+            if (const uint32_t *known = long_spellings_.get(token_)) {
+                return *known;
+            }
+            const uint32_t id = word_id(token_);
+            long_spellings_.try_emplace(token_, id);
+            return id;
         }
-        token_ids_.try_emplace(token_, id);
+        uint64_t hash = 0xCBF29CE484222325ULL;
+        for (size_t i = start; i < end; ++i) {
+            hash = (hash ^ units[i]) * 0x100000001B3ULL;
+        }
+        hash ^= hash >> 32;
+        const size_t mask = spellings_.size() - 1;
+        for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            Spelling &spelling = spellings_[slot];
+            if (spelling.length == 0) {
+                break;
+            }
+            if (spelling.hash == hash && spelling.length == length && same_spelling(spelling, units, start)) {
+                return spelling.id;
+            }
+        }
+        token_.resize(length);
+        for (size_t i = 0; i < length; ++i) {
+            token_[i] = units[start + i];
+        }
+        const uint32_t id = word_id(token_);
+        insert(hash, token_, id);
         return id;
     }
 
     std::shared_ptr<std::vector<std::u32string>> words() const { return words_; }
 
 private:
-    OrderedMap<std::u32string, uint32_t> token_ids_;
+    static constexpr size_t SHORT_SPELLING = 12;
+
+    struct Spelling {
+        uint64_t hash = 0;
+        uint32_t id = 0;
+        uint32_t length = 0;  // 0: free slot
+        std::array<char32_t, SHORT_SPELLING> text{};
+    };
+
+    template <typename Units>
+    static bool same_spelling(const Spelling &spelling, const Units &units, size_t start)
+    {
+        for (size_t i = 0; i < spelling.length; ++i) {
+            if (spelling.text[i] != units[start + i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    uint32_t word_id(const std::u32string &token)
+    {
+        text_processing::normalize_word_into(token, false, normalized_);
+        if (normalized_.empty()) {
+            return NO_WORD;  // a token that normalises to nothing is dropped
+        }
+        const auto [entry, added] = word_ids_.try_emplace(normalized_, static_cast<uint32_t>(words_->size()));
+        if (added) {
+            words_->push_back(normalized_);
+        }
+        return entry->second;
+    }
+
+    void insert(uint64_t hash, const std::u32string &token, uint32_t id)
+    {
+        if ((spelling_count_ + 1) * 2 > spellings_.size()) {
+            std::vector<Spelling> old(spellings_.size() * 2);
+            old.swap(spellings_);
+            for (const Spelling &spelling : old) {
+                if (spelling.length != 0) {
+                    place(spelling);
+                }
+            }
+        }
+        Spelling spelling;
+        spelling.hash = hash;
+        spelling.id = id;
+        spelling.length = static_cast<uint32_t>(token.size());
+        std::copy(token.begin(), token.end(), spelling.text.begin());
+        place(spelling);
+        ++spelling_count_;
+    }
+
+    void place(const Spelling &spelling)
+    {
+        const size_t mask = spellings_.size() - 1;
+        size_t slot = static_cast<size_t>(spelling.hash) & mask;
+        while (spellings_[slot].length != 0) {
+            slot = (slot + 1) & mask;
+        }
+        spellings_[slot] = spelling;
+    }
+
+    std::vector<Spelling> spellings_;
+    size_t spelling_count_ = 0;
+    OrderedMap<std::u32string, uint32_t> long_spellings_;
     OrderedMap<std::u32string, uint32_t> word_ids_;
     std::shared_ptr<std::vector<std::u32string>> words_;
     std::u32string token_;
     std::u32string normalized_;
 };
 
-// Each id's position when the words are sorted by code point.
-std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words)
-{
-    std::vector<uint32_t> order(words.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<uint32_t>(i);
-    }
-    std::sort(order.begin(), order.end(), [&words](uint32_t a, uint32_t b) { return words[a] < words[b]; });
-    std::vector<uint32_t> ranks(words.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        ranks[order[i]] = static_cast<uint32_t>(i);
-    }
-    return ranks;
-}
-
 }  // namespace
 
-// --- Count table --------------------------------------------------------------------------
-
-std::u32string SequenceCountTable::sequence_text(const SequenceKey &key) const
+std::vector<std::pair<size_t, size_t>> sentence_spans(const CodePointText &text)
 {
-    std::u32string text;
-    for (int i = 0; i < width; ++i) {
-        if (i > 0) {
-            text.push_back(U' ');
-        }
-        text += (*vocabulary)[key.ids[static_cast<size_t>(i)]];
-    }
-    return text;
-}
-
-size_t StoredTextHash::operator()(const CodePointText &text) const
-{
-    return text.visit([&text](const auto &units) {
-        const std::string_view bytes(reinterpret_cast<const char *>(units.data), text.memory_bytes());
-        return std::hash<std::string_view>()(bytes) ^ static_cast<size_t>(text.width());
+    std::vector<std::pair<size_t, size_t>> spans;
+    text.visit([&spans](const auto &units) {
+        for_each_sentence(units, 0, units.size,
+                          [&spans](size_t start, size_t end) { spans.emplace_back(start, end); });
     });
+    return spans;
 }
 
 // --- Turns ------------------------------------------------------------------------------
@@ -239,44 +295,78 @@ bool SequenceTurnIterator::load_next_file()
     ++next_file_;
     source_ = CodePointText(text);
     // A code inside a comment is no marker.
-    const CodePointText masked = text_processing::mask_parenthetical_comments(source_);
+    masked_source_ = text_processing::mask_parenthetical_comments(source_);
     markers_.clear();
-    text_processing::SPEAKER_CODE_PATTERN.for_each(
-        masked, [this](const text_processing::SpeakerCodeSpan &span) { markers_.emplace_back(span.start, span.end); });
+    text_processing::SPEAKER_CODE_PATTERN.for_each(masked_source_, [this](const text_processing::SpeakerCodeSpan &span) {
+        markers_.emplace_back(span.start, span.end);
+    });
     next_marker_ = 0;
     prefix_pending_ = true;
     return true;
 }
 
-bool SequenceTurnIterator::next(CodePointText &turn)
+bool SequenceTurnIterator::next_stretch(size_t &start, size_t &end)
 {
     for (;;) {
         if (prefix_pending_) {
             prefix_pending_ = false;
-            const size_t end = markers_.empty() ? source_.size() : markers_.front().first;
-            if ((!selection_ || prefix_selected_) && holds_non_space(source_, 0, end)) {
-                turn = source_.substr(0, end);
+            start = 0;
+            end = markers_.empty() ? source_.size() : markers_.front().first;
+            if ((!selection_ || prefix_selected_) && holds_non_space(source_, start, end)) {
                 return true;
             }
         }
         while (next_marker_ < markers_.size()) {
-            const auto [start, end] = markers_[next_marker_];
+            const auto [marker_start, marker_end] = markers_[next_marker_];
             ++next_marker_;
-            if (selection_ && selected_codes_.count(source_.to_utf32(start + 1, end - start - 2)) == 0) {
+            if (selection_ &&
+                selected_codes_.count(source_.to_utf32(marker_start + 1, marker_end - marker_start - 2)) == 0) {
                 continue;  // the turn before still ended at this marker
             }
-            const size_t turn_end = next_marker_ < markers_.size() ? markers_[next_marker_].first : source_.size();
-            if (holds_non_space(source_, end, turn_end)) {
-                turn = source_.substr(end, turn_end - end);
+            start = marker_end;
+            end = next_marker_ < markers_.size() ? markers_[next_marker_].first : source_.size();
+            if (holds_non_space(source_, start, end)) {
                 return true;
             }
         }
         if (!load_next_file()) {
             source_ = CodePointText();
+            masked_source_ = CodePointText();
             markers_.clear();
             return false;
         }
     }
+}
+
+bool SequenceTurnIterator::next(CodePointText &turn)
+{
+    size_t start = 0;
+    size_t end = 0;
+    if (!next_stretch(start, end)) {
+        return false;
+    }
+    turn = source_.substr(start, end - start);
+    return true;
+}
+
+bool SequenceTurnIterator::next(CodePointText &turn, CodePointText &masked_turn)
+{
+    size_t start = 0;
+    size_t end = 0;
+    if (!next_stretch(start, end)) {
+        return false;
+    }
+    turn = source_.substr(start, end - start);
+    const bool annotated = turn.visit([](const auto &units) {
+        for (const auto unit : units) {
+            if (unit == U'(' || unit == U'[') {
+                return true;
+            }
+        }
+        return false;
+    });
+    masked_turn = annotated ? masked_source_.substr(start, end - start) : turn;
+    return true;
 }
 
 // --- Cancellation -------------------------------------------------------------------------
@@ -345,16 +435,27 @@ void SequenceAnalysisMixin::process_sequences()
 
     // Phase 1: distinct turn texts. Identical turns are split and counted once and
     // weighted by how often they occur.
-    TextCountMap turn_counts;
+    // Turns are stretches of their files' texts, which the table keeps, with each file's
+    // comment-masked text beside it.
+    StretchCountMap turn_counts;
+    std::vector<CodePointText> masked_texts;
     {
         SequenceTurnIterator turns = iter_sequence_turns(file_names_to_search, speaker_names_to_search);
-        CodePointText turn;
-        for (size_t p = 0; turns.next(turn); ++p) {
+        size_t files_kept = 0;
+        uint32_t text = 0;
+        size_t start = 0;
+        size_t end = 0;
+        for (size_t p = 0; turns.next_stretch(start, end); ++p) {
             const bool checkpoint = p % TURN_TEST_INTERVAL == 0;
             if (checkpoint && finish_cancelled_sequence_work()) {
                 return;
             }
-            ++turn_counts[turn];
+            if (turns.files_read() != files_kept) {
+                files_kept = turns.files_read();
+                text = turn_counts.add_text(turns.source());
+                masked_texts.push_back(turns.masked_source());
+            }
+            turn_counts.add(text, start, end, 1);
             if (checkpoint) {
                 advance_progress(std::min<int64_t>(
                     TURN_PROGRESS_MAX, truncated_ratio(static_cast<double>(p + 1) * TURN_PROGRESS_SCALE,
@@ -369,20 +470,25 @@ void SequenceAnalysisMixin::process_sequences()
     report_sequence_progress(TURN_PROGRESS_SCALE);
 
     // Phase 2: sentences of the distinct turns.
-    TextCountMap sentence_counts;
+    StretchCountMap sentence_counts;
     {
         int64_t total_turns = 0;
-        for (const auto &entry : turn_counts) {
-            total_turns += entry.second;
+        for (const StretchCountMap::Stretch &turn : turn_counts) {
+            total_turns += turn.count;
         }
         total_turns = std::max<int64_t>(1, total_turns);
         int64_t processed_turns = 0;
         size_t segment_position = 0;
-        for (const auto &[turn, occurrences] : turn_counts) {
-            const CodePointText analysis_text = text_processing::mask_annotations(turn);
-            analysis_text.visit([&](const auto &units) {
-                for_each_sentence(units, [&](size_t start, size_t end) {
-                    sentence_counts[analysis_text.substr(start, end - start)] += occurrences;
+        std::vector<uint32_t> sentence_texts(masked_texts.size(), UINT32_MAX);
+        for (const StretchCountMap::Stretch &turn : turn_counts) {
+            const int64_t occurrences = turn.count;
+            uint32_t &analysis_text = sentence_texts[turn.text];
+            if (analysis_text == UINT32_MAX) {
+                analysis_text = sentence_counts.add_text(masked_texts[turn.text]);
+            }
+            sentence_counts.text(analysis_text).visit([&](const auto &units) {
+                for_each_sentence(units, turn.start, turn.end, [&](size_t start, size_t end) {
+                    sentence_counts.add(analysis_text, start, end, occurrences);
                 });
             });
             processed_turns += occurrences;
@@ -395,7 +501,8 @@ void SequenceAnalysisMixin::process_sequences()
             }
             ++segment_position;
         }
-        turn_counts.clear();
+        turn_counts = StretchCountMap();
+        masked_texts.clear();
     }
     const int64_t total_sentences = std::max<int64_t>(1, static_cast<int64_t>(sentence_counts.size()));
 
@@ -405,7 +512,9 @@ void SequenceAnalysisMixin::process_sequences()
     WordIds word_ids;
     std::vector<uint32_t> words;
     size_t r = 0;
-    for (const auto &[sentence, occurrences] : sentence_counts) {
+    sentence_counts.release_lookup();
+    for (const StretchCountMap::Stretch &sentence : sentence_counts) {
+        const int64_t occurrences = sentence.count;
         if (r % DISTINCT_SENTENCE_TEST_INTERVAL == 0) {
             if (finish_cancelled_sequence_work()) {
                 return;
@@ -420,20 +529,24 @@ void SequenceAnalysisMixin::process_sequences()
         words.clear();
         const bool long_sentence = sentence.size() > LONG_SENTENCE_CHARACTERS;
         bool cancelled = false;
-        sentence.visit([&](const auto &units) {
+        sentence_counts.text(sentence.text).visit([&](const auto &units) {
             size_t t = 0;
-            sequence_word_pattern.for_each(sentence, [&](const text_processing::TokenMatch &match) {
-                if (long_sentence && t % LONG_SENTENCE_TOKEN_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
-                    cancelled = true;
-                    return false;
-                }
-                ++t;
-                const uint32_t id = word_ids.id_of(units, match.start, match.end);
-                if (id != WordIds::NO_WORD) {
-                    words.push_back(id);
-                }
-                return true;
-            });
+            sequence_word_pattern.mark_aware_pattern.for_each_units(
+                units,
+                [&](const text_processing::TokenMatch &match) {
+                    if (long_sentence && t % LONG_SENTENCE_TOKEN_TEST_INTERVAL == 0 &&
+                        finish_cancelled_sequence_work()) {
+                        cancelled = true;
+                        return false;
+                    }
+                    ++t;
+                    const uint32_t id = word_ids.id_of(units, match.start, match.end);
+                    if (id != WordIds::NO_WORD) {
+                        words.push_back(id);
+                    }
+                    return true;
+                },
+                sentence.start, sentence.end);
         });
         if (cancelled) {
             return;
@@ -443,190 +556,114 @@ void SequenceAnalysisMixin::process_sequences()
             continue;
         }
         const size_t window_count = words.size() - static_cast<size_t>(width) + 1;
-        SequenceKey key;
+        const auto window = [&words, width](size_t start) {
+            SequenceKey key;
+            std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(start), width, key.ids.begin());
+            return key;
+        };
         for (size_t chunk = 0; chunk < window_count; chunk += WINDOW_CHUNK) {
             const size_t chunk_end = std::min(window_count, chunk + WINDOW_CHUNK);
             for (size_t w = chunk; w < chunk_end; ++w) {
-                std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(w), width, key.ids.begin());
-                table.counts[key] += occurrences;
+                if (w + PREFETCH_DISTANCE < chunk_end) {
+                    table.counts.prefetch(window(w + PREFETCH_DISTANCE));
+                }
+                table.counts[window(w)] += occurrences;
             }
             if (finish_cancelled_sequence_work()) {
                 return;
             }
         }
     }
-    sentence_counts.clear();
+    sentence_counts = StretchCountMap();
     if (finish_cancelled_sequence_work()) {
         return;
     }
     table.vocabulary = word_ids.words();
     table.ranks = code_point_ranks(*table.vocabulary);
-    _publish_sequence_counts(table);
+    _publish_sequence_counts(std::move(table));
 }
 
 // --- Ordering -----------------------------------------------------------------------------
 
-std::optional<std::vector<SequencePair>> SequenceAnalysisMixin::sort_sequence_counts(
-    const SequenceCountTable &table) const
+std::optional<OrderedSequences> SequenceAnalysisMixin::sort_sequence_counts(const SequenceCountTable &table) const
 {
-    // Keys compare item by item by their words' code-point order; the ranks stand for the
-    // words, so a sort key is a plain array of integers. Distinct keys never tie.
-    struct SortItem {
-        SequenceKey order;
-        uint32_t entry = 0;
-    };
-    const auto before = [](const SortItem &a, const SortItem &b) { return a.order.ids < b.order.ids; };
-    const auto sort_item = [&table](const SequencePair &pair, size_t entry) {
-        SortItem item;
-        item.entry = static_cast<uint32_t>(entry);
-        for (int i = 0; i < table.width; ++i) {
-            const uint32_t id = pair.first.ids[static_cast<size_t>(i)];
-            item.order.ids[static_cast<size_t>(i)] = table.ranks.empty() ? id : table.ranks[id];
-        }
-        return item;
-    };
-
-    std::vector<SequencePair> entries;
-    entries.reserve(table.counts.size());
-    OrderedMap<int64_t, std::vector<uint32_t>> frequency_groups;
-    size_t position = 0;
-    for (const auto &entry : table.counts) {
-        if (position % GROUPING_TEST_INTERVAL == 0 && sequence_cancel_requested()) {
-            return std::nullopt;
-        }
-        frequency_groups[entry.second].push_back(static_cast<uint32_t>(entries.size()));
-        entries.emplace_back(entry.first, entry.second);
-        ++position;
-    }
-    std::vector<int64_t> frequencies;
-    frequencies.reserve(frequency_groups.size());
-    for (const auto &group : frequency_groups) {
-        frequencies.push_back(group.first);
-    }
-    std::sort(frequencies.begin(), frequencies.end(), std::greater<>());
-
-    std::vector<SequencePair> ordered;
-    ordered.reserve(entries.size());
-    std::vector<SortItem> items;
-    for (const int64_t frequency : frequencies) {
-        const std::vector<uint32_t> &band = frequency_groups.at(frequency);
-        items.clear();
-        items.reserve(band.size());
-        for (const uint32_t entry : band) {
-            items.push_back(sort_item(entries[entry], entry));
-        }
-        if (items.size() <= SORT_CHUNK) {
-            std::stable_sort(items.begin(), items.end(), before);
-            for (const SortItem &item : items) {
-                ordered.push_back(entries[item.entry]);
-            }
-        } else {
-            // Sorted in chunks so that a cancellation is seen after at most one chunk's
-            // sort, then merged; on equal keys the earlier chunk would come first.
-            std::vector<std::pair<size_t, size_t>> chunks;
-            for (size_t start = 0; start < items.size(); start += SORT_CHUNK) {
-                const size_t end = std::min(items.size(), start + SORT_CHUNK);
-                std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start),
-                                 items.begin() + static_cast<std::ptrdiff_t>(end), before);
-                chunks.emplace_back(start, end);
-                if (sequence_cancel_requested()) {
-                    return std::nullopt;
-                }
-            }
-            // Heads of the chunks, least key first, then lowest chunk.
-            const auto later = [&](const std::pair<size_t, size_t> &a, const std::pair<size_t, size_t> &b) {
-                const SortItem &x = items[a.second];
-                const SortItem &y = items[b.second];
-                if (before(y, x)) {
-                    return true;
-                }
-                if (before(x, y)) {
-                    return false;
-                }
-                return a.first > b.first;
-            };
-            std::priority_queue<std::pair<size_t, size_t>, std::vector<std::pair<size_t, size_t>>, decltype(later)>
-                heads(later);
-            for (size_t c = 0; c < chunks.size(); ++c) {
-                heads.emplace(c, chunks[c].first);
-            }
-            size_t merged = 0;
-            while (!heads.empty()) {
-                const auto [chunk, at] = heads.top();
-                heads.pop();
-                if (merged % MERGE_TEST_INTERVAL == 0 && sequence_cancel_requested()) {
-                    return std::nullopt;
-                }
-                ordered.push_back(entries[items[at].entry]);
-                ++merged;
-                if (at + 1 < chunks[chunk].second) {
-                    heads.emplace(chunk, at + 1);
-                }
-            }
-        }
-        if (sequence_cancel_requested()) {
-            return std::nullopt;
-        }
-    }
-    return ordered;
+    return order_sequence_counts(table, [this] { return sequence_cancel_requested(); });
 }
 
 // --- Publishing ---------------------------------------------------------------------------
 
-void SequenceAnalysisMixin::_publish_sequence_counts(const SequenceCountTable &table)
+SequenceRows::SequenceRows(OrderedSequences ordered, std::shared_ptr<const std::vector<QString>> words,
+                           int64_t total)
+    : ordered_(std::move(ordered)), words_(std::move(words)), total_(total)
 {
+}
+
+QString SequenceRows::sequence(size_t row) const
+{
+    const SequenceKey key = ordered_.key(row);
+    const size_t width = static_cast<size_t>(ordered_.width());
+    int length = ordered_.width() - 1;
+    for (size_t i = 0; i < width; ++i) {
+        length += (*words_)[key.ids[i]].size();
+    }
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (size_t i = 0; i < width; ++i) {
+        if (i > 0) {
+            *out++ = QLatin1Char(' ');
+        }
+        const QString &word = (*words_)[key.ids[i]];
+        out = std::copy(word.constData(), word.constData() + word.size(), out);
+    }
+    return text;
+}
+
+double SequenceRows::per_thousand(size_t row) const
+{
+    return total_ > 0 ? static_cast<double>(frequency(row)) * 1000.0 / static_cast<double>(total_) : 0.0;
+}
+
+void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table)
+{
+    table.counts.release_lookup();
     int64_t total = 0;
     for (const auto &entry : table.counts) {
         total += entry.second;
     }
-    const std::optional<std::vector<SequencePair>> ordered = sort_sequence_counts(table);
+    std::optional<OrderedSequences> ordered = sort_sequence_counts(table);
     if (!ordered) {
         finish_cancelled_sequence_work();
         return;
     }
+    const int64_t unique = static_cast<int64_t>(table.counts.size());
+    table.counts.clear();
 
-    auto rows = std::make_shared<SequenceRows>();
-    rows->reserve(ordered->size());
     auto view = std::make_shared<SequencePreparedView>();
     view->minimum_frequency = sequence_minimum_frequency;
     view->word_filter = sequence_word_filter;
     view->filter_mode = sequence_filter_mode;
     const SequenceFilterMatcher matcher(sequence_word_filter, sequence_filter_mode);
-
-    // Each word converted once, rows joined from the converted words.
-    std::vector<QString> word_texts(table.vocabulary ? table.vocabulary->size() : 0);
-    std::vector<bool> converted(word_texts.size(), false);
-    const QChar space(QLatin1Char(' '));
     for (size_t position = 0; position < ordered->size(); ++position) {
         if (position % ROW_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
             return;
         }
-        const auto &[key, frequency] = (*ordered)[position];
-        QString text;
-        for (int i = 0; i < table.width; ++i) {
-            const uint32_t id = key.ids[static_cast<size_t>(i)];
-            if (!converted[id]) {
-                word_texts[id] = qstring_from_code_points((*table.vocabulary)[id]);
-                converted[id] = true;
-            }
-            if (i > 0) {
-                text.append(space);
-            }
-            text.append(word_texts[id]);
+        if (ordered->frequency(position) >= sequence_minimum_frequency &&
+            (matcher.passes_everything() || matcher.matches(ordered->sequence_text(position)))) {
+            view->visible_indices.push_back(static_cast<uint32_t>(position));
         }
-        const double per_thousand =
-            total > 0 ? static_cast<double>(frequency) * 1000.0 / static_cast<double>(total) : 0.0;
-        if (frequency >= sequence_minimum_frequency &&
-            (matcher.passes_everything() || matcher.matches(table.sequence_text(key)))) {
-            view->visible_indices.push_back(position);
-        }
-        rows->push_back(SequenceRow{std::move(text), frequency, per_thousand});
     }
     if (finish_cancelled_sequence_work()) {
         return;
     }
+
+    auto words = std::make_shared<std::vector<QString>>();
+    words->reserve(ordered->words()->size());
+    for (const std::u32string &word : *ordered->words()) {
+        words->push_back(qstring_from_code_points(word));
+    }
+    auto rows = std::make_shared<const SequenceRows>(std::move(*ordered), std::move(words), total);
     report_sequence_progress(PUBLISHED_PROGRESS);
-    report_sequence_attributes(static_cast<int64_t>(table.counts.size()), total, std::move(view), std::move(rows));
+    report_sequence_attributes(unique, total, std::move(view), std::move(rows));
 }
 
 }  // namespace veldran::sequence_analysis

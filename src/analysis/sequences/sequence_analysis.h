@@ -9,6 +9,9 @@
 // report hooks into its signals. One object serves one run.
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/sequences/sequence_count_map.h"
+#include "analysis/sequences/sequence_order.h"
+#include "analysis/sequences/stretch_count_map.h"
 #include "analysis/sequences/sequence_filters.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
@@ -17,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,72 +31,49 @@
 
 namespace veldran::sequence_analysis {
 
-// The longest sequence the engine counts; the worker clamps the requested length to
-// 1..MAXIMUM_SEQUENCE_LENGTH.
-inline constexpr int MAXIMUM_SEQUENCE_LENGTH = 4;
-
-// One sequence: the ids of its words, unused trailing slots zero.
-struct SequenceKey {
-    std::array<uint32_t, MAXIMUM_SEQUENCE_LENGTH> ids{};
-
-    friend bool operator==(const SequenceKey &a, const SequenceKey &b) { return a.ids == b.ids; }
-    friend bool operator!=(const SequenceKey &a, const SequenceKey &b) { return !(a == b); }
-};
-
-struct SequenceKeyHash {
-    size_t operator()(const SequenceKey &key) const
-    {
-        uint64_t h = 0;
-        for (const uint32_t id : key.ids) {
-            h = (h ^ id) * 0x9E3779B97F4A7C15ULL;
-        }
-        return static_cast<size_t>(h);
-    }
-};
-
-using SequenceCountMap = OrderedMap<SequenceKey, int64_t, SequenceKeyHash>;
-
-// The count table handed from counting to publishing: every sequence of `width` words
-// with its number of occurrences, in the order counting first met it. The ids index
-// `vocabulary`; `ranks`, when not empty, gives each id's position in the code-point order
-// of the words (ids that already follow that order, as the word index's do, need none).
-struct SequenceCountTable {
-    int width = 1;
-    SequenceCountMap counts;
-    std::shared_ptr<const std::vector<std::u32string>> vocabulary;
-    std::vector<uint32_t> ranks;
-
-    // The words of a key joined by single spaces.
-    std::u32string sequence_text(const SequenceKey &key) const;
-};
-
-// A (sequence, frequency) pair in published order.
-using SequencePair = std::pair<SequenceKey, int64_t>;
-
 // One row of the sequence table.
 struct SequenceRow {
-    QString sequence;
+    QString sequence;  // the words joined by single spaces
     int64_t frequency = 0;
     double per_thousand = 0.0;  // frequency per 1,000 counted sequences, full precision
 };
-using SequenceRows = std::vector<SequenceRow>;
+
+// The published rows in order. They keep the ordered sequences as packed word ranks and
+// make each row's text from the shared words when asked, so millions of rows cost little
+// more than their keys. Read-only, and safe to read from several threads.
+class SequenceRows {
+public:
+    SequenceRows() = default;
+    SequenceRows(OrderedSequences ordered, std::shared_ptr<const std::vector<QString>> words, int64_t total);
+
+    size_t size() const { return ordered_.size(); }
+    bool empty() const { return ordered_.empty(); }
+    QString sequence(size_t row) const;
+    int64_t frequency(size_t row) const { return ordered_.frequency(row); }
+    // frequency x 1000.0 / total, 0.0 when nothing was counted.
+    double per_thousand(size_t row) const;
+    SequenceRow at(size_t row) const { return SequenceRow{sequence(row), frequency(row), per_thousand(row)}; }
+
+private:
+    OrderedSequences ordered_;
+    std::shared_ptr<const std::vector<QString>> words_;  // in the order of the ranks
+    int64_t total_ = 0;
+};
 
 // What the sequence table shows first: which rows pass the run's minimum frequency and
 // word filter, and the settings that decided it.
 struct SequencePreparedView {
-    std::vector<size_t> visible_indices;  // ascending positions in the rows
+    std::vector<uint32_t> visible_indices;  // ascending positions in the rows
     int64_t minimum_frequency = 1;
     QString word_filter;
     QString filter_mode;
 };
 
-// Text stored with one byte per character when it can be, hashed by its stored bytes.
-// Turn and sentence texts are always made by CodePointText's constructors or substr,
-// which pick the narrowest width, so equal texts are stored alike.
-struct StoredTextHash {
-    size_t operator()(const CodePointText &text) const;
-};
-using TextCountMap = OrderedMap<CodePointText, int64_t, StoredTextHash>;
+// The sentences of a turn text whose comments and speaker codes are masked: the pieces
+// between sentence ends, as (start, end) offsets, empty pieces left out. A sentence end is
+// a run of ".", "!" and "?", any closing quotes and brackets (" U+201D U+2019 ' ) ]), then
+// whitespace or the end of the text; a line feed alone ends nothing.
+std::vector<std::pair<size_t, size_t>> sentence_spans(const CodePointText &text);
 
 // The turns of a scope, produced one at a time, files in order of first appearance and
 // turns in text order (see iter_sequence_turns).
@@ -105,6 +84,17 @@ public:
                          const std::optional<QStringList> &speaker_names);
 
     bool next(CodePointText &turn);
+    // The same turn, and beside it the turn with its comments and speaker codes masked.
+    bool next(CodePointText &turn, CodePointText &masked_turn);
+
+    // The next turn as a stretch [start, end) of source() without copying it. A turn holds
+    // no speaker code, and comments never cross a turn's edge, so the same stretch of
+    // masked_source() is the turn with its comments and speaker codes masked.
+    bool next_stretch(size_t &start, size_t &end);
+    const CodePointText &source() const { return source_; }
+    const CodePointText &masked_source() const { return masked_source_; }
+    // Counts the files read so far: it changes exactly when source() does.
+    size_t files_read() const { return next_file_; }
 
 private:
     bool load_next_file();
@@ -117,6 +107,7 @@ private:
     bool prefix_selected_ = false;
     std::unordered_set<std::u32string> selected_codes_;
     CodePointText source_;
+    CodePointText masked_source_;  // comments masked
     std::vector<std::pair<size_t, size_t>> markers_;  // (start, end) in the source text
     size_t next_marker_ = 0;
     bool prefix_pending_ = false;
@@ -159,9 +150,9 @@ public:
 
     // Frequency descending, then the words item by item in code-point order. No value when
     // a cancellation request was seen.
-    std::optional<std::vector<SequencePair>> sort_sequence_counts(const SequenceCountTable &table) const;
+    std::optional<OrderedSequences> sort_sequence_counts(const SequenceCountTable &table) const;
 
-    void _publish_sequence_counts(const SequenceCountTable &table);
+    void _publish_sequence_counts(SequenceCountTable table);
 
 protected:
     // --- Reports, in the order of a run: progress (percent), then either one

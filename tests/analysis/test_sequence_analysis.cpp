@@ -265,33 +265,45 @@ private slots:
     void large_bands_order_as_one_stable_sort_data()
     {
         QTest::addColumn<int>("band");
-        QTest::newRow("8192 keys") << 8192;
-        QTest::newRow("8193 keys") << 8193;
-        QTest::newRow("three chunks") << 20000;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("vocabulary");
+        QTest::newRow("8192 keys") << 8192 << 2 << 300;
+        QTest::newRow("8193 keys") << 8193 << 2 << 300;
+        QTest::newRow("several chunks, three words") << 20000 << 3 << 300;
+        // More than 65536 words: four ranks no longer fit one 64-bit key.
+        QTest::newRow("four words of a large vocabulary") << 20000 << 4 << 70000;
+        QTest::newRow("one word") << 9000 << 1 << 20000;
     }
 
     void large_bands_order_as_one_stable_sort()
     {
         QFETCH(int, band);
-        std::mt19937 random(static_cast<unsigned>(band));
+        QFETCH(int, width);
+        QFETCH(int, vocabulary);
+        std::mt19937 random(static_cast<unsigned>(band + width));
         // Words whose id order differs from their code-point order, some above U+FFFF.
         std::vector<std::u32string> words;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < vocabulary; ++i) {
             std::u32string word;
             const int length = 1 + static_cast<int>(random() % 3);
             for (int c = 0; c < length; ++c) {
                 const char32_t pool[] = {U'a', U'b', U'z', 0xE9, 0xFF5A, 0x10428};
                 word.push_back(pool[random() % 6]);
             }
-            word += std::u32string(1, static_cast<char32_t>(U'0' + i % 10)) + static_cast<char32_t>(U'a' + i / 10 % 26) +
-                    static_cast<char32_t>(U'a' + i / 260);
+            // A fixed-length suffix keeps every word distinct.
+            for (int digit = 0, rest = i; digit < 4; ++digit, rest /= 26) {
+                word.push_back(static_cast<char32_t>(U'a' + rest % 26));
+            }
             words.push_back(word);
         }
         std::vector<std::pair<std::vector<uint32_t>, int64_t>> entries;
         std::set<std::vector<uint32_t>> seen;
         const auto add_keys = [&](int count, int64_t frequency) {
             while (count > 0) {
-                std::vector<uint32_t> ids{static_cast<uint32_t>(random() % 300), static_cast<uint32_t>(random() % 300)};
+                std::vector<uint32_t> ids;
+                for (int i = 0; i < width; ++i) {
+                    ids.push_back(static_cast<uint32_t>(random() % static_cast<unsigned>(vocabulary)));
+                }
                 if (seen.insert(ids).second) {
                     entries.emplace_back(ids, frequency);
                     --count;
@@ -302,7 +314,7 @@ private slots:
         add_keys(50, 7);
         add_keys(band, 2);
         std::shuffle(entries.begin(), entries.end(), random);
-        const SequenceCountTable table = word_table(words, 2, entries);
+        const SequenceCountTable table = word_table(words, width, entries);
 
         RecordingSequenceRun run;
         const auto ordered = run.sort_sequence_counts(table);
@@ -311,7 +323,11 @@ private slots:
 
         std::vector<std::pair<std::vector<std::u32string>, int64_t>> expected;
         for (const auto &[ids, frequency] : entries) {
-            expected.push_back({{words[ids[0]], words[ids[1]]}, frequency});
+            std::vector<std::u32string> key;
+            for (const uint32_t id : ids) {
+                key.push_back(words[id]);
+            }
+            expected.emplace_back(key, frequency);
         }
         std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
             if (a.second != b.second) {
@@ -323,8 +339,9 @@ private slots:
         for (size_t i = 0; i < expected.size(); ++i) {
             const SequenceKey key = ordered->key(i);
             QCOMPARE(ordered->frequency(i), expected[i].second);
-            QVERIFY2(sorted_words[key.ids[0]] == expected[i].first[0] && sorted_words[key.ids[1]] == expected[i].first[1],
-                     qPrintable(QStringLiteral("position %1").arg(i)));
+            for (size_t w = 0; w < static_cast<size_t>(width); ++w) {
+                QVERIFY2(sorted_words[key.ids[w]] == expected[i].first[w], qPrintable(QStringLiteral("position %1").arg(i)));
+            }
         }
     }
 

@@ -293,12 +293,12 @@ bool SequenceTurnIterator::load_next_file()
         }
     }
     ++next_file_;
-    source_ = CodePointText(text);
+    file_text_ = BlankedText::comments_masked(CodePointText(text));
     // A code inside a comment is no marker.
-    masked_source_ = text_processing::mask_parenthetical_comments(source_);
     markers_.clear();
-    text_processing::SPEAKER_CODE_PATTERN.for_each(masked_source_, [this](const text_processing::SpeakerCodeSpan &span) {
-        markers_.emplace_back(span.start, span.end);
+    file_text_.visit([this](const auto &units) {
+        text_processing::SPEAKER_CODE_PATTERN.for_each_units(
+            units, [this](const text_processing::SpeakerCodeSpan &span) { markers_.emplace_back(span.start, span.end); });
     });
     next_marker_ = 0;
     prefix_pending_ = true;
@@ -311,8 +311,8 @@ bool SequenceTurnIterator::next_stretch(size_t &start, size_t &end)
         if (prefix_pending_) {
             prefix_pending_ = false;
             start = 0;
-            end = markers_.empty() ? source_.size() : markers_.front().first;
-            if ((!selection_ || prefix_selected_) && holds_non_space(source_, start, end)) {
+            end = markers_.empty() ? file_text_.text.size() : markers_.front().first;
+            if ((!selection_ || prefix_selected_) && holds_non_space(file_text_.text, start, end)) {
                 return true;
             }
         }
@@ -320,18 +320,17 @@ bool SequenceTurnIterator::next_stretch(size_t &start, size_t &end)
             const auto [marker_start, marker_end] = markers_[next_marker_];
             ++next_marker_;
             if (selection_ &&
-                selected_codes_.count(source_.to_utf32(marker_start + 1, marker_end - marker_start - 2)) == 0) {
+                selected_codes_.count(file_text_.text.to_utf32(marker_start + 1, marker_end - marker_start - 2)) == 0) {
                 continue;  // the turn before still ended at this marker
             }
             start = marker_end;
-            end = next_marker_ < markers_.size() ? markers_[next_marker_].first : source_.size();
-            if (holds_non_space(source_, start, end)) {
+            end = next_marker_ < markers_.size() ? markers_[next_marker_].first : file_text_.text.size();
+            if (holds_non_space(file_text_.text, start, end)) {
                 return true;
             }
         }
         if (!load_next_file()) {
-            source_ = CodePointText();
-            masked_source_ = CodePointText();
+            file_text_ = BlankedText();
             markers_.clear();
             return false;
         }
@@ -345,7 +344,7 @@ bool SequenceTurnIterator::next(CodePointText &turn)
     if (!next_stretch(start, end)) {
         return false;
     }
-    turn = source_.substr(start, end - start);
+    turn = file_text_.text.substr(start, end - start);
     return true;
 }
 
@@ -356,16 +355,8 @@ bool SequenceTurnIterator::next(CodePointText &turn, CodePointText &masked_turn)
     if (!next_stretch(start, end)) {
         return false;
     }
-    turn = source_.substr(start, end - start);
-    const bool annotated = turn.visit([](const auto &units) {
-        for (const auto unit : units) {
-            if (unit == U'(' || unit == U'[') {
-                return true;
-            }
-        }
-        return false;
-    });
-    masked_turn = annotated ? masked_source_.substr(start, end - start) : turn;
+    turn = file_text_.text.substr(start, end - start);
+    masked_turn = file_text_.any_blanked(start, end) ? file_text_.stretch(start, end) : turn;
     return true;
 }
 
@@ -435,10 +426,10 @@ void SequenceAnalysisMixin::process_sequences()
 
     // Phase 1: distinct turn texts. Identical turns are split and counted once and
     // weighted by how often they occur.
-    // Turns are stretches of their files' texts, which the table keeps, with each file's
-    // comment-masked text beside it.
+    // Turns are stretches of their files' texts, which the table keeps; the same texts
+    // read with their comments blanked serve the sentences.
     StretchCountMap turn_counts;
-    std::vector<CodePointText> masked_texts;
+    std::vector<BlankedText> file_texts;
     {
         SequenceTurnIterator turns = iter_sequence_turns(file_names_to_search, speaker_names_to_search);
         size_t files_kept = 0;
@@ -452,8 +443,8 @@ void SequenceAnalysisMixin::process_sequences()
             }
             if (turns.files_read() != files_kept) {
                 files_kept = turns.files_read();
-                text = turn_counts.add_text(turns.source());
-                masked_texts.push_back(turns.masked_source());
+                text = turn_counts.add_text(turns.file_text());
+                file_texts.push_back(turns.file_text());
             }
             turn_counts.add(text, start, end, 1);
             if (checkpoint) {
@@ -470,7 +461,7 @@ void SequenceAnalysisMixin::process_sequences()
     report_sequence_progress(TURN_PROGRESS_SCALE);
 
     // Phase 2: sentences of the distinct turns.
-    StretchCountMap sentence_counts;
+    StretchCountMap sentence_counts(true);
     {
         int64_t total_turns = 0;
         for (const StretchCountMap::Stretch &turn : turn_counts) {
@@ -479,12 +470,12 @@ void SequenceAnalysisMixin::process_sequences()
         total_turns = std::max<int64_t>(1, total_turns);
         int64_t processed_turns = 0;
         size_t segment_position = 0;
-        std::vector<uint32_t> sentence_texts(masked_texts.size(), UINT32_MAX);
+        std::vector<uint32_t> sentence_texts(file_texts.size(), UINT32_MAX);
         for (const StretchCountMap::Stretch &turn : turn_counts) {
             const int64_t occurrences = turn.count;
             uint32_t &analysis_text = sentence_texts[turn.text];
             if (analysis_text == UINT32_MAX) {
-                analysis_text = sentence_counts.add_text(masked_texts[turn.text]);
+                analysis_text = sentence_counts.add_text(file_texts[turn.text]);
             }
             sentence_counts.text(analysis_text).visit([&](const auto &units) {
                 for_each_sentence(units, turn.start, turn.end, [&](size_t start, size_t end) {
@@ -502,7 +493,7 @@ void SequenceAnalysisMixin::process_sequences()
             ++segment_position;
         }
         turn_counts = StretchCountMap();
-        masked_texts.clear();
+        file_texts.clear();
     }
     const int64_t total_sentences = std::max<int64_t>(1, static_cast<int64_t>(sentence_counts.size()));
 
@@ -643,11 +634,16 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table)
     view->word_filter = sequence_word_filter;
     view->filter_mode = sequence_filter_mode;
     const SequenceFilterMatcher matcher(sequence_word_filter, sequence_filter_mode);
+    size_t band = 0;
+    int64_t frequency = 0;
     for (size_t position = 0; position < ordered->size(); ++position) {
         if (position % ROW_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
             return;
         }
-        if (ordered->frequency(position) >= sequence_minimum_frequency &&
+        while (band < ordered->bands().size() && ordered->bands()[band].first == position) {
+            frequency = ordered->bands()[band++].second;
+        }
+        if (frequency >= sequence_minimum_frequency &&
             (matcher.passes_everything() || matcher.matches(ordered->sequence_text(position)))) {
             view->visible_indices.push_back(static_cast<uint32_t>(position));
         }

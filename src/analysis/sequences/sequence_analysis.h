@@ -87,12 +87,11 @@ public:
     // The same turn, and beside it the turn with its comments and speaker codes masked.
     bool next(CodePointText &turn, CodePointText &masked_turn);
 
-    // The next turn as a stretch [start, end) of source() without copying it. A turn holds
-    // no speaker code, and comments never cross a turn's edge, so the same stretch of
-    // masked_source() is the turn with its comments and speaker codes masked.
+    // The next turn as a stretch [start, end) of file_text() without copying it. A turn
+    // holds no speaker code, and comments never cross a turn's edge, so the stretch read
+    // with the file's comments blanked is the turn with its comments and codes masked.
     bool next_stretch(size_t &start, size_t &end);
-    const CodePointText &source() const { return source_; }
-    const CodePointText &masked_source() const { return masked_source_; }
+    const BlankedText &file_text() const { return file_text_; }
     // Counts the files read so far: it changes exactly when source() does.
     size_t files_read() const { return next_file_; }
 
@@ -106,8 +105,7 @@ private:
     bool selection_ = false;
     bool prefix_selected_ = false;
     std::unordered_set<std::u32string> selected_codes_;
-    CodePointText source_;
-    CodePointText masked_source_;  // comments masked
+    BlankedText file_text_;  // the file's text, its comments blanked
     std::vector<std::pair<size_t, size_t>> markers_;  // (start, end) in the source text
     size_t next_marker_ = 0;
     bool prefix_pending_ = false;

@@ -28,7 +28,12 @@ inline constexpr int MAXIMUM_SEQUENCE_LENGTH = 4;
 struct SequenceKey {
     std::array<uint32_t, MAXIMUM_SEQUENCE_LENGTH> ids{};
 
-    friend bool operator==(const SequenceKey &a, const SequenceKey &b) { return a.ids == b.ids; }
+    // Element by element: std::array's own comparison calls memcmp, too slow for the
+    // millions of lookups of a count.
+    friend bool operator==(const SequenceKey &a, const SequenceKey &b)
+    {
+        return a.ids[0] == b.ids[0] && a.ids[1] == b.ids[1] && a.ids[2] == b.ids[2] && a.ids[3] == b.ids[3];
+    }
     friend bool operator!=(const SequenceKey &a, const SequenceKey &b) { return !(a == b); }
 };
 

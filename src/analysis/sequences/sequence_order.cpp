@@ -11,7 +11,9 @@ namespace {
 
 constexpr size_t GROUPING_TEST_INTERVAL = 1024;
 constexpr size_t SORT_CHUNK = 8192;
-constexpr size_t MERGE_TEST_INTERVAL = 256;
+constexpr unsigned RADIX_BITS = 11;
+constexpr size_t RADIX_BUCKETS = size_t(1) << RADIX_BITS;
+constexpr uint64_t RADIX_MASK = RADIX_BUCKETS - 1;
 
 unsigned bits_for(size_t count)
 {
@@ -22,12 +24,13 @@ unsigned bits_for(size_t count)
     return bits;
 }
 
-// Sorts items[begin, end): in one piece up to a chunk, else chunk by chunk and then by
-// pairwise merges of the sorted runs, the earlier run first on equal items. False when a
-// cancellation was seen.
-template <typename Item>
-bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Item> &buffer,
-               const std::function<bool()> &cancel_requested)
+// Sorts items[begin, end): in one piece up to SORT_CHUNK keys, else by a least
+// significant digit first radix sort, 11 bits a pass, asking for cancellation every
+// SORT_CHUNK keys of every pass. `digit(item, pass)` gives the pass's digit; passes run
+// from the least significant digit up. False when a cancellation was seen.
+template <typename Item, typename Digit>
+bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Item> &buffer, size_t passes,
+               const Digit &digit, const std::function<bool()> &cancel_requested)
 {
     const size_t count = end - begin;
     Item *const first = items.data() + begin;
@@ -35,37 +38,34 @@ bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Ite
         std::sort(first, first + count);
         return true;
     }
-    for (size_t start = 0; start < count; start += SORT_CHUNK) {
-        std::sort(first + start, first + std::min(count, start + SORT_CHUNK));
-        if (cancel_requested()) {
-            return false;
-        }
-    }
     if (buffer.size() < count) {
         buffer = LargeArray<Item>(count);
     }
     Item *source = first;
     Item *target = buffer.data();
-    for (size_t run = SORT_CHUNK; run < count; run *= 2) {
-        size_t out = 0;
-        for (size_t left = 0; left < count; left += 2 * run) {
-            const size_t middle = std::min(count, left + run);
-            const size_t right_end = std::min(count, left + 2 * run);
-            size_t a = left;
-            size_t b = middle;
-            while (out < right_end) {
-                if (out % MERGE_TEST_INTERVAL == 0 && cancel_requested()) {
-                    return false;
-                }
-                const size_t stop = std::min(out + MERGE_TEST_INTERVAL, right_end);
-                while (out < stop) {
-                    if (b >= right_end || (a < middle && !(source[b] < source[a]))) {
-                        target[out++] = source[a++];
-                    } else {
-                        target[out++] = source[b++];
-                    }
-                }
+    std::array<size_t, RADIX_BUCKETS> places{};
+    for (size_t pass = 0; pass < passes; ++pass) {
+        places.fill(0);
+        for (size_t i = 0; i < count; ++i) {
+            if (i % SORT_CHUNK == 0 && cancel_requested()) {
+                return false;
             }
+            ++places[digit(source[i], pass)];
+        }
+        if (*std::max_element(places.begin(), places.end()) == count) {
+            continue;  // one digit for all: the order stands
+        }
+        size_t place = 0;
+        for (size_t &bucket : places) {
+            const size_t size = bucket;
+            bucket = place;
+            place += size;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i % SORT_CHUNK == 0 && cancel_requested()) {
+                return false;
+            }
+            target[places[digit(source[i], pass)]++] = source[i];
         }
         std::swap(source, target);
     }
@@ -74,7 +74,6 @@ bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Ite
     }
     return true;
 }
-
 }  // namespace
 
 std::u32string SequenceCountTable::sequence_text(const SequenceKey &key) const
@@ -181,17 +180,19 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
     }
 
     const auto rank = [&table](uint32_t id) -> uint64_t { return table.ranks.empty() ? id : table.ranks[id]; };
-    const auto sort_all = [&](auto &items) {
+    const auto sort_all = [&](auto &items, size_t passes, const auto &digit) {
         using Item = std::remove_reference_t<decltype(items[0])>;
         LargeArray<Item> buffer;
         for (size_t band = 0; band < ordered.bands_.size(); ++band) {
             const size_t end = band + 1 < ordered.bands_.size() ? ordered.bands_[band + 1].first : items.size();
-            if (!sort_band(items, ordered.bands_[band].first, end, buffer, cancel_requested) || cancel_requested()) {
+            if (!sort_band(items, ordered.bands_[band].first, end, buffer, passes, digit, cancel_requested) ||
+                cancel_requested()) {
                 return false;
             }
         }
         return true;
     };
+    const size_t digits_per_rank = (ordered.bits_ + RADIX_BITS - 1) / RADIX_BITS;
     if (width * ordered.bits_ <= 64) {
         ordered.narrow_ = LargeArray<uint64_t>(table.counts.size());
         for (const auto &entry : table.counts) {
@@ -201,7 +202,11 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
             }
             ordered.narrow_[(*next_place.get(entry.second))++] = packed;
         }
-        if (!sort_all(ordered.narrow_)) {
+        const size_t passes = (width * ordered.bits_ + RADIX_BITS - 1) / RADIX_BITS;
+        const auto digit = [](uint64_t packed, size_t pass) {
+            return static_cast<size_t>((packed >> (pass * RADIX_BITS)) & RADIX_MASK);
+        };
+        if (!sort_all(ordered.narrow_, passes, digit)) {
             return std::nullopt;
         }
     } else {
@@ -214,7 +219,14 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
             ordered.wide_[(*next_place.get(entry.second))++] =
                 OrderedSequences::WideKey{ranks[0] << 32 | ranks[1], ranks[2] << 32 | ranks[3]};
         }
-        if (!sort_all(ordered.wide_)) {
+        // Ranks from the last word to the first, each from its lowest digit up.
+        const auto digit = [width, digits_per_rank](const OrderedSequences::WideKey &packed, size_t pass) {
+            const size_t word = width - 1 - pass / digits_per_rank;
+            const uint64_t half = word < 2 ? packed.high : packed.low;
+            const uint64_t word_rank = (word % 2 == 0 ? half >> 32 : half) & 0xFFFFFFFFU;
+            return static_cast<size_t>((word_rank >> ((pass % digits_per_rank) * RADIX_BITS)) & RADIX_MASK);
+        };
+        if (!sort_all(ordered.wide_, width * digits_per_rank, digit)) {
             return std::nullopt;
         }
     }

@@ -42,6 +42,8 @@ public:
     bool empty() const { return size() == 0; }
     int width() const { return width_; }
     int64_t frequency(size_t position) const;
+    // Per band of equal frequency, its first position and its frequency, in order.
+    const std::vector<std::pair<size_t, int64_t>> &bands() const { return bands_; }
     // The sequence's words as positions in words().
     SequenceKey key(size_t position) const;
     // The words in code-point order.
@@ -67,15 +69,14 @@ private:
     unsigned bits_ = 1;
     LargeArray<uint64_t> narrow_;  // all ranks in one integer, when they fit
     LargeArray<WideKey> wide_;
-    // Per band, its first position and its frequency, in order.
     std::vector<std::pair<size_t, int64_t>> bands_;
     std::shared_ptr<const std::vector<std::u32string>> words_;
 };
 
-// Orders a count table. Bands of more than 8192 keys are sorted in chunks of 8192 and
-// merged, so that a cancellation request is seen after at most one chunk's sort;
-// `cancel_requested` is also asked every 1024 entries while grouping, every 256 merged
-// keys and after each band. No value when it answered true.
+// Orders a count table. A band of up to 8192 keys is sorted in one piece, a larger one
+// digit by digit; `cancel_requested` is asked every 1024 entries while grouping, every
+// 8192 keys of each pass over a large band and after each band, so a request is seen
+// after at most one small sort's or 8192 keys' work. No value when it answered true.
 std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &table,
                                                       const std::function<bool()> &cancel_requested);
 

@@ -3,8 +3,10 @@
 // Distinct stretches of text with their occurrences, in order of first sight: the turns
 // and the sentences of a scan. A stretch is a range of one of the texts the map keeps (a
 // file's text, say), so the distinct turns and sentences of a corpus cost no copy of
-// their text. Stretches are equal when their characters are, wherever they lie.
+// their text. Stretches are equal when their characters are, wherever they lie; a map
+// made to read blanked texts compares and hashes them as read, blanks as spaces.
 
+#include "analysis/sequences/blanked_text.h"
 #include "base/code_point_text.h"
 
 #include <cstddef>
@@ -16,6 +18,8 @@ namespace veldran::sequence_analysis {
 
 class StretchCountMap {
 public:
+    explicit StretchCountMap(bool read_blanked = false) : read_blanked_(read_blanked) {}
+
     struct Stretch {
         uint32_t text = 0;
         size_t start = 0;
@@ -27,12 +31,15 @@ public:
     };
 
     // Keeps a text, whose stretches add() then takes.
-    uint32_t add_text(CodePointText text)
+    uint32_t add_text(BlankedText text)
     {
+        if (!read_blanked_) {
+            text.blanked.clear();
+        }
         texts_.push_back(std::move(text));
         return static_cast<uint32_t>(texts_.size() - 1);
     }
-    const CodePointText &text(uint32_t index) const { return texts_[index]; }
+    const BlankedText &text(uint32_t index) const { return texts_[index]; }
 
     // Adds occurrences to the stretch text[start, end), first sight of its characters or not.
     void add(uint32_t text_index, size_t start, size_t end, int64_t occurrences)
@@ -72,8 +79,9 @@ private:
     static constexpr int TAG_BITS = 24;
     static constexpr uint64_t TAG_MASK = (uint64_t(1) << TAG_BITS) - 1;
 
-    // Over code points, so a text stored wider than it needs hashes as its narrow copy.
-    static uint64_t hash_of(const CodePointText &text, size_t start, size_t end)
+    // Over code points as read, so a text stored wider than it needs hashes as its narrow
+    // copy and a blanked character as a space.
+    static uint64_t hash_of(const BlankedText &text, size_t start, size_t end)
     {
         return text.visit([start, end](const auto &units) {
             uint64_t h = 0xCBF29CE484222325ULL ^ (end - start);
@@ -86,9 +94,9 @@ private:
         });
     }
 
-    static const char *raw_bytes(const CodePointText &text)
+    static const char *raw_bytes(const BlankedText &text)
     {
-        return text.visit([](const auto &units) { return reinterpret_cast<const char *>(units.data); });
+        return text.text.visit([](const auto &units) { return reinterpret_cast<const char *>(units.data); });
     }
 
     bool same_text(const Stretch &stretch, uint32_t text_index, size_t start, size_t end) const
@@ -100,18 +108,22 @@ private:
         if (length == 0) {
             return true;
         }
-        const CodePointText &a = texts_[stretch.text];
-        const CodePointText &b = texts_[text_index];
-        if (a.width() == b.width()) {
-            const size_t width = static_cast<size_t>(a.width());
+        const BlankedText &a = texts_[stretch.text];
+        const BlankedText &b = texts_[text_index];
+        if (a.text.width() == b.text.width() && a.blanked.empty() && b.blanked.empty()) {
+            const size_t width = static_cast<size_t>(a.text.width());
             return std::memcmp(raw_bytes(a) + stretch.start * width, raw_bytes(b) + start * width, length * width) == 0;
         }
-        for (size_t i = 0; i < length; ++i) {
-            if (a[stretch.start + i] != b[start + i]) {
-                return false;
-            }
-        }
-        return true;
+        return a.visit([&](const auto &units_a) {
+            return b.visit([&](const auto &units_b) {
+                for (size_t i = 0; i < length; ++i) {
+                    if (units_a[stretch.start + i] != units_b[start + i]) {
+                        return false;
+                    }
+                }
+                return true;
+            });
+        });
     }
 
     void grow()
@@ -132,7 +144,8 @@ private:
         }
     }
 
-    std::vector<CodePointText> texts_;
+    bool read_blanked_ = false;
+    std::vector<BlankedText> texts_;
     std::vector<Stretch> stretches_;
     std::vector<uint64_t> buckets_;
 };

@@ -5,6 +5,7 @@
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
+#include "base/unicode.h"
 
 #include <QSet>
 #include <QThread>
@@ -232,6 +233,109 @@ private:
     std::u32string normalized_;
 };
 
+std::vector<QString> scope_file_names(const QStringList &names) { return std::vector<QString>(names.begin(), names.end()); }
+
+std::vector<std::u32string> scope_speaker_names(const std::optional<QStringList> &names)
+{
+    std::vector<std::u32string> codes;
+    if (names) {
+        for (const QString &name : *names) {
+            codes.push_back(code_points_of(name));
+        }
+    }
+    return codes;
+}
+
+// The parts of the index a stream depends on; the caller holds the index's lock. Edits
+// replace a text's partitions rather than change them, so equal pointers mean equal texts.
+void record_index_state(const analysis_index::CorpusWordIndex &index, SequenceStreamCapture &state)
+{
+    state.vocabulary = index.sequence_vocabulary();
+    state.cache_key = index.cache_key();
+    state.file_order = index.file_order();
+    state.partitions.clear();
+    for (const QString &name : state.file_order) {
+        const analysis_index::TextCountsPtr *counts = index.file_counts().get(name);
+        const analysis_index::SpeakerCountsPtr *speaker_counts = index.file_speaker_counts().get(name);
+        state.partitions.push_back(counts != nullptr ? counts->get() : nullptr);
+        state.partitions.push_back(speaker_counts != nullptr ? speaker_counts->get() : nullptr);
+    }
+}
+
+bool same_index_state(const SequenceStreamCapture &before, const SequenceStreamCapture &now)
+{
+    return before.vocabulary == now.vocabulary && before.cache_key == now.cache_key &&
+           before.file_order == now.file_order && before.partitions == now.partitions;
+}
+
+// The token id of each word the scan has named, looked up once in the captured
+// vocabulary (sorted by code point); -1 for a word the index does not hold.
+class CaptureTokenIds {
+public:
+    int64_t token_id(const WordIds &word_ids, const analysis_index::SequenceVocabulary &vocabulary, uint32_t word)
+    {
+        if (word >= ids_.size()) {
+            ids_.resize(word + 1, UNKNOWN);
+        }
+        if (ids_[word] == UNKNOWN) {
+            const std::u32string &text = (*word_ids.words())[word];
+            const auto found = std::lower_bound(
+                vocabulary.vocabulary.begin(), vocabulary.vocabulary.end(), text,
+                [&vocabulary](analysis_index::WordId id, const std::u32string &value) {
+                    return vocabulary.words->word(id) < value;
+                });
+            ids_[word] = found != vocabulary.vocabulary.end() && vocabulary.words->word(*found) == text
+                             ? static_cast<int64_t>(found - vocabulary.vocabulary.begin())
+                             : -1;
+        }
+        return ids_[word];
+    }
+
+private:
+    static constexpr int64_t UNKNOWN = -2;
+    std::vector<int64_t> ids_;
+};
+
+// Adds one distinct sentence, as token ids, to the capture; a word the index does not
+// hold abandons the capture for the rest of the run.
+void capture_sentence(SequenceStreamCapture &capture, const WordIds &word_ids, CaptureTokenIds &token_ids,
+                      const std::vector<uint32_t> &words, int64_t occurrences)
+{
+    analysis_index::TokenIdSequence sentence;
+    sentence.reserve(words.size());
+    for (const uint32_t word : words) {
+        const int64_t id = token_ids.token_id(word_ids, *capture.vocabulary, word);
+        if (id < 0) {
+            capture.sentences.reset();
+            return;
+        }
+        sentence.push_back(id);
+    }
+    (*capture.sentences)[sentence] += occurrences;
+}
+
+// The index's n-gram counts as a count table over its sorted vocabulary.
+SequenceCountTable count_table_of(const analysis_index::SentenceCounts &counts,
+                                  const analysis_index::SequenceVocabularyPtr &vocabulary, int width)
+{
+    SequenceCountTable table;
+    table.width = width;
+    auto words = std::make_shared<std::vector<std::u32string>>();
+    words->reserve(vocabulary->size());
+    for (size_t id = 0; id < vocabulary->size(); ++id) {
+        words->push_back(vocabulary->word(id));
+    }
+    table.vocabulary = std::move(words);
+    for (const auto &[ids, frequency] : counts) {
+        SequenceKey key;
+        for (size_t i = 0; i < ids.size() && i < key.ids.size(); ++i) {
+            key.ids[i] = static_cast<uint32_t>(ids[i]);
+        }
+        table.counts[key] += frequency;
+    }
+    return table;
+}
+
 }  // namespace
 
 std::vector<std::pair<size_t, size_t>> sentence_spans(const CodePointText &text)
@@ -397,6 +501,10 @@ SequenceTurnIterator SequenceAnalysisMixin::iter_sequence_turns(const QStringLis
 
 void SequenceAnalysisMixin::process_sequences()
 {
+    sequence_stream_capture_.reset();
+    if (_process_indexed_sequences()) {
+        return;
+    }
     const int width = std::clamp(ngram_size, 1, MAXIMUM_SEQUENCE_LENGTH);
     const text_processing::AdaptiveWordPattern &sequence_word_pattern =
         text_processing::word_pattern(keep_apostrophe_forms);
@@ -501,6 +609,7 @@ void SequenceAnalysisMixin::process_sequences()
     SequenceCountTable table;
     table.width = width;
     WordIds word_ids;
+    CaptureTokenIds token_ids;
     std::vector<uint32_t> words;
     size_t r = 0;
     sentence_counts.release_lookup();
@@ -542,6 +651,11 @@ void SequenceAnalysisMixin::process_sequences()
         if (cancelled) {
             return;
         }
+        // Every sentence enters the stream, also one shorter than a sequence or without
+        // words (the index leaves out the empty ones).
+        if (sequence_stream_capture_ && sequence_stream_capture_->sentences) {
+            capture_sentence(*sequence_stream_capture_, word_ids, token_ids, words, occurrences);
+        }
 
         if (words.size() < static_cast<size_t>(width)) {
             continue;
@@ -569,9 +683,103 @@ void SequenceAnalysisMixin::process_sequences()
     if (finish_cancelled_sequence_work()) {
         return;
     }
+    store_captured_stream();
     table.vocabulary = word_ids.words();
     table.ranks = code_point_ranks(*table.vocabulary);
-    _publish_sequence_counts(std::move(table));
+    _publish_sequence_counts(std::move(table),
+                             sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
+}
+
+// --- Indexed path -------------------------------------------------------------------------
+
+analysis_index::CorpusWordIndexPtr SequenceAnalysisMixin::_available_word_count_index() { return word_count_index; }
+
+bool index_supports(const analysis_index::CorpusWordIndex &index, const analysis_index::CacheKey &cache_key,
+                    const std::optional<QStringList> &speaker_names)
+{
+    if (cache_key != index.cache_key()) {
+        return false;
+    }
+    return !speaker_names || speaker_names->isEmpty() || index.has_file_speaker_counts();
+}
+
+bool SequenceAnalysisMixin::_process_indexed_sequences()
+{
+    const analysis_index::CorpusWordIndexPtr index = _available_word_count_index();
+    if (!index || !index_supports(*index, word_list_baseline_cache_key, speaker_names_to_search)) {
+        return false;
+    }
+    const std::vector<QString> files = scope_file_names(file_names_to_search);
+    const std::vector<std::u32string> speakers = scope_speaker_names(speaker_names_to_search);
+    // The index keys a scope by its case-folded speaker codes, while turns are selected
+    // by the code exactly as written: a selection that folding changes could be answered
+    // with another selection's sentences, so it is neither answered from nor recorded
+    // into a stream.
+    for (const std::u32string &speaker : speakers) {
+        if (unicode::casefold(speaker) != speaker) {
+            return false;
+        }
+    }
+    const analysis_index::SequenceScopeKey key = analysis_index::CorpusWordIndex::sequence_scope_key(files, speakers);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(index->lock());
+        if (!index->sequence_scope_streams().contains(key)) {
+            SequenceStreamCapture capture;
+            capture.index = index;
+            record_index_state(*index, capture);
+            capture.sentences.emplace();
+            sequence_stream_capture_ = std::move(capture);
+            return false;
+        }
+    }
+    if (finish_cancelled_sequence_work()) {
+        return true;
+    }
+    const int width = std::clamp(ngram_size, 1, MAXIMUM_SEQUENCE_LENGTH);
+    std::optional<analysis_index::SentenceCounts> counts;
+    analysis_index::SequenceVocabularyPtr vocabulary;
+    {
+        // The vocabulary is taken in the same hold as the counts, so an edit between the
+        // two can never decode the ids with another vocabulary.
+        const std::lock_guard<std::recursive_mutex> lock(index->lock());
+        vocabulary = index->sequence_vocabulary();
+        counts = index->sequence_counts_for_scope(
+            width, files, speakers, [this] { return sequence_cancel_requested(); },
+            [this](int64_t position, int64_t total) {
+                report_sequence_progress(static_cast<int>(std::min<int64_t>(
+                    WINDOW_PROGRESS_MAX,
+                    SENTENCE_PROGRESS_MAX + truncated_ratio(static_cast<double>(position) * WINDOW_PROGRESS_SPAN,
+                                                            static_cast<double>(std::max<int64_t>(1, total))))));
+            });
+    }
+    if (!counts) {
+        if (sequence_cancel_requested()) {
+            finish_cancelled_sequence_work();
+            return true;
+        }
+        return false;
+    }
+    _publish_sequence_counts(count_table_of(*counts, vocabulary, width), index);
+    return true;
+}
+
+void SequenceAnalysisMixin::store_captured_stream()
+{
+    if (!sequence_stream_capture_ || !sequence_stream_capture_->sentences) {
+        return;
+    }
+    SequenceStreamCapture &capture = *sequence_stream_capture_;
+    analysis_index::CorpusWordIndex &index = *capture.index;
+    const std::lock_guard<std::recursive_mutex> lock(index.lock());
+    SequenceStreamCapture now;
+    record_index_state(index, now);
+    if (!same_index_state(capture, now) || now.cache_key != word_list_baseline_cache_key) {
+        capture.sentences.reset();  // the corpus changed under the scan: drop the capture
+        return;
+    }
+    index.store_sequence_scope_stream(*capture.sentences, scope_file_names(file_names_to_search),
+                                      scope_speaker_names(speaker_names_to_search));
+    capture.sentences.reset();
 }
 
 // --- Ordering -----------------------------------------------------------------------------
@@ -614,7 +822,8 @@ double SequenceRows::per_thousand(size_t row) const
     return total_ > 0 ? static_cast<double>(frequency(row)) * 1000.0 / static_cast<double>(total_) : 0.0;
 }
 
-void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table)
+void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
+                                                     analysis_index::CorpusWordIndexPtr vocabulary_index)
 {
     table.counts.release_lookup();
     int64_t total = 0;
@@ -633,6 +842,7 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table)
     view->minimum_frequency = sequence_minimum_frequency;
     view->word_filter = sequence_word_filter;
     view->filter_mode = sequence_filter_mode;
+    view->word_count_index = std::move(vocabulary_index);
     const SequenceFilterMatcher matcher(sequence_word_filter, sequence_filter_mode);
     size_t band = 0;
     int64_t frequency = 0;

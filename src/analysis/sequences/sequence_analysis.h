@@ -9,6 +9,7 @@
 // report hooks into its signals. One object serves one run.
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 #include "analysis/sequences/sequence_count_map.h"
 #include "analysis/sequences/sequence_order.h"
 #include "analysis/sequences/stretch_count_map.h"
@@ -67,6 +68,27 @@ struct SequencePreparedView {
     int64_t minimum_frequency = 1;
     QString word_filter;
     QString filter_mode;
+    // The word index whose vocabulary the run used, for the receiver to keep; null when
+    // the run had none.
+    analysis_index::CorpusWordIndexPtr word_count_index;
+};
+
+// Whether a word index can answer a run: built for exactly the run's word list baseline
+// key and, when speakers are selected, holding per-file speaker counts.
+bool index_supports(const analysis_index::CorpusWordIndex &index, const analysis_index::CacheKey &cache_key,
+                    const std::optional<QStringList> &speaker_names);
+
+// A scan's record of its scope's sentences as token ids, for the word index to keep.
+struct SequenceStreamCapture {
+    analysis_index::CorpusWordIndexPtr index;
+    // What the index held when the capture began: the stream is stored only into the same
+    // state, so a corpus edit during the scan never receives sentences of the old corpus.
+    analysis_index::SequenceVocabularyPtr vocabulary;
+    analysis_index::CacheKey cache_key;
+    std::vector<QString> file_order;
+    std::vector<const void *> partitions;
+    // The sentences so far; none once a word without a token id abandoned the capture.
+    std::optional<analysis_index::SentenceCounts> sentences;
 };
 
 // The sentences of a turn text whose comments and speaker codes are masked: the pieces
@@ -127,6 +149,11 @@ public:
     int64_t sequence_minimum_frequency = 1;
     QString sequence_filter_mode = SEQUENCE_FILTER_CONTAINS;
     QString sequence_word_filter;                           // already a needle
+    analysis_index::CacheKey word_list_baseline_cache_key;
+    analysis_index::CorpusWordIndexPtr word_count_index;
+
+    // The word index of the run, if any. The worker may load one from a cache file here.
+    virtual analysis_index::CorpusWordIndexPtr _available_word_count_index();
 
     // --- Cancellation -----------------------------------------------------------------
     // Safe from any thread, any number of times.
@@ -150,7 +177,17 @@ public:
     // a cancellation request was seen.
     std::optional<OrderedSequences> sort_sequence_counts(const SequenceCountTable &table) const;
 
-    void _publish_sequence_counts(SequenceCountTable table);
+    // Counts the run from the word index's sentence stream of the scope: true when the
+    // run was answered (published or cancelled) that way. False sends the run to the
+    // scan; when the index fits the run but holds no stream for the scope yet, the scan
+    // is first set to capture one.
+    bool _process_indexed_sequences();
+
+    void _publish_sequence_counts(SequenceCountTable table,
+                                  analysis_index::CorpusWordIndexPtr vocabulary_index = nullptr);
+
+    // The capture the indexed path set up for the scan, if any (for tests and the worker).
+    const std::optional<SequenceStreamCapture> &sequence_stream_capture() const { return sequence_stream_capture_; }
 
 protected:
     // --- Reports, in the order of a run: progress (percent), then either one
@@ -162,8 +199,12 @@ protected:
     virtual void report_sequence_cancelled() = 0;
 
 private:
+    // Stores the captured stream when the capture stayed whole and the index is as it was.
+    void store_captured_stream();
+
     CancelEvent sequence_cancel_event_;
     bool sequence_cancel_emitted_ = false;
+    std::optional<SequenceStreamCapture> sequence_stream_capture_;
 };
 
 }  // namespace veldran::sequence_analysis

@@ -61,7 +61,6 @@ RunSettings with_n(int n)
     return settings;
 }
 
-
 // A count table over the given words, keyed by word ids in the words' own order (not
 // code-point order), so ordering has to go through the ranks.
 SequenceCountTable word_table(const std::vector<std::u32string> &words, int width,
@@ -101,8 +100,7 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QStringList example{"t|hello there. [A] yes I know", "t|what (laughs) you mean [B] ok."};
-        const QString example_rows =
-            QStringLiteral("i know what:1; know what you:1; what you mean:1; yes i know:1");
+        const QString example_rows = QStringLiteral("i know what:1; know what you:1; what you mean:1; yes i know:1");
         QTest::newRow("two rows, n 3: across the soft wrap and the comment")
             << example << 3 << QStringList() << QStringList() << example_rows;
         QTest::newRow("two rows, n 3, speaker A") << example << 3 << QStringList() << QStringList{"A"} << example_rows;
@@ -111,11 +109,10 @@ private slots:
         QTest::newRow("repeated window inside one sentence")
             << QStringList{"f|[A] a b a b a"} << 2 << QStringList() << QStringList() << QStringLiteral("a b:2; b a:2");
         QTest::newRow("one sentence text in three places: turns, files, speakers")
-            << QStringList{"f|[A] a b a b a. [B] A B A B A", "g|[C] a b a b a"} << 2 << QStringList()
-            << QStringList() << QStringLiteral("a b:6; b a:6");
-        QTest::newRow("n 1 counts words")
-            << QStringList{"f|[A] the cat the"} << 1 << QStringList() << QStringList()
-            << QStringLiteral("the:2; cat:1");
+            << QStringList{"f|[A] a b a b a. [B] A B A B A", "g|[C] a b a b a"} << 2 << QStringList() << QStringList()
+            << QStringLiteral("a b:6; b a:6");
+        QTest::newRow("n 1 counts words") << QStringList{"f|[A] the cat the"} << 1 << QStringList() << QStringList()
+                                          << QStringLiteral("the:2; cat:1");
         QTest::newRow("n 4 longer than every sentence")
             << QStringList{"f|[A] one two three. four five six"} << 4 << QStringList() << QStringList() << QString();
         QTest::newRow("n 4") << QStringList{"f|[A] one two three four five"} << 4 << QStringList() << QStringList()
@@ -135,11 +132,11 @@ private slots:
             << QStringLiteral("one two:1");
 
         // Prefix turns and speaker selection.
-        QTest::newRow("prefix without selection")
-            << QStringList{"f|intro words [A] x y"} << 2 << QStringList() << QStringList()
-            << QStringLiteral("intro words:1; x y:1");
+        QTest::newRow("prefix without selection") << QStringList{"f|intro words [A] x y"} << 2 << QStringList()
+                                                  << QStringList() << QStringLiteral("intro words:1; x y:1");
         QTest::newRow("prefix not with a speaker selection")
-            << QStringList{"f|intro words [A] x y"} << 2 << QStringList() << QStringList{"A"} << QStringLiteral("x y:1");
+            << QStringList{"f|intro words [A] x y"} << 2 << QStringList() << QStringList{"A"}
+            << QStringLiteral("x y:1");
         QTest::newRow("prefix with the no-speaker choice")
             << QStringList{"f|intro words [A] x y"} << 2 << QStringList()
             << QStringList{speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE} << QStringLiteral("intro words:1");
@@ -151,21 +148,20 @@ private slots:
             << QStringLiteral("intro words:1; p q:1");
         QTest::newRow("selection is exact: case")
             << QStringList{"f|[A] x y"} << 2 << QStringList() << QStringList{"a"} << QString();
-        QTest::newRow("selection is exact: spaces")
-            << QStringList{"f|[ A ] x y [A] p q"} << 2 << QStringList() << QStringList{" A "} << QStringLiteral("x y:1");
+        QTest::newRow("selection is exact: spaces") << QStringList{"f|[ A ] x y [A] p q"} << 2 << QStringList()
+                                                    << QStringList{" A "} << QStringLiteral("x y:1");
         QTest::newRow("code inside a comment is no marker")
             << QStringList{"f|[A] x (note [B] z) y"} << 2 << QStringList() << QStringList{"A"}
             << QStringLiteral("x y:1");
         QTest::newRow("code inside a comment selects nothing")
             << QStringList{"f|[A] x (note [B] z) y"} << 2 << QStringList() << QStringList{"B"} << QString();
-        QTest::newRow("file selection")
-            << QStringList{"f|[A] one two", "g|[A] three four", "h|[A] five six"} << 2 << QStringList{"h", "f"}
-            << QStringList() << QStringLiteral("five six:1; one two:1");
+        QTest::newRow("file selection") << QStringList{"f|[A] one two", "g|[A] three four", "h|[A] five six"} << 2
+                                        << QStringList{"h", "f"} << QStringList()
+                                        << QStringLiteral("five six:1; one two:1");
 
         // Words.
-        QTest::newRow("apostrophes split by default")
-            << QStringList{"f|[A] we\u2019re here"} << 2 << QStringList() << QStringList()
-            << QStringLiteral("re here:1; we re:1");
+        QTest::newRow("apostrophes split by default") << QStringList{"f|[A] we\u2019re here"} << 2 << QStringList()
+                                                      << QStringList() << QStringLiteral("re here:1; we re:1");
         QTest::newRow("words normalised: case, width of apostrophe, NFC")
             << QStringList{QString::fromUtf8("f|[A] Cafe\xCC\x81 BAR. caf\xC3\xA9 bar")} << 2 << QStringList()
             << QStringList() << QString::fromUtf8("caf\xC3\xA9 bar:2");
@@ -197,26 +193,27 @@ private slots:
     {
         QTest::addColumn<QString>("turn");
         QTest::addColumn<QString>("expected");  // n = 2
-        QTest::newRow("line feed alone") << QStringLiteral("one two\nthree") << QStringLiteral("one two:1; two three:1");
+        QTest::newRow("line feed alone") << QStringLiteral("one two\nthree")
+                                         << QStringLiteral("one two:1; two three:1");
         QTest::newRow("full stop and space") << QStringLiteral("one two. three") << QStringLiteral("one two:1");
         QTest::newRow("full stop at the end") << QStringLiteral("one two.") << QStringLiteral("one two:1");
-        QTest::newRow("question and exclamation run") << QStringLiteral("one?! two three")
-                                                      << QStringLiteral("two three:1");
-        QTest::newRow("closing quote then space") << QStringLiteral("one two.\u201D three four")
-                                                  << QStringLiteral("one two:1; three four:1");
-        QTest::newRow("each closer then space")
-            << QStringLiteral("a b.\" c d!\u2019 e f?' g h.) i j.] k l") << QStringLiteral("a b:1; c d:1; e f:1; g h:1; i j:1; k l:1");
+        QTest::newRow("question and exclamation run")
+            << QStringLiteral("one?! two three") << QStringLiteral("two three:1");
+        QTest::newRow("closing quote then space")
+            << QStringLiteral("one two.\u201D three four") << QStringLiteral("one two:1; three four:1");
+        QTest::newRow("each closer then space") << QStringLiteral("a b.\" c d!\u2019 e f?' g h.) i j.] k l")
+                                                << QStringLiteral("a b:1; c d:1; e f:1; g h:1; i j:1; k l:1");
         QTest::newRow("closers then the end") << QStringLiteral("x one.\")'] ") << QStringLiteral("x one:1");
-        QTest::newRow("punctuation then a letter") << QStringLiteral("one !x two") << QStringLiteral("one x:1; x two:1");
+        QTest::newRow("punctuation then a letter")
+            << QStringLiteral("one !x two") << QStringLiteral("one x:1; x two:1");
         QTest::newRow("closer then a letter") << QStringLiteral("one.)two") << QStringLiteral("one two:1");
-        QTest::newRow("digit after a full stop") << QStringLiteral("pay 3 .5 more")
-                                                 << QStringLiteral("3 5:1; 5 more:1; pay 3:1");
+        QTest::newRow("digit after a full stop")
+            << QStringLiteral("pay 3 .5 more") << QStringLiteral("3 5:1; 5 more:1; pay 3:1");
         QTest::newRow("no-break space ends") << QStringLiteral("one.\u00A0two") << QString();
         QTest::newRow("file separator counts as space") << QStringLiteral("one.\u001Ctwo") << QString();
         QTest::newRow("line feed after a full stop ends") << QStringLiteral("one.\ntwo") << QString();
         QTest::newRow("comma does not end") << QStringLiteral("one, two") << QStringLiteral("one two:1");
-        QTest::newRow("masked comment's parenthesis is no closer")
-            << QStringLiteral("one. (aside)two") << QString();
+        QTest::newRow("masked comment's parenthesis is no closer") << QStringLiteral("one. (aside)two") << QString();
     }
 
     void sentence_boundaries()
@@ -240,10 +237,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("frequency first") << QStringList{"f|[A] c d. a b. c d. e f. c d. e f"} << false
                                          << QStringLiteral("c d:3; e f:2; a b:1");
-        QTest::newRow("prefix word first") << QStringList{"f|[A] i don't. i do"} << true
-                                           << QStringLiteral("i do:1; i don't:1");
-        QTest::newRow("item by item, not as text") << QStringList{"f|[A] b a. a z"} << false
-                                                   << QStringLiteral("a z:1; b a:1");
+        QTest::newRow("prefix word first")
+            << QStringList{"f|[A] i don't. i do"} << true << QStringLiteral("i do:1; i don't:1");
+        QTest::newRow("item by item, not as text")
+            << QStringList{"f|[A] b a. a z"} << false << QStringLiteral("a z:1; b a:1");
         QTest::newRow("accented letter after z, by code point")
             << QStringList{"f|[A] a \u00E9. a z"} << false << QStringLiteral("a z:1; a \u00E9:1");
         // UTF-16 order would put the Deseret letter (a surrogate pair) first.
@@ -340,7 +337,8 @@ private slots:
             const SequenceKey key = ordered->key(i);
             QCOMPARE(ordered->frequency(i), expected[i].second);
             for (size_t w = 0; w < static_cast<size_t>(width); ++w) {
-                QVERIFY2(sorted_words[key.ids[w]] == expected[i].first[w], qPrintable(QStringLiteral("position %1").arg(i)));
+                QVERIFY2(sorted_words[key.ids[w]] == expected[i].first[w],
+                         qPrintable(QStringLiteral("position %1").arg(i)));
             }
         }
     }
@@ -362,16 +360,16 @@ private slots:
         QTest::addColumn<QString>("visible");  // sequences of the visible rows
 
         const QStringList rows{"f|[A] i do you. i do you. i do you. i do not. i do not. so i do"};
-        QTest::newRow("minimum 3 hides frequency 2") << rows << 3 << QString() << SEQUENCE_FILTER_CONTAINS
-                                                     << QStringLiteral("i do; do you");
-        QTest::newRow("minimum 1, no filter") << rows << 1 << QString() << SEQUENCE_FILTER_CONTAINS
-                                              << QStringLiteral("i do; do you; do not; so i");
-        QTest::newRow("contains inside a word") << rows << 1 << QStringLiteral("O YO") << SEQUENCE_FILTER_CONTAINS
-                                                << QStringLiteral("do you");
-        QTest::newRow("begins with whole words") << rows << 1 << QStringLiteral(" I, ") << SEQUENCE_FILTER_BEGINS
-                                                 << QStringLiteral("i do");
-        QTest::newRow("minimum and filter together") << rows << 3 << QStringLiteral("not")
-                                                     << SEQUENCE_FILTER_CONTAINS << QString();
+        QTest::newRow("minimum 3 hides frequency 2")
+            << rows << 3 << QString() << SEQUENCE_FILTER_CONTAINS << QStringLiteral("i do; do you");
+        QTest::newRow("minimum 1, no filter")
+            << rows << 1 << QString() << SEQUENCE_FILTER_CONTAINS << QStringLiteral("i do; do you; do not; so i");
+        QTest::newRow("contains inside a word")
+            << rows << 1 << QStringLiteral("O YO") << SEQUENCE_FILTER_CONTAINS << QStringLiteral("do you");
+        QTest::newRow("begins with whole words")
+            << rows << 1 << QStringLiteral(" I, ") << SEQUENCE_FILTER_BEGINS << QStringLiteral("i do");
+        QTest::newRow("minimum and filter together")
+            << rows << 3 << QStringLiteral("not") << SEQUENCE_FILTER_CONTAINS << QString();
     }
 
     void publishing()
@@ -548,16 +546,16 @@ private slots:
 
         const QString contains = SEQUENCE_FILTER_CONTAINS;
         const QString begins = SEQUENCE_FILTER_BEGINS;
-        QTest::newRow("empty passes everything") << QString() << contains << false << QString()
-                                                 << QStringList{"a b", ""} << QStringList();
+        QTest::newRow("empty passes everything")
+            << QString() << contains << false << QString() << QStringList{"a b", ""} << QStringList();
         QTest::newRow("blank passes everything in begins mode")
             << QStringLiteral(" \u00A0\t") << begins << false << QString() << QStringList{"a b"} << QStringList();
         QTest::newRow("contains, across and inside words")
             << QStringLiteral("DO YO") << contains << false << QStringLiteral("do yo")
             << QStringList{"i do you", "do you know"} << QStringList{"i do", "doyou"};
         QTest::newRow("begins, words as whole words")
-            << QStringLiteral(" I, Do ") << begins << false << QStringLiteral("i do")
-            << QStringList{"i do", "i do not"} << QStringList{"i don't know", "i dot", "so i do"};
+            << QStringLiteral(" I, Do ") << begins << false << QStringLiteral("i do") << QStringList{"i do", "i do not"}
+            << QStringList{"i don't know", "i dot", "so i do"};
         QTest::newRow("contains keeps inner spacing")
             << QStringLiteral("i  do") << contains << false << QStringLiteral("i  do") << QStringList()
             << QStringList{"i do", "i do not"};
@@ -569,22 +567,24 @@ private slots:
         QTest::newRow("punctuation only: contains searches it as typed")
             << QStringLiteral("?!") << contains << false << QStringLiteral("?!") << QStringList{"a?! b"}
             << QStringList{"a b"};
-        QTest::newRow("begins, apostrophes split") << QStringLiteral("we're") << begins << false
-                                                   << QStringLiteral("we re") << QStringList{"we re going"}
-                                                   << QStringList{"we're going"};
-        QTest::newRow("begins, apostrophes kept") << QStringLiteral("we're") << begins << true
-                                                  << QStringLiteral("we're") << QStringList{"we're going"}
-                                                  << QStringList{"we re going"};
-        QTest::newRow("curly apostrophe") << QStringLiteral("don\u2019t") << contains << false
-                                          << QStringLiteral("don't") << QStringList{"i don't know"}
-                                          << QStringList{"i dont know"};
-        QTest::newRow("full case folding") << QString::fromUtf8("Stra\xC3\x9F" "e") << contains << false
-                                           << QStringLiteral("strasse") << QStringList{"die strasse hier"}
-                                           << QStringList();
-        QTest::newRow("candidate is folded too") << QStringLiteral("strasse") << contains << false
-                                                 << QStringLiteral("strasse")
-                                                 << QStringList{QString::fromUtf8("die STRA\xC3\x9F" "E")}
-                                                 << QStringList();
+        QTest::newRow("begins, apostrophes split")
+            << QStringLiteral("we're") << begins << false << QStringLiteral("we re") << QStringList{"we re going"}
+            << QStringList{"we're going"};
+        QTest::newRow("begins, apostrophes kept")
+            << QStringLiteral("we're") << begins << true << QStringLiteral("we're") << QStringList{"we're going"}
+            << QStringList{"we re going"};
+        QTest::newRow("curly apostrophe")
+            << QStringLiteral("don\u2019t") << contains << false << QStringLiteral("don't")
+            << QStringList{"i don't know"} << QStringList{"i dont know"};
+        QTest::newRow("full case folding")
+            << QString::fromUtf8("Stra\xC3\x9F"
+                                 "e")
+            << contains << false << QStringLiteral("strasse") << QStringList{"die strasse hier"} << QStringList();
+        QTest::newRow("candidate is folded too")
+            << QStringLiteral("strasse") << contains << false << QStringLiteral("strasse")
+            << QStringList{QString::fromUtf8("die STRA\xC3\x9F"
+                                             "E")}
+            << QStringList();
         QTest::newRow("unknown mode contains") << QStringLiteral("O Y") << QStringLiteral("ends") << false
                                                << QStringLiteral("o y") << QStringList{"do you"} << QStringList();
         QTest::newRow("empty mode contains") << QStringLiteral("O Y") << QString() << false << QStringLiteral("o y")
@@ -614,8 +614,8 @@ private slots:
         // Comments and codes cut from the whole file, stretch by stretch, must equal
         // masking every turn on its own, whatever the nesting and stray brackets.
         std::mt19937 random(7);
-        const QStringList pieces{"a", "b c", " ", "\n", "(", ")", "[", "]", "[A]", "[]", "(x [B] y)", ".", "\u00E9",
-                                 QString::fromUtf8("\xF0\x90\x90\xA8")};
+        const QStringList pieces{"a", "b c", " ",  "\n",        "(", ")",      "[",
+                                 "]", "[A]", "[]", "(x [B] y)", ".", "\u00E9", QString::fromUtf8("\xF0\x90\x90\xA8")};
         for (int round = 0; round < 400; ++round) {
             QStringList rows;
             for (int row = 0; row < 3; ++row) {

@@ -68,8 +68,8 @@ bool holds_stream(const CorpusWordIndex &index, const Scope &scope)
         }
     }
     const std::lock_guard<std::recursive_mutex> lock(index.lock());
-    return index.sequence_scope_streams().contains(CorpusWordIndex::sequence_scope_key(
-        std::vector<QString>(scope.files.begin(), scope.files.end()), speakers));
+    return index.sequence_scope_streams().contains(
+        CorpusWordIndex::sequence_scope_key(std::vector<QString>(scope.files.begin(), scope.files.end()), speakers));
 }
 
 // The scan emits the fixed 10 after its turns; the count from a stream never does.
@@ -280,10 +280,9 @@ private slots:
         configure(again, table, Scope(), 2, index);
         again.process_sequences();
         // Sentence p of 10: 40 + p x 45 / 10, every call reported; then publishing.
-        QCOMPARE(again.events,
-                 QStringList({"progress 44", "progress 49", "progress 53", "progress 58", "progress 62", "progress 67",
-                              "progress 71", "progress 76", "progress 80", "progress 85", "progress 100",
-                              "result 10 10"}));
+        QCOMPARE(again.events, QStringList({"progress 44", "progress 49", "progress 53", "progress 58", "progress 62",
+                                            "progress 67", "progress 71", "progress 76", "progress 80", "progress 85",
+                                            "progress 100", "result 10 10"}));
     }
 
     void empty_stream_counts_to_an_empty_result()

@@ -44,8 +44,8 @@ private slots:
         QTest::newRow("case and inner spaces share one key, first written form kept")
             << QStringList{"a|[Anna] one", "a|[ANNA] two three", "b|[ anna ] four"} << false
             << QStringLiteral("anna=Anna:4/3/2");
-        QTest::newRow("full case folding") << QStringList{"a|[Straße] x", "a|[STRASSE] y"} << false
-                                           << QString::fromUtf8("strasse=Straße:2/2/1");
+        QTest::newRow("full case folding")
+            << QStringList{"a|[Straße] x", "a|[STRASSE] y"} << false << QString::fromUtf8("strasse=Straße:2/2/1");
         QTest::newRow("code inside a comment is no code")
             << QStringList{"a|[A] one (aside [B] two) three"} << false << QStringLiteral("a=A:2/1/1");
         QTest::newRow("unclosed comment blanks the rest of the file only")
@@ -63,12 +63,11 @@ private slots:
             << QStringList{"a|[A] one", "b|[B] two", "a|three"} << false << QStringLiteral("a=A:2/1/1; b=B:1/1/1");
         QTest::newRow("keys in the order first met, files in table order")
             << QStringList{"b|[Z] x", "a|[Y] y [Z] z"} << false << QStringLiteral("z=Z:2/2/2; y=Y:1/1/1");
-        QTest::newRow("apostrophes separate") << QStringList{"a|[A] we're here"} << false
-                                              << QStringLiteral("a=A:3/1/1");
+        QTest::newRow("apostrophes separate")
+            << QStringList{"a|[A] we're here"} << false << QStringLiteral("a=A:3/1/1");
         QTest::newRow("apostrophes kept") << QStringList{"a|[A] we're here"} << true << QStringLiteral("a=A:2/1/1");
-        QTest::newRow("speaker name above U+FFFF")
-            << QStringList{QString::fromUtf8("a|[\xF0\x9D\x90\x80] x")} << false
-            << QString::fromUtf8("\xF0\x9D\x90\x80=\xF0\x9D\x90\x80:1/1/1");
+        QTest::newRow("speaker name above U+FFFF") << QStringList{QString::fromUtf8("a|[\xF0\x9D\x90\x80] x")} << false
+                                                   << QString::fromUtf8("\xF0\x9D\x90\x80=\xF0\x9D\x90\x80:1/1/1");
     }
 
     void tooltip_statistics()
@@ -124,8 +123,12 @@ private slots:
             << QStringList{NO_SPEAKER_ASSIGNED_LABEL} << QStringList{QStringLiteral("No speaker assigned")};
         QTest::newRow("near misses pass unchanged")
             << QStringList{scope.toUpper(), " " + scope, scope + " ", "x" + scope, scope.mid(1), QString("")}
-            << QStringList{scope.toUpper(), " " + scope, scope + " ", "x" + scope,
-                           QStringLiteral("veldran:no-speaker-assigned"), QString("")};
+            << QStringList{scope.toUpper(),
+                           " " + scope,
+                           scope + " ",
+                           "x" + scope,
+                           QStringLiteral("veldran:no-speaker-assigned"),
+                           QString("")};
     }
 
     void scope_names()

@@ -1,6 +1,5 @@
 #include "analysis/sequences/sequence_analysis.h"
 
-
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
@@ -40,10 +39,7 @@ constexpr size_t PREFETCH_DISTANCE = 8;
 constexpr size_t ROW_TEST_INTERVAL = 512;
 
 // int(numerator / denominator) with the division taken in floating point.
-int64_t truncated_ratio(double numerator, double denominator)
-{
-    return static_cast<int64_t>(numerator / denominator);
-}
+int64_t truncated_ratio(double numerator, double denominator) { return static_cast<int64_t>(numerator / denominator); }
 
 template <typename Units>
 bool holds_non_space(const Units &units, size_t start, size_t end)
@@ -233,7 +229,10 @@ private:
     std::u32string normalized_;
 };
 
-std::vector<QString> scope_file_names(const QStringList &names) { return std::vector<QString>(names.begin(), names.end()); }
+std::vector<QString> scope_file_names(const QStringList &names)
+{
+    return std::vector<QString>(names.begin(), names.end());
+}
 
 std::vector<std::u32string> scope_speaker_names(const std::optional<QStringList> &names)
 {
@@ -279,11 +278,10 @@ public:
         }
         if (ids_[word] == UNKNOWN) {
             const std::u32string &text = (*word_ids.words())[word];
-            const auto found = std::lower_bound(
-                vocabulary.vocabulary.begin(), vocabulary.vocabulary.end(), text,
-                [&vocabulary](analysis_index::WordId id, const std::u32string &value) {
-                    return vocabulary.words->word(id) < value;
-                });
+            const auto found = std::lower_bound(vocabulary.vocabulary.begin(), vocabulary.vocabulary.end(), text,
+                                                [&vocabulary](analysis_index::WordId id, const std::u32string &value) {
+                                                    return vocabulary.words->word(id) < value;
+                                                });
             ids_[word] = found != vocabulary.vocabulary.end() && vocabulary.words->word(*found) == text
                              ? static_cast<int64_t>(found - vocabulary.vocabulary.begin())
                              : -1;
@@ -342,8 +340,7 @@ std::vector<std::pair<size_t, size_t>> sentence_spans(const CodePointText &text)
 {
     std::vector<std::pair<size_t, size_t>> spans;
     text.visit([&spans](const auto &units) {
-        for_each_sentence(units, 0, units.size,
-                          [&spans](size_t start, size_t end) { spans.emplace_back(start, end); });
+        for_each_sentence(units, 0, units.size, [&spans](size_t start, size_t end) { spans.emplace_back(start, end); });
     });
     return spans;
 }
@@ -402,7 +399,8 @@ bool SequenceTurnIterator::load_next_file()
     markers_.clear();
     file_text_.visit([this](const auto &units) {
         text_processing::SPEAKER_CODE_PATTERN.for_each_units(
-            units, [this](const text_processing::SpeakerCodeSpan &span) { markers_.emplace_back(span.start, span.end); });
+            units,
+            [this](const text_processing::SpeakerCodeSpan &span) { markers_.emplace_back(span.start, span.end); });
     });
     next_marker_ = 0;
     prefix_pending_ = true;
@@ -556,9 +554,9 @@ void SequenceAnalysisMixin::process_sequences()
             }
             turn_counts.add(text, start, end, 1);
             if (checkpoint) {
-                advance_progress(std::min<int64_t>(
-                    TURN_PROGRESS_MAX, truncated_ratio(static_cast<double>(p + 1) * TURN_PROGRESS_SCALE,
-                                                       static_cast<double>(estimated_segments))));
+                advance_progress(std::min<int64_t>(TURN_PROGRESS_MAX,
+                                                   truncated_ratio(static_cast<double>(p + 1) * TURN_PROGRESS_SCALE,
+                                                                   static_cast<double>(estimated_segments))));
             }
         }
     }
@@ -619,10 +617,10 @@ void SequenceAnalysisMixin::process_sequences()
             if (finish_cancelled_sequence_work()) {
                 return;
             }
-            advance_progress(std::min<int64_t>(
-                WINDOW_PROGRESS_MAX,
-                SENTENCE_PROGRESS_MAX + truncated_ratio(static_cast<double>(r + 1) * WINDOW_PROGRESS_SPAN,
-                                                        static_cast<double>(total_sentences))));
+            advance_progress(std::min<int64_t>(WINDOW_PROGRESS_MAX,
+                                               SENTENCE_PROGRESS_MAX +
+                                                   truncated_ratio(static_cast<double>(r + 1) * WINDOW_PROGRESS_SPAN,
+                                                                   static_cast<double>(total_sentences))));
         }
         ++r;
 
@@ -686,8 +684,7 @@ void SequenceAnalysisMixin::process_sequences()
     store_captured_stream();
     table.vocabulary = word_ids.words();
     table.ranks = code_point_ranks(*table.vocabulary);
-    _publish_sequence_counts(std::move(table),
-                             sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
+    _publish_sequence_counts(std::move(table), sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
 }
 
 // --- Indexed path -------------------------------------------------------------------------
@@ -791,8 +788,7 @@ std::optional<OrderedSequences> SequenceAnalysisMixin::sort_sequence_counts(cons
 
 // --- Publishing ---------------------------------------------------------------------------
 
-SequenceRows::SequenceRows(OrderedSequences ordered, std::shared_ptr<const std::vector<QString>> words,
-                           int64_t total)
+SequenceRows::SequenceRows(OrderedSequences ordered, std::shared_ptr<const std::vector<QString>> words, int64_t total)
     : ordered_(std::move(ordered)), words_(std::move(words)), total_(total)
 {
 }

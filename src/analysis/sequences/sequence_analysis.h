@@ -11,9 +11,9 @@
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/sequences/sequence_count_map.h"
+#include "analysis/sequences/sequence_filters.h"
 #include "analysis/sequences/sequence_order.h"
 #include "analysis/sequences/stretch_count_map.h"
-#include "analysis/sequences/sequence_filters.h"
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
 #include "base/ordered_map.h"
@@ -127,7 +127,7 @@ private:
     bool selection_ = false;
     bool prefix_selected_ = false;
     std::unordered_set<std::u32string> selected_codes_;
-    BlankedText file_text_;  // the file's text, its comments blanked
+    BlankedText file_text_;                           // the file's text, its comments blanked
     std::vector<std::pair<size_t, size_t>> markers_;  // (start, end) in the source text
     size_t next_marker_ = 0;
     bool prefix_pending_ = false;
@@ -142,13 +142,13 @@ public:
 
     // --- Inputs of the run, set by the worker before it starts -------------------------
     CorpusTablePtr org_df;
-    QStringList file_names_to_search;                       // empty: every text file
-    std::optional<QStringList> speaker_names_to_search;     // empty or none: every speaker
+    QStringList file_names_to_search;                    // empty: every text file
+    std::optional<QStringList> speaker_names_to_search;  // empty or none: every speaker
     int ngram_size = 1;
     bool keep_apostrophe_forms = false;
     int64_t sequence_minimum_frequency = 1;
     QString sequence_filter_mode = SEQUENCE_FILTER_CONTAINS;
-    QString sequence_word_filter;                           // already a needle
+    QString sequence_word_filter;  // already a needle
     analysis_index::CacheKey word_list_baseline_cache_key;
     analysis_index::CorpusWordIndexPtr word_count_index;
 

@@ -23,7 +23,8 @@ QString normalized_sequence_filter(const QString &value, const QString &mode, bo
         return qstring_from_code_points(text);
     }
     std::u32string joined;
-    for (const std::u32string &word : text_processing::tokenize_words(std::u32string_view(text), keep_apostrophe_forms)) {
+    for (const std::u32string &word :
+         text_processing::tokenize_words(std::u32string_view(text), keep_apostrophe_forms)) {
         const std::u32string normalized = text_processing::normalize_word(word);
         if (normalized.empty()) {
             continue;

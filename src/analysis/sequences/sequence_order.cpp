@@ -105,8 +105,9 @@ std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words)
 
 int64_t OrderedSequences::frequency(size_t position) const
 {
-    const auto after = std::upper_bound(bands_.begin(), bands_.end(), position,
-                                        [](size_t p, const std::pair<size_t, int64_t> &band) { return p < band.first; });
+    const auto after =
+        std::upper_bound(bands_.begin(), bands_.end(), position,
+                         [](size_t p, const std::pair<size_t, int64_t> &band) { return p < band.first; });
     return std::prev(after)->second;
 }
 

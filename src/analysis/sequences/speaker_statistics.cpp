@@ -97,7 +97,8 @@ std::optional<SpeakerTooltipStatisticsMap> build_speaker_tooltip_statistics(cons
                 return std::nullopt;
             }
             const text_processing::SpeakerCodeSpan &marker = markers[i];
-            const std::u32string inner = masked.to_utf32(marker.inner_start(), marker.inner_end() - marker.inner_start());
+            const std::u32string inner =
+                masked.to_utf32(marker.inner_start(), marker.inner_end() - marker.inner_start());
             const std::u32string_view name = py::strip(inner);
             if (name.empty()) {
                 // Still ends the turn before it: that turn was cut at this marker.
@@ -114,7 +115,8 @@ std::optional<SpeakerTooltipStatisticsMap> build_speaker_tooltip_statistics(cons
             // this text), so counting inside it equals masking and tokenising it alone.
             const size_t turn_end = i + 1 < markers.size() ? markers[i + 1].start : masked.size();
             int64_t words = 0;
-            pattern.for_each(masked, [&words](const text_processing::TokenMatch &) { ++words; }, marker.end, turn_end);
+            pattern.for_each(
+                masked, [&words](const text_processing::TokenMatch &) { ++words; }, marker.end, turn_end);
             entry.words += words;
         }
     }

@@ -72,6 +72,16 @@ bool holds_stream(const CorpusWordIndex &index, const Scope &scope)
         CorpusWordIndex::sequence_scope_key(std::vector<QString>(scope.files.begin(), scope.files.end()), speakers));
 }
 
+// An index of the table that holds the scope's stream, recorded by a first run.
+CorpusWordIndexPtr index_with_stream(const std::shared_ptr<const CorpusTable> &table, const Scope &scope = Scope())
+{
+    const CorpusWordIndexPtr index = index_of(table);
+    RecordingSequenceRun first;
+    configure(first, table, scope, 2, index);
+    first.process_sequences();
+    return index;
+}
+
 // The scan emits the fixed 10 after its turns; the count from a stream never does.
 bool scanned(const RecordingSequenceRun &run) { return run.events.contains(QStringLiteral("progress 10")); }
 
@@ -271,10 +281,7 @@ private slots:
             rows << QStringLiteral("f|[a] x w%1.").arg(i);
         }
         const auto table = test::corpus_from_rows(rows);
-        const CorpusWordIndexPtr index = index_of(table);
-        RecordingSequenceRun first;
-        configure(first, table, Scope(), 2, index);
-        first.process_sequences();
+        const CorpusWordIndexPtr index = index_with_stream(table);
 
         RecordingSequenceRun again;
         configure(again, table, Scope(), 2, index);
@@ -288,12 +295,9 @@ private slots:
     void empty_stream_counts_to_an_empty_result()
     {
         const auto table = test::corpus_from_rows({"f|[a] x y", "f|[b] z"});
-        const CorpusWordIndexPtr index = index_of(table);
         Scope scope;
         scope.speakers = QStringList{"nobody"};
-        RecordingSequenceRun first;
-        configure(first, table, scope, 2, index);
-        first.process_sequences();
+        const CorpusWordIndexPtr index = index_with_stream(table, scope);
         QVERIFY(holds_stream(*index, scope));
 
         RecordingSequenceRun again;
@@ -305,10 +309,7 @@ private slots:
     void cancellation_before_a_count_from_the_stream()
     {
         const auto table = test::corpus_from_rows({"f|[a] x y z. x y"});
-        const CorpusWordIndexPtr index = index_of(table);
-        RecordingSequenceRun first;
-        configure(first, table, Scope(), 2, index);
-        first.process_sequences();
+        const CorpusWordIndexPtr index = index_with_stream(table);
 
         RecordingSequenceRun again;
         configure(again, table, Scope(), 2, index);
@@ -321,10 +322,7 @@ private slots:
     void cancellation_during_a_count_from_the_stream()
     {
         const auto table = test::corpus_from_rows({"f|[a] x y z. x y. y z. z x"});
-        const CorpusWordIndexPtr index = index_of(table);
-        RecordingSequenceRun first;
-        configure(first, table, Scope(), 2, index);
-        first.process_sequences();
+        const CorpusWordIndexPtr index = index_with_stream(table);
 
         RecordingSequenceRun again;
         configure(again, table, Scope(), 2, index);

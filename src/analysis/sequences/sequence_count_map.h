@@ -106,28 +106,6 @@ public:
         }
     }
 
-    const int64_t *find(const SequenceKey &key) const
-    {
-        if (buckets_.empty()) {
-            return nullptr;
-        }
-        const uint64_t hash = hash_of(key);
-        const uint64_t tag = hash & TAG_MASK;
-        const size_t mask = buckets_.size() - 1;
-        for (size_t bucket = static_cast<size_t>(hash >> TAG_BITS) & mask;; bucket = (bucket + 1) & mask) {
-            const uint64_t slot = buckets_[bucket];
-            if (slot == 0) {
-                return nullptr;
-            }
-            if ((slot & TAG_MASK) == tag) {
-                const Entry &entry = (*this)[static_cast<size_t>(slot >> TAG_BITS) - 1];
-                if (entry.first == key) {
-                    return &entry.second;
-                }
-            }
-        }
-    }
-
     // Frees the lookup structure once counting is over; the entries stay readable in
     // order, and a later addition rebuilds it.
     void release_lookup() { buckets_ = LargeArray<uint64_t>(); }

@@ -76,16 +76,21 @@ bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Ite
 }
 }  // namespace
 
-std::u32string SequenceCountTable::sequence_text(const SequenceKey &key) const
+std::u32string joined_words(const std::vector<std::u32string> &words, const SequenceKey &key, int width)
 {
     std::u32string text;
     for (size_t i = 0; i < static_cast<size_t>(width); ++i) {
         if (i > 0) {
             text.push_back(U' ');
         }
-        text += (*vocabulary)[key.ids[i]];
+        text += words[key.ids[i]];
     }
     return text;
+}
+
+std::u32string SequenceCountTable::sequence_text(const SequenceKey &key) const
+{
+    return joined_words(*vocabulary, key, width);
 }
 
 std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words)
@@ -132,15 +137,7 @@ SequenceKey OrderedSequences::key(size_t position) const
 
 std::u32string OrderedSequences::sequence_text(size_t position) const
 {
-    const SequenceKey sequence = key(position);
-    std::u32string text;
-    for (size_t i = 0; i < static_cast<size_t>(width_); ++i) {
-        if (i > 0) {
-            text.push_back(U' ');
-        }
-        text += (*words_)[sequence.ids[i]];
-    }
-    return text;
+    return joined_words(*words_, key(position), width_);
 }
 
 std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &table,

@@ -33,6 +33,9 @@ struct SequenceCountTable {
     std::u32string sequence_text(const SequenceKey &key) const;
 };
 
+// The words of a key joined by single spaces.
+std::u32string joined_words(const std::vector<std::u32string> &words, const SequenceKey &key, int width);
+
 // Each id's position when the words are sorted by code point.
 std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words);
 

@@ -41,11 +41,16 @@ struct BlankedText {
             return out;  // nothing to mask: the same text came back
         }
         out.blanked.assign((text.size() + 63) / 64, 0);
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (masked[i] != text[i]) {
-                out.blanked[i >> 6] |= uint64_t(1) << (i & 63);
-            }
-        }
+        // The masked copy keeps the text's width, so both read through one view type.
+        text.visit([&](const auto &units) {
+            masked.visit([&](const auto &masked_units) {
+                for (size_t i = 0; i < units.size; ++i) {
+                    if (masked_units[i] != units[i]) {
+                        out.blanked[i >> 6] |= uint64_t(1) << (i & 63);
+                    }
+                }
+            });
+        });
         return out;
     }
 

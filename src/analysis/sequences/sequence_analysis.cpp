@@ -33,8 +33,9 @@ constexpr int PUBLISHED_PROGRESS = 100;
 constexpr size_t LONG_SENTENCE_CHARACTERS = 100000;
 constexpr size_t LONG_SENTENCE_TOKEN_TEST_INTERVAL = 2048;
 constexpr size_t WINDOW_CHUNK = 8192;
-// How many windows ahead the count table is asked to load a bucket.
-constexpr size_t PREFETCH_DISTANCE = 8;
+// The count table is sized up front for at most this many windows, so a large scope of
+// much repeated text never reserves more than it will fill; beyond it the table grows.
+constexpr size_t MAXIMUM_RESERVED_WINDOWS = size_t(1) << 24;
 
 constexpr size_t ROW_TEST_INTERVAL = 512;
 
@@ -55,6 +56,21 @@ bool holds_non_space(const Units &units, size_t start, size_t end)
 bool holds_non_space(const CodePointText &text, size_t start, size_t end)
 {
     return text.visit([&](const auto &units) { return holds_non_space(units, start, end); });
+}
+
+// An upper bound of the windows of n words of a sentence: every word starts with a letter
+// or number that follows none, so the words are at most such starts.
+template <typename Units>
+size_t window_bound_of(const Units &units, size_t start, size_t end, size_t n)
+{
+    size_t words = 0;
+    bool in_run = false;
+    for (size_t i = start; i < end; ++i) {
+        const bool base = unicode::is_base_character(units[i]);
+        words += base && !in_run ? 1 : 0;
+        in_run = base;
+    }
+    return words >= n ? words - n + 1 : 0;
 }
 
 constexpr bool is_sentence_punctuation(char32_t c) { return c == U'.' || c == U'!' || c == U'?'; }
@@ -318,6 +334,7 @@ SequenceCountTable count_table_of(const analysis_index::SentenceCounts &counts,
 {
     SequenceCountTable table;
     table.width = width;
+    table.counts.reserve(counts.size());
     auto words = std::make_shared<std::vector<std::u32string>>();
     words->reserve(vocabulary->size());
     for (size_t id = 0; id < vocabulary->size(); ++id) {
@@ -568,6 +585,8 @@ void SequenceAnalysisMixin::process_sequences()
 
     // Phase 2: sentences of the distinct turns.
     StretchCountMap sentence_counts(true);
+    // At most this many distinct windows can come: the count table is sized once.
+    size_t window_bound = 0;
     {
         int64_t total_turns = 0;
         for (const StretchCountMap::Stretch &turn : turn_counts) {
@@ -585,7 +604,9 @@ void SequenceAnalysisMixin::process_sequences()
             }
             sentence_counts.text(analysis_text).visit([&](const auto &units) {
                 for_each_sentence(units, turn.start, turn.end, [&](size_t start, size_t end) {
-                    sentence_counts.add(analysis_text, start, end, occurrences);
+                    if (sentence_counts.add(analysis_text, start, end, occurrences)) {
+                        window_bound += window_bound_of(units, start, end, static_cast<size_t>(width));
+                    }
                 });
             });
             processed_turns += occurrences;
@@ -606,8 +627,11 @@ void SequenceAnalysisMixin::process_sequences()
     // Phase 3: windows of n words of the distinct sentences.
     SequenceCountTable table;
     table.width = width;
+    table.counts.reserve(std::min(window_bound, MAXIMUM_RESERVED_WINDOWS));
     WordIds word_ids;
     CaptureTokenIds token_ids;
+    std::vector<std::pair<SequenceKey, int64_t>> batch;
+    batch.reserve(2 * WINDOW_CHUNK);
     std::vector<uint32_t> words;
     size_t r = 0;
     sentence_counts.release_lookup();
@@ -659,24 +683,27 @@ void SequenceAnalysisMixin::process_sequences()
             continue;
         }
         const size_t window_count = words.size() - static_cast<size_t>(width) + 1;
-        const auto window = [&words, width](size_t start) {
-            SequenceKey key;
-            std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(start), width, key.ids.begin());
-            return key;
-        };
+        // Windows wait in a batch of up to one chunk, which the count table takes at
+        // once; nothing reads the table before the scan ends, and a cancellation drops
+        // it, so the delay shows nowhere.
         for (size_t chunk = 0; chunk < window_count; chunk += WINDOW_CHUNK) {
             const size_t chunk_end = std::min(window_count, chunk + WINDOW_CHUNK);
             for (size_t w = chunk; w < chunk_end; ++w) {
-                if (w + PREFETCH_DISTANCE < chunk_end) {
-                    table.counts.prefetch(window(w + PREFETCH_DISTANCE));
-                }
-                table.counts[window(w)] += occurrences;
+                SequenceKey key;
+                std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(w), width, key.ids.begin());
+                batch.emplace_back(key, occurrences);
+            }
+            if (batch.size() >= WINDOW_CHUNK) {
+                table.counts.add_all(batch);
+                batch.clear();
             }
             if (finish_cancelled_sequence_work()) {
                 return;
             }
         }
     }
+    table.counts.add_all(batch);
+    batch = {};
     sentence_counts = StretchCountMap();
     if (finish_cancelled_sequence_work()) {
         return;

@@ -4,7 +4,7 @@
 // occurrences, iterated in the order keys were first added. A corpus yields millions of
 // distinct sequences that are nearly all new when first looked up, so the table keeps a
 // fragment of each key's hash beside the entry index in its buckets: a probe that misses
-// never touches the entries, and the buckets stay at most half full. Entries live in
+// never touches the entries, so the buckets may fill to three quarters. Entries live in
 // blocks of fixed size, so growing never moves them.
 //
 // Counting keeps the order of first sight, as a count table does; the published order is
@@ -76,8 +76,8 @@ public:
     // The count of a key, added with 0 at the end when missing.
     int64_t &operator[](const SequenceKey &key)
     {
-        if ((size_ + 1) * 2 > buckets_.size()) {
-            grow();
+        if ((size_ + 1) * 4 > buckets_.size() * 3) {
+            grow(size_ + 1);
         }
         const uint64_t hash = hash_of(key);
         const uint64_t tag = hash & TAG_MASK;
@@ -97,12 +97,28 @@ public:
         }
     }
 
-    // Starts loading the bucket a later lookup of the key will read first, so lookups of
-    // a run of keys overlap their memory waits.
-    void prefetch(const SequenceKey &key) const
+    // Adds each key's occurrences, in order: the same as adding them one by one, but the
+    // buckets are loaded a few keys ahead and the entries they name a little later, so the
+    // lookups of a batch overlap their memory waits.
+    void add_all(const std::vector<std::pair<SequenceKey, int64_t>> &batch)
     {
-        if (!buckets_.empty()) {
-            __builtin_prefetch(&buckets_[static_cast<size_t>(hash_of(key) >> TAG_BITS) & (buckets_.size() - 1)]);
+        constexpr size_t AHEAD = 8;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i + 2 * AHEAD < batch.size()) {
+                prefetch_bucket(batch[i + 2 * AHEAD].first);
+            }
+            if (i + AHEAD < batch.size()) {
+                prefetch_entry(batch[i + AHEAD].first);
+            }
+            (*this)[batch[i].first] += batch[i].second;
+        }
+    }
+
+    // Makes room for this many keys at once, sparing the rehashing of growing by steps.
+    void reserve(size_t keys)
+    {
+        if (keys * 4 > buckets_.size() * 3) {
+            grow(keys);
         }
     }
 
@@ -148,15 +164,41 @@ private:
         return entry;
     }
 
-    void grow()
+    void prefetch_bucket(const SequenceKey &key) const
+    {
+        if (!buckets_.empty()) {
+            __builtin_prefetch(&buckets_[static_cast<size_t>(hash_of(key) >> TAG_BITS) & (buckets_.size() - 1)]);
+        }
+    }
+
+    // For a key whose bucket is already on its way: starts loading the entry it names.
+    void prefetch_entry(const SequenceKey &key) const
+    {
+        if (buckets_.empty()) {
+            return;
+        }
+        const uint64_t hash = hash_of(key);
+        const uint64_t slot = buckets_[static_cast<size_t>(hash >> TAG_BITS) & (buckets_.size() - 1)];
+        if (slot != 0 && (slot & TAG_MASK) == (hash & TAG_MASK)) {
+            __builtin_prefetch(&(*this)[static_cast<size_t>(slot >> TAG_BITS) - 1]);
+        }
+    }
+
+    void grow(size_t keys)
     {
         size_t capacity = 64;
-        while (capacity < (size_ + 1) * 2) {
+        while (capacity * 3 < keys * 4) {
             capacity *= 2;
         }
         buckets_ = LargeArray<uint64_t>(capacity);
         const size_t mask = capacity - 1;
+        // Placing entries touches buckets at random: their loads are started a few entries
+        // ahead so that they overlap.
+        constexpr size_t AHEAD = 16;
         for (size_t i = 0; i < size_; ++i) {
+            if (i + AHEAD < size_) {
+                __builtin_prefetch(&buckets_[static_cast<size_t>(hash_of((*this)[i + AHEAD].first) >> TAG_BITS) & mask]);
+            }
             const uint64_t hash = hash_of((*this)[i].first);
             size_t bucket = static_cast<size_t>(hash >> TAG_BITS) & mask;
             while (buckets_[bucket] != 0) {

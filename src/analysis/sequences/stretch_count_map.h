@@ -41,8 +41,9 @@ public:
     }
     const BlankedText &text(uint32_t index) const { return texts_[index]; }
 
-    // Adds occurrences to the stretch text[start, end), first sight of its characters or not.
-    void add(uint32_t text_index, size_t start, size_t end, int64_t occurrences)
+    // Adds occurrences to the stretch text[start, end), first sight of its characters or
+    // not; true at first sight.
+    bool add(uint32_t text_index, size_t start, size_t end, int64_t occurrences)
     {
         if ((stretches_.size() + 1) * 2 > buckets_.size()) {
             grow();
@@ -55,13 +56,13 @@ public:
             if (slot == 0) {
                 buckets_[bucket] = (static_cast<uint64_t>(stretches_.size()) + 1) << TAG_BITS | tag;
                 stretches_.push_back(Stretch{text_index, start, end, occurrences, hash});
-                return;
+                return true;
             }
             if ((slot & TAG_MASK) == tag) {
                 Stretch &stretch = stretches_[static_cast<size_t>(slot >> TAG_BITS) - 1];
                 if (stretch.hash == hash && same_text(stretch, text_index, start, end)) {
                     stretch.count += occurrences;
-                    return;
+                    return false;
                 }
             }
         }

@@ -1,19 +1,17 @@
 // Recurring word sequences of length 2, 3 and 4 over the whole corpus: the full run from
-// the corpus table to ordered, published rows. The anchor counts the same sentences'
-// tokens, which "sequence_sentences" writes out for it.
+// the corpus table to ordered, published rows. The anchors, in bench/figures/sequences.py,
+// count the same sentences' words, which "sequence_sentences" writes out for them.
 
 #include "bench_common.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/sequences/sequence_analysis.h"
-#include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/code_point_text.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -52,34 +50,37 @@ protected:
     void report_sequence_cancelled() override {}
 };
 
-int sequences(const std::string &folder, int n)
+// Building the corpus table is not timed; the run from it to the published rows is.
+int sequences(const Input &input, int n)
 {
     Run run;
-    run.org_df = corpus_table(folder);
+    run.org_df = corpus_table(input.path);
     run.ngram_size = n;
     const Stopwatch watch;
     run.process_sequences();
     const double seconds = watch.seconds();
-    std::printf("{\"seconds\": %.6f, \"sequences\": %lld, \"occurrences\": %lld}\n", seconds,
-                static_cast<long long>(run.unique), static_cast<long long>(run.total));
-    return run.unique < 0 ? 1 : 0;
+    if (run.unique < 0) {
+        return 1;
+    }
+    print_result(seconds, {{"sequences", static_cast<size_t>(run.unique)},
+                           {"occurrences", static_cast<size_t>(run.total)}});
+    return 0;
 }
 
 // Every sentence of every turn, once per place, as its normalised words separated by
-// spaces, one sentence a line, into FOLDER-sentences.txt.
-int sequence_sentences(const std::string &folder)
+// spaces, one sentence a line, into the file given as --output.
+int sequence_sentences(const Input &input)
 {
     Run run;
-    run.org_df = corpus_table(folder);
-    const std::string path = folder + "-sentences.txt";
-    std::ofstream out(path, std::ios::binary);
+    run.org_df = corpus_table(input.path);
+    std::ofstream out(input.option("output"), std::ios::binary);
     const text_processing::AdaptiveWordPattern &pattern = text_processing::word_pattern(false);
     sequence_analysis::SequenceTurnIterator turns = run.iter_sequence_turns();
     CodePointText turn;
+    CodePointText masked;
     size_t sentences = 0;
     std::u32string word;
-    while (turns.next(turn)) {
-        const CodePointText masked = text_processing::mask_annotations(turn);
+    while (turns.next(turn, masked)) {
         for (const auto &[start, end] : sequence_analysis::sentence_spans(masked)) {
             std::string line;
             pattern.for_each(
@@ -99,14 +100,18 @@ int sequence_sentences(const std::string &folder)
             ++sentences;
         }
     }
-    std::printf("{\"path\": \"%s\", \"sentences\": %zu}\n", path.c_str(), sentences);
-    return out ? 0 : 1;
+    out.close();
+    if (!out) {
+        return 1;
+    }
+    print_result(0.0, {{"sentences", sentences}});
+    return 0;
 }
 
-const Registration registration_2("sequences_2", [](const std::string &folder) { return sequences(folder, 2); });
-const Registration registration_3("sequences_3", [](const std::string &folder) { return sequences(folder, 3); });
-const Registration registration_4("sequences_4", [](const std::string &folder) { return sequences(folder, 4); });
-const Registration registration_sentences("sequence_sentences", sequence_sentences);
+const Registration sequences_2_registration("sequences_2", [](const Input &input) { return sequences(input, 2); });
+const Registration sequences_3_registration("sequences_3", [](const Input &input) { return sequences(input, 3); });
+const Registration sequences_4_registration("sequences_4", [](const Input &input) { return sequences(input, 4); });
+const Registration sentences_registration("sequence_sentences", sequence_sentences);
 
 }  // namespace
 }  // namespace veldran::bench

@@ -84,29 +84,29 @@ constexpr bool is_sentence_closer(char32_t c)
 // then whitespace (all of it belongs to the end) or the end of the text. The ends belong
 // to no sentence; f(start, end) receives each non-empty piece between them.
 template <typename Units, typename F>
-void for_each_sentence(const Units &units, size_t begin, size_t n, F &&f)
+void for_each_sentence(const Units &units, size_t begin, size_t end, F &&f)
 {
     size_t piece_start = begin;
     size_t i = begin;
-    while (i < n) {
+    while (i < end) {
         if (!is_sentence_punctuation(units[i])) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < n && is_sentence_punctuation(units[j])) {
+        while (j < end && is_sentence_punctuation(units[j])) {
             ++j;
         }
         size_t k = j;
-        while (k < n && is_sentence_closer(units[k])) {
+        while (k < end && is_sentence_closer(units[k])) {
             ++k;
         }
-        if (k < n && !py::is_space(units[k])) {
+        if (k < end && !py::is_space(units[k])) {
             // No end starts anywhere in this run of punctuation.
             i = j;
             continue;
         }
-        while (k < n && py::is_space(units[k])) {
+        while (k < end && py::is_space(units[k])) {
             ++k;
         }
         if (i > piece_start) {
@@ -115,8 +115,8 @@ void for_each_sentence(const Units &units, size_t begin, size_t n, F &&f)
         piece_start = k;
         i = k;
     }
-    if (n > piece_start) {
-        f(piece_start, n);
+    if (end > piece_start) {
+        f(piece_start, end);
     }
 }
 
@@ -311,10 +311,14 @@ private:
 };
 
 // Adds one distinct sentence, as token ids, to the capture; a word the index does not
-// hold abandons the capture for the rest of the run.
+// hold abandons the capture for the rest of the run. A sentence without words would be
+// left out of the stored stream anyway, so it is not kept.
 void capture_sentence(SequenceStreamCapture &capture, const WordIds &word_ids, CaptureTokenIds &token_ids,
                       const std::vector<uint32_t> &words, int64_t occurrences)
 {
+    if (words.empty()) {
+        return;
+    }
     analysis_index::TokenIdSequence sentence;
     sentence.reserve(words.size());
     for (const uint32_t word : words) {

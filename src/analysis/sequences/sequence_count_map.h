@@ -197,7 +197,8 @@ private:
         constexpr size_t AHEAD = 16;
         for (size_t i = 0; i < size_; ++i) {
             if (i + AHEAD < size_) {
-                __builtin_prefetch(&buckets_[static_cast<size_t>(hash_of((*this)[i + AHEAD].first) >> TAG_BITS) & mask]);
+                __builtin_prefetch(
+                    &buckets_[static_cast<size_t>(hash_of((*this)[i + AHEAD].first) >> TAG_BITS) & mask]);
             }
             const uint64_t hash = hash_of((*this)[i].first);
             size_t bucket = static_cast<size_t>(hash >> TAG_BITS) & mask;

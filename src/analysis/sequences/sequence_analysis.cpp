@@ -403,7 +403,14 @@ bool SequenceTurnIterator::load_next_file()
     }
     // Stored rows may be soft wraps of one line, so a file is one text and turns run
     // across its line feeds.
+    int length = 0;
+    for (const CorpusTable::Segment *segment : files_[next_file_]) {
+        for (const QString &line : segment->current_line) {
+            length += line.size() + 1;
+        }
+    }
     QString text;
+    text.reserve(length);
     bool first = true;
     for (const CorpusTable::Segment *segment : files_[next_file_]) {
         for (const QString &line : segment->current_line) {

@@ -33,9 +33,10 @@ constexpr int PUBLISHED_PROGRESS = 100;
 constexpr size_t LONG_SENTENCE_CHARACTERS = 100000;
 constexpr size_t LONG_SENTENCE_TOKEN_TEST_INTERVAL = 2048;
 constexpr size_t WINDOW_CHUNK = 8192;
-// The count table is sized up front for at most this many windows, so a large scope of
-// much repeated text never reserves more than it will fill; beyond it the table grows.
-constexpr size_t MAXIMUM_RESERVED_WINDOWS = size_t(1) << 24;
+// The count table is sized up front for half the windows a scope can give, at most this
+// many: text whose sequences rarely repeat then grows the table once at most, and much
+// repeated text never reserves more than twice what it fills.
+constexpr size_t MAXIMUM_RESERVED_WINDOWS = size_t(1) << 23;
 
 constexpr size_t ROW_TEST_INTERVAL = 512;
 
@@ -638,7 +639,7 @@ void SequenceAnalysisMixin::process_sequences()
     // Phase 3: windows of n words of the distinct sentences.
     SequenceCountTable table;
     table.width = width;
-    table.counts.reserve(std::min(window_bound, MAXIMUM_RESERVED_WINDOWS));
+    table.counts.reserve(std::min(window_bound / 2, MAXIMUM_RESERVED_WINDOWS));
     WordIds word_ids;
     CaptureTokenIds token_ids;
     std::vector<std::pair<SequenceKey, int64_t>> batch;

@@ -1,5 +1,6 @@
 // Recurring word sequences of length 2, 3 and 4 over the whole corpus: the full run from
-// the corpus table to ordered, published rows. The anchors, in bench/figures/sequences.py,
+// the corpus table to ordered, published rows, with the peak resident memory of the
+// process (corpus table included). The anchors, in bench/figures/sequences.py,
 // count the same sentences' words, which "sequence_sentences" writes out for them.
 
 #include "bench_common.h"
@@ -12,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -62,8 +66,12 @@ int sequences(const Input &input, int n)
     if (run.unique < 0) {
         return 1;
     }
-    print_result(seconds, {{"sequences", static_cast<size_t>(run.unique)},
-                           {"occurrences", static_cast<size_t>(run.total)}});
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("{\"seconds\": %.6f, \"sequences\": %lld, \"occurrences\": %lld, \"memory\": \"%.1f MB peak "
+                "resident, corpus table included\"}\n",
+                seconds, static_cast<long long>(run.unique), static_cast<long long>(run.total),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 

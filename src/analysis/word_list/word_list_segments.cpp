@@ -1,8 +1,8 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_internal.h"
 
-#include "analysis/text/text_masking.h"
 #include "analysis/sequences/speaker_statistics.h"
+#include "analysis/text/text_masking.h"
 #include "base/python_text.h"
 
 #include <unordered_map>

@@ -3,6 +3,7 @@
 // A word list engine that records what it reports, and small corpora to run it on.
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_analysis.h"
 #include "support/test_support.h"
 
@@ -25,7 +26,7 @@ using word_list_analysis::WordListPayload;
 inline std::optional<QStringList> names(const QStringList &list) { return list; }
 
 // The speaker scope value of text that no speaker code introduces.
-inline const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
+inline const QString no_speaker = speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
 
 inline CountMap counts_of(const QStringList &units, const QList<int> &counts)
 {

@@ -82,20 +82,6 @@ bool dropped_by_number_filter(std::u32string_view word, bool include_numbers, bo
     return contains_letter ? !include_alphanumeric : !include_numbers;
 }
 
-std::optional<QStringList> normalize_speaker_scope_names(const std::optional<QStringList> &names)
-{
-    if (!names) {
-        return std::nullopt;
-    }
-    static const QString no_speaker = QChar(u'\0') + QStringLiteral("veldran:no-speaker-assigned");
-    QStringList result;
-    result.reserve(names->size());
-    for (const QString &name : *names) {
-        result.append(name == no_speaker ? QString(QLatin1String("")) : name);
-    }
-    return result;
-}
-
 QSet<QString> folded_speaker_set(const QStringList &names)
 {
     QSet<QString> folded;

@@ -2,6 +2,7 @@
 #include "analysis/word_list/word_list_internal.h"
 
 #include "analysis/index/word_index_queries.h"
+#include "analysis/sequences/speaker_statistics.h"
 
 #include <mutex>
 
@@ -15,7 +16,7 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
         return false;
     }
     const std::optional<QStringList> speakers =
-        detail::normalize_speaker_scope_names(settings_.speaker_names_to_search);
+        speaker_statistics::normalize_speaker_scope_names(settings_.speaker_names_to_search);
     if (speakers && speakers->contains(QString(QLatin1String("")))) {
         return false;
     }

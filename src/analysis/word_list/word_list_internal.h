@@ -66,8 +66,6 @@ int scan_progress(std::int64_t position, std::int64_t total);
 // numbers are left out, one with a digit and a letter when alphanumeric words are.
 bool dropped_by_number_filter(std::u32string_view word, bool include_numbers, bool include_alphanumeric);
 
-// The translated speaker selection: the no-speaker scope value becomes the empty code.
-std::optional<QStringList> normalize_speaker_scope_names(const std::optional<QStringList> &names);
 // Case-folded members of a speaker selection.
 QSet<QString> folded_speaker_set(const QStringList &names);
 

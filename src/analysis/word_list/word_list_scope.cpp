@@ -2,6 +2,7 @@
 #include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
 
+#include "analysis/sequences/speaker_statistics.h"
 #include "base/python_text.h"
 
 #include <QHash>
@@ -44,7 +45,7 @@ void for_each_speaker_value(const QStringList &codes, F &&f)
 std::pair<std::int64_t, std::int64_t> WordListAnalysisMixin::word_list_scope_dimensions(
     const std::optional<QStringList> &file_names, const std::optional<QStringList> &speaker_names)
 {
-    const std::optional<QStringList> speakers = detail::normalize_speaker_scope_names(speaker_names);
+    const std::optional<QStringList> speakers = speaker_statistics::normalize_speaker_scope_names(speaker_names);
     const QSet<QString> selected = speakers ? detail::folded_speaker_set(*speakers) : QSet<QString>();
 
     std::optional<std::int64_t> no_speaker_file_count;

@@ -1,6 +1,7 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_internal.h"
 
+#include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
 #include "base/python_text.h"
 
@@ -122,7 +123,7 @@ WordListSegmentIterator::WordListSegmentIterator(CorpusTablePtr table, const std
         state_->only_files = QSet<QString>(file_names->begin(), file_names->end());
         return;
     }
-    const std::optional<QStringList> speakers = detail::normalize_speaker_scope_names(speaker_names);
+    const std::optional<QStringList> speakers = speaker_statistics::normalize_speaker_scope_names(speaker_names);
     if (speakers && !speakers->isEmpty()) {
         state_->mode = State::Mode::turns;
         state_->selected = detail::folded_speaker_set(*speakers);

@@ -1,0 +1,108 @@
+#pragma once
+
+// A fixed-size, zero-filled array for the big tables of a sequence count (millions of
+// keys). Large arrays are mapped straight from the system and marked for huge pages, so
+// filling a table of hundreds of megabytes takes a few hundred page faults rather than
+// hundreds of thousands, and its zeroes cost nothing until a page is first written.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace veldran::sequence_analysis {
+
+template <typename T>
+class LargeArray {
+    static_assert(std::is_trivially_copyable_v<T>, "elements are zero-filled and moved as bytes");
+
+public:
+    LargeArray() = default;
+    explicit LargeArray(size_t size) : size_(size)
+    {
+        if (size == 0) {
+            return;
+        }
+        const size_t bytes = size * sizeof(T);
+#ifdef __linux__
+        if (bytes >= MAPPED_THRESHOLD) {
+            // Over-allocate by one huge page so the array can start on a huge-page border.
+            mapped_bytes_ = bytes + HUGE_PAGE;
+            void *mapped = mmap(nullptr, mapped_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            mapping_ = mapped;
+            const uintptr_t aligned =
+                (reinterpret_cast<uintptr_t>(mapped) + HUGE_PAGE - 1) & ~static_cast<uintptr_t>(HUGE_PAGE - 1);
+            data_ = reinterpret_cast<T *>(aligned);
+            madvise(data_, bytes, MADV_HUGEPAGE);
+            return;
+        }
+#endif
+        data_ = static_cast<T *>(std::calloc(size, sizeof(T)));
+        if (data_ == nullptr) {
+            throw std::bad_alloc();
+        }
+    }
+
+    LargeArray(const LargeArray &) = delete;
+    LargeArray &operator=(const LargeArray &) = delete;
+    LargeArray(LargeArray &&other) noexcept { swap(other); }
+    LargeArray &operator=(LargeArray &&other) noexcept
+    {
+        LargeArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~LargeArray() { release(); }
+
+    void swap(LargeArray &other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(mapping_, other.mapping_);
+        std::swap(mapped_bytes_, other.mapped_bytes_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T *data() { return data_; }
+    const T *data() const { return data_; }
+    T &operator[](size_t i) { return data_[i]; }
+    const T &operator[](size_t i) const { return data_[i]; }
+    T *begin() { return data_; }
+    T *end() { return data_ + size_; }
+    const T *begin() const { return data_; }
+    const T *end() const { return data_ + size_; }
+
+private:
+    static constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    static constexpr size_t MAPPED_THRESHOLD = size_t(2) << 20;
+
+    void release() noexcept
+    {
+#ifdef __linux__
+        if (mapping_ != nullptr) {
+            munmap(mapping_, mapped_bytes_);
+            mapping_ = nullptr;
+            data_ = nullptr;
+            return;
+        }
+#endif
+        std::free(data_);
+        data_ = nullptr;
+    }
+
+    T *data_ = nullptr;
+    size_t size_ = 0;
+    void *mapping_ = nullptr;
+    size_t mapped_bytes_ = 0;
+};
+
+}  // namespace veldran::sequence_analysis

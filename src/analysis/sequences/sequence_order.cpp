@@ -1,0 +1,234 @@
+#include "analysis/sequences/sequence_order.h"
+
+#include "base/ordered_map.h"
+
+#include <algorithm>
+#include <array>
+
+namespace veldran::sequence_analysis {
+
+namespace {
+
+constexpr size_t GROUPING_TEST_INTERVAL = 1024;
+constexpr size_t SORT_CHUNK = 8192;
+constexpr unsigned RADIX_BITS = 11;
+constexpr size_t RADIX_BUCKETS = size_t(1) << RADIX_BITS;
+constexpr uint64_t RADIX_MASK = RADIX_BUCKETS - 1;
+
+unsigned bits_for(size_t count)
+{
+    unsigned bits = 1;
+    while (bits < 32 && (size_t(1) << bits) < count) {
+        ++bits;
+    }
+    return bits;
+}
+
+// Sorts items[begin, end): in one piece up to SORT_CHUNK keys, else by a least
+// significant digit first radix sort, 11 bits a pass, asking for cancellation every
+// SORT_CHUNK keys of every pass. `digit(item, pass)` gives the pass's digit; passes run
+// from the least significant digit up. False when a cancellation was seen.
+template <typename Item, typename Digit>
+bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Item> &buffer, size_t passes,
+               const Digit &digit, const std::function<bool()> &cancel_requested)
+{
+    const size_t count = end - begin;
+    Item *const first = items.data() + begin;
+    if (count <= SORT_CHUNK) {
+        std::sort(first, first + count);
+        return true;
+    }
+    if (buffer.size() < count) {
+        buffer = LargeArray<Item>(count);
+    }
+    Item *source = first;
+    Item *target = buffer.data();
+    std::array<size_t, RADIX_BUCKETS> places{};
+    for (size_t pass = 0; pass < passes; ++pass) {
+        places.fill(0);
+        for (size_t i = 0; i < count; ++i) {
+            if (i % SORT_CHUNK == 0 && cancel_requested()) {
+                return false;
+            }
+            ++places[digit(source[i], pass)];
+        }
+        if (*std::max_element(places.begin(), places.end()) == count) {
+            continue;  // one digit for all: the order stands
+        }
+        size_t place = 0;
+        for (size_t &bucket : places) {
+            const size_t size = bucket;
+            bucket = place;
+            place += size;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i % SORT_CHUNK == 0 && cancel_requested()) {
+                return false;
+            }
+            target[places[digit(source[i], pass)]++] = source[i];
+        }
+        std::swap(source, target);
+    }
+    if (source != first) {
+        std::copy(source, source + count, first);
+    }
+    return true;
+}
+}  // namespace
+
+std::u32string joined_words(const std::vector<std::u32string> &words, const SequenceKey &key, int width)
+{
+    std::u32string text;
+    for (size_t i = 0; i < static_cast<size_t>(width); ++i) {
+        if (i > 0) {
+            text.push_back(U' ');
+        }
+        text += words[key.ids[i]];
+    }
+    return text;
+}
+
+std::u32string SequenceCountTable::sequence_text(const SequenceKey &key) const
+{
+    return joined_words(*vocabulary, key, width);
+}
+
+std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words)
+{
+    std::vector<uint32_t> order(words.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<uint32_t>(i);
+    }
+    // std::u32string compares char32_t values: code-point order.
+    std::sort(order.begin(), order.end(), [&words](uint32_t a, uint32_t b) { return words[a] < words[b]; });
+    std::vector<uint32_t> ranks(words.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        ranks[order[i]] = static_cast<uint32_t>(i);
+    }
+    return ranks;
+}
+
+int64_t OrderedSequences::frequency(size_t position) const
+{
+    const auto after =
+        std::upper_bound(bands_.begin(), bands_.end(), position,
+                         [](size_t p, const std::pair<size_t, int64_t> &band) { return p < band.first; });
+    return std::prev(after)->second;
+}
+
+SequenceKey OrderedSequences::key(size_t position) const
+{
+    SequenceKey key;
+    const size_t width = static_cast<size_t>(width_);
+    if (!narrow_.empty()) {
+        uint64_t packed = narrow_[position];
+        const uint64_t mask = (uint64_t(1) << bits_) - 1;
+        for (size_t i = width; i-- > 0;) {
+            key.ids[i] = static_cast<uint32_t>(packed & mask);
+            packed >>= bits_;
+        }
+    } else {
+        const WideKey &packed = wide_[position];
+        key.ids = {static_cast<uint32_t>(packed.high >> 32), static_cast<uint32_t>(packed.high),
+                   static_cast<uint32_t>(packed.low >> 32), static_cast<uint32_t>(packed.low)};
+    }
+    return key;
+}
+
+std::u32string OrderedSequences::sequence_text(size_t position) const
+{
+    return joined_words(*words_, key(position), width_);
+}
+
+std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &table,
+                                                      const std::function<bool()> &cancel_requested)
+{
+    OrderedSequences ordered;
+    ordered.width_ = std::clamp(table.width, 1, MAXIMUM_SEQUENCE_LENGTH);
+    const size_t width = static_cast<size_t>(ordered.width_);
+    const size_t vocabulary_size = table.vocabulary ? table.vocabulary->size() : 0;
+    ordered.bits_ = bits_for(vocabulary_size);
+    if (table.ranks.empty() || !table.vocabulary) {
+        ordered.words_ = table.vocabulary ? table.vocabulary : std::make_shared<const std::vector<std::u32string>>();
+    } else {
+        auto words = std::make_shared<std::vector<std::u32string>>(vocabulary_size);
+        for (size_t id = 0; id < vocabulary_size; ++id) {
+            (*words)[table.ranks[id]] = (*table.vocabulary)[id];
+        }
+        ordered.words_ = std::move(words);
+    }
+
+    // Frequency bands: sizes first, then every key goes straight to its band's place,
+    // bands in descending frequency and keys of a band in insertion order.
+    OrderedMap<int64_t, size_t> band_sizes;
+    for (size_t position = 0; position < table.counts.size(); ++position) {
+        if (position % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
+            return std::nullopt;
+        }
+        ++band_sizes[table.counts[position].second];
+    }
+    std::vector<std::pair<int64_t, size_t>> bands(band_sizes.begin(), band_sizes.end());
+    std::sort(bands.begin(), bands.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    OrderedMap<int64_t, size_t> next_place;
+    size_t start = 0;
+    for (const auto &[frequency, size] : bands) {
+        ordered.bands_.emplace_back(start, frequency);
+        next_place.insert_or_assign(frequency, start);
+        start += size;
+    }
+
+    const auto rank = [&table](uint32_t id) -> uint64_t { return table.ranks.empty() ? id : table.ranks[id]; };
+    const auto sort_all = [&](auto &items, size_t passes, const auto &digit) {
+        using Item = std::remove_reference_t<decltype(items[0])>;
+        LargeArray<Item> buffer;
+        for (size_t band = 0; band < ordered.bands_.size(); ++band) {
+            const size_t end = band + 1 < ordered.bands_.size() ? ordered.bands_[band + 1].first : items.size();
+            if (!sort_band(items, ordered.bands_[band].first, end, buffer, passes, digit, cancel_requested) ||
+                cancel_requested()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const size_t digits_per_rank = (ordered.bits_ + RADIX_BITS - 1) / RADIX_BITS;
+    if (width * ordered.bits_ <= 64) {
+        ordered.narrow_ = LargeArray<uint64_t>(table.counts.size());
+        for (const auto &entry : table.counts) {
+            uint64_t packed = 0;
+            for (size_t i = 0; i < width; ++i) {
+                packed = packed << ordered.bits_ | rank(entry.first.ids[i]);
+            }
+            ordered.narrow_[(*next_place.get(entry.second))++] = packed;
+        }
+        const size_t passes = (width * ordered.bits_ + RADIX_BITS - 1) / RADIX_BITS;
+        const auto digit = [](uint64_t packed, size_t pass) {
+            return static_cast<size_t>((packed >> (pass * RADIX_BITS)) & RADIX_MASK);
+        };
+        if (!sort_all(ordered.narrow_, passes, digit)) {
+            return std::nullopt;
+        }
+    } else {
+        ordered.wide_ = LargeArray<OrderedSequences::WideKey>(table.counts.size());
+        for (const auto &entry : table.counts) {
+            std::array<uint64_t, MAXIMUM_SEQUENCE_LENGTH> ranks{};
+            for (size_t i = 0; i < width; ++i) {
+                ranks[i] = rank(entry.first.ids[i]);
+            }
+            ordered.wide_[(*next_place.get(entry.second))++] =
+                OrderedSequences::WideKey{ranks[0] << 32 | ranks[1], ranks[2] << 32 | ranks[3]};
+        }
+        // Ranks from the last word to the first, each from its lowest digit up.
+        const auto digit = [width, digits_per_rank](const OrderedSequences::WideKey &packed, size_t pass) {
+            const size_t word = width - 1 - pass / digits_per_rank;
+            const uint64_t half = word < 2 ? packed.high : packed.low;
+            const uint64_t word_rank = (word % 2 == 0 ? half >> 32 : half) & 0xFFFFFFFFU;
+            return static_cast<size_t>((word_rank >> ((pass % digits_per_rank) * RADIX_BITS)) & RADIX_MASK);
+        };
+        if (!sort_all(ordered.wide_, width * digits_per_rank, digit)) {
+            return std::nullopt;
+        }
+    }
+    return ordered;
+}
+
+}  // namespace veldran::sequence_analysis

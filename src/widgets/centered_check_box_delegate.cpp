@@ -1,0 +1,50 @@
+#include "widgets/centered_check_box_delegate.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+
+QStyle *style_for(const QStyleOptionViewItem &option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+}  // namespace
+
+QRect CenteredCheckBoxDelegate::indicator_rect(const QStyleOptionViewItem &option)
+{
+    const QStyleOptionButton probe;
+    QRect rect = style_for(option)->subElementRect(QStyle::SE_CheckBoxIndicator, &probe, option.widget);
+    rect.moveCenter(option.rect.center());
+    return rect;
+}
+
+void CenteredCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    const QVariant check_state = index.data(Qt::CheckStateRole);
+    if (!check_state.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyle *style = style_for(option);
+
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+
+    QStyleOptionViewItem indicator(option);
+    indicator.rect = indicator_rect(option);
+    indicator.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+    const int state = check_state.toInt();
+    if (state == Qt::Checked) {
+        indicator.state |= QStyle::State_On;
+    } else if (state == Qt::PartiallyChecked) {
+        indicator.state |= QStyle::State_NoChange;
+    } else {
+        indicator.state |= QStyle::State_Off;
+    }
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
+}

@@ -1,0 +1,141 @@
+// The centred check box: its rectangle, the cell painted without the left-edge box, and
+// the indicator's state for each check state.
+
+#include "widgets/centered_check_box_delegate.h"
+
+#include "support/recording_paint.h"
+
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+using veldran::test::RecordingPaintDevice;
+using veldran::test::RecordingStyle;
+using veldran::test::StyleCall;
+
+namespace {
+
+struct Fixture {
+    Fixture()
+    {
+        style.indicator_size = QSize(13, 13);
+        view.setStyle(&style);
+        view.setModel(&model);
+        model.setRowCount(1);
+        model.setColumnCount(1);
+        view.setItemDelegate(&delegate);
+    }
+    QStyleOptionViewItem option(const QRect &rect) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = rect;
+        return option;
+    }
+    void paint(const QStyleOptionViewItem &option)
+    {
+        style.calls.clear();
+        RecordingPaintDevice device;
+        QPainter painter(&device);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    RecordingStyle style;
+    QStandardItemModel model;
+    QTableView view;
+    CenteredCheckBoxDelegate delegate;
+};
+
+}  // namespace
+
+class CenteredCheckBoxDelegateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void indicator_rect_data()
+    {
+        QTest::addColumn<QRect>("cell");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("worked cell") << QRect(0, 0, 40, 27) << QRect(13, 7, 13, 13);
+        QTest::newRow("wider") << QRect(0, 0, 120, 27) << QRect(53, 7, 13, 13);
+        QTest::newRow("narrower than indicator") << QRect(0, 0, 9, 9) << QRect(-2, -2, 13, 13);
+        QTest::newRow("offset cell") << QRect(200, 54, 41, 28) << QRect(214, 61, 13, 13);
+    }
+    void indicator_rect()
+    {
+        QFETCH(QRect, cell);
+        QFETCH(QRect, expected);
+        Fixture f;
+        QCOMPARE(CenteredCheckBoxDelegate::indicator_rect(f.option(cell)), expected);
+    }
+
+    void check_states_data()
+    {
+        QTest::addColumn<QVariant>("data");
+        QTest::addColumn<int>("state");
+        QTest::newRow("checked") << QVariant(int(Qt::Checked)) << int(QStyle::State_On);
+        QTest::newRow("partial") << QVariant(int(Qt::PartiallyChecked)) << int(QStyle::State_NoChange);
+        QTest::newRow("unchecked") << QVariant(int(Qt::Unchecked)) << int(QStyle::State_Off);
+        QTest::newRow("other value") << QVariant(7) << int(QStyle::State_Off);
+    }
+    void check_states()
+    {
+        QFETCH(QVariant, data);
+        QFETCH(int, state);
+        Fixture f;
+        f.model.setData(f.model.index(0, 0), QStringLiteral("label"), Qt::DisplayRole);
+        f.model.setData(f.model.index(0, 0), data, Qt::CheckStateRole);
+        QStyleOptionViewItem option = f.option(QRect(0, 0, 40, 27));
+        // A stale check state on the incoming option must not survive.
+        option.state |= QStyle::State_On | QStyle::State_Selected;
+        f.paint(option);
+
+        const auto cells = f.style.of(StyleCall::Control, QStyle::CE_ItemViewItem);
+        QCOMPARE(cells.size(), 1u);
+        QVERIFY(!(cells[0].item_features & QStyleOptionViewItem::HasCheckIndicator));
+        QCOMPARE(cells[0].item_text, QStringLiteral("label"));
+
+        const auto boxes = f.style.of(StyleCall::Primitive, QStyle::PE_IndicatorItemViewItemCheck);
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].rect, QRect(13, 7, 13, 13));
+        const QStyle::State checks = QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange;
+        QCOMPARE(int(boxes[0].state & checks), state);
+        QVERIFY(boxes[0].state & QStyle::State_Selected);
+    }
+
+    void cell_without_check_state_is_the_base_painting()
+    {
+        Fixture f;
+        f.model.setData(f.model.index(0, 0), QStringLiteral("plain"), Qt::DisplayRole);
+        f.paint(f.option(QRect(0, 0, 40, 27)));
+        QVERIFY(f.style.of(StyleCall::Primitive, QStyle::PE_IndicatorItemViewItemCheck).empty());
+        const auto cells = f.style.of(StyleCall::Control, QStyle::CE_ItemViewItem);
+        QCOMPARE(cells.size(), 1u);
+        QCOMPARE(cells[0].item_text, QStringLiteral("plain"));
+    }
+
+    void screenshot_of_three_states_is_centred()
+    {
+        Fixture f;
+        f.model.setRowCount(3);
+        const Qt::CheckState states[] = {Qt::Checked, Qt::PartiallyChecked, Qt::Unchecked};
+        for (int row = 0; row < 3; ++row) {
+            f.model.setData(f.model.index(row, 0), int(states[row]), Qt::CheckStateRole);
+        }
+        f.view.resize(200, 150);
+        f.view.setColumnWidth(0, 80);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.style.calls.clear();
+        f.view.viewport()->repaint();
+        const auto boxes = f.style.of(StyleCall::Primitive, QStyle::PE_IndicatorItemViewItemCheck);
+        QCOMPARE(boxes.size(), 3u);
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = f.view.visualRect(f.model.index(row, 0));
+            QCOMPARE(boxes[row].rect.center(), cell.center());
+        }
+    }
+};
+
+QTEST_MAIN(CenteredCheckBoxDelegateTest)
+#include "test_centered_check_box_delegate.moc"

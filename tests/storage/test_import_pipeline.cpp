@@ -485,6 +485,32 @@ private slots:
                  (QStringList{expected, QStringLiteral("plain")}));
     }
 
+    void summaries()
+    {
+        const std::vector<ImportOutcome> outcomes{
+            {QStringLiteral("a.txt"), QStringLiteral("imported"), QString()},
+            {QStringLiteral("b.txt"), QStringLiteral("problem"), QStringLiteral("bad bytes")},
+            {QStringLiteral("c.pdf"), QStringLiteral("skipped"), QStringLiteral("unsupported file type")},
+            {QStringLiteral("d.docx"), QStringLiteral("problem"), QStringLiteral("broken")},
+            {QStringLiteral("e.txt"), QStringLiteral("other"), QString()},
+        };
+        const ImportSummary summary = import_summary(outcomes, true);
+        QCOMPARE(summary.kind, ImportSummary::Kind::Summary);
+        QCOMPARE(summary.statement, QStringLiteral("Imported: 1    Skipped: 1    Problems: 2"));
+        QCOMPARE(summary.details, QStringLiteral("Imported:\na.txt\n\nSkipped:\nc.pdf \u2014 unsupported file type"
+                                                 "\n\nProblems:\nb.txt \u2014 bad bytes\nd.docx \u2014 broken"));
+        QVERIFY(summary.has_problems);
+
+        const ImportSummary notice = import_summary(outcomes, false);
+        QCOMPARE(notice.kind, ImportSummary::Kind::Notice);
+        QCOMPARE(notice.notice, QStringLiteral("The file b.txt could not be imported:\nbad bytes"));
+        QCOMPARE(import_summary({outcomes[0], outcomes[2]}, false).kind, ImportSummary::Kind::None);
+        QCOMPARE(import_summary({}, true).kind, ImportSummary::Kind::None);
+        const ImportSummary only_imported = import_summary({outcomes[0]}, true);
+        QCOMPARE(only_imported.details, QStringLiteral("Imported:\na.txt"));
+        QVERIFY(!only_imported.has_problems);
+    }
+
     void code_replacement_property()
     {
         // Only bracketed visible codes change; every other character keeps its place.

@@ -458,4 +458,54 @@ QStringList replace_transcript_speaker_code(const QStringList &lines, const QStr
     return result;
 }
 
+ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool force)
+{
+    ImportSummary summary;
+    QStringList imported;
+    QStringList skipped;
+    QStringList problems;
+    const ImportOutcome *first_problem = nullptr;
+    const QString separator = QStringLiteral(" \u2014 ");
+    for (const ImportOutcome &outcome : outcomes) {
+        if (outcome.state == QLatin1String("imported")) {
+            imported << outcome.name;
+        } else if (outcome.state == QLatin1String("skipped")) {
+            skipped << outcome.name + separator + outcome.detail;
+        } else if (outcome.state == QLatin1String("problem")) {
+            problems << outcome.name + separator + outcome.detail;
+            if (first_problem == nullptr) {
+                first_problem = &outcome;
+            }
+        }
+    }
+    summary.has_problems = first_problem != nullptr;
+    if (outcomes.empty()) {
+        return summary;
+    }
+    if (!force) {
+        if (first_problem != nullptr) {
+            summary.kind = ImportSummary::Kind::Notice;
+            summary.notice = QStringLiteral("The file ") + first_problem->name +
+                             QStringLiteral(" could not be imported:\n") + first_problem->detail;
+        }
+        return summary;
+    }
+    QStringList sections;
+    const auto add_section = [&sections](const QString &heading, const QStringList &lines) {
+        if (!lines.isEmpty()) {
+            sections << heading + lines.join(QLatin1Char('\n'));
+        }
+    };
+    add_section(QStringLiteral("Imported:\n"), imported);
+    add_section(QStringLiteral("Skipped:\n"), skipped);
+    add_section(QStringLiteral("Problems:\n"), problems);
+    summary.kind = ImportSummary::Kind::Summary;
+    summary.statement = QStringLiteral("Imported: %1    Skipped: %2    Problems: %3")
+                            .arg(imported.size())
+                            .arg(skipped.size())
+                            .arg(problems.size());
+    summary.details = sections.join(QStringLiteral("\n\n"));
+    return summary;
+}
+
 }  // namespace veldran::corpus_import

@@ -96,4 +96,21 @@ SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringLis
 // case) becomes "[new_code]"; the line count never changes.
 QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code);
 
+struct ImportOutcome {
+    QString name;
+    QString state;  // "imported", "skipped" or "problem"
+    QString detail;
+};
+
+// What ends an import: nothing, a notice about its first failed file, or the summary.
+struct ImportSummary {
+    enum class Kind { None, Notice, Summary };
+    Kind kind = Kind::None;
+    QString notice;     // the notice's message
+    QString statement;  // the summary's counts
+    QString details;    // the summary's expandable list
+    bool has_problems = false;
+};
+ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool force);
+
 }  // namespace veldran::corpus_import

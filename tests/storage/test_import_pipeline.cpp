@@ -1,3 +1,4 @@
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/text/docx_extraction.h"
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_processing_cancel.h"
@@ -483,6 +484,50 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(replace_transcript_speaker_code({line, QStringLiteral("plain")}, old_code, QStringLiteral("Bo")),
                  (QStringList{expected, QStringLiteral("plain")}));
+    }
+
+    void speaker_code_index()
+    {
+        CorpusTable table;
+        QVERIFY(corpus_speaker_code_index(table, std::nullopt, std::nullopt).empty());
+        table = table.appended(build_corpus_rows(QStringLiteral("one"), {"intro", "[Ab] x", "[ ] y (see [Q])"}));
+        table = table.appended(build_corpus_rows(QStringLiteral("two"), {"[AB] z", "[Cy] w"}));
+        const auto index = corpus_speaker_code_index(table, std::nullopt, std::nullopt);
+        QCOMPARE(index.size(), size_t(2));
+        QCOMPARE(index[0].canonical, QStringLiteral("Ab"));
+        QCOMPARE(index[0].files, (QStringList{"one", "two"}));
+        QCOMPARE(index[1].key, QStringLiteral("cy"));
+        QCOMPARE(corpus_speaker_code_index(table, QStringLiteral("ONE"), std::nullopt)[0].files,
+                 (QStringList{"one", "two"}));
+        const auto excluded = corpus_speaker_code_index(table, QStringLiteral("one"), QStringList{"ab"});
+        QCOMPARE(excluded.size(), size_t(1));
+        QCOMPARE(excluded[0].canonical, QStringLiteral("AB"));
+        QVERIFY(corpus_speaker_code_index(table, std::nullopt, QStringList{"zz"}).empty());
+    }
+
+    void occurrence_report()
+    {
+        QStringList many;
+        for (int i = 0; i < 25; ++i) {
+            many << QStringLiteral("  [ab] turn %1 ").arg(i + 1);
+        }
+        CorpusTable table;
+        table = table.appended(build_corpus_rows(QStringLiteral("many"), many));
+        table = table.appended(build_corpus_rows(QStringLiteral("hidden"), {"[B] (only [AB] here)"}));
+        const QString report = speaker_code_occurrence_report(table, QStringLiteral("AB"), {"many", "hidden", "nope"},
+                                                              {"[B] x", "[Ab] y"}, QStringLiteral("new"));
+        QStringList expected{QStringLiteral("Existing text \u2014 many")};
+        for (int i = 0; i < 20; ++i) {
+            expected << QStringLiteral("Line %1: [ab] turn %1").arg(i + 1);
+        }
+        expected << QStringLiteral("\u2026") << QString() << QStringLiteral("Existing text \u2014 hidden")
+                 << QStringLiteral("No visible occurrence") << QString() << QStringLiteral("Existing text \u2014 nope")
+                 << QStringLiteral("No visible occurrence") << QString() << QStringLiteral("Incoming text \u2014 new")
+                 << QStringLiteral("Line 2: [Ab] y");
+        QCOMPARE(report.split(QLatin1Char('\n')), expected);
+        const QString twenty =
+            speaker_code_occurrence_report(table, QStringLiteral("ab"), {}, many.mid(0, 20), QStringLiteral("n"));
+        QVERIFY(!twenty.contains(QStringLiteral("\u2026")));
     }
 
     void summaries()

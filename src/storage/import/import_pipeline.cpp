@@ -1,5 +1,6 @@
 #include "storage/import/import_pipeline.h"
 
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/text/docx_extraction.h"
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_masking.h"
@@ -423,39 +424,145 @@ SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringLis
     return SpeakerCodeCheck{result, std::nullopt};
 }
 
-QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code)
+namespace {
+
+std::u32string simple_folded(const QString &text)
 {
-    std::u32string old_folded = code_points_of(old_code);
-    for (char32_t &c : old_folded) {
+    std::u32string folded = code_points_of(text);
+    for (char32_t &c : folded) {
         c = unicode::simple_casefold(c);
     }
+    return folded;
+}
+
+// Where "[code]" stands in the comment-masked line, left to right without overlap;
+// letters are compared one to one, so a code never matches a spelling of another length.
+std::vector<size_t> visible_code_positions(const std::u32string &masked, const std::u32string &folded_code)
+{
+    std::vector<size_t> positions;
+    const size_t width = folded_code.size() + 2;
+    size_t i = 0;
+    while (i + width <= masked.size()) {
+        bool match = masked[i] == U'[' && masked[i + width - 1] == U']';
+        for (size_t k = 0; match && k < folded_code.size(); ++k) {
+            match = unicode::simple_casefold(masked[i + 1 + k]) == folded_code[k];
+        }
+        if (match) {
+            positions.push_back(i);
+            i += width;
+        } else {
+            ++i;
+        }
+    }
+    return positions;
+}
+
+QString occurrence_section(const QString &heading, const QStringList &lines, const std::u32string &folded_code)
+{
+    QStringList entries;
+    for (int number = 0; number < lines.size(); ++number) {
+        const std::u32string text = code_points_of(lines[number]);
+        if (!visible_code_positions(tp::mask_parenthetical_comments(std::u32string_view(text)), folded_code).empty()) {
+            entries << QStringLiteral("Line %1: %2").arg(number + 1).arg(py::strip(lines[number]));
+        }
+    }
+    QString section = heading + QLatin1Char('\n');
+    if (entries.isEmpty()) {
+        return section + QStringLiteral("No visible occurrence");
+    }
+    section += entries.mid(0, 20).join(QLatin1Char('\n'));
+    if (entries.size() > 20) {
+        section += QStringLiteral("\n\u2026");
+    }
+    return section;
+}
+
+}  // namespace
+
+QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code)
+{
+    const std::u32string old_folded = simple_folded(old_code);
     const std::u32string replacement = U"[" + code_points_of(new_code) + U"]";
     const size_t width = old_folded.size() + 2;
     QStringList result;
     result.reserve(lines.size());
     for (const QString &line : lines) {
         const std::u32string text = code_points_of(line);
-        const std::u32string masked = tp::mask_parenthetical_comments(std::u32string_view(text));
-        std::u32string out;
-        bool changed = false;
-        size_t i = 0;
-        while (i < masked.size()) {
-            bool match = masked[i] == U'[' && i + width <= masked.size() && masked[i + width - 1] == U']';
-            for (size_t k = 0; match && k < old_folded.size(); ++k) {
-                match = unicode::simple_casefold(masked[i + 1 + k]) == old_folded[k];
-            }
-            if (match) {
-                out += replacement;
-                i += width;
-                changed = true;
-            } else {
-                out += text[i];
-                ++i;
-            }
+        const std::vector<size_t> positions =
+            visible_code_positions(tp::mask_parenthetical_comments(std::u32string_view(text)), old_folded);
+        if (positions.empty()) {
+            result << line;
+            continue;
         }
-        result << (changed ? qstring_from_code_points(out) : line);
+        std::u32string out;
+        size_t copied = 0;
+        for (const size_t position : positions) {
+            out.append(text, copied, position - copied);
+            out += replacement;
+            copied = position + width;
+        }
+        out.append(text, copied, std::u32string::npos);
+        result << qstring_from_code_points(out);
     }
     return result;
+}
+
+std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &table,
+                                                             const std::optional<QString> &exclude_file,
+                                                             const std::optional<QStringList> &wanted_codes)
+{
+    std::optional<QSet<QString>> wanted_keys;
+    if (wanted_codes) {
+        wanted_keys.emplace();
+        for (const QString &code : *wanted_codes) {
+            wanted_keys->insert(casefolded(code));
+        }
+    }
+    std::vector<SpeakerCodeIndexEntry> index;
+    QHash<QString, size_t> position_of_key;
+    for (size_t row = 0; row < table.row_count(); ++row) {
+        const QString &file_name = table.file_name(row);
+        if (exclude_file && file_name == *exclude_file) {
+            continue;
+        }
+        for (const QString &code : table.speaker_name(row)) {
+            if (code.isNull()) {
+                continue;
+            }
+            const QString spelling = py::strip(code);
+            if (spelling.isEmpty()) {
+                continue;
+            }
+            const QString key = casefolded(spelling);
+            if (wanted_keys && !wanted_keys->contains(key)) {
+                continue;
+            }
+            auto found = position_of_key.find(key);
+            if (found == position_of_key.end()) {
+                found = position_of_key.insert(key, index.size());
+                index.push_back({key, spelling, {}});
+            }
+            QStringList &files = index[found.value()].files;
+            if (!files.contains(file_name)) {
+                files << file_name;
+            }
+        }
+    }
+    return index;
+}
+
+QString speaker_code_occurrence_report(const CorpusTable &table, const QString &code, const QStringList &existing_files,
+                                       const QStringList &candidate_lines, const QString &candidate_name)
+{
+    const std::u32string folded_code = simple_folded(code);
+    QStringList sections;
+    for (const QString &file_name : existing_files) {
+        sections << occurrence_section(QStringLiteral("Existing text \u2014 ") + file_name,
+                                       table.corpus_text(file_name).split(QLatin1Char('\n')), folded_code);
+    }
+    sections << occurrence_section(QStringLiteral("Incoming text \u2014 ") + candidate_name, candidate_lines,
+                                   folded_code);
+    return sections.join(QStringLiteral("\n\n"));
 }
 
 ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool force)

@@ -10,12 +10,17 @@
 #include "base/python_json.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace veldran {
+class CorpusTable;
+}
 
 namespace veldran::corpus_import {
 
@@ -95,6 +100,22 @@ SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringLis
 // Every visible "[old_code]" (outside comments, letters compared one to one without
 // case) becomes "[new_code]"; the line count never changes.
 QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code);
+
+// One speaker code of the corpus under its first spelling, with the texts that carry it.
+struct SpeakerCodeIndexEntry {
+    QString key;        // trimmed, fully case-folded
+    QString canonical;  // the trimmed spelling met first
+    QStringList files;  // in the order of each text's first row carrying the code
+};
+// In the order the codes are first met in the table. Rows of exclude_file are left out;
+// when wanted_codes is given only their (case-folded, untrimmed) keys are kept.
+std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &table,
+                                                             const std::optional<QString> &exclude_file,
+                                                             const std::optional<QStringList> &wanted_codes);
+
+// The lines showing "[code]" in each existing text and in the incoming one.
+QString speaker_code_occurrence_report(const CorpusTable &table, const QString &code, const QStringList &existing_files,
+                                       const QStringList &candidate_lines, const QString &candidate_name);
 
 struct ImportOutcome {
     QString name;

@@ -1,0 +1,618 @@
+#include "storage/import/import_pipeline.h"
+
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/text/docx_extraction.h"
+#include "analysis/text/line_wrapping.h"
+#include "analysis/text/text_masking.h"
+#include "analysis/text/text_processing_cancel.h"
+#include "base/code_point_text.h"
+#include "base/python_text.h"
+#include "base/unicode.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <new>
+
+namespace veldran::corpus_import {
+
+namespace tp = text_processing;
+
+namespace {
+
+QDateTime now_from(const ImportClock &clock) { return clock ? clock() : QDateTime::currentDateTime(); }
+
+QString casefolded(const QString &text) { return qstring_from_code_points(unicode::casefold(code_points_of(text))); }
+
+bool has_visible_character(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (!py::strip(line).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ordered_json make_metadata(const QString &original_filename, const QString &source_type, const QString &import_method,
+                           const QDateTime &imported_at, bool wrapped, const QStringList &lines)
+{
+    ordered_json metadata = ordered_json::object();
+    metadata["original_filename"] = original_filename.toStdString();
+    metadata["source_type"] = source_type.toStdString();
+    metadata["import_method"] = import_method.toStdString();
+    metadata["imported_at"] = imported_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    metadata["wrapped_long_lines"] = wrapped;
+    metadata["corrected_in_veldran"] = false;
+    metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
+    return metadata;
+}
+
+// Where each wrapped line of a block begins and ends in the block, in code points.
+std::vector<std::pair<size_t, size_t>> wrapped_ranges(const std::u32string &block,
+                                                      const std::vector<std::u32string> &pieces)
+{
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t search_start = 0;
+    for (const std::u32string &piece : pieces) {
+        size_t start = block.find(piece, search_start);
+        if (start == std::u32string::npos) {
+            start = search_start;
+        }
+        ranges.emplace_back(start, start + piece.size());
+        search_start = start + piece.size();
+    }
+    return ranges;
+}
+
+// The wrapping cuts at whitespace, which a code like "[Speaker One]" may hold; a cut there
+// would leave both halves without their speaker, so such pieces are joined again.
+QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_event)
+{
+    const std::u32string block = code_points_of(text);
+    const std::vector<std::u32string> pieces =
+        tp::wrap_at_nearest_space(std::u32string_view(block), IMPORT_WRAP_TARGET_CHARACTERS, cancel_event);
+    const auto ranges = wrapped_ranges(block, pieces);
+    QStringList lines;
+    size_t current_start = ranges.front().first;
+    size_t current_end = ranges.front().second;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        const size_t open = block.rfind(U'[', current_end - (current_end > 0 ? 1 : 0));
+        const bool open_before =
+            open != std::u32string::npos && open >= current_start && block.find(U']', open) >= current_end;
+        const size_t close = block.find(U']', ranges[i].first);
+        const bool closes_after =
+            close != std::u32string::npos && close < ranges[i].second && block.find(U'[', ranges[i].first) > close;
+        if (current_end > current_start && open_before && closes_after) {
+            current_end = ranges[i].second;
+            continue;
+        }
+        lines << qstring_from_code_points(
+            std::u32string_view(block).substr(current_start, current_end - current_start));
+        current_start = ranges[i].first;
+        current_end = ranges[i].second;
+    }
+    lines << qstring_from_code_points(std::u32string_view(block).substr(current_start, current_end - current_start));
+    return lines;
+}
+
+QByteArray read_txt_bytes(const QString &path, const CancelEvent *cancel_event)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ImportPreparationError(
+            QStringLiteral("The file could not be read: %1").arg(file.errorString()).toStdString());
+    }
+    QByteArray bytes;
+    try {
+        for (;;) {
+            tp::_check_cancelled(cancel_event);
+            const QByteArray chunk = file.read(TXT_READ_CHUNK_BYTES);
+            if (chunk.isEmpty()) {
+                if (file.error() != QFileDevice::NoError) {
+                    throw ImportPreparationError(
+                        QStringLiteral("The file could not be read: %1").arg(file.errorString()).toStdString());
+                }
+                break;
+            }
+            if (bytes.size() > std::numeric_limits<int>::max() - chunk.size()) {
+                throw std::bad_alloc();
+            }
+            bytes.append(chunk);
+        }
+    } catch (const std::bad_alloc &) {
+        throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+FileNameParts split_last_extension(const QString &file_name)
+{
+    const int dot = file_name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot < file_name.size() - 1) {
+        return {file_name.left(dot), file_name.mid(dot)};
+    }
+    return {file_name, QString()};
+}
+
+std::optional<QString> decode_transcript_bytes(const QByteArray &bytes)
+{
+    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (view.size() >= 3 && std::memcmp(view.data(), "\xEF\xBB\xBF", 3) == 0) {
+        view.remove_prefix(3);
+    }
+    const std::optional<CodePointText> text = CodePointText::from_utf8(view);
+    if (!text) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(view.data(), static_cast<int>(view.size()));
+}
+
+ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event, const ImportClock &clock)
+{
+    const QString name = QFileInfo(path).fileName();
+    const FileNameParts parts = split_last_extension(name);
+    const QString file_type = casefolded(parts.suffix);
+    tp::_check_cancelled(cancel_event);
+
+    ImportCandidate candidate;
+    bool wrapped = false;
+    QString import_method;
+    if (file_type == QLatin1String(".txt")) {
+        std::optional<QString> text;
+        try {
+            text = decode_transcript_bytes(read_txt_bytes(path, cancel_event));
+        } catch (const std::bad_alloc &) {
+            throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
+        }
+        if (!text) {
+            throw ImportPreparationError(TXT_NOT_UTF8_MESSAGE.toStdString());
+        }
+        if (text->contains(QChar(0xFFFD))) {
+            throw ImportPreparationError(TXT_REPLACEMENT_CHARACTER_MESSAGE.toStdString());
+        }
+        candidate.lines = py::splitlines(*text);
+        if (!has_visible_character(candidate.lines)) {
+            throw ImportPreparationError(TXT_EMPTY_MESSAGE.toStdString());
+        }
+        candidate.errors = tp::validate_transcript_format(candidate.lines, QStringLiteral("Line"), cancel_event);
+        import_method = QStringLiteral("TXT");
+    } else {
+        const QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
+        std::vector<QStringList> wrapped_by_block;
+        wrapped_by_block.reserve(static_cast<size_t>(blocks.size()));
+        for (const QString &block : blocks) {
+            wrapped_by_block.push_back(wrap_keeping_codes(block, cancel_event));
+            wrapped = wrapped || wrapped_by_block.back().size() > 1;
+            candidate.lines << wrapped_by_block.back();
+        }
+        if (!has_visible_character(candidate.lines)) {
+            throw ImportPreparationError(WORD_EMPTY_MESSAGE.toStdString());
+        }
+        candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event);
+        attach_docx_review_locations(candidate.errors, blocks, wrapped_by_block);
+        import_method = QStringLiteral("Word");
+    }
+    candidate.review_text = candidate.lines.join(QLatin1Char('\n'));
+
+    const NameCheck checked = normalize_corpus_name(parts.stem);
+    if (checked.error) {
+        throw ImportPreparationError(checked.error->toStdString());
+    }
+    candidate.file_name = checked.name;
+    candidate.metadata =
+        make_metadata(name, file_type.mid(1), import_method, now_from(clock), wrapped, candidate.lines);
+    return candidate;
+}
+
+ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
+                                                const CancelEvent *cancel_event, const ImportClock &clock)
+{
+    tp::_check_cancelled(cancel_event);
+    const QStringList source_lines = py::splitlines(file_content);
+    ImportCandidate candidate;
+    candidate.errors = tp::validate_transcript_format(source_lines, QStringLiteral("Line"), cancel_event);
+    bool wrapped = false;
+    for (int index = 0; index < source_lines.size(); ++index) {
+        if (index % 256 == 0) {
+            tp::_check_cancelled(cancel_event);
+        }
+        const QStringList pieces = wrap_keeping_codes(source_lines[index], cancel_event);
+        wrapped = wrapped || pieces.size() > 1;
+        candidate.lines << pieces;
+    }
+    candidate.review_text = candidate.lines.join(QLatin1Char('\n'));
+    candidate.file_name = file_name;
+    candidate.metadata = make_metadata(file_name + QStringLiteral(" (pasted text)"), QStringLiteral("pasted"),
+                                       QStringLiteral("Pasted text"), now_from(clock), wrapped, candidate.lines);
+    return candidate;
+}
+
+void attach_docx_review_locations(std::vector<tp::FormatDiagnostic> &errors, const QStringList &blocks,
+                                  const std::vector<QStringList> &wrapped_by_block)
+{
+    int starting_line = 1;
+    const size_t count = std::min(static_cast<size_t>(blocks.size()), wrapped_by_block.size());
+    for (size_t b = 0; b < count; ++b) {
+        const std::u32string block = code_points_of(blocks[static_cast<int>(b)]);
+        std::vector<std::u32string> pieces;
+        for (const QString &line : wrapped_by_block[b]) {
+            pieces.push_back(code_points_of(line));
+        }
+        const auto ranges = wrapped_ranges(block, pieces);
+        for (tp::FormatDiagnostic &record : errors) {
+            if (record.number != static_cast<int>(b) + 1) {
+                continue;
+            }
+            const size_t offset = record.column > 1 ? static_cast<size_t>(record.column - 1) : 0;
+            for (size_t relative = 0; relative < ranges.size(); ++relative) {
+                if (ranges[relative].first <= offset && offset <= ranges[relative].second) {
+                    record.review_line = starting_line + static_cast<int>(relative);
+                    record.review_column = static_cast<int>(offset - ranges[relative].first) + 1;
+                    break;
+                }
+            }
+        }
+        starting_line += static_cast<int>(wrapped_by_block[b].size());
+    }
+}
+
+QString transcript_content_hash(const QStringList &lines)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+namespace {
+
+bool is_name_space(char32_t c) { return py::is_space(c); }
+
+std::u32string trimmed(std::u32string text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && is_name_space(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_name_space(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool is_control_or_format(char32_t c)
+{
+    const char *category = unicode::category_name(c);
+    return std::strcmp(category, "Cc") == 0 || std::strcmp(category, "Cf") == 0;
+}
+
+QString visible_character(char32_t c)
+{
+    switch (c) {
+    case U'\\':
+        return QStringLiteral("\\\\");
+    case U'\t':
+        return QStringLiteral("\\t");
+    case U'\n':
+        return QStringLiteral("\\n");
+    case U'\r':
+        return QStringLiteral("\\r");
+    default:
+        break;
+    }
+    if (is_control_or_format(c)) {
+        if (c < 0x100) {
+            return QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
+        }
+        if (c < 0x10000) {
+            return QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
+        }
+        return QStringLiteral("\\U%1").arg(static_cast<uint>(c), 8, 16, QLatin1Char('0'));
+    }
+    return qstring_from_code_points(std::u32string(1, c));
+}
+
+bool ends_with(const std::u32string &text, const std::u32string &tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+NameCheck normalize_corpus_name(const QString &proposed_name)
+{
+    std::u32string name = trimmed(unicode::nfc(code_points_of(proposed_name)));
+    const std::u32string folded = unicode::casefold(name);
+    for (const std::u32string extension : {U".txt", U".docx", U".veldran"}) {
+        if (ends_with(folded, extension)) {
+            name.resize(name.size() >= extension.size() ? name.size() - extension.size() : 0);
+            while (!name.empty() && is_name_space(name.back())) {
+                name.pop_back();
+            }
+            break;
+        }
+    }
+    const auto refused = [](const QString &message) { return NameCheck{QString(), message}; };
+    if (name.empty()) {
+        return refused(QStringLiteral("Please enter a text-file name."));
+    }
+    if (name == U"." || name == U"..") {
+        return refused(QStringLiteral("Please choose a descriptive text-file name."));
+    }
+    if (name.size() > static_cast<size_t>(CORPUS_NAME_MAX_CHARACTERS)) {
+        return refused(QStringLiteral("Text-file names must contain no more than 200 characters."));
+    }
+    static const std::u32string forbidden = U"<>:\"/\\|?*";
+    for (const char32_t c : name) {
+        if (forbidden.find(c) != std::u32string::npos || is_control_or_format(c)) {
+            return refused(QStringLiteral("The character \u201C%1\u201D cannot be used in a text-file name.")
+                               .arg(visible_character(c)));
+        }
+    }
+    if (name.back() == U'.') {
+        return refused(QStringLiteral("Text-file names cannot end with a period or space."));
+    }
+    // Kept on every platform: a project moved to Windows must still open its texts.
+    const std::u32string device = unicode::upper(name.substr(0, name.find(U'.')));
+    static const char32_t *const reserved[] = {U"CON",  U"PRN",  U"AUX",  U"NUL",  U"COM1", U"COM2", U"COM3", U"COM4",
+                                               U"COM5", U"COM6", U"COM7", U"COM8", U"COM9", U"LPT1", U"LPT2", U"LPT3",
+                                               U"LPT4", U"LPT5", U"LPT6", U"LPT7", U"LPT8", U"LPT9"};
+    for (const char32_t *word : reserved) {
+        if (device == word) {
+            return refused(QStringLiteral("That name is reserved by Windows. Please choose another name."));
+        }
+    }
+    return NameCheck{qstring_from_code_points(name), std::nullopt};
+}
+
+QStringList candidate_speaker_codes(ImportCandidate &candidate)
+{
+    if (candidate.speaker_codes) {
+        return *candidate.speaker_codes;
+    }
+    const std::u32string masked =
+        tp::mask_parenthetical_comments(std::u32string_view(code_points_of(candidate.lines.join(QLatin1Char('\n')))));
+    QStringList codes;
+    const auto spans = tp::SPEAKER_CODE_PATTERN.find_spans(std::u32string_view(masked));
+    for (const auto &span : spans) {
+        const QString code =
+            qstring_from_code_points(std::u32string_view(masked).substr(span.start + 1, span.end - span.start - 2));
+        if (!codes.contains(code)) {
+            codes << code;
+        }
+    }
+    const size_t opening_end = spans.empty() ? masked.size() : spans.front().start;
+    bool unattributed = false;
+    for (size_t i = 0; i < opening_end && !unattributed; ++i) {
+        unattributed = !py::is_space(masked[i]);
+    }
+    candidate.speaker_codes = codes;
+    candidate.has_unattributed_opening = unattributed;
+    return codes;
+}
+
+SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringList &unavailable_codes)
+{
+    const std::u32string cleaned = unicode::nfc(std::u32string(py::strip(std::u32string_view(code_points_of(code)))));
+    const auto refused = [](const QString &message) { return SpeakerCodeCheck{std::nullopt, message}; };
+    if (cleaned.empty()) {
+        return refused(QStringLiteral("Please enter a speaker code."));
+    }
+    if (cleaned.size() > static_cast<size_t>(SPEAKER_CODE_MAX_CHARACTERS)) {
+        return refused(QStringLiteral("Speaker codes cannot be longer than 100 characters."));
+    }
+    if (cleaned.find_first_of(U"[]\r\n") != std::u32string::npos) {
+        return refused(QStringLiteral("Do not include square brackets or line breaks."));
+    }
+    for (const char32_t c : cleaned) {
+        const char *category = unicode::category_name(c);
+        if (category[0] == 'C' && std::strchr("cfson", category[1]) != nullptr) {
+            return refused(QStringLiteral("Speaker codes cannot contain control or invisible characters."));
+        }
+    }
+    const QString result = qstring_from_code_points(cleaned);
+    const std::u32string folded = unicode::casefold(cleaned);
+    for (const QString &unavailable : unavailable_codes) {
+        if (unicode::casefold(code_points_of(unavailable)) == folded) {
+            return refused(QStringLiteral("The speaker code \u201C%1\u201D is already in use.").arg(result));
+        }
+    }
+    return SpeakerCodeCheck{result, std::nullopt};
+}
+
+namespace {
+
+std::u32string simple_folded(const QString &text)
+{
+    std::u32string folded = code_points_of(text);
+    for (char32_t &c : folded) {
+        c = unicode::simple_casefold(c);
+    }
+    return folded;
+}
+
+// Where "[code]" stands in the comment-masked line, left to right without overlap;
+// letters are compared one to one, so a code never matches a spelling of another length.
+std::vector<size_t> visible_code_positions(const std::u32string &masked, const std::u32string &folded_code)
+{
+    std::vector<size_t> positions;
+    const size_t width = folded_code.size() + 2;
+    size_t i = 0;
+    while (i + width <= masked.size()) {
+        bool match = masked[i] == U'[' && masked[i + width - 1] == U']';
+        for (size_t k = 0; match && k < folded_code.size(); ++k) {
+            match = unicode::simple_casefold(masked[i + 1 + k]) == folded_code[k];
+        }
+        if (match) {
+            positions.push_back(i);
+            i += width;
+        } else {
+            ++i;
+        }
+    }
+    return positions;
+}
+
+QString occurrence_section(const QString &heading, const QStringList &lines, const std::u32string &folded_code)
+{
+    QStringList entries;
+    for (int number = 0; number < lines.size(); ++number) {
+        const std::u32string text = code_points_of(lines[number]);
+        if (!visible_code_positions(tp::mask_parenthetical_comments(std::u32string_view(text)), folded_code).empty()) {
+            entries << QStringLiteral("Line %1: %2").arg(number + 1).arg(py::strip(lines[number]));
+        }
+    }
+    QString section = heading + QLatin1Char('\n');
+    if (entries.isEmpty()) {
+        return section + QStringLiteral("No visible occurrence");
+    }
+    section += entries.mid(0, 20).join(QLatin1Char('\n'));
+    if (entries.size() > 20) {
+        section += QStringLiteral("\n\u2026");
+    }
+    return section;
+}
+
+}  // namespace
+
+QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code)
+{
+    const std::u32string old_folded = simple_folded(old_code);
+    const std::u32string replacement = U"[" + code_points_of(new_code) + U"]";
+    const size_t width = old_folded.size() + 2;
+    QStringList result;
+    result.reserve(lines.size());
+    for (const QString &line : lines) {
+        const std::u32string text = code_points_of(line);
+        const std::vector<size_t> positions =
+            visible_code_positions(tp::mask_parenthetical_comments(std::u32string_view(text)), old_folded);
+        if (positions.empty()) {
+            result << line;
+            continue;
+        }
+        std::u32string out;
+        size_t copied = 0;
+        for (const size_t position : positions) {
+            out.append(text, copied, position - copied);
+            out += replacement;
+            copied = position + width;
+        }
+        out.append(text, copied, std::u32string::npos);
+        result << qstring_from_code_points(out);
+    }
+    return result;
+}
+
+std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &table,
+                                                             const std::optional<QString> &exclude_file,
+                                                             const std::optional<QStringList> &wanted_codes)
+{
+    std::optional<QSet<QString>> wanted_keys;
+    if (wanted_codes) {
+        wanted_keys.emplace();
+        for (const QString &code : *wanted_codes) {
+            wanted_keys->insert(casefolded(code));
+        }
+    }
+    std::vector<SpeakerCodeIndexEntry> index;
+    QHash<QString, size_t> position_of_key;
+    for (size_t row = 0; row < table.row_count(); ++row) {
+        const QString &file_name = table.file_name(row);
+        if (exclude_file && file_name == *exclude_file) {
+            continue;
+        }
+        for (const QString &code : table.speaker_name(row)) {
+            if (code.isNull()) {
+                continue;
+            }
+            const QString spelling = py::strip(code);
+            if (spelling.isEmpty()) {
+                continue;
+            }
+            const QString key = casefolded(spelling);
+            if (wanted_keys && !wanted_keys->contains(key)) {
+                continue;
+            }
+            auto found = position_of_key.find(key);
+            if (found == position_of_key.end()) {
+                found = position_of_key.insert(key, index.size());
+                index.push_back({key, spelling, {}});
+            }
+            QStringList &files = index[found.value()].files;
+            if (!files.contains(file_name)) {
+                files << file_name;
+            }
+        }
+    }
+    return index;
+}
+
+QString speaker_code_occurrence_report(const CorpusTable &table, const QString &code, const QStringList &existing_files,
+                                       const QStringList &candidate_lines, const QString &candidate_name)
+{
+    const std::u32string folded_code = simple_folded(code);
+    QStringList sections;
+    for (const QString &file_name : existing_files) {
+        sections << occurrence_section(QStringLiteral("Existing text \u2014 ") + file_name,
+                                       table.corpus_text(file_name).split(QLatin1Char('\n')), folded_code);
+    }
+    sections << occurrence_section(QStringLiteral("Incoming text \u2014 ") + candidate_name, candidate_lines,
+                                   folded_code);
+    return sections.join(QStringLiteral("\n\n"));
+}
+
+ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool force)
+{
+    ImportSummary summary;
+    QStringList imported;
+    QStringList skipped;
+    QStringList problems;
+    const ImportOutcome *first_problem = nullptr;
+    const QString separator = QStringLiteral(" \u2014 ");
+    for (const ImportOutcome &outcome : outcomes) {
+        if (outcome.state == QLatin1String("imported")) {
+            imported << outcome.name;
+        } else if (outcome.state == QLatin1String("skipped")) {
+            skipped << outcome.name + separator + outcome.detail;
+        } else if (outcome.state == QLatin1String("problem")) {
+            problems << outcome.name + separator + outcome.detail;
+            if (first_problem == nullptr) {
+                first_problem = &outcome;
+            }
+        }
+    }
+    summary.has_problems = first_problem != nullptr;
+    if (outcomes.empty()) {
+        return summary;
+    }
+    if (!force) {
+        if (first_problem != nullptr) {
+            summary.kind = ImportSummary::Kind::Notice;
+            summary.notice = QStringLiteral("The file ") + first_problem->name +
+                             QStringLiteral(" could not be imported:\n") + first_problem->detail;
+        }
+        return summary;
+    }
+    QStringList sections;
+    const auto add_section = [&sections](const QString &heading, const QStringList &lines) {
+        if (!lines.isEmpty()) {
+            sections << heading + lines.join(QLatin1Char('\n'));
+        }
+    };
+    add_section(QStringLiteral("Imported:\n"), imported);
+    add_section(QStringLiteral("Skipped:\n"), skipped);
+    add_section(QStringLiteral("Problems:\n"), problems);
+    summary.kind = ImportSummary::Kind::Summary;
+    summary.statement = QStringLiteral("Imported: %1    Skipped: %2    Problems: %3")
+                            .arg(imported.size())
+                            .arg(skipped.size())
+                            .arg(problems.size());
+    summary.details = sections.join(QStringLiteral("\n\n"));
+    return summary;
+}
+
+}  // namespace veldran::corpus_import

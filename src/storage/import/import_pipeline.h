@@ -1,0 +1,137 @@
+#pragma once
+
+// Turning a transcript file or a pasted text into an import candidate, and the rules the
+// import steps share for text names and speaker codes. Nothing here touches a window or
+// the corpus, so the preparation workers call it on their own threads.
+
+#include "analysis/text/transcript_validation.h"
+#include "base/cancel_event.h"
+#include "base/error.h"
+#include "base/python_json.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace veldran {
+class CorpusTable;
+}
+
+namespace veldran::corpus_import {
+
+// A file that cannot become a candidate; the message reaches the user unchanged.
+VELDRAN_DECLARE_ERROR(ImportPreparationError, Error);
+
+inline const QString TXT_NOT_UTF8_MESSAGE =
+    QStringLiteral("This TXT file is not valid UTF-8. Save it as UTF-8 and try again.");
+inline const QString TXT_REPLACEMENT_CHARACTER_MESSAGE = QStringLiteral(
+    "This TXT file contains the Unicode replacement character \uFFFD. Please verify its encoding before importing it.");
+inline const QString TXT_EMPTY_MESSAGE = QStringLiteral("This TXT file does not contain any text.");
+inline const QString WORD_EMPTY_MESSAGE = QStringLiteral("This Word file does not contain any text.");
+inline const QString TXT_TOO_LARGE_MESSAGE =
+    QStringLiteral("This TXT file is too large to import. Split it into smaller files and try again.");
+
+constexpr qint64 TXT_READ_CHUNK_BYTES = 1048576;
+constexpr int IMPORT_WRAP_TARGET_CHARACTERS = 108;
+constexpr int CORPUS_NAME_MAX_CHARACTERS = 200;
+constexpr int SPEAKER_CODE_MAX_CHARACTERS = 100;
+
+struct ImportCandidate {
+    QString file_name;
+    QStringList lines;
+    std::vector<text_processing::FormatDiagnostic> errors;
+    QString review_text;
+    // Keys in the order the project file and the records show them.
+    ordered_json metadata = ordered_json::object();
+    // The cached codes: absent until first listed; an empty list is a cached answer too.
+    std::optional<QStringList> speaker_codes;
+    std::optional<bool> has_unattributed_opening;
+};
+
+// The local time stamped on a candidate; tests pass a fixed one.
+using ImportClock = std::function<QDateTime()>;
+
+struct FileNameParts {
+    QString stem;
+    QString suffix;  // with its full stop, or empty when the name has none
+};
+// The last extension of a file name: from its last full stop, unless that stop is the
+// first or the last character.
+FileNameParts split_last_extension(const QString &file_name);
+
+// Reads a TXT (by its last extension, case-folded) or a Word document. Throws
+// ImportPreparationError, the Word reader's errors, or TextProcessingCancelled.
+ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event = nullptr,
+                                         const ImportClock &clock = ImportClock());
+ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
+                                                const CancelEvent *cancel_event = nullptr,
+                                                const ImportClock &clock = ImportClock());
+
+// Strict UTF-8 with one leading byte order mark dropped; no value for bytes that are not.
+std::optional<QString> decode_transcript_bytes(const QByteArray &bytes);
+
+// Adds where each problem of a Word block stands in the wrapped review text.
+void attach_docx_review_locations(std::vector<text_processing::FormatDiagnostic> &errors, const QStringList &blocks,
+                                  const std::vector<QStringList> &wrapped_by_block);
+
+// SHA-256 of the lines joined with line feeds, as UTF-8, in lower-case hexadecimal.
+QString transcript_content_hash(const QStringList &lines);
+
+struct NameCheck {
+    QString name;                  // empty when refused
+    std::optional<QString> error;  // the sentence shown to the user
+};
+NameCheck normalize_corpus_name(const QString &proposed_name);
+
+// The distinct codes of the candidate's lines, cached in the candidate on first call.
+QStringList candidate_speaker_codes(ImportCandidate &candidate);
+
+struct SpeakerCodeCheck {
+    std::optional<QString> code;
+    std::optional<QString> error;
+};
+SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringList &unavailable_codes);
+
+// Every visible "[old_code]" (outside comments, letters compared one to one without
+// case) becomes "[new_code]"; the line count never changes.
+QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code, const QString &new_code);
+
+// One speaker code of the corpus under its first spelling, with the texts that carry it.
+struct SpeakerCodeIndexEntry {
+    QString key;        // trimmed, fully case-folded
+    QString canonical;  // the trimmed spelling met first
+    QStringList files;  // in the order of each text's first row carrying the code
+};
+// In the order the codes are first met in the table. Rows of exclude_file are left out;
+// when wanted_codes is given only their (case-folded, untrimmed) keys are kept.
+std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &table,
+                                                             const std::optional<QString> &exclude_file,
+                                                             const std::optional<QStringList> &wanted_codes);
+
+// The lines showing "[code]" in each existing text and in the incoming one.
+QString speaker_code_occurrence_report(const CorpusTable &table, const QString &code, const QStringList &existing_files,
+                                       const QStringList &candidate_lines, const QString &candidate_name);
+
+struct ImportOutcome {
+    QString name;
+    QString state;  // "imported", "skipped" or "problem"
+    QString detail;
+};
+
+// What ends an import: nothing, a notice about its first failed file, or the summary.
+struct ImportSummary {
+    enum class Kind { None, Notice, Summary };
+    Kind kind = Kind::None;
+    QString notice;     // the notice's message
+    QString statement;  // the summary's counts
+    QString details;    // the summary's expandable list
+    bool has_problems = false;
+};
+ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool force);
+
+}  // namespace veldran::corpus_import

@@ -1,0 +1,595 @@
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/text/docx_extraction.h"
+#include "analysis/text/line_wrapping.h"
+#include "analysis/text/text_processing_cancel.h"
+#include "base/zip_archive.h"
+#include "storage/import/import_pipeline.h"
+#include "support/test_support.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace veldran;
+using namespace veldran::corpus_import;
+using text_processing::FormatDiagnostic;
+
+namespace {
+
+QDateTime fixed_time() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 512)); }
+
+py::DumpOptions ascii_off()
+{
+    py::DumpOptions options;
+    options.ensure_ascii = false;
+    return options;
+}
+
+QString repeat(QChar c, int n) { return QString(n, c); }
+
+}  // namespace
+
+class ImportPipelineTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write_file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    QString write_docx(const QString &name, const QStringList &paragraphs)
+    {
+        QByteArray body;
+        for (const QString &paragraph : paragraphs) {
+            QByteArray runs;
+            const QStringList parts = paragraph.split(QLatin1Char('\n'));
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0) {
+                    runs += "<w:r><w:br/></w:r>";
+                }
+                runs += "<w:r><w:t xml:space=\"preserve\">" + parts[i].toHtmlEscaped().toUtf8() + "</w:t></w:r>";
+            }
+            body += "<w:p>" + runs + "</w:p>";
+        }
+        const QString path = dir.filePath(name);
+        ZipWriter writer(path);
+        writer.add_entry(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+        writer.add_entry(QStringLiteral("word/document.xml"),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                         "<w:body>" +
+                             body + "</w:body></w:document>");
+        writer.close();
+        return path;
+    }
+
+    QString failure_of(const QString &path)
+    {
+        try {
+            prepare_import_candidate(path, nullptr, fixed_time);
+        } catch (const text_processing::TextProcessingCancelled &) {
+            return QStringLiteral("cancelled");
+        } catch (const Error &error) {
+            return QString::fromStdString(error.what());
+        }
+        return QString();
+    }
+
+private slots:
+    void txt_file_becomes_candidate()
+    {
+        const QString path =
+            write_file(QStringLiteral(" Interview 3 .TXT"), "\xEF\xBB\xBF[A] one\r\n\r\n[B] two\rthree\xE2\x80\xA8"
+                                                            "four\xEF\xBB\xBF\n");
+        const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
+        QCOMPARE(candidate.file_name, QStringLiteral("Interview 3"));
+        const QStringList expected{QStringLiteral("[A] one"), QString(), QStringLiteral("[B] two"),
+                                   QStringLiteral("three"), QStringLiteral("four\uFEFF")};
+        QCOMPARE(candidate.lines, expected);
+        QCOMPARE(candidate.review_text, expected.join(QLatin1Char('\n')));
+        QVERIFY(candidate.errors.empty());
+        QVERIFY(!candidate.speaker_codes);
+        const std::string metadata = py::dumps(candidate.metadata, ascii_off());
+        const std::string expected_metadata =
+            "{\"original_filename\": \" Interview 3 .TXT\", \"source_type\": \"txt\", \"import_method\": \"TXT\", "
+            "\"imported_at\": \"2024-03-05T14:07:09\", \"wrapped_long_lines\": false, "
+            "\"corrected_in_veldran\": false, \"content_sha256\": \"" +
+            transcript_content_hash(expected).toStdString() + "\"}";
+        QCOMPARE(QString::fromStdString(metadata), QString::fromStdString(expected_metadata));
+        QCOMPARE(transcript_content_hash({QStringLiteral("a"), QStringLiteral("b")}),
+                 QStringLiteral("7e18f737311b2dc3b2f269dd78396b0351f14fb66efa879f768cb23181883c78"));
+    }
+
+    void txt_long_lines_are_never_wrapped()
+    {
+        const QString line = QStringLiteral("[A] ") + repeat(QLatin1Char('w'), 300) + QStringLiteral(" end (open");
+        const ImportCandidate candidate =
+            prepare_import_candidate(write_file(QStringLiteral("long.txt"), line.toUtf8()), nullptr, fixed_time);
+        QCOMPARE(candidate.lines, QStringList{line});
+        QCOMPARE(candidate.errors.size(), size_t(1));
+        QCOMPARE(candidate.errors[0].number, 1);
+        QCOMPARE(candidate.errors[0].column, line.size() - 4);
+        QVERIFY(!candidate.errors[0].review_line);
+    }
+
+    void bad_files_are_refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("latin-1") << "latin.txt" << QByteArray("caf\xE9") << TXT_NOT_UTF8_MESSAGE;
+        QTest::newRow("overlong") << "over.txt" << QByteArray("a\xC0\xAF") << TXT_NOT_UTF8_MESSAGE;
+        QTest::newRow("surrogate") << "sur.txt" << QByteArray("a\xED\xA0\x80") << TXT_NOT_UTF8_MESSAGE;
+        QTest::newRow("truncated") << "trunc.txt" << QByteArray("a\xE2\x82") << TXT_NOT_UTF8_MESSAGE;
+        QTest::newRow("replacement") << "rep.txt" << QByteArray("a\xEF\xBF\xBD") << TXT_REPLACEMENT_CHARACTER_MESSAGE;
+        QTest::newRow("blank") << "blank.txt" << QByteArray("\xEF\xBB\xBF \n\t\r\n\xC2\xA0") << TXT_EMPTY_MESSAGE;
+        QTest::newRow("empty") << "empty.txt" << QByteArray() << TXT_EMPTY_MESSAGE;
+        QTest::newRow("name checked last")
+            << "CON.txt" << QByteArray("[A] hi") << "That name is reserved by Windows. Please choose another name.";
+        QTest::newRow("docx not a zip") << "broken.docx" << QByteArray("PK\x03\x04trunc")
+                                        << text_processing::DOCX_UNREADABLE_MESSAGE;
+    }
+    void bad_files_are_refused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QCOMPARE(failure_of(write_file(name, bytes)), message);
+    }
+
+    void unreadable_and_cancelled_files()
+    {
+        QVERIFY(
+            failure_of(dir.filePath(QStringLiteral("missing.txt"))).startsWith(QStringLiteral("The file could not")));
+        CancelEvent cancel;
+        cancel.set();
+        const QString path = write_file(QStringLiteral("ok.txt"), "[A] hi");
+        QVERIFY_EXCEPTION_THROWN(prepare_import_candidate(path, &cancel), text_processing::TextProcessingCancelled);
+        QVERIFY_EXCEPTION_THROWN(prepare_pasted_import_candidate(QStringLiteral("x"), QStringLiteral("[A]"), &cancel),
+                                 text_processing::TextProcessingCancelled);
+    }
+
+    void word_document_is_wrapped_and_located()
+    {
+        // Runs of 100, 105 and 40 characters; the problem stands at column 150 of the block.
+        const QString block = repeat(QLatin1Char('a'), 100) + QLatin1Char(' ') + repeat(QLatin1Char('b'), 48) +
+                              QLatin1Char(']') + repeat(QLatin1Char('b'), 56) + QLatin1Char(' ') +
+                              repeat(QLatin1Char('c'), 40);
+        const QString path = write_docx(QStringLiteral("Talk.v2.docx"),
+                                        {QStringLiteral("[Ann] hello\n[Bob] there"), block, QStringLiteral("[Ann")});
+        const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
+        QCOMPARE(candidate.file_name, QStringLiteral("Talk.v2"));
+        QCOMPARE(candidate.lines.size(), 6);
+        QCOMPARE(candidate.lines[3].size(), 105);
+        QCOMPARE(candidate.metadata["source_type"], "docx");
+        QCOMPARE(candidate.metadata["import_method"], "Word");
+        QCOMPARE(candidate.metadata["wrapped_long_lines"], true);
+        QCOMPARE(candidate.errors.size(), size_t(2));
+        QCOMPARE(candidate.errors[0].unit, QStringLiteral("Word paragraph/break"));
+        QCOMPARE(candidate.errors[0].number, 3);
+        QCOMPARE(candidate.errors[0].column, 150);
+        QCOMPARE(candidate.errors[0].review_line, std::optional<int>(4));
+        QCOMPARE(candidate.errors[0].review_column, std::optional<int>(49));
+        QCOMPARE(candidate.errors[1].review_line, std::optional<int>(6));
+        QCOMPARE(candidate.errors[1].review_column, std::optional<int>(1));
+        const QStringList review = candidate.review_text.split(QLatin1Char('\n'));
+        for (const FormatDiagnostic &error : candidate.errors) {
+            QCOMPARE(review[*error.review_line - 1][*error.review_column - 1], error.text[error.column - 1]);
+        }
+        QCOMPARE(failure_of(write_docx(QStringLiteral("blank.docx"), {QStringLiteral("  "), QString()})),
+                 WORD_EMPTY_MESSAGE);
+    }
+
+    void review_locations_data()
+    {
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("review_column");
+        const QString three_runs = repeat(QLatin1Char('a'), 100) + QLatin1Char(' ') + repeat(QLatin1Char('b'), 105) +
+                                   QLatin1Char(' ') + repeat(QLatin1Char('c'), 40);
+        QTest::newRow("second wrapped line") << QStringList{three_runs} << 1 << 150 << 2 << 49;
+        QTest::newRow("leading spaces") << QStringList{QStringLiteral("   [x")} << 1 << 4 << 1 << 1;
+        QTest::newRow("column zero") << QStringList{QStringLiteral("[x")} << 1 << 0 << 1 << 1;
+        QTest::newRow("end of line") << QStringList{three_runs} << 1 << 101 << 1 << 101;
+        QTest::newRow("after blank block")
+            << QStringList{QStringLiteral(" "), QStringLiteral("[x")} << 2 << 1 << 2 << 1;
+        QTest::newRow("after three lines") << QStringList{three_runs, QStringLiteral("[x")} << 2 << 1 << 4 << 1;
+        QTest::newRow("no such block") << QStringList{QStringLiteral("[x")} << 2 << 1 << 0 << 0;
+    }
+    void review_locations()
+    {
+        QFETCH(QStringList, blocks);
+        QFETCH(int, number);
+        QFETCH(int, column);
+        QFETCH(int, line);
+        QFETCH(int, review_column);
+        std::vector<QStringList> wrapped;
+        for (const QString &block : blocks) {
+            wrapped.push_back(text_processing::wrap_at_nearest_space(block, 108));
+        }
+        std::vector<FormatDiagnostic> errors(1);
+        errors[0].number = number;
+        errors[0].column = column;
+        attach_docx_review_locations(errors, blocks, wrapped);
+        QCOMPARE(errors[0].review_line.value_or(0), line);
+        QCOMPARE(errors[0].review_column.value_or(0), review_column);
+    }
+
+    void pasted_text_becomes_candidate()
+    {
+        const QString long_line =
+            QStringLiteral("[Speaker One] ") + repeat(QLatin1Char('x'), 85) + QStringLiteral(" [Speaker Two] end");
+        const QString pasted = QStringLiteral("(open\n") + long_line + QStringLiteral("\r\n\xFFFD\n");
+        const ImportCandidate candidate =
+            prepare_pasted_import_candidate(QStringLiteral(" con "), pasted, nullptr, fixed_time);
+        QCOMPARE(candidate.file_name, QStringLiteral(" con "));
+        // The space nearest 108 lies inside "[Speaker Two]"; the code stays whole on one line.
+        QCOMPARE(candidate.lines, (QStringList{QStringLiteral("(open"), long_line, QStringLiteral("\uFFFD")}));
+        QCOMPARE(candidate.errors.size(), size_t(1));
+        QCOMPARE(candidate.errors[0].number, 1);
+        QCOMPARE(candidate.metadata["original_filename"], " con  (pasted text)");
+        QCOMPARE(candidate.metadata["source_type"], "pasted");
+        QCOMPARE(candidate.metadata["wrapped_long_lines"], false);
+        const QString longer = long_line + QStringLiteral(" ") + repeat(QLatin1Char('y'), 100);
+        const ImportCandidate wrapped =
+            prepare_pasted_import_candidate(QStringLiteral("w"), longer, nullptr, fixed_time);
+        QCOMPARE(wrapped.lines, (QStringList{long_line, repeat(QLatin1Char('y'), 100)}));
+        QCOMPARE(wrapped.metadata["wrapped_long_lines"], true);
+        const ImportCandidate blank =
+            prepare_pasted_import_candidate(QStringLiteral("b"), QString(), nullptr, fixed_time);
+        QVERIFY(blank.lines.isEmpty());
+        QCOMPARE(blank.metadata["wrapped_long_lines"], false);
+    }
+
+    void split_last_extension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << "a.txt"
+                               << "a"
+                               << ".txt";
+        QTest::newRow("two") << "a.docx.txt"
+                             << "a.docx"
+                             << ".txt";
+        QTest::newRow("hidden") << ".txt"
+                                << ".txt"
+                                << "";
+        QTest::newRow("trailing dot") << "a."
+                                      << "a."
+                                      << "";
+        QTest::newRow("none") << "notes"
+                              << "notes"
+                              << "";
+    }
+    void split_last_extension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stem);
+        QFETCH(QString, suffix);
+        const FileNameParts parts = corpus_import::split_last_extension(name);
+        QCOMPARE(parts.stem, stem);
+        QCOMPARE(parts.suffix, suffix);
+    }
+
+    void corpus_names_data()
+    {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        const QString empty = QStringLiteral("Please enter a text-file name.");
+        const QString reserved = QStringLiteral("That name is reserved by Windows. Please choose another name.");
+        const QString period = QStringLiteral("Text-file names cannot end with a period or space.");
+        QTest::newRow("absent") << QString() << "" << empty;
+        QTest::newRow("blank") << " \t\x1c"
+                               << "" << empty;
+        QTest::newRow("bare extension") << " .DOCX "
+                                        << "" << empty;
+        QTest::newRow("txt upper") << "Interview 3.TXT"
+                                   << "Interview 3"
+                                   << "";
+        QTest::newRow("space before ext") << "Interview 3 .docx"
+                                          << "Interview 3"
+                                          << "";
+        QTest::newRow("project ext") << "Interview 3.veldran"
+                                     << "Interview 3"
+                                     << "";
+        QTest::newRow("last ext only") << "a.txt.docx"
+                                       << "a.txt"
+                                       << "";
+        QTest::newRow("dots") << "..txt"
+                              << ""
+                              << "Please choose a descriptive text-file name.";
+        QTest::newRow("three dots") << "..."
+                                    << "" << period;
+        QTest::newRow("200") << repeat(QLatin1Char('n'), 199) + QStringLiteral("\U0001F600") << ""
+                             << "";
+        QTest::newRow("201 with colon") << repeat(QLatin1Char(':'), 201) << ""
+                                        << "Text-file names must contain no more than 200 characters.";
+        QTest::newRow("composes to 200") << repeat(QLatin1Char('n'), 199) + QStringLiteral("e\u0301") << ""
+                                         << "";
+        QTest::newRow("colon first") << "a:b/c"
+                                     << ""
+                                     << "The character \u201C:\u201D cannot be used in a text-file name.";
+        QTest::newRow("backslash") << "a\\b"
+                                   << ""
+                                   << "The character \u201C\\\\\u201D cannot be used in a text-file name.";
+        QTest::newRow("zero width") << "a\u200Bb"
+                                    << ""
+                                    << "The character \u201C\\u200b\u201D cannot be used in a text-file name.";
+        QTest::newRow("tab") << "a\tb"
+                             << ""
+                             << "The character \u201C\\t\u201D cannot be used in a text-file name.";
+        QTest::newRow("bell") << "a\x07"
+                              << ""
+                              << "The character \u201C\\x07\u201D cannot be used in a text-file name.";
+        QTest::newRow("no-break inside") << "\u00A0a\u00A0b\u00A0"
+                                         << "a\u00A0b"
+                                         << "";
+        QTest::newRow("trailing period") << "Notes."
+                                         << "" << period;
+        QTest::newRow("CON.") << "CON."
+                              << "" << period;
+        QTest::newRow("con") << "con"
+                             << "" << reserved;
+        QTest::newRow("Aux.notes") << "Aux.notes"
+                                   << "" << reserved;
+        QTest::newRow("lpt9") << "lpt9"
+                              << "" << reserved;
+        QTest::newRow("con.txt") << "con.txt"
+                                 << "" << reserved;
+        for (const char *accepted : {"CONSOLE", "COM10", "COM0", "CON_1", "CON .notes"}) {
+            QTest::newRow(accepted) << accepted << accepted << "";
+        }
+    }
+    void corpus_names()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        const NameCheck check = normalize_corpus_name(proposed);
+        if (error.isEmpty()) {
+            QVERIFY2(!check.error, qPrintable(check.error.value_or(QString())));
+            if (!name.isEmpty()) {
+                QCOMPARE(check.name, name);
+            }
+            QVERIFY(!check.name.isEmpty());
+        } else {
+            QCOMPARE(check.error.value_or(QString()), error);
+            QVERIFY(check.name.isEmpty());
+        }
+    }
+
+    void candidate_codes_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("unattributed");
+        QTest::newRow("first appearance")
+            << QStringList{"[A] x [B] y", "[A] (see [C]) z", "[a] w"} << QStringList{"A", "B", "a"} << false;
+        QTest::newRow("empty and blanks")
+            << QStringList{"[] x", "[ Ann  B ] y"} << QStringList{"", " Ann  B "} << false;
+        QTest::newRow("unclosed and nested") << QStringList{"[Ann", "[A-[1] x"} << QStringList{"A-[1"} << true;
+        QTest::newRow("unclosed comment") << QStringList{"[A] x (aside", "[B] y"} << QStringList{"A"} << false;
+        QTest::newRow("comment then code") << QStringList{"(intro)", "  ", "[A] hi"} << QStringList{"A"} << false;
+        QTest::newRow("text then code") << QStringList{"hello", "[A] hi"} << QStringList{"A"} << true;
+        QTest::newRow("only comments") << QStringList{"(a)", " (b ["} << QStringList{} << false;
+        QTest::newRow("plain text") << QStringList{"hello"} << QStringList{} << true;
+    }
+    void candidate_codes()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, unattributed);
+        ImportCandidate candidate;
+        candidate.lines = lines;
+        QCOMPARE(candidate_speaker_codes(candidate), codes);
+        QCOMPARE(candidate.speaker_codes, std::optional<QStringList>(codes));
+        QCOMPARE(candidate.has_unattributed_opening, std::optional<bool>(unattributed));
+    }
+
+    void cached_empty_codes_are_kept()
+    {
+        ImportCandidate candidate;
+        candidate.lines = QStringList{"[A] hi"};
+        candidate.speaker_codes = QStringList();
+        QCOMPARE(candidate_speaker_codes(candidate), QStringList());
+        QVERIFY(!candidate.has_unattributed_opening);
+    }
+
+    void new_speaker_codes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("unavailable");
+        QTest::addColumn<QString>("cleaned");
+        QTest::addColumn<QString>("error");
+        const QString invisible = QStringLiteral("Speaker codes cannot contain control or invisible characters.");
+        QTest::newRow("blank") << " \t " << QStringList() << ""
+                               << "Please enter a speaker code.";
+        QTest::newRow("100") << repeat(QLatin1Char('x'), 100) << QStringList() << repeat(QLatin1Char('x'), 100) << "";
+        QTest::newRow("101") << repeat(QLatin1Char('x'), 101) << QStringList() << ""
+                             << "Speaker codes cannot be longer than 100 characters.";
+        QTest::newRow("composes") << " " + repeat(QLatin1Char('x'), 99) + "e\u0301 " << QStringList()
+                                  << repeat(QLatin1Char('x'), 99) + "\u00E9"
+                                  << "";
+        QTest::newRow("bracket") << "A]" << QStringList() << ""
+                                 << "Do not include square brackets or line breaks.";
+        QTest::newRow("line feed") << "A\nB" << QStringList() << ""
+                                   << "Do not include square brackets or line breaks.";
+        QTest::newRow("tab") << "A\tB" << QStringList() << "" << invisible;
+        QTest::newRow("zero width") << "A\u200BB" << QStringList() << "" << invisible;
+        QTest::newRow("private use") << "A\uE000" << QStringList() << "" << invisible;
+        QTest::newRow("no-break space") << "A\u00A0B" << QStringList() << "A\u00A0B"
+                                        << "";
+        QTest::newRow("in use") << " ann " << QStringList{"B", "ANN"} << ""
+                                << "The speaker code \u201Cann\u201D is already in use.";
+        QTest::newRow("full folding") << "Straße" << QStringList{"STRASSE"} << ""
+                                      << "The speaker code \u201CStraße\u201D is already in use.";
+        QTest::newRow("untrimmed unavailable") << "Ann" << QStringList{" Ann "} << "Ann"
+                                               << "";
+    }
+    void new_speaker_codes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, unavailable);
+        QFETCH(QString, cleaned);
+        QFETCH(QString, error);
+        const SpeakerCodeCheck check = validate_new_speaker_code(code, unavailable);
+        QCOMPARE(check.code.value_or(QString()), cleaned);
+        QCOMPARE(check.error.value_or(QString()), error);
+    }
+
+    void code_replacement_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("old_code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("around comment") << "[a] x (said [A]) [A] y"
+                                        << "A"
+                                        << "[Bo] x (said [A]) [Bo] y";
+        QTest::newRow("nested comment") << "(a (b) [A]) [A]"
+                                        << "A"
+                                        << "(a (b) [A]) [Bo]";
+        QTest::newRow("unclosed comment") << "[A] (aside [A]"
+                                          << "A"
+                                          << "[Bo] (aside [A]";
+        QTest::newRow("stray closing") << "x) [A]"
+                                       << "A"
+                                       << "x) [Bo]";
+        QTest::newRow("more in bracket") << "[A, B] [ A] [A ]"
+                                         << "A"
+                                         << "[A, B] [ A] [A ]";
+        QTest::newRow("pattern characters") << "[.*] [ab]"
+                                            << ".*"
+                                            << "[Bo] [ab]";
+        QTest::newRow("sharp s one to one") << "[STRASSE] [straße] [STRAẞE]"
+                                            << "Straße"
+                                            << "[STRASSE] [Bo] [Bo]";
+        QTest::newRow("code with parenthesis") << "[A(1] x"
+                                               << "A(1"
+                                               << "[A(1] x";
+    }
+    void code_replacement()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, old_code);
+        QFETCH(QString, expected);
+        QCOMPARE(replace_transcript_speaker_code({line, QStringLiteral("plain")}, old_code, QStringLiteral("Bo")),
+                 (QStringList{expected, QStringLiteral("plain")}));
+    }
+
+    void speaker_code_index()
+    {
+        CorpusTable table;
+        QVERIFY(corpus_speaker_code_index(table, std::nullopt, std::nullopt).empty());
+        table = table.appended(build_corpus_rows(QStringLiteral("one"), {"intro", "[Ab] x", "[ ] y (see [Q])"}));
+        table = table.appended(build_corpus_rows(QStringLiteral("two"), {"[AB] z", "[Cy] w"}));
+        const auto index = corpus_speaker_code_index(table, std::nullopt, std::nullopt);
+        QCOMPARE(index.size(), size_t(2));
+        QCOMPARE(index[0].canonical, QStringLiteral("Ab"));
+        QCOMPARE(index[0].files, (QStringList{"one", "two"}));
+        QCOMPARE(index[1].key, QStringLiteral("cy"));
+        QCOMPARE(corpus_speaker_code_index(table, QStringLiteral("ONE"), std::nullopt)[0].files,
+                 (QStringList{"one", "two"}));
+        const auto excluded = corpus_speaker_code_index(table, QStringLiteral("one"), QStringList{"ab"});
+        QCOMPARE(excluded.size(), size_t(1));
+        QCOMPARE(excluded[0].canonical, QStringLiteral("AB"));
+        QVERIFY(corpus_speaker_code_index(table, std::nullopt, QStringList{"zz"}).empty());
+    }
+
+    void occurrence_report()
+    {
+        QStringList many;
+        for (int i = 0; i < 25; ++i) {
+            many << QStringLiteral("  [ab] turn %1 ").arg(i + 1);
+        }
+        CorpusTable table;
+        table = table.appended(build_corpus_rows(QStringLiteral("many"), many));
+        table = table.appended(build_corpus_rows(QStringLiteral("hidden"), {"[B] (only [AB] here)"}));
+        const QString report = speaker_code_occurrence_report(table, QStringLiteral("AB"), {"many", "hidden", "nope"},
+                                                              {"[B] x", "[Ab] y"}, QStringLiteral("new"));
+        QStringList expected{QStringLiteral("Existing text \u2014 many")};
+        for (int i = 0; i < 20; ++i) {
+            expected << QStringLiteral("Line %1: [ab] turn %1").arg(i + 1);
+        }
+        expected << QStringLiteral("\u2026") << QString() << QStringLiteral("Existing text \u2014 hidden")
+                 << QStringLiteral("No visible occurrence") << QString() << QStringLiteral("Existing text \u2014 nope")
+                 << QStringLiteral("No visible occurrence") << QString() << QStringLiteral("Incoming text \u2014 new")
+                 << QStringLiteral("Line 2: [Ab] y");
+        QCOMPARE(report.split(QLatin1Char('\n')), expected);
+        const QString twenty =
+            speaker_code_occurrence_report(table, QStringLiteral("ab"), {}, many.mid(0, 20), QStringLiteral("n"));
+        QVERIFY(!twenty.contains(QStringLiteral("\u2026")));
+    }
+
+    void summaries()
+    {
+        const std::vector<ImportOutcome> outcomes{
+            {QStringLiteral("a.txt"), QStringLiteral("imported"), QString()},
+            {QStringLiteral("b.txt"), QStringLiteral("problem"), QStringLiteral("bad bytes")},
+            {QStringLiteral("c.pdf"), QStringLiteral("skipped"), QStringLiteral("unsupported file type")},
+            {QStringLiteral("d.docx"), QStringLiteral("problem"), QStringLiteral("broken")},
+            {QStringLiteral("e.txt"), QStringLiteral("other"), QString()},
+        };
+        const ImportSummary summary = import_summary(outcomes, true);
+        QCOMPARE(summary.kind, ImportSummary::Kind::Summary);
+        QCOMPARE(summary.statement, QStringLiteral("Imported: 1    Skipped: 1    Problems: 2"));
+        QCOMPARE(summary.details, QStringLiteral("Imported:\na.txt\n\nSkipped:\nc.pdf \u2014 unsupported file type"
+                                                 "\n\nProblems:\nb.txt \u2014 bad bytes\nd.docx \u2014 broken"));
+        QVERIFY(summary.has_problems);
+
+        const ImportSummary notice = import_summary(outcomes, false);
+        QCOMPARE(notice.kind, ImportSummary::Kind::Notice);
+        QCOMPARE(notice.notice, QStringLiteral("The file b.txt could not be imported:\nbad bytes"));
+        QCOMPARE(import_summary({outcomes[0], outcomes[2]}, false).kind, ImportSummary::Kind::None);
+        QCOMPARE(import_summary({}, true).kind, ImportSummary::Kind::None);
+        const ImportSummary only_imported = import_summary({outcomes[0]}, true);
+        QCOMPARE(only_imported.details, QStringLiteral("Imported:\na.txt"));
+        QVERIFY(!only_imported.has_problems);
+    }
+
+    void code_replacement_property()
+    {
+        // Only bracketed visible codes change; every other character keeps its place.
+        QRandomGenerator random(2501);
+        const QString alphabet = QStringLiteral("aA[]() x");
+        for (int round = 0; round < 500; ++round) {
+            QStringList lines;
+            const int count = random.bounded(1, 5);
+            for (int i = 0; i < count; ++i) {
+                QString line;
+                const int length = random.bounded(0, 20);
+                for (int k = 0; k < length; ++k) {
+                    line += alphabet[random.bounded(alphabet.size())];
+                }
+                lines << line;
+            }
+            const QStringList replaced =
+                replace_transcript_speaker_code(lines, QStringLiteral("a"), QStringLiteral("Z"));
+            QCOMPARE(replaced.size(), lines.size());
+            for (int i = 0; i < lines.size(); ++i) {
+                QCOMPARE(replaced[i].size(), lines[i].size());
+                QString reverted = replaced[i];
+                reverted.replace(QLatin1Char('Z'), QLatin1Char('a'));
+                QString folded = lines[i];
+                folded.replace(QLatin1Char('A'), QLatin1Char('a'));
+                reverted.replace(QLatin1Char('A'), QLatin1Char('a'));
+                QCOMPARE(reverted, folded);
+                QCOMPARE(replaced[i].count(QLatin1Char('Z')),
+                         lines[i].count(QStringLiteral("[a]"), Qt::CaseInsensitive) -
+                             replaced[i].count(QStringLiteral("[a]"), Qt::CaseInsensitive));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportPipelineTest)
+#include "test_import_pipeline.moc"

@@ -76,18 +76,28 @@ void open_untrusted(Database &database, const QString &path)
 
 // --- Encoding ------------------------------------------------------------------------------
 
+// The [token, count] pairs of a count list, comma-separated, without the enclosing brackets;
+// `pair` gives an entry's word and count.
+template <typename Counts, typename Pair>
+void write_count_pairs(JsonTextWriter &json, const WordTable &words, const Counts &counts, Pair pair)
+{
+    bool first = true;
+    for (const auto &entry : counts) {
+        const auto [word, count] = pair(entry);
+        json.raw(first ? "[" : ",[");
+        first = false;
+        json.string(words.word(word));
+        json.raw(',');
+        json.integer(count);
+        json.raw(']');
+    }
+}
+
 void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts &counts)
 {
     json.raw('[');
-    bool first = true;
-    for (const WordCount &entry : counts) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.string(words.word(entry.word));
-        json.raw(',');
-        json.integer(entry.count);
-        json.raw(']');
-    }
+    write_count_pairs(json, words, counts,
+                      [](const WordCount &entry) { return std::pair<WordId, std::int64_t>(entry.word, entry.count); });
     json.raw(']');
 }
 
@@ -192,15 +202,9 @@ QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates,
                 json.raw("]]");
             }
             json.raw("],\"corpus_counts\":[");
-            first = true;
-            for (const auto &entry : totals) {
-                json.raw(first ? "[" : ",[");
-                first = false;
-                json.string(words.word(entry.first));
-                json.raw(',');
-                json.integer(entry.second);
-                json.raw(']');
-            }
+            write_count_pairs(json, words, totals, [](const auto &entry) {
+                return std::pair<WordId, std::int64_t>(entry.first, entry.second);
+            });
             json.raw("]}");
         },
         size_hint);

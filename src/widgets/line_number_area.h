@@ -1,0 +1,44 @@
+#pragma once
+
+// The line-number gutter that sits in an editor's left viewport margin. It owns no state
+// beyond its editor: the editor decides how wide it is and paints it, so editors with
+// different number rules can share it.
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+// What a gutter asks of the editor that carries it.
+class LineNumberAreaEditor {
+public:
+    virtual ~LineNumberAreaEditor() = default;
+    virtual int line_number_area_width() const = 0;
+    virtual void paint_line_number_area(QPaintEvent *event) = 0;
+};
+
+class LineNumberArea : public QWidget {
+    Q_OBJECT
+
+public:
+    // The gutter is a child of the editor itself, not of its viewport, so it stays put
+    // while the text scrolls.
+    template <typename Editor>
+    explicit LineNumberArea(Editor *editor) : LineNumberArea(static_cast<QPlainTextEdit *>(editor), editor)
+    {
+    }
+
+    // The digits a gutter reserves for `block_count` lines: at least two, and an empty
+    // document counts as one line.
+    static int reserved_digits(int block_count);
+
+    LineNumberAreaEditor *editor() const { return editor_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    LineNumberArea(QPlainTextEdit *parent, LineNumberAreaEditor *editor);
+
+    LineNumberAreaEditor *editor_;
+};

@@ -23,9 +23,12 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "analysis/word_list/word_list_types.h"
+#include "base/error.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +49,17 @@ using WordComparisonPayloadPtr = std::shared_ptr<const word_list_analysis::WordC
 using SequencePreparedViewPtr = std::shared_ptr<const sequence_analysis::SequencePreparedView>;
 using SequenceRowsPtr = std::shared_ptr<const sequence_analysis::SequenceRows>;
 
+// A table model builder given no model to read or fill, or a saved value that has no plain
+// text form.
+VELDRAN_DECLARE_ERROR(TableModelBuildError, Error);
+
+// Saved rows of plain values and the model they are appended to. Absent rows restore
+// nothing; an empty list restores nothing either.
+struct SavedTableRows {
+    std::optional<QList<QVariantList>> rows;
+    QStandardItemModel *model = nullptr;
+};
+
 // Everything a run reads. The worker keeps these as given, except for the integer clamps
 // and the normalisations that its constructor applies. Absent (nullopt, a null pointer)
 // and empty differ wherever the type can tell them apart.
@@ -60,13 +74,16 @@ struct WorkerFields {
     // no-speaker scope value becomes the empty speaker code.
     std::optional<QStringList> speaker_names_to_search;
     std::optional<QStringList> file_names_to_search;
-    // Table exports: the model written, and the file it is written to.
+    // Table exports: the model written, and the file it is written to. The clipboard
+    // builder reads checked rows from source_model into target_model.
     QAbstractItemModel *source_model = nullptr;
-    QAbstractItemModel *target_model = nullptr;
+    QStandardItemModel *target_model = nullptr;
     std::optional<QString> file_path;
     bool sort_by_freq = false;
     // Read by the full export; it does not change what is written.
     QVariant flag;
+    // The table that restore_table_model rebuilds.
+    std::optional<SavedTableRows> parameters;
 
     // Concordance options.
     std::int64_t context_characters = 80;
@@ -204,6 +221,21 @@ public:
     // export_selected.
     void export_selected_to_csv();
 
+    // --- Table models --------------------------------------------------------------------
+    // Both read and fill their models directly, so they run on the thread that owns them.
+    // An error leaves the rows appended so far in place and emits nothing.
+    //
+    // Appends the rows of source_model whose check box (the column headed "☑") is ticked to
+    // target_model in the clipboard's six columns, formatted as the clipboard shows them,
+    // after the rows already there; emits clipboard_data once.
+    void process_checked_rows();
+    // Appends the saved rows of `parameters` to its model, each cell formatted by its
+    // position in the legacy clipboard layout with the check state at position 6; emits
+    // restore_model once and keeps the model as model().
+    void restore_table_model();
+    // The model the last restore published; null before.
+    QStandardItemModel *model() const { return model_; }
+
 signals:
     void file_view_attributes(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
                               const QStringList &speaker_names, const QString &file_data);
@@ -213,10 +245,10 @@ signals:
                               veldran::WordListPayloadPtr payload);
     void word_comparison_attributes(const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
                                     veldran::WordComparisonPayloadPtr payload);
-    void clipboard_data(QAbstractItemModel *model);
+    void clipboard_data(QStandardItemModel *model);
     void export_all(int outcome);
     void export_selected(int outcome);
-    void restore_model(QAbstractItemModel *model);
+    void restore_model(QStandardItemModel *model);
     void sequence_progress(int value);
     void concordance_progress(int value);
     void concordance_cancelled();
@@ -260,6 +292,7 @@ private:
     WorkerFields fields_;
     ConcordanceModelFactory concordance_model_factory_;
     std::shared_ptr<WorkerCancellation> cancellation_;
+    QPointer<QStandardItemModel> model_;
 };
 
 }  // namespace veldran

@@ -30,8 +30,10 @@ QThread *new_analysis_thread(Worker *worker, Worker::RunSlot run_slot, QObject *
     end_run_on(worker, thread, &Worker::conc_attributes);
     end_run_on(worker, thread, &Worker::word_list_attributes);
     end_run_on(worker, thread, &Worker::word_comparison_attributes);
+    end_run_on(worker, thread, &Worker::sequence_attributes);
     end_run_on(worker, thread, &Worker::concordance_cancelled);
     end_run_on(worker, thread, &Worker::word_list_cancelled);
+    end_run_on(worker, thread, &Worker::sequence_cancelled);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     return thread;
 }

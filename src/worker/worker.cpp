@@ -1,5 +1,7 @@
 #include "worker/worker.h"
 
+#include "analysis/sequences/sequence_filters.h"
+#include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "worker/failure_trail.h"
 
@@ -54,6 +56,13 @@ WorkerFields normalized_worker_fields(WorkerFields fields)
     fields.max_between_words = std::max<std::int64_t>(0, fields.max_between_words);
     fields.ngram_size = std::clamp<std::int64_t>(fields.ngram_size, 1, 4);
     fields.sequence_minimum_frequency = std::max<std::int64_t>(1, fields.sequence_minimum_frequency);
+    fields.speaker_names_to_search = speaker_statistics::normalize_speaker_scope_names(fields.speaker_names_to_search);
+    if (fields.sequence_filter_mode.isEmpty()) {
+        fields.sequence_filter_mode = sequence_analysis::SEQUENCE_FILTER_CONTAINS;
+    }
+    // Last: it depends on the stored mode and apostrophe rule.
+    fields.sequence_word_filter = sequence_analysis::normalized_sequence_filter(
+        fields.sequence_word_filter, fields.sequence_filter_mode, fields.keep_apostrophe_forms);
     fields.candidate_phrase_anchor_index = std::max<std::int64_t>(0, fields.candidate_phrase_anchor_index);
     return fields;
 }
@@ -61,6 +70,8 @@ WorkerFields normalized_worker_fields(WorkerFields fields)
 void WorkerCancellation::request_concordance_cancel() { forward(&Worker::request_concordance_cancel); }
 
 void WorkerCancellation::request_word_list_cancel() { forward(&Worker::request_word_list_cancel); }
+
+void WorkerCancellation::request_sequence_cancel() { forward(&Worker::request_sequence_cancel); }
 
 void WorkerCancellation::forward(void (Worker::*request)())
 {
@@ -77,6 +88,8 @@ Worker::Worker(WorkerFields fields)
     static const bool registered = [] {
         qRegisterMetaType<WordListPayloadPtr>();
         qRegisterMetaType<WordComparisonPayloadPtr>();
+        qRegisterMetaType<SequencePreparedViewPtr>();
+        qRegisterMetaType<SequenceRowsPtr>();
         return true;
     }();
     Q_UNUSED(registered)
@@ -188,6 +201,14 @@ void Worker::run_word_comparison_safely()
     });
 }
 
+void Worker::run_sequences_safely()
+{
+    _run_analysis_safely(QStringLiteral("sequences"), [this] {
+        load_sequence_inputs();
+        process_sequences();
+    });
+}
+
 void Worker::run_file_view_safely()
 {
     _run_analysis_safely(QStringLiteral("file_view"), [this] { process_file_view(); });
@@ -241,6 +262,33 @@ void Worker::load_word_list_settings()
     settings.word_list_baseline_cache_key = fields_.word_list_baseline_cache_key;
     settings.word_count_index = fields_.word_count_index;
 }
+
+// --- Sequences ---------------------------------------------------------------------------------
+
+void Worker::load_sequence_inputs()
+{
+    sequence_analysis::SequenceAnalysisMixin &in = *this;
+    in.org_df = fields_.org_df;
+    in.file_names_to_search = fields_.file_names_to_search.value_or(QStringList());
+    in.speaker_names_to_search = fields_.speaker_names_to_search;
+    in.ngram_size = static_cast<int>(fields_.ngram_size);
+    in.keep_apostrophe_forms = fields_.keep_apostrophe_forms;
+    in.sequence_minimum_frequency = fields_.sequence_minimum_frequency;
+    in.sequence_filter_mode = fields_.sequence_filter_mode;
+    in.sequence_word_filter = fields_.sequence_word_filter;
+    in.word_list_baseline_cache_key = fields_.word_list_baseline_cache_key.value_or(analysis_index::CacheKey());
+    in.word_count_index = fields_.word_count_index;
+}
+
+void Worker::report_sequence_progress(int percent) { emit sequence_progress(percent); }
+
+void Worker::report_sequence_attributes(int64_t unique, int64_t total, SequencePreparedViewPtr prepared_view,
+                                        SequenceRowsPtr rows)
+{
+    emit sequence_attributes(unique, total, std::move(prepared_view), std::move(rows));
+}
+
+void Worker::report_sequence_cancelled() { emit sequence_cancelled(); }
 
 void Worker::emit_concordance_progress(int value) { emit concordance_progress(value); }
 

@@ -3,8 +3,9 @@
 // One analysis run off the interface thread. The interface builds a Worker with every
 // input of the run, moves it to a fresh QThread and connects the thread's start to one run
 // slot (new_analysis_thread in analysis_thread.h does the wiring). The worker runs the
-// concordance search, a word list or a comparison of two, the transcript view analysis
-// or a table export, and reports back only through its signals. No worker runs twice.
+// concordance search, a word list or a comparison of two, the word sequences, the
+// transcript view analysis or a table export, and reports back only through its signals.
+// No worker runs twice.
 //
 // The engines are plain base classes: the worker fills their inputs from its fields when
 // a run starts and turns their report hooks into signals. Every run slot goes through one
@@ -17,13 +18,17 @@
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/word_index_cache_key.h"
+#include "analysis/sequences/sequence_analysis.h"
 #include "analysis/text/token_search.h"
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "analysis/word_list/word_list_types.h"
+#include "base/error.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +45,20 @@ namespace veldran {
 // The finished word list and comparison, handed to the interface thread.
 using WordListPayloadPtr = std::shared_ptr<const word_list_analysis::WordListPayload>;
 using WordComparisonPayloadPtr = std::shared_ptr<const word_list_analysis::WordComparisonPayload>;
+// The finished sequences: the first view of the table, and its rows.
+using SequencePreparedViewPtr = std::shared_ptr<const sequence_analysis::SequencePreparedView>;
+using SequenceRowsPtr = std::shared_ptr<const sequence_analysis::SequenceRows>;
+
+// A table model builder given no model to read or fill, or a saved value that has no plain
+// text form.
+VELDRAN_DECLARE_ERROR(TableModelBuildError, Error);
+
+// Saved rows of plain values and the model they are appended to. Absent rows restore
+// nothing; an empty list restores nothing either.
+struct SavedTableRows {
+    std::optional<QList<QVariantList>> rows;
+    QStandardItemModel *model = nullptr;
+};
 
 // Everything a run reads. The worker keeps these as given, except for the integer clamps
 // and the normalisations that its constructor applies. Absent (nullopt, a null pointer)
@@ -51,16 +70,20 @@ struct WorkerFields {
     std::optional<QString> pattern;
     // The corpus of the run, shared, never copied. Null reads as the empty corpus.
     CorpusTablePtr org_df;
-    // Speaker codes and text files of the scope; absent means no restriction.
+    // Speaker codes and text files of the scope; absent means no restriction. The
+    // no-speaker scope value becomes the empty speaker code.
     std::optional<QStringList> speaker_names_to_search;
     std::optional<QStringList> file_names_to_search;
-    // Table exports: the model written, and the file it is written to.
+    // Table exports: the model written, and the file it is written to. The clipboard
+    // builder reads checked rows from source_model into target_model.
     QAbstractItemModel *source_model = nullptr;
-    QAbstractItemModel *target_model = nullptr;
+    QStandardItemModel *target_model = nullptr;
     std::optional<QString> file_path;
     bool sort_by_freq = false;
     // Read by the full export; it does not change what is written.
     QVariant flag;
+    // The table that restore_table_model rebuilds.
+    std::optional<SavedTableRows> parameters;
 
     // Concordance options.
     std::int64_t context_characters = 80;
@@ -86,8 +109,11 @@ struct WorkerFields {
     std::optional<word_list_analysis::WordListScope> comparison_scope_a;
     std::optional<word_list_analysis::WordListScope> comparison_scope_b;
 
-    // Sequence options. The minimum frequency is at least 1.
+    // Sequence options. The minimum frequency is at least 1. An empty filter mode is
+    // "contains"; the word filter is normalised under the stored mode and apostrophe rule.
     std::int64_t sequence_minimum_frequency = 1;
+    QString sequence_word_filter;
+    QString sequence_filter_mode = sequence_analysis::SEQUENCE_FILTER_CONTAINS;
 
     // Concordance hints from a word index. An empty candidate list scans no file; an
     // absent one restricts nothing.
@@ -134,6 +160,7 @@ class WorkerCancellation {
 public:
     void request_concordance_cancel();
     void request_word_list_cancel();
+    void request_sequence_cancel();
 
 private:
     friend class Worker;
@@ -147,6 +174,7 @@ private:
 
 class Worker : public QObject,
                public concordance::ConcordanceAnalysisMixin,
+               public sequence_analysis::SequenceAnalysisMixin,
                public word_list_analysis::WordListAnalysisMixin {
     Q_OBJECT
 
@@ -193,6 +221,21 @@ public:
     // export_selected.
     void export_selected_to_csv();
 
+    // --- Table models --------------------------------------------------------------------
+    // Both read and fill their models directly, so they run on the thread that owns them.
+    // An error leaves the rows appended so far in place and emits nothing.
+    //
+    // Appends the rows of source_model whose check box (the column headed "☑") is ticked to
+    // target_model in the clipboard's six columns, formatted as the clipboard shows them,
+    // after the rows already there; emits clipboard_data once.
+    void process_checked_rows();
+    // Appends the saved rows of `parameters` to its model, each cell formatted by its
+    // position in the legacy clipboard layout with the check state at position 6; emits
+    // restore_model once and keeps the model as model().
+    void restore_table_model();
+    // The model the last restore published; null before.
+    QStandardItemModel *model() const { return model_; }
+
 signals:
     void file_view_attributes(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
                               const QStringList &speaker_names, const QString &file_data);
@@ -202,15 +245,19 @@ signals:
                               veldran::WordListPayloadPtr payload);
     void word_comparison_attributes(const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
                                     veldran::WordComparisonPayloadPtr payload);
-    void clipboard_data(QAbstractItemModel *model);
+    void clipboard_data(QStandardItemModel *model);
     void export_all(int outcome);
     void export_selected(int outcome);
-    void restore_model(QAbstractItemModel *model);
+    void restore_model(QStandardItemModel *model);
+    void sequence_progress(int value);
     void concordance_progress(int value);
     void concordance_cancelled();
     void concordance_request_attributes(qint64 request_id, qint64 token_count, double time_taken, QObject *model);
     void word_list_progress(int value);
     void word_list_cancelled();
+    void sequence_cancelled();
+    void sequence_attributes(qint64 unique_sequences, qint64 total_occurrences,
+                             veldran::SequencePreparedViewPtr prepared_view, veldran::SequenceRowsPtr rows);
     // Operation, error type name and code locations (see _safe_failure_stack). Connect it
     // with Qt::BlockingQueuedConnection to the interface's handler, before anything else.
     void analysis_failed(const QString &operation, const QString &error_type, const QVariantList &stack);
@@ -219,6 +266,7 @@ public slots:
     void run_concordance_safely();
     void run_word_list_safely();
     void run_word_comparison_safely();
+    void run_sequences_safely();
     void run_file_view_safely();
 
 protected:
@@ -228,20 +276,28 @@ protected:
                                              QObject *result_model) override;
     void emit_conc_attributes(int64_t token_count, double time_taken, QObject *result_model) override;
     QObject *_new_concordance_model(const concordance::ConcordanceResultPtr &result) override;
+    void report_sequence_progress(int percent) override;
+    void report_sequence_attributes(int64_t unique, int64_t total, SequencePreparedViewPtr prepared_view,
+                                    SequenceRowsPtr rows) override;
+    void report_sequence_cancelled() override;
 
 private:
     // Copies the concordance fields into the engine's inputs; the hint maps are moved, as
     // the worker runs once.
     void load_concordance_inputs();
     void load_word_list_settings();
+    void load_sequence_inputs();
     void write_csv(bool selected_only);
 
     WorkerFields fields_;
     ConcordanceModelFactory concordance_model_factory_;
     std::shared_ptr<WorkerCancellation> cancellation_;
+    QPointer<QStandardItemModel> model_;
 };
 
 }  // namespace veldran
 
 Q_DECLARE_METATYPE(veldran::WordListPayloadPtr)
 Q_DECLARE_METATYPE(veldran::WordComparisonPayloadPtr)
+Q_DECLARE_METATYPE(veldran::SequencePreparedViewPtr)
+Q_DECLARE_METATYPE(veldran::SequenceRowsPtr)

@@ -4,7 +4,7 @@
 // so a failed export leaves the target as it was.
 
 #include "base/atomic_file.h"
-#include "base/python_number.h"
+#include "worker/plain_value_text.h"
 #include "worker/worker.h"
 
 #include <QAbstractItemModel>
@@ -16,21 +16,7 @@ namespace {
 // The column that holds a row's check box in the tables this export is made for.
 constexpr int CHECK_COLUMN = 6;
 
-QString csv_text(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) {
-        return QString();
-    }
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::fromStdString(py::repr(value.toDouble()));
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
-}
+QString csv_text(const QVariant &value) { return plain_value_text(value).value_or(value.toString()); }
 
 void append_field(QString &record, const QString &field)
 {

@@ -27,6 +27,7 @@
 using namespace veldran;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(veldran::Worker::RunSlot)
 
 namespace failure_fixtures {
 
@@ -113,11 +114,15 @@ void verify_records_are_locations_only(const QVariantList &stack)
     }
 }
 
-// A worker whose word list engine fails deep inside its counting.
+// A worker whose word list engine fails deep inside its counting, and whose sequence
+// engine fails at its first progress report.
 class FailingCountWorker : public Worker {
 public:
     using Worker::Worker;
     void yield_processor() override { failure_fixtures::throw_value_error_with_user_text(); }
+
+protected:
+    void report_sequence_progress(int) override { failure_fixtures::throw_value_error_with_user_text(); }
 };
 
 QString serialized(const QVariantList &stack) { return QString::fromUtf8(QJsonDocument::fromVariant(stack).toJson()); }
@@ -129,8 +134,8 @@ class TestFailureReport : public QObject {
 
 private slots:
     void failure_deep_inside_the_concordance_engine();
-    void word_list_runs_report_the_word_list_operation_data();
-    void word_list_runs_report_the_word_list_operation();
+    void engine_failures_report_their_operation_data();
+    void engine_failures_report_their_operation();
     void failure_records_data();
     void failure_records();
     void thread_teardown_is_not_a_failure();
@@ -160,28 +165,30 @@ void TestFailureReport::failure_deep_inside_the_concordance_engine()
     QVERIFY(!text.contains(QStringLiteral("parenthesis")));
 }
 
-void TestFailureReport::word_list_runs_report_the_word_list_operation_data()
+void TestFailureReport::engine_failures_report_their_operation_data()
 {
-    QTest::addColumn<bool>("comparison");
-    QTest::newRow("word list") << false;
-    QTest::newRow("comparison") << true;
+    QTest::addColumn<Worker::RunSlot>("run_slot");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("word list") << &Worker::run_word_list_safely << "word_list";
+    QTest::newRow("comparison") << &Worker::run_word_comparison_safely << "word_list";
+    QTest::newRow("sequences") << &Worker::run_sequences_safely << "sequences";
 }
 
-void TestFailureReport::word_list_runs_report_the_word_list_operation()
+void TestFailureReport::engine_failures_report_their_operation()
 {
-    QFETCH(bool, comparison);
+    QFETCH(Worker::RunSlot, run_slot);
+    QFETCH(QString, operation);
     WorkerFields fields;
     fields.org_df = test::corpus_of({{QStringLiteral("a.txt"), {QStringLiteral("[A] private words here")}}});
     word_list_analysis::WordListScope scope;
     scope.file_names = QStringList{QStringLiteral("a.txt")};
     fields.comparison_scope_a = scope;
-    test::StartedRun run =
-        test::start_run(new FailingCountWorker(fields),
-                        comparison ? &Worker::run_word_comparison_safely : &Worker::run_word_list_safely);
+    fields.ngram_size = 2;
+    test::StartedRun run = test::start_run(new FailingCountWorker(fields), run_slot);
     QVERIFY(run.wait_until_gone());
 
     QCOMPARE(run.recorder->endings, QStringList{QStringLiteral("failed")});
-    QCOMPARE(run.recorder->failed_operation, QStringLiteral("word_list"));
+    QCOMPARE(run.recorder->failed_operation, operation);
     QCOMPARE(run.recorder->failed_type, QStringLiteral("ValueError"));
     const QStringList locations = location_texts(run.recorder->failed_stack);
     QCOMPARE(locations.first(), QStringLiteral("worker.cpp:_run_analysis_safely"));

@@ -158,6 +158,7 @@ void TestWordCountIndex::runs_delete_a_stale_cache_file_data()
     QTest::addColumn<Worker::RunSlot>("run_slot");
     QTest::newRow("concordance") << &Worker::run_concordance_safely;
     QTest::newRow("word list") << &Worker::run_word_list_safely;
+    QTest::newRow("sequences") << &Worker::run_sequences_safely;
 }
 
 // The engines ask the worker for their index: a run handed a stale file scans the corpus

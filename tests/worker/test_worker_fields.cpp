@@ -1,6 +1,7 @@
 // A worker's fields: the defaults of an unconfigured worker, and the clamps and
 // normalisations its constructor applies to what it is given.
 
+#include "analysis/sequences/speaker_statistics.h"
 #include "worker/worker.h"
 
 #include <QtTest>
@@ -18,6 +19,9 @@ private slots:
     void integer_clamps_data();
     void integer_clamps();
     void empty_candidate_list_stays_a_list();
+    void no_speaker_scope_value_becomes_the_empty_code();
+    void sequence_filter_data();
+    void sequence_filter();
 };
 
 void TestWorkerFields::defaults_of_a_worker_made_without_keywords()
@@ -58,7 +62,11 @@ void TestWorkerFields::defaults_of_a_worker_made_without_keywords()
     QVERIFY(!fields.word_list_baseline_cache_key);
     QVERIFY(fields.source_model == nullptr);
     QVERIFY(!fields.file_path);
+    QCOMPARE(fields.sequence_filter_mode, QStringLiteral("contains"));
+    QCOMPARE(fields.sequence_word_filter, QString());
     QVERIFY(!worker.concordance_cancel_requested());
+    QVERIFY(!worker.word_list_cancel_requested());
+    QVERIFY(!worker.sequence_cancel_requested());
 }
 
 void TestWorkerFields::integer_clamps_data()
@@ -115,6 +123,56 @@ void TestWorkerFields::empty_candidate_list_stays_a_list()
     fields.candidate_file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
     const Worker named(fields);
     QCOMPARE(*named.fields().candidate_file_names, (QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+}
+
+void TestWorkerFields::no_speaker_scope_value_becomes_the_empty_code()
+{
+    using speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
+    WorkerFields fields;
+    fields.speaker_names_to_search =
+        QStringList{NO_SPEAKER_ASSIGNED_SCOPE, QStringLiteral("B"), QStringLiteral("A"), NO_SPEAKER_ASSIGNED_SCOPE};
+    const Worker worker(fields);
+    QCOMPARE(*worker.fields().speaker_names_to_search,
+             (QStringList{QString(), QStringLiteral("B"), QStringLiteral("A"), QString()}));
+    QVERIFY(!Worker().fields().speaker_names_to_search);
+}
+
+void TestWorkerFields::sequence_filter_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("keep_apostrophe_forms");
+    QTest::addColumn<QString>("stored_mode");
+    QTest::addColumn<QString>("stored_filter");
+
+    QTest::newRow("contains: trimmed and folded, kept whole")
+        << "contains" << QStringLiteral("  The  CAT\u2019s, ") << false << "contains" << QStringLiteral("the  cat's,");
+    QTest::newRow("empty mode counts as contains")
+        << "" << QStringLiteral("  The  CAT, ") << false << "contains" << QStringLiteral("the  cat,");
+    QTest::newRow("begins: cut into words")
+        << "begins" << QStringLiteral("  The  CAT, sat ") << false << "begins" << QStringLiteral("the cat sat");
+    QTest::newRow("begins: apostrophe forms split")
+        << "begins" << QStringLiteral("We're home") << false << "begins" << QStringLiteral("we re home");
+    QTest::newRow("begins: apostrophe forms kept")
+        << "begins" << QStringLiteral("We're home") << true << "begins" << QStringLiteral("we're home");
+    QTest::newRow("blank filter") << "begins" << QStringLiteral("   ") << false << "begins" << QString();
+}
+
+void TestWorkerFields::sequence_filter()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, value);
+    QFETCH(bool, keep_apostrophe_forms);
+    QFETCH(QString, stored_mode);
+    QFETCH(QString, stored_filter);
+
+    WorkerFields fields;
+    fields.sequence_filter_mode = mode;
+    fields.sequence_word_filter = value;
+    fields.keep_apostrophe_forms = keep_apostrophe_forms;
+    const Worker worker(fields);
+    QCOMPARE(worker.fields().sequence_filter_mode, stored_mode);
+    QCOMPARE(worker.fields().sequence_word_filter, stored_filter);
 }
 
 QTEST_GUILESS_MAIN(TestWorkerFields)

@@ -104,6 +104,21 @@ RunCase run_case(const QString &name)
         run.cancel_before_start = true;
         return run;
     }
+    if (name == QLatin1String("sequences")) {
+        return {[] {
+                    WorkerFields fields;
+                    fields.org_df = sample_corpus();
+                    fields.ngram_size = 2;
+                    fields.sequence_word_filter = QStringLiteral("THE");
+                    return fields;
+                },
+                &Worker::run_sequences_safely, false};
+    }
+    if (name == QLatin1String("sequences cancelled")) {
+        RunCase run = run_case(QStringLiteral("sequences"));
+        run.cancel_before_start = true;
+        return run;
+    }
     if (name == QLatin1String("file view")) {
         return {[] {
                     WorkerFields fields;
@@ -127,6 +142,7 @@ private slots:
     void concordance_result_reaches_the_interface_thread();
     void concordance_model_factory_makes_the_result_model();
     void word_list_and_comparison_results_reach_the_interface_thread();
+    void sequence_result_reaches_the_interface_thread();
 };
 
 void TestWorkerRuns::one_ending_per_run_data()
@@ -159,6 +175,12 @@ void TestWorkerRuns::one_ending_per_run_data()
     QTest::newRow("comparison cancelled before it starts") << "comparison cancelled"
                                                            << "cancelled"
                                                            << "";
+    QTest::newRow("sequences") << "sequences"
+                               << "result"
+                               << "";
+    QTest::newRow("sequences cancelled before it starts") << "sequences cancelled"
+                                                          << "cancelled"
+                                                          << "";
     QTest::newRow("file view") << "file view"
                                << "result"
                                << "";
@@ -176,6 +198,7 @@ void TestWorkerRuns::one_ending_per_run()
     if (run_kind.cancel_before_start) {
         run.cancellation->request_concordance_cancel();
         run.cancellation->request_word_list_cancel();
+        run.cancellation->request_sequence_cancel();
     }
     run.thread->start();
     QVERIFY(run.wait_until_gone());
@@ -185,6 +208,7 @@ void TestWorkerRuns::one_ending_per_run()
     // A request made after the worker is gone does nothing.
     run.cancellation->request_concordance_cancel();
     run.cancellation->request_word_list_cancel();
+    run.cancellation->request_sequence_cancel();
 }
 
 void TestWorkerRuns::concordance_result_reaches_the_interface_thread()
@@ -245,6 +269,24 @@ void TestWorkerRuns::word_list_and_comparison_results_reach_the_interface_thread
     QCOMPARE(comparison.recorder->comparison_labels, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     QVERIFY(comparison.recorder->comparison_payload);
     QCOMPARE(comparison.recorder->comparison_payload->rows.size(), size_t(6));
+}
+
+void TestWorkerRuns::sequence_result_reaches_the_interface_thread()
+{
+    const RunCase run_kind = run_case(QStringLiteral("sequences"));
+    StartedRun run = start_run(new Worker(run_kind.fields()), run_kind.run_slot);
+    QVERIFY(run.wait_until_gone());
+
+    // Pairs within one speaker turn: "the cat", "cat sat", "on the", "the mat", "the end".
+    QCOMPARE(run.recorder->sequence_unique, qint64(5));
+    QCOMPARE(run.recorder->sequence_total, qint64(5));
+    QVERIFY(run.recorder->sequence_rows);
+    QCOMPARE(run.recorder->sequence_rows->size(), size_t(5));
+    // The stored filter, folded at construction, selects the rows holding "the".
+    QVERIFY(run.recorder->sequence_view);
+    QCOMPARE(run.recorder->sequence_view->word_filter, QStringLiteral("the"));
+    QCOMPARE(run.recorder->sequence_view->visible_indices.size(), size_t(4));
+    QCOMPARE(run.recorder->progress.last(), 100);
 }
 
 QTEST_GUILESS_MAIN(TestWorkerRuns)

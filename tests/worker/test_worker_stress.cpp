@@ -42,7 +42,16 @@ CorpusTablePtr stress_corpus()
     return test::corpus_of(files);
 }
 
-enum class Kind { concordance, concordance_pattern, concordance_failing, word_list, comparison, file_view, count };
+enum class Kind {
+    concordance,
+    concordance_pattern,
+    concordance_failing,
+    word_list,
+    comparison,
+    sequences,
+    file_view,
+    count
+};
 
 struct Run {
     Kind kind = Kind::concordance;
@@ -100,6 +109,13 @@ void TestWorkerStress::mixed_runs_with_random_cancels()
             slot = &Worker::run_word_comparison_safely;
             break;
         }
+        case Kind::sequences:
+            fields.ngram_size = 2 + number % 3;
+            fields.sequence_minimum_frequency = 1 + number % 2;
+            fields.speaker_names_to_search =
+                number % 3 == 0 ? std::optional<QStringList>(QStringList{QStringLiteral("S2")}) : std::nullopt;
+            slot = &Worker::run_sequences_safely;
+            break;
         case Kind::file_view:
             fields.file_name = QStringLiteral("text-%1.txt").arg(number % 24);
             slot = &Worker::run_file_view_safely;
@@ -116,6 +132,7 @@ void TestWorkerStress::mixed_runs_with_random_cancels()
         const auto cancel = [cancellation, thread] {
             cancellation->request_concordance_cancel();
             cancellation->request_word_list_cancel();
+            cancellation->request_sequence_cancel();
             if (thread) {
                 thread->requestInterruption();
             }

@@ -51,6 +51,11 @@ public:
     WordListPayloadPtr word_list_payload;
     QStringList comparison_labels;
     WordComparisonPayloadPtr comparison_payload;
+    // The sequences' result.
+    qint64 sequence_unique = -1;
+    qint64 sequence_total = -1;
+    SequencePreparedViewPtr sequence_view;
+    SequenceRowsPtr sequence_rows;
 
     explicit RunRecorder(Worker *worker)
     {
@@ -78,6 +83,16 @@ public:
                 endings << QStringLiteral("result");
             });
         connect(worker, &Worker::word_list_cancelled, this, [this] { endings << QStringLiteral("cancelled"); });
+        connect(worker, &Worker::sequence_progress, this, [this](int value) { progress << value; });
+        connect(worker, &Worker::sequence_attributes, this,
+                [this](qint64 unique, qint64 total, SequencePreparedViewPtr view, SequenceRowsPtr rows) {
+                    sequence_unique = unique;
+                    sequence_total = total;
+                    sequence_view = std::move(view);
+                    sequence_rows = std::move(rows);
+                    endings << QStringLiteral("result");
+                });
+        connect(worker, &Worker::sequence_cancelled, this, [this] { endings << QStringLiteral("cancelled"); });
         connect(worker, &Worker::file_view_attributes, this,
                 [this](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
                     file_view = {lines, words, unique, speakers, text};

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -43,6 +45,17 @@ std::optional<double> decimal_number(const QString &piece)
             return std::nullopt;
         }
     }
+    // Single underscores between digits, as Python's number literals allow ("1_0").
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '_') {
+            const bool between_digits =
+                at > 0 && at + 1 < text.size() && std::isdigit(text[at - 1]) != 0 && std::isdigit(text[at + 1]) != 0;
+            if (!between_digits) {
+                return std::nullopt;
+            }
+        }
+    }
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
     if (text.empty()) {
         return std::nullopt;
     }
@@ -65,8 +78,9 @@ std::optional<double> decimal_number(const QString &piece)
 
 QColor named_colour(const QString &text)
 {
-    // QColor reads "#rgb" and friends, SVG names and "transparent"; everything else is invalid.
-    return QColor(text);
+    // QColor reads "#rgb" and friends, SVG names and "transparent"; checked first, so an
+    // unknown name gives an invalid colour without Qt's warning.
+    return QColor::isValidColor(text) ? QColor(text) : QColor();
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ private slots:
         QTest::newRow("not finite: inf") << QVariant("rgba(inf,0,0,255)") << QColor() << QColor();
         QTest::newRow("sign and exponent")
             << QVariant("rgba(+1e2,-0.9,2.5E1,255)") << QColor(100, 0, 25, 255) << QColor();
+        QTest::newRow("underscores between digits")
+            << QVariant("rgba(1_0,0,0,255)") << QColor(10, 0, 0, 255) << QColor();
+        QTest::newRow("stray underscore") << QVariant("rgba(10_,0,0,255)") << QColor() << QColor();
         QTest::newRow("negative") << QVariant("rgba(-1,0,0,255)") << QColor() << QColor();
         QTest::newRow("space before parenthesis") << QVariant("rgba (1,2,3,4)") << QColor() << QColor();
         QTest::newRow("hex with blanks") << QVariant("  #1D2329 ") << QColor("#1D2329") << QColor("#1D2329");

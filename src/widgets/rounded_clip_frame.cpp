@@ -36,7 +36,7 @@ void RoundedClipFrame::set_foreground_outline(bool enabled)
         if (!foreground_outline_) {
             foreground_outline_ = new RoundedClipOutline(this);
         }
-        position_foreground_outline();
+        _position_foreground_outline();
         foreground_outline_->show();
         foreground_outline_->raise();
     } else if (foreground_outline_) {
@@ -45,7 +45,7 @@ void RoundedClipFrame::set_foreground_outline(bool enabled)
     update();
 }
 
-void RoundedClipFrame::position_foreground_outline()
+void RoundedClipFrame::_position_foreground_outline()
 {
     if (!foreground_outline_) {
         return;
@@ -64,7 +64,7 @@ QPen RoundedClipFrame::contour_pen() const
 void RoundedClipFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    position_foreground_outline();
+    _position_foreground_outline();
 }
 
 void RoundedClipFrame::paintEvent(QPaintEvent *)

@@ -4,12 +4,12 @@
 // children and the contour either itself or, once the foreground outline is on, through a
 // mouse-transparent overlay kept above the translucent bars and the editor inside it.
 
+#include "widgets/rounded_clip_outline.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPen>
 #include <QPointer>
-
-class RoundedClipOutline;
 
 class RoundedClipFrame : public QFrame {
     Q_OBJECT
@@ -34,14 +34,14 @@ public:
 
     // The frame's own contour turns cosmetic on light backgrounds.
     QPen contour_pen() const;
+    // Lays the overlay over the whole frame and raises it above the other children.
+    void _position_foreground_outline();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void position_foreground_outline();
-
     int clip_radius_;
     QColor background_;
     QColor border_;

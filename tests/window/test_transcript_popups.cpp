@@ -7,6 +7,7 @@
 #include "resources/veldran_resources.h"
 #include "shell/shell_owner.h"
 #include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
@@ -163,6 +164,21 @@ private slots:
         });
         QCOMPARE(window_->execute_veldran_popup(dialog).toString(), QStringLiteral("review"));
         QCOMPARE(dialog->selected_error_index, 2);
+    }
+
+    void warning_screenshot()
+    {
+        std::vector<Record> three{record(2, 1, QStringLiteral("opening [ has no closing ]"), "[SPK1 said hello"),
+                                  record(5, 9, QStringLiteral("closing ) has no opening ("), "and then) it went"),
+                                  record(8, 3, QStringLiteral("speaker code is empty"), "a [] b")};
+        auto *dialog = new FormattingErrorDialog(three, QStringLiteral("interview_03.txt"), window_.get());
+        script_->expect("FormattingErrorDialog", "Possible Formatting Errors", [&](VeldranPopupWindow &) {
+            QTest::mouseClick(dialog->details_button, Qt::LeftButton);
+            QCOMPARE(dialog->width(), 560);
+            QVERIFY(dialog->grab().save(veldran::test::screenshot_path(QStringLiteral("formatting-error-dialog.png"))));
+            QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);
+        });
+        window_->execute_veldran_popup(dialog);
     }
 
     void warning_endings_data()
@@ -420,6 +436,22 @@ private slots:
         script_->expect("VeldranNoticePrompt", "Formatting Check Complete", PromptScript::click("OK"));
         QCOMPARE(window_->execute_veldran_popup(dialog).toInt(), int(QDialog::Accepted));
         QCOMPARE(dialog->corrected_text.value_or(QString()), QStringLiteral("[SPK1] hello\nok"));
+    }
+
+    void review_screenshot()
+    {
+        auto *dialog = new TranscriptReviewDialog(
+            QStringLiteral("interview_03.txt"),
+            QStringLiteral("[SPK1] Good morning.\n[SPK2 Morning, how are you?\n[SPK1] Fine (laughs.\n[SPK2] Good.]"),
+            window_.get(), QStringLiteral("Continue Import"), 1);
+        script_->expect(
+            "TranscriptReviewDialog", QStringLiteral("Review Transcript \u2014 interview_03.txt"),
+            [&](VeldranPopupWindow &) {
+                QCOMPARE(dialog->problem_status->text(), QStringLiteral("Problem 2 of 3"));
+                QVERIFY(dialog->grab().save(veldran::test::screenshot_path(QStringLiteral("transcript-review.png"))));
+                QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);
+            });
+        window_->execute_veldran_popup(dialog);
     }
 
     void apply_needs_a_change()

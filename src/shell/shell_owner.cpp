@@ -49,6 +49,17 @@ QString ShellOwner::corpus_file_tooltip(const QString & /*file_name*/) { return 
 
 QString ShellOwner::speaker_code_tooltip(const QString & /*speaker_code*/, bool /*no_speaker*/) { return QString(); }
 
+QMessageBox::StandardButton ShellOwner::show_standard_message(int /*icon*/, const QString & /*title*/,
+                                                              const QString & /*text*/)
+{
+    return QMessageBox::NoButton;
+}
+
+void ShellOwner::show_file_view_context_popover(const QPoint & /*global_position*/,
+                                                const QPoint & /*viewport_position*/)
+{
+}
+
 VeldranTitleBar *ShellOwner::veldran_title_bar() const { return veldran_title_bar_.data(); }
 
 VeldranWindowChrome *ShellOwner::veldran_window_chrome() const { return veldran_window_chrome_.data(); }

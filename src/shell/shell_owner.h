@@ -9,6 +9,8 @@
 #include "appearance/appearance_roles.h"
 
 #include <QColor>
+#include <QMessageBox>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -78,6 +80,16 @@ public:
     // the entry of lines without one); empty when the window has none to give.
     virtual QString corpus_file_tooltip(const QString &file_name);
     virtual QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false);
+
+    // ---- What the editors and the transcript popups ask of the window ---------------------
+    // The defaults show nothing: a window without these services leaves the request unanswered.
+
+    // A notice over the window (a QMessageBox icon, title and text) and the button that
+    // answered it; the default answers NoButton without showing anything.
+    virtual QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text);
+    // The transcript view's actions at a right click: the click's global point and its
+    // point in the view's viewport.
+    virtual void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position);
 
     // The frame that install_veldran_titlebar fitted onto the window; null before that.
     VeldranTitleBar *veldran_title_bar() const;

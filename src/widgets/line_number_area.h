@@ -31,6 +31,11 @@ public:
     // document counts as one line.
     static int reserved_digits(int block_count);
 
+    // Follows an editor's updateRequest: scrolls the numbers with the text, or repaints the
+    // strip beside the repainted text. True when the request covered the whole viewport,
+    // after which the editor renews the gutter's width.
+    bool follow_update_request(const QRect &rect, int dy, const QRect &viewport_rect);
+
     LineNumberAreaEditor *editor() const { return editor_; }
     QSize sizeHint() const override;
 

@@ -75,12 +75,7 @@ void LineNumberedPlainTextEdit::update_line_number_area_width(int)
 
 void LineNumberedPlainTextEdit::update_line_number_area(const QRect &rect, int dy)
 {
-    if (dy != 0) {
-        line_number_area->scroll(0, dy);
-    } else {
-        line_number_area->update(0, rect.y(), line_number_area->width(), rect.height());
-    }
-    if (rect.contains(viewport()->rect())) {
+    if (line_number_area->follow_update_request(rect, dy, viewport()->rect())) {
         update_line_number_area_width();
     }
 }

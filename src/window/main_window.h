@@ -674,7 +674,7 @@ public:
     // answer in a local event loop (execute_veldran_popup).
     QMessageBox::StandardButton display_info_box(const QString &message);
     QMessageBox::StandardButton display_file_status(const QString &message);
-    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text);
+    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
     // Always QMessageBox::Ok.
     QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
                                             int icon = QMessageBox::Information, bool emphasize_statement = true);

@@ -1,0 +1,163 @@
+#include "widgets/transcript_text_edit.h"
+
+#include "base/veldran_brand.h"
+#include "shell/shell_owner.h"
+#include "widgets/editor_geometry_host.h"
+
+#include <QContextMenuEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+
+#include <algorithm>
+
+TranscriptTextEdit::TranscriptTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent), current_line_accent_(QString::fromLatin1(VELDRAN_ACCENT_COLOR))
+{
+    line_number_area = new LineNumberArea(this);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: rgb(39, 44, 54); color: white; border: 1px "
+                                 "solid rgb(52, 59, 72); selection-background-color: ") +
+                  QString::fromLatin1(VELDRAN_ACCENT_COLOR) + QStringLiteral("; selection-color: white; }"));
+    connect(this, &QPlainTextEdit::blockCountChanged, this,
+            [this](int count) { update_line_number_area_width(count); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &TranscriptTextEdit::update_line_number_area);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TranscriptTextEdit::update_current_line_marker);
+    update_line_number_area_width();
+}
+
+void TranscriptTextEdit::set_current_line_accent(const QColor &colour)
+{
+    if (!colour.isValid()) {
+        return;
+    }
+    current_line_accent_ = colour;
+    line_number_area->update();
+}
+
+void TranscriptTextEdit::set_calm_bottom_left_radius(double radius)
+{
+    calm_bottom_left_radius_ = std::max(0.0, radius);
+    line_number_area->update();
+}
+
+void TranscriptTextEdit::set_calm_parent_paints_gutter(bool enabled)
+{
+    calm_parent_paints_gutter_ = enabled;
+    line_number_area->update();
+}
+
+void TranscriptTextEdit::update_current_line_marker() { line_number_area->update(); }
+
+int TranscriptTextEdit::line_number_area_width() const
+{
+    return 14 + LineNumberArea::reserved_digits(blockCount()) * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+void TranscriptTextEdit::place_line_number_area(int width)
+{
+    const QRect contents = contentsRect();
+    line_number_area->setGeometry(QRect(contents.left(), contents.top(), width, contents.height()));
+}
+
+void TranscriptTextEdit::update_line_number_area_width(int)
+{
+    const int width = line_number_area_width();
+    setViewportMargins(width, 0, 0, 0);
+    place_line_number_area(width);
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *host = dynamic_cast<EditorGeometryHost *>(ancestor)) {
+            host->set_editor_geometry(editor_top, width);
+            break;
+        }
+    }
+}
+
+void TranscriptTextEdit::update_line_number_area(const QRect &rect, int dy)
+{
+    if (line_number_area->follow_update_request(rect, dy, viewport()->rect())) {
+        update_line_number_area_width();
+    }
+}
+
+void TranscriptTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    place_line_number_area(line_number_area_width());
+}
+
+bool TranscriptTextEdit::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ContextMenu) {
+        return QPlainTextEdit::viewportEvent(event);
+    }
+    const auto *request = static_cast<QContextMenuEvent *>(event);
+    if (ShellOwner *owner = shell_owner_of(this)) {
+        owner->show_file_view_context_popover(request->globalPos(), request->pos());
+    }
+    event->accept();
+    return true;
+}
+
+void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
+{
+    QPainter painter(line_number_area);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const bool light = property("appearanceMode").toString() == QLatin1String("light");
+    const QColor background = light ? QColor(QStringLiteral("#eeeeee")) : QColor(35, 40, 49);
+    const QRect area = event->rect();
+    const int width = line_number_area->width();
+    const int height = line_number_area->height();
+    const double radius = std::min({calm_bottom_left_radius_, static_cast<double>(width), static_cast<double>(height)});
+
+    if (!calm_parent_paints_gutter_) {
+        if (radius != 0.0) {
+            const double left = 0;
+            const double top = 0;
+            const double right = width - 0.5;
+            const double bottom = height - 0.5;
+            QPainterPath corner;
+            corner.moveTo(left, top);
+            corner.lineTo(right, top);
+            corner.lineTo(right, bottom);
+            corner.lineTo(left + radius, bottom);
+            corner.quadTo(left, bottom, left, bottom - radius);
+            corner.closeSubpath();
+            painter.save();
+            painter.setClipPath(corner);
+            painter.fillRect(area, background);
+            painter.restore();
+        } else {
+            painter.fillRect(area, background);
+        }
+    }
+    if (document()->isEmpty()) {
+        return;
+    }
+
+    QTextBlock block = firstVisibleBlock();
+    int block_number = block.blockNumber();
+    const int current = textCursor().blockNumber();
+    // Truncation toward zero keeps a block scrolled partly above the view at the pixel
+    // row the text itself is drawn from.
+    int top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + static_cast<int>(blockBoundingRect(block).height());
+    painter.setPen(light ? QColor(QStringLiteral("#666666")) : QColor(156, 166, 181));
+    const int row_height = fontMetrics().height();
+
+    while (block.isValid() && top <= area.bottom()) {
+        if (block.isVisible() && bottom >= area.top()) {
+            if (block_number == current) {
+                painter.fillRect(QRect(width - 3, top, 3, std::max(1, bottom - top)), current_line_accent_);
+            }
+            painter.drawText(QRect(0, top, width - 7, row_height), Qt::AlignRight, QString::number(block_number + 1));
+        }
+        block = block.next();
+        top = bottom;
+        bottom = top + static_cast<int>(blockBoundingRect(block).height());
+        ++block_number;
+    }
+}

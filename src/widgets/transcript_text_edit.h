@@ -1,0 +1,48 @@
+#pragma once
+
+// The read-only transcript view of the Transcript workspace: a numbered gutter with the
+// current-line marker, an optionally rounded bottom-left corner, and a context menu that
+// the window's transcript actions popover replaces. Inside the transcript workspace frame
+// the frame paints the gutter's background and the view only the numbers and marker.
+
+#include "widgets/line_number_area.h"
+
+#include <QColor>
+#include <QPlainTextEdit>
+
+class TranscriptTextEdit : public QPlainTextEdit, public LineNumberAreaEditor {
+    Q_OBJECT
+
+public:
+    // The editor top the view reports to its frame: where the workspace's find bar ends.
+    static constexpr int editor_top = 49;
+
+    explicit TranscriptTextEdit(QWidget *parent = nullptr);
+
+    void set_current_line_accent(const QColor &colour);
+    void set_calm_bottom_left_radius(double radius);
+    void set_calm_parent_paints_gutter(bool enabled);
+    void update_current_line_marker();
+
+    int line_number_area_width() const override;
+    void update_line_number_area_width(int count = 0);
+    void update_line_number_area(const QRect &rect, int dy);
+    void paint_line_number_area(QPaintEvent *event) override;
+
+    QColor current_line_accent() const { return current_line_accent_; }
+    double calm_bottom_left_radius() const { return calm_bottom_left_radius_; }
+    bool calm_parent_paints_gutter() const { return calm_parent_paints_gutter_; }
+
+    LineNumberArea *line_number_area = nullptr;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place_line_number_area(int width);
+
+    double calm_bottom_left_radius_ = 0.0;
+    bool calm_parent_paints_gutter_ = false;
+    QColor current_line_accent_;
+};

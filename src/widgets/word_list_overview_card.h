@@ -1,0 +1,48 @@
+#pragma once
+
+// The rounded panel behind the word list's overview figures. It paints its contour, the
+// header rule and the column dividers itself, so the translucent style sheets of the
+// figures laid out inside it can neither hide nor shift those lines.
+
+#include <QColor>
+#include <QFrame>
+#include <QVariant>
+
+#include <vector>
+
+class WordListOverviewCard : public QFrame {
+    Q_OBJECT
+
+public:
+    // Where the body dividers stand, as shares of the inner width: the single list's three
+    // columns, and the comparison page's columns stretched 155, 100 and 100.
+    static const std::vector<double> &single_divider_ratios();
+    static const std::vector<double> &comparison_divider_ratios();
+    static constexpr double header_rule_y = 35.5;
+
+    explicit WordListOverviewCard(QWidget *parent = nullptr);
+
+    // A colour or a style-sheet colour text, by the card's reading of rgba texts.
+    static QColor _colour(const QVariant &value);
+
+    // All three colours are read before any is stored.
+    void set_overview_style(const QVariant &background, const QVariant &border, const QVariant &divider,
+                            double radius = 11.0);
+    void set_single_page(bool enabled);
+
+    QColor background() const { return background_; }
+    QColor border() const { return border_; }
+    QColor divider() const { return divider_; }
+    double radius() const { return radius_; }
+    bool shows_single_dividers() const { return show_single_dividers_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor background_;
+    QColor border_;
+    QColor divider_;
+    double radius_ = 11.0;
+    bool show_single_dividers_ = true;
+};

@@ -1,0 +1,262 @@
+// The transcript view: its gutter width and handshake with the workspace frame, the
+// truncated pixel rows, the colours by appearance mode, and the right click that goes to
+// the window's popover instead of a menu.
+
+#include "widgets/calm_transcript_workspace_frame.h"
+#include "widgets/transcript_text_edit.h"
+
+#include "fake_shell_owner.h"
+#include "support/recording_paint.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using veldran::test::PaintOp;
+using veldran::test::RecordingPaintDevice;
+
+namespace {
+
+class View : public TranscriptTextEdit {
+public:
+    using TranscriptTextEdit::blockBoundingGeometry;
+    using TranscriptTextEdit::contentOffset;
+    using TranscriptTextEdit::firstVisibleBlock;
+    using TranscriptTextEdit::TranscriptTextEdit;
+    using TranscriptTextEdit::viewportMargins;
+};
+
+class PopoverWindow : public FakeShellOwner {
+public:
+    QList<QPair<QPoint, QPoint>> popovers;
+    void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override
+    {
+        popovers.append({global_position, viewport_position});
+    }
+};
+
+QString lines_text(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("[SPK%1] line").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<PaintOp> paint_gutter(TranscriptTextEdit &view)
+{
+    RecordingPaintDevice device(view.line_number_area->size());
+    view.line_number_area->render(&device, QPoint(), QRegion(), {});
+    return device.ops();
+}
+
+}  // namespace
+
+class TestTranscriptTextEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gutter_width_and_handshake_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("empty") << 0 << 2;
+        QTest::newRow("99") << 99 << 2;
+        QTest::newRow("100") << 100 << 3;
+        QTest::newRow("100,000") << 100000 << 6;
+    }
+    void gutter_width_and_handshake()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, digits);
+        CalmTranscriptWorkspaceFrame frame;
+        auto *card = new QWidget(&frame);
+        auto *view = new View(card);
+        view->setPlainText(lines_text(lines));
+        const int expected = 14 + digits * view->fontMetrics().horizontalAdvance(QLatin1Char('9'));
+        QCOMPARE(view->line_number_area_width(), expected);
+        QCOMPARE(view->viewportMargins(), QMargins(expected, 0, 0, 0));
+        QCOMPARE(frame.gutter_width(), expected);
+        QCOMPARE(frame.editor_top(), 49);
+        // The handshake passes 49 whatever the frame was told before.
+        frame.set_editor_geometry(3, 3);
+        view->update_line_number_area_width();
+        QCOMPARE(frame.editor_top(), 49);
+        QCOMPARE(frame.gutter_width(), expected);
+    }
+
+    void nearest_host_only()
+    {
+        CalmTranscriptWorkspaceFrame outer;
+        auto *inner = new CalmTranscriptWorkspaceFrame(12, 260, &outer);
+        outer.set_editor_geometry(7, 7);
+        auto *view = new View(inner);
+        view->update_line_number_area_width();
+        QCOMPARE(inner->gutter_width(), view->line_number_area_width());
+        QCOMPARE(outer.gutter_width(), 7);
+    }
+
+    void construction()
+    {
+        View view;
+        QVERIFY(view.isReadOnly());
+        QCOMPARE(view.textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QCOMPARE(view.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(view.styleSheet().contains(QStringLiteral("selection-background-color: #B53464;")));
+        view.set_current_line_accent(QColor());
+        QCOMPARE(view.current_line_accent(), QColor("#B53464"));
+        view.set_calm_bottom_left_radius(-4);
+        QCOMPARE(view.calm_bottom_left_radius(), 0.0);
+    }
+
+    void gutter_colours_data()
+    {
+        QTest::addColumn<QVariant>("mode");
+        QTest::addColumn<bool>("parent_paints");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("numbers");
+        QTest::newRow("unset") << QVariant() << false << QColor(35, 40, 49) << QColor(156, 166, 181);
+        QTest::newRow("light") << QVariant("light") << false << QColor("#eeeeee") << QColor("#666666");
+        QTest::newRow("Light is dark") << QVariant("Light") << false << QColor(35, 40, 49) << QColor(156, 166, 181);
+        QTest::newRow("parent paints: no background") << QVariant("light") << true << QColor() << QColor("#666666");
+    }
+    void gutter_colours()
+    {
+        QFETCH(QVariant, mode);
+        QFETCH(bool, parent_paints);
+        QFETCH(QColor, background);
+        QFETCH(QColor, numbers);
+        View view;
+        view.resize(300, 200);
+        view.setPlainText(QStringLiteral("one\ntwo"));
+        view.setProperty("appearanceMode", mode);
+        view.set_calm_parent_paints_gutter(parent_paints);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const std::vector<PaintOp> ops = paint_gutter(view);
+        QStringList texts;
+        QColor fill;
+        for (const PaintOp &op : ops) {
+            if (op.kind == PaintOp::Text) {
+                texts << op.text;
+                QCOMPARE(op.pen.color(), numbers);
+            }
+            if (op.kind == PaintOp::Rect && op.brush.color() != QColor("#B53464") && !fill.isValid()) {
+                fill = op.brush.color();
+            }
+        }
+        QCOMPARE(texts, QStringList({"1", "2"}));
+        QCOMPARE(fill, background);
+        QVERIFY(ops.front().hints.testFlag(QPainter::Antialiasing));
+    }
+
+    void empty_text_draws_no_number()
+    {
+        View view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const PaintOp &op : paint_gutter(view)) {
+            QVERIFY(op.kind != PaintOp::Text);
+            QVERIFY(op.brush.color() != QColor("#B53464"));
+        }
+    }
+
+    void rounded_corner_clip()
+    {
+        View view;
+        view.resize(300, 200);
+        view.setPlainText(QStringLiteral("one"));
+        view.set_calm_bottom_left_radius(11);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QImage image(view.line_number_area->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.line_number_area->render(&image, QPoint(), QRegion(), {});
+        const int bottom = image.height() - 1;
+        QCOMPARE(qAlpha(image.pixel(0, bottom)), 0);  // outside the quadratic corner
+        QCOMPARE(qAlpha(image.pixel(image.width() - 2, bottom - 1)), 255);
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 255);
+    }
+
+    void marker_spans_wrapped_block()
+    {
+        View view;
+        view.resize(200, 300);
+        view.setPlainText(QString(QStringLiteral("word ")).repeated(14) + QStringLiteral("\nshort"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QTextBlock first = view.document()->firstBlock();
+        QVERIFY(first.layout()->lineCount() > 1);
+        const int top = static_cast<int>(view.blockBoundingGeometry(first).translated(view.contentOffset()).top());
+        QStringList numbers;
+        QRectF marker;
+        for (const PaintOp &op : paint_gutter(view)) {
+            if (op.kind == PaintOp::Text)
+                numbers << op.text;
+            if (op.kind == PaintOp::Rect && op.brush.color() == QColor("#B53464"))
+                marker = op.rect;
+        }
+        QCOMPARE(numbers, QStringList({"1", "2"}));
+        const int width = view.line_number_area->width();
+        QCOMPARE(marker, QRectF(width - 3, top, 3, static_cast<int>(view.blockBoundingGeometry(first).height())));
+    }
+
+    void partly_scrolled_block_truncates_toward_zero()
+    {
+        View view;
+        view.resize(300, 120);
+        view.setPlainText(lines_text(200));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.verticalScrollBar()->setValue(5);
+        const QTextBlock block = view.firstVisibleBlock();
+        const double top = view.blockBoundingGeometry(block).translated(view.contentOffset()).top();
+        for (const PaintOp &op : paint_gutter(view)) {
+            if (op.kind == PaintOp::Text && op.text == QString::number(block.blockNumber() + 1)) {
+                QVERIFY(op.rect.y() >= static_cast<int>(top));
+            }
+        }
+        QVERIFY(top <= 0);
+    }
+
+    void right_click_goes_to_popover()
+    {
+        PopoverWindow window;
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new View(&window);
+        layout->addWidget(view);
+        view->setPlainText(QStringLiteral("one\ntwo"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint at(30, 12);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QVERIFY(QApplication::sendEvent(view->viewport(), &request));
+        QVERIFY(request.isAccepted());
+        QCOMPARE(window.popovers.size(), 1);
+        QCOMPARE(window.popovers[0].first, view->viewport()->mapToGlobal(at));
+        QCOMPARE(window.popovers[0].second, at);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(view->findChildren<QMenu *>().isEmpty());
+    }
+
+    void right_click_without_popover_opens_nothing()
+    {
+        View view;
+        view.resize(300, 200);
+        view.setPlainText(QStringLiteral("one"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QPoint at(20, 10);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QVERIFY(QApplication::sendEvent(view.viewport(), &request));
+        QVERIFY(request.isAccepted());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+};
+
+QTEST_MAIN(TestTranscriptTextEdit)
+#include "test_transcript_text_edit.moc"

@@ -1224,7 +1224,7 @@ private:
     QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
 
     // The rail in a new first column of the central grid, wired to the workspace tabs and
-    // themed light, calm, with the brand accent until the shell's own theme takes over.
+    // the appearance toggle, and themed with the window's appearance.
     void place_calm_navigation_rail();
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
     // form's menu bar, which deletes it and its menus: their form members are cleared.

@@ -70,7 +70,7 @@ void Main::place_calm_navigation_rail()
     connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     sync_calm_workspace(tabWidget_Concordance->currentIndex());
-    rail->apply_theme(true, QColor(VELDRAN_ACCENT_COLOR), QStringLiteral("calm"));
+    refresh_calm_shell_theme();
 }
 
 // ---- Window frame ---------------------------------------------------------------------------

@@ -13,12 +13,13 @@
 namespace recovery_test {
 
 // A corpus of one text with `lines` lines whose words carry `marker`.
-inline veldran::CorpusTable corpus_with(const QString &marker, int lines = 2)
+inline veldran::CorpusTable corpus_with(const QString &marker, int lines = 2,
+                                        const QString &file_name = QStringLiteral("interview.txt"))
 {
     std::vector<veldran::CorpusRow> rows;
     for (int i = 0; i < lines; ++i) {
         veldran::CorpusRow row;
-        row.file_name = QStringLiteral("interview.txt");
+        row.file_name = file_name;
         row.line_number = i + 1;
         row.speaker_name = QStringList{QStringLiteral("*A")};
         row.current_line = marker + QStringLiteral(" line ") + QString::number(i + 1);

@@ -3,6 +3,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/recovery_test_support.h"
 
@@ -68,6 +69,7 @@ private slots:
     void restore_makes_the_copy_current();
     void restore_failure_resumes_tracking();
     void unrestorable_copy_at_start_up_is_kept();
+    void screenshot();
 
 private:
     QString copy_path(const QString &name) const
@@ -434,6 +436,23 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     QVERIFY(!window_->_recovery_snapshot_path);
     QVERIFY(!window_->_project_tracking_suspended);
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled \u2014")));
+}
+
+void TestRecoveryOffer::screenshot()
+{
+    window_->resize(1200, 760);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    write_copy(copy_path("shown"), "shown",
+               {project_path("thesis"), ns(veldran::recovery::now_ns()), QStringLiteral("thesis.veldran")});
+    script_->expect(
+        "VeldranDecisionPrompt", "Recover Unsaved Work",
+        PromptScript::inspect(
+            [](VeldranPopupWindow &popup) {
+                QVERIFY(popup.grab().save(veldran::test::screenshot_path(QStringLiteral("recovery-prompt.png"))));
+            },
+            PromptScript::click("Cancel")));
+    QCOMPARE(window_->choose_recovery().action, QStringLiteral("cancel"));
 }
 
 QTEST_MAIN(TestRecoveryOffer)

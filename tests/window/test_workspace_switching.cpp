@@ -42,6 +42,8 @@ private slots:
     void timing_text_belongs_to_its_workspace();
     void workspace_sheet_reaches_the_displayed_page();
     void concordance_page_keeps_its_own_sheet();
+    void appearance_button_toggles_the_mode();
+    void theme_refresh_needs_the_rail();
 
 private:
     QWidget *add_page(const QString &name);
@@ -327,6 +329,35 @@ void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
     QVERIFY(sheet.endsWith(*window_->_concordance_theme_qss));
     // The tab page behind the concordance page is not a root while the page shows.
     QCOMPARE(window_->tabWidget_Concordance->widget(0)->styleSheet(), QString());
+}
+
+void TestWorkspaceSwitching::appearance_button_toggles_the_mode()
+{
+    QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("dark"));
+    window_->calm_navigation_rail->appearance_button->click();
+    QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("light"));
+    QCOMPARE(Main::stored_appearance_preferences().mode, QStringLiteral("light"));
+    // The header and the rail follow in the same pass; the style stays.
+    QCOMPARE(header_->styleSheet(),
+             CalmProjectHeader::theme_style_sheet(true, window_->accent_colors().base, QStringLiteral("calm")));
+    QCOMPARE(window_->calm_navigation_rail->appearance_mode_label->text(), QStringLiteral("Light mode"));
+    window_->calm_navigation_rail->appearance_button->click();
+    QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("dark"));
+    QCOMPARE(Main::stored_appearance_preferences().mode, QStringLiteral("dark"));
+    QCOMPARE(window_->visual_style(), QStringLiteral("calm"));
+}
+
+void TestWorkspaceSwitching::theme_refresh_needs_the_rail()
+{
+    header_->setStyleSheet(QStringLiteral("QFrame { color:#123456; }"));
+    QPointer<CalmNavigationRail> rail = window_->calm_navigation_rail;
+    window_->calm_navigation_rail = nullptr;
+    window_->refresh_calm_shell_theme();
+    QCOMPARE(header_->styleSheet(), QStringLiteral("QFrame { color:#123456; }"));
+    window_->calm_navigation_rail = rail;
+    window_->refresh_calm_shell_theme();
+    QCOMPARE(header_->styleSheet(),
+             CalmProjectHeader::theme_style_sheet(false, window_->accent_colors().base, QStringLiteral("calm")));
 }
 
 QTEST_MAIN(TestWorkspaceSwitching)

@@ -18,7 +18,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,6 +67,29 @@ void make_private_folders(const QString &folder)
     if (!QFileInfo(absolute).isDir()) {
         throw std::system_error(ENOTDIR, std::generic_category(),
                                 "[Errno 20] Not a directory: '" + absolute.toStdString() + "'");
+    }
+}
+
+// A save replacing a file keeps that file's permissions, but a new file gets the
+// process's default ones. The first copy is therefore written under a hidden name, which
+// the listing never offers, made private and only then moved to its own name; every later
+// save over it keeps it private.
+void place_private_copy(const QString &path, const ProjectPayload &payload)
+{
+    const QFileInfo target(path);
+    const QString staging = target.dir().filePath(QStringLiteral(".") + target.fileName());
+    veldran::storage::save_project(staging, payload);
+    const QByteArray native_staging = QFile::encodeName(staging);
+    if (::chmod(native_staging.constData(), copy_mode) != 0 ||
+        ::rename(native_staging.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(staging);
+        throw std::system_error(error, std::generic_category(), std::strerror(error));
+    }
+    const int folder = ::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 
@@ -202,12 +227,14 @@ bool Main::create_recovery_snapshot()
         // The outcome is a null value on success, else the error's text.
         QVariant result;
         try {
+            if (!QFileInfo::exists(path)) {
+                place_private_copy(path, *shared_payload);
+            }
             if (save) {
                 save(path, *shared_payload);
             } else {
                 veldran::storage::save_project(path, *shared_payload);
             }
-            ::chmod(QFile::encodeName(path).constData(), copy_mode);
         } catch (const std::exception &error) {
             result = error_text(error);
         } catch (...) {

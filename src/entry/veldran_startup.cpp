@@ -15,7 +15,12 @@ int run_veldran(VeldranApplication &app)
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
+    const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
     window.restore_window_placement();
+    bool opened_project = false;
+    if (!opened_project && !release_smoke_test) {
+        opened_project = window.check_for_recovery_at_startup();
+    }
     window.schedule_analysis_cache_cleanup();
     if (window.restore_window_maximized()) {
         window.showMaximized();

@@ -48,6 +48,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
     mark_project_clean();
+    configure_recovery();
 
     install_window_frame();
     apply_veldran_window_surface();

@@ -18,6 +18,7 @@
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "storage/analysis_cache.h"
+#include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
@@ -50,6 +51,7 @@
 
 class CalmNavigationRail;
 class CalmNotificationLaneFrame;
+class CalmProjectHeader;
 class ConcordanceTableModel;
 class FlipActionButton;
 class QAbstractButton;
@@ -363,6 +365,76 @@ public:
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
 
+    // ---- Recovery copies (main_window_recovery.cpp) -------------------------------------
+
+    // A copy that can be offered: its creation time, file and loaded project.
+    struct RecoveryCandidate {
+        std::int64_t created_ns = 0;
+        QString path;
+        std::shared_ptr<veldran::storage::ProjectPayload> payload;
+    };
+    // A copy that could not be read, with what reading it raised; it is never deleted.
+    struct DamagedRecoveryCopy {
+        QString path;
+        QString error;
+    };
+    struct RecoveryCandidates {
+        std::vector<RecoveryCandidate> valid;  // newest first, ties in listing order
+        std::vector<DamagedRecoveryCopy> corrupt;
+    };
+    // "none", "discard", "cancel" or "recover"; only "recover" carries the copy.
+    struct RecoveryDecision {
+        QString action;
+        std::optional<QString> path;
+        std::shared_ptr<veldran::storage::ProjectPayload> payload;
+    };
+    // What recovery calls in the project's save and restore; unset, the window's own
+    // corpus alone makes the payload and a restore only replaces the corpus.
+    struct RecoverySeams {
+        // The project as a save would write it, without its corpus rows.
+        std::function<veldran::storage::ProjectPayload()> collect_project_payload;
+        // Replaces the window's whole project with the payload's.
+        std::function<void(const veldran::storage::ProjectPayload &payload)> restore_project_payload;
+        // Waits for a running manual save and ends its pool.
+        std::function<void()> shutdown_manual_save;
+        // The write itself, on the recovery thread; storage's save_project unless replaced.
+        std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> save_project;
+    };
+    RecoverySeams recovery_seams;
+
+    // The idle timer restarted by every change, and the periodic one.
+    QTimer *recovery_debounce_timer = nullptr;
+    QTimer *recovery_timer = nullptr;
+
+    // VELDRAN_RECOVERY_DIR when set and not empty, else "Recovery" in the application data
+    // folder, else ~/.veldran/Recovery. Not created here.
+    static QString recovery_directory();
+    // Absolute, "~" expanded, links resolved as far as they exist; "" for none or "".
+    static QString normalized_project_path(const std::optional<QString> &path);
+    QString recovery_path_for_current_project() const;
+    // Queues a background copy of a dirty, changed project; true when one was queued.
+    bool create_recovery_snapshot();
+    // Takes in a finished copy's outcome; with `wait`, waits for a running one.
+    void _consume_recovery_future(bool wait = false);
+    // Deletes this session's copy; without `wait`, a running write defers the deletion to
+    // a retry every 50 ms and the result is false.
+    bool clear_recovery_snapshot(bool wait = true);
+    void clear_recovery_snapshot_nonblocking();
+    void shutdown_recovery();
+    void configure_recovery();
+    // Lists the copies of `source_path`'s project (every copy without one); stale copies
+    // are deleted on the way.
+    RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
+    QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
+    RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
+    // Makes the copy the current, dirty project; what the restore raises reaches the caller.
+    void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
+    // The start-up offer: true when a copy was restored.
+    bool check_for_recovery();
+    // The start-up offer for the start-up sequence: a copy that loads but cannot be
+    // restored leaves a clean untitled project and a notice, and start-up goes on.
+    bool check_for_recovery_at_startup();
+
     // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
 
     void configure_transient_notifications();
@@ -630,12 +702,6 @@ public:
     QPointer<QWidget> calm_context_value_spin;
     QPointer<QWidget> calm_context_apply_button;
 
-    // Makes the tab page of a workspace index current; an index outside the rail's
-    // workspaces is ignored.
-    void open_calm_workspace(int index);
-    // Shows a tab page's workspace as current on the rail (a page that is no workspace is
-    // passed on as it is).
-    void sync_calm_workspace(int tab_index);
     // One focus contract over the finished window: the focus ring filter on the
     // application, strong focus for the small named controls, roving focus in the sidebar
     // and context unit groups, and Tab leaving item views and text editors.
@@ -643,6 +709,51 @@ public:
     // The current Tab route: an open popover alone, else the rail's stops, the corpus card
     // (the whole window while there is none) and the current workspace page.
     veldran::shell::WidgetList keyboard_focus_widgets();
+
+    // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
+
+    // Shell parts the switch keeps in step; each stays null until the shell or its
+    // workspace builder sets it, and the steps that need it are skipped meanwhile.
+    QPointer<CalmProjectHeader> calm_project_header;
+    QPointer<QStackedWidget> calm_content_stack;  // page 0 the concordance page, page 1 the tabs
+    QPointer<QWidget> calm_workspace_body;
+    QPointer<QWidget> calm_sequences_page;
+    QPointer<QWidget> calm_statistics_page;
+
+    // What the switch calls in features that are wired later; unset, the step is skipped.
+    struct WorkspaceSwitchSeams {
+        // Checks the View menu action of the shown workspace.
+        std::function<void()> refresh_workspace_view_actions;
+        // Enables the statistics actions; `has_results` while statistics are cached.
+        std::function<void(bool has_results)> set_statistics_actions;
+        std::function<bool()> statistics_cached;
+    };
+    WorkspaceSwitchSeams workspace_seams;
+
+    // Makes the tab of a rail index current; an index outside the rail's table is ignored.
+    void open_calm_workspace(int index);
+    // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
+    void open_calm_local_workspace(int index);
+    // The key of the shown workspace; "search" while the current tab is no workspace.
+    QString current_workspace_key() const;
+    // The tab index of a workspace key, or `fallback` for a key that names none.
+    static int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0);
+    // The header's title of a rail index (0..6).
+    static QString workspace_header_title(int rail_index);
+    // Follows the tab widget's current tab: rail, View menu, header, content stack,
+    // statistics actions, workspace sheet, timing text and diagnostics marker.
+    void sync_calm_workspace(int index);
+    // The sidebar and the displayed page get the cached workspace sheet with their root
+    // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
+    void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
+
+    // Re-themes the rail, the header and the workspace pages for the current appearance;
+    // nothing before the rail exists.
+    void refresh_calm_shell_theme();
+    // Light becomes dark and anything else light; the accent and the style stay.
+    void toggle_calm_appearance_mode();
 
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
@@ -792,6 +903,9 @@ private:
     friend class TestPopupSurfaces;
     friend class TestAppearancePreferences;
     friend class TestStartup;
+    friend class TestWorkspaceSwitching;
+    friend class TestRecoveryCopies;
+    friend class TestRecoveryOffer;
 
     friend class TestMainWindowConcordanceOrder;
 
@@ -1110,7 +1224,7 @@ private:
     QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
 
     // The rail in a new first column of the central grid, wired to the workspace tabs and
-    // themed light, calm, with the brand accent until the shell's own theme takes over.
+    // the appearance toggle, and themed with the window's appearance.
     void place_calm_navigation_rail();
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
     // form's menu bar, which deletes it and its menus: their form members are cleared.
@@ -1120,6 +1234,17 @@ private:
     // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
     // application.
     void remove_shell_event_filters();
+    // ---- Workspace switching and page themes ---------------------------------------------
+
+    // The last sheets the themes built; none before their first run.
+    std::optional<QString> _calm_workspace_theme_qss;
+    std::optional<QString> _calm_workspace_surface;
+    std::optional<QString> _sequences_theme_qss;
+    std::optional<QString> _statistics_theme_qss;
+    // The concordance page's own sheet: the workspace sheet is composed with it, so a
+    // switch back to the page does not drop it.
+    std::optional<QString> _concordance_theme_qss;
+
     // ---- Window services ---------------------------------------------------------------
 
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.

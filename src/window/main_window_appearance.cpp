@@ -328,6 +328,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
 
     style_popup_surfaces();
+    refresh_calm_shell_theme();
 
     _last_applied_appearance_signature = signature;
     if (isVisible()) {

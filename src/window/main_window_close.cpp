@@ -15,5 +15,10 @@ void Main::closeEvent(QCloseEvent *event)
     hide_transient_notification();
     remove_shell_event_filters();
     shutdown_analysis_cache_cleanup();
+    // Changes the user has settled need no copy any more; unsettled ones keep theirs.
+    if (!project_dirty) {
+        clear_recovery_snapshot();
+    }
+    shutdown_recovery();
     save_window_placement();
 }

@@ -136,9 +136,3 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     refresh_crash_diagnostics_marker();
     return record;
 }
-
-void Main::refresh_current_workspace_performance()
-{
-    // The project header shows the current workspace's entry; a window without the
-    // header has nowhere to show it.
-}

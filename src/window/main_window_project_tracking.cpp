@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 void Main::configure_project_tracking()
 {
@@ -55,11 +56,18 @@ void Main::mark_project_dirty()
         update_project_title();
     }
     ++_project_revision;
+    // A recovery copy follows the last of a run of changes.
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->start();
+    }
 }
 
 void Main::mark_project_clean()
 {
     project_dirty = false;
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->stop();
+    }
     update_project_title();
 }
 

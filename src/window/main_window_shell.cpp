@@ -67,29 +67,10 @@ void Main::place_calm_navigation_rail()
     gridLayout_4->setColumnMinimumWidth(0, 70);
     calm_navigation_rail = rail;
     connect(rail, &CalmNavigationRail::workspaceRequested, this, &Main::open_calm_workspace);
+    connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     sync_calm_workspace(tabWidget_Concordance->currentIndex());
-    rail->apply_theme(true, QColor(VELDRAN_ACCENT_COLOR), QStringLiteral("calm"));
-}
-
-void Main::open_calm_workspace(int index)
-{
-    const auto &tabs = CalmNavigationRail::WORKSPACE_TAB_INDEXES;
-    if (index < 0 || index >= static_cast<int>(tabs.size())) {
-        return;
-    }
-    tabWidget_Concordance->setCurrentIndex(tabs.at(static_cast<std::size_t>(index)));
-}
-
-void Main::sync_calm_workspace(int tab_index)
-{
-    if (calm_navigation_rail.isNull()) {
-        return;
-    }
-    const auto &tabs = CalmNavigationRail::WORKSPACE_TAB_INDEXES;
-    const auto found = std::find(tabs.begin(), tabs.end(), tab_index);
-    calm_navigation_rail->set_current_workspace(found != tabs.end() ? static_cast<int>(found - tabs.begin())
-                                                                    : tab_index);
+    refresh_calm_shell_theme();
 }
 
 // ---- Window frame ---------------------------------------------------------------------------

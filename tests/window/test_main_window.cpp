@@ -101,7 +101,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window._heavy_operation_active.has_value());
     QVERIFY(window._heavy_operation_queue.empty());
     QVERIFY(!window._heavy_operation_shutting_down);
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("none"));
+    // The construction shows the first workspace, which is a navigation.
+    QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
 
     QCOMPARE(window._concordance_request_id, 0);
     QVERIFY(!window._concordance_request_active);

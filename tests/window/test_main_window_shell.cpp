@@ -111,10 +111,12 @@ void TestMainWindowShell::rail_stands_in_the_first_column()
     QCOMPARE(grid->itemAtPosition(0, 0)->widget(), rail);
     QCOMPARE(grid->itemAtPosition(0, 1)->layout(), window_->gridLayout_2);
     QCOMPARE(grid->columnMinimumWidth(0), 70);
-    // Themed light, calm, with the brand accent.
+    // Themed with the window's appearance: dark at first, calm, the brand accent.
+    QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Dark mode"));
+    QCOMPARE(rail->workspace_buttons.first()->active_colour(), QColor(QStringLiteral("#b53464")));
+    window_->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Light mode"));
     QVERIFY(rail->styleSheet().contains(QStringLiteral("background:#F1F3F6")));
-    QCOMPARE(rail->workspace_buttons.first()->active_colour(), QColor(QStringLiteral("#b53464")));
 }
 
 void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()

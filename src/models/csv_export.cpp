@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 #include "models/model_values.h"
 
 namespace veldran::models {
@@ -110,6 +111,24 @@ CsvSnapshot model_csv_snapshot(QAbstractItemModel *model, const CsvExportOptions
             }
             snapshot.values.push_back(cells);
         }
+        return snapshot;
+    }
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        std::vector<std::int64_t> rows;
+        if (!options.rows) {
+            for (std::int64_t row = 0; row < concordance->total_row_count(); ++row)
+                rows.push_back(row);
+        } else if (options.result_rows) {
+            rows = *options.rows;
+        } else {
+            for (const std::int64_t view_row : *options.rows) {
+                const std::int64_t result = concordance->result_row_for_view(view_row);
+                if (result >= 0)
+                    rows.push_back(result);
+            }
+        }
+        for (const std::int64_t row : rows)
+            snapshot.values.push_back(concordance->result_csv_values(row, column_count));
         return snapshot;
     }
     std::vector<std::int64_t> rows;

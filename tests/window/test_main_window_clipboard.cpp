@@ -50,6 +50,7 @@ private slots:
     void large_addition_prompt_data();
     void large_addition_prompt();
     void deleting_selected_rows();
+    void appearance_pass_colours_the_clipboard();
     void clearing();
     void clearing_after_export();
     void screenshot();
@@ -429,6 +430,21 @@ void TestMainWindowClipboard::deleting_selected_rows()
     }
     QCOMPARE(tokens, (QStringList{"w0", "w1", "w2", "w4", "w5", "w6", "w9", "w10", "w11"}));
     QVERIFY(window_->project_dirty);
+}
+
+void TestMainWindowClipboard::appearance_pass_colours_the_clipboard()
+{
+    show_results(2);
+    window_->add_concordance_rows_to_clipboard({0, 1});
+    const auto colour = [this](int column) {
+        return clipboard()->index(0, column).data(Qt::ForegroundRole).value<QColor>().name();
+    };
+    window_->apply_appearance(QStringLiteral("light"), false);
+    QCOMPARE(colour(0), QStringLiteral("#202124"));
+    QCOMPARE(colour(2), window_->accent_colors().base.name());
+    window_->apply_appearance(QStringLiteral("dark"), false);
+    QCOMPARE(colour(0), QStringLiteral("#ffffff"));
+    QCOMPARE(colour(2), window_->accent_colors().token_dark.name());
 }
 
 void TestMainWindowClipboard::clearing()

@@ -7,6 +7,8 @@
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_model_fixture.h"
+#include "models/concordance_table_model.h"
 #include "models/csv_export.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -62,6 +64,7 @@ private slots:
     void rows_outside_the_shown_page();
     void failed_write();
     void clipboard_export_through_the_job();
+    void concordance_rows_keep_their_meaning_over_page_turns();
 
 private:
     // The dialog answers `chosen` and records the starting path it was given.
@@ -408,6 +411,46 @@ void TestTableExport::clipboard_export_through_the_job()
     veldran::models::write_csv_atomic(immediate, snapshot.headers, snapshot.values);
     QCOMPARE(file_bytes(destination), file_bytes(immediate));
     QCOMPARE(clipboard->total_row_count(), 6001);
+}
+
+// Checked results and an addition of all results name result rows: turning the page while
+// their jobs run changes nothing of what they write or add, and sorting waits for them.
+void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
+{
+    ConcordanceTableModel *model = veldran::test::plain_model(6000).release();
+    model->setParent(window_->table_results_concordance);
+    window_->table_results_concordance->setModel(model);
+    model->set_all_checked(true);
+    const QString destination = folder_->filePath(QStringLiteral("checked.csv"));
+    answer_dialog(destination);
+    QVERIFY(window_->export_conc_results().toBool());
+    QVERIFY(!window_->_csv_export_job.isNull());
+    model->set_page(3);
+    window_->sort_concordance_by_header(2);
+    QCOMPARE(toasts_.last(), QStringLiteral("Sorting will be available when the current job is complete."));
+    QTRY_VERIFY_WITH_TIMEOUT(window_->_csv_export_job.isNull(), 60000);
+    QCOMPARE(toasts_.last(), QStringLiteral("Exported 6000 row(s) to checked.csv."));
+    veldran::models::CsvExportOptions all;
+    all.maximum_columns = 6;
+    const veldran::models::CsvSnapshot snapshot = veldran::models::model_csv_snapshot(model, all);
+    const QString immediate = folder_->filePath(QStringLiteral("immediate.csv"));
+    veldran::models::write_csv_atomic(immediate, snapshot.headers, snapshot.values);
+    QCOMPARE(file_bytes(destination), file_bytes(immediate));
+
+    window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 6000), true, true);
+    QVERIFY(!window_->_clipboard_add_job.isNull());
+    model->set_page(0);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->_clipboard_add_job.isNull(), 60000);
+    QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 6,000 results to the VELDRAN Clipboard.")));
+    QCOMPARE(window_->table_results_to_export_model->total_row_count(), 6000);
+    QCOMPARE(model->checked_count(), 0);
+
+    // Rows chosen on the shown page are the rows of that page, whichever page is shown later.
+    window_->reset_clipboard_model();
+    model->set_page(2);
+    window_->add_concordance_rows_to_clipboard({0, 999});
+    QCOMPARE(window_->table_results_to_export_model->index(0, 2).data().toString(), QStringLiteral("w2000"));
+    QCOMPARE(window_->table_results_to_export_model->index(1, 2).data().toString(), QStringLiteral("w2999"));
 }
 
 QTEST_MAIN(TestTableExport)

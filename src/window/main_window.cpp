@@ -45,6 +45,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     place_calm_navigation_rail();
     connect_concordance_order_controls();
     configure_concordance_results_services();
+    connect_clipboard_controls();
 
     configure_project_tracking();
     configure_contextual_tooltips();

@@ -939,6 +939,8 @@ private:
     // Swaps the form's placeholder model for the window's clipboard model (while the
     // window is built) and connects its changes to the project state and size display.
     void configure_clipboard_model();
+    // The clipboard card's clear and export buttons; after the flip tiles replaced them.
+    void connect_clipboard_controls();
     bool clipboard_busy() const;
     // What an addition job borrows from the window.
     veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "window/main_window_paths.h"
 

@@ -473,8 +473,10 @@ void TestMainWindowClipboard::clearing()
     QCOMPARE(clipboard()->total_row_count(), 4);
 
     window_->_clipboard_capacity_warning_shown = true;
+    // The card's clear button asks the same question.
     script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("Yes"));
-    QVERIFY(window_->clear_clipboard());
+    QVERIFY(window_->btn_clear_results_ResL->isEnabled());
+    window_->btn_clear_results_ResL->click();
     QCOMPARE(toasts_.takeLast(), QStringLiteral("VELDRAN Clipboard cleared."));
     QCOMPARE(clipboard()->total_row_count(), 0);
     QCOMPARE(window_->_clipboard_estimated_bytes, 0);

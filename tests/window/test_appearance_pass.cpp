@@ -36,9 +36,9 @@ QString palette_text(const QPalette &palette)
     return entries.join(QLatin1Char('\n'));
 }
 
-// Every widget's object name and style sheet, in tree order.
-// In a stable order: the scroll bar containers of a scroll area change places as its bars
-// come and go, so the order of children tells the window's history, not its look.
+// Every widget's object name and style sheet, sorted: the scroll bar containers of a scroll
+// area change places as its bars come and go, so the order of children tells the window's
+// history, not its look.
 QStringList sheets_of(Main &window)
 {
     QStringList sheets;

@@ -2,6 +2,7 @@
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 
 #include <QAbstractItemModel>
 #include <QTimer>
@@ -52,7 +53,15 @@ ClipboardAddJob::ClipboardAddJob(QObject *owner, ClipboardTableModel *clipboard,
       reset_checks_(reset_checks)
 {
     started_at_ = now();
-    if (source) {
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(source)) {
+        // Result rows keep their meaning over page changes; a sort, a restore or new
+        // results install another row container.
+        const void *rows_identity = concordance->rows().get();
+        connect(concordance, &QAbstractItemModel::modelReset, this, [this, concordance, rows_identity] {
+            if (concordance->rows().get() != rows_identity)
+                source_changed_ = true;
+        });
+    } else if (source) {
         const auto changed = [this] { source_changed_ = true; };
         connect(source, &QAbstractItemModel::modelReset, this, changed);
         connect(source, &QAbstractItemModel::layoutChanged, this, changed);

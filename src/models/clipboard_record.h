@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
@@ -70,6 +71,9 @@ std::int64_t code_point_count(const QString &text);
 // true is "True", lists and objects in their repr.
 QString python_text_of(const ordered_json &value);
 
+// A cell's value as a keyed record holds it: none for an invalid or null value, booleans,
+// reals and texts as they are, anything Python's int() takes as an integer, else its text.
+ordered_json json_of_variant(const QVariant &value);
 // Conversions between the loose JSON values of saved rows and SQL values.
 ClipboardValue clipboard_value_of(const ordered_json &value);
 ordered_json json_of(const ClipboardValue &value);

@@ -83,26 +83,6 @@ QVariant variant_of(const ClipboardValue &value)
     return QVariant();
 }
 
-ordered_json json_of_variant(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return nullptr;
-    switch (value.userType()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::QString:
-        return value.toString().toStdString();
-    default:
-        break;
-    }
-    if (const auto integer = py_int(value))
-        return *integer;
-    return value.toString().toStdString();
-}
-
 ClipboardValue read_value(const Statement &statement, int column)
 {
     switch (statement.column_type(column)) {
@@ -312,6 +292,26 @@ void for_each_saved_row(const storage::ProjectClipboardRows &rows, std::int64_t 
 }
 
 }  // namespace
+
+ordered_json json_of_variant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return nullptr;
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString().toStdString();
+    default:
+        break;
+    }
+    if (const auto integer = py_int(value))
+        return *integer;
+    return value.toString().toStdString();
+}
 
 // ---- model resets that always end -----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 #include "models/model_values.h"
 
 namespace veldran::models {
@@ -81,6 +82,32 @@ QStringList csv_headers(const QAbstractItemModel &model, int column_count,
     return headers;
 }
 
+namespace {
+
+// The rows of a paged model in export order, counted over all its pages: every row, the
+// given result rows, or the given rows of the shown page (rows off the page dropped).
+template <typename ViewToResult>
+std::vector<std::int64_t> rows_over_all_pages(std::int64_t total, const CsvExportOptions &options,
+                                              ViewToResult view_to_result)
+{
+    std::vector<std::int64_t> rows;
+    if (!options.rows) {
+        for (std::int64_t row = 0; row < total; ++row)
+            rows.push_back(row);
+    } else if (options.result_rows) {
+        rows = *options.rows;
+    } else {
+        for (const std::int64_t view_row : *options.rows) {
+            const std::int64_t result = view_to_result(view_row);
+            if (result >= 0)
+                rows.push_back(result);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
 CsvSnapshot model_csv_snapshot(QAbstractItemModel *model, const CsvExportOptions &options)
 {
     CsvSnapshot snapshot;
@@ -89,19 +116,10 @@ CsvSnapshot model_csv_snapshot(QAbstractItemModel *model, const CsvExportOptions
     const int column_count = csv_column_count(*model, options.maximum_columns);
     snapshot.headers = csv_headers(*model, column_count, options.header_overrides);
     if (auto *clipboard = qobject_cast<ClipboardTableModel *>(model)) {
-        std::vector<std::int64_t> rows;
-        if (!options.rows) {
-            for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row)
-                rows.push_back(row);
-        } else if (options.result_rows) {
-            rows = *options.rows;
-        } else {
-            for (const std::int64_t view_row : *options.rows) {
-                const std::int64_t global = clipboard->global_row_for_view(static_cast<int>(view_row));
-                if (global >= 0)
-                    rows.push_back(global);
-            }
-        }
+        const auto rows =
+            rows_over_all_pages(clipboard->total_row_count(), options, [clipboard](std::int64_t view_row) {
+                return clipboard->global_row_for_view(static_cast<int>(view_row));
+            });
         for (const std::int64_t row : rows) {
             QStringList cells;
             for (int column = 0; column < column_count; ++column) {
@@ -110,6 +128,15 @@ CsvSnapshot model_csv_snapshot(QAbstractItemModel *model, const CsvExportOptions
             }
             snapshot.values.push_back(cells);
         }
+        return snapshot;
+    }
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        const auto rows =
+            rows_over_all_pages(concordance->total_row_count(), options, [concordance](std::int64_t view_row) {
+                return concordance->result_row_for_view(view_row);
+            });
+        for (const std::int64_t row : rows)
+            snapshot.values.push_back(concordance->result_csv_values(row, column_count));
         return snapshot;
     }
     std::vector<std::int64_t> rows;

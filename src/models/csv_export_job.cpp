@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -22,13 +23,17 @@ CsvExportJob::CsvExportJob(QObject *owner, QAbstractItemModel *model, const QStr
     column_count_ = csv_column_count(*model, options.maximum_columns);
     headers_ = csv_headers(*model, column_count_, options.header_overrides);
     auto *clipboard = qobject_cast<ClipboardTableModel *>(model);
-    use_result_rows_ = clipboard != nullptr;
+    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
+    use_result_rows_ = clipboard != nullptr || concordance != nullptr;
     if (!options.rows) {
-        total_ = clipboard ? clipboard->total_row_count() : model->rowCount();
-    } else if (clipboard && !options.result_rows) {
+        total_ = clipboard     ? clipboard->total_row_count()
+                 : concordance ? concordance->total_row_count()
+                               : model->rowCount();
+    } else if (use_result_rows_ && !options.result_rows) {
         row_order_.emplace();
         for (const std::int64_t view_row : *options.rows) {
-            const std::int64_t global = clipboard->global_row_for_view(static_cast<int>(view_row));
+            const std::int64_t global = clipboard ? clipboard->global_row_for_view(static_cast<int>(view_row))
+                                                  : concordance->result_row_for_view(view_row);
             if (global >= 0)
                 row_order_->push_back(global);
         }
@@ -42,6 +47,14 @@ CsvExportJob::CsvExportJob(QObject *owner, QAbstractItemModel *model, const QStr
     // moves them (its page resets do not).
     if (clipboard) {
         connect(clipboard, &ClipboardTableModel::contentChanged, this, &CsvExportJob::rows_changed_meaning);
+    } else if (concordance) {
+        // Result rows keep their meaning over page changes; a sort, a restore or new
+        // results install another row container.
+        const void *rows_identity = concordance->rows().get();
+        connect(concordance, &QAbstractItemModel::modelReset, this, [this, concordance, rows_identity] {
+            if (concordance->rows().get() != rows_identity)
+                rows_changed_meaning();
+        });
     } else {
         connect(model, &QAbstractItemModel::modelReset, this, &CsvExportJob::rows_changed_meaning);
         connect(model, &QAbstractItemModel::layoutChanged, this, &CsvExportJob::rows_changed_meaning);
@@ -72,6 +85,8 @@ QStringList CsvExportJob::_row_values(std::int64_t row) const
     QAbstractItemModel *model = model_.data();
     if (!model)
         return {};
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model))
+        return concordance->result_csv_values(row, column_count_);
     if (use_result_rows_)
         return static_cast<ClipboardTableModel *>(model)->result_csv_values(row, column_count_);
     QStringList values;

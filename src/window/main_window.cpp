@@ -22,9 +22,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
-    // made beside it and owned by the window.
-    table_results_to_export_model = create_legacy_clipboard_model();
-    table_results_to_export_model->setParent(this);
+    // made beside it, and the window's own clipboard model takes its place at once.
+    QStandardItemModel *form_clipboard_model = create_legacy_clipboard_model();
+    form_clipboard_model->setParent(this);
+    table_results_to_export->setModel(form_clipboard_model);
+    configure_clipboard_model();
 
     setWindowIcon(veldran_application_icon());
 
@@ -42,6 +44,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     place_calm_navigation_rail();
     connect_concordance_order_controls();
+    configure_concordance_results_services();
+    connect_clipboard_controls();
 
     configure_project_tracking();
     configure_contextual_tooltips();

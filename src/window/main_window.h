@@ -15,6 +15,7 @@
 #include "base/python_json.h"
 #include "base/veldran_brand.h"
 #include "models/concordance_result_rows.h"
+#include "models/csv_export.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "storage/analysis_cache.h"
@@ -52,6 +53,7 @@
 class CalmNavigationRail;
 class CalmNotificationLaneFrame;
 class CalmProjectHeader;
+class ClipboardGutterExtension;
 class ConcordanceTableModel;
 class FlipActionButton;
 class QAbstractButton;
@@ -82,6 +84,17 @@ class VeldranTooltipFilter;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
+}
+namespace veldran::models {
+struct ClipboardAddHooks;
+struct CsvExportHooks;
+class ClipboardAddJob;
+class ClipboardClearJob;
+class ClipboardRowSet;
+class ClipboardTableModel;
+}  // namespace veldran::models
+namespace veldran {
+struct WorkerFields;
 }
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
@@ -239,9 +252,9 @@ public:
     // Per text name: its import metadata record (source format, content hash, ...).
     veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
 
-    // Clipboard and analysis scope. The form's placeholder clipboard model (older column
-    // order) serves until the clipboard's own model takes its place.
-    QStandardItemModel *table_results_to_export_model = nullptr;
+    // Clipboard and analysis scope. The window's one clipboard model, made at construction
+    // and never replaced: emptying it swaps its store, so connections to it stay valid.
+    veldran::models::ClipboardTableModel *table_results_to_export_model = nullptr;
     AnalysisScope active_analysis_scope = default_active_analysis_scope();
     std::optional<QStringList> conc_selected_files;
     std::optional<QStringList> conc_selected_speakers;
@@ -284,6 +297,12 @@ public:
 
 
     // ---- Diagnostics seen by the window's services --------------------------------------
+
+    // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
+    // so that a crash report names it; finishing it records it as the last action. The
+    // status is accepted and not kept.
+    void begin_diagnostic_operation(const QString &name, const QString &stage = QStringLiteral("processing"));
+    void finish_diagnostic_operation(const QString &name, const QString &status = QStringLiteral("completed"));
 
     // Rewrites the crash-diagnostics session marker; false while there is none.
     bool refresh_crash_diagnostics_marker();
@@ -339,6 +358,38 @@ public:
                                    const std::optional<QDateTime> &now = std::nullopt) const;
     QString suggested_xlsx_filename(const QString &export_type,
                                     const std::optional<QDateTime> &now = std::nullopt) const;
+
+    // ---- Table export (main_window_table_export.cpp) ------------------------------------
+
+    // Every CSV export of a result table. Refuses what cannot be exported, asks for the
+    // destination, then writes fewer than CSV_PROGRESS_EXPORT_THRESHOLD requested rows at
+    // once and hands more to a sliced job through the heavy-operation queue. True when the
+    // file was written, a job started or queued, or a waiting export of the same key was
+    // withdrawn instead; false when refused, cancelled, empty or failed.
+    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                             const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                             const QString &empty_message = QStringLiteral("There are no results to export."),
+                             std::function<void()> success_callback = {});
+    // All clipboard rows, or those selected on the shown page; with `clear_after_success`
+    // the clipboard is emptied once the file is complete.
+    bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    // The destination of a CSV or workbook export: a free proposed name in the usual
+    // folder, the folder remembered, the extension forced, and an existing file replaced
+    // only after a Yes. None when cancelled or declined.
+    std::optional<QString> choose_csv_export_path(const QString &suggested_filename);
+    std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
+    // Creates and starts the one sliced export job; false when one exists or there are no
+    // rows (the caller then frees the lane). `success_callback` runs once, after a
+    // completed export only.
+    bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                              std::function<void()> success_callback = {});
+    // The save dialog: parent, title, starting path and filter give the chosen path, or ""
+    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite; tests
+    // answer through it.
+    using SaveFileChooser =
+        std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>;
+    SaveFileChooser save_file_chooser;
 
     // ---- Window placement (main_window_placement.cpp) -----------------------------------
 
@@ -831,6 +882,83 @@ public:
     // The window's one scrim, made by the first prompt that needs it.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
 
+    // ---- Concordance search thread (main_window_concordance_search.cpp) -------------------
+
+    // Runs a concordance search of `fields` on a worker thread of its own, kept in
+    // `conc_thread` and `conc_worker` until it ends; the results model it builds is shown
+    // in the results table. False while a search runs.
+    bool start_concordance_search_thread(const veldran::WorkerFields &fields);
+    // Shows a finished search's model: a results model already shown adopts its rows (so
+    // connections to it stay valid) and the new one is deleted; anything else is replaced.
+    void show_concordance_results(QObject *result_model);
+    // Clicks on the results headings that do not sort are swallowed, except near a
+    // section's right edge where a column is resized. True when the event is consumed.
+    bool filter_concordance_header_event(QEvent *event);
+    // Hands the concordance commands the window's toasts, notices and export, and puts the
+    // header filter on the results heading; once, while the window is built.
+    void configure_concordance_results_services();
+
+    // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
+
+    // The size bookkeeping of the clipboard area.
+    std::int64_t _clipboard_estimated_bytes = 0;
+    bool _clipboard_size_tracking_suspended = false;
+    bool _clipboard_size_refresh_pending = false;
+    bool _clipboard_capacity_warning_shown = false;
+    bool _clipboard_capacity_warning_pending = false;
+    // The running addition and clear jobs, or null.
+    QPointer<veldran::models::ClipboardAddJob> _clipboard_add_job;
+    QPointer<veldran::models::ClipboardClearJob> _clipboard_clear_job;
+    // The slot for the strip that continues the clipboard's row-number gutter; empty as built.
+    QPointer<ClipboardGutterExtension> calm_clipboard_gutter_extension;
+
+    // Installs `target_model` in the clipboard table (restyled first when asked), its
+    // headers and columns, and brings the empty state, count and size up to date.
+    void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
+    // The model's estimate, unless the bookkeeping is suspended; the current one either way.
+    std::int64_t recalculate_clipboard_estimated_bytes();
+    void update_calm_clipboard_size();
+    void update_clipboard_empty_state();
+    void update_calm_clipboard_count();
+    void update_clipboard_gutter_width();
+    void configure_clipboard_column_layout();
+    // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
+    static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
+
+    // One cell of a source row as the clipboard reads it.
+    struct ClipboardSourceItem {
+        QString text;
+        std::function<QVariant(int role)> data;
+        QString tool_tip;
+    };
+    // The six clipboard values of a source row and the cells they came from (none where
+    // the source has no such column or cell).
+    struct ClipboardRowValues {
+        QStringList values;
+        std::vector<std::optional<ClipboardSourceItem>> source_items;
+    };
+    // With `result_row` and a concordance model, `row` counts over all pages; otherwise it
+    // is a row of the shown page.
+    ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
+                                                    bool result_row = false) const;
+    veldran::ordered_json concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
+                                                       bool result_row = false) const;
+    void show_clipboard_add_result(std::int64_t added, std::int64_t skipped, double elapsed);
+    // Selected rows of the shown clipboard page, ascending and distinct.
+    std::vector<int> clipboard_selected_rows() const;
+    void reset_clipboard_model();
+    bool clear_clipboard(bool confirm = true,
+                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
+    bool clear_clipboard_after_successful_export();
+    // Adds concordance rows (result rows over all pages with `result_rows`, else rows of
+    // the shown page): at once below CLIPBOARD_PROGRESS_ADD_THRESHOLD, else as a sliced job
+    // in the heavy-operation queue. A second call while an addition waits withdraws it.
+    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
+                                           bool reset_checks = false, bool result_rows = false);
+    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
+                                 bool reset_checks = false, bool result_rows = false);
+    std::int64_t delete_selected_clipboard_rows();
+
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
     // Services other features provide, filled when they are wired; unset, a step that
@@ -908,6 +1036,29 @@ private:
     friend class TestRecoveryOffer;
 
     friend class TestMainWindowConcordanceOrder;
+    friend class TestTableExport;
+    friend class TestMainWindowClipboard;
+    friend class TestMainWindowConcordanceSearch;
+
+    // ---- Table export ------------------------------------------------------------------
+
+    // The ask-replace-or-not chooser both export path choosers share.
+    std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
+                                              const QString &filter, const QString &extension);
+    // What a sliced export job borrows from the window.
+    veldran::models::CsvExportHooks csv_export_hooks(const QString &operation_key);
+
+    // ---- Clipboard ---------------------------------------------------------------------
+
+    // Swaps the form's placeholder model for the window's clipboard model (while the
+    // window is built) and connects its changes to the project state and size display.
+    void configure_clipboard_model();
+    // The clipboard card's clear and export buttons; after the flip tiles replaced them.
+    void connect_clipboard_controls();
+    bool clipboard_busy() const;
+    // What an addition job borrows from the window.
+    veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);
+    QPointer<VeldranExportProgressPopup> _clipboard_add_popup;
 
     // ---- Concordance order ---------------------------------------------------------------
 

@@ -52,3 +52,21 @@ QString Main::_diagnostic_operation_name(const QString &value)
     reduced.replace(QLatin1Char(' '), QLatin1Char('_'));
     return keys.value(reduced, QStringLiteral("unknown"));
 }
+
+void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
+{
+    const QString key = _diagnostic_operation_name(name);
+    _diagnostic_direct_operation = DirectOperation{key, stage, monotonic_seconds()};
+    _last_diagnostic_action = key;
+    refresh_crash_diagnostics_marker();
+}
+
+void Main::finish_diagnostic_operation(const QString &name, const QString &)
+{
+    const QString key = _diagnostic_operation_name(name);
+    if (_diagnostic_direct_operation && _diagnostic_direct_operation->key == key) {
+        _diagnostic_direct_operation.reset();
+    }
+    _last_diagnostic_action = key;
+    refresh_crash_diagnostics_marker();
+}

@@ -3,6 +3,7 @@
 
 #include "window/main_window.h"
 
+#include "models/clipboard_table_model.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/veldran_title_bar.h"
 #include "window/main_window_paths.h"
@@ -32,6 +33,7 @@ void Main::configure_project_tracking()
         track(model, &QAbstractItemModel::modelReset);
     }
     track(lineEdit, &QLineEdit::textChanged);
+    track(table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
     // The search and word list options, in the order the project stores them.
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              radio_equals, radio_starts_with, radio_ends_with, radio_anywhere, radio_search_all, radio_search_merged,

@@ -5,6 +5,8 @@
 
 #include "appearance/style_sheet_text.h"
 #include "appearance/window_palettes.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -114,14 +116,25 @@ void Main::apply_model_appearance(QAbstractItemModel *model, std::optional<int> 
             if (source != nullptr && source != model) {
                 apply_model_appearance(source, token_column);
             }
+            return;
         }
-        return;
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const QColor text_colour(light ? QStringLiteral("#202124") : QStringLiteral("white"));
     QColor token_colour = light ? accent_colors().base : accent_colors().token_dark;
     if (check_highlight_matched_tokens != nullptr && !check_highlight_matched_tokens->isChecked()) {
         token_colour = text_colour;
+    }
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        clipboard->set_appearance(text_colour, token_colour);
+        return;
+    }
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        concordance->set_appearance(text_colour, token_colour);
+        return;
+    }
+    if (items == nullptr) {
+        return;
     }
     for (int row = 0; row < items->rowCount(); ++row) {
         for (int column = 0; column < items->columnCount(); ++column) {

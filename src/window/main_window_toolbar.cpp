@@ -7,6 +7,7 @@
 #include "appearance/window_palettes.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -450,6 +451,10 @@ void Main::filter_toolbar_event(QToolButton *button, QEvent *event)
 
 bool Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == table_results_concordance->horizontalHeader()->viewport() &&
+        filter_concordance_header_event(event)) {
+        return true;
+    }
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
         filter_toolbar_event(button, event);
     }

@@ -36,14 +36,18 @@ QString palette_text(const QPalette &palette)
     return entries.join(QLatin1Char('\n'));
 }
 
-// Every widget's object name and style sheet, in tree order.
+// Every widget's object name and style sheet, sorted: the scroll bar containers of a scroll
+// area change places as its bars come and go, so the order of children tells the window's
+// history, not its look.
 QStringList sheets_of(Main &window)
 {
-    QStringList sheets{window.styleSheet()};
+    QStringList sheets;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         sheets << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
                       QStringLiteral(": ") + widget->styleSheet();
     }
+    sheets.sort();
+    sheets.prepend(window.styleSheet());
     return sheets;
 }
 
@@ -268,11 +272,26 @@ void TestAppearancePass::content_view_surfaces_data()
     QTest::addColumn<QString>("list_sheet");
     QTest::addColumn<QString>("list_base");
 
-    QTest::newRow("calm dark: the viewport's own dark sheet") << "calm" << "dark" << "" << "";
-    QTest::newRow("calm light") << "calm" << "light" << "background-color: #FFFFFF;" << "#ffffff";
-    QTest::newRow("aurora light") << "aurora" << "light" << "background-color:#FDFEFF;" << "#fdfeff";
-    QTest::newRow("aurora dark") << "aurora" << "dark" << "background-color:#171D2C;" << "#171d2c";
-    QTest::newRow("clarity dark") << "clarity" << "dark" << "background-color:#141B23;" << "#141b23";
+    QTest::newRow("calm dark: the viewport's own dark sheet") << "calm"
+                                                              << "dark"
+                                                              << ""
+                                                              << "";
+    QTest::newRow("calm light") << "calm"
+                                << "light"
+                                << "background-color: #FFFFFF;"
+                                << "#ffffff";
+    QTest::newRow("aurora light") << "aurora"
+                                  << "light"
+                                  << "background-color:#FDFEFF;"
+                                  << "#fdfeff";
+    QTest::newRow("aurora dark") << "aurora"
+                                 << "dark"
+                                 << "background-color:#171D2C;"
+                                 << "#171d2c";
+    QTest::newRow("clarity dark") << "clarity"
+                                  << "dark"
+                                  << "background-color:#141B23;"
+                                  << "#141b23";
 }
 
 void TestAppearancePass::content_view_surfaces()
@@ -309,9 +328,12 @@ void TestAppearancePass::result_colours_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("token");
 
-    QTest::newRow("dark") << "dark" << true << "#ffffff" << "#ce7999";
-    QTest::newRow("light") << "light" << true << "#202124" << "#b53464";
-    QTest::newRow("highlighting off") << "light" << false << "#202124" << "#202124";
+    QTest::newRow("dark") << "dark" << true << "#ffffff"
+                          << "#ce7999";
+    QTest::newRow("light") << "light" << true << "#202124"
+                           << "#b53464";
+    QTest::newRow("highlighting off") << "light" << false << "#202124"
+                                      << "#202124";
 }
 
 void TestAppearancePass::result_colours()

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "window/main_window_paths.h"
 
@@ -237,7 +238,7 @@ void TestMainWindow::window_surface_icon_and_title()
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Untitled \u2014 VELDRAN"));
 
-    // The form's placeholder clipboard model belongs to the window.
+    // The clipboard model belongs to the window.
     QVERIFY(window.table_results_to_export_model != nullptr);
     QCOMPARE(window.table_results_to_export_model->parent(), &window);
 

@@ -154,7 +154,10 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QCOMPARE(tile->objectName(), definition.object_name);
         QCOMPARE(tile->toolTip(), definition.tooltip);
         QCOMPARE(tile->label(), definition.label);
-        QVERIFY(tile->isEnabled());
+        // The clipboard's clear and export tiles are enabled only while it holds rows.
+        const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||
+                                    definition.object_name == QStringLiteral("btn_download_results_list");
+        QCOMPARE(tile->isEnabled(), !clipboard_tile);
         QVERIFY(!tile->source_icon().isNull());
         // The form's button is gone; the tile has its cell in its parent's layout.
         const QList<QPushButton *> named = window_->findChildren<QPushButton *>(definition.object_name);

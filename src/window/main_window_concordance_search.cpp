@@ -1,0 +1,102 @@
+// The concordance search on its worker thread, the publication of its results model, and
+// the results header's swallowing of clicks on headings that do not sort.
+
+#include "window/main_window.h"
+
+#include "models/concordance_table_model.h"
+#include "window/concordance_table_worker.h"
+#include "worker/analysis_thread.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <cstdlib>
+
+bool Main::start_concordance_search_thread(const veldran::WorkerFields &fields)
+{
+    if (concordance_search_running()) {
+        return false;
+    }
+    auto *worker = new ConcordanceTableWorker(fields);
+    // Queued: the model arrives on this thread, where the search moved it.
+    connect(worker, &veldran::Worker::conc_attributes, this,
+            [this](qint64, double, QObject *model) { show_concordance_results(model); });
+    QThread *thread = veldran::new_analysis_thread(worker, &veldran::Worker::run_concordance_safely, this,
+                                                   [](const QString &, const QString &, const QVariantList &) {});
+    conc_thread = thread;
+    conc_worker = worker;
+    thread->start();
+    return true;
+}
+
+void Main::show_concordance_results(QObject *result_model)
+{
+    auto *incoming = qobject_cast<ConcordanceTableModel *>(result_model);
+    if (incoming == nullptr) {
+        delete result_model;
+        return;
+    }
+    if (ConcordanceTableModel *shown = concordance_results_model()) {
+        // The pager and the results actions stay connected to the model shown.
+        shown->replace_results_from(incoming);
+        incoming->release_storage();
+        delete incoming;
+    } else {
+        QAbstractItemModel *previous = table_results_concordance->model();
+        incoming->setParent(table_results_concordance);
+        table_results_concordance->setModel(incoming);
+        if (previous != nullptr && previous->parent() == table_results_concordance) {
+            previous->deleteLater();
+        }
+    }
+    apply_model_appearance(concordance_results_model(), 2);
+    reset_concordance_sort_state();
+}
+
+bool Main::filter_concordance_header_event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    const QHeaderView *header = table_results_concordance->horizontalHeader();
+    const int x = static_cast<QMouseEvent *>(event)->pos().x();
+    const int section = header->logicalIndexAt(x);
+    if (section < 0 || _concordance_sortable_columns.contains(section)) {
+        return false;
+    }
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical)) {
+            continue;
+        }
+        const int right_edge = header->sectionViewportPosition(logical) + header->sectionSize(logical);
+        if (std::abs(x - right_edge) <= 5) {
+            // Resizing a column must still work from either side of its edge.
+            return false;
+        }
+    }
+    event->accept();
+    return true;
+}
+
+void Main::configure_concordance_results_services()
+{
+    concordance_services.show_toast = [this](const QString &message, int milliseconds) {
+        show_toast(message, milliseconds);
+    };
+    concordance_services.display_file_status = [this](const QString &message) { display_file_status(message); };
+    concordance_services.suggested_csv_filename = [this](const QString &export_type) {
+        return suggested_csv_filename(export_type, concordance_export_query());
+    };
+    concordance_services.export_model_to_csv = [this](QAbstractItemModel *model, const QString &suggested_filename,
+                                                      const veldran::models::ConcordanceResultRows &rows,
+                                                      int maximum_columns, bool result_rows) -> QVariant {
+        veldran::models::CsvExportOptions options;
+        options.rows = rows.to_vector();
+        options.maximum_columns = maximum_columns;
+        options.result_rows = result_rows;
+        return export_model_to_csv(model, suggested_filename, options);
+    };
+    table_results_concordance->horizontalHeader()->viewport()->installEventFilter(this);
+}

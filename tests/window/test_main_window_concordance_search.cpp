@@ -1,0 +1,256 @@
+// A real window runs a concordance search of the fixture transcripts on its worker thread,
+// shows the results model it builds, keeps that model object for the next search, and
+// takes clicks on its headings and export button as a user gives them.
+
+#include "window/main_window.h"
+
+#include "analysis/corpus/corpus_table.h"
+#include "clipboard_test_support.h"
+#include "models/concordance_table_model.h"
+#include "models/csv_export.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "worker/worker.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+veldran::WorkerFields fixture_search(const QString &query)
+{
+    const QDir folder(veldran::test::fixture_path(QStringLiteral("concordance")));
+    veldran::CorpusTable table;
+    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(file.readAll());
+            table = table.appended(veldran::build_corpus_rows(name, text.split(QLatin1Char('\n'))));
+        }
+    }
+    veldran::WorkerFields fields;
+    fields.org_df = std::make_shared<const veldran::CorpusTable>(std::move(table));
+    fields.search_query = query;
+    return fields;
+}
+
+}  // namespace
+
+class TestMainWindowConcordanceSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void search_results_are_shown();
+    void headings_that_do_not_sort_swallow_clicks_data();
+    void headings_that_do_not_sort_swallow_clicks();
+    void clicks_on_headings();
+    void export_of_checked_results();
+
+private:
+    ConcordanceTableModel *search(const QString &query);
+    void click_heading(int column);
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList toasts_;
+};
+
+void TestMainWindowConcordanceSearch::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestMainWindowConcordanceSearch::init()
+{
+    window_ = std::make_unique<Main>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    toasts_.clear();
+    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestMainWindowConcordanceSearch::cleanup()
+{
+    QCOMPARE(script_->failures(), QStringList());
+    window_.reset();
+    script_.reset();
+}
+
+ConcordanceTableModel *TestMainWindowConcordanceSearch::search(const QString &query)
+{
+    if (!window_->start_concordance_search_thread(fixture_search(query))) {
+        return nullptr;
+    }
+    if (window_->conc_thread.isNull() || window_->conc_worker.isNull()) {
+        return nullptr;
+    }
+    // The thread deletes itself once the search has ended and the results are shown.
+    if (!QTest::qWaitFor([this] { return window_->conc_thread.isNull(); }, 30000)) {
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    return window_->concordance_results_model();
+}
+
+void TestMainWindowConcordanceSearch::click_heading(int column)
+{
+    QHeaderView *header = window_->table_results_concordance->horizontalHeader();
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void TestMainWindowConcordanceSearch::search_results_are_shown()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->thread(), qApp->thread());
+    QCOMPARE(model->parent(), window_->table_results_concordance);
+    QVERIFY(window_->conc_worker.isNull());
+    QVERIFY(!window_->concordance_search_running());
+    const int64_t first_count = model->total_row_count();
+    QVERIFY(first_count >= 8);
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+
+    // The next search's rows go into the model shown, whose connections stay valid; its
+    // check marks and order start afresh.
+    model->set_all_checked(true);
+    click_heading(2);
+    QCOMPARE(window_->table_results_concordance->horizontalHeader()->sortIndicatorSection(), 2);
+    ConcordanceTableModel *again = search(QStringLiteral("and"));
+    QCOMPARE(again, model);
+    QVERIFY(model->total_row_count() != first_count);
+    QCOMPARE(model->checked_count(), 0);
+    QVERIFY(model->rows_are_original_order());
+    QCOMPARE(window_->table_results_concordance->horizontalHeader()->sortIndicatorSection(), -1);
+}
+
+void TestMainWindowConcordanceSearch::headings_that_do_not_sort_swallow_clicks_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("offset");  // from the section's right edge; 0 for its centre
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("Left Context") << 1 << 0 << true;
+    QTest::newRow("Right Context") << 3 << 0 << true;
+    QTest::newRow("check column") << 6 << 0 << true;
+    QTest::newRow("Token sorts") << 2 << 0 << false;
+    QTest::newRow("Line sorts") << 5 << 0 << false;
+    QTest::newRow("resize edge, inside") << 1 << -4 << false;
+    QTest::newRow("resize edge, 5 px") << 1 << -5 << false;
+    QTest::newRow("6 px from the edge") << 1 << -6 << true;
+    QTest::newRow("next section's start") << 0 << 3 << false;
+}
+
+void TestMainWindowConcordanceSearch::headings_that_do_not_sort_swallow_clicks()
+{
+    QFETCH(int, column);
+    QFETCH(int, offset);
+    QVERIFY(search(QStringLiteral("the")) != nullptr);
+    QHeaderView *header = window_->table_results_concordance->horizontalHeader();
+    const int left = header->sectionViewportPosition(column);
+    const int x = offset == 0 ? left + header->sectionSize(column) / 2 : left + header->sectionSize(column) + offset;
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        QMouseEvent event(type, QPointF(x, header->height() / 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QTEST(window_->filter_concordance_header_event(&event), "swallowed");
+    }
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, header->height() / 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QVERIFY(!window_->filter_concordance_header_event(&move));
+}
+
+void TestMainWindowConcordanceSearch::clicks_on_headings()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    QHeaderView *header = window_->table_results_concordance->horizontalHeader();
+    const auto speakers = [model] {
+        QStringList out;
+        for (int64_t row = 0; row < model->total_row_count(); ++row) {
+            out << model->result_data(row, 0).toString();
+        }
+        return out;
+    };
+    const QStringList search_order = speakers();
+    click_heading(1);
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    QCOMPARE(speakers(), search_order);
+    click_heading(0);
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QStringList reordered = speakers();
+    QStringList original = search_order;
+    std::sort(reordered.begin(), reordered.end());
+    std::sort(original.begin(), original.end());
+    QCOMPARE(reordered, original);
+    click_heading(0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // The select button checks every result; its export asks where to write them.
+    window_->btn_check_boxes_results->click();
+    QCOMPARE(model->checked_count(), model->total_row_count());
+    QTemporaryDir folder;
+    const QString destination = folder.filePath(QStringLiteral("checked.csv"));
+    window_->save_file_chooser = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return destination;
+    };
+    window_->btn_export_results->click();
+    QFile file(destination);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), model->total_row_count() + 1);
+    QCOMPARE(toasts_.last(), QStringLiteral("Exported %1 row(s) to checked.csv.").arg(model->total_row_count()));
+}
+
+void TestMainWindowConcordanceSearch::export_of_checked_results()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    QString notice;
+    script_->expect(
+        "VeldranNoticePrompt", "Information",
+        PromptScript::inspect([&notice](VeldranPopupWindow &popup) { notice = veldran::test::prompt_text(popup); },
+                              PromptScript::click("OK")));
+    window_->btn_export_results->click();
+    QVERIFY2(notice.contains(QStringLiteral("Select one or more concordance results using the checkboxes first.")),
+             qPrintable(notice));
+
+    // Checked rows are result rows: rows on another order's page export the same lines.
+    QVERIFY(model->set_result_rows_checked({1, 3}, true));
+    QTemporaryDir folder;
+    const QString destination = folder.filePath(QStringLiteral("two.csv"));
+    QString suggested;
+    window_->save_file_chooser = [&](QWidget *, const QString &, const QString &path, const QString &) {
+        suggested = QFileInfo(path).fileName();
+        return destination;
+    };
+    window_->btn_export_results->click();
+    QVERIFY2(suggested.contains(QString::fromUtf8("Dududividur \u2014 Selected")), qPrintable(suggested));
+    QFile file(destination);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected = veldran::models::csv_byte_order_mark();
+    veldran::models::append_csv_record(expected, ConcordanceTableModel::HEADERS().mid(0, 6));
+    veldran::models::append_csv_record(expected, model->result_csv_values(1, 6));
+    veldran::models::append_csv_record(expected, model->result_csv_values(3, 6));
+    QCOMPARE(file.readAll(), expected);
+}
+
+QTEST_MAIN(TestMainWindowConcordanceSearch)
+#include "test_main_window_concordance_search.moc"

@@ -78,27 +78,42 @@ std::unique_ptr<QStandardItem> clipboard_item(const QModelIndex &cell)
     return item;
 }
 
-// Clipboard columns: "Speaker", "Left Context", "Token", "Right Context", "Source", "Line".
-void format_clipboard_item(QStandardItem &item, int position)
+// How a cell is shown: the contexts aligned towards the token, the token bold in its own
+// colour, everything else centred.
+enum class CellKind { left_context, token, right_context, plain };
+
+void format_cell(QStandardItem &item, CellKind kind)
 {
-    switch (position) {
-    case 1:
-        item.setForeground(context_foreground());
+    item.setForeground(kind == CellKind::token ? token_foreground() : context_foreground());
+    switch (kind) {
+    case CellKind::left_context:
         item.setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
-    case 2:
-        item.setForeground(token_foreground());
+    case CellKind::right_context:
+        item.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    case CellKind::token:
         item.setTextAlignment(Qt::AlignCenter);
         item.setFont(token_font());
         break;
-    case 3:
-        item.setForeground(context_foreground());
-        item.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        break;
-    default:
-        item.setForeground(context_foreground());
+    case CellKind::plain:
         item.setTextAlignment(Qt::AlignCenter);
         break;
+    }
+}
+
+// Clipboard columns: "Speaker", "Left Context", "Token", "Right Context", "Source", "Line".
+CellKind clipboard_cell_kind(int position)
+{
+    switch (position) {
+    case 1:
+        return CellKind::left_context;
+    case 2:
+        return CellKind::token;
+    case 3:
+        return CellKind::right_context;
+    default:
+        return CellKind::plain;
     }
 }
 
@@ -124,30 +139,25 @@ bool is_checked_value(const QVariant &value)
 }
 
 // Saved positions: the legacy clipboard columns "Code", "Line", "Left Context", "Token",
-// "Right Context", "Source", then the check state.
+// "Right Context", "Source", then the check state, which gets a check box and no format.
 void format_restored_item(QStandardItem &item, int position, const QVariant &value)
 {
     switch (position) {
     case 2:
-        item.setForeground(context_foreground());
-        item.setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        format_cell(item, CellKind::left_context);
         break;
     case 3:
-        item.setForeground(token_foreground());
-        item.setTextAlignment(Qt::AlignCenter);
-        item.setFont(token_font());
+        format_cell(item, CellKind::token);
         break;
     case 4:
-        item.setForeground(context_foreground());
-        item.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        format_cell(item, CellKind::right_context);
         break;
     case SAVED_CHECK_POSITION:
         item.setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item.setCheckState(is_checked_value(value) ? Qt::Checked : Qt::Unchecked);
         break;
     default:
-        item.setForeground(context_foreground());
-        item.setTextAlignment(Qt::AlignCenter);
+        format_cell(item, CellKind::plain);
         break;
     }
 }
@@ -185,7 +195,7 @@ void Worker::process_checked_rows()
         for (int position = 0; position < CLIPBOARD_COLUMNS.size(); ++position) {
             const int column = header_columns.value(CLIPBOARD_COLUMNS[position], -1);
             items.push_back(clipboard_item(source_cell(source, row, column)));
-            format_clipboard_item(*items.back(), position);
+            format_cell(*items.back(), clipboard_cell_kind(position));
         }
         target.appendRow(released(items));
     }

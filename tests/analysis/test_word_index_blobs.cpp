@@ -37,6 +37,37 @@ QByteArray deflated(const QByteArray &bytes, int window_bits)
     return out;
 }
 
+// [[text, integer], ...] as "text=integer" entries, the whole value read.
+QStringList read_pairs(JsonTextReader &json)
+{
+    QStringList pairs;
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            json.expect('[');
+            const QString text = json.qstring();
+            json.expect(',');
+            pairs << text + QLatin1Char('=') + QString::number(json.integer());
+            json.expect(']');
+        } while (json.next_element(']'));
+    }
+    json.finish();
+    return pairs;
+}
+
+// Many pairs whose texts hold escapes and non-ASCII characters, so that some fall on the
+// edges of a streamed window.
+QByteArray many_pairs(int count, int text_length)
+{
+    QByteArray text = "[";
+    for (int i = 0; i < count; ++i) {
+        text += i == 0 ? "[\"" : " ,\n[\"";
+        text += QByteArray(text_length, 'a') + "\\n\xc3\xa9\\u00e9" + QByteArray::number(i);
+        text += "\", " + QByteArray::number(static_cast<qint64>(i) * 1000003) + "]";
+    }
+    return text + "]";
+}
+
 }  // namespace
 
 class WordIndexBlobsTest : public QObject {
@@ -151,6 +182,43 @@ private slots:
     {
         QFETCH(QByteArray, blob);
         QVERIFY_EXCEPTION_THROWN(decode_json(blob), BlobError);
+    }
+
+    void streamed_reading_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("many pairs across windows") << compress_blob(many_pairs(40000, 3).toStdString()) << true;
+        QTest::newRow("a text longer than any window") << compress_blob(many_pairs(3, 700000).toStdString()) << true;
+        QTest::newRow("empty array") << compress_blob("[]") << true;
+        QTest::newRow("white space after the value") << compress_blob("[[\"a\",1]] \n ") << true;
+        const QByteArray whole = compress_blob(many_pairs(40000, 3).toStdString());
+        QTest::newRow("truncated") << whole.left(whole.size() - 100) << false;
+        QTest::newRow("data after the stream") << whole + "x" << false;
+        QTest::newRow("text after the value") << compress_blob("[[\"a\",1]] x") << false;
+        QTest::newRow("a count that is not an integer") << compress_blob("[[\"a\",1.5]]") << false;
+        QTest::newRow("a text that is not UTF-8") << compress_blob("[[\"\xff\",1]]") << false;
+        // Over the cap of its blob's size: refused while streaming as when inflated whole.
+        QTest::newRow("inflates too far") << compress_blob("[" + std::string(std::size_t{5} << 20, ' ') + "]") << false;
+    }
+
+    // Reading through a window that moves over the inflated text gives what reading the
+    // whole text gives, and fails where that fails.
+    void streamed_reading()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(bool, readable);
+        InflateStream stream(blob);
+        JsonTextReader streamed(stream);
+        if (!readable) {
+            QVERIFY_EXCEPTION_THROWN(read_pairs(streamed), BlobError);
+            return;
+        }
+        const QStringList pairs = read_pairs(streamed);
+        const InflatedBytes text = inflate_blob(blob);
+        JsonTextReader whole(text.view());
+        QCOMPARE(pairs, read_pairs(whole));
+        QVERIFY(!pairs.isEmpty() || blob == compress_blob("[]"));
     }
 
     void json_text_writer_and_reader()

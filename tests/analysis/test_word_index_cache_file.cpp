@@ -88,6 +88,35 @@ void make_legacy(const QString &path, const CorpusWordIndex &index)
     transaction.commit();
 }
 
+// Nine texts, so that reading them all at once takes the path for many partitions. The
+// long words share their first eleven bytes.
+Corpus nine_texts()
+{
+    Corpus corpus;
+    corpus.insert_or_assign("t0.txt", line_list({"[A] internationalisation internationalism internationalists x x y"}));
+    for (int i = 1; i < 9; ++i) {
+        corpus.insert_or_assign(QStringLiteral("t%1.txt").arg(i),
+                                line_list({"[A] internationalisation internationalism x y"}));
+    }
+    return corpus;
+}
+
+// A text's resident counts as "word=count" in their order.
+QString counts_text(const CorpusWordIndex &index, const QString &name)
+{
+    const TextCountsPtr *counts = index.file_counts().get(name);
+    if (counts == nullptr) {
+        return QStringLiteral("<none>");
+    }
+    QStringList entries;
+    for (const WordCount &entry : **counts) {
+        const std::u32string &word = index.words().word(entry.word);
+        entries << QString::fromUcs4(word.data(), static_cast<int>(word.size())) + QLatin1Char('=') +
+                       QString::number(entry.count);
+    }
+    return entries.join(QLatin1Char(' '));
+}
+
 qint64 modified_ms(const QString &path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
 
 void age(const QString &path)
@@ -374,6 +403,71 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(path("incomplete-out")));
         QCOMPARE(lazy->persisted_path(), std::optional<QString>(file));
+    }
+
+    void stored_partitions_data()
+    {
+        QTest::addColumn<bool>("all_at_once");
+        // Entries added to the stored counts of t0.txt, or its whole list when it starts "[[".
+        QTest::addColumn<QByteArray>("appended");
+        QTest::addColumn<QString>("expected");
+        const QString stored = QStringLiteral("internationalisation=1 internationalism=1 internationalists=1 x=2 y=1");
+        for (const bool all_at_once : {false, true}) {
+            const char *how = all_at_once ? "all at once: " : "alone: ";
+            QTest::addRow("%sas saved", how) << all_at_once << QByteArray() << stored;
+            QTest::addRow("%sa repeated word keeps its place, takes the later count", how)
+                << all_at_once << QByteArray(R"(["x",5])")
+                << QStringLiteral("internationalisation=1 internationalism=1 internationalists=1 x=5 y=1");
+            QTest::addRow("%swords repeated after others", how)
+                << all_at_once << QByteArray(R"(["x",5],["y",4],["internationalists",3],["x",6])")
+                << QStringLiteral("internationalisation=1 internationalism=1 internationalists=3 x=6 y=4");
+            // A whole list: words first seen after a repeat, then repeated themselves.
+            QTest::addRow("%swords first seen after a repeat", how)
+                << all_at_once
+                << QByteArray(R"([["x",2],["x",3],["y",1],["internationalisation",1],["y",9],)"
+                              R"(["internationalism",1],["internationalists",1],["internationalisation",4]])")
+                << QStringLiteral("x=3 y=9 internationalisation=4 internationalism=1 internationalists=1");
+            QTest::addRow("%sa word the corpus lacks", how) << all_at_once << QByteArray(R"(["zebra",1])") << QString();
+            QTest::addRow("%sa corpus word's first bytes", how)
+                << all_at_once << QByteArray(R"(["internationalis",1])") << QString();
+            QTest::addRow("%sa count out of range", how)
+                << all_at_once << QByteArray(R"(["x",4294967296])") << QString();
+        }
+    }
+
+    // What a partition holds as it was stored, read alone or with every other text; a
+    // partition that does not fit (an empty expectation) leaves the text unread.
+    void stored_partitions()
+    {
+        QFETCH(bool, all_at_once);
+        QFETCH(QByteArray, appended);
+        QFETCH(QString, expected);
+        auto index = build_index(nine_texts());
+        const QString file = path("stored-partitions.sqlite3");
+        index->save(file, signature);
+        if (!appended.isEmpty()) {
+            Database database(file, Database::OpenMode::read_write);
+            QByteArray counts;
+            {
+                Statement row = database.prepare("SELECT counts FROM files WHERE file_name = 't0.txt'");
+                QVERIFY(row.step());
+                counts = inflated(row.column_blob(0));
+            }
+            counts.chop(1);
+            counts = appended.startsWith("[[") ? appended : counts + ',' + appended + ']';
+            Statement update = database.prepare("UPDATE files SET counts = ? WHERE file_name = 't0.txt'");
+            update.bind(1, compress_blob(counts.toStdString()));
+            update.execute();
+        }
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        std::lock_guard<std::recursive_mutex> guard(lazy->lock());
+        const bool read = all_at_once ? lazy->ensure_all_partitions() : lazy->ensure_file_partitions({"t0.txt"});
+        QCOMPARE(read, !expected.isEmpty());
+        QCOMPARE(counts_text(*lazy, "t0.txt"), expected.isEmpty() ? QStringLiteral("<none>") : expected);
+        if (all_at_once && read) {
+            QCOMPARE(counts_text(*lazy, "t8.txt"), QStringLiteral("internationalisation=1 internationalism=1 x=1 y=1"));
+        }
     }
 
     void lazy_partitions()

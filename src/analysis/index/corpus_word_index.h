@@ -265,8 +265,10 @@ private:
     void forget_persisted_signature();
     void set_persistence(std::optional<QString> path, std::optional<QString> signature, bool needs_compact);
     void set_lazy_partition_path(std::optional<QString> path) { lazy_partition_path_ = std::move(path); }
-    // Whether a partition read from the cache file agrees with what the index holds of its text.
-    bool partition_fits(const QString &name, const TextCounts &counts, const SpeakerCounts &speaker_counts) const;
+    // Whether a partition read from the cache file agrees with what the index holds of its
+    // text. `corpus_words_only`: its words were looked up among the corpus words alone.
+    bool partition_fits(const QString &name, const TextCounts &counts, const SpeakerCounts &speaker_counts,
+                        bool corpus_words_only) const;
 
     mutable std::recursive_mutex lock_;
     mutable std::mutex fields_;  // cache_key_ and the persistence fields

@@ -126,6 +126,90 @@ InflatedBytes inflate_blob(const QByteArray &blob)
     return InflatedBytes(std::move(joined), total);
 }
 
+struct InflateStream::State {
+    z_stream stream{};
+    bool initialised = false;
+    bool ended = false;
+    std::size_t limit = 0;
+    std::size_t total = 0;
+    std::unique_ptr<char[]> window;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+
+    ~State()
+    {
+        if (initialised) {
+            inflateEnd(&stream);
+        }
+    }
+};
+
+InflateStream::InflateStream(const QByteArray &blob) : state_(std::make_unique<State>())
+{
+    constexpr std::size_t smallest_window = std::size_t{4} << 10;
+    constexpr std::size_t largest_window = std::size_t{256} << 10;
+    State &state = *state_;
+    state.limit = inflate_limit(static_cast<std::size_t>(blob.size()));
+    if (inflateInit(&state.stream) != Z_OK) {
+        throw BlobError("Error while preparing to decompress data");
+    }
+    state.initialised = true;
+    state.stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
+    state.stream.avail_in = static_cast<uInt>(blob.size());
+    // Small blobs get a window about their inflated size; large ones one that stays in
+    // the processor's cache.
+    state.capacity =
+        std::clamp(static_cast<std::size_t>(blob.size()) * first_piece_ratio, smallest_window, largest_window);
+    state.window.reset(new char[state.capacity]);
+}
+
+InflateStream::~InflateStream() = default;
+
+std::string_view InflateStream::refill(std::size_t keep)
+{
+    State &state = *state_;
+    keep = std::min(keep, state.size);
+    const std::size_t kept = state.size - keep;
+    if (kept > 0 && keep > 0) {
+        std::memmove(state.window.get(), state.window.get() + keep, kept);
+    }
+    state.size = kept;
+    if (!state.ended && state.size == state.capacity) {
+        // One value fills the whole window.
+        std::unique_ptr<char[]> wider(new char[state.capacity * 2]);
+        std::memcpy(wider.get(), state.window.get(), state.size);
+        state.window = std::move(wider);
+        state.capacity *= 2;
+    }
+    z_stream &stream = state.stream;
+    while (!state.ended && state.size < state.capacity) {
+        if (state.total >= state.limit) {
+            throw BlobError("Decompressed data exceeds the size a blob of this length may have");
+        }
+        const std::size_t room = std::min(state.capacity - state.size, state.limit - state.total);
+        stream.next_out = reinterpret_cast<Bytef *>(state.window.get() + state.size);
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room, 1u << 30));
+        const uInt before = stream.avail_out;
+        const int code = inflate(&stream, Z_NO_FLUSH);
+        state.size += before - stream.avail_out;
+        state.total += before - stream.avail_out;
+        if (code == Z_STREAM_END) {
+            if (stream.avail_in != 0) {
+                throw BlobError("Data follows the end of the compressed stream");
+            }
+            state.ended = true;
+            break;
+        }
+        if (code != Z_OK && !(code == Z_BUF_ERROR && stream.avail_out == 0)) {
+            throw BlobError("Error " + std::to_string(code) + " while decompressing data");
+        }
+        if (code == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            throw BlobError("Error -5 while decompressing data: incomplete or truncated stream");
+        }
+    }
+    return std::string_view(state.window.get(), state.size);
+}
+
 QByteArray encode_json(const ordered_json &value)
 {
     py::DumpOptions options = py::DumpOptions::compact();
@@ -263,11 +347,26 @@ void JsonTextWriter::string(const QString &value)
 
 // --- JsonTextReader ---------------------------------------------------------------------
 
-void JsonTextReader::fail() const { throw BlobError("Malformed JSON at char " + std::to_string(position_)); }
+void JsonTextReader::fail() const { throw BlobError("Malformed JSON at char " + std::to_string(dropped_ + position_)); }
+
+bool JsonTextReader::more()
+{
+    if (stream_ == nullptr) {
+        return false;
+    }
+    const std::size_t keep = mark_ == no_mark ? position_ : mark_;
+    text_ = stream_->refill(keep);
+    dropped_ += keep;
+    position_ -= keep;
+    if (mark_ != no_mark) {
+        mark_ -= keep;
+    }
+    return position_ < text_.size();
+}
 
 void JsonTextReader::skip_space()
 {
-    while (position_ < text_.size()) {
+    while (has_byte()) {
         const char c = text_[position_];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
             break;
@@ -279,7 +378,7 @@ void JsonTextReader::skip_space()
 bool JsonTextReader::at(char c)
 {
     skip_space();
-    return position_ < text_.size() && text_[position_] == c;
+    return has_byte() && text_[position_] == c;
 }
 
 void JsonTextReader::expect(char c)
@@ -302,7 +401,7 @@ bool JsonTextReader::empty_container(char closing)
 bool JsonTextReader::next_element(char closing)
 {
     skip_space();
-    if (position_ < text_.size() && text_[position_] == ',') {
+    if (has_byte() && text_[position_] == ',') {
         ++position_;
         return true;
     }
@@ -340,9 +439,23 @@ bool hex4(std::string_view text, std::size_t at, char32_t &value)
 std::string_view JsonTextReader::string_bytes(std::string &scratch)
 {
     expect('"');
-    const std::size_t start = position_;
+    mark_ = position_;
     bool escaped = false;
-    while (position_ < text_.size()) {
+    for (;;) {
+        const char *const data = text_.data();
+        std::size_t at = position_;
+        const std::size_t end = text_.size();
+        while (at < end) {
+            const unsigned char c = static_cast<unsigned char>(data[at]);
+            if (c == '"' || c == '\\' || c < 0x20) {
+                break;
+            }
+            ++at;
+        }
+        position_ = at;
+        if (!has_byte()) {
+            fail();
+        }
         const unsigned char c = static_cast<unsigned char>(text_[position_]);
         if (c == '"') {
             break;
@@ -352,22 +465,29 @@ std::string_view JsonTextReader::string_bytes(std::string &scratch)
         }
         if (c == '\\') {
             escaped = true;
-            position_ += 2;
-            continue;
+            ++position_;
+            if (!has_byte()) {
+                fail();
+            }
+            ++position_;
         }
-        ++position_;
     }
-    if (position_ >= text_.size()) {
-        fail();
-    }
+    const std::size_t start = mark_;
+    mark_ = no_mark;
     const std::string_view raw = text_.substr(start, position_ - start);
     ++position_;
-    // Validate the UTF-8 of the raw bytes.
-    std::size_t i = 0;
-    char32_t c = 0;
-    while (i < raw.size()) {
-        if (!next_code_point(raw, i, c)) {
-            fail();
+    // Validate the UTF-8 of the raw bytes; plain ASCII needs no decoding.
+    unsigned char high = 0;
+    for (const char byte : raw) {
+        high |= static_cast<unsigned char>(byte);
+    }
+    if ((high & 0x80) != 0) {
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (i < raw.size()) {
+            if (!next_code_point(raw, i, c)) {
+                fail();
+            }
         }
     }
     if (!escaped) {
@@ -445,32 +565,35 @@ QString JsonTextReader::qstring()
 std::int64_t JsonTextReader::integer()
 {
     skip_space();
-    const std::size_t start = position_;
-    if (position_ < text_.size() && text_[position_] == '-') {
+    mark_ = position_;
+    const bool negative = has_byte() && text_[position_] == '-';
+    if (negative) {
         ++position_;
     }
-    const std::size_t digits = position_;
-    while (position_ < text_.size() && text_[position_] >= '0' && text_[position_] <= '9') {
+    const std::size_t sign = position_ - mark_;
+    while (has_byte() && text_[position_] >= '0' && text_[position_] <= '9') {
         ++position_;
     }
+    const std::size_t digits = mark_ + sign;
+    mark_ = no_mark;
     const std::size_t count = position_ - digits;
     if (count == 0 || count > 18 || (count > 1 && text_[digits] == '0')) {
         fail();
-    }
-    if (position_ < text_.size() && (text_[position_] == '.' || text_[position_] == 'e' || text_[position_] == 'E')) {
-        fail();  // a count is an integer
     }
     std::int64_t value = 0;
     for (std::size_t k = digits; k < position_; ++k) {
         value = value * 10 + (text_[k] - '0');
     }
-    return text_[start] == '-' ? -value : value;
+    if (has_byte() && (text_[position_] == '.' || text_[position_] == 'e' || text_[position_] == 'E')) {
+        fail();  // a count is an integer
+    }
+    return negative ? -value : value;
 }
 
 void JsonTextReader::skip_value()
 {
     skip_space();
-    if (position_ >= text_.size()) {
+    if (!has_byte()) {
         fail();
     }
     const char c = text_[position_];
@@ -493,10 +616,12 @@ void JsonTextReader::skip_value()
         } while (next_element(closing));
     } else {
         // A number or a bare word: the run of characters that may form one.
-        const std::size_t start = position_;
-        while (position_ < text_.size() && std::strchr("+-.0123456789eEtruefalsnNaIiy", text_[position_]) != nullptr) {
+        mark_ = position_;
+        while (has_byte() && std::strchr("+-.0123456789eEtruefalsnNaIiy", text_[position_]) != nullptr) {
             ++position_;
         }
+        const std::size_t start = mark_;
+        mark_ = no_mark;
         if (position_ == start) {
             fail();
         }
@@ -511,7 +636,7 @@ void JsonTextReader::skip_value()
 void JsonTextReader::finish()
 {
     skip_space();
-    if (position_ != text_.size()) {
+    if (has_byte()) {
         fail();
     }
 }

@@ -53,6 +53,26 @@ private:
 // Inflates one whole zlib-wrapped stream (raw deflate and gzip are refused).
 InflatedBytes inflate_blob(const QByteArray &blob);
 
+// Inflates a blob a window at a time, under the same checks and cap as inflate_blob. Large
+// blobs are read through it so that their text never exists in memory whole: fresh memory
+// costs more to touch than the inflating itself.
+class InflateStream {
+public:
+    explicit InflateStream(const QByteArray &blob);
+    ~InflateStream();
+    InflateStream(const InflateStream &) = delete;
+    InflateStream &operator=(const InflateStream &) = delete;
+
+    // Keeps the bytes of the last window from `keep` on at the start of the next one and
+    // inflates more after them; the window grows when they fill it. The next window, no
+    // longer than the kept bytes once the stream has ended.
+    std::string_view refill(std::size_t keep);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Any JSON value, written and read in the blob's text form.
 QByteArray encode_json(const ordered_json &value);
 ordered_json decode_json(const QByteArray &blob);
@@ -87,6 +107,8 @@ private:
 class JsonTextReader {
 public:
     explicit JsonTextReader(std::string_view text) : text_(text) {}
+    // Reads the text the stream inflates, a window at a time.
+    explicit JsonTextReader(InflateStream &stream) : stream_(&stream) {}
 
     // Whether the next value is of this kind (after white space).
     bool at(char c);
@@ -108,11 +130,22 @@ public:
     void finish();
 
 private:
+    static constexpr std::size_t no_mark = static_cast<std::size_t>(-1);
+
+    // Whether a byte is at position_, refilling the window from the stream when needed.
+    bool has_byte() { return position_ < text_.size() || more(); }
+    // Moves the window on, keeping the bytes from mark_ (or position_) in it.
+    bool more();
     void skip_space();
     [[noreturn]] void fail() const;
 
     std::string_view text_;
     std::size_t position_ = 0;
+    InflateStream *stream_ = nullptr;
+    // The start of the value being read, which a refill must keep in the window.
+    std::size_t mark_ = no_mark;
+    // Bytes dropped from the window's front so far, for error positions.
+    std::size_t dropped_ = 0;
 };
 
 // Code points to UTF-8; BlobError for a surrogate.

@@ -25,8 +25,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 namespace veldran::analysis_index {
@@ -49,6 +50,8 @@ constexpr const char *creation_script =
 // Names per statement when partitions are read in batches, well inside SQLite's limit on
 // bound parameters.
 constexpr std::size_t partition_batch = 500;
+// Reading at least this many partitions at once first makes a lookup of words by bytes.
+constexpr std::size_t few_partitions = 8;
 
 [[noreturn]] void damaged(const char *what) { throw BlobError(what); }
 
@@ -293,37 +296,71 @@ public:
         if (count < 0 || count > std::numeric_limits<std::uint32_t>::max()) {
             damaged("a count out of range");
         }
-        if (word >= slots_.size()) {
-            slots_.resize(std::max<std::size_t>(word + 1, slots_.size() * 2), absent);
+        const std::size_t bit = word % 64;
+        if (word / 64 >= seen_.size()) {
+            seen_.resize(std::max<std::size_t>(word / 64 + 1, seen_.size() * 2), 0);
         }
-        std::uint32_t &slot = slots_[word];
-        if (slot == absent) {
-            slot = static_cast<std::uint32_t>(counts_.size());
+        std::uint64_t &bits = seen_[word / 64];
+        if ((bits >> bit & 1) == 0) {
+            bits |= std::uint64_t{1} << bit;
+            if (places_mapped_) {
+                map_place(word, counts_.size());
+            }
             counts_.push_back({word, static_cast<std::uint32_t>(count)});
         } else {
-            counts_[slot].count = static_cast<std::uint32_t>(count);
+            counts_[place_of(word)].count = static_cast<std::uint32_t>(count);
         }
     }
     TextCountsPtr take()
     {
-        for (const WordCount &entry : counts_) {
-            slots_[entry.word] = absent;
-        }
+        forget();
         auto out = std::make_shared<const TextCounts>(std::move(counts_));
         counts_ = TextCounts();
         return out;
     }
     void reset()
     {
-        for (const WordCount &entry : counts_) {
-            slots_[entry.word] = absent;
-        }
+        forget();
         counts_.clear();
     }
 
 private:
     static constexpr std::uint32_t absent = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> slots_;
+
+    // Where a repeated word sits. Valid lists repeat nothing: the places are only mapped
+    // (once per list) when a word comes again.
+    std::size_t place_of(WordId word)
+    {
+        if (!places_mapped_) {
+            places_mapped_ = true;
+            for (std::size_t i = 0; i < counts_.size(); ++i) {
+                map_place(counts_[i].word, i);
+            }
+        }
+        return places_[word];
+    }
+    void map_place(WordId word, std::size_t place)
+    {
+        if (word >= places_.size()) {
+            places_.resize(std::max<std::size_t>(word + 1, places_.size() * 2), absent);
+        }
+        places_[word] = static_cast<std::uint32_t>(place);
+    }
+    void forget()
+    {
+        for (const WordCount &entry : counts_) {
+            seen_[entry.word / 64] = 0;
+            if (places_mapped_) {
+                places_[entry.word] = absent;
+            }
+        }
+        places_mapped_ = false;
+    }
+
+    // One bit per word id: whether the list being read named it.
+    std::vector<std::uint64_t> seen_;
+    std::vector<std::uint32_t> places_;
+    bool places_mapped_ = false;
     TextCounts counts_;
 };
 
@@ -333,25 +370,67 @@ CountsBuilder &counts_builder()
     return builder;
 }
 
-// Reads [[token, count], ...] into a count map; `word_of` gives each token's id.
+class Utf8Words;
+
+// Reads [[token, count], ...] into a count map; `word_of` gives the id of a token's UTF-8
+// bytes.
 template <typename WordOf>
 TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
 {
     CountsBuilder &builder = counts_builder();
     builder.reset();
     json.expect('[');
-    if (!json.empty_container(']')) {
-        std::string scratch;
-        thread_local std::u32string token;
+    if (json.empty_container(']')) {
+        return builder.take();
+    }
+    thread_local std::string scratch;
+    if constexpr (!std::is_same_v<std::remove_const_t<WordOf>, Utf8Words>) {
         do {
             json.expect('[');
-            utf8_into(json.string_bytes(scratch), token);
-            const WordId word = word_of(token);
+            const WordId word = word_of(json.string_bytes(scratch));
             json.expect(',');
             const std::int64_t count = json.integer();
             json.expect(']');
             builder.add(word, count);
         } while (json.next_element(']'));
+    } else {
+        // Looked up a batch at a time: the slots of a whole batch are fetched from memory
+        // together rather than one after another.
+        struct Pending {
+            std::size_t offset;
+            std::size_t length;
+            std::size_t hash;
+            std::int64_t count;
+        };
+        constexpr std::size_t batch = 16;
+        Pending pending[batch];
+        std::size_t held = 0;
+        thread_local std::string tokens;
+        tokens.clear();
+        const auto add_pending = [&] {
+            for (std::size_t i = 0; i < held; ++i) {
+                const std::string_view bytes(tokens.data() + pending[i].offset, pending[i].length);
+                builder.add(word_of(bytes, pending[i].hash), pending[i].count);
+            }
+            held = 0;
+            tokens.clear();
+        };
+        do {
+            json.expect('[');
+            const std::string_view bytes = json.string_bytes(scratch);
+            Pending &entry = pending[held];
+            entry.offset = tokens.size();
+            entry.length = bytes.size();
+            entry.hash = word_of.prepare(bytes);
+            tokens.append(bytes);
+            json.expect(',');
+            entry.count = json.integer();
+            json.expect(']');
+            if (++held == batch) {
+                add_pending();
+            }
+        } while (json.next_element(']'));
+        add_pending();
     }
     return builder.take();
 }
@@ -359,7 +438,12 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
 // Gives tokens their ids by adding new ones to the table.
 struct InternWord {
     WordTable &words;
-    WordId operator()(const std::u32string &token) const { return words.intern(token); }
+    WordId operator()(std::string_view bytes) const
+    {
+        thread_local std::u32string token;
+        utf8_into(bytes, token);
+        return words.intern(token);
+    }
 };
 
 // A token the word table does not hold: a partition that names it cannot fit the file.
@@ -369,8 +453,10 @@ struct UnknownWord {};
 // share it.
 struct KnownWord {
     const WordTable &words;
-    WordId operator()(const std::u32string &token) const
+    WordId operator()(std::string_view bytes) const
     {
+        thread_local std::u32string token;
+        utf8_into(bytes, token);
         const std::optional<WordId> id = words.find(token);
         if (!id) {
             throw UnknownWord();
@@ -379,11 +465,86 @@ struct KnownWord {
     }
 };
 
+// The ids of the corpus words by their UTF-8 bytes, for reading many partitions at once:
+// a word that is not a corpus word cannot be in a partition that fits. Reading every
+// partition looks up millions of tokens at random; here a word of up to `inline_bytes`
+// bytes (nearly every word) is found in the one cache line of its slot, where the word
+// table would reach its slot, its string and the string's characters in three places.
+class Utf8Words {
+public:
+    Utf8Words(const WordTable &words, const CandidateTable &corpus_words)
+    {
+        std::size_t capacity = 16;
+        while (capacity * 3 < corpus_words.size() * 4) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, Slot());
+        mask_ = capacity - 1;
+        long_words_.resize(words.size());
+        for (const auto &entry : corpus_words) {
+            const WordId id = entry.first;
+            std::string bytes = utf8_of(words.word(id));
+            std::size_t i = hash(bytes) & mask_;
+            while (slots_[i].id != absent) {
+                i = (i + 1) & mask_;
+            }
+            Slot &slot = slots_[i];
+            slot.id = id;
+            slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), long_length));
+            std::memcpy(slot.head, bytes.data(), std::min(bytes.size(), inline_bytes));
+            if (bytes.size() > inline_bytes) {
+                long_words_[id] = std::move(bytes);
+            }
+        }
+    }
+
+    // Starts fetching the slot where the lookup of these bytes begins; gives their hash.
+    std::size_t prepare(std::string_view bytes) const
+    {
+        const std::size_t hashed = hash(bytes);
+        __builtin_prefetch(&slots_[hashed & mask_]);
+        return hashed;
+    }
+
+    WordId operator()(std::string_view bytes) const { return (*this)(bytes, hash(bytes)); }
+    WordId operator()(std::string_view bytes, std::size_t hashed) const
+    {
+        const std::size_t head = std::min(bytes.size(), inline_bytes);
+        const std::size_t length = std::min<std::size_t>(bytes.size(), long_length);
+        for (std::size_t i = hashed & mask_;; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.id == absent) {
+                throw UnknownWord();
+            }
+            if (slot.length == length && std::memcmp(slot.head, bytes.data(), head) == 0 &&
+                (bytes.size() <= inline_bytes || long_words_[slot.id] == bytes)) {
+                return slot.id;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t inline_bytes = 11;
+    // The length a slot records for every word longer than its head.
+    static constexpr std::size_t long_length = inline_bytes + 1;
+    static constexpr WordId absent = std::numeric_limits<WordId>::max();
+    struct Slot {
+        WordId id = absent;
+        std::uint8_t length = 0;
+        char head[inline_bytes] = {};
+    };
+    static std::size_t hash(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::vector<std::string> long_words_;  // by id; empty for a word held in its slot
+};
+
 template <typename WordOf>
 TextCountsPtr decode_counts(const QByteArray &blob, WordOf &&word_of)
 {
-    const InflatedBytes text = inflate_blob(blob);
-    JsonTextReader json(text.view());
+    InflateStream text(blob);
+    JsonTextReader json(text);
     TextCountsPtr counts = read_counts(json, word_of);
     json.finish();
     return counts;
@@ -394,8 +555,8 @@ TextCountsPtr decode_counts(const QByteArray &blob, WordOf &&word_of)
 template <typename WordOf>
 SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordOf &&word_of)
 {
-    const InflatedBytes text = inflate_blob(blob);
-    JsonTextReader json(text.view());
+    InflateStream text(blob);
+    JsonTextReader json(text);
     auto speaker_counts = std::make_shared<SpeakerCounts>();
     json.expect('[');
     if (!json.empty_container(']')) {
@@ -416,8 +577,8 @@ SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordOf &&word_of)
 template <typename Read>
 auto decode_array(const QByteArray &blob, Read read)
 {
-    const InflatedBytes text = inflate_blob(blob);
-    JsonTextReader json(text.view());
+    InflateStream text(blob);
+    JsonTextReader json(text);
     std::vector<decltype(read(json))> out;
     json.expect('[');
     if (!json.empty_container(']')) {
@@ -440,36 +601,100 @@ std::vector<std::int64_t> decode_integers(const QByteArray &blob)
 }
 
 // File names of the index by their UTF-8 bytes: names in candidate lists must be texts of
-// the index, and equal names share one QString.
+// the index, and equal names share one QString. The lists are mostly in the texts' order,
+// so the text after the last one found is tried before any hashing. Counts how many lists
+// name each text.
 class NameLookup {
 public:
     void add(const QString &name)
     {
-        auto &stored = bytes_.emplace_back(name.toUtf8().toStdString());
-        names_.emplace(std::string_view(stored), name);
-    }
-    const QString &operator()(std::string_view bytes) const
-    {
-        const auto found = names_.find(bytes);
-        if (found == names_.end()) {
-            damaged("a candidate list names a text the file does not hold");
+        names_.push_back(name);
+        bytes_.push_back(name.toUtf8().toStdString());
+        holders_.push_back(0);
+        if (names_.size() * 2 > slots_.size()) {
+            rehash(std::max<std::size_t>(64, slots_.size() * 2));
+        } else {
+            place(names_.size() - 1);
         }
-        return found->second;
     }
+    const QString &operator()(std::string_view bytes)
+    {
+        std::size_t position = next_;
+        if (position >= bytes_.size() || bytes_[position] != bytes) {
+            position = find(bytes);
+        }
+        next_ = position + 1;
+        ++holders_[position];
+        return names_[position];
+    }
+    // Starts a new list.
+    void restart() { next_ = 0; }
+    // By text, in the order added: how many lists named it so far.
+    const std::vector<std::uint32_t> &holders() const { return holders_; }
 
 private:
-    std::deque<std::string> bytes_;  // never moves what it holds
-    std::unordered_map<std::string_view, QString> names_;
+    static constexpr std::uint32_t free_slot = std::numeric_limits<std::uint32_t>::max();
+    static std::size_t hash(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
+    std::size_t find(std::string_view bytes) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(bytes) & mask; !slots_.empty(); i = (i + 1) & mask) {
+            const std::uint32_t position = slots_[i];
+            if (position == free_slot) {
+                break;
+            }
+            if (bytes_[position] == bytes) {
+                return position;
+            }
+        }
+        damaged("a candidate list names a text the file does not hold");
+    }
+    // A name added twice keeps its first place (the file is refused for it later).
+    void place(std::size_t position)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(bytes_[position]) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == free_slot) {
+                slots_[i] = static_cast<std::uint32_t>(position);
+                return;
+            }
+            if (bytes_[slots_[i]] == bytes_[position]) {
+                return;
+            }
+        }
+    }
+    void rehash(std::size_t capacity)
+    {
+        slots_.assign(capacity, free_slot);
+        for (std::size_t position = 0; position < names_.size(); ++position) {
+            place(position);
+        }
+    }
+
+    std::vector<QString> names_;
+    std::vector<std::string> bytes_;
+    std::vector<std::uint32_t> holders_;
+    std::vector<std::uint32_t> slots_;  // positions; open addressing
+    std::size_t next_ = 0;
 };
 
-FileNames read_names(JsonTextReader &json, const NameLookup &names, std::string &scratch)
+FileNames read_names(JsonTextReader &json, NameLookup &names, std::string &scratch)
 {
-    FileNames list;
+    // Gathered first, so that each list is allocated once at its size.
+    thread_local std::vector<const QString *> found;
+    found.clear();
+    names.restart();
     json.expect('[');
     if (!json.empty_container(']')) {
         do {
-            list.push_back(names(json.string_bytes(scratch)));
+            found.push_back(&names(json.string_bytes(scratch)));
         } while (json.next_element(']'));
+    }
+    FileNames list;
+    list.reserve(found.size());
+    for (const QString *name : found) {
+        list.push_back(*name);
     }
     return list;
 }
@@ -568,7 +793,9 @@ class WordIndexCacheFile {
 public:
     static std::shared_ptr<CorpusWordIndex> load(const QString &source, const CacheKey &cache_key,
                                                  const QString &corpus_signature);
-    static void check_loaded(CorpusWordIndex &index);
+    // `naming_lists`, when given, holds how many candidate lists name each text, by its
+    // place in the file order.
+    static void check_loaded(CorpusWordIndex &index, const std::vector<std::uint32_t> *naming_lists);
     static StoredBlobs blobs(const CorpusWordIndex &index);
 };
 
@@ -778,9 +1005,11 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         }
     }
     std::string scratch;
+    // Whether the lists counted by NameLookup are exactly the lists kept.
+    bool holders_exact = true;
     if (compact) {
-        const InflatedBytes text = inflate_blob(*bundle);
-        JsonTextReader json(text.view());
+        InflateStream text(*bundle);
+        JsonTextReader json(text);
         CorpusCountMap totals;
         json.expect('{');
         if (!json.empty_container('}')) {
@@ -788,13 +1017,16 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
                 const std::u32string member = json.string32();
                 json.expect(':');
                 if (member == U"candidate_files") {
+                    // Lists read before are dropped, and their texts' counts with them.
+                    holders_exact = parts.candidate_files.empty();
                     parts.candidate_files.clear();
                     json.expect('[');
                     if (!json.empty_container(']')) {
                         do {
                             json.expect('[');
-                            const WordId word = words.intern(utf8_to_u32(json.string_bytes(scratch)));
+                            const WordId word = InternWord{words}(json.string_bytes(scratch));
                             json.expect(',');
+                            holders_exact = holders_exact && !parts.candidate_files.contains(word);
                             parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
                             json.expect(']');
                         } while (json.next_element(']'));
@@ -805,7 +1037,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
                     if (!json.empty_container(']')) {
                         do {
                             json.expect('[');
-                            const WordId word = words.intern(utf8_to_u32(json.string_bytes(scratch)));
+                            const WordId word = InternWord{words}(json.string_bytes(scratch));
                             json.expect(',');
                             totals.insert_or_assign(word, json.integer());
                             json.expect(']');
@@ -823,8 +1055,10 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         Statement rows = database.prepare("SELECT token, file_names FROM candidates");
         while (rows.step()) {
             const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
-            const InflatedBytes text = inflate_blob(rows.column_blob(1));
-            JsonTextReader json(text.view());
+            holders_exact = holders_exact && !parts.candidate_files.contains(word);
+            const QByteArray blob = rows.column_blob(1);
+            InflateStream text(blob);
+            JsonTextReader json(text);
             parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
             json.finish();
         }
@@ -869,13 +1103,13 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     parts.has_file_speaker_counts = !order.empty();
     parts.file_order = std::move(order);
     auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
-    check_loaded(*index);
+    check_loaded(*index, holders_exact ? &names.holders() : nullptr);
     index->set_persistence(source, corpus_signature, !compact);
     return index;
 }
 
 // What a file written by save always satisfies, checked before the index is handed out.
-void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
+void WordIndexCacheFile::check_loaded(CorpusWordIndex &index, const std::vector<std::uint32_t> *naming_lists)
 {
     const ByName<bool> texts = [&] {
         ByName<bool> set;
@@ -899,9 +1133,17 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
     }
     // How many words each text holds, for checking partitions when they are read.
     ByName<std::uint32_t> word_counts;
-    for (const auto &entry : index.candidate_files_) {
-        for (const QString &name : *entry.second) {
-            ++word_counts[name];
+    if (naming_lists != nullptr) {
+        for (std::size_t i = 0; i < index.file_order_.size(); ++i) {
+            if ((*naming_lists)[i] > 0) {
+                word_counts.insert_or_assign(index.file_order_[i], (*naming_lists)[i]);
+            }
+        }
+    } else {
+        for (const auto &entry : index.candidate_files_) {
+            for (const QString &name : *entry.second) {
+                ++word_counts[name];
+            }
         }
     }
     for (const auto &entry : index.file_counts_) {
@@ -1004,15 +1246,15 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index)
 // --- Lazy partitions -----------------------------------------------------------------------
 
 // The partition must fit what the rest of the file says about the text.
-bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &counts,
-                                     const SpeakerCounts &speaker_counts) const
+bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &counts, const SpeakerCounts &speaker_counts,
+                                     bool corpus_words_only) const
 {
     const std::uint32_t *expected = stored_word_counts_.get(name);
     if ((expected == nullptr ? 0 : *expected) != counts.size()) {
         return false;
     }
     for (const WordCount &entry : counts) {
-        if (entry.count == 0 || !candidate_files_.contains(entry.word)) {
+        if (entry.count == 0 || (!corpus_words_only && !candidate_files_.contains(entry.word))) {
             return false;
         }
     }
@@ -1065,12 +1307,25 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
                 partition.counts_blob = rows.column_blob(1);
                 partition.speaker_counts_blob = rows.column_blob(2);
             }
+            // A few partitions are looked up in the table itself; many pay for a lookup by
+            // bytes first.
+            std::optional<Utf8Words> by_bytes;
+            if (partitions.size() >= few_partitions) {
+                by_bytes.emplace(*words_, candidate_files_);
+            }
             parallel_items(partitions.size(), [&](std::size_t i) {
                 StoredPartition &partition = partitions[i];
                 try {
-                    partition.counts = decode_counts(partition.counts_blob, KnownWord{*words_});
-                    partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, KnownWord{*words_});
-                    partition.fits = partition_fits(partition.name, *partition.counts, *partition.speaker_counts);
+                    if (by_bytes) {
+                        partition.counts = decode_counts(partition.counts_blob, *by_bytes);
+                        partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, *by_bytes);
+                    } else {
+                        partition.counts = decode_counts(partition.counts_blob, KnownWord{*words_});
+                        partition.speaker_counts =
+                            decode_speaker_counts(partition.speaker_counts_blob, KnownWord{*words_});
+                    }
+                    partition.fits = partition_fits(partition.name, *partition.counts, *partition.speaker_counts,
+                                                    by_bytes.has_value());
                 } catch (const Error &) {
                 } catch (const UnknownWord &) {
                 }

@@ -1,16 +1,20 @@
 #pragma once
 
 // The strokes a painted control drew, picked out of a recorded paint by their pen width,
-// as the list of points they pass through, so a glyph's geometry is one table cell.
+// as the list of points they pass through, so a glyph's geometry is one table cell; and a
+// count of the repaints a widget receives.
 
 #include "support/recording_paint.h"
 
+#include <QEvent>
 #include <QPainterPath>
 #include <QVector>
 #include <QWidget>
 
 #include <cmath>
 #include <vector>
+
+Q_DECLARE_METATYPE(QVector<QPointF>)
 
 namespace veldran::test {
 
@@ -56,5 +60,19 @@ inline QVector<QPointF> stroke_points(const std::vector<PaintOp> &strokes)
     }
     return points;
 }
+
+// Counts the paint events of the widget it is installed on: a repaint asked for through
+// update() arrives as one once the event loop runs.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 }  // namespace veldran::test

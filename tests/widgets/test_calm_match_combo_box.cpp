@@ -16,8 +16,6 @@ using veldran::test::render_ops;
 using veldran::test::stroke_points;
 using veldran::test::strokes_of_width;
 
-Q_DECLARE_METATYPE(QVector<QPointF>)
-
 namespace {
 
 // Records, for each styling request, whether the combo box's list was already showing.

@@ -20,8 +20,6 @@ using veldran::test::RecordingPaintDevice;
 using veldran::test::RecordingStyle;
 using veldran::test::StyleCall;
 
-Q_DECLARE_METATYPE(QVector<QPointF>)
-
 namespace {
 
 class ProbeHeader : public CalmWordListHeader {
@@ -230,16 +228,7 @@ private slots:
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         QCoreApplication::processEvents();
-        struct Counter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    ++paints;
-                return false;
-            }
-        } counter;
-        header->viewport()->installEventFilter(&counter);
+        veldran::test::PaintCounter counter(header->viewport());
         header->set_group_colours(QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue));
         QCoreApplication::processEvents();
         QCOMPARE(counter.paints, 1);

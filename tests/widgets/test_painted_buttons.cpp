@@ -21,8 +21,6 @@ using veldran::test::render_ops;
 using veldran::test::stroke_points;
 using veldran::test::strokes_of_width;
 
-Q_DECLARE_METATYPE(QVector<QPointF>)
-
 namespace {
 
 // "clear", "chevron", "scope <arrow>" (down, right, up, left, none) or "find <direction>".

@@ -6,7 +6,7 @@
 #include "widgets/statistics_primary_delegate.h"
 
 #include "fake_shell_owner.h"
-#include "support/recording_paint.h"
+#include "glyph_recording.h"
 #include "widgets/veldran_tooltip_filter.h"
 #include "widgets/veldran_tooltip_popup.h"
 
@@ -267,16 +267,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCoreApplication::processEvents();
-        struct Counter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    ++paints;
-                return false;
-            }
-        } counter;
-        view.viewport()->installEventFilter(&counter);
+        veldran::test::PaintCounter counter(view.viewport());
         delegate->set_colour(QStringLiteral("#FF0000"));
         QCoreApplication::processEvents();
         QCOMPARE(counter.paints, 1);

@@ -19,18 +19,6 @@ struct Segment {
     bool outlined = false;
 };
 
-// Counts the paint events the bar receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void move_to(QTabBar &bar, const QPoint &point)
 {
     QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -151,8 +139,7 @@ private slots:
         configure(bar, 2, 260);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        PaintCounter counter;
-        bar.installEventFilter(&counter);
+        veldran::test::PaintCounter counter(&bar);
         QCoreApplication::processEvents();
 
         struct Step {
@@ -202,8 +189,7 @@ private slots:
         by_name.show();
         QVERIFY(QTest::qWaitForWindowExposed(&by_name));
         QCoreApplication::processEvents();
-        PaintCounter counter;
-        by_name.installEventFilter(&counter);
+        veldran::test::PaintCounter counter(&by_name);
         by_name.set_colours(names[5], names[4], names[3], names[2], names[1], names[0]);
         QCoreApplication::processEvents();
         QCOMPARE(counter.paints, 1);

@@ -5,7 +5,7 @@
 #include "widgets/word_list_sidebar_delegate.h"
 
 #include "base/item_roles_and_limits.h"
-#include "support/recording_paint.h"
+#include "glyph_recording.h"
 
 #include <QListView>
 #include <QPainter>
@@ -197,21 +197,10 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCoreApplication::processEvents();
-        int paints = 0;
-        struct Counter : QObject {
-            int *paints;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    ++*paints;
-                return false;
-            }
-        } counter;
-        counter.paints = &paints;
-        view.viewport()->installEventFilter(&counter);
+        veldran::test::PaintCounter counter(view.viewport());
         delegate->set_colours(QStringLiteral("#010101"), QStringLiteral("#020202"), QStringLiteral("#030303"));
         QCoreApplication::processEvents();
-        QCOMPARE(paints, 1);
+        QCOMPARE(counter.paints, 1);
         QCOMPARE(delegate->ink(), QColor(QStringLiteral("#010101")));
         QCOMPARE(delegate->muted(), QColor(QStringLiteral("#020202")));
         QCOMPARE(delegate->selected_ink(), QColor(QStringLiteral("#030303")));

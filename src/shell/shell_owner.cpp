@@ -49,6 +49,10 @@ QString ShellOwner::corpus_file_tooltip(const QString & /*file_name*/) { return 
 
 QString ShellOwner::speaker_code_tooltip(const QString & /*speaker_code*/, bool /*no_speaker*/) { return QString(); }
 
+VeldranTooltipFilter *ShellOwner::veldran_tooltip_filter() const { return nullptr; }
+
+void ShellOwner::apply_tooltip_appearance() {}
+
 QMessageBox::StandardButton ShellOwner::show_standard_message(int /*icon*/, const QString & /*title*/,
                                                               const QString & /*text*/)
 {

@@ -21,6 +21,7 @@ class QListWidget;
 class QMenu;
 class QWidget;
 class VeldranTitleBar;
+class VeldranTooltipFilter;
 class VeldranWindowChrome;
 class FramelessResizeController;
 
@@ -80,6 +81,12 @@ public:
     // the entry of lines without one); empty when the window has none to give.
     virtual QString corpus_file_tooltip(const QString &file_name);
     virtual QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false);
+    // The window's own tooltip filter, whose popup shows the window's help texts; null
+    // while the window has none (its widgets then use the platform tooltip).
+    virtual VeldranTooltipFilter *veldran_tooltip_filter() const;
+    // Gives the platform tooltip the window's colours, just before one is shown. The
+    // default leaves the platform's.
+    virtual void apply_tooltip_appearance();
 
     // ---- What the editors and the transcript popups ask of the window ---------------------
     // The defaults show nothing: a window without these services leaves the request unanswered.

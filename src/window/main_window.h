@@ -510,7 +510,7 @@ public:
     void configure_contextual_tooltips();
     // Standard tooltips take the field, ink and border surface roles of the current mode
     // and visual style.
-    void apply_tooltip_appearance();
+    void apply_tooltip_appearance() override;
 
     // ---- Appearance preferences (main_window_preferences.cpp) --------------------------
 
@@ -829,6 +829,12 @@ public:
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
+
+    // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
+
+    // The filter of install_veldran_tooltip_filter, whose popup the table delegates show
+    // cut-off cell texts in; null before it is installed and after the window let it go.
+    VeldranTooltipFilter *veldran_tooltip_filter() const override;
 
     // ---- Prompts (main_window_prompts.cpp) ------------------------------------------------
 

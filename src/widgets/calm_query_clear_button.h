@@ -1,0 +1,18 @@
+#pragma once
+
+// The reset button inside the concordance query field. The style's clear icon is never
+// quite centred in a small button, so the button draws its own cross at its exact
+// geometric centre, over the hover and pressed looks the style gives it.
+
+#include <QToolButton>
+
+class CalmQueryClearButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    // The cross takes the colour named by the property `calmClearColour`.
+    void paintEvent(QPaintEvent *event) override;
+};

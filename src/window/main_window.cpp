@@ -46,6 +46,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     connect_concordance_order_controls();
     configure_concordance_results_services();
     connect_clipboard_controls();
+    connect_corpus_import_actions();
 
     configure_project_tracking();
     configure_contextual_tooltips();

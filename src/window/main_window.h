@@ -63,7 +63,10 @@ class QAction;
 class QActionGroup;
 class QColorDialog;
 class QLabel;
+class QFrame;
 class QLayout;
+class QMimeData;
+class QProcess;
 class QListWidgetItem;
 class QMenu;
 class QToolButton;
@@ -334,8 +337,31 @@ public:
     // Locks the Import workspace's inputs while an import runs.
     void set_import_controls_busy(bool busy);
     void update_import_time_label();
-    // The Import workspace's timing line; absent until the workspace is built.
+    // The Import workspace (main_window_import_workspace.cpp): the form's editor becomes
+    // the line-numbered one, then the page becomes one card of toolbar, editor and footer.
+    void configure_import_text_editor();
+    void configure_import_workspace();
+    // Texts of 100,000 characters or more are counted once typing pauses.
+    void schedule_import_word_count_update();
+    void update_import_word_count();
+    // The clipboard watch is set up and connected; on this platform it never runs.
+    void configure_import_clipboard_prefetch();
+    void update_import_clipboard_monitor();
+    void import_clipboard_changed();
+    void schedule_import_clipboard_prefetch();
+    void poll_import_clipboard();
+    void finish_import_clipboard_prefetch();
+
+    // The Import workspace's parts; each absent until the workspace is built.
     QPointer<QLabel> calm_import_time_label;
+    QPointer<QLabel> calm_import_word_count;
+    QPointer<QFrame> calm_import_editor_card;
+    QPointer<QFrame> calm_import_toolbar;
+    QPointer<QFrame> calm_import_toolbar_divider;
+    QPointer<QFrame> calm_import_footer_divider;
+    QPointer<QFrame> calm_import_footer;
+    QPointer<QLabel> calm_import_name_label;
+    QPointer<QLabel> calm_import_transcript_label;
 
     // The formatting error dialog and the transcript review dialog, reached through these
     // until their widgets exist. The choice is "review", "import" or "cancel" with the
@@ -396,7 +422,6 @@ public:
     void refresh_heavy_operation_actions();
     // The window closes: nothing is claimed or started any more, and the waiting entries go.
     void shut_down_heavy_operation_queue();
-
 
     // ---- Diagnostics seen by the window's services --------------------------------------
 
@@ -1406,6 +1431,7 @@ private:
     friend class TestImportSteps;
     friend class TestImportJobs;
     friend class TestImportFiles;
+    friend class TestImportWorkspace;
 
     // Runs the starter of a request the slot granted at once: a starter that declines or
     // fails frees the slot, and a failure is told as the queue tells it.
@@ -1421,14 +1447,20 @@ private:
     std::optional<double> _last_import_paste_seconds;
     std::optional<double> _last_import_elapsed_seconds;
     veldran::OrderedMap<QString, double> _last_import_phase_times;
+    QTimer *_import_word_count_timer = nullptr;
+    QProcess *_import_clipboard_prefetch_process = nullptr;
+    bool _import_clipboard_prefetch_pending = false;
+    QTimer *_import_clipboard_watch_timer = nullptr;
+    // The clipboard's current data object, by identity only.
+    const QMimeData *_import_clipboard_mime_identity = nullptr;
 
     // The pasted import ends its timing: the footer gets the time without the prompts'
     // waits; a cancelled import (none) leaves the footer as it was.
     void finish_pasted_import_timing(std::optional<double> elapsed_seconds);
     // The stand-ins while the formatting and review dialogs are not reachable.
     FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
-    std::optional<QString> review_transcript(const QString &file_name, const QString &text,
-                                             const QString &apply_text, int error_index);
+    std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
+                                             int error_index);
     // A new code for the incoming person, or none when the user gives up.
     std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
 

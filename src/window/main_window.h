@@ -363,9 +363,9 @@ public:
     QPointer<QLabel> calm_import_name_label;
     QPointer<QLabel> calm_import_transcript_label;
 
-    // The formatting error dialog and the transcript review dialog, reached through these
-    // until their widgets exist. The choice is "review", "import" or "cancel" with the
-    // problem selected; the review gives the corrected text, none when not applied.
+    // Tests may stand in for the formatting error dialog and the transcript review dialog.
+    // The choice is "review", "import" or "cancel" with the problem selected; the review
+    // gives the corrected text, none when not applied.
     struct FormattingErrorChoice {
         QString action;
         int selected_error_index = 0;
@@ -1457,7 +1457,7 @@ private:
     // The pasted import ends its timing: the footer gets the time without the prompts'
     // waits; a cancelled import (none) leaves the footer as it was.
     void finish_pasted_import_timing(std::optional<double> elapsed_seconds);
-    // The stand-ins while the formatting and review dialogs are not reachable.
+    // The formatting error dialog and the transcript review dialog, run over the window.
     FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                              int error_index);

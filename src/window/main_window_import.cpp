@@ -5,11 +5,14 @@
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
+#include "widgets/formatting_error_dialog.h"
+#include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/file_import_job.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -316,29 +319,25 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
 Main::FormattingErrorChoice Main::ask_formatting_error_choice(const FormatDiagnostics &errors,
                                                               const QString &source_name)
 {
-    const QString title =
-        errors.size() == 1 ? QStringLiteral("Possible Formatting Error") : QStringLiteral("Possible Formatting Errors");
-    const QVariant result = request_decision(
-        title,
-        QStringLiteral("Check the speaker codes and comments of \u201C") + source_name + QStringLiteral("\u201D."),
-        formatting_error_report(errors),
-        {{QStringLiteral("Cancel"), QStringLiteral("cancel")},
-         {QStringLiteral("Import Anyway"), QStringLiteral("import")},
-         {QStringLiteral("Review and Fix"), QStringLiteral("review")}},
-        QStringLiteral("review"), QStringLiteral("cancel"), QStringLiteral("warning"));
-    return FormattingErrorChoice{result.toString(), 0};
+    // The dialog is deleted once control returns to the event loop: read it at once.
+    QPointer<FormattingErrorDialog> dialog = new FormattingErrorDialog(errors, source_name, this);
+    execute_veldran_popup(dialog);
+    if (dialog.isNull()) {
+        return FormattingErrorChoice{QStringLiteral("cancel"), 0};
+    }
+    return FormattingErrorChoice{dialog->result_action, dialog->selected_error_index};
 }
 
-std::optional<QString> Main::review_transcript(const QString &file_name, const QString &text, const QString &,
+std::optional<QString> Main::review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                                int error_index)
 {
-    // Without the review dialog the text is opened in the Import workspace at the problem,
-    // where it can be corrected and added again; this import of it ends.
-    prepare_import_text_review(
-        file_name, text,
-        veldran::text_processing::validate_transcript_format(text.split(QLatin1Char('\n')), QStringLiteral("Line")),
-        error_index);
-    return std::nullopt;
+    QPointer<TranscriptReviewDialog> dialog =
+        new TranscriptReviewDialog(file_name, text, this, apply_text, error_index);
+    const QVariant result = execute_veldran_popup(dialog);
+    if (dialog.isNull() || result.toInt() != int(QDialog::Accepted)) {
+        return std::nullopt;
+    }
+    return dialog->corrected_text;
 }
 
 QString Main::formatting_error_report(const FormatDiagnostics &errors, const QString &source_name)

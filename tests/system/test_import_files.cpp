@@ -5,6 +5,8 @@
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/main_window.h"
 
@@ -18,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 namespace {
@@ -129,16 +133,20 @@ void TestImportFiles::import_files_then_paste()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.set_configured_default_directory(folder_.path()));
-    // The review dialog's seam: the user's correction of the unclosed code.
+    // The user's correction of the unclosed code, typed into the review dialog.
     const QString corrected =
         QStringLiteral("[Cleo] This line is fine.\n[Dan] words without a closing bracket\n[Cleo] Thanks.");
-    window.transcript_review_dialog = [&corrected](const QString &name, const QString &text, const QString &apply,
-                                                   int index) -> std::optional<QString> {
-        if (name != QLatin1String("unclosed") || apply != QLatin1String("Continue Import") || index != 0 ||
-            !text.contains(QLatin1String("[Dan words"))) {
-            return std::nullopt;
-        }
-        return corrected;
+    const PromptScript::Answer correct = [&corrected](VeldranPopupWindow &popup) {
+        QPlainTextEdit *editor = qobject_cast<TranscriptReviewDialog *>(&popup)->editor;
+        QTextCursor cursor(editor->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 4);
+        editor->setTextCursor(cursor);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_BracketRight);
+        QCOMPARE(editor->toPlainText(), corrected);
+        // An edited text is applied only after its check.
+        PromptScript::click("Check Formatting")(popup);
+        PromptScript::click("Continue Import")(popup);
     };
 
     PromptScript script;
@@ -147,7 +155,9 @@ void TestImportFiles::import_files_then_paste()
         return PromptScript::inspect([&summaries](VeldranPopupWindow &popup) { summaries << shown_text(popup); },
                                      std::move(answer));
     };
-    script.expect("VeldranDecisionPrompt", "Possible Formatting Error", PromptScript::click("Review and Fix"))
+    script.expect("FormattingErrorDialog", "Possible Formatting Error", PromptScript::click("Review and Fix"))
+        .expect("TranscriptReviewDialog", "Review Transcript \u2014 unclosed", correct)
+        .expect("VeldranNoticePrompt", "Formatting Check Complete", PromptScript::click("OK"))
         .expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
         .expect("VeldranDecisionPrompt", "Speaker Not Assigned", PromptScript::click("Assign Speaker Code\u2026"))
         .expect("VeldranTextInputPrompt", "Assign Speaker Code", PromptScript::type("Eve", Qt::Key_Return))
@@ -162,7 +172,7 @@ void TestImportFiles::import_files_then_paste()
 
     add_files(window, FIXTURES);
     QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && summaries.size() == 1, 30000);
-    QVERIFY(summaries[0].contains("Imported: 4    Skipped: 0    Problems: 2"));
+    QVERIFY2(summaries[0].contains("Imported: 4    Skipped: 0    Problems: 2"), qPrintable(summaries[0]));
     QVERIFY(
         summaries[0].contains("latin1.txt \u2014 This TXT file is not valid UTF-8. Save it as UTF-8 and try again."));
     QVERIFY(summaries[0].contains("truncated.docx \u2014 The Word document could not be read"));

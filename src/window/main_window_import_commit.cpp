@@ -19,20 +19,6 @@ namespace {
 
 constexpr size_t TRANSCRIPT_UNDO_LIMIT = 10;
 
-// The first column whose horizontal header reads `header`, or -1.
-int model_column(const QAbstractItemModel *model, const QString &header)
-{
-    if (model == nullptr) {
-        return -1;
-    }
-    for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == header) {
-            return column;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 QString Main::corpus_text(const QString &file_name) const { return combined_files_lines->corpus_text(file_name); }

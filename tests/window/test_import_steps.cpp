@@ -682,7 +682,7 @@ void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
     model->setHorizontalHeaderLabels({"Speaker", "a", "b", "c", "Source", "d"});
     model->appendRow(QList<QStandardItem *>{new QStandardItem("S"), new QStandardItem, new QStandardItem,
                                             new QStandardItem, new QStandardItem("Talk"), new QStandardItem});
-    window().table_results_to_export_model = model;
+    window().table_results_to_export->setModel(model);
     window().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("Talk", {"[A] x"})), std::runtime_error);
     QVERIFY(window().combined_files_lines->contains_text("Talk"));

@@ -32,6 +32,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     // Before any button is wired, so the wiring reaches the tiles.
     configure_flip_button_prototype();
+    configure_import_text_editor();
+    configure_import_workspace();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
@@ -46,6 +48,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     connect_concordance_order_controls();
     configure_concordance_results_services();
     connect_clipboard_controls();
+    connect_corpus_import_actions();
 
     configure_project_tracking();
     configure_contextual_tooltips();

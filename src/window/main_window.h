@@ -20,6 +20,7 @@
 #include "shell/shell_owner.h"
 #include "storage/analysis_cache.h"
 #include "storage/vdn_storage.h"
+#include "storage/import/import_pipeline.h"
 #include "widgets/decision_result.h"
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
@@ -62,7 +63,11 @@ class QAction;
 class QActionGroup;
 class QColorDialog;
 class QLabel;
+class QFrame;
 class QLayout;
+class QMimeData;
+class QProcess;
+class QListWidgetItem;
 class QMenu;
 class QToolButton;
 class QCloseEvent;
@@ -267,6 +272,129 @@ public:
     // The corpus's speaker codes, in first-appearance order.
     QStringList actual_speaker_code_names;
 
+    // ---- Corpus import (main_window_import*.cpp) --------------------------------------------
+
+    using ImportCandidate = veldran::corpus_import::ImportCandidate;
+    using ImportOutcome = veldran::corpus_import::ImportOutcome;
+    using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
+
+    // The file dialog of "Add files"; what start_file_import answers.
+    bool upload_files();
+    // Starts an import of the files in the heavy-operation slot "import" (or queues it):
+    // false when nothing was started or queued.
+    bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
+
+    // The corpus text named like `proposed_name` under full case folding, in its own spelling.
+    std::optional<QString> existing_file_name(const QString &proposed_name) const;
+    // The first other corpus text with the lines' content hash; missing stored hashes of
+    // the texts looked at are stored on the way (without marking the project dirty).
+    std::optional<QString> existing_content_name(const QStringList &lines,
+                                                 const std::optional<QString> &exclude_name = std::nullopt);
+    // The duplicate step: the candidate to go on with and the text it replaces, or none.
+    std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
+        ImportCandidate candidate);
+    // "import" or "cancel"; an accepted review leaves its text in _last_reviewed_text.
+    QString resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
+                                      const QString &review_text, const QString &source_display_name = QString());
+    static QString formatting_error_report(const FormatDiagnostics &errors, const QString &source_name = QString());
+    // The text in the Import workspace with the chosen problem selected.
+    void prepare_import_text_review(const QString &file_name, const QString &text, const FormatDiagnostics &errors,
+                                    int focus_error_index = 0);
+    // After the formatting step said "import": the reviewed lines when there are, and the
+    // formatting flags of the metadata.
+    void apply_reviewed_text(ImportCandidate &candidate);
+    // The missing attribution step: the candidate to go on with (a changed copy when the
+    // user was asked), or none when cancelled. Only cache keys land on `candidate`.
+    std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
+    // "assign" with the validated code, "without" or "cancel".
+    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision();
+    static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
+    bool candidate_has_unattributed_opening(ImportCandidate &candidate);
+    static QStringList transcript_speaker_codes(const QStringList &lines);
+    // The speaker code conflict step, as the missing attribution step.
+    std::optional<ImportCandidate> resolve_speaker_code_conflicts(
+        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
+    // ("same", corpus spelling), ("different", none) or ("cancel", none).
+    std::pair<QString, std::optional<QString>> ask_speaker_code_identity(const QString &code,
+                                                                         const QString &existing_code,
+                                                                         const QStringList &existing_files,
+                                                                         const ImportCandidate &candidate);
+    // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
+    void commit_import_candidate(const ImportCandidate &candidate,
+                                 const std::optional<QString> &replace_name = std::nullopt);
+    void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
+    // The same chain on this thread, without cancel or progress; none for no files.
+    std::optional<std::vector<ImportOutcome>> import_text_files(const QStringList &files);
+    // "Add to corpus": the Import workspace's text under the name in its field, checked
+    // and then imported by a pasted import job (or queued with the name and text of now).
+    bool start_pasted_import(bool _checked = false, bool _heavy_claimed = false,
+                             const std::optional<QString> &file_name = std::nullopt,
+                             const std::optional<QString> &file_content = std::nullopt);
+    // Empties the name field and the editor and forgets the timings.
+    void clear_imported_text();
+    // The duration of the last paste into the Import editor; an import's time is forgotten.
+    void record_import_paste_time(double elapsed_seconds);
+    // Locks the Import workspace's inputs while an import runs.
+    void set_import_controls_busy(bool busy);
+    void update_import_time_label();
+    // The Import workspace (main_window_import_workspace.cpp): the form's editor becomes
+    // the line-numbered one, then the page becomes one card of toolbar, editor and footer.
+    void configure_import_text_editor();
+    void configure_import_workspace();
+    // Texts of 100,000 characters or more are counted once typing pauses.
+    void schedule_import_word_count_update();
+    void update_import_word_count();
+    // The clipboard watch is set up and connected; on this platform it never runs.
+    void configure_import_clipboard_prefetch();
+    void update_import_clipboard_monitor();
+    void import_clipboard_changed();
+    void schedule_import_clipboard_prefetch();
+    void poll_import_clipboard();
+    void finish_import_clipboard_prefetch();
+
+    // The Import workspace's parts; each absent until the workspace is built.
+    QPointer<QLabel> calm_import_time_label;
+    QPointer<QLabel> calm_import_word_count;
+    QPointer<QFrame> calm_import_editor_card;
+    QPointer<QFrame> calm_import_toolbar;
+    QPointer<QFrame> calm_import_toolbar_divider;
+    QPointer<QFrame> calm_import_footer_divider;
+    QPointer<QFrame> calm_import_footer;
+    QPointer<QLabel> calm_import_name_label;
+    QPointer<QLabel> calm_import_transcript_label;
+
+    // Tests may stand in for the formatting error dialog and the transcript review dialog.
+    // The choice is "review", "import" or "cancel" with the problem selected; the review
+    // gives the corrected text, none when not applied.
+    struct FormattingErrorChoice {
+        QString action;
+        int selected_error_index = 0;
+    };
+    std::function<FormattingErrorChoice(const FormatDiagnostics &errors, const QString &source_name)>
+        formatting_error_dialog;
+    std::function<std::optional<QString>(const QString &file_name, const QString &text, const QString &apply_text,
+                                         int error_index)>
+        transcript_review_dialog;
+
+    // ---- Corpus rows, speaker list and refresh (main_window_import_commit.cpp) -------------
+
+    // A text's transcript: its lines in table order joined with line feeds.
+    QString corpus_text(const QString &file_name) const;
+    static QString transcript_content_hash(const QStringList &lines);
+    // The text's block of rows replaced in place; fails with the corpus's not-found error.
+    void replace_corpus_rows(const QString &file_name, const QStringList &lines,
+                             const veldran::CorpusTablePtr &prepared_rows = nullptr);
+    // Keeps the text and metadata before a change, at most ten per text.
+    void record_transcript_undo(const QString &file_name, const QString &reason);
+    QStringList get_speaker_names() const;
+    // Everything shown that derives from the corpus follows a change of one text.
+    void refresh_after_corpus_change(const QString &file_name,
+                                     const std::optional<QStringList> &speaker_names = std::nullopt);
+    void add_speaker_code_items(const QStringList &speaker_names);
+    QListWidgetItem *add_corpus_file_item(const QString &file_name);
+    // The speaker list's codes, without the no-speaker item.
+    QStringList listed_speaker_code_names() const;
+
     // ---- Heavy-operation queue (main_window_heavy_operations.cpp) ---------------------
 
     // Starts an operation with the inputs captured when it was requested: true while it
@@ -294,7 +422,6 @@ public:
     void refresh_heavy_operation_actions();
     // The window closes: nothing is claimed or started any more, and the waiting entries go.
     void shut_down_heavy_operation_queue();
-
 
     // ---- Diagnostics seen by the window's services --------------------------------------
 
@@ -1296,6 +1423,46 @@ private:
     QHash<QString, QString> _corpus_file_tooltip_cache;
     // Per text name: its undo snapshots, oldest first (in memory only).
     veldran::OrderedMap<QString, std::vector<TranscriptUndoSnapshot>> _transcript_undo_history;
+
+    // ---- Corpus import ----------------------------------------------------------------------
+
+    friend class FileImportJob;
+    friend class PastedImportJob;
+    friend class TestImportSteps;
+    friend class TestImportJobs;
+    friend class TestImportFiles;
+    friend class TestImportWorkspace;
+
+    // Runs the starter of a request the slot granted at once: a starter that declines or
+    // fails frees the slot, and a failure is told as the queue tells it.
+    bool run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter);
+    // The file actions start the file dialog's import.
+    void connect_corpus_import_actions();
+    // Closing and clearing all data stop a running import silently.
+    void shutdown_file_import_job();
+
+    // The corrected text of the last review that continued an import.
+    std::optional<QString> _last_reviewed_text;
+    // Timings of the Import workspace's footer.
+    std::optional<double> _last_import_paste_seconds;
+    std::optional<double> _last_import_elapsed_seconds;
+    veldran::OrderedMap<QString, double> _last_import_phase_times;
+    QTimer *_import_word_count_timer = nullptr;
+    QProcess *_import_clipboard_prefetch_process = nullptr;
+    bool _import_clipboard_prefetch_pending = false;
+    QTimer *_import_clipboard_watch_timer = nullptr;
+    // The clipboard's current data object, by identity only.
+    const QMimeData *_import_clipboard_mime_identity = nullptr;
+
+    // The pasted import ends its timing: the footer gets the time without the prompts'
+    // waits; a cancelled import (none) leaves the footer as it was.
+    void finish_pasted_import_timing(std::optional<double> elapsed_seconds);
+    // The formatting error dialog and the transcript review dialog, run over the window.
+    FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
+    std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
+                                             int error_index);
+    // A new code for the incoming person, or none when the user gives up.
+    std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
 
     // ---- Clipboard and analysis scope ------------------------------------------------------
 

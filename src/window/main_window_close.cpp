@@ -12,6 +12,7 @@ void Main::closeEvent(QCloseEvent *event)
     }
     // Nothing queued starts any more, then the services stop, then the placement is kept.
     shut_down_heavy_operation_queue();
+    shutdown_file_import_job();
     hide_transient_notification();
     remove_shell_event_filters();
     shutdown_analysis_cache_cleanup();

@@ -143,14 +143,21 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
 
     const auto &definitions = Main::flip_button_definitions();
     QCOMPARE(definitions.size(), std::size_t(12));
-    QCOMPARE(window_->_flip_action_buttons.size(), 12);
+    // The Import workspace replaces its two tiles by plain buttons of its own.
+    const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear")};
+    QCOMPARE(window_->_flip_action_buttons.size(), 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int tile_index = 0;
     for (std::size_t row = 0; row < definitions.size(); ++row) {
         const Main::FlipButtonDefinition &definition = definitions.at(row);
+        if (replaced.contains(definition.object_name)) {
+            QVERIFY(window_->findChildren<FlipActionButton *>(definition.object_name).isEmpty());
+            continue;
+        }
         QPushButton *member = window_.get()->*definition.button;
         auto *tile = qobject_cast<FlipActionButton *>(member);
         QVERIFY2(tile != nullptr, qPrintable(definition.object_name));
-        QCOMPARE(window_->_flip_action_buttons.at(static_cast<int>(row)).data(), tile);
+        QCOMPARE(window_->_flip_action_buttons.at(tile_index++).data(), tile);
         QCOMPARE(tile->objectName(), definition.object_name);
         QCOMPARE(tile->toolTip(), definition.tooltip);
         QCOMPARE(tile->label(), definition.label);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -367,6 +368,74 @@ NameCheck normalize_corpus_name(const QString &proposed_name)
         }
     }
     return NameCheck{qstring_from_code_points(name), std::nullopt};
+}
+
+QString casefold_text(const QString &text) { return casefolded(text); }
+
+QString formatting_error_report(const std::vector<tp::FormatDiagnostic> &errors, const QString &source_name)
+{
+    constexpr size_t excerpt_limit = 100;
+    QStringList blocks;
+    if (!source_name.isEmpty()) {
+        blocks << QStringLiteral("File: ") + source_name;
+    }
+    for (const tp::FormatDiagnostic &error : errors) {
+        std::u32string excerpt;
+        for (const std::u32string &word : py::split_whitespace(std::u32string_view(code_points_of(error.text)))) {
+            if (!excerpt.empty()) {
+                excerpt += U' ';
+            }
+            excerpt += word;
+        }
+        if (excerpt.size() > excerpt_limit) {
+            excerpt = excerpt.substr(0, excerpt_limit - 3) + U"...";
+        }
+        blocks << QStringLiteral("%1 %2, column %3: %4\n    %5")
+                      .arg(error.unit)
+                      .arg(error.number)
+                      .arg(error.column)
+                      .arg(error.message, qstring_from_code_points(excerpt));
+    }
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code)
+{
+    const QString prefix = QLatin1Char('[') + code + QLatin1Char(']');
+    if (lines.isEmpty()) {
+        return QStringList{prefix};
+    }
+    QStringList result = lines;
+    const QStringList masked = tp::mask_parenthetical_comments(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    const auto first_with_text = [](const QStringList &candidates) -> int {
+        for (int i = 0; i < candidates.size(); ++i) {
+            if (!py::is_space(candidates[i]) && !candidates[i].isEmpty()) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    int target = first_with_text(masked);
+    if (target < 0) {
+        target = std::max(0, first_with_text(lines));
+    }
+    const QString &old_line = result[target];
+    result[target] = old_line.isEmpty() ? prefix : prefix + QLatin1Char(' ') + old_line;
+    return result;
+}
+
+QStringList transcript_speaker_codes(const QStringList &lines)
+{
+    QStringList codes;
+    const std::u32string masked =
+        tp::mask_parenthetical_comments(std::u32string_view(code_points_of(lines.join(QLatin1Char('\n')))));
+    for (const std::u32string &code : tp::find_speaker_codes(std::u32string_view(masked))) {
+        const QString text = qstring_from_code_points(code);
+        if (!codes.contains(text)) {
+            codes << text;
+        }
+    }
+    return codes;
 }
 
 QStringList candidate_speaker_codes(ImportCandidate &candidate)

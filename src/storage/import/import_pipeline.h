@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct ImportCandidate {
     // The cached codes: absent until first listed; an empty list is a cached answer too.
     std::optional<QStringList> speaker_codes;
     std::optional<bool> has_unattributed_opening;
+    // The text's rows, built off the interface thread just before the commit.
+    std::shared_ptr<const CorpusTable> prepared_rows;
 };
 
 // The local time stamped on a candidate; tests pass a fixed one.
@@ -87,6 +90,21 @@ struct NameCheck {
     std::optional<QString> error;  // the sentence shown to the user
 };
 NameCheck normalize_corpus_name(const QString &proposed_name);
+
+// Full Unicode case folding, as names and code keys are compared.
+QString casefold_text(const QString &text);
+
+// The problems as a plain-text report: "File: <source>" when given, then per problem its
+// place and message over an excerpt of at most 100 characters, blocks apart by a blank line.
+QString formatting_error_report(const std::vector<text_processing::FormatDiagnostic> &errors,
+                                const QString &source_name = QString());
+
+// The first line with text outside comments (else the first with any text, else the
+// first) opened by "[code]"; every later line inherits it. No lines give "[code]" alone.
+QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
+
+// The distinct codes of the lines outside comments, in first-appearance order.
+QStringList transcript_speaker_codes(const QStringList &lines);
 
 // The distinct codes of the candidate's lines, cached in the candidate on first call.
 QStringList candidate_speaker_codes(ImportCandidate &candidate);

@@ -1,0 +1,46 @@
+"""Figures of corpus import."""
+import time
+
+from figures import figure
+
+WORDS_PER_LINE = 10
+LINES_PER_TEXT = 5000
+
+
+def synthetic_line(line):
+    words = ["[S%d]" % (line % 7)] + ["w%d" % ((line + word) % 5000) for word in range(1, WORDS_PER_LINE)]
+    return " ".join(words)
+
+
+def rows_of(name, first, count):
+    """One tuple per line: name, line number, codes, previous, current, next."""
+    lines = [synthetic_line(line) for line in range(first, first + count)]
+    return [(name, index + 1, [line.split("]")[0][1:]], lines[index - 1] if index else None, line,
+             lines[index + 1] if index + 1 < len(lines) else None) for index, line in enumerate(lines)]
+
+
+def corpus_rows(words):
+    lines = words // WORDS_PER_LINE
+    rows = []
+    for text, first in enumerate(range(0, lines, LINES_PER_TEXT)):
+        rows.extend(rows_of("text%d" % text, first, min(LINES_PER_TEXT, lines - first)))
+    return rows
+
+
+@figure("import_commit", what="commit a {text_lines}-line text into corpora of 1 and 10 million words",
+        anchor="python3 list concatenation of the row tuples", counts=["rows_1m", "rows_10m"],
+        params=lambda workspace: {"text_lines": "2000"})
+def import_commit(corpus, text_lines="2000"):
+    total = 0.0
+    result = {"reference": []}
+    for words, key in ((1000000, "rows_1m"), (10000000, "rows_10m")):
+        table = corpus_rows(words)
+        incoming = rows_of("Incoming", 0, int(text_lines))
+        start = time.perf_counter()
+        table = table + incoming
+        seconds = time.perf_counter() - start
+        total += seconds
+        result[key] = len(table)
+        result["reference"].append({"label": "%d words alone" % words, "seconds": seconds, key: len(table)})
+    result["seconds"] = total
+    return result

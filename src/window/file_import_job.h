@@ -1,0 +1,126 @@
+#pragma once
+
+// An import of transcripts into the corpus, one text at a time, without blocking the
+// window. The job lives on the interface thread and drives each text through its chain:
+// preparation on a worker thread, the interactive steps and the commit on the interface
+// thread, the rows on another worker thread. Every text ends with one outcome; the job
+// ends with the summary (or, cancelled by the user, a toast) and deletes itself once it is
+// finished and none of its threads is left.
+
+#include "base/cancel_event.h"
+#include "storage/import/import_pipeline.h"
+#include "worker/import_workers.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Main;
+class QThread;
+class VeldranExportProgressPopup;
+
+class FileImportJob : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString CANCELLED_TOAST = QStringLiteral(
+        "Import cancelled. Completed texts were kept; the current and remaining files were not changed.");
+    static constexpr int CANCELLED_TOAST_MS = 6000;
+
+    FileImportJob(Main *owner, QStringList files, VeldranExportProgressPopup *progress_dialog);
+
+    Main *const owner;
+    const QStringList files;
+    const int total;
+    // Closed and deleted by the finish, possibly inside a prompt's loop: never held raw.
+    QPointer<VeldranExportProgressPopup> progress_dialog;
+    const std::shared_ptr<veldran::CancelEvent> cancel_event = std::make_shared<veldran::CancelEvent>();
+    std::vector<veldran::corpus_import::ImportOutcome> outcomes;
+    int position = 0;
+    veldran::ImportCandidatePtr current_candidate;
+    std::optional<QString> current_replace_name;
+
+    bool is_finished() const { return _finished; }
+    int running_thread_count() const { return _threads.size(); }
+
+    // Once, after the starter has stored the job as the window's running import.
+    void start();
+    // Cancels without notice, waits for the worker threads and finishes at once.
+    void shutdown();
+
+signals:
+    // Whether the job completed (false: cancelled), and its outcomes.
+    void finished(bool completed, const std::vector<veldran::corpus_import::ImportOutcome> &outcomes);
+
+public slots:
+    void cancel(bool notify = true);
+
+protected slots:
+    virtual void _start_next_file();
+    void _candidate_prepared(const QVariant &candidate);
+    void _rows_prepared(const QVariant &rows);
+    void _worker_failed(const QString &message);
+    void _worker_cancelled();
+
+protected:
+    // Counts the job's slots on the stack: a prompt of a step runs a local event loop in
+    // which a cancel can finish the job, and the job must outlive the step that waits.
+    class SlotScope {
+    public:
+        explicit SlotScope(FileImportJob &job);
+        ~SlotScope();
+        SlotScope(const SlotScope &) = delete;
+        SlotScope &operator=(const SlotScope &) = delete;
+
+    private:
+        FileImportJob &job_;
+    };
+
+    void _start_worker(veldran::ImportWorkerBase *worker, void (FileImportJob::*prepared_slot)(const QVariant &));
+    void _complete_current_file();
+    // The checks every next-file step begins with: false when the job is or has now
+    // been finished (cancelled, or every file done).
+    bool _take_next_file();
+    virtual void _finish(bool cancelled);
+    // The name of the file at `position`: the final component of its path.
+    QString current_file_name() const;
+    void record(const QString &name, const QString &state, const QString &detail = QString());
+    double elapsed_seconds() const;
+    void set_status(const QString &text);
+
+private:
+    // Deletes the job, deferred, once it is finished, threadless and outside its slots.
+    void release_if_done();
+
+    QSet<QThread *> _threads;
+    QSet<veldran::ImportWorkerBase *> _workers;
+    bool _finished = false;
+    bool _notify_cancel = true;
+    int _active_slots = 0;
+    bool _delete_scheduled = false;
+    QElapsedTimer _started_at;
+};
+
+class PastedImportJob : public FileImportJob {
+    Q_OBJECT
+
+public:
+    PastedImportJob(Main *owner, QString file_name, QString text, VeldranExportProgressPopup *progress_dialog);
+
+    const QString file_name;
+    const QString text;
+
+protected slots:
+    void _start_next_file() override;
+
+protected:
+    void _finish(bool cancelled) override;
+};

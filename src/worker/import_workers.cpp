@@ -1,0 +1,81 @@
+#include "worker/import_workers.h"
+
+#include "analysis/text/text_processing_cancel.h"
+
+#include <exception>
+
+namespace veldran {
+
+ImportCandidatePtr import_candidate_of(const QVariant &value) { return value.value<ImportCandidatePtr>(); }
+
+CorpusTablePtr corpus_rows_of(const QVariant &value) { return value.value<CorpusTablePtr>(); }
+
+ImportWorkerBase::ImportWorkerBase(std::shared_ptr<const CancelEvent> cancel_event)
+    : cancel_event_(std::move(cancel_event))
+{
+}
+
+void ImportWorkerBase::run()
+{
+    QVariant result;
+    try {
+        result = work();
+    } catch (const text_processing::TextProcessingCancelled &) {
+        emit cancelled();
+        return;
+    } catch (const std::exception &error) {
+        emit failed(QString::fromUtf8(error.what()));
+        return;
+    } catch (...) {
+        emit failed(QStringLiteral("unknown error"));
+        return;
+    }
+    // A cancel after the last cancellation point still discards the result.
+    if (cancel_event_ && cancel_event_->is_set()) {
+        emit cancelled();
+        return;
+    }
+    emit prepared(result);
+}
+
+ImportPreparationWorker::ImportPreparationWorker(QString path_, std::shared_ptr<const CancelEvent> cancel_event,
+                                                 corpus_import::ImportClock clock)
+    : ImportWorkerBase(std::move(cancel_event)), path(std::move(path_)), clock_(std::move(clock))
+{
+}
+
+QVariant ImportPreparationWorker::work()
+{
+    auto candidate = std::make_shared<corpus_import::ImportCandidate>(
+        corpus_import::prepare_import_candidate(path, cancel_event(), clock_));
+    return QVariant::fromValue(candidate);
+}
+
+PastedImportPreparationWorker::PastedImportPreparationWorker(QString file_name_, QString text_,
+                                                             std::shared_ptr<const CancelEvent> cancel_event,
+                                                             corpus_import::ImportClock clock)
+    : ImportWorkerBase(std::move(cancel_event)), file_name(std::move(file_name_)), text(std::move(text_)),
+      clock_(std::move(clock))
+{
+}
+
+QVariant PastedImportPreparationWorker::work()
+{
+    auto candidate = std::make_shared<corpus_import::ImportCandidate>(
+        corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_));
+    return QVariant::fromValue(candidate);
+}
+
+ImportRowsWorker::ImportRowsWorker(ImportCandidatePtr candidate_, std::shared_ptr<const CancelEvent> cancel_event)
+    : ImportWorkerBase(std::move(cancel_event)), candidate(std::move(candidate_))
+{
+}
+
+QVariant ImportRowsWorker::work()
+{
+    CorpusTablePtr rows =
+        std::make_shared<const CorpusTable>(build_corpus_rows(candidate->file_name, candidate->lines, cancel_event()));
+    return QVariant::fromValue(rows);
+}
+
+}  // namespace veldran

@@ -1,0 +1,125 @@
+#pragma once
+
+// A shown window whose prompts a PromptScript answers, and texts put into its corpus the
+// way an import commits them, for the import tests.
+
+#include "resources/veldran_resources.h"
+#include "storage/import/import_pipeline.h"
+#include "window/main_window.h"
+
+#include "support/prompts/prompt_script.h"
+#include "widgets/veldran_popup_window.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace import_test {
+
+inline QDateTime fixed_now() { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); }
+
+inline veldran::corpus_import::ImportCandidate pasted(const QString &name, const QStringList &lines)
+{
+    return veldran::corpus_import::prepare_pasted_import_candidate(name, lines.join(QLatin1Char('\n')), nullptr,
+                                                                   fixed_now);
+}
+
+// Commits a text as a new corpus text, as an import without prompts would.
+inline void add_text(Main &window, const QString &name, const QStringList &lines)
+{
+    window.commit_import_candidate(pasted(name, lines));
+}
+
+inline void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+inline QStringList list_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+// A label's text without its markup; runs of blanks stay as they were written.
+inline QString plain_label_text(QString text)
+{
+    text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text.replace(QStringLiteral("&#x27;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// What a prompt shows: its labels as plain text and any details view, one per line.
+inline QString shown_text(QWidget &popup)
+{
+    QStringList texts;
+    for (const QLabel *label : popup.findChildren<QLabel *>()) {
+        texts << plain_label_text(label->text());
+    }
+    for (const QPlainTextEdit *view : popup.findChildren<QPlainTextEdit *>()) {
+        texts << view->toPlainText();
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+// Runs `answer` after keeping what the prompt showed.
+inline PromptScript::Answer seen(QStringList &shown, PromptScript::Answer answer)
+{
+    return PromptScript::inspect([&shown](VeldranPopupWindow &popup) { shown << shown_text(popup); },
+                                 std::move(answer));
+}
+
+inline QString check_script(const PromptScript &script) { return script.failures().join(QStringLiteral("; ")); }
+
+// The window and prompt script each test function starts with, under a settings folder
+// of the test's own.
+class ImportWindowTest : public QObject {
+protected:
+    void set_up_application()
+    {
+        QVERIFY(config_home_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+        veldran_init_resources();
+    }
+    void open_window()
+    {
+        window_ = std::make_unique<Main>();
+        window_->resize(1200, 800);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        script_ = std::make_unique<PromptScript>();
+        window_->set_prompt_answerer(script_->answerer());
+    }
+    void close_window()
+    {
+        if (script_) {
+            QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+        }
+        window_.reset();
+        script_.reset();
+    }
+    Main &window() { return *window_; }
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+};
+
+}  // namespace import_test

@@ -1,0 +1,476 @@
+// The import jobs on their real worker threads: outcomes in file order, the summary or the
+// cancel toast, cancelling in each stage (preparing, a prompt open, rows, between files),
+// shutdown, the heavy-operation slot, and the checks before a pasted import starts.
+
+#include "import_test_support.h"
+
+#include "resources/veldran_resources.h"
+#include "widgets/veldran_export_progress_popup.h"
+#include "window/file_import_job.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace import_test;
+namespace ci = veldran::corpus_import;
+
+namespace {
+
+const QString DECISION = QStringLiteral("VeldranDecisionPrompt");
+const QString NOTICE = QStringLiteral("VeldranNoticePrompt");
+const QString SUMMARY = QStringLiteral("VeldranExpandableSummaryPrompt");
+const QString CANCELLED = FileImportJob::CANCELLED_TOAST;
+
+// Counts the worker threads a job creates: its only children.
+class ThreadCounter : public QObject {
+public:
+    int threads = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            ++threads;
+        }
+        return false;
+    }
+};
+
+QStringList outcome_lines(const std::vector<ci::ImportOutcome> &outcomes)
+{
+    QStringList lines;
+    for (const ci::ImportOutcome &outcome : outcomes) {
+        lines << outcome.name + QLatin1Char('|') + outcome.state + QLatin1Char('|') + outcome.detail;
+    }
+    return lines;
+}
+
+}  // namespace
+
+class TestImportJobs : public ImportWindowTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void outcomes_in_file_order();
+    void one_file_shows_only_a_failure();
+    void unsupported_files_start_no_thread();
+    void formatting_flags_follow_the_review();
+    void cancel_in_each_stage_data();
+    void cancel_in_each_stage();
+    void shutdown_is_silent_and_waits();
+    void starting_respects_the_slot();
+    void a_starter_that_fails_frees_the_slot();
+    void pasted_import_checks_data();
+    void pasted_import_checks();
+    void pasted_import_times_the_footer();
+
+private:
+    QString file(const QString &name, const QByteArray &bytes);
+    // Starts the files' import and runs the event loop until the job has gone.
+    FileImportJob *start(const QStringList &names);
+    void wait_until_done();
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QStringList toasts_;
+    std::vector<ci::ImportOutcome> finished_outcomes_;
+    std::optional<bool> finished_completed_;
+};
+
+void TestImportJobs::initTestCase() { set_up_application(); }
+
+void TestImportJobs::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    open_window();
+    toasts_.clear();
+    window_->_toast_observer = [this](const QString &message, int duration) {
+        toasts_ << QStringLiteral("%1 %2").arg(duration).arg(message);
+    };
+    finished_outcomes_.clear();
+    finished_completed_.reset();
+}
+
+void TestImportJobs::cleanup() { close_window(); }
+
+QString TestImportJobs::file(const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder_->filePath(name);
+    write_file(path, bytes);
+    return path;
+}
+
+FileImportJob *TestImportJobs::start(const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        paths << folder_->filePath(name);
+    }
+    if (!window().start_file_import(paths)) {
+        return nullptr;
+    }
+    auto *job = qobject_cast<FileImportJob *>(window()._file_import_job.data());
+    if (job != nullptr) {
+        connect(job, &FileImportJob::finished, this,
+                [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
+                    finished_completed_ = completed;
+                    finished_outcomes_ = outcomes;
+                });
+    }
+    return job;
+}
+
+void TestImportJobs::wait_until_done()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value() && window()._file_import_job.isNull(), 20000);
+    // The job goes once its threads have ended.
+    QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
+}
+
+void TestImportJobs::outcomes_in_file_order()
+{
+    add_text(window(), "a", {"[Old] other words"});
+    file("a.txt", "[A] first\n");
+    file("c.txt", "[C] third\n");
+    script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text", PromptScript::click("Import with Different Name"));
+    script_->expect("VeldranTextInputPrompt", "Import Text", PromptScript::type("a2", Qt::Key_Return));
+    QStringList shown;
+    script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click("OK")));
+    FileImportJob *job = start({"a.txt", "missing.txt", "c.txt"});
+    QVERIFY(job);
+    QCOMPARE(job->progress_dialog->total(), qint64(3));
+    wait_until_done();
+    QCOMPARE(*finished_completed_, true);
+    const QStringList lines = outcome_lines(finished_outcomes_);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("a2|imported|"));
+    QVERIFY2(lines[1].startsWith("missing.txt|problem|The file could not be read: "), qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("c|imported|"));
+    QVERIFY(shown[0].contains("Imported: 2    Skipped: 0    Problems: 1"));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "a2", "c"}));
+    const veldran::ordered_json &record = window()._performance_history.back();
+    QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
+    QVERIFY(record["success"].get<bool>());
+}
+
+void TestImportJobs::one_file_shows_only_a_failure()
+{
+    file("latin.txt", "caf\xe9\n");
+    QStringList shown;
+    script_->expect(NOTICE, "Information", seen(shown, PromptScript::click("OK")));
+    QVERIFY(start({"latin.txt"}));
+    wait_until_done();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].contains("The file latin.txt could not be imported:\n" + ci::TXT_NOT_UTF8_MESSAGE));
+    QCOMPARE(window().listview_files_conc->count(), 0);
+}
+
+void TestImportJobs::unsupported_files_start_no_thread()
+{
+    file("c.rtf", "{\\rtf1}");
+    file("Upper.TXT", "[A] x\n");
+    file("Word.Docx", "not a zip");
+    QStringList shown;
+    script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click("OK")));
+    ThreadCounter counter;
+    FileImportJob *job = start({"c.rtf", "Upper.TXT", "Word.Docx"});
+    job->installEventFilter(&counter);
+    wait_until_done();
+    // Only the accepted suffixes reach a worker: the text's two steps and the document's one.
+    QCOMPARE(counter.threads, 3);
+    QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"c.rtf|skipped|unsupported file type", "Upper|imported|",
+                                                             "Word.Docx|problem|The Word document could not be read"}));
+}
+
+void TestImportJobs::formatting_flags_follow_the_review()
+{
+    file("fixed.txt", "[A unclosed\n");
+    file("kept.txt", "[K] fine\n[B unclosed\n");
+    window().formatting_error_dialog = [](const Main::FormatDiagnostics &, const QString &source) {
+        return Main::FormattingErrorChoice{source == QLatin1String("fixed.txt") ? "review" : "import", 0};
+    };
+    window().transcript_review_dialog = [](const QString &, const QString &, const QString &, int) {
+        return std::optional<QString>("[A] closed");
+    };
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"fixed.txt", "kept.txt"}));
+    wait_until_done();
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"fixed", "kept"}));
+    const veldran::ordered_json &fixed = *window().import_metadata.get("fixed");
+    QVERIFY(fixed["corrected_in_veldran"].get<bool>());
+    QVERIFY(!fixed["imported_with_formatting_errors"].get<bool>());
+    QCOMPARE(window().corpus_text("fixed"), QStringLiteral("[A] closed"));
+    const veldran::ordered_json &kept = *window().import_metadata.get("kept");
+    QVERIFY(!kept["corrected_in_veldran"].get<bool>());
+    QVERIFY(kept["imported_with_formatting_errors"].get<bool>());
+}
+
+void TestImportJobs::cancel_in_each_stage_data()
+{
+    // Four files; "open.txt" has text before its first code, so its speaker prompt opens.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("corpus");
+
+    QTest::newRow("preparing the first file")
+        << QStringList{"one.txt", "two.txt", "three.txt", "four.txt"} << "preparing"
+        << QStringList{"one.txt|skipped|cancelled", "two.txt|skipped|cancelled", "three.txt|skipped|cancelled",
+                       "four.txt|skipped|cancelled"}
+        << QStringList{};
+    QTest::newRow("a prompt of the first file open")
+        << QStringList{"open.txt", "two.txt"} << "prompt"
+        << QStringList{"open.txt|skipped|cancelled", "two.txt|skipped|cancelled"} << QStringList{};
+    QTest::newRow("after the last prompt of the third file")
+        << QStringList{"one.txt", "two.txt", "open.txt", "four.txt"} << "after prompt"
+        << QStringList{"one|imported|", "two|imported|", "open.txt|skipped|cancelled", "four.txt|skipped|cancelled"}
+        << QStringList{"one", "two"};
+    QTest::newRow("the rows of the third file")
+        << QStringList{"one.txt", "two.txt", "open.txt", "four.txt"} << "rows"
+        << QStringList{"one|imported|", "two|imported|", "open.txt|skipped|cancelled", "four.txt|skipped|cancelled"}
+        << QStringList{"one", "two"};
+    QTest::newRow("between files") << QStringList{"x.rtf", "one.txt"} << "between"
+                                   << QStringList{"x.rtf|skipped|unsupported file type", "one.txt|skipped|cancelled"}
+                                   << QStringList{};
+}
+
+void TestImportJobs::cancel_in_each_stage()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, stage);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, corpus);
+
+    for (const QString name : {"one.txt", "two.txt", "three.txt", "four.txt"}) {
+        file(name, "[" + name.toUtf8() + "] words\n");
+    }
+    file("open.txt", "opening words\n[S] more\n");
+    file("x.rtf", "{}");
+
+    QPointer<FileImportJob> job;
+    const PromptScript::Answer answer_then_cancel = [&job](VeldranPopupWindow &popup) {
+        PromptScript::click("Import Anyway")(popup);
+        QTimer::singleShot(0, job, [&job] { job->cancel(); });
+    };
+    const PromptScript::Answer cancel_while_open = [&job](VeldranPopupWindow &popup) {
+        // The job finishes in a local loop while the prompt is open, as when the user
+        // presses Cancel on the progress popup; deferred deletions run there too.
+        job->cancel();
+        QTest::qWait(50);
+        PromptScript::click("Import Anyway")(popup);
+    };
+    if (stage == QLatin1String("prompt")) {
+        script_->expect(DECISION, "Speaker Not Assigned", cancel_while_open);
+    } else if (stage == QLatin1String("rows")) {
+        script_->expect(DECISION, "Speaker Not Assigned", answer_then_cancel);
+    } else if (stage == QLatin1String("after prompt")) {
+        script_->expect(DECISION, "Speaker Not Assigned", [&job](VeldranPopupWindow &popup) {
+            job->cancel();
+            PromptScript::click("Import Anyway")(popup);
+        });
+    }
+    job = start(files);
+    QVERIFY(job);
+    if (stage == QLatin1String("preparing") || stage == QLatin1String("between")) {
+        QTimer::singleShot(0, job, [&job] { job->cancel(); });
+    }
+    wait_until_done();
+    QCOMPARE(*finished_completed_, false);
+    QCOMPARE(outcome_lines(finished_outcomes_), expected);
+    QCOMPARE(list_texts(window().listview_files_conc), corpus);
+    QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
+    const veldran::ordered_json &record = window()._performance_history.back();
+    QVERIFY(!record["success"].get<bool>());
+    QCOMPARE(record["result_count"].get<double>(), double(corpus.size()));
+    QVERIFY(job.isNull());
+}
+
+void TestImportJobs::shutdown_is_silent_and_waits()
+{
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i) {
+        big += "[S] a line of words to read and check\n";
+    }
+    file("big.txt", big);
+    file("after.txt", "[A] x\n");
+    QPointer<FileImportJob> job = start({"big.txt", "after.txt"});
+    QVERIFY(job);
+    QTRY_VERIFY(job->running_thread_count() > 0);
+    job->shutdown();
+    QVERIFY(window()._file_import_job.isNull());
+    for (const QThread *thread : job->findChildren<QThread *>()) {
+        QVERIFY(!thread->isRunning());
+    }
+    QCOMPARE(*finished_completed_, false);
+    QVERIFY(toasts_.filter(CANCELLED).isEmpty());
+    // Pressing Cancel or cancelling again changes nothing.
+    job->cancel();
+    QTRY_VERIFY(job.isNull());
+    QCOMPARE(outcome_lines(finished_outcomes_).size(), 2);
+    QVERIFY(!window().heavy_operation_is_active("import"));
+}
+
+void TestImportJobs::starting_respects_the_slot()
+{
+    file("a.txt", "[A] x\n");
+    QVERIFY(!window().start_file_import({}));
+    QVERIFY(toasts_.isEmpty());
+
+    // Another heavy operation holds the slot: the import waits with its files.
+    QVERIFY(window().request_heavy_operation("concordance", "Dududividur search", [] { return true; }));
+    QVERIFY(window().start_file_import({folder_->filePath("a.txt")}));
+    QVERIFY(window()._file_import_job.isNull());
+    QVERIFY(window().heavy_operation_is_queued("import"));
+    window().finish_heavy_operation("concordance");
+    QTRY_VERIFY(!window()._file_import_job.isNull());
+    auto *job = qobject_cast<FileImportJob *>(window()._file_import_job.data());
+    connect(job, &FileImportJob::finished, this,
+            [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
+                finished_completed_ = completed;
+                finished_outcomes_ = outcomes;
+            });
+    // While it runs, another start is refused with a toast.
+    toasts_.clear();
+    QVERIFY(!window().start_file_import({folder_->filePath("a.txt")}));
+    QCOMPARE(toasts_, QStringList{"3000 A file import is already in progress."});
+    QVERIFY(!window().start_pasted_import());
+    QCOMPARE(toasts_.last(), QStringLiteral("3000 An import is already in progress."));
+    wait_until_done();
+    QCOMPARE(outcome_lines(finished_outcomes_), QStringList{"a|imported|"});
+    QVERIFY(!window().heavy_operation_is_active("import"));
+}
+
+void TestImportJobs::a_starter_that_fails_frees_the_slot()
+{
+    QStringList notices;
+    window()._notice_presenter = [&notices](const QString &message) {
+        notices << message;
+        return 0;
+    };
+    QVERIFY(window().request_heavy_operation("import", "File import", [] { return true; }));
+    const bool started = window().run_claimed_import_starter(
+        "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
+    QVERIFY(!started);
+    QVERIFY(!window().heavy_operation_is_active("import"));
+    QVERIFY(window()._file_import_job.isNull());
+    QCOMPARE(notices, QStringList{"VELDRAN could not start File import.\n\nno memory for the popup"});
+}
+
+void TestImportJobs::pasted_import_checks_data()
+{
+    // The corpus holds "Interview". Answers are the notices expected.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");  // empty when the import starts
+    QTest::addColumn<QString>("field_after");
+    QTest::addColumn<QString>("focus");  // "name", "editor" or ""
+
+    QTest::newRow("empty name and text ask for the name")
+        << ""
+        << ""
+        << "Please insert a name for this text file before importing it."
+        << ""
+        << "name";
+    QTest::newRow("blank name counts as empty") << "   "
+                                                << "x"
+                                                << "Please insert a name for this text file before importing it."
+                                                << "   "
+                                                << "name";
+    QTest::newRow("the name is normalised before the text check") << "Interview 3.txt "
+                                                                  << " \n\t"
+                                                                  << "Please paste some text before importing the file."
+                                                                  << "Interview 3"
+                                                                  << "editor";
+    QTest::newRow("a reserved name keeps the field") << "CON"
+                                                     << "x"
+                                                     << "That name is reserved by Windows. Please choose another name."
+                                                     << "CON"
+                                                     << "name";
+    QTest::newRow("an extension alone gives the name rule's text") << ".txt"
+                                                                   << "x"
+                                                                   << "Please enter a text-file name."
+                                                                   << ".txt"
+                                                                   << "name";
+    QTest::newRow("a name in the corpus in another case")
+        << "INTERVIEW"
+        << "x"
+        << "A text file named \"Interview\" already exists in the corpus. Please choose a different name."
+        << "INTERVIEW"
+        << "name";
+    QTest::newRow("decomposed input is composed") << "Cafe\u0301"
+                                                  << "[A] x"
+                                                  << ""
+                                                  << "Caf\u00E9"
+                                                  << "";
+}
+
+void TestImportJobs::pasted_import_checks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    QFETCH(QString, field_after);
+    QFETCH(QString, focus);
+
+    add_text(window(), "Interview", {"[I] x"});
+    window().lineEdit_FileName->setText(name);
+    window().plainTextEdit->setPlainText(text);
+    QStringList shown;
+    if (!notice.isEmpty()) {
+        script_->expect(NOTICE, "Information", seen(shown, PromptScript::click("OK")));
+    }
+    const bool started = window().start_pasted_import();
+    QCOMPARE(started, notice.isEmpty());
+    QCOMPARE(window().lineEdit_FileName->text(), field_after);
+    if (!notice.isEmpty()) {
+        QVERIFY2(shown[0].contains(notice), qPrintable(shown[0]));
+        QWidget *expected_focus = focus == QLatin1String("name") ? static_cast<QWidget *>(window().lineEdit_FileName)
+                                                                 : window().plainTextEdit;
+        QCOMPARE(window().focusWidget(), expected_focus);
+        return;
+    }
+    QVERIFY(!window()._file_import_job.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
+    QVERIFY(window().combined_files_lines->contains_text(field_after));
+    // The inputs keep their text after the import.
+    QCOMPARE(window().plainTextEdit->toPlainText(), text);
+}
+
+void TestImportJobs::pasted_import_times_the_footer()
+{
+    auto *label = new QLabel(window_.get());
+    window().calm_import_time_label = label;
+    window().lineEdit_FileName->setText("Talk");
+    window().plainTextEdit->setPlainText("[A] words");
+    QVERIFY(window().start_pasted_import());
+    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
+    QVERIFY(window()._last_import_elapsed_seconds.has_value());
+    QCOMPARE(window()._last_import_phase_times.size(), size_t(1));
+    QCOMPARE(*window()._last_import_phase_times.get("Background import"), *window()._last_import_elapsed_seconds);
+    QVERIFY(label->text().startsWith("Time: Paste \u2014 \u00B7 Import "));
+    QVERIFY(label->text().contains(" \u00B7 Slowest: Background import "));
+    QVERIFY(label->toolTip().startsWith("Import processing breakdown (dialog time excluded):\nBackground import: "));
+
+    // A cancelled pasted import leaves the footer as it was.
+    const QString before = label->text();
+    window().lineEdit_FileName->setText("Other");
+    QVERIFY(window().start_pasted_import());
+    qobject_cast<FileImportJob *>(window()._file_import_job.data())->cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
+    QCOMPARE(label->text(), before);
+    QVERIFY(!window()._import_timing_active);
+
+    // Clearing forgets the timings.
+    window().record_import_paste_time(-1.0);
+    QCOMPARE(label->text(), QStringLiteral("Time: Paste 0.00 s \u00B7 Import \u2014"));
+    QCOMPARE(label->toolTip(), QString());
+    window().clear_imported_text();
+    QCOMPARE(label->text(), QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
+    QCOMPARE(window().plainTextEdit->toPlainText(), QString());
+}
+
+QTEST_MAIN(TestImportJobs)
+#include "test_import_jobs.moc"

@@ -66,6 +66,7 @@ void FileImportJob::set_status(const QString &text)
 void FileImportJob::start()
 {
     owner->set_import_controls_busy(true);
+    owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(0, total);
         owner->show_csv_export_progress(progress_dialog);
@@ -101,6 +102,7 @@ void FileImportJob::_start_next_file()
         _complete_current_file();
         return;
     }
+    owner->update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
     _start_worker(new veldran::ImportPreparationWorker(files[position], cancel_event, owner->_local_now),
                   &FileImportJob::_candidate_prepared);
@@ -121,6 +123,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         record(name, QStringLiteral("skipped"), detail);
         _complete_current_file();
     };
+    owner->update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Checking ") + name);
     ci::ImportCandidate candidate = *veldran::import_candidate_of(prepared);
 
@@ -264,6 +267,7 @@ void FileImportJob::cancel(bool notify)
     }
     _notify_cancel = notify;
     cancel_event->set();
+    owner->update_diagnostic_operation(QStringLiteral("cancelling"));
     set_status(QStringLiteral("Cancelling"));
     if (!progress_dialog.isNull() && progress_dialog->cancel_button != nullptr) {
         progress_dialog->cancel_button->setEnabled(false);
@@ -314,6 +318,8 @@ void FileImportJob::_finish(bool cancelled)
     });
     owner->record_performance(QStringLiteral("Import"), elapsed_seconds(), {}, !cancelled, QString(), false,
                               static_cast<double>(imported));
+    owner->finish_diagnostic_operation(QStringLiteral("import"),
+                                       cancelled ? QStringLiteral("cancelled") : QStringLiteral("completed"));
     owner->finish_heavy_operation(QStringLiteral("import"));
     if (cancelled) {
         if (_notify_cancel) {
@@ -350,6 +356,7 @@ void PastedImportJob::_start_next_file()
     if (!_take_next_file()) {
         return;
     }
+    owner->update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Preparing pasted text"));
     _start_worker(new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->_local_now),
                   &PastedImportJob::_candidate_prepared);

@@ -429,6 +429,7 @@ public:
     // so that a crash report names it; finishing it records it as the last action. The
     // status is accepted and not kept.
     void begin_diagnostic_operation(const QString &name, const QString &stage = QStringLiteral("processing"));
+    void update_diagnostic_operation(const QString &stage);
     void finish_diagnostic_operation(const QString &name, const QString &status = QStringLiteral("completed"));
 
     // Rewrites the crash-diagnostics session marker; false while there is none.

@@ -61,6 +61,14 @@ void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
     refresh_crash_diagnostics_marker();
 }
 
+void Main::update_diagnostic_operation(const QString &stage)
+{
+    if (_diagnostic_direct_operation) {
+        _diagnostic_direct_operation->stage = stage;
+        refresh_crash_diagnostics_marker();
+    }
+}
+
 void Main::finish_diagnostic_operation(const QString &name, const QString &)
 {
     const QString key = _diagnostic_operation_name(name);

@@ -7,8 +7,10 @@
 #include "analysis/text/text_tokens.h"
 #include "base/code_point_text.h"
 #include "base/python_number.h"
+#include "widgets/calm_hairline_frame.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/rounded_clip_frame.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,13 +32,10 @@ constexpr int WORD_COUNT_DEFERRAL_MS = 150;
 
 QString grouped(long long n) { return QString::fromStdString(veldran::py::group_thousands(n)); }
 
-// A one-pixel line between the card's parts that lets the mouse through.
-QFrame *hairline(QWidget *parent)
+CalmHairlineFrame *hairline(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
+    auto *line = new CalmHairlineFrame(parent);
     line->setObjectName(QStringLiteral("calmImportDivider"));
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_TransparentForMouseEvents);
     return line;
 }
 
@@ -85,9 +84,8 @@ void Main::configure_import_workspace()
         old_button->deleteLater();
     }
 
-    auto *card = new QFrame(tab_8);
+    auto *card = new RoundedClipFrame(12, tab_8);
     card->setObjectName(QStringLiteral("calmImportEditorCard"));
-    card->setFrameShape(QFrame::NoFrame);
     auto *card_layout = new QVBoxLayout(card);
     card_layout->setContentsMargins(1, 1, 1, 1);
     card_layout->setSpacing(0);

@@ -255,10 +255,13 @@ void TestImportJobs::cancel_in_each_stage()
         PromptScript::click("Import Anyway")(popup);
         QTimer::singleShot(0, job, [&job] { job->cancel(); });
     };
-    const PromptScript::Answer cancel_while_open = [&job](VeldranPopupWindow &popup) {
+    std::vector<QString> stages;
+    const PromptScript::Answer cancel_while_open = [this, &job, &stages](VeldranPopupWindow &popup) {
         // The job finishes in a local loop while the prompt is open, as when the user
         // presses Cancel on the progress popup; deferred deletions run there too.
+        stages.push_back(window()._diagnostic_direct_operation->key + " " + window()._diagnostic_direct_operation->stage);
         job->cancel();
+        stages.push_back(window()._diagnostic_direct_operation->key + " " + window()._diagnostic_direct_operation->stage);
         QTest::qWait(50);
         PromptScript::click("Import Anyway")(popup);
     };
@@ -286,6 +289,12 @@ void TestImportJobs::cancel_in_each_stage()
     QVERIFY(!record["success"].get<bool>());
     QCOMPARE(record["result_count"].get<double>(), double(corpus.size()));
     QVERIFY(job.isNull());
+    // The crash diagnostics saw the import's stages and its end.
+    if (stage == QLatin1String("prompt")) {
+        QCOMPARE(stages, (std::vector<QString>{"import processing", "import cancelling"}));
+    }
+    QVERIFY(!window()._diagnostic_direct_operation);
+    QCOMPARE(window()._last_diagnostic_action, QStringLiteral("import"));
 }
 
 void TestImportJobs::shutdown_is_silent_and_waits()

@@ -6,6 +6,12 @@
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    // Unsaved work is asked about before anything stops; a declined question keeps the
+    // window open.
+    if (!maybe_save_changes()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) {
         return;
@@ -21,5 +27,6 @@ void Main::closeEvent(QCloseEvent *event)
         clear_recovery_snapshot();
     }
     shutdown_recovery();
+    shutdown_manual_save();
     save_window_placement();
 }

@@ -630,8 +630,7 @@ public:
     // The name with its count, or the member preview made unique (case-folded) among the
     // other items of the kind's list.
     QString merge_item_text(const QStringList &members, const QString &name = QString(),
-                            const QString &kind = QStringLiteral("text"),
-                            const QListWidgetItem *item = nullptr) const;
+                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
     static QString compact_group_preview(const QStringList &members);
     static QString group_count_text(const QString &kind, int count);
     void update_group_item_display(QListWidgetItem *item);

@@ -58,9 +58,9 @@ void Main::clear_all_data()
                          "word_list_sort_column", "word_list_sort_order", "context_mode"});
     radio_sort_alpha->setChecked(true);
 
-    for (QListWidget *list : {list_FileView_participants, listview_speaker_code, listview_lateral_wordlist,
-                              listview_WL_active, listview_files_conc, listview_files_conc_merged,
-                              listview_speaker_code_merged}) {
+    for (QListWidget *list :
+         {list_FileView_participants, listview_speaker_code, listview_lateral_wordlist, listview_WL_active,
+          listview_files_conc, listview_files_conc_merged, listview_speaker_code_merged}) {
         list->clear();
     }
     actual_speaker_code_names.clear();

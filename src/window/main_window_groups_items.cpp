@@ -30,8 +30,8 @@ QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringLis
     auto *item = new QListWidgetItem();
     item->setData(GROUP_MEMBERS_ROLE, members);
     item->setData(GROUP_NAME_ROLE, name);
-    item->setData(GROUP_ID_ROLE, group_id && !group_id->isEmpty() ? *group_id
-                                                                   : QUuid::createUuid().toString(QUuid::Id128));
+    item->setData(GROUP_ID_ROLE,
+                  group_id && !group_id->isEmpty() ? *group_id : QUuid::createUuid().toString(QUuid::Id128));
     item->setData(GROUP_KIND_ROLE, item_kind);
     // Labelled before it joins the list, so every item already there takes part in the
     // uniqueness check of an unnamed group's text.

@@ -251,8 +251,8 @@ bool Main::maybe_save_changes()
     if (!project_dirty) {
         return true;
     }
-    const QString name = veldran_file_name && !veldran_file_name->isEmpty() ? path_name(*veldran_file_name)
-                                                                           : QStringLiteral("Untitled");
+    const QString name =
+        veldran_file_name && !veldran_file_name->isEmpty() ? path_name(*veldran_file_name) : QStringLiteral("Untitled");
     const QVariant answer = request_decision(
         QStringLiteral("Unsaved Changes"),
         QStringLiteral("Do you want to save the changes made to \u201c") + name + QStringLiteral("\u201d?"),
@@ -290,9 +290,8 @@ void Main::new_window()
 
 bool Main::save(bool, bool wait)
 {
-    std::optional<QString> target = veldran_file_name && !veldran_file_name->isEmpty()
-                                        ? veldran_file_name
-                                        : choose_vdn_save_path(false);
+    std::optional<QString> target =
+        veldran_file_name && !veldran_file_name->isEmpty() ? veldran_file_name : choose_vdn_save_path(false);
     if (!target || !start_manual_save(*target)) {
         return false;
     }
@@ -313,9 +312,9 @@ std::optional<QString> Main::choose_vdn_save_path(bool save_as)
     const QString suggested = save_as && veldran_file_name && !veldran_file_name->isEmpty()
                                   ? path_name(*veldran_file_name)
                                   : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"),
-                                                suggested_output_path(suggested),
-                                                storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"), suggested_output_path(suggested),
+                                     storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
     if (path.isEmpty()) {
         return std::nullopt;
     }
@@ -415,8 +414,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         restore_project_payload(payload);
         veldran_file_name = path;
         project_upgraded_from = payload.upgraded_from;
-        _last_saved_corpus_revision =
-            project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
+        _last_saved_corpus_revision = project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
         _recovery_session_id = new_recovery_session_id();
         _recovery_snapshot_path.reset();
     } catch (const std::exception &error) {

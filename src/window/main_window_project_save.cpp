@@ -154,8 +154,8 @@ bool Main::start_manual_save(const QString &filepath)
         pthread_setname_np(pthread_self(), "veldran-save");
         QVariantMap result;
         try {
-            result.insert(QStringLiteral("path"), task(target, std::move(payload), *corpus, upgrade_source,
-                                                       reuse_source));
+            result.insert(QStringLiteral("path"),
+                          task(target, std::move(payload), *corpus, upgrade_source, reuse_source));
         } catch (const std::exception &error) {
             result.insert(QStringLiteral("error"), QString::fromUtf8(error.what()));
         } catch (...) {
@@ -227,9 +227,10 @@ bool Main::poll_manual_save()
 
 void Main::set_manual_save_actions_enabled(bool enabled)
 {
-    const std::pair<const char *, QAction *> actions[] = {
-        {"actionSave", actionSave}, {"actionSaveAs", actionSaveAs}, {"actionSave_2", actionSave_2},
-        {"actionSave_As", actionSave_As}};
+    const std::pair<const char *, QAction *> actions[] = {{"actionSave", actionSave},
+                                                          {"actionSaveAs", actionSaveAs},
+                                                          {"actionSave_2", actionSave_2},
+                                                          {"actionSave_As", actionSave_As}};
     if (!enabled) {
         _manual_save_action_states.clear();
         for (const auto &[name, action] : actions) {

@@ -127,29 +127,33 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         const auto add_checked = [&](const char *key, const char *object_name, bool initial, int step) {
             add_control(key, object_name, initial, step,
                         [key, initial](Main &window, const ordered_json &state, RestoreContext &) {
-                            window.set_checked_entry(
-                                key, state.contains(key) ? values::truth(state_entry(state, key)) : initial);
+                            window.set_checked_entry(key, state.contains(key) ? values::truth(state_entry(state, key))
+                                                                              : initial);
                         });
         };
         const auto nothing_to_apply = Apply();
 
-        add(WORKSPACE_STATE_VERSION_KEY, 2, 0, [](Main &) { return ordered_json(2); }, nothing_to_apply);
-        add("lineEdit", "", 10, [](Main &window) { return json_text(window.lineEdit->text()); },
+        add(
+            WORKSPACE_STATE_VERSION_KEY, 2, 0, [](Main &) { return ordered_json(2); }, nothing_to_apply);
+        add(
+            "lineEdit", "", 10, [](Main &window) { return json_text(window.lineEdit->text()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "lineEdit");
                 window.lineEdit->setText(state.contains("lineEdit") ? values::text_of(value, "lineEdit") : QString());
             });
-        add("radio_equals", true, 0, [](Main &window) { return ordered_json(window.radio_equals->isChecked()); },
+        add(
+            "radio_equals", true, 0, [](Main &window) { return ordered_json(window.radio_equals->isChecked()); },
             nothing_to_apply);
-        add("radio_starts_with", false, 11,
+        add(
+            "radio_starts_with", false, 11,
             [](Main &window) { return ordered_json(window.radio_starts_with->isChecked()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 // The first chosen mode of the three wins; none chosen is "equals".
                 QRadioButton *chosen = window.radio_equals;
-                for (const auto &[key, button] : {std::pair<const char *, QRadioButton *>{"radio_starts_with",
-                                                                                          window.radio_starts_with},
-                                                  {"radio_ends_with", window.radio_ends_with},
-                                                  {"radio_anywhere", window.radio_anywhere}}) {
+                for (const auto &[key, button] :
+                     {std::pair<const char *, QRadioButton *>{"radio_starts_with", window.radio_starts_with},
+                      {"radio_ends_with", window.radio_ends_with},
+                      {"radio_anywhere", window.radio_anywhere}}) {
                     if (values::truth(state_entry(state, key))) {
                         chosen = button;
                         break;
@@ -157,29 +161,32 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 }
                 chosen->setChecked(true);
             });
-        add("radio_ends_with", false, 0, [](Main &window) { return ordered_json(window.radio_ends_with->isChecked()); },
+        add(
+            "radio_ends_with", false, 0, [](Main &window) { return ordered_json(window.radio_ends_with->isChecked()); },
             nothing_to_apply);
-        add("radio_anywhere", false, 0, [](Main &window) { return ordered_json(window.radio_anywhere->isChecked()); },
+        add(
+            "radio_anywhere", false, 0, [](Main &window) { return ordered_json(window.radio_anywhere->isChecked()); },
             nothing_to_apply);
         add("between_markers", false, 12, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             window.carry_state("between_markers", values::truth(state_entry(state, "between_markers")));
         });
-        add_control("max_between_words", "calm_marker_limit_spin", 0, 13,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        const ordered_json &value = state_entry(state, "max_between_words");
-                        window.set_spin_entry("max_between_words",
-                                              values::truth(value) ? std::max<std::int64_t>(
-                                                                         0, values::integer_of(value, "max_between_words"))
-                                                                   : 0);
-                        window.lineEdit->setPlaceholderText(window.carried_state("between_markers").get<bool>()
-                                                                ? QStringLiteral("Start marker \u2026 End marker")
-                                                                : QStringLiteral("Search the corpus\u2026"));
-                    },
-                    0, 9999);
+        add_control(
+            "max_between_words", "calm_marker_limit_spin", 0, 13,
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "max_between_words");
+                window.set_spin_entry("max_between_words",
+                                      values::truth(value)
+                                          ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
+                                          : 0);
+                window.lineEdit->setPlaceholderText(window.carried_state("between_markers").get<bool>()
+                                                        ? QStringLiteral("Start marker \u2026 End marker")
+                                                        : QStringLiteral("Search the corpus\u2026"));
+            },
+            0, 9999);
         add_checked("case_sensitive", "check_case_sensitive", false, 20);
         add_checked("search_comments", "check_search_comments", false, 21);
-        add("keep_apostrophe_forms", false, 22,
-            [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
+        add(
+            "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.keep_apostrophe_forms = values::truth(state_entry(state, "keep_apostrophe_forms"));
             });
@@ -193,7 +200,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     });
         // Never restored: the exclusion is offered afresh for each search.
         add_control("exclude_exact_matches", "check_exclude_exact", false, 0, nothing_to_apply);
-        add("highlight_matched_tokens", true, 25,
+        add(
+            "highlight_matched_tokens", true, 25,
             [](Main &window) -> std::optional<ordered_json> {
                 if (window.check_highlight_matched_tokens == nullptr) {
                     return std::nullopt;
@@ -214,26 +222,32 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             const ordered_json &value = state_entry(state, "search_scope_mode");
             window.carry_state("search_scope_mode", state.contains("search_scope_mode") ? value : ordered_json("all"));
         });
-        add("active_analysis_scope", ordered_json(), 40,
+        add(
+            "active_analysis_scope", ordered_json(), 40,
             [](Main &window) { return scope_json(window.active_analysis_scope); },
             [](Main &window, const ordered_json &state, RestoreContext &context) {
                 context.scope = window.choose_restored_scope(state);
                 window.active_analysis_scope = context.scope;
             });
-        add("selected_search_files", ordered_json::array(), 0,
+        add(
+            "selected_search_files", ordered_json::array(), 0,
             [](Main &window) { return json_names(selected_names(window.listview_files_conc)); }, nothing_to_apply);
-        add("selected_search_speakers", ordered_json::array(), 0,
+        add(
+            "selected_search_speakers", ordered_json::array(), 0,
             [](Main &window) { return json_names(selected_names(window.listview_speaker_code)); }, nothing_to_apply);
-        add("selected_text_merges", ordered_json::array(), 0,
+        add(
+            "selected_text_merges", ordered_json::array(), 0,
             [](Main &window) { return json_names(selected_names(window.listview_files_conc_merged)); },
             nothing_to_apply);
-        add("selected_speaker_merges", ordered_json::array(), 0,
+        add(
+            "selected_speaker_merges", ordered_json::array(), 0,
             [](Main &window) { return json_names(selected_names(window.listview_speaker_code_merged)); },
             nothing_to_apply);
-        add("search_left_tab", 0, 33, [](Main &window) { return ordered_json(window.tabWidget->currentIndex()); },
+        add(
+            "search_left_tab", 0, 33, [](Main &window) { return ordered_json(window.tabWidget->currentIndex()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                const ordered_json &value = state.contains("search_left_tab") ? state_entry(state, "search_left_tab")
-                                                                              : ordered_json(0);
+                const ordered_json &value =
+                    state.contains("search_left_tab") ? state_entry(state, "search_left_tab") : ordered_json(0);
                 // Only the three pages count; a float or boolean equal to one of them does too.
                 if (value.is_number() || value.is_boolean()) {
                     const double page = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
@@ -242,12 +256,13 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     }
                 }
             });
-        add("main_workspace", "search", 100,
-            [](Main &window) { return json_text(window.project_workspace_key()); },
+        add(
+            "main_workspace", "search", 100, [](Main &window) { return json_text(window.project_workspace_key()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &saved_tab = state_entry(state, "main_workspace_tab");
-                const int fallback =
-                    values::truth(saved_tab) ? static_cast<int>(values::integer_of(saved_tab, "main_workspace_tab")) : 0;
+                const int fallback = values::truth(saved_tab)
+                                         ? static_cast<int>(values::integer_of(saved_tab, "main_workspace_tab"))
+                                         : 0;
                 const ordered_json &key = state_entry(state, "main_workspace");
                 const int index = window.project_workspace_tab(
                     key.is_string() ? std::optional<QString>(from_json_text(key)) : std::nullopt, fallback);
@@ -255,47 +270,52 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     window.tabWidget_Concordance->setCurrentIndex(index);
                 }
             });
-        add("main_workspace_tab", 0, 0,
-            [](Main &window) { return ordered_json(window.tabWidget_Concordance->currentIndex()); },
-            nothing_to_apply);
-        add_control("context_characters", "spin_context_chars", 80, 26,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        window.set_spin_entry("context_characters",
-                                              state.contains("context_characters")
-                                                  ? values::spin_integer(state_entry(state, "context_characters"),
-                                                                         "context_characters")
-                                                  : 80);
-                    },
-                    20, 2000);
-        add_control("context_words", "spin_context_words", 10, 27,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        window.set_spin_entry("context_words",
-                                              state.contains("context_words")
-                                                  ? values::spin_integer(state_entry(state, "context_words"),
-                                                                         "context_words")
-                                                  : 10);
-                    },
-                    1, 200);
+        add(
+            "main_workspace_tab", 0, 0,
+            [](Main &window) { return ordered_json(window.tabWidget_Concordance->currentIndex()); }, nothing_to_apply);
+        add_control(
+            "context_characters", "spin_context_chars", 80, 26,
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                window.set_spin_entry(
+                    "context_characters",
+                    state.contains("context_characters")
+                        ? values::spin_integer(state_entry(state, "context_characters"), "context_characters")
+                        : 80);
+            },
+            20, 2000);
+        add_control(
+            "context_words", "spin_context_words", 10, 27,
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                window.set_spin_entry("context_words",
+                                      state.contains("context_words")
+                                          ? values::spin_integer(state_entry(state, "context_words"), "context_words")
+                                          : 10);
+            },
+            1, 200);
         add("context_mode", "characters", 28, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "context_mode");
             window.carry_state("context_mode", value == "words" ? "words" : "characters");
         });
-        add("label_itm_sel_conc", "", 0, [](Main &window) { return json_text(window.label_itm_sel_conc->text()); },
+        add(
+            "label_itm_sel_conc", "", 0, [](Main &window) { return json_text(window.label_itm_sel_conc->text()); },
             nothing_to_apply);
         const auto add_selection = [&](const char *key, std::optional<QStringList> Main::*member, int step) {
-            add(key, ordered_json(), step,
-                [member](Main &window) { return json_optional_names(window.*member); },
+            add(
+                key, ordered_json(), step, [member](Main &window) { return json_optional_names(window.*member); },
                 [key, member](Main &window, const ordered_json &state, RestoreContext &) {
                     window.*member = values::optional_text_list(state_entry(state, key), key);
                 });
         };
         add_selection("conc_selected_files", &Main::conc_selected_files, 29);
         add_selection("conc_selected_speakers", &Main::conc_selected_speakers, 30);
-        add("radio_search_all", true, 0, [](Main &window) { return ordered_json(window.radio_search_all->isChecked()); },
-            nothing_to_apply);
-        add("radio_search_merged", false, 0,
+        add(
+            "radio_search_all", true, 0,
+            [](Main &window) { return ordered_json(window.radio_search_all->isChecked()); }, nothing_to_apply);
+        add(
+            "radio_search_merged", false, 0,
             [](Main &window) { return ordered_json(window.radio_search_merged->isChecked()); }, nothing_to_apply);
-        add("radio_search_selection", false, 0,
+        add(
+            "radio_search_selection", false, 0,
             [](Main &window) { return ordered_json(window.radio_search_selection->isChecked()); }, nothing_to_apply);
         add("word_list_scope_mode", "all", 50, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "word_list_scope_mode");
@@ -314,13 +334,16 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             static const QStringList known = {"all", "text", "speaker", "text_group", "speaker_group"};
             window.carry_state("word_list_scope_mode", json_text(known.contains(mode) ? mode : QStringLiteral("all")));
         });
-        add("radio_sort_alpha", true, 54, [](Main &window) { return ordered_json(window.radio_sort_alpha->isChecked()); },
+        add(
+            "radio_sort_alpha", true, 54,
+            [](Main &window) { return ordered_json(window.radio_sort_alpha->isChecked()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 if (!state.contains("radio_sort_alpha") || values::truth(state_entry(state, "radio_sort_alpha"))) {
                     window.radio_sort_alpha->setChecked(true);
                 }
             });
-        add("radio_sort_frequency", false, 55,
+        add(
+            "radio_sort_frequency", false, 55,
             [](Main &window) { return ordered_json(window.radio_sort_frequency->isChecked()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 if (values::truth(state_entry(state, "radio_sort_frequency"))) {
@@ -333,8 +356,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             if (state.contains("word_list_sort_column")) {
                 column = values::integer_of(state_entry(state, "word_list_sort_column"), "word_list_sort_column");
                 const ordered_json &order = state_entry(state, "word_list_sort_order");
-                descending = state.contains("word_list_sort_order") &&
-                             values::integer_of(order, "word_list_sort_order") == 1;
+                descending =
+                    state.contains("word_list_sort_order") && values::integer_of(order, "word_list_sort_order") == 1;
             } else if (values::truth(state_entry(state, "radio_sort_frequency"))) {
                 column = 1;
                 descending = window.carried_state("word_list_frequency_descending").get<bool>();
@@ -352,19 +375,21 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         };
         add_flag_default_true("word_list_alpha_ascending", 51);
         add_flag_default_true("word_list_frequency_descending", 52);
-        add("word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
+        add(
+            "word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
         add_checked("word_list_case_sensitive", "check_word_list_case_sensitive", false, 56);
         for (const char *key :
              {"word_list_include_numbers", "word_list_include_alphanumeric", "word_list_include_one_character"}) {
-            add(key, true, 0, [](Main &) { return ordered_json(true); }, nothing_to_apply);
+            add(
+                key, true, 0, [](Main &) { return ordered_json(true); }, nothing_to_apply);
         }
         add_control("word_list_filter_text", "word_list_filter_edit", "", 57,
                     [](Main &window, const ordered_json &state, RestoreContext &) {
-                        window.set_text_entry("word_list_filter_text",
-                                              state.contains("word_list_filter_text")
-                                                  ? values::text_of(state_entry(state, "word_list_filter_text"),
-                                                                    "word_list_filter_text")
-                                                  : QString());
+                        window.set_text_entry(
+                            "word_list_filter_text",
+                            state.contains("word_list_filter_text")
+                                ? values::text_of(state_entry(state, "word_list_filter_text"), "word_list_filter_text")
+                                : QString());
                     });
         const auto add_minimum = [&](const char *key, const char *object_name, std::int64_t empty_value,
                                      std::int64_t maximum, int step) {
@@ -388,8 +413,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add("sequence_filter_mode", "contains", 61, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "sequence_filter_mode");
             const QString mode = values::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
-            window.carry_state("sequence_filter_mode",
-                               mode == QLatin1String("begins") ? "begins" : "contains");
+            window.carry_state("sequence_filter_mode", mode == QLatin1String("begins") ? "begins" : "contains");
         });
         add_minimum("sequence_minimum_frequency", "sequence_min_frequency", 2, 999999999, 62);
         add("sequence_length", 2, 63, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
@@ -416,9 +440,11 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add("label_file_name", "Scope: \u2014", 0, {}, nothing_to_apply);
         add_selection("wordlist_selected_files", &Main::wordlist_selected_files, 31);
         add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
-        add("label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
+        add(
+            "label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
             nothing_to_apply);
-        add("import_metadata", ordered_json::object(), 0,
+        add(
+            "import_metadata", ordered_json::object(), 0,
             [](Main &window) {
                 ordered_json records = ordered_json::object();
                 for (const auto &[name, record] : window.import_metadata) {
@@ -564,10 +590,10 @@ Main::AnalysisScope Main::legacy_scope(const ordered_json &state)
         source = group_list;
     }
     const auto selection_of = [&](const QListWidget *list) {
-        const char *key = list == listview_files_conc           ? "selected_search_files"
-                          : list == listview_speaker_code       ? "selected_search_speakers"
+        const char *key = list == listview_files_conc          ? "selected_search_files"
+                          : list == listview_speaker_code      ? "selected_search_speakers"
                           : list == listview_files_conc_merged ? "selected_text_merges"
-                                                                : "selected_speaker_merges";
+                                                               : "selected_speaker_merges";
         return values::optional_text_list(state_entry(state, key), key).value_or(QStringList());
     };
     if (source == nullptr) {

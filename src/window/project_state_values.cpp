@@ -154,10 +154,7 @@ std::int64_t spin_integer(const ordered_json &value, const char *key)
     refuse(key, value, "a whole number");
 }
 
-QString shown_transcript_name(const QString &label)
-{
-    return QTextDocumentFragment::fromHtml(label).toPlainText();
-}
+QString shown_transcript_name(const QString &label) { return QTextDocumentFragment::fromHtml(label).toPlainText(); }
 
 }  // namespace veldran::project_state
 
@@ -169,8 +166,8 @@ ordered_json clipboard_restore_record(const ordered_json &row)
     static const QStringList current = {"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"};
     ordered_json values = ordered_json::array();
     QStringList columns = legacy;
-    ordered_json record{{"values", nullptr},        {"token_start", nullptr},     {"token_end", nullptr},
-                        {"token_full", nullptr},    {"token_open_ended", false}, {"token_tooltip", ""}};
+    ordered_json record{{"values", nullptr},     {"token_start", nullptr},    {"token_end", nullptr},
+                        {"token_full", nullptr}, {"token_open_ended", false}, {"token_tooltip", ""}};
     if (row.is_object()) {
         const auto take = [&](const char *key) {
             if (row.contains(key)) {

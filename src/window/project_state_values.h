@@ -39,7 +39,6 @@ std::int64_t spin_integer(const ordered_json &value, const char *key);
 // removed and entities decoded, so "<b>A &amp; B</b>" names "A & B".
 QString shown_transcript_name(const QString &label);
 
-
 }  // namespace veldran::project_state
 
 namespace veldran::project_state {

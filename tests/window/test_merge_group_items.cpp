@@ -55,16 +55,33 @@ void TestMergeGroupItems::display_text_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tooltip");
 
-    QTest::newRow("no members") << QStringList() << "" << "text" << "Empty group" << "";
-    QTest::newRow("one member") << QStringList{"A.txt"} << "" << "text" << "A.txt" << "A.txt";
-    QTest::newRow("two members") << QStringList{"A.txt", "B.txt"} << "" << "text" << "A.txt, B.txt"
+    QTest::newRow("no members") << QStringList() << ""
+                                << "text"
+                                << "Empty group"
+                                << "";
+    QTest::newRow("one member") << QStringList{"A.txt"} << ""
+                                << "text"
+                                << "A.txt"
+                                << "A.txt";
+    QTest::newRow("two members") << QStringList{"A.txt", "B.txt"} << ""
+                                 << "text"
+                                 << "A.txt, B.txt"
                                  << "A.txt\nB.txt";
-    QTest::newRow("four members") << QStringList{"A.txt", "B.txt", "C.txt", "D.txt"} << "" << "text"
-                                  << "A.txt, B.txt + 2 more" << "A.txt\nB.txt\nC.txt\nD.txt";
-    QTest::newRow("named, one text") << QStringList{"A.txt"} << "Pilot" << "text" << "Pilot (1 text)" << "A.txt";
-    QTest::newRow("named speakers") << QStringList{"S1", "S2", "S3"} << "Panel" << "speaker"
-                                    << "Panel (3 speakers)" << "S1\nS2\nS3";
-    QTest::newRow("repeated members are kept") << QStringList{"S1", "S1"} << "" << "speaker" << "S1, S1"
+    QTest::newRow("four members") << QStringList{"A.txt", "B.txt", "C.txt", "D.txt"} << ""
+                                  << "text"
+                                  << "A.txt, B.txt + 2 more"
+                                  << "A.txt\nB.txt\nC.txt\nD.txt";
+    QTest::newRow("named, one text") << QStringList{"A.txt"} << "Pilot"
+                                     << "text"
+                                     << "Pilot (1 text)"
+                                     << "A.txt";
+    QTest::newRow("named speakers") << QStringList{"S1", "S2", "S3"} << "Panel"
+                                    << "speaker"
+                                    << "Panel (3 speakers)"
+                                    << "S1\nS2\nS3";
+    QTest::newRow("repeated members are kept") << QStringList{"S1", "S1"} << ""
+                                               << "speaker"
+                                               << "S1, S1"
                                                << "S1\nS1";
 }
 
@@ -122,11 +139,16 @@ void TestMergeGroupItems::roles_of_a_new_item_data()
     QTest::addColumn<QString>("stored_kind");
     QTest::addColumn<QString>("stored_id");  // empty: a new one
 
-    QTest::newRow("kind from the speaker list") << true << QVariant() << QVariant() << "speaker" << "";
-    QTest::newRow("kind from the text list") << false << QVariant() << QVariant() << "text" << "";
-    QTest::newRow("given kind wins") << false << QVariant("speaker") << QVariant() << "speaker" << "";
-    QTest::newRow("empty id draws one") << false << QVariant() << QVariant("") << "text" << "";
-    QTest::newRow("given id kept") << true << QVariant() << QVariant("Not-Hex 1") << "speaker" << "Not-Hex 1";
+    QTest::newRow("kind from the speaker list") << true << QVariant() << QVariant() << "speaker"
+                                                << "";
+    QTest::newRow("kind from the text list") << false << QVariant() << QVariant() << "text"
+                                             << "";
+    QTest::newRow("given kind wins") << false << QVariant("speaker") << QVariant() << "speaker"
+                                     << "";
+    QTest::newRow("empty id draws one") << false << QVariant() << QVariant("") << "text"
+                                        << "";
+    QTest::newRow("given id kept") << true << QVariant() << QVariant("Not-Hex 1") << "speaker"
+                                   << "Not-Hex 1";
 }
 
 void TestMergeGroupItems::roles_of_a_new_item()
@@ -169,9 +191,11 @@ void TestMergeGroupItems::readers_without_roles_data()
         << false << "['A.txt', 'B.txt']" << QVariant() << QVariant() << QStringList{"A.txt", "B.txt"} << ""
         << "text";
     QTest::newRow("no quotes, speaker list")
-        << true << "plain" << QVariant(42) << QVariant("group") << QStringList() << "" << "speaker";
+        << true << "plain" << QVariant(42) << QVariant("group") << QStringList() << ""
+        << "speaker";
     QTest::newRow("empty quoted run") << false << "'' and 'x'" << QVariant("N") << QVariant("speaker")
-                                      << QStringList{"", "x"} << "N" << "speaker";
+                                      << QStringList{"", "x"} << "N"
+                                      << "speaker";
 }
 
 void TestMergeGroupItems::readers_without_roles()

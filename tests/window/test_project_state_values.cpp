@@ -141,11 +141,16 @@ void TestProjectStateValues::shown_transcript_name_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
-    QTest::newRow("bold name") << "<b>Alpha.txt</b>" << "Alpha.txt";
-    QTest::newRow("escaped ampersand") << "<b>A &amp; B</b>" << "A & B";
-    QTest::newRow("escaped angle") << "<b>x&lt;y</b>" << "x<y";
-    QTest::newRow("dash") << "\u2014" << "\u2014";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bold name") << "<b>Alpha.txt</b>"
+                               << "Alpha.txt";
+    QTest::newRow("escaped ampersand") << "<b>A &amp; B</b>"
+                                       << "A & B";
+    QTest::newRow("escaped angle") << "<b>x&lt;y</b>"
+                                   << "x<y";
+    QTest::newRow("dash") << "\u2014"
+                          << "\u2014";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestProjectStateValues::shown_transcript_name()
@@ -181,18 +186,16 @@ void TestProjectStateValues::clipboard_row_forms_data()
                         {"token_start", 3},
                         {"token_end", 6},
                         {"token_open_ended", true}}
-        << with_values({"S1", "left", "tok", "right", "A.txt", "7"},
-                       {{"token_start", 3},
-                        {"token_end", 6},
-                        {"token_full", nullptr},
-                        {"token_open_ended", true},
-                        {"token_tooltip", ""}});
+        << with_values({"S1", "left", "tok", "right", "A.txt", "7"}, {{"token_start", 3},
+                                                                      {"token_end", 6},
+                                                                      {"token_full", nullptr},
+                                                                      {"token_open_ended", true},
+                                                                      {"token_tooltip", ""}});
     QTest::newRow("current columns in their own order")
         << ordered_json{{"columns", {"Speaker", "Token"}}, {"values", {"S2", "word"}}}
         << with_values({"S2", "", "word", "", "", ""}, no_token);
-    QTest::newRow("Code gives Speaker")
-        << ordered_json{{"columns", {"Code", "Token"}}, {"values", {"S3", "w"}}}
-        << with_values({"S3", "", "w", "", "", ""}, no_token);
+    QTest::newRow("Code gives Speaker") << ordered_json{{"columns", {"Code", "Token"}}, {"values", {"S3", "w"}}}
+                                        << with_values({"S3", "", "w", "", "", ""}, no_token);
     QTest::newRow("Speaker wins over Code")
         << ordered_json{{"columns", {"Code", "Speaker"}}, {"values", {"old", "new"}}}
         << with_values({"new", "", "", "", "", ""}, no_token);

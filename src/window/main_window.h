@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1283,6 +1284,9 @@ private:
 
     friend class TestMergeGroupItems;
     friend class TestProjectSaveRestore;
+    friend class TestProjectCommands;
+    friend class TestProjectRoundTrip;
+    friend class TestSaveAndReopen;
 
     // ---- Concordance order ---------------------------------------------------------------
 
@@ -1419,12 +1423,14 @@ private:
     AnalysisScope legacy_scope(const veldran::ordered_json &state);
     // Selects the named items of a sidebar list and gives the scope they make.
     AnalysisScope scope_of_list_selection(QListWidget *list, const QStringList &names);
-    // The shown workspace's key and a key's tab index.
-    QString project_workspace_key() const;
-    int project_workspace_tab(const std::optional<QString> &key, int fallback) const;
-    // The text file and speaker lists of a restored project.
-    void restore_sidebar_lists(const QStringList &file_names, const QStringList &speaker_names);
 
+    // When neither the opened project nor the previous one could be shown.
+    void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
+                                               const std::exception &error);
+
+    // The schema range and migration steps an open goes by: the storage's own, unless a
+    // test reaches schemas the program has no steps for yet.
+    veldran::storage::SchemaRules _project_schema_rules;
     ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
     // The clipboard rows the running save writes, for a clipboard paged from the old file.
     std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;

@@ -26,7 +26,7 @@ void Main::closeEvent(QCloseEvent *event)
     if (!project_dirty) {
         clear_recovery_snapshot();
     }
+    // Waits for a running save too, before the recovery thread goes.
     shutdown_recovery();
-    shutdown_manual_save();
     save_window_placement();
 }

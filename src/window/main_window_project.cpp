@@ -3,11 +3,9 @@
 
 #include "window/main_window.h"
 
-#include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
-#include "storage/import/import_pipeline.h"
 #include "window/main_window_paths.h"
 #include "window/project_state_values.h"
 
@@ -65,7 +63,7 @@ storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         payload.file_names.append(listview_files_conc->item(row)->text());
     }
-    payload.speaker_names = actual_speaker_code_names;
+    payload.speaker_names = listed_speaker_code_names();
     payload.corpus_rows = corpus_rows;
     payload.file_merges = merge_payload(listview_files_conc_merged);
     payload.speaker_merges = merge_payload(listview_speaker_code_merged);
@@ -124,31 +122,22 @@ std::shared_ptr<storage::ClipboardRows> Main::clipboard_payload()
 
 // ---- Restoring -------------------------------------------------------------------------------
 
-void Main::restore_sidebar_lists(const QStringList &file_names, const QStringList &speaker_names)
-{
-    for (const QString &name : file_names) {
-        listview_files_conc->addItem(name);
-    }
-    // Lines without a code get an entry of their own once there are texts.
-    if (listview_files_conc->count() > 0) {
-        auto *unassigned = new QListWidgetItem(veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL);
-        unassigned->setData(SPEAKER_SCOPE_VALUE_ROLE, veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE);
-        listview_speaker_code->addItem(unassigned);
-    }
-    listview_speaker_code->addItems(speaker_names);
-    actual_speaker_code_names = speaker_names;
-}
-
 void Main::restore_project_payload(const storage::ProjectPayload &payload)
 {
-    const ordered_json &state = payload.project_state;
+    static const ordered_json no_state = ordered_json::object();
+    const ordered_json &state = payload.project_state.is_null() ? no_state : payload.project_state;
     if (!state.is_object()) {
         throw values::ProjectStateError("The saved workspace state is not a record.");
     }
     clear_all_data();
 
     combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-    restore_sidebar_lists(payload.file_names, payload.speaker_names);
+    for (const QString &name : payload.file_names) {
+        add_corpus_file_item(name);
+    }
+    // Listed after the texts, so that the "No speaker assigned" entry comes first.
+    add_speaker_code_items(payload.speaker_names);
+    actual_speaker_code_names = payload.speaker_names;
 
     const ordered_json &stored_records = state_entry(state, "import_metadata");
     if (stored_records.is_object()) {
@@ -171,9 +160,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             record["import_method"] = "Existing VELDRAN project";
         }
         if (!values::truth(state_entry(record, "content_sha256"))) {
-            const QString text = combined_files_lines->corpus_text(name);
-            record["content_sha256"] =
-                veldran::corpus_import::transcript_content_hash(text.split(QLatin1Char('\n'))).toStdString();
+            record["content_sha256"] = transcript_content_hash(corpus_text(name).split(QLatin1Char('\n'))).toStdString();
         }
     }
 
@@ -335,6 +322,30 @@ std::optional<QString> Main::choose_vdn_save_path(bool save_as)
 
 // ---- Opening ---------------------------------------------------------------------------------
 
+void Main::start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
+                                                 const std::exception &error)
+{
+    // Neither project can be shown: the window starts afresh rather than showing half of
+    // one of them, and says so instead of claiming the previous one was kept.
+    _project_tracking_suspended = true;
+    try {
+        clear_all_data();
+    } catch (const std::exception &) {
+    }
+    veldran_file_name.reset();
+    project_upgraded_from.reset();
+    _last_saved_corpus_revision.reset();
+    _recovery_session_id = new_recovery_session_id();
+    _recovery_snapshot_path.reset();
+    _project_tracking_suspended = false;
+    mark_project_clean();
+    show_standard_message(QMessageBox::Critical, title,
+                          what_failed +
+                              QStringLiteral(", and the previously open project could not be put back. VELDRAN "
+                                             "started a new, empty project.\n\n") +
+                              QString::fromUtf8(error.what()));
+}
+
 bool Main::load_state(const std::optional<QString> &filepath)
 {
     QString path;
@@ -365,7 +376,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     try {
         storage::LoadOptions options;
         options.stream_clipboard = true;
-        payload = storage::load_project(path, options);
+        payload = storage::load_project(path, options, _project_schema_rules);
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         QString title = QStringLiteral("Project Could Not Be Opened");
@@ -396,6 +407,10 @@ bool Main::load_state(const std::optional<QString> &filepath)
     if (!maybe_save_changes()) {
         return false;
     }
+    const RecoveryDecision recovery = choose_recovery(path);
+    if (recovery.action == QLatin1String("cancel")) {
+        return false;
+    }
 
     // The previous project, should the new one fail to go on screen: its corpus table is
     // held, not copied.
@@ -406,6 +421,37 @@ bool Main::load_state(const std::optional<QString> &filepath)
     const std::optional<QString> previous_file = veldran_file_name;
     const bool previous_dirty = project_dirty;
     const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
+
+    if (recovery.action == QLatin1String("recover")) {
+        try {
+            restore_recovery_payload(*recovery.path, *recovery.payload);
+            return true;
+        } catch (const std::exception &error) {
+            _project_tracking_suspended = true;
+            bool put_back = true;
+            try {
+                previous.corpus_rows = *previous_corpus;
+                restore_project_payload(previous);
+                veldran_file_name = previous_file;
+                project_dirty = previous_dirty;
+                update_project_title();
+            } catch (const std::exception &) {
+                put_back = false;
+            }
+            _project_tracking_suspended = false;
+            if (put_back) {
+                show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
+                                      QStringLiteral("The recovery copy could not be displayed. The previously open "
+                                                     "project was retained.\n\n") +
+                                          QString::fromUtf8(error.what()));
+            } else {
+                start_empty_project_after_failed_open(QStringLiteral("Recovery Could Not Be Opened"),
+                                                      QStringLiteral("The recovery copy could not be displayed"),
+                                                      error);
+            }
+            return false;
+        }
+    }
 
     _project_tracking_suspended = true;
     QElapsedTimer restore_clock;
@@ -440,24 +486,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
                                       QString::fromUtf8(error.what()));
             return false;
         }
-        // Neither project can be shown: the window starts afresh rather than showing
-        // half of one of them.
-        try {
-            clear_all_data();
-        } catch (const std::exception &) {
-        }
-        veldran_file_name.reset();
-        project_upgraded_from.reset();
-        _last_saved_corpus_revision.reset();
-        _recovery_session_id = new_recovery_session_id();
-        _recovery_snapshot_path.reset();
-        _project_tracking_suspended = false;
-        mark_project_clean();
-        show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
-                              QStringLiteral("The project passed file validation but could not be displayed, and "
-                                             "the previously open project could not be put back. VELDRAN started "
-                                             "a new, empty project.\n\n") +
-                                  QString::fromUtf8(error.what()));
+        start_empty_project_after_failed_open(
+            QStringLiteral("Project Could Not Be Opened"),
+            QStringLiteral("The project passed file validation but could not be displayed"), error);
         return false;
     }
     _project_tracking_suspended = false;

@@ -215,6 +215,8 @@ bool Main::poll_manual_save()
     }
     if (current) {
         mark_project_clean();
+        // The file now holds what the copy held.
+        clear_recovery_snapshot(false);
         show_toast(QStringLiteral("Project saved in ") + two_decimals(total) + QStringLiteral(" seconds"));
     } else {
         project_dirty = true;

@@ -7,7 +7,6 @@
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
-#include "shell/calm_navigation_rail.h"
 #include "window/project_state_values.h"
 
 #include <QAbstractButton>
@@ -257,14 +256,14 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 }
             });
         add(
-            "main_workspace", "search", 100, [](Main &window) { return json_text(window.project_workspace_key()); },
+            "main_workspace", "search", 100, [](Main &window) { return json_text(window.current_workspace_key()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &saved_tab = state_entry(state, "main_workspace_tab");
                 const int fallback = values::truth(saved_tab)
                                          ? static_cast<int>(values::integer_of(saved_tab, "main_workspace_tab"))
                                          : 0;
                 const ordered_json &key = state_entry(state, "main_workspace");
-                const int index = window.project_workspace_tab(
+                const int index = Main::workspace_tab_for_key(
                     key.is_string() ? std::optional<QString>(from_json_text(key)) : std::nullopt, fallback);
                 if (index >= 0 && index < window.tabWidget_Concordance->count()) {
                     window.tabWidget_Concordance->setCurrentIndex(index);
@@ -613,29 +612,6 @@ Main::AnalysisScope Main::legacy_scope(const ordered_json &state)
         return default_active_analysis_scope();
     }
     return scope_of_list_selection(source, selection_of(source));
-}
-
-// ---- The workspace keys --------------------------------------------------------------------
-
-QString Main::project_workspace_key() const
-{
-    const int current = tabWidget_Concordance->currentIndex();
-    const auto &tabs = CalmNavigationRail::WORKSPACE_TAB_INDEXES;
-    const auto found = std::find(tabs.begin(), tabs.end(), current);
-    if (found == tabs.end()) {
-        return QStringLiteral("search");
-    }
-    return CalmNavigationRail::WORKSPACES[static_cast<size_t>(found - tabs.begin())].first;
-}
-
-int Main::project_workspace_tab(const std::optional<QString> &key, int fallback) const
-{
-    for (size_t position = 0; key && position < CalmNavigationRail::WORKSPACES.size(); ++position) {
-        if (CalmNavigationRail::WORKSPACES[position].first == *key) {
-            return CalmNavigationRail::WORKSPACE_TAB_INDEXES[position];
-        }
-    }
-    return fallback;
 }
 
 Main::AnalysisScope Main::scope_of_list_selection(QListWidget *list, const QStringList &names)

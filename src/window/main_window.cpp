@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "base/python_text.h"
+#include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/main_window_icon.h"
@@ -49,6 +50,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_concordance_results_services();
     connect_clipboard_controls();
     connect_corpus_import_actions();
+    connect_project_actions();
 
     configure_project_tracking();
     configure_contextual_tooltips();

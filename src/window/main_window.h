@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,6 +102,7 @@ class ClipboardTableModel;
 namespace veldran {
 struct WorkerFields;
 }
+class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
 // override its operations as they arrive.
@@ -613,6 +615,92 @@ public:
     // The start-up offer for the start-up sequence: a copy that loads but cannot be
     // restored leaves a clean untitled project and a notice, and start-up goes on.
     bool check_for_recovery_at_startup();
+
+    // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
+
+    // A new group item at the end of `list_widget`. Without a kind the list decides; an
+    // empty or missing identifier draws a new one.
+    QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
+                                    const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
+                                    const std::optional<QString> &group_id = std::nullopt);
+    // The members as stored, or the quoted runs of the item's text for an item without them.
+    static QStringList merge_item_members(const QListWidgetItem *item);
+    static QString group_item_name(const QListWidgetItem *item);
+    // "text" or "speaker": the stored kind, else the list's.
+    QString group_item_kind(const QListWidgetItem *item) const;
+    // The name with its count, or the member preview made unique (case-folded) among the
+    // other items of the kind's list.
+    QString merge_item_text(const QStringList &members, const QString &name = QString(),
+                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
+    static QString compact_group_preview(const QStringList &members);
+    static QString group_count_text(const QString &kind, int count);
+    void update_group_item_display(QListWidgetItem *item);
+
+    // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
+
+    // After one question, every text goes with clear_all_data; an empty list asks nothing.
+    void delete_all_files();
+    // The workspace back to an empty project, without a question. It never marks the
+    // project dirty itself: its changes reach the tracking, which callers suspend when the
+    // project must stay as they set it.
+    void clear_all_data();
+
+    // ---- Project save and restore (main_window_project.cpp, main_window_project_state.cpp,
+    //      main_window_project_save.cpp) -------------------------------------------------
+
+    // The whole project as the storage takes it: lists, groups, clipboard rows and the
+    // workspace state, each a copy the window never touches again. The corpus travels
+    // beside it, so `corpus_rows` is what the caller passes.
+    veldran::storage::ProjectPayload collect_project_payload(const veldran::CorpusTable &corpus_rows = {});
+    // One record per group item of the list, in row order.
+    std::vector<veldran::ordered_json> merge_payload(QListWidget *list_widget) const;
+    // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
+    // reads on its own thread.
+    std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
+    // The workspace state's entries in their order.
+    veldran::ordered_json collect_project_state();
+    // Replaces the window's project by the payload's; a failure stops part way and passes
+    // the error on. Callers suspend project tracking around it.
+    void restore_project_payload(const veldran::storage::ProjectPayload &payload);
+    // A view over a project file is paged in place; any other rows are copied in one
+    // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
+    void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
+
+    // Takes the snapshot and hands the writing to the save thread; false when nothing
+    // was started (no path, a save running, or the snapshot failed).
+    bool start_manual_save(const QString &filepath);
+    // Publishes a finished save once; false while none has finished.
+    bool poll_manual_save();
+    std::optional<QString> upgraded_save_source(const QString &filepath) const;
+    std::optional<QString> reusable_save_source() const;
+    // Off: remembers each Save action's state and disables it; on: gives each its state back.
+    void set_manual_save_actions_enabled(bool enabled);
+    // Waits in a local event loop; true when the last save succeeded and nothing changed since.
+    bool wait_for_manual_save();
+    void shutdown_manual_save();
+
+    // False when the caller must leave the open project alone.
+    bool maybe_save_changes();
+    void new_window();
+    bool save(bool checked = false, bool wait = false);
+    bool save_as(bool checked = false, bool wait = false);
+    // The chosen path with the project extension; none when cancelled or when the user
+    // declines to replace the file that only the added extension names.
+    std::optional<QString> choose_vdn_save_path(bool save_as = false);
+    // Opens a project file, asking for one without a path; true when it is now the
+    // window's project. A failed restore puts the previous project back.
+    bool load_state(const std::optional<QString> &filepath = std::nullopt);
+    // Connects the New, Save, Save As and Open actions.
+    void connect_project_actions();
+
+    // What a save task does on the save thread: the storage's snapshot save unless a test
+    // replaces it. It returns the saved path or throws.
+    using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                                 const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                                 const QString &reuse_source)>;
+    static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                        const QString &reuse_source);
 
     // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
 
@@ -1194,6 +1282,12 @@ private:
     veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);
     QPointer<VeldranExportProgressPopup> _clipboard_add_popup;
 
+    friend class TestMergeGroupItems;
+    friend class TestProjectSaveRestore;
+    friend class TestProjectCommands;
+    friend class TestProjectRoundTrip;
+    friend class TestSaveAndReopen;
+
     // ---- Concordance order ---------------------------------------------------------------
 
     std::optional<int> _concordance_sort_column;
@@ -1291,6 +1385,57 @@ private:
     std::optional<QFuture<QVariant>> _recovery_future;
     int _last_recovery_revision = -1;
     std::optional<int> _recovery_inflight_revision;
+
+    // ---- Project save and restore ----------------------------------------------------------
+
+    struct RestoreContext {
+        AnalysisScope scope = default_active_analysis_scope();
+    };
+    // One entry of the workspace state: how it is read and how a stored value goes back.
+    struct ProjectStateEntry {
+        using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
+        const char *key = nullptr;
+        // None, or no value read: the control named below, else the value kept for it.
+        std::function<std::optional<veldran::ordered_json>(Main &window)> read;
+        veldran::ordered_json initial;
+        // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
+        int step = 0;
+        Apply apply;
+        const char *object_name = nullptr;
+        std::int64_t minimum = 0;
+        std::int64_t maximum = 0;
+    };
+    static constexpr int SECOND_STAGE_STEP = 100;
+    // The entries in the order the project stores them.
+    static const std::vector<ProjectStateEntry> &project_state_entries();
+    static const ProjectStateEntry &project_state_entry(const char *key);
+    static const veldran::ordered_json &state_entry(const veldran::ordered_json &state, const char *key);
+    // Values of entries whose control is not built, by key; missing: the entry's initial value.
+    veldran::ordered_json _project_state_carry = veldran::ordered_json::object();
+    veldran::ordered_json carried_state(const char *key) const;
+    void carry_state(const char *key, veldran::ordered_json value);
+    void reset_carried_state(std::initializer_list<const char *> keys);
+    void set_checked_entry(const char *key, bool checked);
+    void set_spin_entry(const char *key, std::int64_t value);
+    void set_text_entry(const char *key, const QString &text);
+    void apply_project_state(const veldran::ordered_json &state, bool second_stage, RestoreContext &context);
+    AnalysisScope choose_restored_scope(const veldran::ordered_json &state);
+    AnalysisScope legacy_scope(const veldran::ordered_json &state);
+    // Selects the named items of a sidebar list and gives the scope they make.
+    AnalysisScope scope_of_list_selection(QListWidget *list, const QStringList &names);
+
+    // When neither the opened project nor the previous one could be shown.
+    void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
+                                               const std::exception &error);
+
+    // The schema range and migration steps an open goes by: the storage's own, unless a
+    // test reaches schemas the program has no steps for yet.
+    veldran::storage::SchemaRules _project_schema_rules;
+    ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
+    // The clipboard rows the running save writes, for a clipboard paged from the old file.
+    std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
+    // Restarts the recovery copy's idle wait while the project has unsaved changes.
+    void restart_recovery_idle_timer();
 
     // ---- Manual save ---------------------------------------------------------------------
 

@@ -6,6 +6,12 @@
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    // Unsaved work is asked about before anything stops; a declined question keeps the
+    // window open.
+    if (!maybe_save_changes()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) {
         return;
@@ -20,6 +26,7 @@ void Main::closeEvent(QCloseEvent *event)
     if (!project_dirty) {
         clear_recovery_snapshot();
     }
+    // Waits for a running save too, before the recovery thread goes.
     shutdown_recovery();
     save_window_placement();
 }

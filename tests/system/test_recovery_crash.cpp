@@ -89,17 +89,24 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
     };
     Main window(nullptr, Main::stored_appearance_preferences());
     window.restore_window_placement();
+    // A pasted text joins the corpus and its list as an import would add it, so that a copy
+    // holds a consistent project.
+    const auto paste = [&window](const veldran::CorpusTable &rows) {
+        const QString name = rows.file_name(0);
+        window.combined_files_lines =
+            std::make_shared<const veldran::CorpusTable>(window.combined_files_lines->appended(rows));
+        window.add_corpus_file_item(name);
+        window.refresh_after_corpus_change(name);
+        window.mark_project_dirty();
+    };
     if (project != QLatin1String("-")) {
-        const veldran::storage::ProjectPayload payload = veldran::storage::load_project(project);
-        window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-        window.veldran_file_name = project;
-        window.mark_project_clean();
+        if (!window.load_state(project)) {
+            return 1;
+        }
     } else {
         // An untitled project starts with a long pasted transcript, so that its copies
         // take as long to write as the opened project's.
-        window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-            text_rows(QStringLiteral("pasted 1.txt"), QStringLiteral("start"), 3000));
-        window.mark_project_dirty();
+        paste(text_rows(QStringLiteral("pasted 1.txt"), QStringLiteral("start"), 3000));
         say(QStringLiteral("edit 0 %1").arg(corpus_digest(*window.combined_files_lines)));
     }
     // A copy is reported once it is on disk under its name.
@@ -121,12 +128,8 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         } else {
             // A pasted text joins the corpus.
             const auto texts = static_cast<int>(window.combined_files_lines->file_names().size());
-            const veldran::CorpusTable pasted =
-                text_rows(QStringLiteral("pasted %1.txt").arg(texts + 1), QStringLiteral("edit%1").arg(edit),
-                          1 + static_cast<int>(random.bounded(40)));
-            window.combined_files_lines =
-                std::make_shared<const veldran::CorpusTable>(window.combined_files_lines->appended(pasted));
-            window.mark_project_dirty();
+            paste(text_rows(QStringLiteral("pasted %1.txt").arg(texts + 1), QStringLiteral("edit%1").arg(edit),
+                            1 + static_cast<int>(random.bounded(40))));
         }
         say(QStringLiteral("edit %1 %2").arg(edit).arg(corpus_digest(*window.combined_files_lines)));
     });

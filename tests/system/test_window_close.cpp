@@ -1,6 +1,8 @@
-// Starts the real program on a private X server, waits for its main window to be shown
-// with its title, closes it the way a window manager does (WM_DELETE_WINDOW), and checks
-// that the program ends with exit code 0.
+// Starts the real program on a private X server, with or without a project on its command
+// line, waits for its main window to be shown with its title, closes it the way a window manager does
+// (WM_DELETE_WINDOW), and checks that the program ends with exit code 0.
+
+#include "storage/vdn_storage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,8 +74,19 @@ std::pair<xcb_window_t, QString> find_main_window(xcb_connection_t *c, xcb_windo
 class WindowCloseTest : public QObject {
     Q_OBJECT
 private slots:
+    void shown_window_closes_with_exit_code_zero_data()
+    {
+        QTest::addColumn<bool>("with_project");
+        QTest::addColumn<QString>("title");  // empty: any title naming the program
+        QTest::newRow("no project") << false << QString();
+        // A saved project named on the command line opens clean, so closing asks nothing.
+        QTest::newRow("a project on the command line") << true << QStringLiteral("Study.veldran \u2014 VELDRAN");
+    }
+
     void shown_window_closes_with_exit_code_zero()
     {
+        QFETCH(bool, with_project);
+        QFETCH(QString, title);
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         QVERIFY2(!xvfb.isEmpty(), "Xvfb is needed (tools/install-deps installs it)");
 
@@ -128,7 +141,15 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+        QStringList arguments;
+        if (with_project) {
+            veldran::storage::ProjectPayload payload;
+            payload.file_names = QStringList{QStringLiteral("A.txt")};
+            payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("A.txt"), {QStringLiteral("*S1: hello")});
+            arguments.append(home.filePath(QStringLiteral("Study.veldran")));
+            veldran::storage::save_project(arguments.last(), payload);
+        }
+        program.start(QStringLiteral(VELDRAN_EXECUTABLE), arguments);
         QVERIFY(program.waitForStarted(5000));
         const auto stop_program = qScopeGuard([&] {
             if (program.state() != QProcess::NotRunning) {
@@ -141,13 +162,16 @@ private slots:
         clock.restart();
         while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
             window = find_main_window(connection, root);
-            if (window.first != XCB_WINDOW_NONE) {
+            if (window.first != XCB_WINDOW_NONE && (title.isEmpty() || window.second == title)) {
                 break;
             }
             QThread::msleep(100);
         }
         QVERIFY2(window.first != XCB_WINDOW_NONE, "the main window was not shown");
         QVERIFY(window.second.contains(QStringLiteral("VELDRAN")));
+        if (!title.isEmpty()) {
+            QCOMPARE(window.second, title);
+        }
 
         xcb_client_message_event_t close{};
         close.response_type = XCB_CLIENT_MESSAGE;

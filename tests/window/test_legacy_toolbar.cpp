@@ -230,6 +230,8 @@ void TestLegacyToolbar::label_states()
     QFETCH(QString, colours);
 
     const auto window = window_with(mode, accent);
+    // Only the button's look is tested: the click must not open the save dialog.
+    QObject::disconnect(window->actionSave, &QAction::triggered, nullptr, nullptr);
     QToolButton *button = popup ? window->appearance_button.data() : button_of(*window, window->actionSave);
     QLabel *label = window->toolbar_popup_label(button);
     // A click on a popup button runs its menu; close it as soon as it is open.

@@ -1,0 +1,495 @@
+// The project commands as a user meets them: the save dialog and the names it returns,
+// the unsaved-changes question before New, Open and a save, opening files the storage
+// refuses (the open project stays), an open that migrates the file, and shutting down
+// while a save runs.
+
+#include "window/main_window.h"
+
+#include "../support/prompts/prompt_script.h"
+#include "base/sqlite_database.h"
+#include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
+#include "widgets/veldran_popup_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using veldran::ordered_json;
+namespace storage = veldran::storage;
+
+namespace {
+
+QByteArray bytes_of(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small saved project of one text, stamped with another schema version when asked.
+void write_project(const QString &path, const QString &text_name, std::optional<int> stamp = std::nullopt)
+{
+    storage::ProjectPayload payload;
+    payload.corpus_rows = veldran::build_corpus_rows(text_name, {"*S1: saved words"});
+    payload.file_names = QStringList{text_name};
+    payload.speaker_names = payload.corpus_rows.speaker_codes();
+    payload.project_state = ordered_json{{"workspace_state_version", 2}, {"lineEdit", "saved"}};
+    storage::save_project(path, payload);
+    if (stamp) {
+        veldran::Database database(path);
+        database.set_user_version(*stamp);
+        veldran::Statement statement = database.prepare("UPDATE metadata SET value = ? WHERE key = 'schema_version'");
+        statement.bind(1, std::to_string(*stamp));
+        statement.execute();
+    }
+}
+
+// The texts of a notice, joined, to find its reason in.
+QString popup_text(VeldranPopupWindow &popup)
+{
+    QStringList texts;
+    for (const QLabel *label : popup.findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TestProjectCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void save_dialog_names_data();
+    void save_dialog_names();
+    void unsaved_changes_question_data();
+    void unsaved_changes_question();
+    void new_after_the_question();
+    void open_errors_keep_the_open_project_data();
+    void open_errors_keep_the_open_project();
+    void a_migrated_file_opens_dirty();
+    void a_failed_put_back_leaves_an_empty_project();
+    void shutdown_waits_for_a_running_save();
+
+private:
+    QTemporaryDir config_home_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList toasts_;
+
+    void watch(Main &window)
+    {
+        window.set_prompt_answerer(script_->answerer());
+        window._toast_observer = [this](const QString &message, int) { toasts_.append(message); };
+        QVERIFY(window.set_configured_default_directory(folder_->path()));
+    }
+    QString path(const QString &name) const { return folder_->filePath(name); }
+    // Answers the next file dialog by typing `typed` (empty: cancel), keeping what it
+    // proposed.
+    std::function<void()> answer_file_dialog(const QString &typed, QString *proposed, bool *answered);
+    // A window holding one text "Old.txt", named after Old.veldran and dirty.
+    static void hold_old_project(Main &window, const QString &file);
+};
+
+void TestProjectCommands::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(config_home_.filePath(QStringLiteral("Recovery"))));
+    veldran_init_resources();
+}
+
+void TestProjectCommands::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    script_ = std::make_unique<PromptScript>();
+    toasts_.clear();
+}
+
+void TestProjectCommands::cleanup()
+{
+    const QStringList failures = script_->failures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+}
+
+std::function<void()> TestProjectCommands::answer_file_dialog(const QString &typed, QString *proposed, bool *answered)
+{
+    return [typed, proposed, answered] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || *answered) {
+            return;
+        }
+        *answered = true;
+        auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        *proposed = name_field->text();
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        name_field->setText(typed);
+        QTest::keyClick(name_field, Qt::Key_Return);
+    };
+}
+
+void TestProjectCommands::hold_old_project(Main &window, const QString &file)
+{
+    window.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Old.txt", {"*S1: kept"}));
+    window.add_corpus_file_item("Old.txt");
+    window.veldran_file_name = file;
+    window.mark_project_dirty();
+}
+
+void TestProjectCommands::save_dialog_names_data()
+{
+    QTest::addColumn<bool>("save_as");
+    QTest::addColumn<QString>("open_file");  // empty: untitled
+    QTest::addColumn<QString>("existing");   // a file made before the dialog
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("replace");  // the answer to "Replace Project"; empty: not asked
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("chosen");  // empty: no path
+
+    QTest::newRow("a bare name gains the extension") << false << ""
+                                                     << ""
+                                                     << "Study"
+                                                     << ""
+                                                     << "Untitled.veldran"
+                                                     << "Study.veldran";
+    QTest::newRow("another extension is kept") << false << ""
+                                               << ""
+                                               << "Study.txt"
+                                               << ""
+                                               << "Untitled.veldran"
+                                               << "Study.txt.veldran";
+    QTest::newRow("the extension in capitals stays") << false << ""
+                                                     << ""
+                                                     << "Study.VELDRAN"
+                                                     << ""
+                                                     << "Untitled.veldran"
+                                                     << "Study.VELDRAN";
+    QTest::newRow("Save As proposes the open file's name") << true << "Field notes.veldran"
+                                                           << ""
+                                                           << "Copy"
+                                                           << ""
+                                                           << "Field notes.veldran"
+                                                           << "Copy.veldran";
+    // The dialog asked about "Study"; the file the extension names is asked about apart.
+    QTest::newRow("replacing the named file is declined") << false << ""
+                                                          << "Study.veldran"
+                                                          << "Study"
+                                                          << "No"
+                                                          << "Untitled.veldran"
+                                                          << "";
+    QTest::newRow("replacing the named file is accepted") << false << ""
+                                                          << "Study.veldran"
+                                                          << "Study"
+                                                          << "Yes"
+                                                          << "Untitled.veldran"
+                                                          << "Study.veldran";
+    QTest::newRow("cancelled") << true << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "Untitled.veldran"
+                               << "";
+}
+
+void TestProjectCommands::save_dialog_names()
+{
+    QFETCH(bool, save_as);
+    QFETCH(QString, open_file);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, replace);
+    QFETCH(QString, proposed);
+    QFETCH(QString, chosen);
+
+    Main window;
+    watch(window);
+    if (!open_file.isEmpty()) {
+        // The open project lives elsewhere: Save As proposes its name in the dialog folder.
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        window.veldran_file_name = path("elsewhere/" + open_file);
+    }
+    if (!existing.isEmpty()) {
+        write_project(path(existing), "Kept.txt");
+    }
+    const QByteArray existing_bytes = existing.isEmpty() ? QByteArray() : bytes_of(path(existing));
+    if (!replace.isEmpty()) {
+        script_->expect("VeldranDecisionPrompt", "Replace Project", PromptScript::click(replace));
+    }
+
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, answer_file_dialog(typed, &shown, &answered));
+    poll.start();
+    const std::optional<QString> result = window.choose_vdn_save_path(save_as);
+    poll.stop();
+    QVERIFY(answered);
+    QCOMPARE(QFileInfo(shown).fileName(), proposed);
+    QCOMPARE(result.value_or(QString()), chosen.isEmpty() ? QString() : path(chosen));
+    if (!existing.isEmpty()) {
+        QCOMPARE(bytes_of(path(existing)), existing_bytes);
+    }
+}
+
+void TestProjectCommands::unsaved_changes_question_data()
+{
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<QString>("file");  // empty: untitled
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("dialog_cancelled");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("clean untitled asks nothing") << false << ""
+                                                 << "" << false << true;
+    QTest::newRow("clean named asks nothing") << false << "A.veldran"
+                                              << "" << false << true;
+    QTest::newRow("Don't Save goes on") << true << "A.veldran"
+                                        << "Don\u2019t Save" << false << true;
+    QTest::newRow("Cancel stops") << true << "A.veldran"
+                                  << "Cancel" << false << false;
+    QTest::newRow("Escape stops") << true << "A.veldran"
+                                  << "Escape" << false << false;
+    QTest::newRow("Save writes the named file") << true << "A.veldran"
+                                                << "Save" << false << true;
+    QTest::newRow("Save of an untitled project, dialog cancelled") << true << ""
+                                                                   << "Save" << true << false;
+}
+
+void TestProjectCommands::unsaved_changes_question()
+{
+    QFETCH(bool, dirty);
+    QFETCH(QString, file);
+    QFETCH(QString, answer);
+    QFETCH(bool, dialog_cancelled);
+    QFETCH(bool, result);
+
+    Main window;
+    watch(window);
+    if (!file.isEmpty()) {
+        window.veldran_file_name = path(file);
+    }
+    window.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("A.txt", {"*S1: words"}));
+    window.add_corpus_file_item("A.txt");
+    if (dirty) {
+        window.mark_project_dirty();
+    } else {
+        window.mark_project_clean();
+    }
+    if (!answer.isEmpty()) {
+        const QString name = file.isEmpty() ? QStringLiteral("Untitled") : file;
+        const PromptScript::Answer reply =
+            answer == "Escape" ? PromptScript::key(Qt::Key_Escape) : PromptScript::click(answer);
+        script_->expect("VeldranDecisionPrompt", "Unsaved Changes",
+                        PromptScript::inspect(
+                            [name](VeldranPopupWindow &popup) {
+                                QVERIFY(popup_text(popup).contains("Do you want to save the changes made to \u201c" +
+                                                                   name + "\u201d?"));
+                            },
+                            reply));
+    }
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, answer_file_dialog(QString(), &shown, &answered));
+    poll.start();
+    QCOMPARE(window.maybe_save_changes(), result);
+    poll.stop();
+    QCOMPARE(answered, dialog_cancelled);
+    if (answer == "Save" && result) {
+        QVERIFY(!window.project_dirty);
+        QCOMPARE(storage::load_project(path(file)).file_names, QStringList{"A.txt"});
+    } else {
+        QCOMPARE(window.project_dirty, dirty);
+    }
+}
+
+void TestProjectCommands::new_after_the_question()
+{
+    Main window;
+    watch(window);
+    hold_old_project(window, path("Old.veldran"));
+    QVERIFY(window.create_recovery_snapshot());
+    window._consume_recovery_future(true);
+    const QString copy = window.recovery_path_for_current_project();
+    QVERIFY(QFileInfo::exists(copy));
+    const QString session = window._recovery_session_id;
+
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
+    window.actionNew->trigger();
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(*window.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.project_dirty);
+    QVERIFY(QFileInfo::exists(copy));
+
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    window.actionNew_2->trigger();
+    QCOMPARE(window.listview_files_conc->count(), 0);
+    QCOMPARE(window.combined_files_lines->row_count(), size_t(0));
+    QVERIFY(!window.veldran_file_name.has_value());
+    QVERIFY(!window.project_dirty);
+    QVERIFY(window.windowTitle().startsWith("Untitled"));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(window._recovery_session_id != session);
+}
+
+void TestProjectCommands::open_errors_keep_the_open_project_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a newer schema") << "newer"
+                                    << "Newer VELDRAN Project"
+                                    << "This project was created with a newer version of VELDRAN.";
+    QTest::newRow("a failed upgrade") << "upgrade"
+                                      << "Project Upgrade Could Not Be Completed"
+                                      << "VELDRAN could not safely upgrade this older project.";
+    QTest::newRow("a Word document renamed") << "word"
+                                             << "Project Could Not Be Opened"
+                                             << "This file is not a valid current-format VELDRAN project.";
+    QTest::newRow("a missing file") << "missing"
+                                    << "Project Could Not Be Opened"
+                                    << "No such file or directory";
+}
+
+void TestProjectCommands::open_errors_keep_the_open_project()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    const QString file = path("x.veldran");
+    storage::MigrationTable failing_steps;
+    failing_steps[0] = [](veldran::Database &connection) { connection.exec("SELECT * FROM no_such_table"); };
+    Main window;
+    watch(window);
+    if (kind == "newer") {
+        write_project(file, "New.txt", storage::SCHEMA_VERSION + 1);
+    } else if (kind == "upgrade") {
+        write_project(file, "New.txt", 0);
+        window._project_schema_rules.minimum_supported = 0;
+        window._project_schema_rules.steps = &failing_steps;
+    } else if (kind == "word") {
+        QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/no_codes.docx"), file));
+    }
+    hold_old_project(window, path("Old.veldran"));
+    const veldran::CorpusTablePtr corpus = window.combined_files_lines;
+    const QString window_title = window.windowTitle();
+
+    // Refused before the unsaved changes are asked about.
+    script_->expect("VeldranNoticePrompt", title,
+                    PromptScript::inspect(
+                        [text](VeldranPopupWindow &popup) {
+                            QVERIFY2(popup_text(popup).contains(text), qPrintable(popup_text(popup)));
+                        },
+                        PromptScript::click("OK")));
+    QVERIFY(!window.load_state(file));
+    QCOMPARE(window.combined_files_lines, corpus);
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(*window.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.project_dirty);
+    QCOMPARE(window.windowTitle(), window_title);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestProjectCommands::a_migrated_file_opens_dirty()
+{
+    const QString file = path("Old schema.veldran");
+    write_project(file, "Interview.txt", 0);
+    const QByteArray before = bytes_of(file);
+    storage::MigrationTable steps;
+    steps[0] = [](veldran::Database &) {};
+
+    Main window;
+    watch(window);
+    window._project_schema_rules.minimum_supported = 0;
+    window._project_schema_rules.steps = &steps;
+    QVERIFY(window.load_state(file));
+    QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Interview.txt"));
+    QCOMPARE(window.lineEdit->text(), QString("saved"));
+    QVERIFY(window.project_dirty);
+    QVERIFY(window.windowTitle().contains(" *"));
+    QCOMPARE(window.project_upgraded_from, std::optional<int>(0));
+    QCOMPARE(toasts_.last(), QString("Project safely upgraded in memory \u2014 choose Save to update the file"));
+    QCOMPARE(bytes_of(file), before);
+    // A migrated project is written whole: the old file's tables are not reused.
+    QVERIFY(!window.reusable_save_source().has_value());
+    QCOMPARE(window.upgraded_save_source(file), std::optional<QString>(file));
+}
+
+void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
+{
+    // The opened file restores badly; the previous project's own state restores badly too,
+    // so neither can be shown.
+    storage::ProjectPayload bad;
+    bad.file_names = QStringList{"New.txt"};
+    bad.corpus_rows = veldran::build_corpus_rows("New.txt", {"*S1: new"});
+    bad.project_state = {{"context_characters", "wide"}};
+    const QString file = path("Bad.veldran");
+    storage::save_project(file, bad);
+
+    Main window;
+    watch(window);
+    hold_old_project(window, path("Old.veldran"));
+    window.mark_project_clean();
+    window.import_metadata.insert_or_assign(QString("Old.txt"), ordered_json("not a record"));
+
+    script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened",
+                    PromptScript::inspect(
+                        [](VeldranPopupWindow &popup) {
+                            const QString shown = popup_text(popup);
+                            QVERIFY2(shown.contains("could not be put back"), qPrintable(shown));
+                            QVERIFY(!shown.contains("was retained"));
+                        },
+                        PromptScript::click("OK")));
+    QVERIFY(!window.load_state(file));
+    QCOMPARE(window.listview_files_conc->count(), 0);
+    QCOMPARE(window.combined_files_lines->row_count(), size_t(0));
+    QVERIFY(!window.veldran_file_name.has_value());
+    QVERIFY(!window.project_dirty);
+    QVERIFY(!window._project_tracking_suspended);
+    QVERIFY(window.windowTitle().startsWith("Untitled"));
+}
+
+void TestProjectCommands::shutdown_waits_for_a_running_save()
+{
+    auto gate = std::make_shared<QSemaphore>();
+    auto written = std::make_shared<QAtomicInt>(0);
+    Main window;
+    watch(window);
+    window._manual_save_task = [gate, written](const QString &filepath, storage::ProjectPayload,
+                                               const veldran::CorpusTable &, const QString &, const QString &) {
+        gate->acquire();
+        written->storeRelease(1);
+        return filepath;
+    };
+    window.mark_project_dirty();
+    QVERIFY(window.start_manual_save(path("A.veldran")));
+    QTimer::singleShot(100, [gate] { gate->release(); });
+    window.shutdown_recovery();
+    QCOMPARE(written->loadAcquire(), 1);
+    QVERIFY(!window._manual_save_future.has_value());
+    QVERIFY(window._manual_save_executor == nullptr);
+    QCOMPARE(*window.veldran_file_name, path("A.veldran"));
+    QVERIFY(!window.project_dirty);
+}
+
+QTEST_MAIN(TestProjectCommands)
+#include "test_project_commands.moc"

@@ -1,0 +1,578 @@
+// Saving a project from the window and opening it again: the payload, the stored state's
+// rules, the background save and its outcomes, and opening with its rollback.
+
+#include "window/main_window.h"
+
+#include "../support/prompts/prompt_script.h"
+#include "base/item_roles_and_limits.h"
+#include "models/clipboard_table_model.h"
+#include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
+#include "widgets/veldran_popup_window.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using veldran::ordered_json;
+namespace storage = veldran::storage;
+
+Q_DECLARE_METATYPE(ordered_json)
+
+namespace {
+
+const QStringList STATE_KEYS = {"workspace_state_version",
+                                "lineEdit",
+                                "radio_equals",
+                                "radio_starts_with",
+                                "radio_ends_with",
+                                "radio_anywhere",
+                                "between_markers",
+                                "max_between_words",
+                                "case_sensitive",
+                                "search_comments",
+                                "keep_apostrophe_forms",
+                                "partial_final_word",
+                                "exclude_exact_matches",
+                                "highlight_matched_tokens",
+                                "search_scope_mode",
+                                "active_analysis_scope",
+                                "selected_search_files",
+                                "selected_search_speakers",
+                                "selected_text_merges",
+                                "selected_speaker_merges",
+                                "search_left_tab",
+                                "main_workspace",
+                                "main_workspace_tab",
+                                "context_characters",
+                                "context_words",
+                                "context_mode",
+                                "label_itm_sel_conc",
+                                "conc_selected_files",
+                                "conc_selected_speakers",
+                                "radio_search_all",
+                                "radio_search_merged",
+                                "radio_search_selection",
+                                "word_list_scope_mode",
+                                "radio_sort_alpha",
+                                "radio_sort_frequency",
+                                "word_list_sort_column",
+                                "word_list_sort_order",
+                                "word_list_alpha_ascending",
+                                "word_list_frequency_descending",
+                                "word_list_ngram_size",
+                                "word_list_case_sensitive",
+                                "word_list_include_numbers",
+                                "word_list_include_alphanumeric",
+                                "word_list_include_one_character",
+                                "word_list_filter_text",
+                                "word_list_minimum_frequency",
+                                "sequence_filter_text",
+                                "sequence_filter_mode",
+                                "sequence_minimum_frequency",
+                                "sequence_length",
+                                "sequence_sort_column",
+                                "sequence_sort_order",
+                                "label_file_name",
+                                "wordlist_selected_files",
+                                "wordlist_selected_speakers",
+                                "label_FileName",
+                                "import_metadata"};
+
+QStringList keys_of(const ordered_json &state)
+{
+    QStringList keys;
+    for (const auto &[key, value] : state.items()) {
+        keys.append(QString::fromStdString(key));
+    }
+    return keys;
+}
+
+ordered_json clipboard_row(int number)
+{
+    return ordered_json{
+        {"values", {"S1", "left " + std::to_string(number), "tok", "right", "A.txt", std::to_string(number)}},
+        {"token_start", number},
+        {"token_end", number + 3}};
+}
+
+void add_clipboard_rows(Main &window, int count)
+{
+    std::vector<veldran::models::ClipboardInput> rows;
+    for (int row = 0; row < count; ++row) {
+        rows.emplace_back(clipboard_row(row));
+    }
+    window.table_results_to_export_model->append_records(rows);
+}
+
+}  // namespace
+
+class TestProjectSaveRestore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void a_new_windows_payload();
+    void clipboard_payload_forms_data();
+    void clipboard_payload_forms();
+    void payload_and_window_share_nothing();
+
+    void restored_state_data();
+    void restored_state();
+    void legacy_scope_data();
+    void legacy_scope();
+    void import_records_completed();
+
+    void save_actions_keep_their_states();
+    void save_outcomes_data();
+    void save_outcomes();
+    void a_second_save_is_refused_and_a_close_waits();
+    void a_damaged_open_file_does_not_stop_saving();
+
+    void a_failed_restore_puts_the_previous_project_back();
+
+private:
+    QTemporaryDir config_home_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList toasts_;
+
+    void watch(Main &window)
+    {
+        window.set_prompt_answerer(script_->answerer());
+        window._toast_observer = [this](const QString &message, int) { toasts_.append(message); };
+    }
+    QString path(const QString &name) const { return folder_->filePath(name); }
+    static bool settle(Main &window)
+    {
+        return QTest::qWaitFor([&] { return !window._manual_save_future.has_value(); }, 20000);
+    }
+};
+
+void TestProjectSaveRestore::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestProjectSaveRestore::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    script_ = std::make_unique<PromptScript>();
+    toasts_.clear();
+}
+
+void TestProjectSaveRestore::cleanup()
+{
+    const QStringList failures = script_->failures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+}
+
+void TestProjectSaveRestore::a_new_windows_payload()
+{
+    Main window;
+    const storage::ProjectPayload payload = window.collect_project_payload();
+    QCOMPARE(keys_of(payload.project_state), STATE_KEYS);
+    QVERIFY(payload.file_names.isEmpty());
+    QVERIFY(payload.speaker_names.isEmpty());
+    QVERIFY(payload.file_merges.empty());
+    QVERIFY(payload.speaker_merges.empty());
+    const ordered_json &state = payload.project_state;
+    QCOMPARE(state["workspace_state_version"], ordered_json(2));
+    QCOMPARE(state["radio_equals"], ordered_json(true));
+    QCOMPARE(state["between_markers"], ordered_json(false));
+    QCOMPARE(state["search_scope_mode"], ordered_json("all"));
+    QCOMPARE(state["label_file_name"], ordered_json("Scope: \u2014"));
+    QCOMPARE(state["context_characters"], ordered_json(80));
+    QCOMPARE(state["context_mode"], ordered_json("characters"));
+    QCOMPARE(state["sequence_sort_column"], ordered_json(1));
+    QCOMPARE(state["conc_selected_files"], ordered_json(nullptr));
+    QCOMPARE(state["main_workspace"], ordered_json("search"));
+    QCOMPARE(state["active_analysis_scope"]["mode"], ordered_json("all"));
+
+    // The corpus travels beside the payload: it is what the caller passes.
+    window.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("A.txt", {"*S1: one line"}));
+    QVERIFY(window.collect_project_payload().corpus_rows.empty());
+}
+
+void TestProjectSaveRestore::clipboard_payload_forms_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("at the threshold") << 5000 << true;
+    QTest::newRow("past the threshold") << 5001 << false;
+}
+
+void TestProjectSaveRestore::clipboard_payload_forms()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, listed);
+    Main window;
+    add_clipboard_rows(window, rows);
+    const auto payload = window.clipboard_payload();
+    const auto *list = dynamic_cast<const storage::ClipboardRowList *>(payload.get());
+    QCOMPARE(list != nullptr, listed);
+    if (list != nullptr) {
+        QCOMPARE(int(list->rows().size()), rows);
+        if (rows > 0) {
+            const ordered_json &last = list->rows().back();
+            QCOMPARE(last["columns"],
+                     ordered_json({"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"}));
+            QCOMPARE(last["token_start"], ordered_json(rows - 1));
+            QCOMPARE(last["token_tooltip"], ordered_json(""));
+            QCOMPARE(last["token_open_ended"], ordered_json(false));
+        }
+        return;
+    }
+    // A source taken now still gives every row after the clipboard is emptied.
+    window.table_results_to_export_model->reset_storage();
+    int seen = 0;
+    payload->for_each([&](const ordered_json &) { ++seen; });
+    QCOMPARE(seen, rows);
+    payload->close();
+}
+
+void TestProjectSaveRestore::payload_and_window_share_nothing()
+{
+    Main window;
+    window.listview_files_conc->addItem("A.txt");
+    window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
+    window.import_metadata.insert_or_assign(QString("A.txt"), ordered_json{{"source_type", "txt"}});
+    window.conc_selected_files = QStringList{"A.txt"};
+    storage::ProjectPayload payload = window.collect_project_payload();
+    payload.project_state["import_metadata"]["A.txt"]["source_type"] = "changed";
+    payload.project_state["conc_selected_files"].push_back("B.txt");
+    payload.file_merges[0]["members"].push_back("B.txt");
+    QCOMPARE(window.import_metadata["A.txt"]["source_type"], ordered_json("txt"));
+    QCOMPARE(*window.conc_selected_files, QStringList{"A.txt"});
+    QCOMPARE(Main::merge_item_members(window.listview_files_conc_merged->item(0)), QStringList{"A.txt"});
+
+    window.import_metadata["A.txt"]["source_type"] = "later";
+    QCOMPARE(payload.project_state["import_metadata"]["A.txt"]["source_type"], ordered_json("changed"));
+}
+
+void TestProjectSaveRestore::restored_state_data()
+{
+    QTest::addColumn<ordered_json>("state");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<ordered_json>("collected");  // null with fails: the restore stops
+    QTest::addColumn<bool>("fails");
+
+    const auto row = [](const char *name, ordered_json state, const char *key, ordered_json collected,
+                        bool fails = false) { QTest::newRow(name) << state << QString(key) << collected << fails; };
+    row("marker limit below 0", {{"max_between_words", -5}}, "max_between_words", 0);
+    row("marker limit above 9999", {{"max_between_words", 20000}}, "max_between_words", 9999);
+    row("marker limit as text", {{"max_between_words", " 12 "}}, "max_between_words", 12);
+    row("marker limit of words fails", {{"max_between_words", "many"}}, "max_between_words", nullptr, true);
+    row("context characters clamped", {{"context_characters", 5}}, "context_characters", 20);
+    row("context characters as text fails", {{"context_characters", "80"}}, "context_characters", nullptr, true);
+    row("context characters null fails", {{"context_characters", nullptr}}, "context_characters", nullptr, true);
+    row("context words clamped", {{"context_words", 500}}, "context_words", 200);
+    row("unknown context mode", {{"context_mode", "lines"}}, "context_mode", "characters");
+    row("word list minimum 0", {{"word_list_minimum_frequency", 0}}, "word_list_minimum_frequency", 1);
+    row("sequence minimum empty", {{"sequence_minimum_frequency", ""}}, "sequence_minimum_frequency", 2);
+    row("sequence length 5 keeps the length", {{"sequence_length", 5}}, "sequence_length", 2);
+    row("sequence length 3", {{"sequence_length", 3.7}}, "sequence_length", 3);
+    row("sequence sort column absent", ordered_json::object(), "sequence_sort_column", 1);
+    row("sequence sort column empty", {{"sequence_sort_column", ""}}, "sequence_sort_column", 0);
+    row("sequence sort order 0", {{"sequence_sort_order", 0}}, "sequence_sort_order", 0);
+    row("sequence filter mode unknown", {{"sequence_filter_mode", "ends"}}, "sequence_filter_mode", "contains");
+    row("query of another kind fails", {{"lineEdit", 5}}, "lineEdit", nullptr, true);
+    row("word list filter of another kind fails", {{"word_list_filter_text", ordered_json::array()}},
+        "word_list_filter_text", nullptr, true);
+    row("a present null sort column fails", {{"word_list_sort_column", nullptr}}, "word_list_sort_column", nullptr,
+        true);
+    row("stored sort column and order win", {{"word_list_sort_column", 1}, {"word_list_sort_order", 1}},
+        "word_list_sort_order", 1);
+    row("frequency order from its direction",
+        {{"radio_sort_frequency", true}, {"word_list_frequency_descending", false}}, "word_list_sort_column", 1);
+    row("word list scope from older entries", {{"radio_search_selection", true}, {"search_left_tab", 1}},
+        "word_list_scope_mode", "speaker");
+    row("first match mode of three wins", {{"lineEdit", "word"}, {"radio_starts_with", true}, {"radio_anywhere", true}},
+        "radio_starts_with", true);
+    row("no match mode is equals", {{"radio_ends_with", false}}, "radio_equals", true);
+    row("clipboard workspace by its key", {{"main_workspace", "clipboard"}, {"main_workspace_tab", 0}},
+        "main_workspace_tab", 3);
+    row("an unknown key falls back to the tab", {{"main_workspace", "elsewhere"}, {"main_workspace_tab", "4"}},
+        "main_workspace_tab", 4);
+    row("an unusable tab leaves the page", {{"main_workspace", "elsewhere"}, {"main_workspace_tab", 9}},
+        "main_workspace_tab", 0);
+    row("sidebar page 2", {{"search_left_tab", 2}}, "search_left_tab", 2);
+    row("sidebar page 7 is ignored", {{"search_left_tab", 7}}, "search_left_tab", 0);
+    row("highlighting absent is on", ordered_json::object(), "highlight_matched_tokens", true);
+    row("apostrophe rule", {{"keep_apostrophe_forms", "0"}}, "keep_apostrophe_forms", true);
+    row("selections kept as lists", {{"conc_selected_files", {"A.txt"}}}, "conc_selected_files",
+        ordered_json::array({"A.txt"}));
+    row("selection of another kind fails", {{"wordlist_selected_speakers", "S1"}}, "wordlist_selected_speakers",
+        nullptr, true);
+}
+
+void TestProjectSaveRestore::restored_state()
+{
+    QFETCH(ordered_json, state);
+    QFETCH(QString, key);
+    QFETCH(ordered_json, collected);
+    QFETCH(bool, fails);
+
+    Main window;
+    storage::ProjectPayload payload;
+    payload.project_state = state;
+    window._project_tracking_suspended = true;
+    if (fails) {
+        QVERIFY_EXCEPTION_THROWN(window.restore_project_payload(payload), std::exception);
+        return;
+    }
+    window.restore_project_payload(payload);
+    const ordered_json result = window.collect_project_state();
+    QCOMPARE(QString::fromStdString(result[key.toStdString()].dump()), QString::fromStdString(collected.dump()));
+    QVERIFY(!window.project_dirty);
+}
+
+void TestProjectSaveRestore::legacy_scope_data()
+{
+    QTest::addColumn<ordered_json>("state");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("details");
+
+    QTest::newRow("v2 files, one removed")
+        << ordered_json{{"workspace_state_version", 2},
+                        {"active_analysis_scope", {{"mode", "selected_files"}, {"details", {"A.txt"}}}}}
+        << "selected_files" << QStringList{"A.txt"};
+    QTest::newRow("v1 speakers from the legacy selection") << ordered_json{{"workspace_state_version", 1},
+                                                                           {"active_analysis_scope", {{"mode", "all"}}},
+                                                                           {"search_scope_mode", "selected_speakers"},
+                                                                           {"selected_search_speakers", {"S2"}}}
+                                                           << "selected_speakers" << QStringList{"S2"};
+    QTest::newRow("v1 merge on the speaker page") << ordered_json{{"search_scope_mode", "selected_merge"},
+                                                                  {"search_left_tab", 1},
+                                                                  {"selected_speaker_merges", {"Panel (2 speakers)"}}}
+                                                  << "selected_speaker_groups" << QStringList{"S1", "S2"};
+    QTest::newRow("v1 text groups found by their selection")
+        << ordered_json{{"selected_search_files", ordered_json::array()}, {"selected_text_merges", {"Pair (2 texts)"}}}
+        << "selected_text_groups" << QStringList{"A.txt", "B.txt"};
+    QTest::newRow("nothing saved") << ordered_json::object() << "all" << QStringList();
+    QTest::newRow("v2 all is applied unchanged") << ordered_json{{"workspace_state_version", 2},
+                                                                 {"active_analysis_scope", {{"mode", "all"}}},
+                                                                 {"search_scope_mode", "selected_files"},
+                                                                 {"selected_search_files", {"A.txt"}}}
+                                                 << "all" << QStringList();
+}
+
+void TestProjectSaveRestore::legacy_scope()
+{
+    QFETCH(ordered_json, state);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, details);
+
+    Main window;
+    storage::ProjectPayload payload;
+    payload.file_names = QStringList{"A.txt", "B.txt"};
+    payload.speaker_names = QStringList{"S1", "S2"};
+    payload.file_merges.push_back(ordered_json{{"name", "Pair"}, {"members", {"A.txt", "B.txt"}}});
+    payload.speaker_merges.push_back(ordered_json{{"name", "Panel"}, {"members", {"S1", "S2"}}});
+    payload.project_state = state;
+    window._project_tracking_suspended = true;
+    window.restore_project_payload(payload);
+    QCOMPARE(window.active_analysis_scope.mode, mode);
+    QCOMPARE(window.active_analysis_scope.details, details);
+}
+
+void TestProjectSaveRestore::import_records_completed()
+{
+    Main window;
+    storage::ProjectPayload payload;
+    payload.file_names = QStringList{"A.txt", "B.txt", "C.txt"};
+    payload.corpus_rows = veldran::build_corpus_rows("A.txt", {"*S1: hello", "there"});
+    payload.project_state = {
+        {"import_metadata",
+         {{"B.txt", {{"source_type", ""}, {"content_sha256", ""}}}, {"Gone.txt", {{"source_type", "txt"}}}}}};
+    window._project_tracking_suspended = true;
+    window.restore_project_payload(payload);
+
+    const ordered_json &a = window.import_metadata["A.txt"];
+    QCOMPARE(a["source_type"], ordered_json("legacy"));
+    QCOMPARE(a["import_method"], ordered_json("Existing VELDRAN project"));
+    // sha256 of "*S1: hello\nthere"
+    QCOMPARE(
+        a["content_sha256"],
+        ordered_json(QCryptographicHash::hash("*S1: hello\nthere", QCryptographicHash::Sha256).toHex().toStdString()));
+    QCOMPARE(window.import_metadata["B.txt"]["source_type"], ordered_json(""));
+    QCOMPARE(window.import_metadata["C.txt"]["content_sha256"],
+             ordered_json(QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex().toStdString()));
+    QCOMPARE(window.import_metadata["Gone.txt"]["source_type"], ordered_json("txt"));
+    // The speaker list gains its entry for lines without a code once texts are listed.
+    QCOMPARE(window.listview_speaker_code->count(), 1);
+}
+
+void TestProjectSaveRestore::save_actions_keep_their_states()
+{
+    Main window;
+    window.actionSave_2->setEnabled(false);
+    window.set_manual_save_actions_enabled(false);
+    for (QAction *action : {window.actionSave, window.actionSaveAs, window.actionSave_2, window.actionSave_As}) {
+        QVERIFY(!action->isEnabled());
+    }
+    window.set_manual_save_actions_enabled(true);
+    QVERIFY(window.actionSave->isEnabled());
+    QVERIFY(window.actionSaveAs->isEnabled());
+    QVERIFY(!window.actionSave_2->isEnabled());
+    QVERIFY(window.actionSave_As->isEnabled());
+    // With nothing remembered, every action comes back.
+    window.set_manual_save_actions_enabled(true);
+    QVERIFY(window.actionSave_2->isEnabled());
+}
+
+void TestProjectSaveRestore::save_outcomes_data()
+{
+    QTest::addColumn<bool>("task_fails");
+    QTest::addColumn<bool>("edit_during_write");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<bool>("dirty_after");
+    QTest::newRow("saved") << false << false << "Project saved in" << false;
+    QTest::newRow("edited while written") << false << true << "Project saved; newer changes remain unsaved." << true;
+    QTest::newRow("task fails") << true << false << "" << true;
+}
+
+void TestProjectSaveRestore::save_outcomes()
+{
+    QFETCH(bool, task_fails);
+    QFETCH(bool, edit_during_write);
+    QFETCH(QString, toast);
+    QFETCH(bool, dirty_after);
+
+    Main window;
+    watch(window);
+    auto gate = std::make_shared<QSemaphore>();
+    window._manual_save_task = [gate, task_fails](const QString &filepath, storage::ProjectPayload,
+                                                  const veldran::CorpusTable &, const QString &, const QString &) {
+        gate->acquire();
+        if (task_fails) {
+            throw std::runtime_error("disk full");
+        }
+        return filepath;
+    };
+    window.veldran_file_name = path("Old.veldran");
+    window.mark_project_dirty();
+    if (task_fails) {
+        script_->expect(
+            "VeldranNoticePrompt", "Project Could Not Be Saved",
+            PromptScript::inspect([](VeldranPopupWindow &popup) { QVERIFY(popup.findChild<QLabel *>() != nullptr); },
+                                  PromptScript::click("OK")));
+    }
+    QVERIFY(window.start_manual_save(path("./New.veldran")));
+    QVERIFY(!window.actionSave->isEnabled());
+    QCOMPARE(toasts_.last(), QString("Saving project\u2026"));
+    if (edit_during_write) {
+        window.lineEdit->setText("changed");
+    }
+    gate->release();
+    QVERIFY(settle(window));
+    QVERIFY(window.actionSave->isEnabled());
+    QCOMPARE(window.project_dirty, dirty_after);
+    QCOMPARE(window._last_manual_save_success, !task_fails);
+    QCOMPARE(*window.veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
+    if (!toast.isEmpty()) {
+        QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
+    }
+    // Published once: a later poll finds nothing.
+    QVERIFY(!window.poll_manual_save());
+}
+
+void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
+{
+    auto window = std::make_unique<Main>();
+    watch(*window);
+    auto gate = std::make_shared<QSemaphore>();
+    window->_manual_save_task = [gate](const QString &filepath, storage::ProjectPayload, const veldran::CorpusTable &,
+                                       const QString &, const QString &) {
+        gate->acquire();
+        return filepath;
+    };
+    window->mark_project_dirty();
+    QVERIFY(window->start_manual_save(path("A.veldran")));
+    QVERIFY(!window->start_manual_save(path("B.veldran")));
+    QCOMPARE(toasts_.last(), QString("A project save is already in progress."));
+
+    // The close waits for the save; a second close inside that wait ends with it.
+    bool second_close = false;
+    QTimer::singleShot(50, window.get(), [&] {
+        second_close = window->close();
+        gate->release();
+    });
+    QVERIFY(window->close());
+    QVERIFY(second_close);
+    QVERIFY(!window->_manual_save_future.has_value());
+    QCOMPARE(*window->veldran_file_name, path("A.veldran"));
+    QVERIFY(!window->project_dirty);
+    QVERIFY(window->_manual_save_executor == nullptr);
+}
+
+void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
+{
+    Main window;
+    watch(window);
+    window.listview_files_conc->addItem("A.txt");
+    const QString file = path("Study.veldran");
+    QVERIFY(window.start_manual_save(file));
+    QVERIFY(settle(window));
+    QVERIFY(window.reusable_save_source().has_value());
+
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a project any more");
+    damaged.close();
+
+    window.lineEdit->setText("after the damage");
+    QVERIFY(window.start_manual_save(file));
+    QVERIFY(settle(window));
+    QVERIFY(window._last_manual_save_success);
+    const storage::ProjectPayload stored = storage::load_project(file);
+    QCOMPARE(stored.file_names, QStringList{"A.txt"});
+    QCOMPARE(stored.project_state["lineEdit"], ordered_json("after the damage"));
+}
+
+void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
+{
+    storage::ProjectPayload bad;
+    bad.file_names = QStringList{"New.txt"};
+    bad.project_state = {{"context_characters", "wide"}};
+    const QString file = path("Bad.veldran");
+    storage::save_project(file, bad);
+
+    Main window;
+    watch(window);
+    window.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Old.txt", {"*S1: kept"}));
+    window.listview_files_conc->addItem("Old.txt");
+    window.veldran_file_name = path("Old.veldran");
+    window.mark_project_dirty();
+    const auto previous_rows = window.combined_files_lines->rows();
+
+    // Closing the question with "Don't Save" lets the open go on; the restore then fails.
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened", PromptScript::click("OK"));
+    QVERIFY(!window.load_state(file));
+    QCOMPARE(window.combined_files_lines->rows(), previous_rows);
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Old.txt"));
+    QCOMPARE(*window.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.project_dirty);
+    QVERIFY(!window._project_tracking_suspended);
+}
+
+QTEST_MAIN(TestProjectSaveRestore)
+#include "test_project_save_restore.moc"

@@ -66,11 +66,15 @@ void CorpusWordIndex::install(Parts parts)
     for (const auto &entry : parts.file_speakers) {
         file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
     }
-    candidate_files_.clear();
     candidates_sorted_.clear();
-    candidate_files_.reserve(parts.candidate_files.size());
-    for (auto &entry : parts.candidate_files) {
-        candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
+    if (!parts.candidate_lists.empty()) {
+        candidate_files_ = std::move(parts.candidate_lists);
+    } else {
+        candidate_files_.clear();
+        candidate_files_.reserve(parts.candidate_files.size());
+        for (auto &entry : parts.candidate_files) {
+            candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
+        }
     }
     file_speaker_counts_.clear();
     for (const auto &entry : parts.file_speaker_counts) {

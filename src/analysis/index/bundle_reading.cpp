@@ -39,6 +39,23 @@ FileNamesPtr shared_list(const std::vector<std::uint32_t> &places, const StoredN
     return list;
 }
 
+// Reads [[word, value], ...], interning each word; `value` reads what follows it.
+template <typename Value>
+void read_word_entries(JsonTextReader &json, WordTable &words, std::string &scratch, Value value)
+{
+    json.expect('[');
+    if (json.empty_container(']')) {
+        return;
+    }
+    do {
+        json.expect('[');
+        const WordId word = intern_bytes(words, json.string_bytes(scratch));
+        json.expect(',');
+        value(word);
+        json.expect(']');
+    } while (json.next_element(']'));
+}
+
 }  // namespace
 
 // --- Names -----------------------------------------------------------------------------------
@@ -133,30 +150,15 @@ StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredN
                 // Lists read before are dropped, and their texts' counts with them.
                 bundle.holders_exact = bundle.candidate_files.empty();
                 bundle.candidate_files.clear();
-                json.expect('[');
-                if (!json.empty_container(']')) {
-                    do {
-                        json.expect('[');
-                        const WordId word = intern_bytes(words, json.string_bytes(scratch));
-                        json.expect(',');
-                        bundle.holders_exact = bundle.holders_exact && !bundle.candidate_files.contains(word);
-                        read_name_places(json, cursor, scratch, found);
-                        bundle.candidate_files.insert_or_assign(word, shared_list(found, names));
-                        json.expect(']');
-                    } while (json.next_element(']'));
-                }
+                read_word_entries(json, words, scratch, [&](WordId word) {
+                    bundle.holders_exact = bundle.holders_exact && !bundle.candidate_files.contains(word);
+                    read_name_places(json, cursor, scratch, found);
+                    bundle.candidate_files.insert_or_assign(word, shared_list(found, names));
+                });
             } else if (member == U"corpus_counts") {
                 bundle.corpus_counts.clear();
-                json.expect('[');
-                if (!json.empty_container(']')) {
-                    do {
-                        json.expect('[');
-                        const WordId word = intern_bytes(words, json.string_bytes(scratch));
-                        json.expect(',');
-                        bundle.corpus_counts.insert_or_assign(word, json.integer());
-                        json.expect(']');
-                    } while (json.next_element(']'));
-                }
+                read_word_entries(json, words, scratch,
+                                  [&](WordId word) { bundle.corpus_counts.insert_or_assign(word, json.integer()); });
             } else {
                 json.skip_value();
             }

@@ -312,11 +312,13 @@ public:
             counts_[place_of(word)].count = static_cast<std::uint32_t>(count);
         }
     }
+    // The list at its size; the builder keeps its memory for the next one, so that lists
+    // are not grown a step at a time.
     TextCountsPtr take()
     {
         forget();
-        auto out = std::make_shared<const TextCounts>(std::move(counts_));
-        counts_ = TextCounts();
+        auto out = std::make_shared<const TextCounts>(counts_.begin(), counts_.end());
+        counts_.clear();
         return out;
     }
     void reset()

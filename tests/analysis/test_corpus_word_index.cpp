@@ -234,12 +234,23 @@ private slots:
         auto words = std::make_shared<WordTable>();
         CorpusWordIndex::Parts parts;
         parts.words = words;
-        parts.file_counts.insert_or_assign(
-            QStringLiteral("t"), counts_of(*words, {{U"apple", 1}, {U"Zebra", 2}, {U"\U0001F600", 1}, {U"\uFFFD", 1}}));
+        parts.file_counts.insert_or_assign(QStringLiteral("t"), counts_of(*words, {{U"apple", 1},
+                                                                                   {U"Zebra", 2},
+                                                                                   {U"\U0001F600\U0001F600", 1},
+                                                                                   {U"\U0001F600", 1},
+                                                                                   {U"\uFFFD", 1},
+                                                                                   {U"app", 1},
+                                                                                   {U"apples", 1},
+                                                                                   {U"a", 1},
+                                                                                   {U"appla", 1},
+                                                                                   {U"ap", 1}}));
         const CorpusWordIndex index(std::move(parts));
-        QCOMPARE(describe_vocabulary(index), q(U"Zebra apple \uFFFD \U0001F600"));
+        // Words sharing their first letters, and a word that begins a longer one, order as
+        // whole words.
+        QCOMPARE(describe_vocabulary(index),
+                 q(U"Zebra a ap app appla apple apples \uFFFD \U0001F600 \U0001F600\U0001F600"));
         QCOMPARE(index.sequence_vocabulary()->token_id(*words->find(U"Zebra")), std::int64_t{0});
-        QCOMPARE(index.sequence_vocabulary()->token_id(*words->find(U"apple")), std::int64_t{1});
+        QCOMPARE(index.sequence_vocabulary()->token_id(*words->find(U"apple")), std::int64_t{5});
     }
 
     void policy_key_data()

@@ -26,6 +26,21 @@ SpeakerSet folded_speaker_set(const std::vector<std::u32string> &codes)
     return set;
 }
 
+// The first three code points, each plus one in 21 bits so that a shorter word orders
+// before every longer word it begins: two words' numbers compare as the words do unless
+// they are equal. A value past 21 bits (no code point is one) clears `exact`.
+std::uint64_t sort_prefix(const std::u32string &word, bool &exact)
+{
+    constexpr std::uint64_t widest = (std::uint64_t{1} << 21) - 1;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint64_t c = i < word.size() ? std::uint64_t{word[i]} + 1 : 0;
+        exact = exact && c <= widest;
+        key = key << 21 | (c & widest);
+    }
+    return key;
+}
+
 }  // namespace
 
 CorpusWordIndex::CorpusWordIndex() : CorpusWordIndex(Parts()) {}
@@ -51,11 +66,15 @@ void CorpusWordIndex::install(Parts parts)
     for (const auto &entry : parts.file_speakers) {
         file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
     }
-    candidate_files_.clear();
     candidates_sorted_.clear();
-    candidate_files_.reserve(parts.candidate_files.size());
-    for (auto &entry : parts.candidate_files) {
-        candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
+    if (!parts.candidate_lists.empty()) {
+        candidate_files_ = std::move(parts.candidate_lists);
+    } else {
+        candidate_files_.clear();
+        candidate_files_.reserve(parts.candidate_files.size());
+        for (auto &entry : parts.candidate_files) {
+            candidate_files_.insert_or_assign(entry.first, std::make_shared<const FileNames>(std::move(entry.second)));
+        }
     }
     file_speaker_counts_.clear();
     for (const auto &entry : parts.file_speaker_counts) {
@@ -156,8 +175,24 @@ void CorpusWordIndex::rebuild_vocabulary()
         vocabulary->vocabulary.push_back(entry.first);
     }
     const WordTable &table = *words_;
-    std::sort(vocabulary->vocabulary.begin(), vocabulary->vocabulary.end(),
-              [&](WordId a, WordId b) { return table.word(a) < table.word(b); });
+    // Sorted by the first three code points packed into one number, the words compared
+    // only where those agree: most comparisons then stay in one array instead of reaching
+    // two words elsewhere in memory. The order is the words' code-point order.
+    std::vector<std::pair<std::uint64_t, WordId>> keyed;
+    keyed.reserve(vocabulary->vocabulary.size());
+    bool exact = true;
+    for (const WordId word : vocabulary->vocabulary) {
+        keyed.emplace_back(sort_prefix(table.word(word), exact), word);
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        if (exact && a.first != b.first) {
+            return a.first < b.first;
+        }
+        return table.word(a.second) < table.word(b.second);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        vocabulary->vocabulary[i] = keyed[i].second;
+    }
     vocabulary->token_ids.assign(table.size(), -1);
     for (std::size_t i = 0; i < vocabulary->vocabulary.size(); ++i) {
         vocabulary->token_ids[vocabulary->vocabulary[i]] = static_cast<std::int64_t>(i);

@@ -94,6 +94,9 @@ public:
         ByName<std::vector<std::u32string>> file_speakers;
         // Names in the given order, repetitions kept.
         OrderedMap<WordId, FileNames> candidate_files;
+        // The same with the lists already shared; used in place of candidate_files when
+        // not empty.
+        CandidateTable candidate_lists;
         // Codes as given; two codes of one text that fold alike keep the later entry.
         ByName<SpeakerCounts> file_speaker_counts;
         std::optional<SpanTable> match_spans;

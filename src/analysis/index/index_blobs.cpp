@@ -181,17 +181,25 @@ std::string_view InflateStream::refill(std::size_t keep)
         state.window = std::move(wider);
         state.capacity *= 2;
     }
+    state.size += read(state.window.get() + state.size, state.capacity - state.size);
+    return std::string_view(state.window.get(), state.size);
+}
+
+std::size_t InflateStream::read(char *out, std::size_t size)
+{
+    State &state = *state_;
     z_stream &stream = state.stream;
-    while (!state.ended && state.size < state.capacity) {
+    std::size_t done = 0;
+    while (!state.ended && done < size) {
         if (state.total >= state.limit) {
             throw BlobError("Decompressed data exceeds the size a blob of this length may have");
         }
-        const std::size_t room = std::min(state.capacity - state.size, state.limit - state.total);
-        stream.next_out = reinterpret_cast<Bytef *>(state.window.get() + state.size);
+        const std::size_t room = std::min(size - done, state.limit - state.total);
+        stream.next_out = reinterpret_cast<Bytef *>(out + done);
         stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room, 1u << 30));
         const uInt before = stream.avail_out;
         const int code = inflate(&stream, Z_NO_FLUSH);
-        state.size += before - stream.avail_out;
+        done += before - stream.avail_out;
         state.total += before - stream.avail_out;
         if (code == Z_STREAM_END) {
             if (stream.avail_in != 0) {
@@ -207,8 +215,10 @@ std::string_view InflateStream::refill(std::size_t keep)
             throw BlobError("Error -5 while decompressing data: incomplete or truncated stream");
         }
     }
-    return std::string_view(state.window.get(), state.size);
+    return done;
 }
+
+bool InflateStream::ended() const { return state_->ended; }
 
 QByteArray encode_json(const ordered_json &value)
 {
@@ -632,6 +642,18 @@ void JsonTextReader::skip_value()
         }
     }
 }
+
+bool JsonTextReader::take_literal(std::string_view literal)
+{
+    if (text_.size() - position_ < literal.size() ||
+        std::memcmp(text_.data() + position_, literal.data(), literal.size()) != 0) {
+        return false;
+    }
+    position_ += literal.size();
+    return true;
+}
+
+bool JsonTextReader::exhausted() { return !has_byte(); }
 
 void JsonTextReader::finish()
 {

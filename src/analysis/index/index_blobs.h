@@ -67,6 +67,9 @@ public:
     // inflates more after them; the window grows when they fill it. The next window, no
     // longer than the kept bytes once the stream has ended.
     std::string_view refill(std::size_t keep);
+    // Inflates up to `size` more bytes into `out`: fewer only once the stream has ended.
+    std::size_t read(char *out, std::size_t size);
+    bool ended() const;
 
 private:
     struct State;
@@ -124,6 +127,11 @@ public:
     // escapes (kept in `scratch`).
     std::string_view string_bytes(std::string &scratch);
     std::int64_t integer();
+    // Reads these bytes when they come next in the current window (no white space
+    // skipped); false, reading nothing, otherwise.
+    bool take_literal(std::string_view literal);
+    // Nothing at all is left to read, not even white space.
+    bool exhausted();
     // Reads and drops one value of any kind.
     void skip_value();
     // Nothing but white space is left.

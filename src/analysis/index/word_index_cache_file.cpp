@@ -7,6 +7,7 @@
 // against itself (candidate lists against the texts, spans against the counts and texts,
 // source offsets against their text). Anything amiss gives no index, never a wrong span.
 
+#include "analysis/index/bundle_reading.h"
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
 #include "analysis/index/parallel_items.h"
@@ -311,11 +312,13 @@ public:
             counts_[place_of(word)].count = static_cast<std::uint32_t>(count);
         }
     }
+    // The list at its size; the builder keeps its memory for the next one, so that lists
+    // are not grown a step at a time.
     TextCountsPtr take()
     {
         forget();
-        auto out = std::make_shared<const TextCounts>(std::move(counts_));
-        counts_ = TextCounts();
+        auto out = std::make_shared<const TextCounts>(counts_.begin(), counts_.end());
+        counts_.clear();
         return out;
     }
     void reset()
@@ -600,105 +603,6 @@ std::vector<std::int64_t> decode_integers(const QByteArray &blob)
     return decode_array(blob, [](JsonTextReader &json) { return json.integer(); });
 }
 
-// File names of the index by their UTF-8 bytes: names in candidate lists must be texts of
-// the index, and equal names share one QString. The lists are mostly in the texts' order,
-// so the text after the last one found is tried before any hashing. Counts how many lists
-// name each text.
-class NameLookup {
-public:
-    void add(const QString &name)
-    {
-        names_.push_back(name);
-        bytes_.push_back(name.toUtf8().toStdString());
-        holders_.push_back(0);
-        if (names_.size() * 2 > slots_.size()) {
-            rehash(std::max<std::size_t>(64, slots_.size() * 2));
-        } else {
-            place(names_.size() - 1);
-        }
-    }
-    const QString &operator()(std::string_view bytes)
-    {
-        std::size_t position = next_;
-        if (position >= bytes_.size() || bytes_[position] != bytes) {
-            position = find(bytes);
-        }
-        next_ = position + 1;
-        ++holders_[position];
-        return names_[position];
-    }
-    // Starts a new list.
-    void restart() { next_ = 0; }
-    // By text, in the order added: how many lists named it so far.
-    const std::vector<std::uint32_t> &holders() const { return holders_; }
-
-private:
-    static constexpr std::uint32_t free_slot = std::numeric_limits<std::uint32_t>::max();
-    static std::size_t hash(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
-
-    std::size_t find(std::string_view bytes) const
-    {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash(bytes) & mask; !slots_.empty(); i = (i + 1) & mask) {
-            const std::uint32_t position = slots_[i];
-            if (position == free_slot) {
-                break;
-            }
-            if (bytes_[position] == bytes) {
-                return position;
-            }
-        }
-        damaged("a candidate list names a text the file does not hold");
-    }
-    // A name added twice keeps its first place (the file is refused for it later).
-    void place(std::size_t position)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash(bytes_[position]) & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == free_slot) {
-                slots_[i] = static_cast<std::uint32_t>(position);
-                return;
-            }
-            if (bytes_[slots_[i]] == bytes_[position]) {
-                return;
-            }
-        }
-    }
-    void rehash(std::size_t capacity)
-    {
-        slots_.assign(capacity, free_slot);
-        for (std::size_t position = 0; position < names_.size(); ++position) {
-            place(position);
-        }
-    }
-
-    std::vector<QString> names_;
-    std::vector<std::string> bytes_;
-    std::vector<std::uint32_t> holders_;
-    std::vector<std::uint32_t> slots_;  // positions; open addressing
-    std::size_t next_ = 0;
-};
-
-FileNames read_names(JsonTextReader &json, NameLookup &names, std::string &scratch)
-{
-    // Gathered first, so that each list is allocated once at its size.
-    thread_local std::vector<const QString *> found;
-    found.clear();
-    names.restart();
-    json.expect('[');
-    if (!json.empty_container(']')) {
-        do {
-            found.push_back(&names(json.string_bytes(scratch)));
-        } while (json.next_element(']'));
-    }
-    FileNames list;
-    list.reserve(found.size());
-    for (const QString *name : found) {
-        list.push_back(*name);
-    }
-    return list;
-}
-
 bool policy_matches(const std::string &stored, const CacheKey &cache_key)
 {
     const ordered_json policy = py::loads(stored);
@@ -972,7 +876,6 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     CorpusWordIndex::Parts parts;
     parts.cache_key = cache_key;
     parts.words = std::make_shared<WordTable>();
-    WordTable &words = *parts.words;
     std::optional<QByteArray> bundle;
     {
         Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
@@ -982,7 +885,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     }
     const bool compact = bundle.has_value();
     std::vector<QString> order;
-    NameLookup names;
+    StoredNames names;
     {
         Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
@@ -997,71 +900,51 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             if (compact) {
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(1)));
             } else {
-                parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), InternWord{words}));
+                parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), InternWord{*parts.words}));
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(2)));
-                SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), InternWord{words});
+                SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), InternWord{*parts.words});
                 parts.file_speaker_counts.insert_or_assign(name, std::move(speaker_counts));
             }
         }
     }
-    std::string scratch;
-    // Whether the lists counted by NameLookup are exactly the lists kept.
+    std::vector<std::uint32_t> holders;
+    // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
     if (compact) {
-        InflateStream text(*bundle);
-        JsonTextReader json(text);
-        CorpusCountMap totals;
-        json.expect('{');
-        if (!json.empty_container('}')) {
-            do {
-                const std::u32string member = json.string32();
-                json.expect(':');
-                if (member == U"candidate_files") {
-                    // Lists read before are dropped, and their texts' counts with them.
-                    holders_exact = parts.candidate_files.empty();
-                    parts.candidate_files.clear();
-                    json.expect('[');
-                    if (!json.empty_container(']')) {
-                        do {
-                            json.expect('[');
-                            const WordId word = InternWord{words}(json.string_bytes(scratch));
-                            json.expect(',');
-                            holders_exact = holders_exact && !parts.candidate_files.contains(word);
-                            parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
-                            json.expect(']');
-                        } while (json.next_element(']'));
-                    }
-                } else if (member == U"corpus_counts") {
-                    totals.clear();
-                    json.expect('[');
-                    if (!json.empty_container(']')) {
-                        do {
-                            json.expect('[');
-                            const WordId word = InternWord{words}(json.string_bytes(scratch));
-                            json.expect(',');
-                            totals.insert_or_assign(word, json.integer());
-                            json.expect(']');
-                        } while (json.next_element(']'));
-                    }
-                } else {
-                    json.skip_value();
-                }
-            } while (json.next_element('}'));
+        // Read in order only when reading on several threads did not join up, which also
+        // tells a damaged bundle from one laid out otherwise.
+        // Nothing is interned before the bundle, whose words come first.
+        std::optional<StoredBundle> stored = read_bundle_in_parallel(*bundle, *parts.words, names);
+        if (!stored) {
+            parts.words = std::make_shared<WordTable>();
+            stored = read_bundle(*bundle, *parts.words, names);
         }
-        json.finish();
-        parts.corpus_counts = std::move(totals);
+        parts.candidate_lists = std::move(stored->candidate_files);
+        parts.corpus_counts = std::move(stored->corpus_counts);
+        holders = std::move(stored->holders);
+        holders_exact = stored->holders_exact;
         parts.lazy_partition_path = source;
     } else {
+        NameCursor cursor(names);
+        std::string scratch;
+        std::vector<std::uint32_t> found;
         Statement rows = database.prepare("SELECT token, file_names FROM candidates");
         while (rows.step()) {
-            const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
-            holders_exact = holders_exact && !parts.candidate_files.contains(word);
+            const WordId word = parts.words->intern(utf8_to_u32(rows.column_text(0)));
+            holders_exact = holders_exact && !parts.candidate_lists.contains(word);
             const QByteArray blob = rows.column_blob(1);
             InflateStream text(blob);
             JsonTextReader json(text);
-            parts.candidate_files.insert_or_assign(word, read_names(json, names, scratch));
+            read_name_places(json, cursor, scratch, found);
             json.finish();
+            auto list = std::make_shared<FileNames>();
+            list->reserve(found.size());
+            for (const std::uint32_t position : found) {
+                list->push_back(names.name(position));
+            }
+            parts.candidate_lists.insert_or_assign(word, FileNamesPtr(std::move(list)));
         }
+        holders = cursor.holders();
     }
     {
         Statement rows = database.prepare("SELECT token, file_name, offsets FROM spans");
@@ -1069,7 +952,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             if (!parts.match_spans) {
                 parts.match_spans.emplace();
             }
-            const WordId word = words.intern(utf8_to_u32(rows.column_text(0)));
+            const WordId word = parts.words->intern(utf8_to_u32(rows.column_text(0)));
             const QString name = utf8_to_qstring(rows.column_text(1));
             auto offsets = std::make_shared<const SpanArray>(unpack_unsigned(rows.column_blob(2)));
             (*parts.match_spans)[word].insert_or_assign(name, std::move(offsets));
@@ -1103,7 +986,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     parts.has_file_speaker_counts = !order.empty();
     parts.file_order = std::move(order);
     auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
-    check_loaded(*index, holders_exact ? &names.holders() : nullptr);
+    check_loaded(*index, holders_exact ? &holders : nullptr);
     index->set_persistence(source, corpus_signature, !compact);
     return index;
 }

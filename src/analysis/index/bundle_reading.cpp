@@ -1,0 +1,556 @@
+#include "analysis/index/bundle_reading.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace veldran::analysis_index {
+
+namespace {
+
+std::size_t hash_bytes(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
+// Whether a text's UTF-8 stands in JSON as it is.
+bool plain_in_json(std::string_view bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(),
+                        [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+WordId intern_bytes(WordTable &words, std::string_view bytes)
+{
+    thread_local std::u32string word;
+    utf8_into(bytes, word);
+    return words.intern(word);
+}
+
+FileNamesPtr shared_list(const std::vector<std::uint32_t> &places, const StoredNames &names)
+{
+    auto list = std::make_shared<FileNames>();
+    list->reserve(places.size());
+    for (const std::uint32_t place : places) {
+        list->push_back(names.name(place));
+    }
+    return list;
+}
+
+// Reads [[word, value], ...], interning each word; `value` reads what follows it.
+template <typename Value>
+void read_word_entries(JsonTextReader &json, WordTable &words, std::string &scratch, Value value)
+{
+    json.expect('[');
+    if (json.empty_container(']')) {
+        return;
+    }
+    do {
+        json.expect('[');
+        const WordId word = intern_bytes(words, json.string_bytes(scratch));
+        json.expect(',');
+        value(word);
+        json.expect(']');
+    } while (json.next_element(']'));
+}
+
+}  // namespace
+
+// --- Names -----------------------------------------------------------------------------------
+
+void StoredNames::add(const QString &name)
+{
+    names_.push_back(name);
+    bytes_.push_back(name.toUtf8().toStdString());
+    const std::string &bytes = bytes_.back();
+    quoted_.push_back(plain_in_json(bytes) ? "\"" + bytes + "\"" : std::string());
+    if (names_.size() * 2 > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), free_slot);
+        for (std::size_t position = 0; position < names_.size(); ++position) {
+            place(position);
+        }
+    } else {
+        place(names_.size() - 1);
+    }
+}
+
+void StoredNames::place(std::size_t position)
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash_bytes(bytes_[position]) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == free_slot) {
+            slots_[i] = static_cast<std::uint32_t>(position);
+            return;
+        }
+        if (bytes_[slots_[i]] == bytes_[position]) {
+            return;
+        }
+    }
+}
+
+std::size_t StoredNames::find(std::string_view bytes) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash_bytes(bytes) & mask; !slots_.empty(); i = (i + 1) & mask) {
+        const std::uint32_t position = slots_[i];
+        if (position == free_slot) {
+            break;
+        }
+        if (bytes_[position] == bytes) {
+            return position;
+        }
+    }
+    throw BlobError("a candidate list names a text the file does not hold");
+}
+
+std::size_t NameCursor::read(JsonTextReader &json, std::string &scratch)
+{
+    std::size_t position = next_;
+    if (position >= names_.size() || names_.quoted(position).empty() || !json.take_literal(names_.quoted(position))) {
+        const std::string_view bytes = json.string_bytes(scratch);
+        if (position >= names_.size() || names_.bytes(position) != bytes) {
+            position = names_.find(bytes);
+        }
+    }
+    next_ = position + 1;
+    ++holders_[position];
+    return position;
+}
+
+void read_name_places(JsonTextReader &json, NameCursor &cursor, std::string &scratch, std::vector<std::uint32_t> &found)
+{
+    found.clear();
+    cursor.restart();
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            found.push_back(static_cast<std::uint32_t>(cursor.read(json, scratch)));
+        } while (json.next_element(']'));
+    }
+}
+
+// --- Reading in order ------------------------------------------------------------------------
+
+StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredNames &names)
+{
+    StoredBundle bundle;
+    InflateStream text(blob);
+    JsonTextReader json(text);
+    NameCursor cursor(names);
+    std::string scratch;
+    std::vector<std::uint32_t> found;
+    json.expect('{');
+    if (!json.empty_container('}')) {
+        do {
+            const std::u32string member = json.string32();
+            json.expect(':');
+            if (member == U"candidate_files") {
+                // Lists read before are dropped, and their texts' counts with them.
+                bundle.holders_exact = bundle.candidate_files.empty();
+                bundle.candidate_files.clear();
+                read_word_entries(json, words, scratch, [&](WordId word) {
+                    bundle.holders_exact = bundle.holders_exact && !bundle.candidate_files.contains(word);
+                    read_name_places(json, cursor, scratch, found);
+                    bundle.candidate_files.insert_or_assign(word, shared_list(found, names));
+                });
+            } else if (member == U"corpus_counts") {
+                bundle.corpus_counts.clear();
+                read_word_entries(json, words, scratch,
+                                  [&](WordId word) { bundle.corpus_counts.insert_or_assign(word, json.integer()); });
+            } else {
+                json.skip_value();
+            }
+        } while (json.next_element('}'));
+    }
+    json.finish();
+    bundle.holders = cursor.holders();
+    return bundle;
+}
+
+// --- Reading on several threads --------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view bundle_opening = "{\"candidate_files\":[";
+
+// The two arrays of the bundle.
+enum class Place { candidate_files, corpus_counts };
+
+// A piece of the bundle's text, cut after the comma between two entries of one array,
+// and what reading it gave.
+struct Piece {
+    std::unique_ptr<char[]> text;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    Place start = Place::candidate_files;
+    // The piece starts the candidate array, which may be empty.
+    bool opens = false;
+
+    bool read = false;    // read to its end without a fault
+    bool closes = false;  // it ends the bundle, rather than between two entries
+    Place end = Place::candidate_files;
+    bool finished = false;  // done with, read or not
+
+    struct Entry {
+        std::size_t word_end;  // in `words`, where the previous entry's word ends this one begins
+        FileNamesPtr names;    // a candidate list, or none for a count
+        std::int64_t count = 0;
+    };
+    std::string words;
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> holders;
+};
+
+// Reads one piece. Its text names every text by a copy of its own, made on first use, so
+// that the threads do not all count references on the same few strings.
+void read_piece(Piece &piece, const StoredNames &names)
+{
+    JsonTextReader json(std::string_view(piece.text.get(), piece.size));
+    NameCursor cursor(names);
+    std::vector<QString> copies(names.size());
+    std::vector<bool> copied(names.size(), false);
+    std::string scratch;
+    std::vector<std::uint32_t> found;
+    Place place = piece.start;
+
+    // After the candidate array: true when the counts array is empty.
+    const auto open_counts = [&] {
+        json.expect(',');
+        if (json.string_bytes(scratch) != "corpus_counts") {
+            throw BlobError("a bundle laid out otherwise");
+        }
+        json.expect(':');
+        json.expect('[');
+        place = Place::corpus_counts;
+        return json.empty_container(']');
+    };
+    const auto close_bundle = [&] {
+        json.expect('}');
+        json.finish();
+        piece.closes = true;
+    };
+    if (piece.opens && json.empty_container(']') && open_counts()) {
+        close_bundle();
+    } else {
+        for (;;) {
+            json.expect('[');
+            piece.words.append(json.string_bytes(scratch));
+            json.expect(',');
+            Piece::Entry &entry = piece.entries.emplace_back();
+            entry.word_end = piece.words.size();
+            if (place == Place::candidate_files) {
+                read_name_places(json, cursor, scratch, found);
+                auto list = std::make_shared<FileNames>();
+                list->reserve(found.size());
+                for (const std::uint32_t position : found) {
+                    if (!copied[position]) {
+                        const QString &name = names.name(position);
+                        copies[position] = QString(name.constData(), name.size());
+                        copied[position] = true;
+                    }
+                    list->push_back(copies[position]);
+                }
+                entry.names = std::move(list);
+            } else {
+                entry.count = json.integer();
+            }
+            json.expect(']');
+            if (json.next_element(']')) {
+                if (json.exhausted()) {
+                    break;  // cut here
+                }
+                continue;
+            }
+            if (place == Place::corpus_counts || open_counts()) {
+                close_bundle();
+                break;
+            }
+        }
+    }
+    piece.end = place;
+    piece.holders = cursor.holders();
+    piece.read = true;
+}
+
+// Where the text may be cut: after "]," that ends an entry and before the "[\"" that
+// opens the next. The byte before tells the array: "]" ends a candidate entry, a digit a
+// count. Looks from `from` on; gives the cut nearest the end and its array, or 0.
+std::size_t last_cut(const char *text, std::size_t size, std::size_t from, Place &place)
+{
+    for (std::size_t at = size; at >= from + 5 && at >= 5; --at) {
+        // text[at - 4 .. at) is "],[\"", text[at - 5] the byte before.
+        const char *end = text + at;
+        if (end[-1] == '"' && end[-2] == '[' && end[-3] == ',' && end[-4] == ']') {
+            const char before = end[-5];
+            if (before == ']' || (before >= '0' && before <= '9')) {
+                place = before == ']' ? Place::candidate_files : Place::corpus_counts;
+                return at - 2;
+            }
+        }
+    }
+    return 0;
+}
+
+// The pieces and their readers. The inflating thread hands out pieces; any thread that
+// finishes one takes, in the text's order, every piece finished before it.
+class ParallelBundle {
+public:
+    ParallelBundle(WordTable &words, const StoredNames &names, std::size_t standard_capacity)
+        : words_(words), names_(names), standard_capacity_(standard_capacity)
+    {
+        holders_.assign(names.size(), 0);
+    }
+
+    // Text memory of the standard size: a piece's once taken, so that the pieces reuse a
+    // few buffers rather than touch fresh memory for the whole text.
+    std::unique_ptr<char[]> buffer()
+    {
+        {
+            std::lock_guard<std::mutex> guard(queue_);
+            if (!spare_.empty()) {
+                std::unique_ptr<char[]> text = std::move(spare_.back());
+                spare_.pop_back();
+                return text;
+            }
+        }
+        return std::unique_ptr<char[]>(new char[standard_capacity_]);
+    }
+
+    void hand_out(std::unique_ptr<Piece> piece)
+    {
+        {
+            std::lock_guard<std::mutex> guard(queue_);
+            pieces_.push_back(std::move(piece));
+        }
+        waiting_.notify_one();
+    }
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> guard(queue_);
+            closed_ = true;
+        }
+        waiting_.notify_all();
+    }
+    // Reads pieces until every one handed out is read and no more will come.
+    void work()
+    {
+        for (;;) {
+            Piece *piece = nullptr;
+            {
+                std::unique_lock<std::mutex> guard(queue_);
+                waiting_.wait(guard, [&] { return next_read_ < pieces_.size() || closed_; });
+                if (next_read_ == pieces_.size()) {
+                    return;
+                }
+                piece = pieces_[next_read_++].get();
+            }
+            if (!failed_.load(std::memory_order_relaxed)) {
+                try {
+                    read_piece(*piece, names_);
+                } catch (...) {
+                    failed_.store(true, std::memory_order_relaxed);
+                }
+            }
+            take_finished(*piece);
+        }
+    }
+    // Whether every piece joined up into one bundle.
+    std::optional<StoredBundle> result()
+    {
+        std::lock_guard<std::mutex> guard(merge_);
+        if (failed_ || !ended_ || next_take_ != pieces_.size()) {
+            return std::nullopt;
+        }
+        bundle_.holders = std::move(holders_);
+        return std::move(bundle_);
+    }
+    bool failed() const { return failed_.load(std::memory_order_relaxed); }
+
+private:
+    void take_finished(Piece &piece)
+    {
+        std::lock_guard<std::mutex> merging(merge_);
+        piece.finished = true;
+        for (;;) {
+            Piece *next = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(queue_);
+                if (next_take_ < pieces_.size()) {
+                    next = pieces_[next_take_].get();
+                }
+            }
+            if (next == nullptr || !next->finished) {
+                return;
+            }
+            try {
+                take(*next);
+            } catch (...) {
+                failed_.store(true, std::memory_order_relaxed);
+            }
+            if (next->capacity == standard_capacity_) {
+                std::lock_guard<std::mutex> guard(queue_);
+                spare_.push_back(std::move(next->text));
+            }
+            *next = Piece();
+            next->finished = true;
+            ++next_take_;
+        }
+    }
+
+    // A piece joins up when it starts where the one before it ended: in the same array,
+    // and before the bundle ended.
+    void take(Piece &piece)
+    {
+        if (failed_.load(std::memory_order_relaxed) || !piece.read || ended_ || piece.start != expected_) {
+            failed_.store(true, std::memory_order_relaxed);
+            return;
+        }
+        std::size_t word_start = 0;
+        for (const Piece::Entry &entry : piece.entries) {
+            const std::string_view bytes(piece.words.data() + word_start, entry.word_end - word_start);
+            word_start = entry.word_end;
+            const WordId word = intern_bytes(words_, bytes);
+            if (entry.names) {
+                bundle_.holders_exact = bundle_.holders_exact && !bundle_.candidate_files.contains(word);
+                bundle_.candidate_files.insert_or_assign(word, entry.names);
+            } else {
+                bundle_.corpus_counts.insert_or_assign(word, entry.count);
+            }
+        }
+        for (std::size_t i = 0; i < holders_.size(); ++i) {
+            holders_[i] += piece.holders[i];
+        }
+        expected_ = piece.end;
+        ended_ = piece.closes;
+    }
+
+    WordTable &words_;
+    const StoredNames &names_;
+    const std::size_t standard_capacity_;
+
+    std::mutex queue_;
+    std::vector<std::unique_ptr<char[]>> spare_;
+    std::condition_variable waiting_;
+    std::vector<std::unique_ptr<Piece>> pieces_;
+    std::size_t next_read_ = 0;
+    bool closed_ = false;
+
+    std::mutex merge_;
+    std::size_t next_take_ = 0;
+    Place expected_ = Place::candidate_files;
+    bool ended_ = false;
+    StoredBundle bundle_;
+    std::vector<std::uint32_t> holders_;
+
+    std::atomic<bool> failed_{false};
+};
+
+// Inflates the bundle into pieces of about the reader's standard size, cut between
+// entries. False when the text does not open as the cache file writes it.
+bool cut_into_pieces(const QByteArray &blob, std::size_t standard_capacity, ParallelBundle &reader)
+{
+    InflateStream stream(blob);
+    std::unique_ptr<char[]> text = reader.buffer();
+    std::size_t capacity = standard_capacity;
+    std::size_t size = stream.read(text.get(), bundle_opening.size());
+    if (size != bundle_opening.size() || std::memcmp(text.get(), bundle_opening.data(), size) != 0) {
+        return false;
+    }
+    size = 0;
+    Place start = Place::candidate_files;
+    bool opens = true;
+    std::size_t searched = 0;
+    while (!reader.failed()) {
+        if (size == capacity) {
+            // No cut in the whole piece: let it grow.
+            std::unique_ptr<char[]> wider(new char[capacity * 2]);
+            std::memcpy(wider.get(), text.get(), size);
+            text = std::move(wider);
+            capacity *= 2;
+        }
+        size += stream.read(text.get() + size, capacity - size);
+        Place next_start = start;
+        const std::size_t cut = stream.ended() ? 0 : last_cut(text.get(), size, searched, next_start);
+        if (cut == 0 && !stream.ended()) {
+            searched = size >= 4 ? size - 4 : 0;
+            continue;
+        }
+        auto piece = std::make_unique<Piece>();
+        piece->start = start;
+        piece->opens = opens;
+        piece->capacity = capacity;
+        if (cut == 0) {
+            piece->text = std::move(text);
+            piece->size = size;
+            reader.hand_out(std::move(piece));
+            return true;
+        }
+        // The rest after the cut begins the next piece.
+        size -= cut;
+        std::unique_ptr<char[]> rest;
+        if (size < standard_capacity) {
+            rest = reader.buffer();
+            capacity = standard_capacity;
+        } else {
+            rest.reset(new char[capacity]);
+        }
+        std::memcpy(rest.get(), text.get() + cut, size);
+        piece->text = std::move(text);
+        piece->size = cut;
+        reader.hand_out(std::move(piece));
+        text = std::move(rest);
+        searched = 0;
+        start = next_start;
+        opens = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
+                                                    std::size_t piece_bytes)
+{
+    const std::size_t standard_capacity = std::max<std::size_t>(piece_bytes, 2 * bundle_opening.size());
+    ParallelBundle reader(words, names, standard_capacity);
+    // A small bundle is read by the inflating thread alone once it is cut up.
+    const std::size_t helpers = static_cast<std::size_t>(blob.size()) < (std::size_t{64} << 10)
+                                    ? 0
+                                    : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    struct Join {
+        ParallelBundle &reader;
+        std::vector<std::thread> &threads;
+        ~Join()
+        {
+            reader.close();
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+        }
+    } join{reader, threads};
+    for (std::size_t i = 0; i < helpers; ++i) {
+        threads.emplace_back([&reader] { reader.work(); });
+    }
+    bool opened = false;
+    try {
+        opened = cut_into_pieces(blob, standard_capacity, reader);
+    } catch (const Error &) {
+        opened = false;
+    }
+    reader.close();
+    reader.work();
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    threads.clear();
+    if (!opened) {
+        return std::nullopt;
+    }
+    return reader.result();
+}
+
+}  // namespace veldran::analysis_index

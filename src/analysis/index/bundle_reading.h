@@ -1,0 +1,94 @@
+#pragma once
+
+// Reading the candidate lists of a cache file: the names of its texts, looked up by their
+// UTF-8 bytes, and the bundle row of a compact file, which holds every candidate list
+// and the corpus totals in one blob.
+//
+// The bundle is most of what a lazy load reads, so it is read on several threads: one
+// inflates the text and cuts it into pieces where an entry seems to end, the others read
+// the pieces, and the entries are taken in the text's order. Where a cut was not really
+// between two entries, the pieces do not join up and the bundle is read again in order.
+
+#include "analysis/index/index_blobs.h"
+#include "analysis/index/word_index_data.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran::analysis_index {
+
+// The texts of a cache file by the UTF-8 bytes of their names. Fixed once built, so that
+// threads may share it; each reader names texts through its own NameCursor.
+class StoredNames {
+public:
+    // A name added twice keeps its first place (the file is refused for it later).
+    void add(const QString &name);
+    std::size_t size() const { return names_.size(); }
+    const QString &name(std::size_t position) const { return names_[position]; }
+    const std::string &bytes(std::size_t position) const { return bytes_[position]; }
+    // The name as a JSON string, quotes included, when that is its UTF-8 between quotes;
+    // empty when it needs escapes.
+    const std::string &quoted(std::size_t position) const { return quoted_[position]; }
+    // The place of a text; BlobError when the file holds no text of that name.
+    std::size_t find(std::string_view bytes) const;
+
+private:
+    static constexpr std::uint32_t free_slot = static_cast<std::uint32_t>(-1);
+    void place(std::size_t position);
+
+    std::vector<QString> names_;
+    std::vector<std::string> bytes_;
+    std::vector<std::string> quoted_;
+    std::vector<std::uint32_t> slots_;  // positions; open addressing
+};
+
+// Reads the names of candidate lists and counts how many lists name each text. Lists
+// mostly follow the texts' order, so the text after the last one found is tried first.
+class NameCursor {
+public:
+    explicit NameCursor(const StoredNames &names) : names_(names), holders_(names.size(), 0) {}
+    // Starts a new list.
+    void restart() { next_ = 0; }
+    // Reads one name; gives its text's place.
+    std::size_t read(JsonTextReader &json, std::string &scratch);
+    // By text: how many lists named it so far.
+    const std::vector<std::uint32_t> &holders() const { return holders_; }
+
+private:
+    const StoredNames &names_;
+    std::vector<std::uint32_t> holders_;
+    std::size_t next_ = 0;
+};
+
+// Reads a JSON array of text names through `cursor` into the places of `found`.
+void read_name_places(JsonTextReader &json, NameCursor &cursor, std::string &scratch,
+                      std::vector<std::uint32_t> &found);
+
+// What the bundle of a compact cache file holds.
+struct StoredBundle {
+    CandidateTable candidate_files;
+    CorpusCountMap corpus_counts;
+    // By text: how many lists named it, dropped lists included.
+    std::vector<std::uint32_t> holders;
+    // No list was dropped (no word listed twice), so `holders` counts the lists kept.
+    bool holders_exact = true;
+};
+
+// Reads the bundle in order, whatever the layout of its JSON object. Its words are
+// interned into `words`, candidate words first; BlobError when anything is amiss.
+StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredNames &names);
+
+// The same on several threads, for a bundle laid out as the cache file writes it. No
+// value when the bundle is laid out otherwise or anything in it is amiss: read_bundle
+// then tells which. `piece_bytes` is the size of the pieces the text is cut into.
+std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
+                                                    std::size_t piece_bytes = std::size_t{1} << 20);
+
+}  // namespace veldran::analysis_index

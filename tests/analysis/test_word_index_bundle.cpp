@@ -1,0 +1,184 @@
+// The bundle of a compact cache file read in order and on several threads: wherever the
+// threaded reading answers it agrees with the reading in order, it answers for bundles
+// as the cache file writes them however the text is cut into pieces, and damage is
+// refused by both.
+
+#include "analysis/index/bundle_reading.h"
+
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using namespace veldran;
+using namespace veldran::analysis_index;
+using veldran::test::q;
+
+namespace {
+
+const QString names_of_texts[] = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("say \"hi\".txt"),
+                                  QStringLiteral("\u00e9t\u00e9.txt")};
+
+StoredNames stored_names()
+{
+    StoredNames names;
+    for (const QString &name : names_of_texts) {
+        names.add(name);
+    }
+    return names;
+}
+
+// A JSON string of the texts' names as the cache file writes it.
+QByteArray json_name(int text)
+{
+    return text == 2 ? QByteArray("\"say \\\"hi\\\".txt\"") : "\"" + names_of_texts[text].toUtf8() + "\"";
+}
+
+// A bundle laid out as the cache file writes it: `words` words, each in the texts its
+// number's bits pick. Awkward words hold what looks like the end of an entry.
+QByteArray written_bundle(int words, bool awkward)
+{
+    QByteArray candidates;
+    QByteArray counts;
+    for (int i = 0; i < words; ++i) {
+        QByteArray word = "w" + QByteArray::number(i);
+        if (awkward && i % 5 == 1) {
+            word = QByteArray::number(i) + "],[";
+        } else if (awkward && i % 5 == 3) {
+            word = "x" + QByteArray::number(i) + "]],[";
+        }
+        QByteArray list;
+        for (int text = 0; text < 4; ++text) {
+            if (((i + 1) >> text & 1) != 0) {
+                list += (list.isEmpty() ? "" : ",") + json_name(text);
+            }
+        }
+        candidates += (i == 0 ? "[\"" : ",[\"") + word + "\",[" + list + "]]";
+        counts += (i == 0 ? "[\"" : ",[\"") + word + "\"," + QByteArray::number(i * 7 + 1) + "]";
+    }
+    return "{\"candidate_files\":[" + candidates + "],\"corpus_counts\":[" + counts + "]}";
+}
+
+QString describe(const StoredBundle &bundle, const WordTable &words)
+{
+    QStringList parts;
+    for (const auto &entry : bundle.candidate_files) {
+        QStringList names;
+        for (const QString &name : *entry.second) {
+            names << name;
+        }
+        parts << q(words.word(entry.first)) + ":" + names.join(',');
+    }
+    parts << QStringLiteral("|");
+    for (const auto &entry : bundle.corpus_counts) {
+        parts << q(words.word(entry.first)) + "=" + QString::number(entry.second);
+    }
+    parts << QStringLiteral("| holders");
+    for (const std::uint32_t count : bundle.holders) {
+        parts << QString::number(count);
+    }
+    parts << (bundle.holders_exact ? QStringLiteral("exact") : QStringLiteral("inexact"));
+    return parts.join(' ');
+}
+
+enum class Expect { both_read, in_order_only, neither };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Expect)
+
+class WordIndexBundleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readings_agree_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Expect>("expect");
+        const QByteArray written = written_bundle(300, false);
+        QTest::newRow("as written") << written << Expect::both_read;
+        QTest::newRow("empty arrays") << QByteArray("{\"candidate_files\":[],\"corpus_counts\":[]}")
+                                      << Expect::both_read;
+        QTest::newRow("no lists, counts")
+            << QByteArray("{\"candidate_files\":[],\"corpus_counts\":[[\"w\",3]]}") << Expect::both_read;
+        QTest::newRow("lists, no counts")
+            << QByteArray("{\"candidate_files\":[[\"w\",[\"a.txt\"]]],\"corpus_counts\":[]}") << Expect::both_read;
+        // The later list replaces the earlier in its place; the texts' counts keep both.
+        QTest::newRow("a word listed twice")
+            << QByteArray("{\"candidate_files\":[[\"w\",[\"a.txt\",\"b.txt\"]],[\"v\",[\"b.txt\"]],"
+                          "[\"w\",[\"\u00e9t\u00e9.txt\"]]],\"corpus_counts\":[[\"w\",2],[\"v\",1],[\"w\",5]]}")
+            << Expect::both_read;
+        QTest::newRow("names out of order, escaped")
+            << QByteArray("{\"candidate_files\":[[\"w\",[\"b.txt\",\"a.txt\",\"say \\\"hi\\\".txt\",\"b.txt\"]]],"
+                          "\"corpus_counts\":[[\"w\",4]]}")
+            << Expect::both_read;
+        // Cuts tried inside words: the pieces do not join up, or join where they should.
+        QTest::newRow("words like entry ends") << written_bundle(300, true) << Expect::in_order_only;
+        QTest::newRow("spaced") << QByteArray("{ \"candidate_files\": [[\"w\", [\"a.txt\"]]], \"corpus_counts\": "
+                                              "[[\"w\", 1]] }")
+                                << Expect::in_order_only;
+        QTest::newRow("members swapped")
+            << QByteArray("{\"corpus_counts\":[[\"w\",1]],\"candidate_files\":[[\"w\",[\"a.txt\"]]]}")
+            << Expect::in_order_only;
+        QTest::newRow("another member")
+            << QByteArray("{\"candidate_files\":[[\"w\",[\"a.txt\"]]],\"corpus_counts\":[[\"w\",1]],\"more\":[1]}")
+            << Expect::in_order_only;
+        QTest::newRow("a text the file does not hold")
+            << QByteArray(written).replace("\"a.txt\"", "\"c.txt\"") << Expect::neither;
+        QTest::newRow("trailing data") << written + "[]" << Expect::neither;
+        QTest::newRow("truncated") << written.left(written.size() / 2) << Expect::neither;
+        QTest::newRow("a count that is not an integer")
+            << QByteArray(written).replace("[\"w150\",1051]", "[\"w150\",1.5]") << Expect::neither;
+        QTest::newRow("invalid UTF-8 in a word")
+            << QByteArray(written).replace("[\"w250\",[", "[\"w\xff\",[") << Expect::neither;
+    }
+
+    void readings_agree()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Expect, expect);
+        const StoredNames names = stored_names();
+        const QByteArray blob =
+            compress_blob(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        WordTable in_order_words;
+        std::optional<QString> in_order;
+        try {
+            in_order = describe(read_bundle(blob, in_order_words, names), in_order_words);
+        } catch (const Error &) {
+        }
+        QCOMPARE(in_order.has_value(), expect != Expect::neither);
+        for (const std::size_t piece_bytes :
+             {std::size_t{16}, std::size_t{100}, std::size_t{4096}, std::size_t{1} << 20}) {
+            WordTable words;
+            const std::optional<StoredBundle> threaded = read_bundle_in_parallel(blob, words, names, piece_bytes);
+            if (expect == Expect::both_read) {
+                QVERIFY2(threaded.has_value(), qPrintable(QString::number(piece_bytes)));
+            }
+            if (threaded) {
+                QVERIFY(in_order.has_value());
+                QCOMPARE(describe(*threaded, words), *in_order);
+            }
+        }
+    }
+
+    // A large bundle, so that several threads read its pieces.
+    void many_pieces_on_threads()
+    {
+        const StoredNames names = stored_names();
+        const QByteArray text = written_bundle(60000, false);
+        const QByteArray blob =
+            compress_blob(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        QVERIFY(blob.size() > 64 * 1024);
+        WordTable in_order_words;
+        const QString in_order = describe(read_bundle(blob, in_order_words, names), in_order_words);
+        WordTable words;
+        const std::optional<StoredBundle> threaded = read_bundle_in_parallel(blob, words, names, 4096);
+        QVERIFY(threaded.has_value());
+        QCOMPARE(describe(*threaded, words), in_order);
+        // Words are given ids in the text's order, as in order.
+        QCOMPARE(q(words.word(threaded->candidate_files.begin()->first)), QStringLiteral("w0"));
+        QCOMPARE(words.size(), in_order_words.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(WordIndexBundleTest)
+#include "test_word_index_bundle.moc"

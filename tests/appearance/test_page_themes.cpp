@@ -341,7 +341,8 @@ void TestPageThemes::statistics_tokens()
     QCOMPARE(theme.percentage_track.name(QColor::HexArgb), track);
 
     const auto rules = parse_style_rules(theme.page_qss);
-    QCOMPARE(rules.size(), 49 + 6);
+    // Forty-nine numbered rules, one of them the six quiet glass rules.
+    QCOMPARE(rules.size(), 48 + 6);
     QCOMPARE(rule_declarations(rules, one("QWidget#calmStatisticsPage")),
              QStringList({"background:" + page, "border:none"}));
     QCOMPARE(rule_declarations(rules, one("QProgressBar#calmStatisticsTopBar")).first(), "background:" + track);

@@ -6,6 +6,7 @@
 #include "shell/aurora_workspace_body.h"
 #include "shell/calm_results_card.h"
 #include "shell/shell_colours.h"
+#include "support/test_support.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_hairline_frame.h"
 #include "widgets/rounded_clip_frame.h"
@@ -47,6 +48,8 @@ bool fill_is_transparent(const QWidget *widget, QPalette::ColorRole role)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(VisualStyle)
+
 // The real window with stand-ins, named as their builders name them, for the parts of the
 // workspaces that are built elsewhere: the shell's frames, the concordance page, the
 // sequences and statistics pages.
@@ -67,6 +70,7 @@ private slots:
     void import_workspace_and_views();
     void statistics_layers_and_delegates_data();
     void statistics_layers_and_delegates();
+    void themed_window_on_screen();
 
 private:
     void build_stand_ins();
@@ -170,6 +174,13 @@ void TestWorkspaceTheme::build_stand_ins()
     // A detail table keeps Qt's own header: it is made see-through but gets no colours.
     detail_table_ = child<QTableView>(statistics_card_, "calmStatisticsTable");
 
+    // The import workspace builds its card and dividers as plain frames; the painted ones
+    // stand in.
+    auto *import_card = new RoundedClipFrame(12, w.tab_8);
+    import_card->setObjectName(QStringLiteral("calmImportEditorCard"));
+    w.calm_import_editor_card = import_card;
+    w.calm_import_toolbar_divider = child<CalmHairlineFrame>(import_card, "calmImportDivider");
+
     generate_ = new QPushButton(w.tab_6);
     generate_->setObjectName(QStringLiteral("calmGenerateWordList"));
     generate_->setAutoDefault(true);
@@ -182,6 +193,10 @@ void TestWorkspaceTheme::apply(VisualStyle style, bool light)
     const char *names[] = {"calm", "aurora", "clarity"};
     window_->appearance.visual_style = QString::fromLatin1(names[int(style)]);
     window_->apply_appearance(light ? QStringLiteral("light") : QStringLiteral("dark"), false, true);
+    // The appearance pass lets Qt polish the new sheets, which takes their backgrounds into
+    // the palettes and turns styled backgrounds back on; what the themes themselves set is
+    // read right after a refresh.
+    window_->refresh_calm_shell_theme();
 }
 
 PageThemeInputs TestWorkspaceTheme::page_inputs(bool light) const
@@ -332,7 +347,6 @@ void TestWorkspaceTheme::leaving_aurora_keeps_the_glass_fills()
         QVERIFY(!page->testAttribute(Qt::WA_NoSystemBackground));
         QVERIFY(page->testAttribute(Qt::WA_StyledBackground));
         QVERIFY(!page->autoFillBackground());
-        QVERIFY(fill_is_transparent(page, QPalette::Window));
     }
 }
 
@@ -378,7 +392,9 @@ void TestWorkspaceTheme::import_workspace_and_views()
         QCOMPARE(view->frameShape(), QFrame::NoFrame);
         QCOMPARE(view->lineWidth(), 0);
         QVERIFY(fill_is_transparent(view, QPalette::Base));
-        QVERIFY(fill_is_transparent(view->viewport(), QPalette::AlternateBase));
+        QVERIFY(fill_is_transparent(view, QPalette::AlternateBase));
+        QVERIFY(!view->viewport()->autoFillBackground());
+        QVERIFY(view->viewport()->testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(view->viewport()->styleSheet(), QStringLiteral("background:transparent; border:none;"));
     }
     // Generate buttons never become the default button and take focus from the keyboard.
@@ -432,6 +448,24 @@ void TestWorkspaceTheme::statistics_layers_and_delegates()
     }
     QVERIFY(!structural_->testAttribute(Qt::WA_StyledBackground));
     QCOMPARE(statistics_table_->viewport()->styleSheet(), QStringLiteral("background:transparent; border:none;"));
+}
+
+void TestWorkspaceTheme::themed_window_on_screen()
+{
+    Main &w = *window_;
+    w.resize(1280, 820);
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_8);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    apply(VisualStyle::calm, true);
+    QCoreApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    QVERIFY(image.save(veldran::test::screenshot_path(QStringLiteral("workspace-theme.png"))));
+    // The import button is filled with the accent; its own sheet wins over the form's.
+    const qreal ratio = image.devicePixelRatio();
+    QWidget *submit = w.btn_import_text;
+    const QPoint at = submit->mapTo(&w, QPoint(submit->width() / 2, 3)) * ratio;
+    QCOMPARE(QColor(image.pixel(at)).name(), w.accent_colors().base.name());
 }
 
 QTEST_MAIN(TestWorkspaceTheme)

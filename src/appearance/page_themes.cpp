@@ -206,16 +206,7 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs)
     t.muted = muted;
     t.card_colour = QColor(card);
 
-    QuietGlassColours quiet;
-    quiet.light = light;
-    quiet.aurora = aurora;
-    quiet.accent = t.accent_name;
-    quiet.selected = t.selected;
-    quiet.ink = ink;
-    quiet.muted = muted;
-    quiet.border = border;
-    quiet.base_surface = group_fill;
-    quiet.hover_surface = header;
+    const QuietGlassColours quiet{light, aurora, t.accent_name, t.selected, ink, muted, border, group_fill, header};
     const QString quiet_sequence_qss = quiet_glass_control_qss({QStringLiteral("calmSequenceRuleButton")}, quiet);
 
     if (aurora) {
@@ -362,16 +353,8 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
     t.table_header = t.table_header_colour.name();
     t.panel_fill = t.transparent_cards ? QColor(0, 0, 0, 0) : QColor(card);
 
-    QuietGlassColours quiet;
-    quiet.light = light;
-    quiet.aurora = t.aurora;
-    quiet.accent = t.accent_name;
-    quiet.selected = t.selected;
-    quiet.ink = t.ink;
-    quiet.muted = t.muted;
-    quiet.border = border;
-    quiet.base_surface = group_fill;
-    quiet.hover_surface = t.control_surface;
+    const QuietGlassColours quiet{light,   t.aurora, t.accent_name, t.selected,       t.ink,
+                                  t.muted, border,   group_fill,    t.control_surface};
     const QString quiet_statistics_qss =
         quiet_glass_control_qss({QStringLiteral("calmStatisticsApostropheRule")}, quiet);
 

@@ -51,16 +51,8 @@ StyleRules transcript_edit_button_rules(const WorkspaceThemeColours &c)
 
 QuietGlassColours quiet_colours(const WorkspaceThemeColours &c, bool aurora, bool light)
 {
-    QuietGlassColours quiet;
-    quiet.light = light;
-    quiet.aurora = aurora;
-    quiet.accent = c.accent_name;
-    quiet.selected = c.selected;
-    quiet.ink = c.ink;
-    quiet.muted = c.muted;
-    quiet.border = c.border;
-    quiet.base_surface = c.group_fill;
-    quiet.hover_surface = c.header;
+    const QuietGlassColours quiet{light,   aurora,   c.accent_name, c.selected, c.ink,
+                                  c.muted, c.border, c.group_fill,  c.header};
     return quiet;
 }
 

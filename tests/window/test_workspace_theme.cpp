@@ -174,13 +174,6 @@ void TestWorkspaceTheme::build_stand_ins()
     // A detail table keeps Qt's own header: it is made see-through but gets no colours.
     detail_table_ = child<QTableView>(statistics_card_, "calmStatisticsTable");
 
-    // The import workspace builds its card and dividers as plain frames; the painted ones
-    // stand in.
-    auto *import_card = new RoundedClipFrame(12, w.tab_8);
-    import_card->setObjectName(QStringLiteral("calmImportEditorCard"));
-    w.calm_import_editor_card = import_card;
-    w.calm_import_toolbar_divider = child<CalmHairlineFrame>(import_card, "calmImportDivider");
-
     generate_ = new QPushButton(w.tab_6);
     generate_->setObjectName(QStringLiteral("calmGenerateWordList"));
     generate_->setAutoDefault(true);

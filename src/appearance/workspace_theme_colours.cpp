@@ -95,16 +95,8 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
     c.selected = blend_colors(QColor(c.card), QColor(c.accent_name), c.blend).name();
     c.selected_ink = light ? accent_roles.deep_text.name() : QStringLiteral("#F7EEF2");
 
-    QuietGlassColours quiet;
-    quiet.light = light;
-    quiet.aurora = aurora;
-    quiet.accent = c.accent_name;
-    quiet.selected = c.selected;
-    quiet.ink = c.ink;
-    quiet.muted = c.muted;
-    quiet.border = c.border;
-    quiet.base_surface = c.group_fill;
-    quiet.hover_surface = c.header;
+    const QuietGlassColours quiet{light,   aurora,   c.accent_name, c.selected, c.ink,
+                                  c.muted, c.border, c.group_fill,  c.header};
     c.quiet_workspace_qss =
         quiet_glass_control_qss({QStringLiteral("calmSearchOptionButton"), QStringLiteral("calmWordRuleButton"),
                                  QStringLiteral("calmImportClear")},

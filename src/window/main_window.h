@@ -26,6 +26,7 @@
 #include "window/main_window_form.h"
 #include "window/settings_prompt_access.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
@@ -40,6 +41,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -1022,6 +1024,29 @@ public:
     // Light becomes dark and anything else light; the accent and the style stay.
     void toggle_calm_appearance_mode();
 
+    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
+
+    // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
+    // the window is hidden the sheet goes on the workspace shell, while it is shown on the
+    // corpus card and the displayed page. Widgets of workspaces not built yet are skipped.
+    void apply_calm_workspace_theme(bool light, const QColor &accent);
+    // The concordance page's forty rules on the page and on both pagers.
+    void apply_concordance_theme(bool light, const QColor &accent);
+    // The sequences page's sheet, kept for the workspace sheet's composition.
+    void apply_sequences_theme(bool light, const QColor &accent);
+    // The statistics page: its canvas, the colours of its self-painting parts, see-through
+    // view layers and its sheet, kept for the workspace sheet's composition.
+    void apply_statistics_theme(bool light, const QColor &accent);
+
+    // What the themes call in workspaces that are wired later; unset, the step is skipped.
+    struct ThemeSeams {
+        // Restyles every transcript speaker chip from the stored chip colours.
+        std::function<void()> refresh_transcript_speaker_chip_styles;
+        // Redraws the statistics status dot for the current style.
+        std::function<void()> update_statistics_status_indicator;
+    };
+    ThemeSeams theme_seams;
+
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
     // One row of the flip table: the form's button, its tile's icon file, label and tooltip.
@@ -1256,6 +1281,7 @@ private:
     friend class TestWorkspaceSwitching;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
+    friend class TestWorkspaceTheme;
 
     friend class TestMainWindowConcordanceOrder;
     friend class TestTableExport;
@@ -1714,6 +1740,15 @@ private:
     // The concordance page's own sheet: the workspace sheet is composed with it, so a
     // switch back to the page does not drop it.
     std::optional<QString> _concordance_theme_qss;
+
+    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
+
+    // The speaker chip colours the transcript workspace builds its chips' sheet from.
+    QColor _transcript_speaker_chip_fill;
+    QColor _transcript_speaker_chip_border;
+    QColor _transcript_speaker_chip_ink;
+    // Track, fill and ink of the statistics percentage bars, for delegates installed later.
+    std::optional<std::array<QColor, 3>> _statistics_percentage_colours;
 
     // ---- Window services ---------------------------------------------------------------
 

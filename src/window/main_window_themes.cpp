@@ -1,5 +1,5 @@
-// The shell's theme follows the window's appearance: the rail, the header and the
-// workspace pages are re-themed together after every appearance change.
+// The shell's theme follows the window's appearance: the rail, the header, the workspace
+// and its pages are re-themed together after every appearance change.
 
 #include "window/main_window.h"
 
@@ -19,6 +19,11 @@ void Main::refresh_calm_shell_theme()
     if (!calm_project_header.isNull()) {
         calm_project_header->apply_theme(light, accent, style);
     }
+    // The page themes run after the workspace theme, so their own sheets win on their pages.
+    apply_calm_workspace_theme(light, accent);
+    apply_concordance_theme(light, accent);
+    apply_sequences_theme(light, accent);
+    apply_statistics_theme(light, accent);
 }
 
 void Main::toggle_calm_appearance_mode()

@@ -162,14 +162,14 @@ void TestAppearancePass::window_palette()
 void TestAppearancePass::same_appearance_is_skipped_unless_forced()
 {
     const auto window = window_with(QStringLiteral("light"));
-    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
     window->action_light_mode->setChecked(false);
     window->apply_appearance(QStringLiteral("light"), false);
     // Skipped: the check marks are set again, nothing is re-derived.
     QVERIFY(window->action_light_mode->isChecked());
-    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     window->apply_appearance(QStringLiteral("light"), false, true);
-    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#b53464")));
+    QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#b53464")));
 }
 
 void TestAppearancePass::a_mode_that_is_none_applies_dark()
@@ -204,48 +204,47 @@ void TestAppearancePass::calm_and_aurora_change_surfaces_not_sheets()
     window->table_results_concordance->setModel(model);
     window->apply_model_appearance(model, 2);
     model->item(0, 0)->setForeground(QColor(Qt::green));
-    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
     const QPalette calm = window->palette();
 
     window->appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(window->palette() != calm);
     QCOMPARE(window->listview_files_conc->viewport()->styleSheet(), QStringLiteral("background-color:#FDFEFF;"));
-    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     QCOMPARE(model->item(0, 0)->foreground().color(), QColor(Qt::green));
 
     window->appearance.visual_style = QStringLiteral("calm");
     window->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(window->palette(), calm);
-    QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
+    QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
 }
 
 void TestAppearancePass::clarity_is_always_a_full_pass()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
     window->appearance.visual_style = QStringLiteral("clarity");
     window->apply_appearance(QStringLiteral("dark"), false);
-    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#5cc8ff")));
-    window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
+    QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#5cc8ff")));
+    window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
     window->appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("dark"), false);
-    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#b53464")));
+    QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#b53464")));
 }
 
 void TestAppearancePass::destroyed_widgets_leave_the_records()
 {
     const auto window = window_with(QStringLiteral("dark"));
     const size_t before = window->_dark_widget_styles.size();
-    const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget_Concordance);
+    const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget);
     delete window->label_time_taken;
     window->label_time_taken = nullptr;
     window->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(window->_dark_widget_styles.size(), before - 1);
-    QCOMPARE(window->dark_widget_style(window->tabWidget_Concordance), dark_tab_sheet);
+    QCOMPARE(window->dark_widget_style(window->tabWidget), dark_tab_sheet);
     window->apply_appearance(QStringLiteral("dark"), false);
-    QCOMPARE(window->tabWidget_Concordance->styleSheet(),
-             window->themed_stylesheet(dark_tab_sheet, window->tabWidget_Concordance));
+    QCOMPARE(window->tabWidget->styleSheet(), window->themed_stylesheet(dark_tab_sheet, window->tabWidget));
 }
 
 void TestAppearancePass::live_switch_leaves_hidden_widgets()
@@ -305,7 +304,8 @@ void TestAppearancePass::content_view_surfaces()
     for (QAbstractScrollArea *card : std::initializer_list<QAbstractScrollArea *>{
              window->table_results_concordance, window->tableWidget_word_list, window->table_results_to_export,
              window->plainTextEdit, window->label_text_FileView}) {
-        QCOMPARE(card->viewport()->styleSheet(), QStringLiteral("background: transparent; border: none;"));
+        // The workspace theme's see-through views come last.
+        QCOMPARE(card->viewport()->styleSheet(), QStringLiteral("background:transparent; border:none;"));
         QVERIFY(card->testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(!card->viewport()->autoFillBackground());
     }

@@ -46,22 +46,41 @@ void TestAppearanceSetup::startup_appearance_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("expected");  // mode | accent | style | checked preset | custom entry text
 
-    QTest::newRow("none") << false << "" << "-" << "" << "dark||calm|VELDRAN Dark|Custom Appearance…";
-    QTest::newRow("light, native accent in lower case, Aurora")
-        << true << "light" << "#b53464" << "Aurora" << "light||aurora|VELDRAN Light|Custom Appearance…";
-    QTest::newRow("two items: light and no accent")
-        << true << "light" << "-" << "" << "light||calm|VELDRAN Light|Custom Appearance…";
-    QTest::newRow("custom accent, dark") << true << "dark" << "#1a7f5a" << "calm"
+    QTest::newRow("none") << false << ""
+                          << "-"
+                          << ""
+                          << "dark||calm|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("light, native accent in lower case, Aurora") << true << "light"
+                                                                << "#b53464"
+                                                                << "Aurora"
+                                                                << "light||aurora|VELDRAN Light|Custom Appearance…";
+    QTest::newRow("two items: light and no accent") << true << "light"
+                                                    << "-"
+                                                    << ""
+                                                    << "light||calm|VELDRAN Light|Custom Appearance…";
+    QTest::newRow("custom accent, dark") << true << "dark"
+                                         << "#1a7f5a"
+                                         << "calm"
                                          << "dark|#1A7F5A|calm|Custom Dark|Custom Dark";
-    QTest::newRow("custom accent, light") << true << "light" << "red" << "clarity"
+    QTest::newRow("custom accent, light") << true << "light"
+                                          << "red"
+                                          << "clarity"
                                           << "light|#FF0000|clarity|Custom Light|Custom Light";
-    QTest::newRow("system mode reads dark") << true << "system" << "-" << "calm"
+    QTest::newRow("system mode reads dark") << true << "system"
+                                            << "-"
+                                            << "calm"
                                             << "dark||calm|VELDRAN Dark|Custom Appearance…";
-    QTest::newRow("mode in capitals reads dark") << true << "LIGHT" << "-" << "calm"
+    QTest::newRow("mode in capitals reads dark") << true << "LIGHT"
+                                                 << "-"
+                                                 << "calm"
                                                  << "dark||calm|VELDRAN Dark|Custom Appearance…";
-    QTest::newRow("an invalid accent is the native one")
-        << true << "dark" << "not a colour" << "CLARITY" << "dark||clarity|VELDRAN Dark|Custom Appearance…";
-    QTest::newRow("an unknown style is calm") << true << "dark" << "-" << "classic"
+    QTest::newRow("an invalid accent is the native one") << true << "dark"
+                                                         << "not a colour"
+                                                         << "CLARITY"
+                                                         << "dark||clarity|VELDRAN Dark|Custom Appearance…";
+    QTest::newRow("an unknown style is calm") << true << "dark"
+                                              << "-"
+                                              << "classic"
                                               << "dark||calm|VELDRAN Dark|Custom Appearance…";
 }
 
@@ -81,11 +100,10 @@ void TestAppearanceSetup::startup_appearance()
         }
     }
     QCOMPARE(checked.size(), 1);
-    const QString actual = QStringList{window->appearance.appearance_mode,
-                                       window->appearance.custom_accent_color.value_or(QString()),
-                                       window->appearance.visual_style, checked.first(),
-                                       window->action_accent_color->text()}
-                               .join(QLatin1Char('|'));
+    const QString actual =
+        QStringList{window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
+                    window->appearance.visual_style, checked.first(), window->action_accent_color->text()}
+            .join(QLatin1Char('|'));
     QCOMPARE(actual, expected);
     QCOMPARE(window->action_accent_color->icon().isNull(), !window->appearance.custom_accent_color.has_value());
     QVERIFY(window->_last_applied_appearance_signature.has_value());
@@ -142,9 +160,9 @@ void TestAppearanceSetup::records_of_the_set_up()
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     QVERIFY(window->_dark_widget_styles.size() <= size_t(children.size()) + 1);
     QCOMPARE(window->_dark_widget_styles.at(1).first.data(), children.first());
-    QVERIFY(window->dark_widget_style(window->tabWidget_Concordance).contains(QStringLiteral("rgb(181, 52, 100)")));
-    QVERIFY(!window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("rgb(181, 52, 100)")));
-    QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#1a7f5a")));
+    QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("rgb(181, 52, 100)")));
+    QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("rgb(181, 52, 100)")));
+    QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#1a7f5a")));
 
     // The dark palette is the application's when the appearance was set up.
     QCOMPARE(window->_dark_palette, QApplication::palette());
@@ -157,9 +175,13 @@ void TestAppearanceSetup::presets_data()
     QTest::addColumn<QString>("pick");
     QTest::addColumn<QString>("expected");  // mode | accent | style | checked | custom entry | icon
 
-    QTest::newRow("light over a custom accent clears it")
-        << "#1A7F5A" << "aurora" << "light" << "light||aurora|VELDRAN Light|Custom Appearance…|none";
-    QTest::newRow("dark from the native light") << "-" << "clarity" << "dark"
+    QTest::newRow("light over a custom accent clears it") << "#1A7F5A"
+                                                          << "aurora"
+                                                          << "light"
+                                                          << "light||aurora|VELDRAN Light|Custom Appearance…|none";
+    QTest::newRow("dark from the native light") << "-"
+                                                << "clarity"
+                                                << "dark"
                                                 << "dark||clarity|VELDRAN Dark|Custom Appearance…|none";
 }
 
@@ -170,8 +192,8 @@ void TestAppearanceSetup::presets()
     QFETCH(QString, pick);
     QFETCH(QString, expected);
 
-    const auto window = window_with(pick == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light"),
-                                    accent, style);
+    const auto window =
+        window_with(pick == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light"), accent, style);
     (pick == QLatin1String("light") ? window->action_light_mode : window->action_dark_mode)->trigger();
     QStringList checked;
     for (QAction *action : window->appearance_action_group->actions()) {
@@ -180,12 +202,12 @@ void TestAppearanceSetup::presets()
         }
     }
     QCOMPARE(checked.size(), 1);
-    QCOMPARE(QStringList({window->appearance.appearance_mode,
-                          window->appearance.custom_accent_color.value_or(QString()), window->appearance.visual_style,
-                          checked.first(), window->action_accent_color->text(),
-                          window->action_accent_color->icon().isNull() ? "none" : "swatch"})
-                 .join(QLatin1Char('|')),
-             expected);
+    QCOMPARE(
+        QStringList({window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
+                     window->appearance.visual_style, checked.first(), window->action_accent_color->text(),
+                     window->action_accent_color->icon().isNull() ? "none" : "swatch"})
+            .join(QLatin1Char('|')),
+        expected);
 }
 
 void TestAppearanceSetup::a_preset_already_checked_is_selected_again()

@@ -88,6 +88,9 @@ void TestWorkspaceSwitching::init()
     stack_->addWidget(concordance_page);
     stack_->addWidget(new QWidget);
     window_->calm_concordance_page = concordance_page;
+    // The construction's theme cached a workspace sheet; each case sets the one it needs.
+    window_->_calm_workspace_theme_qss.reset();
+    window_->_calm_workspace_surface.reset();
     statistics_action_calls_ = 0;
     last_has_results_.reset();
     statistics_cached_ = false;

@@ -1,0 +1,48 @@
+#pragma once
+
+// How the themes reach widgets of workspaces that are built by other features: the page
+// that owns a widget is searched for the widget's object name, so a workspace that is not
+// built yet, or a widget it does not have, is simply skipped.
+
+#include <QColor>
+#include <QList>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+namespace veldran::window_theme {
+
+// The first descendant of `scope` of type T under `name` (any name when empty); null when
+// `scope` is null or has none.
+template <typename T>
+T *named(QWidget *scope, const QString &name = QString())
+{
+    return scope == nullptr ? nullptr : scope->findChild<T *>(name);
+}
+
+template <typename T>
+QList<T *> all_named(QWidget *scope, const QString &name = QString())
+{
+    return scope == nullptr ? QList<T *>() : scope->findChildren<T *>(name);
+}
+
+// The palette roles set to one colour in every colour group.
+inline void set_palette_roles(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : roles) {
+        palette.setColor(QPalette::All, role, colour);
+    }
+    widget->setPalette(palette);
+}
+
+// Sets a colour property read at paint time and repaints.
+inline void set_paint_colour(QWidget *widget, const char *property, const QString &colour)
+{
+    if (widget != nullptr) {
+        widget->setProperty(property, colour);
+        widget->update();
+    }
+}
+
+}  // namespace veldran::window_theme

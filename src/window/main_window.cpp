@@ -61,6 +61,14 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     install_window_frame();
     apply_veldran_window_surface();
+    configure_group_controls();
+    configure_clipboard();
+    configure_concordance_context_menu();
+    configure_file_renaming();
+    configure_file_context_menu();
+    configure_speaker_code_controls();
+    // Last: the scan for drop targets sees every widget that accepts drops by now.
+    configure_file_drop();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
 }

@@ -1789,6 +1789,9 @@ private:
 
     // The widget of the shell or a workspace named `object_name`, or null before it exists.
     QWidget *named_window_widget(const QString &object_name) const;
+    // The source list (texts or speakers) or the group list of the showing sidebar tab;
+    // null on any other tab.
+    QListWidget *showing_sidebar_list(bool groups) const;
     // The search scope field and the active selection follow a renamed or edited group.
     void refresh_scope_after_group_change();
     void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);

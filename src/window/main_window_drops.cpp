@@ -55,6 +55,25 @@ QStringList paths_where(const QMimeData *mime_data, bool (*keep)(const QString &
 
 Main::EditorDropText refused(const QString &message) { return {QString(), QString(), message}; }
 
+// The card an overlay covers: the corpus overlay names it, the import editor's lies on it.
+// Kept on the overlay so the event filter, which sees every resize and drag of the
+// watched widgets, never searches the widget tree.
+const char *const COVERED_CARD_PROPERTY = "veldranCoveredCard";
+
+QWidget *covered_card(const QWidget *overlay)
+{
+    return overlay != nullptr ? qobject_cast<QWidget *>(overlay->property(COVERED_CARD_PROPERTY).value<QObject *>())
+                              : nullptr;
+}
+
+// Over everything else of its parent, at `geometry`.
+void place_overlay(QWidget *overlay, const QRect &geometry)
+{
+    overlay->setGeometry(geometry);
+    overlay->show();
+    overlay->raise();
+}
+
 }  // namespace
 
 QStringList Main::dropped_local_files(const QMimeData *mime_data)
@@ -149,6 +168,7 @@ void Main::configure_file_drop()
         card->installEventFilter(this);
         auto *overlay = new CorpusDropOverlay(card->parentWidget());
         overlay->setObjectName(QStringLiteral("corpusDropOverlay"));
+        overlay->setProperty(COVERED_CARD_PROPERTY, QVariant::fromValue<QObject *>(card));
         overlay->setGeometry(card->geometry());
         overlay->hide();
         corpus_drop_overlay = overlay;
@@ -159,6 +179,7 @@ void Main::configure_file_drop()
         card->installEventFilter(this);
         auto *overlay = new CorpusDropOverlay(card);
         overlay->setObjectName(QStringLiteral("importEditorDropOverlay"));
+        overlay->setProperty(COVERED_CARD_PROPERTY, QVariant::fromValue<QObject *>(card));
         overlay->set_message(IMPORT_EDITOR_DROP_MESSAGE);
         overlay->setGeometry(0, 0, card->width(), card->height());
         overlay->hide();
@@ -173,9 +194,7 @@ void Main::show_project_drop_overlay()
         return;
     }
     overlay->set_appearance(effective_appearance_mode() == QLatin1String("light"), accent_colors().base);
-    overlay->setGeometry(rect());
-    overlay->show();
-    overlay->raise();
+    place_overlay(overlay, rect());
 }
 
 void Main::hide_project_drop_overlay()
@@ -188,7 +207,7 @@ void Main::hide_project_drop_overlay()
 void Main::show_corpus_drop_overlay(const QString &message)
 {
     auto *overlay = qobject_cast<CorpusDropOverlay *>(corpus_drop_overlay.data());
-    QWidget *card = named_window_widget(QStringLiteral("calm_navigator_card"));
+    QWidget *card = covered_card(overlay);
     if (overlay == nullptr || card == nullptr) {
         return;
     }
@@ -201,9 +220,7 @@ void Main::show_corpus_drop_overlay(const QString &message)
         card->setGraphicsEffect(blur);
         _corpus_drop_blur_effect = blur;
     }
-    overlay->setGeometry(card->geometry());
-    overlay->show();
-    overlay->raise();
+    place_overlay(overlay, card->geometry());
 }
 
 void Main::hide_corpus_drop_overlay()
@@ -211,7 +228,7 @@ void Main::hide_corpus_drop_overlay()
     if (corpus_drop_overlay) {
         corpus_drop_overlay->hide();
     }
-    QWidget *card = named_window_widget(QStringLiteral("calm_navigator_card"));
+    QWidget *card = covered_card(corpus_drop_overlay);
     // Only the blur this overlay put there goes; an effect of the card's own stays.
     if (card != nullptr && _corpus_drop_blur_effect) {
         card->setGraphicsEffect(nullptr);
@@ -222,7 +239,7 @@ void Main::hide_corpus_drop_overlay()
 void Main::show_import_editor_drop_overlay()
 {
     auto *overlay = qobject_cast<CorpusDropOverlay *>(import_editor_drop_overlay.data());
-    QWidget *card = named_window_widget(QStringLiteral("calm_import_editor_card"));
+    QWidget *card = covered_card(overlay);
     if (overlay == nullptr || card == nullptr) {
         return;
     }
@@ -230,9 +247,7 @@ void Main::show_import_editor_drop_overlay()
     hide_corpus_drop_overlay();
     overlay->set_appearance(effective_appearance_mode() == QLatin1String("light"), accent_colors().base);
     overlay->set_message(IMPORT_EDITOR_DROP_MESSAGE);
-    overlay->setGeometry(card->rect());
-    overlay->show();
-    overlay->raise();
+    place_overlay(overlay, card->rect());
 }
 
 void Main::hide_import_editor_drop_overlay()
@@ -251,12 +266,12 @@ bool Main::filter_file_drop_event(QObject *watched, QEvent *event)
     }
     // The overlays follow their cards, before any drop row.
     if (type == QEvent::Resize || type == QEvent::Move) {
-        if (corpus_drop_overlay && widget == named_window_widget(QStringLiteral("calm_navigator_card"))) {
+        if (corpus_drop_overlay && widget == covered_card(corpus_drop_overlay)) {
             corpus_drop_overlay->setGeometry(widget->geometry());
         }
         if (type == QEvent::Resize) {
             if (import_editor_drop_overlay && import_editor_drop_overlay->isVisible() &&
-                widget == named_window_widget(QStringLiteral("calm_import_editor_card"))) {
+                widget == covered_card(import_editor_drop_overlay)) {
                 import_editor_drop_overlay->setGeometry(widget->rect());
             }
             if (widget == this && project_drop_overlay && project_drop_overlay->isVisible()) {

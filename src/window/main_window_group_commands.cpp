@@ -52,6 +52,18 @@ QStringList offered_members(const QListWidget *source)
 
 }  // namespace
 
+QListWidget *Main::showing_sidebar_list(bool groups) const
+{
+    switch (tabWidget->currentIndex()) {
+    case 0:
+        return groups ? listview_files_conc_merged : listview_files_conc;
+    case 1:
+        return groups ? listview_speaker_code_merged : listview_speaker_code;
+    default:
+        return nullptr;
+    }
+}
+
 void Main::refresh_scope_after_group_change()
 {
     if (corpus_seams.update_search_scope_options) {
@@ -268,12 +280,7 @@ void Main::delete_group_items(QListWidget *list, const QList<QListWidgetItem *> 
 
 void Main::delete_merged_items()
 {
-    QListWidget *list = nullptr;
-    if (tabWidget->currentIndex() == 0) {
-        list = listview_files_conc_merged;
-    } else if (tabWidget->currentIndex() == 1) {
-        list = listview_speaker_code_merged;
-    }
+    QListWidget *list = showing_sidebar_list(true);
     if (list == nullptr || list->selectedItems().isEmpty()) {
         display_file_status(QStringLiteral("Please select a group to delete."));
         return;
@@ -333,12 +340,7 @@ void Main::configure_group_controls()
 
 void Main::refresh_create_group_action()
 {
-    QListWidget *list = nullptr;
-    if (tabWidget->currentIndex() == 0) {
-        list = listview_files_conc;
-    } else if (tabWidget->currentIndex() == 1) {
-        list = listview_speaker_code;
-    }
+    QListWidget *list = showing_sidebar_list(false);
     bool enabled = false;
     if (list != nullptr) {
         const QList<QListWidgetItem *> selected = list->selectedItems();

@@ -6,6 +6,7 @@
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
+#include "widgets/flip_action_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,12 +298,18 @@ void Main::configure_clipboard()
     });
     table_results_to_export->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_results_to_export, &QTableView::customContextMenuRequested, this, &Main::show_clipboard_context_menu);
-    btn_clear_results_ResL->setToolTip(QStringLiteral("Clear the VELDRAN Clipboard"));
-    btn_download_results_list->setToolTip(
-        QStringLiteral("Export all Clipboard rows. Right-click the table to export selected rows"));
-    btn_add_to_list->setToolTip(QStringLiteral("Add selected Dududividur results to the VELDRAN Clipboard"));
-    btn_export_results->setToolTip(QStringLiteral("Export selected Dududividur results"));
-    btn_export_full_concordance->setToolTip(QStringLiteral("Export the full concordance"));
+    // A button that became a flip tile keeps the tile's own tooltip.
+    const auto set_tooltip = [](QWidget *button, const QString &text) {
+        if (qobject_cast<FlipActionButton *>(button) == nullptr) {
+            button->setToolTip(text);
+        }
+    };
+    set_tooltip(btn_clear_results_ResL, QStringLiteral("Clear the VELDRAN Clipboard"));
+    set_tooltip(btn_download_results_list,
+                QStringLiteral("Export all Clipboard rows. Right-click the table to export selected rows"));
+    set_tooltip(btn_add_to_list, QStringLiteral("Add selected Dududividur results to the VELDRAN Clipboard"));
+    set_tooltip(btn_export_results, QStringLiteral("Export selected Dududividur results"));
+    set_tooltip(btn_export_full_concordance, QStringLiteral("Export the full concordance"));
 
     _clipboard_estimated_bytes = 0;
     _clipboard_size_tracking_suspended = false;

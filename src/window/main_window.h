@@ -1270,18 +1270,11 @@ public:
         std::function<void()> undo_last_transcript_change;
         std::function<void()> delete_selected_items;
         std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
-        std::function<void(const std::vector<std::int64_t> &rows, bool result_rows)> add_concordance_rows_to_clipboard;
         std::function<bool()> concordance_column_proportions_stored;
         std::function<void()> reset_concordance_column_widths;
-        std::function<void(bool selected_only)> export_clipboard;
-        std::function<void()> delete_selected_clipboard_rows;
-        std::function<void()> clear_clipboard;
-        std::function<void()> update_clipboard_empty_state;
-        std::function<void()> update_calm_clipboard_count;
         std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
         std::function<void()> schedule_clipboard_size_refresh;
         std::function<void()> sync_clipboard_pager;
-        std::function<void()> recalculate_clipboard_estimated_bytes;
     };
     CorpusSeams corpus_seams;
 
@@ -1344,7 +1337,6 @@ public:
     void refresh_create_group_action();
 
     // The text file and speaker lists.
-    QListWidgetItem *add_corpus_file_item(const QString &file_name);
     void configure_file_renaming();
     void configure_file_context_menu();
     void configure_speaker_code_controls();
@@ -1365,9 +1357,6 @@ public:
 
     // The clipboard table.
     void configure_clipboard();
-    std::vector<int> clipboard_selected_rows() const;
-    // A clipboard addition or export runs or waits: rows may be exported, not removed.
-    bool clipboard_locked() const;
     void show_clipboard_context_menu(const QPoint &position);
     QPointer<QLabel> clipboard_empty_label;
 
@@ -1779,13 +1768,6 @@ private:
     QList<QPointer<QWidget>> _project_drop_targets;
     QList<QPointer<QWidget>> _file_drop_targets;
     QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
-    std::int64_t _clipboard_estimated_bytes = 0;
-    bool _clipboard_size_tracking_suspended = false;
-    bool _clipboard_size_refresh_pending = false;
-    bool _clipboard_capacity_warning_shown = false;
-    bool _clipboard_capacity_warning_pending = false;
-    QPointer<QObject> _clipboard_clear_job;
-    QPointer<QObject> _clipboard_add_job;
 
     // The widget of the shell or a workspace named `object_name`, or null before it exists.
     QWidget *named_window_widget(const QString &object_name) const;

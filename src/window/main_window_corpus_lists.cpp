@@ -25,20 +25,6 @@ bool several_selected(const QListWidget *list) { return list->selectedItems().si
 
 }  // namespace
 
-QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
-{
-    auto *item = new QListWidgetItem(file_name);
-    // The name last accepted: an in-place rename reads it as the old name.
-    item->setData(Qt::UserRole, file_name);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    listview_files_conc->addItem(item);
-    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
-        call(corpus_seams.update_search_scope_options);
-    }
-    call(corpus_seams.update_word_list_generate_action);
-    return item;
-}
-
 void Main::configure_file_renaming()
 {
     listview_files_conc->setEditTriggers(QAbstractItemView::DoubleClicked);

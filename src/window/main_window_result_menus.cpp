@@ -4,6 +4,8 @@
 #include "window/main_window.h"
 
 #include "base/item_roles_and_limits.h"
+#include "models/clipboard_add_job.h"
+#include "models/clipboard_clear_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "widgets/flip_action_button.h"
@@ -44,17 +46,6 @@ std::vector<int> selected_view_rows(const QTableView *table)
         rows.push_back(index.row());
     }
     return distinct_ascending(rows);
-}
-
-// The column headed `header`, or -1.
-int model_column(const QAbstractItemModel *model, const QString &header)
-{
-    for (int column = 0; model != nullptr && column < model->columnCount(); ++column) {
-        if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == header) {
-            return column;
-        }
-    }
-    return -1;
 }
 
 // A check cell's state and a way to set it, through the model's own item handles.
@@ -242,22 +233,15 @@ void Main::show_concordance_context_menu(const QPoint &position)
     add(QStringLiteral("Open in Transcript"), !rows.empty(), [this]() { open_current_concordance_result(); });
     menu->addSeparator();
     add(QStringLiteral("Add Selected to VELDRAN Clipboard"), !rows.empty(), [this, rows]() {
-        if (corpus_seams.add_concordance_rows_to_clipboard) {
-            corpus_seams.add_concordance_rows_to_clipboard({rows.begin(), rows.end()}, false);
-        }
+        add_concordance_rows_to_clipboard(
+            veldran::models::ConcordanceResultRows(std::vector<std::int64_t>(rows.begin(), rows.end())));
     });
     add(QStringLiteral("Add All Results to VELDRAN Clipboard"), complete_results, [this, model]() {
-        if (!corpus_seams.add_concordance_rows_to_clipboard) {
-            return;
-        }
         // The paged model numbers results over all pages; any other model only has its rows.
         auto *paged = qobject_cast<ConcordanceTableModel *>(model);
         const std::int64_t count = paged != nullptr ? paged->total_row_count() : model->rowCount();
-        std::vector<std::int64_t> all(static_cast<std::size_t>(count));
-        for (std::int64_t row = 0; row < count; ++row) {
-            all[static_cast<std::size_t>(row)] = row;
-        }
-        corpus_seams.add_concordance_rows_to_clipboard(all, paged != nullptr);
+        add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, count), false,
+                                          paged != nullptr);
     });
     menu->addSeparator();
     add(QStringLiteral("Copy Selected Results"), !rows.empty(), [this, rows]() { copy_concordance_rows(rows); });
@@ -330,57 +314,49 @@ void Main::configure_clipboard()
     clipboard_empty_label = empty_label;
 
     // Qt runs one signal's slots in the order they were connected: the empty state and the
-    // count first, then the size bookkeeping.
+    // count first, then the size bookkeeping. The model's own set-up already connected the
+    // page state to the count, a reset to the empty state and content changes to one
+    // deferred recount; those are not connected twice.
     const auto seam = [this](std::function<void()> CorpusSeams::*member) {
         return [this, member]() {
-            if (corpus_seams.*member) {
+            if (!_window_destroying && corpus_seams.*member) {
                 (corpus_seams.*member)();
             }
         };
     };
-    connect(model, &QAbstractItemModel::rowsInserted, this, seam(&CorpusSeams::update_clipboard_empty_state));
-    connect(model, &QAbstractItemModel::rowsInserted, this, seam(&CorpusSeams::update_calm_clipboard_count));
+    const auto live = [this](void (Main::*slot)()) {
+        return [this, slot]() {
+            if (!_window_destroying) {
+                (this->*slot)();
+            }
+        };
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_clipboard_empty_state));
+    connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_calm_clipboard_count));
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
-        if (corpus_seams.clipboard_rows_inserted) {
+        if (!_window_destroying && corpus_seams.clipboard_rows_inserted) {
             corpus_seams.clipboard_rows_inserted(parent, first, last);
         }
     });
-    for (const auto signal : {&QAbstractItemModel::rowsRemoved}) {
-        connect(model, signal, this, seam(&CorpusSeams::update_clipboard_empty_state));
-        connect(model, signal, this, seam(&CorpusSeams::update_calm_clipboard_count));
-        connect(model, signal, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
-    }
-    connect(model, &QAbstractItemModel::modelReset, this, seam(&CorpusSeams::update_clipboard_empty_state));
-    connect(model, &QAbstractItemModel::modelReset, this, seam(&CorpusSeams::update_calm_clipboard_count));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_clipboard_empty_state));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_calm_clipboard_count));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::modelReset, this, live(&Main::update_calm_clipboard_count));
     connect(model, &QAbstractItemModel::modelReset, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
     connect(model, &QAbstractItemModel::dataChanged, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
     if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
         connect(clipboard, &veldran::models::ClipboardTableModel::pageStateChanged, this,
                 seam(&CorpusSeams::sync_clipboard_pager));
-        connect(clipboard, &veldran::models::ClipboardTableModel::contentChanged, this,
-                seam(&CorpusSeams::recalculate_clipboard_estimated_bytes));
     }
-    seam (&CorpusSeams::update_clipboard_empty_state)();
-    seam (&CorpusSeams::update_calm_clipboard_count)();
-}
-
-std::vector<int> Main::clipboard_selected_rows() const { return selected_view_rows(table_results_to_export); }
-
-bool Main::clipboard_locked() const
-{
-    for (const QString &key : {QStringLiteral("clipboard_add"), QStringLiteral("clipboard_export")}) {
-        if (heavy_operation_is_active(key) || heavy_operation_is_queued(key)) {
-            return true;
-        }
-    }
-    return false;
+    update_clipboard_empty_state();
+    update_calm_clipboard_count();
 }
 
 void Main::show_clipboard_context_menu(const QPoint &position)
 {
     std::unique_ptr<QMenu> menu(create_popup_menu(table_results_to_export));
     const bool selected = !clipboard_selected_rows().empty();
-    const bool locked = clipboard_locked();
+    const bool locked = clipboard_busy();
     QAbstractItemModel *model = table_results_to_export->model();
     std::int64_t rows = 0;
     if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
@@ -395,24 +371,12 @@ void Main::show_clipboard_context_menu(const QPoint &position)
         effects.emplace_back(action, effect);
     };
     const auto export_rows = [this](bool selected_only) {
-        return [this, selected_only]() {
-            if (corpus_seams.export_clipboard) {
-                corpus_seams.export_clipboard(selected_only);
-            }
-        };
+        return [this, selected_only]() { export_clipboard(selected_only); };
     };
     add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
     add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));
     menu->addSeparator();
-    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() {
-        if (corpus_seams.delete_selected_clipboard_rows) {
-            corpus_seams.delete_selected_clipboard_rows();
-        }
-    });
-    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() {
-        if (corpus_seams.clear_clipboard) {
-            corpus_seams.clear_clipboard();
-        }
-    });
+    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() { delete_selected_clipboard_rows(); });
+    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() { clear_clipboard(); });
     run_chosen(menu->exec(table_results_to_export->viewport()->mapToGlobal(position)), effects);
 }

@@ -3,7 +3,9 @@
 
 #include "window/main_window.h"
 
+#include "clipboard_test_support.h"
 #include "menu_answer.h"
+#include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -98,6 +100,8 @@ private slots:
 private:
     void select_rows(const QList<int> &rows);
     QPoint row_point(int row) const;
+    // The tokens of the clipboard's rows over all pages, in order.
+    QStringList clipboard_tokens() const;
 
     QTemporaryDir config_home_;
     std::unique_ptr<Main> window_;
@@ -125,18 +129,12 @@ void TestResultMenus::init()
     seams.open_concordance_result_in_file_view = [this](const QModelIndex &index) {
         calls_ << QStringLiteral("open %1,%2").arg(index.row()).arg(index.column());
     };
-    seams.add_concordance_rows_to_clipboard = [this](const std::vector<std::int64_t> &rows, bool result_rows) {
-        QStringList numbers;
-        for (const std::int64_t row : rows) {
-            numbers << QString::number(row);
-        }
-        calls_ << QStringLiteral("add %1%2").arg(numbers.join(QLatin1Char(',')), result_rows ? " result rows" : "");
+    // The clipboard's exports stop at the file dialog, which names what they would write.
+    window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
+        calls_ << (path.contains(QStringLiteral("Selected")) ? QStringLiteral("save selected")
+                                                             : QStringLiteral("save all"));
+        return QString();
     };
-    seams.export_clipboard = [this](bool selected_only) {
-        calls_ << (selected_only ? QStringLiteral("export selected") : QStringLiteral("export all"));
-    };
-    seams.clear_clipboard = [this]() { calls_ << QStringLiteral("clear"); };
-    seams.delete_selected_clipboard_rows = [this]() { calls_ << QStringLiteral("delete"); };
     window_->concordance_services.export_model_to_csv = [this](QAbstractItemModel *, const QString &name,
                                                                const veldran::models::ConcordanceResultRows &rows,
                                                                int columns, bool result_rows) {
@@ -180,6 +178,16 @@ QPoint TestResultMenus::row_point(int row) const
 {
     QTableView *table = window_->table_results_concordance;
     return table->visualRect(table->model()->index(row, 1)).center();
+}
+
+QStringList TestResultMenus::clipboard_tokens() const
+{
+    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    QStringList tokens;
+    for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row) {
+        tokens << clipboard->result_data(row, 2).toString();
+    }
+    return tokens;
 }
 
 void TestResultMenus::without_a_model()
@@ -355,7 +363,7 @@ void TestResultMenus::concordance_menu_data()
         << QStringList{"export selected [1] 6"};
     QTest::newRow("inside a selection: all of it is added")
         << QList<int>{2, 0, 1} << 1 << false << false << "Add Selected to VELDRAN Clipboard" << all_enabled
-        << QStringList{"add 0,1,2"};
+        << QStringList{"clipboard w0,w1,w2"};
     QTest::newRow("while searching") << QList<int>{1} << 1 << true << false << "" << searching << QStringList{};
     QTest::newRow("stored proportions, export all")
         << QList<int>{} << 0 << false << true << QStringLiteral("Export All Results\u2026") << with_proportions
@@ -385,6 +393,9 @@ void TestResultMenus::concordance_menu()
     request_context_menu(window_->table_results_concordance,
                          clicked < 0 ? QPoint(20, window_->table_results_concordance->viewport()->height() - 5)
                                      : row_point(clicked));
+    if (!clipboard_tokens().isEmpty()) {
+        calls_ << QStringLiteral("clipboard ") + clipboard_tokens().join(QLatin1Char(','));
+    }
     QCOMPARE(menu->entries, entries);
     QCOMPARE(calls_, calls);
     // For a person to look at: the menu opened inside a selection.
@@ -399,13 +410,14 @@ void TestResultMenus::adding_all_results_counts_every_page()
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Add All Results to VELDRAN Clipboard"));
     request_context_menu(window_->table_results_concordance, row_point(0));
-    QCOMPARE(calls_, QStringList{"add 0,1,2,3,4,5,6,7,8,9 result rows"});
+    QCOMPARE(clipboard_tokens(), (QStringList{"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"}));
     // Any other model only has its own rows, as view rows.
-    calls_.clear();
-    window_->table_results_concordance->setModel(plain_model({{"A"}, {"B"}}, window_.get()));
+    window_->clear_clipboard(false);
+    window_->table_results_concordance->setModel(
+        plain_model({{"A", "l", "t0", "r", "s", "1"}, {"B", "l", "t1", "r", "s", "2"}}, window_.get()));
     const std::shared_ptr<MenuReading> again = answer_next_menu(QStringLiteral("Add All Results to VELDRAN Clipboard"));
     request_context_menu(window_->table_results_concordance, row_point(0));
-    QCOMPARE(calls_, QStringList{"add 0,1"});
+    QCOMPARE(clipboard_tokens(), (QStringList{"t0", "t1"}));
 }
 
 void TestResultMenus::clipboard_set_up()
@@ -463,30 +475,30 @@ void TestResultMenus::clipboard_menu_data()
     QTest::newRow("rows, none selected") << 3 << QList<int>{} << "" << all_rows
                                          << QStringList{"!" + selected_rows, all_rows, "-", "!Delete Selected Rows",
                                                         "Clear Clipboard"}
-                                         << QStringList{"export all"};
+                                         << QStringList{"save all", "clipboard 0,1,2"};
     QTest::newRow("selected") << 3 << QList<int>{1} << ""
                               << "Delete Selected Rows"
                               << QStringList{selected_rows, all_rows, "-", "Delete Selected Rows", "Clear Clipboard"}
-                              << QStringList{"delete"};
+                              << QStringList{"Deleted 1 clipboard row(s).", "clipboard 0,2"};
     QTest::newRow("an addition queued") << 3 << QList<int>{1} << "queued clipboard_add" << selected_rows
                                         << QStringList{selected_rows, all_rows, "-", "!Delete Selected Rows",
                                                        "!Clear Clipboard"}
-                                        << QStringList{"export selected"};
+                                        << QStringList{"save selected", "clipboard 0,1,2"};
     QTest::newRow("an addition running") << 3 << QList<int>{1} << "active clipboard_add"
                                          << ""
                                          << QStringList{selected_rows, all_rows, "-", "!Delete Selected Rows",
                                                         "!Clear Clipboard"}
-                                         << QStringList{};
+                                         << QStringList{"clipboard 0,1,2"};
     QTest::newRow("an export running") << 3 << QList<int>{} << "active clipboard_export"
                                        << "Clear Clipboard"
                                        << QStringList{"!" + selected_rows, all_rows, "-", "!Delete Selected Rows",
                                                       "!Clear Clipboard"}
-                                       << QStringList{};
+                                       << QStringList{"clipboard 0,1,2"};
     QTest::newRow("another operation does not lock")
         << 3 << QList<int>{} << "active csv_export"
         << "Clear Clipboard"
         << QStringList{"!" + selected_rows, all_rows, "-", "!Delete Selected Rows", "Clear Clipboard"}
-        << QStringList{"clear"};
+        << QStringList{"asked", "clipboard 0,1,2"};
 }
 
 void TestResultMenus::clipboard_menu()
@@ -499,10 +511,11 @@ void TestResultMenus::clipboard_menu()
     QFETCH(QStringList, calls);
     QList<QStringList> cells;
     for (int i = 0; i < rows; ++i) {
-        cells << QStringList{"A", "l", QString::number(i), "r", "s", "1"};
+        cells << QStringList{"A", "l", QString::number(i), "r", "s", QString::number(i + 1)};
     }
+    window_->table_results_concordance->setModel(plain_model(cells, window_.get()));
+    window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, rows));
     QTableView *table = window_->table_results_to_export;
-    table->setModel(plain_model(cells, window_.get()));
     for (const int row : selected) {
         table->selectionModel()->select(table->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -517,11 +530,23 @@ void TestResultMenus::clipboard_menu()
             QVERIFY(!window_->request_heavy_operation(key, key, []() { return true; }));
         }
     }
+    toasts_.clear();
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
+    if (choice == QLatin1String("Clear Clipboard") && entries.contains(choice)) {
+        // Declined: the rows stay.
+        script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", [this](VeldranPopupWindow &popup) {
+            calls_ << QStringLiteral("asked");
+            PromptScript::click(QStringLiteral("No"))(popup);
+        });
+    }
     // The empty-state label never takes the click: the table's menu opens through it.
     request_context_menu(table, QPoint(30, 30));
+    calls_ << toasts_;
+    if (rows > 0) {
+        calls_ << QStringLiteral("clipboard ") + clipboard_tokens().join(QLatin1Char(','));
+    }
     QCOMPARE(menu->entries, entries);
-    QCOMPARE(calls_, calls);
+    QCOMPARE(calls_.join(QLatin1Char('|')), calls.join(QLatin1Char('|')));
 }
 
 QTEST_MAIN(TestResultMenus)

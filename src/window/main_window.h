@@ -1268,7 +1268,10 @@ public:
         std::function<void()> replace_selected_corpus_text;
         std::function<void()> export_selected_transcript;
         std::function<void()> undo_last_transcript_change;
-        std::function<void()> delete_selected_items;
+        std::function<void()> prepare_word_indexes_for_corpus_change;
+        std::function<void()> clear_results_conc;
+        std::function<void()> clear_wordlist;
+        std::function<void()> clear_file_view;
         std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
         std::function<bool()> concordance_column_proportions_stored;
         std::function<void()> reset_concordance_column_widths;
@@ -1335,6 +1338,11 @@ public:
     void retain_available_merge_members(QListWidget *list, const QStringList &available);
     void configure_group_controls();
     void refresh_create_group_action();
+
+    // The selected texts go, after one question, from the corpus, their groups, the
+    // speaker list and every selection and result that names them. Refused while a
+    // clipboard addition runs or waits.
+    void delete_selected_items();
 
     // The text file and speaker lists.
     void configure_file_renaming();
@@ -1407,6 +1415,7 @@ private:
     friend class TestCorpusLists;
     friend class TestResultMenus;
     friend class TestGroupCommands;
+    friend class TestDeleteTexts;
 
     // ---- Table export ------------------------------------------------------------------
 

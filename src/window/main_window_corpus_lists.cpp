@@ -113,7 +113,7 @@ void Main::show_file_context_menu(const QPoint &position)
     menu->addSeparator();
     QAction *remove =
         menu->addAction(several ? QStringLiteral("Delete Selected Texts") : QStringLiteral("Delete Text"));
-    effects.emplace_back(remove, [this]() { call(corpus_seams.delete_selected_items); });
+    effects.emplace_back(remove, [this]() { delete_selected_items(); });
 
     QAction *chosen = exec_popup_menu(menu.get(), listview_files_conc->viewport()->mapToGlobal(position));
     for (const auto &[action, effect] : effects) {

@@ -84,7 +84,6 @@ void TestCorpusLists::init()
     seams.replace_selected_corpus_text = record("replace");
     seams.export_selected_transcript = record("export");
     seams.undo_last_transcript_change = record("undo");
-    seams.delete_selected_items = record("delete");
     seams.update_word_list_generate_action = record("generate action");
     seams.rename_corpus_file = [this](QListWidgetItem *item) {
         calls_ << QStringLiteral("rename %1 -> %2").arg(item->data(Qt::UserRole).toString(), item->text());
@@ -143,8 +142,8 @@ void TestCorpusLists::file_menu_data()
         << QList<int>{0} << -1 << "" << QStringList{} << QList<int>{0} << QStringList{};
     QTest::newRow("an unselected text becomes the only one")
         << QList<int>{0, 1} << 2 << "Open in Transcript" << one << QList<int>{2} << QStringList{"transcript"};
-    QTest::newRow("inside a selection it stays")
-        << QList<int>{0, 2} << 2 << "Delete Selected Texts" << several << QList<int>{0, 2} << QStringList{"delete"};
+    QTest::newRow("inside a selection it stays") << QList<int>{0, 2} << 2 << "Delete Selected Texts" << several
+                                                 << QList<int>{0, 2} << QStringList{"deletion asked"};
     QTest::newRow("entries act on the one text") << QList<int>{1} << 1 << QStringLiteral("Export Transcript\u2026")
                                                  << one << QList<int>{1} << QStringList{"export"};
     QTest::newRow("dismissed") << QList<int>{1} << 1 << "" << one << QList<int>{1} << QStringList{};
@@ -161,6 +160,12 @@ void TestCorpusLists::file_menu()
     QListWidget *list = window_->listview_files_conc;
     for (const int row : selected) {
         list->item(row)->setSelected(true);
+    }
+    if (choice.startsWith(QLatin1String("Delete"))) {
+        script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", [this](VeldranPopupWindow &popup) {
+            calls_ << QStringLiteral("deletion asked");
+            PromptScript::click(QStringLiteral("No"))(popup);
+        });
     }
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, clicked < 0 ? QPoint(5, list->viewport()->height() - 3) : point_of(list, clicked));

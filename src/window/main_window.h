@@ -1338,6 +1338,8 @@ public:
     void retain_available_merge_members(QListWidget *list, const QStringList &available);
     void configure_group_controls();
     void refresh_create_group_action();
+    // The members one per line, as written: a list that would read as markup is escaped.
+    static QString group_tooltip(const QStringList &members);
 
     // The selected texts go, after one question, from the corpus, their groups, the
     // speaker list and every selection and result that names them. Refused while a

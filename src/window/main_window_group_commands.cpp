@@ -8,6 +8,7 @@
 #include "base/python_text.h"
 #include "base/unicode.h"
 #include "widgets/group_editor_dialog.h"
+#include "widgets/veldran_tooltip_popup.h"
 
 #include <QAction>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <QListWidgetItem>
 #include <QMenu>
 #include <QSet>
+#include <QTextDocument>
 
 #include <memory>
 #include <stdexcept>
@@ -348,4 +350,16 @@ void Main::refresh_create_group_action()
                   (list != listview_speaker_code || std::none_of(selected.begin(), selected.end(), is_no_speaker_item));
     }
     actionMerge->setEnabled(enabled);
+}
+
+QString Main::group_tooltip(const QStringList &members)
+{
+    const QString text = members.join(QLatin1Char('\n'));
+    if (!Qt::mightBeRichText(text) && !VeldranTooltipPopup::looks_like_rich_text(text)) {
+        return text;
+    }
+    // Tooltips that look like markup are shown as markup, so a member named "<b>a</b>.txt"
+    // would lose its tags; escaped, it reads as written, blanks and line breaks kept.
+    return QStringLiteral("<div style=\"white-space:pre-wrap\">") +
+           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</div>");
 }

@@ -12,6 +12,7 @@
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "widgets/veldran_tooltip_popup.h"
 
 #include <QDialog>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +106,8 @@ private slots:
     void creating_data();
     void creating();
     void member_sets_ignore_order_not_case();
+    void tooltips_show_names_as_written_data();
+    void tooltips_show_names_as_written();
     void create_group_enabling_data();
     void create_group_enabling();
     void renaming_data();
@@ -324,6 +328,39 @@ void TestGroupCommands::creating()
         // The source's selection is left as it was.
         QCOMPARE(source->selectedItems().size(), selected.size());
     }
+}
+
+void TestGroupCommands::tooltips_show_names_as_written_data()
+{
+    QTest::addColumn<QStringList>("members");
+    QTest::newRow("plain names") << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("a tag in a name") << QStringList{"<b>a</b>.txt", "b.txt"};
+    QTest::newRow("an entity and blanks") << QStringList{"x &amp;  y <i", "<p>z"};
+}
+
+void TestGroupCommands::tooltips_show_names_as_written()
+{
+    QFETCH(QStringList, members);
+    QListWidgetItem *item = add_group(QStringLiteral("text"), members, QString());
+    const QString expected = members.join(QLatin1Char('\n'));
+    // As our tooltip window and Qt's own tooltip each decide what is markup.
+    for (const bool rich :
+         {VeldranTooltipPopup::looks_like_rich_text(item->toolTip()), Qt::mightBeRichText(item->toolTip())}) {
+        QString shown = item->toolTip();
+        if (rich) {
+            QTextDocument document;
+            document.setHtml(shown);
+            shown = document.toPlainText();
+        }
+        QCOMPARE(shown, expected);
+    }
+    // An edit of the members writes the tooltip the same way.
+    const QString tooltip = item->toolTip();
+    window_->listview_files_conc_merged->clear();
+    QListWidgetItem *again = add_group(QStringLiteral("text"), {"c.txt"}, QString());
+    again->setData(GROUP_MEMBERS_ROLE, members);
+    window_->update_group_item_display(again);
+    QCOMPARE(again->toolTip(), tooltip);
 }
 
 void TestGroupCommands::member_sets_ignore_order_not_case()

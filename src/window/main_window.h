@@ -1734,6 +1734,7 @@ private:
     friend class TestImportSteps;
     friend class TestImportJobs;
     friend class TestImportFiles;
+    friend class TestFilesAndExport;
     friend class TestImportWorkspace;
 
     // Runs the starter of a request the slot granted at once: a starter that declines or

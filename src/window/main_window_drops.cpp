@@ -121,6 +121,8 @@ void Main::configure_file_drop()
     }
     setAcceptDrops(true);
     centralwidget->setAcceptDrops(true);
+    // Dropped transcripts take the same path as "Add files"; tests may watch it instead.
+    corpus_seams.start_file_import = [this](const QStringList &paths) { start_file_import(paths); };
 
     // The Import workspace's cards come with its shell; a window without them has no
     // editor targets beyond the form's own fields.

@@ -40,6 +40,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);
 
+    // The group wording is in place before the toolbar's labels copy the actions' texts.
+    configure_group_controls();
     configure_transient_notifications();
     configure_appearance();
     capture_final_toolbar_geometry();
@@ -61,6 +63,13 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     install_window_frame();
     apply_veldran_window_surface();
+    configure_clipboard();
+    configure_concordance_context_menu();
+    configure_file_renaming();
+    configure_file_context_menu();
+    configure_speaker_code_controls();
+    // Last: the scan for drop targets sees every widget that accepts drops by now.
+    configure_file_drop();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
 }

@@ -67,6 +67,7 @@ class QActionGroup;
 class QColorDialog;
 class QLabel;
 class QFrame;
+class QModelIndex;
 class QLayout;
 class QMimeData;
 class QProcess;
@@ -75,6 +76,7 @@ class QMenu;
 class QToolButton;
 class QCloseEvent;
 class QComboBox;
+class QGraphicsEffect;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QSettings;
@@ -1228,7 +1230,8 @@ public:
     // The concordance model shown in the results table, or null.
     ConcordanceTableModel *concordance_results_model() const;
     bool concordance_search_running();
-    void select_all_concordance_results();
+    // Checks every result, on every page; true when a check changed.
+    bool select_all_concordance_results();
     void sort_concordance_by_header(int column);
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
     void restore_concordance_original_order();
@@ -1243,6 +1246,129 @@ public:
     // Drops Qt's messages about QVector<int> crossing threads and passes every other
     // message on to the handler installed before; installed once per process.
     static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    // ---- Corpus files, groups, drops and result menus (main_window_drops.cpp,
+    //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
+    //      main_window_result_menus.cpp) ---------------------------------------------------
+
+    // Calls into workspaces that other features build. Each is filled when its feature is
+    // wired; while one is unset the call does nothing and a query answers false.
+    struct CorpusSeams {
+        std::function<void()> update_search_scope_options;
+        std::function<void(QListWidget *list)> set_active_selection_from_list;
+        std::function<bool(const QString &path)> load_state;
+        std::function<void(const QStringList &paths)> start_file_import;
+        std::function<void()> update_word_list_generate_action;
+        std::function<void(QListWidgetItem *item)> rename_corpus_file;
+        std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
+        std::function<void()> show_selected_transcription;
+        std::function<void()> show_selected_text_information;
+        std::function<void()> check_selected_corpus_formatting;
+        std::function<void()> edit_selected_corpus_text;
+        std::function<void()> replace_selected_corpus_text;
+        std::function<void()> export_selected_transcript;
+        std::function<void()> undo_last_transcript_change;
+        std::function<void()> prepare_word_indexes_for_corpus_change;
+        std::function<void()> clear_results_conc;
+        std::function<void()> clear_wordlist;
+        std::function<void()> clear_file_view;
+        std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
+        std::function<bool()> concordance_column_proportions_stored;
+        std::function<void()> reset_concordance_column_widths;
+        std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
+        std::function<void()> schedule_clipboard_size_refresh;
+        std::function<void()> sync_clipboard_pager;
+    };
+    CorpusSeams corpus_seams;
+
+    // Drops. The classifications read the data alone: local, non-empty paths in their
+    // order (repeats kept); transcripts and projects by their case-folded name suffix.
+    static QStringList dropped_local_files(const QMimeData *mime_data);
+    static QStringList dropped_supported_files(const QMimeData *mime_data);
+    static QStringList dropped_project_files(const QMimeData *mime_data);
+    // Registers the drop targets, their tooltips and the three overlays, replacing an
+    // earlier registration.
+    void configure_file_drop();
+    void show_project_drop_overlay();
+    void hide_project_drop_overlay();
+    void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
+    void hide_corpus_drop_overlay();
+    void show_import_editor_drop_overlay();
+    void hide_import_editor_drop_overlay();
+    // The drop rows of the event filter, after the overlays' geometry follow-ups: true
+    // when the event was consumed.
+    bool filter_file_drop_event(QObject *watched, QEvent *event);
+    // Opens the one project of a drop; anything else dropped with it refuses the drop.
+    bool open_dropped_project_files(const QStringList &local_paths);
+    // A dropped transcript's text name and text, or the message that refuses it.
+    struct EditorDropText {
+        QString name;
+        QString text;
+        std::optional<QString> error;
+    };
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 IMPORT_EDITOR_DROP_SIZE_LIMIT = qint64(256) * 1024 * 1024;
+    static EditorDropText prepare_import_editor_drop(const QString &path);
+    bool populate_import_editor_from_file(const QString &path);
+
+    QPointer<QWidget> project_drop_overlay;
+    QPointer<QWidget> corpus_drop_overlay;
+    QPointer<QWidget> import_editor_drop_overlay;
+
+    // Merge group commands. Refusals are notices; every change of a group goes through
+    // its item roles and ends with update_group_item_display.
+    // Raises std::invalid_argument for a kind other than "text" or "speaker".
+    bool create_group_from_selection(const QString &kind);
+    // The first group of `list_widget` other than `exclude` with exactly these members, in
+    // any order; null for none.
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    // Why a name cannot be used (over 80 code points, or a name of either list equal after
+    // full case folding), or none; the empty name always can.
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    // The Create Group action: a group of the showing sidebar tab's kind.
+    void MERGE();
+    void show_group_context_menu(QListWidget *list, const QPoint &position);
+    void rename_group_item(QListWidgetItem *item);
+    void edit_group_item(QListWidgetItem *item);
+    // One question for all of `items`; the note follows the kind of the first.
+    void delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items);
+    void delete_merged_items();
+    // Keeps members still in `available`, in their order; a group left empty goes.
+    void retain_available_merge_members(QListWidget *list, const QStringList &available);
+    void configure_group_controls();
+    void refresh_create_group_action();
+    // The members one per line, as written: a list that would read as markup is escaped.
+    static QString group_tooltip(const QStringList &members);
+
+    // The selected texts go, after one question, from the corpus, their groups, the
+    // speaker list and every selection and result that names them. Refused while a
+    // clipboard addition runs or waits.
+    void delete_selected_items();
+
+    // The text file and speaker lists.
+    void configure_file_renaming();
+    void configure_file_context_menu();
+    void configure_speaker_code_controls();
+    void show_file_context_menu(const QPoint &position);
+    void show_speaker_code_context_menu(const QPoint &position);
+
+    // Concordance rows: selection, checks, copy, export and the menu.
+    std::vector<int> concordance_selected_rows() const;
+    void select_concordance_context_row(const QPoint &position);
+    int toggle_selected_concordance_checks();
+    bool open_current_concordance_result();
+    bool copy_concordance_rows(const std::vector<int> &rows);
+    QVariant export_concordance_rows(const std::vector<int> &rows);
+    QVariant export_all_concordance();
+    void show_concordance_context_menu(const QPoint &position);
+    // The results table's custom context menu; once, while the window is built.
+    void configure_concordance_context_menu();
+
+    // The clipboard table.
+    void configure_clipboard();
+    void show_clipboard_context_menu(const QPoint &position);
+    QPointer<QLabel> clipboard_empty_label;
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -1287,6 +1413,11 @@ private:
     friend class TestTableExport;
     friend class TestMainWindowClipboard;
     friend class TestMainWindowConcordanceSearch;
+    friend class TestFileDrops;
+    friend class TestCorpusLists;
+    friend class TestResultMenus;
+    friend class TestGroupCommands;
+    friend class TestDeleteTexts;
 
     // ---- Table export ------------------------------------------------------------------
 
@@ -1603,6 +1734,7 @@ private:
     friend class TestImportSteps;
     friend class TestImportJobs;
     friend class TestImportFiles;
+    friend class TestFilesAndExport;
     friend class TestImportWorkspace;
 
     // Runs the starter of a request the slot granted at once: a starter that declines or
@@ -1641,6 +1773,22 @@ private:
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
+
+    // ---- Corpus files, groups, drops and result menus -----------------------------------------
+
+    QList<QPointer<QWidget>> _import_editor_drop_targets;
+    QList<QPointer<QWidget>> _project_drop_targets;
+    QList<QPointer<QWidget>> _file_drop_targets;
+    QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
+
+    // The widget of the shell or a workspace named `object_name`, or null before it exists.
+    QWidget *named_window_widget(const QString &object_name) const;
+    // The source list (texts or speakers) or the group list of the showing sidebar tab;
+    // null on any other tab.
+    QListWidget *showing_sidebar_list(bool groups) const;
+    // The search scope field and the active selection follow a renamed or edited group.
+    void refresh_scope_after_group_change();
+    void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
 
     // ---- Popups, overlays and tooltips ---------------------------------------------------------
 

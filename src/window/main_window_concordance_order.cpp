@@ -53,17 +53,17 @@ bool Main::concordance_search_running()
     return conc_thread->isRunning();
 }
 
-void Main::select_all_concordance_results()
+bool Main::select_all_concordance_results()
 {
     ConcordanceTableModel *model = concordance_results_model();
-    if (model == nullptr || model->total_row_count() == 0) {
-        return;
+    if (model == nullptr || model->total_row_count() == 0 || model->checked_count() == model->total_row_count()) {
+        return false;
     }
-    if (model->checked_count() != model->total_row_count()) {
-        model->set_all_checked(true);
-    }
-    // The results actions follow the model's itemChanged, which the concordance page
-    // connects when it shows the model.
+    // One flag for every result on every page: constant time whatever their number. The
+    // results actions follow the model's itemChanged, which the concordance page connects
+    // when it shows the model.
+    model->set_all_checked(true);
+    return true;
 }
 
 bool Main::concordance_result_row_job_pending() const

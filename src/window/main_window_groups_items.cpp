@@ -36,7 +36,7 @@ QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringLis
     // Labelled before it joins the list, so every item already there takes part in the
     // uniqueness check of an unnamed group's text.
     item->setText(merge_item_text(members, name, item_kind, item));
-    item->setToolTip(members.join(QLatin1Char('\n')));
+    item->setToolTip(group_tooltip(members));
     list_widget->addItem(item);
     return item;
 }
@@ -129,5 +129,5 @@ void Main::update_group_item_display(QListWidgetItem *item)
 {
     const QStringList members = merge_item_members(item);
     item->setText(merge_item_text(members, group_item_name(item), group_item_kind(item), item));
-    item->setToolTip(members.join(QLatin1Char('\n')));
+    item->setToolTip(group_tooltip(members));
 }

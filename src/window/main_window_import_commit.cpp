@@ -86,10 +86,17 @@ void Main::add_speaker_code_items(const QStringList &speaker_names)
 QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
 {
     auto *item = new QListWidgetItem(file_name);
-    // The old name, for a rename in place.
+    // The name last accepted: an in-place rename reads it as the old name.
     item->setData(Qt::UserRole, file_name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     listview_files_conc->addItem(item);
+    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr &&
+        corpus_seams.update_search_scope_options) {
+        corpus_seams.update_search_scope_options();
+    }
+    if (corpus_seams.update_word_list_generate_action) {
+        corpus_seams.update_word_list_generate_action();
+    }
     return item;
 }
 

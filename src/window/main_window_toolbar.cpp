@@ -451,6 +451,9 @@ void Main::filter_toolbar_event(QToolButton *button, QEvent *event)
 
 bool Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (filter_file_drop_event(watched, event)) {
+        return true;
+    }
     if (watched == table_results_concordance->horizontalHeader()->viewport() &&
         filter_concordance_header_event(event)) {
         return true;

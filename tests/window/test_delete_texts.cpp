@@ -1,0 +1,271 @@
+// Deleting selected texts on a three-text corpus: what goes, what stays and in which
+// order, the questions and refusals, and the calls into the other workspaces.
+
+#include "window/main_window.h"
+
+#include "analysis/corpus/corpus_table.h"
+#include "base/item_roles_and_limits.h"
+#include "menu_answer.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/veldran_decision_prompt.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Three texts: Cleo speaks only in b.txt, Ann in all three; c.txt has a line before any code.
+const std::vector<std::pair<QString, QStringList>> TEXTS = {
+    {"a.txt", {"[Ann] one", "[Ben] two"}},
+    {"b.txt", {"[Cleo] three", "[Ann] four"}},
+    {"c.txt", {"no code here", "[Ben] five", "[Ann] six"}},
+};
+
+QStringList texts_of(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TestDeleteTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void deleting_data();
+    void deleting();
+    void refusals_data();
+    void refusals();
+
+private:
+    void select(const QStringList &names);
+    // Group display texts and members, "text|member,member" per group.
+    QStringList groups(QListWidget *list) const;
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList calls_;
+    QStringList notices_;
+    QStringList toasts_;
+};
+
+void TestDeleteTexts::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestDeleteTexts::init()
+{
+    window_ = std::make_unique<Main>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    calls_.clear();
+    notices_.clear();
+    toasts_.clear();
+    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    Main::CorpusSeams &seams = window_->corpus_seams;
+    for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
+             {"prepare indexes", &Main::CorpusSeams::prepare_word_indexes_for_corpus_change},
+             {"clear concordance", &Main::CorpusSeams::clear_results_conc},
+             {"clear word list", &Main::CorpusSeams::clear_wordlist},
+             {"clear transcript", &Main::CorpusSeams::clear_file_view}}) {
+        const QString label = name;
+        seams.*member = [this, label]() {
+            // The word indexes are readied while the corpus is still whole.
+            calls_ << QStringLiteral("%1 (%2 rows)").arg(label).arg(window_->combined_files_lines->row_count());
+        };
+    }
+    auto table = std::make_shared<const veldran::CorpusTable>();
+    for (const auto &[name, lines] : TEXTS) {
+        table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
+        window_->add_corpus_file_item(name);
+        window_->import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window_->_transcript_undo_history[name].push_back({});
+    }
+    window_->combined_files_lines = table;
+    window_->add_speaker_code_items(window_->get_speaker_names());
+    window_->add_merge_item(window_->listview_files_conc_merged, {"a.txt", "b.txt"}, "Pilot");
+    window_->add_merge_item(window_->listview_files_conc_merged, {"b.txt"}, "Only b");
+    window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo", "Ann"}, "Pair");
+    window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo"}, "Cleo alone");
+    window_->conc_selected_files = QStringList{"a.txt"};
+    window_->wordlist_selected_speakers = QStringList{"Ann"};
+    window_->project_dirty = false;
+    window_->resize(1100, 760);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestDeleteTexts::cleanup()
+{
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    window_.reset();
+}
+
+void TestDeleteTexts::select(const QStringList &names)
+{
+    QListWidget *list = window_->listview_files_conc;
+    list->clearSelection();
+    for (int row = 0; row < list->count(); ++row) {
+        list->item(row)->setSelected(names.contains(list->item(row)->text()));
+    }
+}
+
+QStringList TestDeleteTexts::groups(QListWidget *list) const
+{
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        result << item->text() + QLatin1Char('|') + Main::merge_item_members(item).join(QLatin1Char(','));
+    }
+    return result;
+}
+
+void TestDeleteTexts::deleting_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("speakers");
+    QTest::addColumn<QStringList>("text_groups");
+    QTest::addColumn<QStringList>("speaker_groups");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("the one text of a speaker")
+        << QStringList{"b.txt"} << QStringList{"a.txt", "c.txt"} << QStringList{"No speaker assigned", "Ann", "Ben"}
+        << QStringList{"Pilot (1 text)|a.txt"} << QStringList{"Pair (1 speaker)|Ann"}
+        << QStringList{"[Ann] one", "[Ben] two", "no code here", "[Ben] five", "[Ann] six"};
+    QTest::newRow("two, the middle one kept")
+        << QStringList{"a.txt", "c.txt"} << QStringList{"b.txt"} << QStringList{"No speaker assigned", "Cleo", "Ann"}
+        << QStringList{"Pilot (1 text)|b.txt", "Only b (1 text)|b.txt"}
+        << QStringList{"Pair (2 speakers)|Cleo,Ann", "Cleo alone (1 speaker)|Cleo"}
+        << QStringList{"[Cleo] three", "[Ann] four"};
+    QTest::newRow("every text") << QStringList{"a.txt", "b.txt", "c.txt"} << QStringList{} << QStringList{}
+                                << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestDeleteTexts::deleting()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, speakers);
+    QFETCH(QStringList, text_groups);
+    QFETCH(QStringList, speaker_groups);
+    QFETCH(QStringList, lines);
+    select(selected);
+    const int revision = window_->_corpus_revision;
+    window_->project_dirty = false;
+    script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion",
+                    PromptScript::inspect(
+                        [](VeldranPopupWindow &popup) {
+                            // No is the default answer.
+                            auto &prompt = dynamic_cast<VeldranDecisionPrompt &>(popup);
+                            QVERIFY(prompt.default_button() != nullptr);
+                            QCOMPARE(prompt.default_button()->text().remove(QLatin1Char('&')), QStringLiteral("No"));
+                            QCOMPARE(shown_statement(prompt.reason_label),
+                                     QStringLiteral("Are you sure you want to delete the selected text file(s) "
+                                                    "from your VELDRAN concordance?\n\nThe selected text files will "
+                                                    "also be removed from every merged text-file group."));
+                        },
+                        PromptScript::click(QStringLiteral("Yes"))));
+    window_->delete_selected_items();
+
+    QCOMPARE(texts_of(window_->listview_files_conc), files);
+    QCOMPARE(texts_of(window_->listview_speaker_code), speakers);
+    QCOMPARE(groups(window_->listview_files_conc_merged), text_groups);
+    QCOMPARE(groups(window_->listview_speaker_code_merged), speaker_groups);
+    const veldran::CorpusTable &table = *window_->combined_files_lines;
+    QStringList kept;
+    for (std::size_t row = 0; row < table.row_count(); ++row) {
+        kept << table.current_line(row);
+    }
+    QCOMPARE(kept, lines);
+    QCOMPARE(table.file_names(), files);
+    for (const auto &[name, text_lines] : TEXTS) {
+        Q_UNUSED(text_lines)
+        const bool stays = files.contains(name);
+        QCOMPARE(window_->import_metadata.contains(name), stays);
+        QCOMPARE(window_->_transcript_undo_history.contains(name), stays);
+    }
+    QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
+    QCOMPARE(window_->_corpus_revision, revision + 1);
+    QVERIFY(window_->project_dirty);
+    QCOMPARE(calls_,
+             (QStringList{"prepare indexes (7 rows)", QStringLiteral("clear concordance (%1 rows)").arg(lines.size()),
+                          QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
+                          QStringLiteral("clear transcript (%1 rows)").arg(lines.size())}));
+}
+
+void TestDeleteTexts::refusals_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("clipboard");  // a clipboard addition "active" or "queued"
+    QTest::addColumn<QString>("answer");     // the confirmation's answer, "" when not asked
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("nothing selected") << QStringList{} << ""
+                                      << "" << QStringList{"Please select an item to delete."};
+    QTest::newRow("declined") << QStringList{"a.txt"} << ""
+                              << "No" << QStringList{};
+    QTest::newRow("escaped") << QStringList{"a.txt"} << ""
+                             << "Escape" << QStringList{};
+    const QString refusal =
+        QStringLiteral("Texts cannot be deleted while a VELDRAN Clipboard addition is queued or running.");
+    QTest::newRow("an addition running") << QStringList{"b.txt"} << "active"
+                                         << "" << QStringList{refusal};
+    QTest::newRow("an addition waiting") << QStringList{"b.txt"} << "queued"
+                                         << "" << QStringList{refusal};
+}
+
+void TestDeleteTexts::refusals()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, said);
+    // A selection in another list never counts.
+    window_->listview_speaker_code->item(1)->setSelected(true);
+    select(selected);
+    if (clipboard == QLatin1String("active")) {
+        QVERIFY(window_->request_heavy_operation("clipboard_add", "Clipboard addition", []() { return true; }));
+    } else if (clipboard == QLatin1String("queued")) {
+        QVERIFY(window_->request_heavy_operation("other", "Other", []() { return true; }));
+        QVERIFY(!window_->request_heavy_operation("clipboard_add", "Clipboard addition", []() { return true; }));
+    }
+    toasts_.clear();
+    if (selected.isEmpty()) {
+        script_->expect("VeldranNoticePrompt", "Information", [this](VeldranPopupWindow &popup) {
+            notices_ << shown_statement(dynamic_cast<VeldranDecisionPrompt &>(popup).reason_label);
+            PromptScript::click(QStringLiteral("OK"))(popup);
+        });
+    } else if (!answer.isEmpty()) {
+        script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion",
+                        answer == QLatin1String("Escape") ? PromptScript::key(Qt::Key_Escape)
+                                                          : PromptScript::click(answer));
+    }
+    const int revision = window_->_corpus_revision;
+    window_->project_dirty = false;
+    window_->delete_selected_items();
+    QCOMPARE(notices_ + toasts_, said);
+    QCOMPARE(texts_of(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(window_->combined_files_lines->row_count(), std::size_t(7));
+    QCOMPARE(window_->listview_files_conc_merged->count(), 2);
+    QCOMPARE(window_->_corpus_revision, revision);
+    QVERIFY(!window_->project_dirty);
+    QVERIFY(calls_.isEmpty());
+}
+
+QTEST_MAIN(TestDeleteTexts)
+#include "test_delete_texts.moc"

@@ -142,8 +142,9 @@ void TestAppearanceSetup::records_of_the_set_up()
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     QVERIFY(window->_dark_widget_styles.size() <= size_t(children.size()) + 1);
     QCOMPARE(window->_dark_widget_styles.at(1).first.data(), children.first());
-    QVERIFY(window->dark_widget_style(window->tabWidget_Concordance).contains(QStringLiteral("rgb(181, 52, 100)")));
-    QVERIFY(!window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("rgb(181, 52, 100)")));
+    // The workspace tab bar's dark sheet is the one the window's tab bars were given.
+    QVERIFY(window->dark_widget_style(window->tabWidget_Concordance).contains(QStringLiteral("#B53464")));
+    QVERIFY(!window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#B53464")));
     QVERIFY(window->tabWidget_Concordance->styleSheet().contains(QStringLiteral("#1a7f5a")));
 
     // The dark palette is the application's when the appearance was set up.

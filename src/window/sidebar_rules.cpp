@@ -151,52 +151,53 @@ FrequencySortKey frequency_sort_key(const QVariant &frequency, const QString &te
     return key;
 }
 
+namespace {
+
+// Positions ordered by their keys; a descending sort compares the other way round, so
+// equal keys keep their present order either way.
+template <class Key>
+void stable_sort_by(std::vector<int> &positions, const std::vector<Key> &keys, bool descending)
+{
+    std::stable_sort(positions.begin(), positions.end(), [&keys, descending](int a, int b) {
+        const Key &x = keys[static_cast<size_t>(a)];
+        const Key &y = keys[static_cast<size_t>(b)];
+        return descending ? y < x : x < y;
+    });
+}
+
+}  // namespace
+
 std::vector<int> sorted_positions(const std::vector<SortEntry> &entries, SidebarOrder order)
 {
     std::vector<int> positions(entries.size());
     std::iota(positions.begin(), positions.end(), 0);
-    const auto at = [&entries](int position) -> const SortEntry & { return entries[static_cast<size_t>(position)]; };
     switch (order) {
     case SidebarOrder::original:
     case SidebarOrder::last_added: {
         std::vector<std::int64_t> keys;
-        keys.reserve(entries.size());
         for (const SortEntry &entry : entries) {
             keys.push_back(models::py_int(entry.original_index).value_or(0));
         }
-        const bool descending = order == SidebarOrder::last_added;
-        std::stable_sort(positions.begin(), positions.end(), [&keys, descending](int a, int b) {
-            const std::int64_t x = keys[static_cast<size_t>(a)];
-            const std::int64_t y = keys[static_cast<size_t>(b)];
-            return descending ? y < x : x < y;
-        });
+        stable_sort_by(positions, keys, order == SidebarOrder::last_added);
         break;
     }
     case SidebarOrder::az:
     case SidebarOrder::za: {
         std::vector<NaturalSortKey> keys;
-        keys.reserve(entries.size());
         for (const SortEntry &entry : entries) {
             keys.push_back(natural_text_sort_key(entry.text));
         }
-        const bool descending = order == SidebarOrder::za;
-        std::stable_sort(positions.begin(), positions.end(), [&keys, descending](int a, int b) {
-            const NaturalSortKey &x = keys[static_cast<size_t>(a)];
-            const NaturalSortKey &y = keys[static_cast<size_t>(b)];
-            return descending ? y < x : x < y;
-        });
+        stable_sort_by(positions, keys, order == SidebarOrder::za);
         break;
     }
     case SidebarOrder::frequency_desc:
     case SidebarOrder::frequency_asc: {
+        // The key holds its own direction for the frequency and stays ascending by text.
         std::vector<FrequencySortKey> keys;
-        keys.reserve(entries.size());
-        for (int position : positions) {
-            keys.push_back(
-                frequency_sort_key(at(position).frequency, at(position).text, order == SidebarOrder::frequency_desc));
+        for (const SortEntry &entry : entries) {
+            keys.push_back(frequency_sort_key(entry.frequency, entry.text, order == SidebarOrder::frequency_desc));
         }
-        std::stable_sort(positions.begin(), positions.end(),
-                         [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+        stable_sort_by(positions, keys, false);
         break;
     }
     }

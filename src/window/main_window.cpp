@@ -33,6 +33,13 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     // Before any button is wired, so the wiring reaches the tiles.
     configure_flip_button_prototype();
+    // The sidebar before the stable layout: the layout moves the tab widget the filters
+    // and order rows were added to.
+    configure_equal_sidebar_tabs();
+    configure_sidebar_filters();
+    configure_sidebar_sort_controls();
+    configure_navigation_tabs();
+    configure_stable_layout();
     configure_import_text_editor();
     configure_import_workspace();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
@@ -43,6 +50,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     configure_group_controls();
     configure_transient_notifications();
+    apply_system_font();
+    align_sidebar_list_widths();
     configure_appearance();
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();

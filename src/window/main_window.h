@@ -25,6 +25,7 @@
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
 #include "window/settings_prompt_access.h"
+#include "window/sidebar_rules.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -71,6 +72,9 @@ class QModelIndex;
 class QLayout;
 class QMimeData;
 class QProcess;
+class QPushButton;
+class QVBoxLayout;
+class ScopeLineEdit;
 class QListWidgetItem;
 class QMenu;
 class QToolButton;
@@ -943,6 +947,67 @@ public:
     QLabel *toolbar_pressed_label(const QWidget *button) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
+
+    // Holds the workspace tab widget edge to edge inside `main_tabs_container`.
+    QPointer<QVBoxLayout> main_tabs_layout;
+
+    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
+    // tooltips, enabled states and the current page carried over.
+    void configure_equal_sidebar_tabs();
+    // Both tab bars share one height and baseline, in fixed dark sheets.
+    void configure_navigation_tabs();
+    // A sidebar column of bounded width in a scroll area beside a workspace column that
+    // takes all the rest, so result contents never widen the panels.
+    void configure_stable_layout();
+    // Every sidebar list, filter field, order row and group heading takes the width of
+    // the three-tab header, once.
+    void align_sidebar_list_widths();
+
+    // ---- Sidebar lists: filters and order (main_window_sidebar.cpp) --------------------
+
+    using SidebarWordEntry = std::pair<QString, std::int64_t>;
+
+    // The "Change order" buttons, also found by these names.
+    QPointer<QPushButton> sidebar_file_sort_button;
+    QPointer<QPushButton> sidebar_speaker_sort_button;
+    QPointer<QPushButton> sidebar_word_sort_button;
+
+    // What the order rows call in the word list workspace; unset, the step is skipped.
+    struct SidebarSeams {
+        // Replaces every item of the words list by the entries, in their order.
+        std::function<void(const std::vector<SidebarWordEntry> &entries)> refresh_word_list_sidebar;
+    };
+    SidebarSeams sidebar_seams;
+
+    // A filter field above each of the text files, speakers and words lists.
+    void configure_sidebar_filters();
+    // Hides the rows of `target` whose text does not hold the field's query; nothing else.
+    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target);
+    // The application's default font on the window and every widget it holds now.
+    void apply_system_font();
+
+    // The order row beneath each filter field, with the lists' starting modes.
+    void configure_sidebar_sort_controls();
+    // Numbers the items that have no original-order number yet; false without a list.
+    bool capture_sidebar_original_positions(QListWidget *view);
+    // After the list was cleared: numbering restarts at 0, the mode stays.
+    void reset_sidebar_order_tracking(QListWidget *view);
+    // New items are numbered and, outside "original", take their place a turn later.
+    void sidebar_rows_inserted(QListWidget *view);
+    // The next mode of the list's cycle.
+    void cycle_sidebar_sort_mode(QListWidget *view);
+    // Reorders the list into `mode`, keeping items, data, selection and current item:
+    // true after a reorder, false for a mode the list does not offer, none when skipped.
+    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    // "Order: " and the name of the list's mode in its order row.
+    void update_sidebar_sort_button(QListWidget *view);
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
+                                                                           bool descending);
+    // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
+    // order of the whole result; none while no word list result stands behind the table.
+    std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
 
     // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
 
@@ -1860,6 +1925,33 @@ private:
     void show_modal_scrim();
     // Hides the scrim unless a prompt run still waits behind it.
     void settle_modal_scrim();
+
+    // ---- Sidebar lists: filters and order ---------------------------------------------------
+    // Keyed by the list widget itself; the lists live as long as the window.
+
+    friend class TestSidebarLists;
+    friend class TestSidebarLayout;
+
+    QList<QPointer<ScopeLineEdit>> _sidebar_filter_edits;
+    QHash<QListWidget *, QPointer<ScopeLineEdit>> _sidebar_filter_for_view;
+    QList<QPointer<QFrame>> _sidebar_sort_rows;
+    QHash<QListWidget *, QPointer<QPushButton>> _sidebar_sort_button_for_view;
+    QHash<QListWidget *, QPointer<QLabel>> _sidebar_sort_label_for_view;
+    QHash<QListWidget *, QString> _sidebar_sort_state;
+    QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
+    QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
+    // The lists being reordered now: their own insertions and resets are no new content.
+    QSet<QListWidget *> _sidebar_sorting_views;
+    // The context of every sidebar connection. As a member it goes before the lists do, so
+    // the notices the lists' models send while the window's children are destroyed reach
+    // no handler.
+    QObject _sidebar_signal_scope;
+
+    veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
+    // The list's items back in `positions` order (of the items taken out), selection and
+    // current item restored by text.
+    void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
+                               const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 

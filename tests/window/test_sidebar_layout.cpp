@@ -1,0 +1,255 @@
+// The window's two columns, its two tab bars and the sidebar widths, each measured against
+// the form as the designer file builds it.
+
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+#include "widgets/equal_width_tab_bar.h"
+#include "widgets/responsive_sidebar_scroll_area.h"
+#include "widgets/scope_line_edit.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct TabRecord {
+    QString page;
+    QString text;
+    QString tooltip;
+    bool enabled;
+    bool has_icon;
+
+    friend bool operator==(const TabRecord &a, const TabRecord &b)
+    {
+        return std::tie(a.page, a.text, a.tooltip, a.enabled, a.has_icon) ==
+               std::tie(b.page, b.text, b.tooltip, b.enabled, b.has_icon);
+    }
+};
+
+std::vector<TabRecord> tab_records(const QTabWidget *tabs)
+{
+    std::vector<TabRecord> records;
+    for (int index = 0; index < tabs->count(); ++index) {
+        records.push_back({tabs->widget(index)->objectName(), tabs->tabText(index), tabs->tabToolTip(index),
+                           tabs->isTabEnabled(index), !tabs->tabIcon(index).isNull()});
+    }
+    return records;
+}
+
+// Where `widget` sits in `layout`, with its alignment there.
+std::optional<Qt::Alignment> alignment_in(QLayout *layout, QWidget *widget)
+{
+    const int index = layout->indexOf(widget);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return layout->itemAt(index)->alignment();
+}
+
+}  // namespace
+
+class TestSidebarLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sidebar_tabs_are_carried_over();
+    void tab_bars_share_height_and_sheets();
+    void two_columns();
+    void extra_width_goes_to_the_workspace();
+    void widths_follow_the_header();
+    void page_margins_data();
+    void page_margins();
+    void form_fonts_give_way_to_the_application_font();
+
+private:
+    Main &window() { return *window_; }
+
+    QTemporaryDir home_;
+    std::unique_ptr<Main> window_;
+    // The form alone, as the designer file builds it.
+    std::unique_ptr<QMainWindow> form_window_;
+    Ui_MainWindow form_;
+};
+
+void TestSidebarLayout::initTestCase()
+{
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran_init_resources();
+    form_window_ = std::make_unique<QMainWindow>();
+    form_.setupUi(form_window_.get());
+}
+
+void TestSidebarLayout::init() { window_ = std::make_unique<Main>(); }
+
+void TestSidebarLayout::cleanup() { window_.reset(); }
+
+void TestSidebarLayout::sidebar_tabs_are_carried_over()
+{
+    QVERIFY(qobject_cast<EqualWidthTabBar *>(window().tabWidget->tabBar()));
+    QCOMPARE(window().tabWidget->count(), 3);
+    QVERIFY(tab_records(window().tabWidget) == tab_records(form_.tabWidget));
+    QCOMPARE(window().tabWidget->currentIndex(), std::max(0, form_.tabWidget->currentIndex()));
+    QTabBar *bar = window().tabWidget->tabBar();
+    QVERIFY(bar->expanding());
+    QVERIFY(!bar->usesScrollButtons());
+    QCOMPARE(bar->elideMode(), Qt::ElideNone);
+    // The header is one pixel narrower than the 286 px tab widget: three tabs of 95.
+    QCOMPARE(bar->width(), 285);
+    for (int index = 0; index < 3; ++index) {
+        QCOMPARE(bar->tabRect(index).width(), 95);
+    }
+}
+
+void TestSidebarLayout::tab_bars_share_height_and_sheets()
+{
+    QCOMPARE(window().tabWidget->tabBar()->height(), 26);
+    QCOMPARE(window().tabWidget_Concordance->tabBar()->height(), 26);
+
+    // The sheets set here are the dark designs the appearance derives its passes from.
+    const QString sidebar = window().dark_widget_style(window().tabWidget);
+    QVERIFY(sidebar.contains("QTabWidget::tab-bar { alignment: center; }"));
+    QVERIFY(sidebar.contains("height: 24px; padding: 0px 2px;"));
+    QVERIFY(sidebar.contains("QTabBar::tab:hover { background: rgb(147, 26, 73); margin: 0px; }"));
+    QVERIFY(sidebar.contains("QTabBar::tab:selected { background: #B53464; margin: 0px; }"));
+
+    const QString workspaces = window().dark_widget_style(window().tabWidget_Concordance);
+    const int inset = form_.gridLayout->contentsMargins().left();
+    QVERIFY(workspaces.contains(QStringLiteral("QTabWidget::tab-bar { alignment: left; left: %1px; }").arg(inset)));
+    QVERIFY(workspaces.contains("width: 150px; height: 24px; padding: 0px 6px;"));
+    QVERIFY(workspaces.contains("QTabBar::tab:hover { background: rgb(147, 26, 73); margin: 0px; }"));
+    QVERIFY(workspaces.contains("QTabBar::tab:selected { background: #B53464; margin: 0px; }"));
+}
+
+void TestSidebarLayout::two_columns()
+{
+    auto *scroll = qobject_cast<ResponsiveSidebarScrollArea *>(window().sidebar_scroll.data());
+    QVERIFY(scroll);
+    QCOMPARE(scroll->objectName(), QStringLiteral("sidebarScroll"));
+    QCOMPARE(scroll->parentWidget(), window().centralwidget);
+    QCOMPARE(scroll->widget(), static_cast<QWidget *>(window().tabWidget));
+    QVERIFY(scroll->widgetResizable());
+    QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+    QCOMPARE(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(scroll->minimumWidth(), 170);
+    QCOMPARE(scroll->maximumWidth(), 290);
+    QCOMPARE(scroll->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QVERIFY(scroll->styleSheet().startsWith("QScrollArea#sidebarScroll { background: transparent; border: none; }"));
+    QCOMPARE(window().tabWidget->minimumWidth(), 286);
+    QCOMPARE(window().tabWidget->maximumWidth(), 286);
+    QCOMPARE(window().tabWidget->sizePolicy(), QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding));
+
+    QWidget *container = window().main_tabs_container;
+    QVERIFY(container);
+    QCOMPARE(container->objectName(), QStringLiteral("mainTabsContainer"));
+    QCOMPARE(container->styleSheet(), QStringLiteral("QWidget#mainTabsContainer { background: transparent; }"));
+    QCOMPARE(static_cast<QLayout *>(window().main_tabs_layout.data()), container->layout());
+    QCOMPARE(container->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(container->layout()->spacing(), 0);
+    QCOMPARE(container->layout()->indexOf(window().tabWidget_Concordance), 0);
+
+    QGridLayout *grid = window().gridLayout_2;
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), static_cast<QWidget *>(scroll));
+    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), container);
+    QCOMPARE(grid->columnMinimumWidth(0), 170);
+    QCOMPARE(grid->columnStretch(0), 0);
+    QCOMPARE(grid->columnStretch(1), 1);
+    QCOMPARE(window().table_results_concordance->sizeAdjustPolicy(), QAbstractScrollArea::AdjustIgnored);
+}
+
+void TestSidebarLayout::extra_width_goes_to_the_workspace()
+{
+    // Long result lines must not ask the workspace column for more room.
+    auto *model = new QStandardItemModel(3, 3, window_.get());
+    for (int row = 0; row < 3; ++row) {
+        model->setItem(row, 1, new QStandardItem(QString(3000, QLatin1Char('w'))));
+    }
+    window().table_results_concordance->setModel(model);
+    window().table_results_concordance->resizeColumnsToContents();
+
+    window().resize(1400, 900);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const int narrow_sidebar = window().sidebar_scroll->width();
+    const int narrow_workspace = window().main_tabs_container->width();
+    QVERIFY2(narrow_sidebar <= 290, qPrintable(QString::number(narrow_sidebar)));
+
+    window().resize(1800, 900);
+    QTRY_COMPARE(window().main_tabs_container->width(), narrow_workspace + 400);
+    QCOMPARE(window().sidebar_scroll->width(), narrow_sidebar);
+}
+
+void TestSidebarLayout::widths_follow_the_header()
+{
+    Main &w = window();
+    const std::vector<std::pair<QVBoxLayout *, QWidget *>> centred = {
+        {w.verticalLayout_6, w.listview_files_conc},
+        {w.verticalLayout_6, w.listview_files_conc_merged},
+        {w.verticalLayout_7, w.listview_speaker_code},
+        {w.verticalLayout_7, w.listview_speaker_code_merged},
+        {w.verticalLayout_10, w.listview_lateral_wordlist},
+        {w.verticalLayout_10, w.listview_WL_active},
+        {w.verticalLayout_6, w._sidebar_filter_edits.value(0)},
+        {w.verticalLayout_7, w._sidebar_filter_edits.value(1)},
+        {w.verticalLayout_10, w._sidebar_filter_edits.value(2)},
+        {w.verticalLayout_6, w._sidebar_sort_rows.value(0)},
+        {w.verticalLayout_7, w._sidebar_sort_rows.value(1)},
+        {w.verticalLayout_10, w._sidebar_sort_rows.value(2)},
+        {w.verticalLayout_6, w.label},
+        {w.verticalLayout_7, w.label_2},
+    };
+    for (const auto &[layout, widget] : centred) {
+        QVERIFY(widget);
+        QCOMPARE(widget->width(), 285);
+        QCOMPARE(widget->minimumWidth(), widget->maximumWidth());
+        QCOMPARE(alignment_in(layout, widget), std::optional<Qt::Alignment>(Qt::AlignHCenter));
+    }
+    QCOMPARE(w.label_10->width(), 285);
+    QCOMPARE(alignment_in(w.horizontalLayout_8, w.label_10), alignment_in(form_.horizontalLayout_8, form_.label_10));
+}
+
+void TestSidebarLayout::page_margins_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("text files") << "gridLayout_3";
+    QTest::newRow("speakers") << "gridLayout_8";
+    QTest::newRow("words") << "gridLayout_9";
+}
+
+void TestSidebarLayout::page_margins()
+{
+    QFETCH(QString, grid);
+    const QMargins before = form_window_->findChild<QLayout *>(grid)->contentsMargins();
+    const QMargins after = window().findChild<QLayout *>(grid)->contentsMargins();
+    QCOMPARE(after, QMargins(0, before.top() + 8, 0, before.bottom()));
+}
+
+void TestSidebarLayout::form_fonts_give_way_to_the_application_font()
+{
+    // The form gives these fonts of their own; the window replaces them once while it is built.
+    const QString application = QApplication::font().toString();
+    QVERIFY(form_.tableWidget_word_list->font().toString() != application);
+    QVERIFY(form_.centralwidget->font().toString() != application);
+    QCOMPARE(window().tableWidget_word_list->font().toString(), application);
+    QCOMPARE(window().centralwidget->font().toString(), application);
+    QCOMPARE(window().font().toString(), application);
+}
+
+QTEST_MAIN(TestSidebarLayout)
+#include "test_sidebar_layout.moc"

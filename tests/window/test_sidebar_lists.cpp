@@ -1,0 +1,520 @@
+// The sidebar lists' filter fields and order rows in the window: what filtering hides and
+// keeps, numbering through insertions and clearings, the reorders with their selection,
+// and the words list refilled from the word list result through each kind of proxy.
+
+#include "window/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/word_list_filter_proxy_model.h"
+#include "models/word_list_index_proxy_model.h"
+#include "models/word_list_model_fixture.h"
+#include "resources/veldran_resources.h"
+#include "widgets/scope_line_edit.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace vm = veldran::models;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+QStringList texts_of(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+QStringList shown_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            texts << list->item(row)->text();
+        }
+    }
+    return texts;
+}
+
+QStringList selected_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->isSelected()) {
+            texts << list->item(row)->text();
+        }
+    }
+    return texts;
+}
+
+QVariantList numbers_of(const QListWidget *list)
+{
+    QVariantList numbers;
+    for (int row = 0; row < list->count(); ++row) {
+        numbers << list->item(row)->data(SIDEBAR_ORIGINAL_ORDER_ROLE);
+    }
+    return numbers;
+}
+
+// The deferred numbering and reorders run on later turns of the event loop.
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+class TestSidebarLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rows_after_building_data();
+    void rows_after_building();
+    void filter_hides_and_keeps_the_selection();
+    void filter_reaches_new_and_refilled_rows();
+    void file_orders_follow_the_numbering();
+    void added_item_takes_its_place_a_turn_later();
+    void clearing_restarts_numbering_and_keeps_the_mode();
+    void speaker_clicks_and_refused_modes();
+    void reorder_keeps_selection_current_item_and_filter();
+    void words_list_from_the_result_data();
+    void words_list_from_the_result();
+    void words_list_without_a_result_sorts_locally();
+    void pending_reorders_die_with_the_window();
+    void screenshot_of_filtered_and_ordered_lists();
+
+private:
+    Main &window() { return *window_; }
+    ScopeLineEdit *field_of(QListWidget *list) { return window()._sidebar_filter_for_view.value(list); }
+    QLabel *label_of(QListWidget *list) { return window()._sidebar_sort_label_for_view.value(list); }
+    void click_order(QListWidget *list) { window()._sidebar_sort_button_for_view.value(list)->click(); }
+
+    QTemporaryDir home_;
+    std::unique_ptr<Main> window_;
+    std::vector<std::vector<Main::SidebarWordEntry>> refills_;
+    std::vector<std::optional<bool>> nested_results_;
+};
+
+void TestSidebarLists::initTestCase()
+{
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran_init_resources();
+}
+
+void TestSidebarLists::init()
+{
+    window_ = std::make_unique<Main>();
+    refills_.clear();
+    nested_results_.clear();
+    // Fills the words list the way the word list workspace does; a reorder asked for from
+    // inside the refill must be refused.
+    window().sidebar_seams.refresh_word_list_sidebar = [this](const std::vector<Main::SidebarWordEntry> &entries) {
+        refills_.push_back(entries);
+        QListWidget *list = window().listview_lateral_wordlist;
+        list->clear();
+        for (const auto &[word, frequency] : entries) {
+            auto *item = new QListWidgetItem(word);
+            item->setData(WORD_LIST_FREQUENCY_ROLE, static_cast<qlonglong>(frequency));
+            list->addItem(item);
+        }
+        nested_results_.push_back(window().set_sidebar_sort_mode(list, QStringLiteral("az")));
+    };
+}
+
+void TestSidebarLists::cleanup() { window_.reset(); }
+
+void TestSidebarLists::rows_after_building_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("text files") << "listview_files_conc"
+                                << "sidebar_file_filter" << QStringLiteral("Filter text files\u2026")
+                                << "sidebar_file_sort_button"
+                                << "Order: Import order";
+    QTest::newRow("speakers") << "listview_speaker_code"
+                              << "sidebar_speaker_filter" << QStringLiteral("Filter speaker codes\u2026")
+                              << "sidebar_speaker_sort_button"
+                              << "Order: First appearance";
+    QTest::newRow("words") << "listview_lateral_wordlist"
+                           << "sidebar_word_filter" << QStringLiteral("Filter words\u2026")
+                           << "sidebar_word_sort_button" << QStringLiteral("Order: A\u2013Z");
+}
+
+void TestSidebarLists::rows_after_building()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, filter);
+    QFETCH(QString, placeholder);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+
+    auto *view = window().findChild<QListWidget *>(list);
+    QVERIFY(view);
+    auto *layout = qobject_cast<QVBoxLayout *>(view->parentWidget()->layout()->itemAt(0)->layout());
+    QVERIFY(layout);
+
+    auto *field = qobject_cast<ScopeLineEdit *>(layout->itemAt(0)->widget());
+    QVERIFY(field);
+    QCOMPARE(field, field_of(view));
+    QCOMPARE(field->objectName(), filter);
+    QCOMPARE(field->placeholderText(), placeholder);
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(field->height(), 28);
+    QCOMPARE(field->reset_button->toolTip(), QStringLiteral("Clear filter"));
+    QVERIFY(field->reset_button->isHidden());
+
+    auto *row = qobject_cast<QFrame *>(layout->itemAt(1)->widget());
+    QVERIFY(row);
+    QCOMPARE(row->objectName(), button + "_row");
+    QCOMPARE(row->height(), 32);
+    QCOMPARE(row->property("calmSidebarOrderRow").toBool(), true);
+    QCOMPARE(row->property("calmDividerMuted").toBool(), true);
+    QCOMPARE(row->layout()->contentsMargins(), QMargins(2, 0, 0, 6));
+
+    auto *order_button = row->findChild<QPushButton *>(button);
+    QVERIFY(order_button);
+    QCOMPARE(order_button, window()._sidebar_sort_button_for_view.value(view).data());
+    QCOMPARE(order_button->text(), QStringLiteral("Change order"));
+    QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
+    QCOMPARE(order_button->size(), QSize(100, 25));
+    // The keyboard set-up at the end of building makes each order button a Tab stop.
+    QCOMPARE(order_button->focusPolicy(), Qt::StrongFocus);
+    // Label first and stretching, the button after it at the right end.
+    QCOMPARE(row->layout()->itemAt(1)->widget(), static_cast<QWidget *>(order_button));
+    QCOMPARE(qobject_cast<QHBoxLayout *>(row->layout())->stretch(0), 1);
+
+    auto *status = row->findChild<QLabel *>(button + "_status");
+    QVERIFY(status);
+    QCOMPARE(status->text(), label);
+    QVERIFY(status->toolTip().isEmpty());
+
+    QCOMPARE(window().findChild<QPushButton *>(button), order_button);
+    QCOMPARE(layout->itemAt(2)->widget(), static_cast<QWidget *>(view));
+}
+
+void TestSidebarLists::filter_hides_and_keeps_the_selection()
+{
+    QListWidget *speakers = window().listview_speaker_code;
+    speakers->addItems({"Joanna", "ANNE", "Jan", QStringLiteral("Stra\u00DFe")});
+    speakers->item(2)->setSelected(true);
+    speakers->setCurrentItem(speakers->item(2), QItemSelectionModel::NoUpdate);
+    ScopeLineEdit *field = field_of(speakers);
+
+    QTest::keyClicks(field, "ann");
+    QCOMPARE(shown_texts(speakers), (QStringList{"Joanna", "ANNE"}));
+    QVERIFY(!field->reset_button->isHidden());
+    QCOMPARE(selected_texts(speakers), QStringList{"Jan"});
+    QCOMPARE(speakers->currentItem()->text(), QStringLiteral("Jan"));
+
+    field->setText("STRASSE");
+    QCOMPARE(shown_texts(speakers), QStringList{QStringLiteral("Stra\u00DFe")});
+
+    // White space alone filters nothing, yet the field is not empty.
+    field->setText("   ");
+    QCOMPARE(shown_texts(speakers), texts_of(speakers));
+    QVERIFY(!field->reset_button->isHidden());
+
+    field->setText("an");
+    field->reset_button->click();
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(field->reset_button->isHidden());
+    QCOMPARE(shown_texts(speakers), texts_of(speakers));
+    QCOMPARE(selected_texts(speakers), QStringList{"Jan"});
+}
+
+void TestSidebarLists::filter_reaches_new_and_refilled_rows()
+{
+    QListWidget *files = window().listview_files_conc;
+    field_of(files)->setText("an");
+    files->addItems({"Ann.txt", "Report"});
+    QCOMPARE(shown_texts(files), QStringList{"Ann.txt"});
+    files->addItem("Dan.txt");
+    QCOMPARE(shown_texts(files), (QStringList{"Ann.txt", "Dan.txt"}));
+
+    files->clear();
+    files->addItems({"Report 2", "Jan.txt"});
+    QCOMPARE(shown_texts(files), QStringList{"Jan.txt"});
+    settle();
+    QCOMPARE(shown_texts(files), QStringList{"Jan.txt"});
+}
+
+void TestSidebarLists::file_orders_follow_the_numbering()
+{
+    QListWidget *files = window().listview_files_conc;
+    for (const QString &name : QStringList{"b", "C", "a"}) {
+        files->addItem(name);
+    }
+    QCOMPARE(numbers_of(files), (QVariantList{0, 1, 2}));
+
+    const std::vector<std::pair<QString, QStringList>> clicks = {
+        {QStringLiteral("Order: A\u2013Z"), {"a", "b", "C"}},
+        {QStringLiteral("Order: Z\u2013A"), {"C", "b", "a"}},
+        {"Order: Last added", {"a", "C", "b"}},
+        {"Order: Import order", {"b", "C", "a"}},
+    };
+    for (const auto &[label, order] : clicks) {
+        click_order(files);
+        QCOMPARE(label_of(files)->text(), label);
+        QCOMPARE(texts_of(files), order);
+    }
+    settle();
+    QCOMPARE(texts_of(files), (QStringList{"b", "C", "a"}));
+    // Reorders number nothing anew.
+    QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(3));
+}
+
+void TestSidebarLists::added_item_takes_its_place_a_turn_later()
+{
+    QListWidget *files = window().listview_files_conc;
+    files->addItems({"A", "B", "C"});
+    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    QCOMPARE(texts_of(files), (QStringList{"C", "B", "A"}));
+
+    files->addItem("D");
+    QCOMPARE(texts_of(files), (QStringList{"C", "B", "A", "D"}));
+    QCOMPARE(files->item(3)->data(SIDEBAR_ORIGINAL_ORDER_ROLE), QVariant(qlonglong(3)));
+    settle();
+    QCOMPARE(texts_of(files), (QStringList{"D", "C", "B", "A"}));
+
+    // In import order a new item stays where it was added.
+    QCOMPARE(window().set_sidebar_sort_mode(files, "original"), std::optional<bool>(true));
+    files->addItem("0");
+    settle();
+    QCOMPARE(texts_of(files), (QStringList{"A", "B", "C", "D", "0"}));
+}
+
+void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
+{
+    QListWidget *files = window().listview_files_conc;
+    files->addItems({"A", "B", "C"});
+    window().set_sidebar_sort_mode(files, "last_added");
+    files->clear();
+    files->addItem("E");
+    files->addItem("F");
+    QCOMPARE(numbers_of(files), (QVariantList{0, 1}));
+    settle();
+    QCOMPARE(texts_of(files), (QStringList{"F", "E"}));
+    QCOMPARE(label_of(files)->text(), QStringLiteral("Order: Last added"));
+    QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(2));
+}
+
+void TestSidebarLists::speaker_clicks_and_refused_modes()
+{
+    QListWidget *speakers = window().listview_speaker_code;
+    speakers->addItems({"S10", "s2", "S1"});
+    QStringList labels;
+    for (int click = 0; click < 4; ++click) {
+        click_order(speakers);
+        labels << label_of(speakers)->text();
+    }
+    QCOMPARE(labels, (QStringList{QStringLiteral("Order: A\u2013Z"), QStringLiteral("Order: Z\u2013A"),
+                                  "Order: First appearance", QStringLiteral("Order: A\u2013Z")}));
+    QCOMPARE(texts_of(speakers), (QStringList{"S1", "s2", "S10"}));
+
+    for (const QString &mode : QStringList{"last_added", "frequency_desc", "", "AZ"}) {
+        QCOMPARE(window().set_sidebar_sort_mode(speakers, mode), std::optional<bool>(false));
+        QCOMPARE(texts_of(speakers), (QStringList{"S1", "s2", "S10"}));
+        QCOMPARE(label_of(speakers)->text(), QStringLiteral("Order: A\u2013Z"));
+    }
+
+    // An empty list reorders without error, and its label still follows.
+    speakers->clear();
+    settle();
+    click_order(speakers);
+    QCOMPARE(label_of(speakers)->text(), QStringLiteral("Order: Z\u2013A"));
+}
+
+void TestSidebarLists::reorder_keeps_selection_current_item_and_filter()
+{
+    QListWidget *files = window().listview_files_conc;
+    files->addItems({"b.txt", "a.txt", "c.doc", "d.txt"});
+    files->item(0)->setSelected(true);
+    files->item(2)->setSelected(true);
+    // The current item is not selected, and must not become so.
+    files->setCurrentItem(files->item(3), QItemSelectionModel::NoUpdate);
+    field_of(files)->setText(".txt");
+
+    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    QCOMPARE(texts_of(files), (QStringList{"d.txt", "c.doc", "b.txt", "a.txt"}));
+    QCOMPARE(selected_texts(files), (QStringList{"c.doc", "b.txt"}));
+    QCOMPARE(files->currentItem()->text(), QStringLiteral("d.txt"));
+    QCOMPARE(shown_texts(files), (QStringList{"d.txt", "b.txt", "a.txt"}));
+    // Items keep their data: the numbers of first appearance.
+    QCOMPARE(numbers_of(files), (QVariantList{3, 2, 0, 1}));
+}
+
+void TestSidebarLists::words_list_from_the_result_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("most_frequent_head");
+    QTest::addColumn<int>("count");
+
+    // 2,500 words "w0000".."w2499"; word i occurs i + 1 times.
+    QTest::newRow("result model itself") << "none"
+                                         << "" << QStringList{"w2499", "w2498"} << 2000;
+    QTest::newRow("filter proxy") << "filter"
+                                  << "w24" << QStringList{"w2499", "w2498"} << 100;
+    QTest::newRow("index proxy") << "index"
+                                 << "w0" << QStringList{"w0999", "w0998"} << 1000;
+    QTest::newRow("any proxy over a filter proxy") << "nested"
+                                                   << "w1" << QStringList{"w1999", "w1998"} << 1000;
+    QTest::newRow("filter matching nothing") << "filter"
+                                             << "zz" << QStringList{} << 0;
+}
+
+void TestSidebarLists::words_list_from_the_result()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, most_frequent_head);
+    QFETCH(int, count);
+
+    std::vector<veldran::test::PlainWord> words;
+    for (int i = 0; i < 2500; ++i) {
+        words.push_back({QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')), i + 1});
+    }
+    auto *table = new vm::WordListTableModel(veldran::test::plain_rows(words), veldran::test::plain_headers(), {}, {},
+                                             window_.get());
+    QAbstractItemModel *shown = table;
+    if (proxy == "filter" || proxy == "nested") {
+        auto *filter_proxy = new vm::WordListFilterProxyModel(window_.get());
+        filter_proxy->setSourceModel(table);
+        filter_proxy->set_word_filter(filter);
+        shown = filter_proxy;
+        if (proxy == "nested") {
+            auto *outer = new QIdentityProxyModel(window_.get());
+            outer->setSourceModel(filter_proxy);
+            shown = outer;
+        }
+    } else if (proxy == "index") {
+        auto *index_proxy = new vm::WordListIndexProxyModel(window_.get());
+        index_proxy->setSourceModel(table);
+        index_proxy->set_word_filter(filter);
+        shown = index_proxy;
+    }
+    window().tableWidget_word_list->setModel(shown);
+
+    QListWidget *words_list = window().listview_lateral_wordlist;
+    click_order(words_list);  // Z–A
+    QCOMPARE(refills_.size(), size_t(1));
+    QCOMPARE(words_list->count(), count);
+    click_order(words_list);  // Most frequent: the result's, not the list's present words
+    QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Most frequent"));
+    QCOMPARE(words_list->count(), count);
+    QCOMPARE(texts_of(words_list).mid(0, 2), most_frequent_head);
+    if (count > 0) {
+        words_list->item(1)->setSelected(true);
+        words_list->setCurrentItem(words_list->item(1), QItemSelectionModel::NoUpdate);
+    }
+    click_order(words_list);  // Least frequent
+    QCOMPARE(refills_.size(), size_t(3));
+    QCOMPARE(words_list->count(), count);
+    if (count == 2000) {
+        // The least frequent of the whole result, not the former 2,000 read backwards.
+        QCOMPARE(texts_of(words_list).first(), QStringLiteral("w0000"));
+        QCOMPARE(texts_of(words_list).last(), QStringLiteral("w1999"));
+        QVERIFY(selected_texts(words_list).isEmpty());
+    } else if (count > 0) {
+        QCOMPARE(selected_texts(words_list), QStringList{most_frequent_head[1]});
+        QCOMPARE(words_list->currentItem()->text(), most_frequent_head[1]);
+    }
+    // Each refill asked for a reorder of the list being reordered: refused every time.
+    QCOMPARE(nested_results_, (std::vector<std::optional<bool>>(3, std::nullopt)));
+    QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Least frequent"));
+}
+
+void TestSidebarLists::words_list_without_a_result_sorts_locally()
+{
+    QListWidget *words_list = window().listview_lateral_wordlist;
+    const std::vector<std::pair<QString, QVariant>> items = {
+        {"b", 5}, {"a", 5}, {"none", QVariant()}, {"bad", "12a"}, {"big", "1,234"}};
+    for (const auto &[word, frequency] : items) {
+        auto *item = new QListWidgetItem(word);
+        item->setData(WORD_LIST_FREQUENCY_ROLE, frequency);
+        words_list->addItem(item);
+    }
+    settle();
+    window().set_sidebar_sort_mode(words_list, "frequency_desc");
+    QCOMPARE(texts_of(words_list), (QStringList{"big", "a", "b", "bad", "none"}));
+    window().set_sidebar_sort_mode(words_list, "frequency_asc");
+    QCOMPARE(texts_of(words_list), (QStringList{"a", "b", "big", "bad", "none"}));
+    QVERIFY(refills_.empty());
+    QCOMPARE(window().set_sidebar_sort_mode(words_list, "original"), std::optional<bool>(false));
+}
+
+void TestSidebarLists::pending_reorders_die_with_the_window()
+{
+    QListWidget *files = window().listview_files_conc;
+    window().set_sidebar_sort_mode(files, "az");
+    files->addItem("x");  // a reorder of this list waits for the next turn
+    files->clear();       // and a numbering pass
+    window_.reset();
+    settle();
+}
+
+void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
+{
+    QListWidget *files = window().listview_files_conc;
+    files->addItems({"Interview_10.txt", "Interview_2.txt", "Focus group.txt", "Interview_07.txt", "Notes.txt"});
+    QListWidget *speakers = window().listview_speaker_code;
+    speakers->addItems({"INT", "P10", "P2", "P1", "MOD"});
+    speakers->item(2)->setSelected(true);
+    field_of(files)->setText("interview");
+    click_order(files);
+    click_order(speakers);
+    click_order(speakers);
+    settle();
+    QCOMPARE(shown_texts(files), (QStringList{"Interview_2.txt", "Interview_07.txt", "Interview_10.txt"}));
+    QCOMPARE(texts_of(speakers), (QStringList{"P10", "P2", "P1", "MOD", "INT"}));
+
+    window().resize(1200, 760);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QImage pages[2];
+    for (int page = 0; page < 2; ++page) {
+        window().tabWidget->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        pages[page] = window().tabWidget->grab().toImage();
+    }
+    QImage shot(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
+                QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    painter.drawImage(0, 0, pages[0]);
+    painter.drawImage(pages[0].width(), 0, pages[1]);
+    painter.end();
+    QVERIFY(shot.save(veldran::test::screenshot_path(QStringLiteral("sidebar-filter-order.png"))));
+}
+
+QTEST_MAIN(TestSidebarLists)
+#include "test_sidebar_lists.moc"

@@ -29,7 +29,8 @@ void Main::configure_file_renaming()
 {
     listview_files_conc->setEditTriggers(QAbstractItemView::DoubleClicked);
     connect(listview_files_conc, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (corpus_seams.rename_corpus_file) {
+        // Any role change signals here (the sidebar numbers its items); only an edited name renames.
+        if (item->text() != item->data(Qt::UserRole).toString() && corpus_seams.rename_corpus_file) {
             corpus_seams.rename_corpus_file(item);
         }
     });

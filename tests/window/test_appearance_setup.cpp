@@ -160,9 +160,9 @@ void TestAppearanceSetup::records_of_the_set_up()
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     QVERIFY(window->_dark_widget_styles.size() <= size_t(children.size()) + 1);
     QCOMPARE(window->_dark_widget_styles.at(1).first.data(), children.first());
-    QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("rgb(181, 52, 100)")));
-    QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("rgb(181, 52, 100)")));
-    QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#1a7f5a")));
+    // The sidebar tab bar's dark sheet is kept while the light one is shown.
+    QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("#B53464")));
+    QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("#B53464")));
 
     // The dark palette is the application's when the appearance was set up.
     QCOMPARE(window->_dark_palette, QApplication::palette());

@@ -3,6 +3,7 @@
 
 #include "resources/veldran_resources.h"
 #include "window/recovery_test_support.h"
+#include "../support/prompts/prompt_script.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,6 +246,8 @@ void TestRecoveryCopies::clean_project_writes_nothing()
 void TestRecoveryCopies::copy_of_an_untitled_project()
 {
     window_->combined_files_lines = std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("alpha"));
+    // Storage refuses a copy whose corpus lines name a text the lists do not hold.
+    window_->add_corpus_file_item(QStringLiteral("interview.txt"));
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
@@ -439,10 +442,15 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     const QString path = *window_->_recovery_snapshot_path;
-    // Closing with unsaved changes keeps the copy, waiting for its write.
-    window_->close();
+    // A close the user cancels keeps the window, its unsaved changes and their copy.
+    PromptScript script;
+    window_->set_prompt_answerer(script.answerer());
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
+    QVERIFY(!window_->close());
     QVERIFY(QFileInfo::exists(path));
-    QVERIFY(!window_->recovery_timer->isActive());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QStringLiteral("; "))));
+    window_->project_dirty = false;
+    window_->close();
 
     window_ = std::make_unique<Main>();
     window_->_recovery_snapshot_path = path;

@@ -62,13 +62,13 @@ void Main::configure_sidebar_filters()
 {
     _sidebar_filter_edits.clear();
     _sidebar_filter_for_view.clear();
-    struct Specification {
+    struct ListControls {
         QString object_name;
         QString placeholder;
         QVBoxLayout *layout;
         QListWidget *target;
     };
-    const Specification specifications[] = {
+    const ListControls list_controls[] = {
         {QStringLiteral("sidebar_file_filter"), QStringLiteral("Filter text files\u2026"), verticalLayout_6,
          listview_files_conc},
         {QStringLiteral("sidebar_speaker_filter"), QStringLiteral("Filter speaker codes\u2026"), verticalLayout_7,
@@ -76,17 +76,17 @@ void Main::configure_sidebar_filters()
         {QStringLiteral("sidebar_word_filter"), QStringLiteral("Filter words\u2026"), verticalLayout_10,
          listview_lateral_wordlist},
     };
-    for (const Specification &specification : specifications) {
-        auto *editor = new ScopeLineEdit(QString(), specification.target->parentWidget());
-        editor->setObjectName(specification.object_name);
-        editor->setPlaceholderText(specification.placeholder);
+    for (const ListControls &controls : list_controls) {
+        auto *editor = new ScopeLineEdit(QString(), controls.target->parentWidget());
+        editor->setObjectName(controls.object_name);
+        editor->setPlaceholderText(controls.placeholder);
         editor->setReadOnly(false);
         editor->setFocusPolicy(Qt::StrongFocus);
         editor->setFixedHeight(28);
         editor->reset_button->setToolTip(QStringLiteral("Clear filter"));
 
         const QPointer<ScopeLineEdit> field = editor;
-        const QPointer<QListWidget> list = specification.target;
+        const QPointer<QListWidget> list = controls.target;
         const auto filter = [this, field, list] { apply_sidebar_filter(field, list); };
         connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
         connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, [field](const QString &text) {
@@ -95,11 +95,11 @@ void Main::configure_sidebar_filters()
             }
         });
         connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, filter);
-        specification.layout->insertWidget(0, editor);
+        controls.layout->insertWidget(0, editor);
         _sidebar_filter_edits.append(editor);
-        _sidebar_filter_for_view.insert(specification.target, editor);
+        _sidebar_filter_for_view.insert(controls.target, editor);
 
-        QAbstractItemModel *model = specification.target->model();
+        QAbstractItemModel *model = controls.target->model();
         connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, filter);
         connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
     }
@@ -139,13 +139,13 @@ void Main::configure_sidebar_sort_controls()
     _sidebar_next_original_index.clear();
     _sidebar_sorting_views.clear();
 
-    struct Specification {
+    struct ListControls {
         QString object_name;
         QVBoxLayout *layout;
         QListWidget *view;
         QPointer<QPushButton> Main::*attribute;
     };
-    const Specification specifications[] = {
+    const ListControls list_controls[] = {
         {QStringLiteral("sidebar_file_sort_button"), verticalLayout_6, listview_files_conc,
          &Main::sidebar_file_sort_button},
         {QStringLiteral("sidebar_speaker_sort_button"), verticalLayout_7, listview_speaker_code,
@@ -153,12 +153,12 @@ void Main::configure_sidebar_sort_controls()
         {QStringLiteral("sidebar_word_sort_button"), verticalLayout_10, listview_lateral_wordlist,
          &Main::sidebar_word_sort_button},
     };
-    for (const Specification &specification : specifications) {
-        QListWidget *view = specification.view;
+    for (const ListControls &controls : list_controls) {
+        QListWidget *view = controls.view;
         const sb::SidebarList kind = sidebar_list_kind(view);
 
         auto *row = new QFrame(view->parentWidget());
-        row->setObjectName(specification.object_name + QStringLiteral("_row"));
+        row->setObjectName(controls.object_name + QStringLiteral("_row"));
         row->setProperty("calmSidebarOrderRow", true);
         row->setProperty("calmDividerMuted", true);
         row->setAttribute(Qt::WA_StyledBackground, true);
@@ -170,18 +170,18 @@ void Main::configure_sidebar_sort_controls()
         row_layout->setSpacing(4);
 
         auto *status_label = new QLabel(row);
-        status_label->setObjectName(specification.object_name + QStringLiteral("_status"));
+        status_label->setObjectName(controls.object_name + QStringLiteral("_status"));
         status_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; border: none; }"));
         status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row_layout->addWidget(status_label, 1);
 
         auto *button = new QPushButton(QStringLiteral("Change order"), row);
-        button->setObjectName(specification.object_name);
+        button->setObjectName(controls.object_name);
         button->setFixedSize(100, 25);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
-        this->*specification.attribute = button;
+        this->*controls.attribute = button;
         const QPointer<QListWidget> list = view;
         connect(button, &QPushButton::clicked, &_sidebar_signal_scope, [this, list] {
             if (list) {
@@ -190,7 +190,7 @@ void Main::configure_sidebar_sort_controls()
         });
         row_layout->addWidget(button, 0);
 
-        specification.layout->insertWidget(1, row);
+        controls.layout->insertWidget(1, row);
         _sidebar_sort_rows.append(row);
         _sidebar_sort_buttons.append(button);
         _sidebar_sort_button_for_view.insert(view, button);

@@ -13,15 +13,15 @@ Q_DECLARE_METATYPE(veldran::sidebar::SidebarOrder)
 namespace {
 
 // "text=frequency" pairs; a missing "=" is an entry without a frequency.
-std::vector<SortEntry> entries_of(const QStringList &specs)
+std::vector<SortEntry> entries_of(const QStringList &pairs)
 {
     std::vector<SortEntry> entries;
-    for (const QString &spec : specs) {
-        const int equals = spec.indexOf(QLatin1Char('='));
+    for (const QString &pair : pairs) {
+        const int equals = pair.indexOf(QLatin1Char('='));
         SortEntry entry;
-        entry.text = equals < 0 ? spec : spec.left(equals);
+        entry.text = equals < 0 ? pair : pair.left(equals);
         if (equals >= 0) {
-            entry.frequency = spec.mid(equals + 1);
+            entry.frequency = pair.mid(equals + 1);
         }
         entries.push_back(entry);
     }

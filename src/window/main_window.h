@@ -7,11 +7,11 @@
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
 
+#include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/index/word_index_data.h"
-#include "analysis/concordance/concordance_word_context.h"
 #include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
@@ -502,9 +502,9 @@ public:
         friend bool operator==(const WordListGenerationScope &a, const WordListGenerationScope &b)
         {
             return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids, a.keep_apostrophe_forms,
-                            a.word_list_case_sensitive) ==
-                   std::tie(b.mode, b.detail_kind, b.details, b.source_labels, b.group_ids, b.keep_apostrophe_forms,
-                            b.word_list_case_sensitive);
+                            a.word_list_case_sensitive) == std::tie(b.mode, b.detail_kind, b.details, b.source_labels,
+                                                                    b.group_ids, b.keep_apostrophe_forms,
+                                                                    b.word_list_case_sensitive);
         }
         friend bool operator!=(const WordListGenerationScope &a, const WordListGenerationScope &b) { return !(a == b); }
     };

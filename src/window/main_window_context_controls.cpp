@@ -30,9 +30,9 @@
 
 namespace {
 
-const QString OPTION_GROUP_STYLE = QStringLiteral(
-    "QGroupBox { color: white; border: 1px solid rgb(52, 59, 72); border-radius: 4px; margin-top: 8px; "
-    "padding-top: 8px; } QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }");
+const QString OPTION_GROUP_STYLE =
+    QStringLiteral("QGroupBox { color: white; border: 1px solid rgb(52, 59, 72); border-radius: 4px; margin-top: 8px; "
+                   "padding-top: 8px; } QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }");
 
 const QString COMPACT_MATCH_STYLE = QStringLiteral(
     "QRadioButton { color: white; spacing: 7px; } "
@@ -43,23 +43,34 @@ const QString COMPACT_MATCH_STYLE = QStringLiteral(
     "QRadioButton::indicator:checked { background-color: rgb(94, 106, 130); border-color: rgb(52, 59, 72); } "
     "QRadioButton::indicator:disabled { background-color: rgb(44, 49, 60); border-color: rgb(52, 59, 72); }");
 
-const QString SPIN_STYLE = QStringLiteral(
-    "QSpinBox { background-color: rgb(39, 44, 54); color: white; border: 1px solid rgb(52, 59, 72); } "
-    "QSpinBox::up-button, QSpinBox::down-button { width: 0px; border: none; }");
+const QString SPIN_STYLE =
+    QStringLiteral("QSpinBox { background-color: rgb(39, 44, 54); color: white; border: 1px solid rgb(52, 59, 72); } "
+                   "QSpinBox::up-button, QSpinBox::down-button { width: 0px; border: none; }");
 
 const QString WHITE_TEXT = QStringLiteral("color: white;");
 const QString CAPTION_STYLE = QStringLiteral("color: white; border: none;");
 
-// Empties a layout without deleting what it held: the widgets and nested layouts are
-// used again elsewhere, only spacers go.
-void take_all_items(QLayout *layout)
+// Empties a layout without deleting what it held: spacers and the wrappers of widgets go,
+// the widgets stay. A nested layout keeps
+// its old layout as parent, which would refuse it a new place, so `keeper` holds it until
+// it is placed again (or for good: the form's members still point at it).
+void take_all_items(QLayout *layout, QObject *keeper)
 {
     while (layout->count() > 0) {
         QLayoutItem *item = layout->takeAt(0);
-        if (item->spacerItem() != nullptr) {
+        if (QLayout *nested = item->layout()) {
+            nested->setParent(keeper);
+        } else {
             delete item;
         }
     }
+}
+
+// Frees a kept layout for its new place.
+QLayout *released(QLayout *layout)
+{
+    layout->setParent(nullptr);
+    return layout;
 }
 
 QCheckBox *make_option_box(QWidget *parent, const QString &text, const QString &tooltip)
@@ -72,8 +83,8 @@ QCheckBox *make_option_box(QWidget *parent, const QString &text, const QString &
     return box;
 }
 
-ElegantSpinBox *make_context_spin(QWidget *parent, int minimum, int maximum, int step, int value,
-                                  const QString &suffix, const QString &tooltip)
+ElegantSpinBox *make_context_spin(QWidget *parent, int minimum, int maximum, int step, int value, const QString &suffix,
+                                  const QString &tooltip)
 {
     auto *spin = new ElegantSpinBox(parent);
     spin->setRange(minimum, maximum);
@@ -114,7 +125,9 @@ void Main::configure_context_controls()
 
 void Main::build_search_and_match_groups()
 {
-    take_all_items(horizontalLayout_9);
+    auto *keeper = new QObject(this);
+    keeper->setObjectName(QStringLiteral("retired_header_layouts"));
+    take_all_items(horizontalLayout_9, keeper);
     radio_single_wd->hide();
     radio_multi_wd->hide();
     label_3->hide();
@@ -122,7 +135,7 @@ void Main::build_search_and_match_groups()
 
     concordance_options_layout = new QVBoxLayout();
     concordance_options_layout->setSpacing(4);
-    concordance_options_layout->addLayout(gridLayout_5);
+    concordance_options_layout->addLayout(released(gridLayout_5));
 
     phrase_search_label = new QLabel(QString(), tab_5);
     phrase_search_label->setToolTip(QStringLiteral("Words separated by spaces are searched together in this order"));
@@ -166,7 +179,7 @@ void Main::build_search_and_match_groups()
 
     search_group = new QGroupBox(QStringLiteral("Search"), tab_5);
     search_group->setStyleSheet(OPTION_GROUP_STYLE);
-    search_group->setLayout(verticalLayout_8);
+    search_group->setLayout(released(verticalLayout_8));
     search_group->setMaximumWidth(640);
 
     match_group = new QGroupBox(QStringLiteral("Match"), tab_5);
@@ -237,7 +250,7 @@ void Main::build_search_and_match_groups()
 
 void Main::build_search_scope_row()
 {
-    take_all_items(horizontalLayout_7);
+    take_all_items(horizontalLayout_7, findChild<QObject *>(QStringLiteral("retired_header_layouts")));
 
     label_search_in = new QLabel(QStringLiteral("Search in:"), tab_5);
     label_search_in->setStyleSheet(WHITE_TEXT);
@@ -297,9 +310,9 @@ void Main::build_search_scope_row()
     btn_scope_arrow->setArrowType(Qt::RightArrow);
     btn_scope_arrow->setFixedSize(12, 16);
     btn_scope_arrow->setEnabled(false);
-    btn_scope_arrow->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
-        "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 2px; }"));
+    btn_scope_arrow->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
+                       "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 2px; }"));
 
     label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2014"));
     label_time_taken->setText(QStringLiteral("Time: \u2014"));
@@ -527,15 +540,16 @@ bool Main::start_concordance_word_context_preparation(ConcordanceTableModel *mod
         return model->set_context_width(spin_context_chars->value(), word_count);
     }
     if (!_context_token_executor) {
-        _context_token_executor = std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
+        _context_token_executor =
+            std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
     }
     _context_token_cancel_event = std::make_shared<veldran::CancelEvent>();
     _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
     auto outcome = std::make_shared<WordContextOutcome>();
     _context_token_outcome = outcome;
-    const WordContextPreparer prepare =
-        context_controls_seams.prepare_word_context ? context_controls_seams.prepare_word_context
-                                                    : &veldran::concordance::prepare_concordance_word_context_positions;
+    const WordContextPreparer prepare = context_controls_seams.prepare_word_context
+                                            ? context_controls_seams.prepare_word_context
+                                            : &veldran::concordance::prepare_concordance_word_context_positions;
     // Only copies and the cancel flag go to the worker: the window may close meanwhile.
     _context_token_executor->submit(
         [prepare, sources = std::move(missing), apostrophe_rule, cancel = _context_token_cancel_event, outcome] {

@@ -237,20 +237,20 @@ bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
         _word_count_index_persist_scheduled.insert(marker);
     }
     const WholeIndexWriter writer = word_index_seams.write_index ? word_index_seams.write_index : &Main::write_index;
-    start_word_count_index_writer(WHOLE_INDEX_WRITER_NAME, [this, writer, index, key, path = *path,
-                                                            signature = *signature, marker] {
-        bool written = false;
-        try {
-            written = writer(*index, key, path, signature);
-        } catch (...) {
-            written = false;
-        }
-        forget_word_count_index_writer();
-        if (!written) {
-            const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-            _word_count_index_persist_scheduled.erase(marker);
-        }
-    });
+    start_word_count_index_writer(WHOLE_INDEX_WRITER_NAME,
+                                  [this, writer, index, key, path = *path, signature = *signature, marker] {
+                                      bool written = false;
+                                      try {
+                                          written = writer(*index, key, path, signature);
+                                      } catch (...) {
+                                          written = false;
+                                      }
+                                      forget_word_count_index_writer();
+                                      if (!written) {
+                                          const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+                                          _word_count_index_persist_scheduled.erase(marker);
+                                      }
+                                  });
     return true;
 }
 
@@ -337,7 +337,7 @@ void Main::persist_current_word_count_indexes()
 {
     // A snapshot: a write request never changes the map, but the order is the map's.
     const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(_word_count_index_cache.begin(),
-                                                                              _word_count_index_cache.end());
+                                                                               _word_count_index_cache.end());
     for (const auto &[key, index] : entries) {
         if (!key.empty() && key_revision(key) == _corpus_revision) {
             persist_word_count_index(index);

@@ -7,8 +7,8 @@
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
-#include "worker/worker.h"
 #include "window/word_list_typeahead.h"
+#include "worker/worker.h"
 
 #include <QAbstractProxyModel>
 #include <QCheckBox>
@@ -234,8 +234,8 @@ bool Main::no_files_uploaded()
 
 veldran::models::WordListTableModel *Main::word_list_result_model() const
 {
-    QAbstractItemModel *model = word_search_seams.word_list_proxy_model ? word_search_seams.word_list_proxy_model()
-                                                                        : nullptr;
+    QAbstractItemModel *model =
+        word_search_seams.word_list_proxy_model ? word_search_seams.word_list_proxy_model() : nullptr;
     while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         model = proxy->sourceModel();
     }
@@ -287,7 +287,8 @@ std::optional<QStringList> Main::word_concordance_candidate_files(const QString 
     if (!model->word_file_candidates) {
         return std::nullopt;
     }
-    const QString word = veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
+    const QString word =
+        veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
     const auto found = model->word_file_candidates->find(word);
     return found == model->word_file_candidates->end() ? QStringList() : found->second;
 }
@@ -301,7 +302,8 @@ std::optional<Main::SpanHint> Main::word_concordance_match_spans(const QString &
     if (!model->word_match_spans) {
         return std::nullopt;
     }
-    const QString word = veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
+    const QString word =
+        veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
     const auto found = model->word_match_spans->find(word);
     if (found == model->word_match_spans->end()) {
         return std::nullopt;

@@ -68,8 +68,8 @@ std::optional<QByteArray> corpus_identity_text(const std::vector<CorpusIdentityF
     return QByteArray::fromStdString(py::dumps(identity, options));
 }
 
-std::optional<QString> corpus_signature(const std::vector<CorpusIdentityFile> &files,
-                                        const QStringList &speaker_codes, std::int64_t rows)
+std::optional<QString> corpus_signature(const std::vector<CorpusIdentityFile> &files, const QStringList &speaker_codes,
+                                        std::int64_t rows)
 {
     const std::optional<QByteArray> text = corpus_identity_text(files, speaker_codes, rows);
     if (!text) {
@@ -98,8 +98,8 @@ QByteArray word_index_policy_text(const analysis_index::CacheKey &key)
 
 QString word_index_cache_file_name(const QString &project_digest, const analysis_index::CacheKey &key)
 {
-    return QStringLiteral("word-") + project_digest + QLatin1Char('-') + sha256_hex(word_index_policy_text(key)).left(16) +
-           QStringLiteral(".sqlite3");
+    return QStringLiteral("word-") + project_digest + QLatin1Char('-') +
+           sha256_hex(word_index_policy_text(key)).left(16) + QStringLiteral(".sqlite3");
 }
 
 }  // namespace veldran::window

@@ -32,8 +32,8 @@ std::optional<QByteArray> corpus_identity_text(const std::vector<CorpusIdentityF
                                                const QStringList &speaker_codes, std::int64_t rows);
 
 // The lower-case hexadecimal SHA-256 of the identity text, or none without one.
-std::optional<QString> corpus_signature(const std::vector<CorpusIdentityFile> &files,
-                                        const QStringList &speaker_codes, std::int64_t rows);
+std::optional<QString> corpus_signature(const std::vector<CorpusIdentityFile> &files, const QStringList &speaker_codes,
+                                        std::int64_t rows);
 
 // The key's policy (its elements after the revision) as a compact JSON array:
 // [false,false,true,true,true,1]. An empty key gives [].

@@ -57,8 +57,9 @@ QStringList items_of(QBoxLayout *layout, const std::map<const QWidget *, QString
             const auto found = names.find(item->widget());
             items << (found != names.end() ? found->second : QStringLiteral("?"));
         } else if (item->spacerItem() != nullptr) {
-            items << (layout->stretch(i) > 0 ? QStringLiteral("stretch %1").arg(layout->stretch(i))
-                                             : QStringLiteral("spacing %1").arg(item->spacerItem()->sizeHint().width()));
+            items << (layout->stretch(i) > 0
+                          ? QStringLiteral("stretch %1").arg(layout->stretch(i))
+                          : QStringLiteral("spacing %1").arg(item->spacerItem()->sizeHint().width()));
         } else {
             items << QStringLiteral("layout");
         }
@@ -200,10 +201,9 @@ void TestMainWindowContextControls::header_after_construction()
     QVERIFY(w.phrase_search_label->isVisible());
     QCOMPARE(w.phrase_search_label->height(), 18);
     QVERIFY(w.phrase_search_label->text().isEmpty());
-    for (QWidget *hidden : std::initializer_list<QWidget *>{w.radio_single_wd, w.radio_multi_wd, w.label_3, w.label_4,
-                                                            w.label_8, w.label_15, w.btn_search_conc,
-                                                            w.btn_search_conc_selected, w.btn_search_spk,
-                                                            w.btn_search_merge, w.label_itm_sel_conc, w.label_9}) {
+    for (QWidget *hidden : std::initializer_list<QWidget *>{
+             w.radio_single_wd, w.radio_multi_wd, w.label_3, w.label_4, w.label_8, w.label_15, w.btn_search_conc,
+             w.btn_search_conc_selected, w.btn_search_spk, w.btn_search_merge, w.label_itm_sel_conc, w.label_9}) {
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
     }
     QCOMPARE(w.verticalLayout_8->indexOf(w.label_itm_sel_conc), -1);
@@ -256,10 +256,10 @@ void TestMainWindowContextControls::order_indicator_widths()
     QFont large;
     large.setPixelSize(30);
     const QFontMetrics metrics(large);
-    QCOMPARE(Main::order_label_width(metrics),
-             std::max({metrics.horizontalAdvance("Order: Speaker Z\u2013A"), metrics.horizontalAdvance("Order: Token Z\u2013A"),
-                       metrics.horizontalAdvance("Order: Source Z\u2013A"),
-                       metrics.horizontalAdvance("Order: Line High\u2013Low")}));
+    QCOMPARE(Main::order_label_width(metrics), std::max({metrics.horizontalAdvance("Order: Speaker Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Token Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Source Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Line High\u2013Low")}));
 
     // The width holds whatever order is shown.
     const QSize before = w.concordance_order_stack->size();
@@ -297,11 +297,11 @@ void TestMainWindowContextControls::context_without_results_data()
     QTest::newRow("before any search") << false << false << "words" << false << "characters" << false << "";
     QTest::newRow("no results model yet") << true << false << "words" << false << "words" << true << "";
     QTest::newRow("the current unit again") << true << false << "characters" << false << "characters" << false << "";
-    QTest::newRow("an unknown unit keeps the current one") << true << false << "lines" << false << "characters"
-                                                           << false << "";
+    QTest::newRow("an unknown unit keeps the current one")
+        << true << false << "lines" << false << "characters" << false << "";
     QTest::newRow("while a search runs") << true << true << "words" << true << "words" << true << "words";
-    QTest::newRow("no unit while a search runs") << true << true << "-" << true << "characters" << false
-                                                 << "characters";
+    QTest::newRow("no unit while a search runs")
+        << true << true << "-" << true << "characters" << false << "characters";
 }
 
 void TestMainWindowContextControls::context_without_results()
@@ -319,8 +319,8 @@ void TestMainWindowContextControls::context_without_results()
         thread.start();
         window_->conc_thread = &thread;
     }
-    const bool result = window_->update_context_results(mode == QLatin1String("-") ? std::nullopt
-                                                                                     : std::optional<QString>(mode));
+    const bool result =
+        window_->update_context_results(mode == QLatin1String("-") ? std::nullopt : std::optional<QString>(mode));
     if (running) {
         thread.quit();
         thread.wait();
@@ -421,7 +421,8 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
     QVERIFY(!model->context_words());
     QCOMPARE(window_->context_mode, QStringLiteral("words"));
     // The next request starts afresh.
-    window_->context_controls_seams.prepare_word_context = &veldran::concordance::prepare_concordance_word_context_positions;
+    window_->context_controls_seams.prepare_word_context =
+        &veldran::concordance::prepare_concordance_word_context_positions;
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QTRY_COMPARE(model->context_words(), std::optional<int64_t>(10));
 }
@@ -484,12 +485,23 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             QVERIFY(model != nullptr);
             break;
         default:
-            QTest::qWait(std::uniform_int_distribution<int>(0, 10)(random));
+            QTest::qWait(std::uniform_int_distribution<int>(0, 80)(random));
         }
         QCoreApplication::processEvents();
     }
+    // A last preparation left to finish is installed, with the checks above.
     window_->cancel_concordance_word_context_preparation();
-    qInfo() << "installed" << installs << "of" << made.load() << "preparations";
+    ++window_->_concordance_request_id;
+    model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    const int before = installs;
+    window_->context_controls_seams.prepare_word_context = [last_rule](const auto &sources, bool keep,
+                                                                       const veldran::CancelEvent *cancel) {
+        *last_rule = keep ? 1 : 0;
+        return veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
+    };
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QTRY_COMPARE(installs, before + 1);
 }
 
 QTEST_MAIN(TestMainWindowContextControls)

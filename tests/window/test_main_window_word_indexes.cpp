@@ -258,8 +258,7 @@ void TestMainWindowWordIndexes::payloads_data()
     QTest::newRow("a negative distinct count") << 3 << false << qint64(12) << qint64(-1) << "same" << false << false;
     QTest::newRow("a negative total") << 3 << false << qint64(-1) << qint64(5) << "same" << false << false;
     QTest::newRow("an older revision") << 2 << false << qint64(12) << qint64(5) << "same" << false << false;
-    QTest::newRow("the case box toggled meanwhile") << 3 << true << qint64(12) << qint64(5) << "same" << false
-                                                    << false;
+    QTest::newRow("the case box toggled meanwhile") << 3 << true << qint64(12) << qint64(5) << "same" << false << false;
     QTest::newRow("an index of another key") << 3 << false << qint64(12) << qint64(5) << "other" << true << false;
     QTest::newRow("no index") << 3 << false << qint64(12) << qint64(5) << "none" << true << false;
 }
@@ -285,8 +284,8 @@ void TestMainWindowWordIndexes::payloads()
     const CacheKey current = key_at(3);
     std::shared_ptr<CorpusWordIndex> built;
     if (index != QLatin1String("none")) {
-        built = CorpusWordIndex::build(*window.combined_files_lines, index == QLatin1String("same") ? key : key_at(3, true),
-                                       Retention(), 1);
+        built = CorpusWordIndex::build(*window.combined_files_lines,
+                                       index == QLatin1String("same") ? key : key_at(3, true), Retention(), 1);
     }
     window.cache_word_list_baseline_payload(key, Main::CorpusTotals{total, unique}, built);
     window.shutdown_word_count_index_cache();
@@ -490,8 +489,8 @@ void TestMainWindowWordIndexes::postings_markers_data()
 
     QTest::newRow("one token, then a list of it with repeats and absents")
         << QStringList{"cat"} << QStringList{"cat", "<none>", "cat"} << true << 1;
-    QTest::newRow("another order is another write") << QStringList{"cat", "dog"} << QStringList{"dog", "cat"} << true
-                                                    << 2;
+    QTest::newRow("another order is another write")
+        << QStringList{"cat", "dog"} << QStringList{"dog", "cat"} << true << 2;
     QTest::newRow("only absent entries") << QStringList{"cat"} << QStringList{"<none>", "<none>"} << false << 1;
 }
 
@@ -537,7 +536,8 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
     window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
     window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         window.combined_files_lines->with_text_renamed(QStringLiteral("b.txt"), QStringLiteral("c.txt")));
-    window.mark_corpus_statistics_stale(false, change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
+    window.mark_corpus_statistics_stale(false,
+                                        change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
     QCOMPARE(window._word_count_index_cache.count(key_at(1)), size_t(1));
     // Postings of the renamed corpus never reach the file of the old one.
     QVERIFY(!window.persist_word_count_postings(index, QStringLiteral("cat")));
@@ -618,10 +618,10 @@ void TestMainWindowWordIndexes::carries_data()
 
     const Texts b_replaced{FIXTURE[0], {"b.txt", {"[Ann] a dog at last", "[Cy] it's late"}}};
     const Texts renamed{FIXTURE[0], {"c.txt", FIXTURE[1].second}};
-    const Texts speaker_renamed{{"a.txt", {"[Cy] the cat sat", "[Bob] the dog's bone"}}, {"b.txt", {"[Cy] a cat again"}}};
+    const Texts speaker_renamed{{"a.txt", {"[Cy] the cat sat", "[Bob] the dog's bone"}},
+                                {"b.txt", {"[Cy] a cat again"}}};
     QTest::newRow("a text replaced") << R"({"kind":"replace_files","file_names":["b.txt"]})" << b_replaced << true;
-    QTest::newRow("a text deleted") << R"({"kind":"delete_files","file_names":["a.txt"]})" << Texts{FIXTURE[1]}
-                                    << true;
+    QTest::newRow("a text deleted") << R"({"kind":"delete_files","file_names":["a.txt"]})" << Texts{FIXTURE[1]} << true;
     QTest::newRow("a text renamed") << R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})" << renamed
                                     << true;
     QTest::newRow("a speaker renamed")
@@ -697,7 +697,8 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
         // Several keys cached now and then, as analyses hand their indexes back.
         if (window._word_count_index_cache.empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0) {
             for (const bool keep : {false, true}) {
-                const CacheKey key = key_at(window._corpus_revision, keep, std::uniform_int_distribution<int>(0, 1)(random) == 1);
+                const CacheKey key =
+                    key_at(window._corpus_revision, keep, std::uniform_int_distribution<int>(0, 1)(random) == 1);
                 window._word_count_index_cache[key] =
                     CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
             }
@@ -740,7 +741,8 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
             veldran::ordered_json names = veldran::ordered_json::array();
             for (auto &[text_name, lines] : texts) {
                 const QStringList before = lines;
-                lines.replaceInStrings(QLatin1Char('[') + from + QLatin1Char(']'), QLatin1Char('[') + to + QLatin1Char(']'));
+                lines.replaceInStrings(QLatin1Char('[') + from + QLatin1Char(']'),
+                                       QLatin1Char('[') + to + QLatin1Char(']'));
                 if (lines != before) {
                     names.push_back(text_name.toStdString());
                 }
@@ -791,7 +793,8 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     QVERIFY(window.prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{"c.txt", "b.txt"}}));
     QCOMPARE(window._word_count_index_cache.count(key), size_t(1));
     const auto &loaded = window._word_count_index_cache.at(key);
-    QCOMPARE(window._word_list_corpus_baseline_cache.at(key), Main::CorpusTotals(loaded->corpus_total(), loaded->corpus_unique()));
+    QCOMPARE(window._word_list_corpus_baseline_cache.at(key),
+             Main::CorpusTotals(loaded->corpus_total(), loaded->corpus_unique()));
     QCOMPARE(window._word_count_index_persist_scheduled.size(), size_t(1));
 
     // With an index of this revision cached, nothing is read: even a missing file is fine.

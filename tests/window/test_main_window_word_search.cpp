@@ -3,6 +3,7 @@
 
 #include "window/main_window.h"
 
+#include "base/python_text.h"
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -29,15 +30,6 @@ namespace {
 SpanArrayPtr spans(std::vector<std::uint32_t> offsets)
 {
     return std::make_shared<const std::vector<std::uint32_t>>(std::move(offsets));
-}
-
-QStringList files_of(const Posting &posting)
-{
-    QStringList names;
-    for (const auto &entry : posting) {
-        names << entry.first;
-    }
-    return names;
 }
 
 template <typename Map>
@@ -93,6 +85,8 @@ private slots:
 
 private:
     void fill_sidebar(const QStringList &words);
+    // A workspace page other than the concordance's.
+    QWidget *other_page() const;
     void press(int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                bool *taken = nullptr);
 
@@ -124,7 +118,8 @@ void TestMainWindowWordSearch::init()
 
     // A single-word list counted without letter case over the whole corpus, now.
     model_ = std::make_unique<WordListTableModel>(
-        std::make_shared<const WordListTableModel::Rows>(WordListTableModel::Rows(2)), QStringList{"Word", "Frequency"});
+        std::make_shared<const WordListTableModel::Rows>(WordListTableModel::Rows(2)),
+        QStringList{"Word", "Frequency"});
     model_->setProperty("word_list_case_sensitive", false);
     model_->setProperty("word_list_ngram_size", 1);
     model_->setProperty("word_list_keep_apostrophe_forms", false);
@@ -157,7 +152,7 @@ void TestMainWindowWordSearch::init()
                              describe(window_->_next_concordance_phrase_anchor_spans),
                              describe(window_->_next_concordance_source_cache)};
     };
-    window_->tabWidget_Concordance->setCurrentIndex(window_->tabWidget_Concordance->count() - 1);
+    window_->tabWidget_Concordance->setCurrentWidget(other_page());
 }
 
 void TestMainWindowWordSearch::cleanup()
@@ -176,23 +171,76 @@ void TestMainWindowWordSearch::word_hints_data()
     QTest::addColumn<QString>("sources");
     QTest::addColumn<bool>("case_box");
 
-    QTest::newRow("the current list") << "" << "  Cat " << "a.txt,b.txt" << "a.txt,b.txt" << "a.txt,b.txt" << false;
-    QTest::newRow("comments were searched") << "comments" << "cat" << "a.txt,b.txt" << "a.txt,b.txt"
+    QTest::newRow("the current list") << ""
+                                      << "  Cat "
+                                      << "a.txt,b.txt"
+                                      << "a.txt,b.txt"
+                                      << "a.txt,b.txt" << false;
+    QTest::newRow("comments were searched") << "comments"
+                                            << "cat"
+                                            << "a.txt,b.txt"
+                                            << "a.txt,b.txt"
                                             << "a.txt,b.txt" << false;
-    QTest::newRow("a list kept letter case apart") << "case list" << "Cat" << "b.txt" << "b.txt" << "b.txt" << true;
-    QTest::newRow("a word the list does not hold") << "" << "zebra" << "" << "absent" << "absent" << false;
-    QTest::newRow("one file without its source") << "one source" << "cat" << "a.txt,b.txt" << "a.txt,b.txt"
+    QTest::newRow("a list kept letter case apart") << "case list"
+                                                   << "Cat"
+                                                   << "b.txt"
+                                                   << "b.txt"
+                                                   << "b.txt" << true;
+    QTest::newRow("a word the list does not hold") << ""
+                                                   << "zebra"
+                                                   << ""
+                                                   << "absent"
+                                                   << "absent" << false;
+    QTest::newRow("one file without its source") << "one source"
+                                                 << "cat"
+                                                 << "a.txt,b.txt"
+                                                 << "a.txt,b.txt"
                                                  << "absent" << false;
-    QTest::newRow("no spans kept") << "no spans" << "cat" << "a.txt,b.txt" << "absent" << "absent" << false;
-    QTest::newRow("an empty spans entry") << "" << "empty" << "" << "" << "" << false;
-    QTest::newRow("the list is stale") << "stale" << "cat" << "absent" << "absent" << "absent" << false;
-    QTest::newRow("the scope changed") << "scope" << "cat" << "absent" << "absent" << "absent" << false;
-    QTest::newRow("the apostrophe rule changed") << "apostrophes" << "cat" << "absent" << "absent" << "absent"
-                                                 << false;
-    QTest::newRow("no generation recorded") << "ungenerated" << "cat" << "absent" << "absent" << "absent" << false;
-    QTest::newRow("a text renamed since") << "renamed" << "cat" << "absent" << "absent" << "absent" << false;
-    QTest::newRow("two-word entries") << "bigrams" << "cat" << "absent" << "absent" << "absent" << false;
-    QTest::newRow("no list shown") << "no list" << "cat" << "absent" << "absent" << "absent" << true;
+    QTest::newRow("no spans kept") << "no spans"
+                                   << "cat"
+                                   << "a.txt,b.txt"
+                                   << "absent"
+                                   << "absent" << false;
+    QTest::newRow("an empty spans entry") << ""
+                                          << "empty"
+                                          << ""
+                                          << ""
+                                          << "" << false;
+    QTest::newRow("the list is stale") << "stale"
+                                       << "cat"
+                                       << "absent"
+                                       << "absent"
+                                       << "absent" << false;
+    QTest::newRow("the scope changed") << "scope"
+                                       << "cat"
+                                       << "absent"
+                                       << "absent"
+                                       << "absent" << false;
+    QTest::newRow("the apostrophe rule changed") << "apostrophes"
+                                                 << "cat"
+                                                 << "absent"
+                                                 << "absent"
+                                                 << "absent" << false;
+    QTest::newRow("no generation recorded") << "ungenerated"
+                                            << "cat"
+                                            << "absent"
+                                            << "absent"
+                                            << "absent" << false;
+    QTest::newRow("a text renamed since") << "renamed"
+                                          << "cat"
+                                          << "absent"
+                                          << "absent"
+                                          << "absent" << false;
+    QTest::newRow("two-word entries") << "bigrams"
+                                      << "cat"
+                                      << "absent"
+                                      << "absent"
+                                      << "absent" << false;
+    QTest::newRow("no list shown") << "no list"
+                                   << "cat"
+                                   << "absent"
+                                   << "absent"
+                                   << "absent" << true;
 }
 
 void TestMainWindowWordSearch::word_hints()
@@ -297,19 +345,50 @@ void TestMainWindowWordSearch::sequence_hints_data()
     QTest::addColumn<QString>("anchors");
     QTest::addColumn<QString>("sources");
 
-    QTest::newRow("a phrase of the list's words") << "" << "you know" << "a.txt" << "a.txt";
-    QTest::newRow("a case-folded list serves a case-sensitive search") << "case box" << "You know" << "a.txt"
+    QTest::newRow("a phrase of the list's words") << ""
+                                                  << "you know"
+                                                  << "a.txt"
+                                                  << "a.txt";
+    QTest::newRow("a case-folded list serves a case-sensitive search") << "case box"
+                                                                       << "You know"
+                                                                       << "a.txt"
                                                                        << "a.txt";
-    QTest::newRow("a case-sensitive list, case box off") << "case list" << "Cat sat" << "absent" << "absent";
-    QTest::newRow("a case-sensitive list, case box on") << "case list and box" << "Cat sat" << "b.txt" << "b.txt";
-    QTest::newRow("one word only") << "" << "you" << "absent" << "absent";
-    QTest::newRow("comments searched: kept checked, no hint") << "comments" << "you know" << "absent" << "absent";
-    QTest::newRow("the list joins apostrophes, the project not") << "list apostrophes" << "you know" << "absent"
+    QTest::newRow("a case-sensitive list, case box off") << "case list"
+                                                         << "Cat sat"
+                                                         << "absent"
+                                                         << "absent";
+    QTest::newRow("a case-sensitive list, case box on") << "case list and box"
+                                                        << "Cat sat"
+                                                        << "b.txt"
+                                                        << "b.txt";
+    QTest::newRow("one word only") << ""
+                                   << "you"
+                                   << "absent"
+                                   << "absent";
+    QTest::newRow("comments searched: kept checked, no hint") << "comments"
+                                                              << "you know"
+                                                              << "absent"
+                                                              << "absent";
+    QTest::newRow("the list joins apostrophes, the project not") << "list apostrophes"
+                                                                 << "you know"
+                                                                 << "absent"
                                                                  << "absent";
-    QTest::newRow("a first word the list left out") << "" << "42 things" << "absent" << "absent";
-    QTest::newRow("one file without its source") << "one source" << "cat sat" << "a.txt,b.txt" << "absent";
-    QTest::newRow("the list is stale") << "stale" << "you know" << "absent" << "absent";
-    QTest::newRow("two-word entries") << "bigrams" << "you know" << "absent" << "absent";
+    QTest::newRow("a first word the list left out") << ""
+                                                    << "42 things"
+                                                    << "absent"
+                                                    << "absent";
+    QTest::newRow("one file without its source") << "one source"
+                                                 << "cat sat"
+                                                 << "a.txt,b.txt"
+                                                 << "absent";
+    QTest::newRow("the list is stale") << "stale"
+                                       << "you know"
+                                       << "absent"
+                                       << "absent";
+    QTest::newRow("two-word entries") << "bigrams"
+                                      << "you know"
+                                      << "absent"
+                                      << "absent";
 }
 
 void TestMainWindowWordSearch::sequence_hints()
@@ -348,6 +427,12 @@ void TestMainWindowWordSearch::sequence_hints()
     QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
 }
 
+QWidget *TestMainWindowWordSearch::other_page() const
+{
+    const QTabWidget *pages = window_->tabWidget_Concordance;
+    return pages->widget((pages->indexOf(window_->tab_5) + 1) % pages->count());
+}
+
 void TestMainWindowWordSearch::fill_sidebar(const QStringList &words)
 {
     window_->listview_lateral_wordlist->clear();
@@ -372,21 +457,36 @@ void TestMainWindowWordSearch::typeahead_keys_data()
     QTest::addColumn<QString>("current");  // the selected word, empty for none
     QTest::addColumn<bool>("navigating");
 
-    QTest::newRow("a letter selects the first word it starts")
-        << QStringList{"b"} << "1" << "b" << "bark" << true;
-    QTest::newRow("an exact word beats an earlier prefix") << QStringList{"c", "a", "f", "e"} << "1111" << "cafe"
+    QTest::newRow("a letter selects the first word it starts") << QStringList{"b"} << "1"
+                                                               << "b"
+                                                               << "bark" << true;
+    QTest::newRow("an exact word beats an earlier prefix") << QStringList{"c", "a", "f", "e"} << "1111"
+                                                           << "cafe"
                                                            << "café" << true;
-    QTest::newRow("a space first goes on to the list") << QStringList{" "} << "0" << "" << "" << false;
-    QTest::newRow("a space continues a word") << QStringList{"y", "o", "u", " ", "k"} << "11111" << "you k"
+    QTest::newRow("a space first goes on to the list") << QStringList{" "} << "0"
+                                                       << ""
+                                                       << "" << false;
+    QTest::newRow("a space continues a word") << QStringList{"y", "o", "u", " ", "k"} << "11111"
+                                              << "you k"
                                               << "you know" << true;
-    QTest::newRow("Backspace to empty cancels") << QStringList{"b", "<Backspace>"} << "11" << "" << "bark" << false;
-    QTest::newRow("Backspace keeps a shorter match") << QStringList{"c", "x", "<Backspace>"} << "111" << "c"
+    QTest::newRow("Backspace to empty cancels") << QStringList{"b", "<Backspace>"} << "11"
+                                                << ""
+                                                << "bark" << false;
+    QTest::newRow("Backspace keeps a shorter match") << QStringList{"c", "x", "<Backspace>"} << "111"
+                                                     << "c"
                                                      << "cafés" << true;
-    QTest::newRow("Escape and Backspace on nothing") << QStringList{"<Escape>", "<Backspace>"} << "00" << "" << ""
-                                                     << false;
-    QTest::newRow("Control is not taken") << QStringList{"<Ctrl>c"} << "0" << "" << "" << false;
-    QTest::newRow("keys without text are not taken") << QStringList{"<Down>"} << "0" << "" << "" << false;
-    QTest::newRow("Escape ends a sequence") << QStringList{"b", "<Escape>"} << "11" << "" << "bark" << false;
+    QTest::newRow("Escape and Backspace on nothing") << QStringList{"<Escape>", "<Backspace>"} << "00"
+                                                     << ""
+                                                     << "" << false;
+    QTest::newRow("Control is not taken") << QStringList{"<Ctrl>c"} << "0"
+                                          << ""
+                                          << "" << false;
+    QTest::newRow("keys without text are not taken") << QStringList{"<Down>"} << "0"
+                                                     << ""
+                                                     << "" << false;
+    QTest::newRow("Escape ends a sequence") << QStringList{"b", "<Escape>"} << "11"
+                                            << ""
+                                            << "bark" << false;
 }
 
 void TestMainWindowWordSearch::typeahead_keys()
@@ -424,7 +524,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
     fill_sidebar({"apple", "bark"});
     for (const bool shown : {true, false}) {
         window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5
-                                                               : window_->tabWidget_Concordance->widget(0));
+                                                               : other_page());
         press(Qt::Key_B, QStringLiteral("b"));
         window_->finish_word_list_typeahead();
         QVERIFY(window_->_word_list_typeahead_text.isEmpty());
@@ -457,7 +557,7 @@ void TestMainWindowWordSearch::browsing()
 
     fill_sidebar({"apple", "bark", "cat"});
     window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5
-                                                                : window_->tabWidget_Concordance->widget(0));
+                                                                : other_page());
     const int page = window_->tabWidget_Concordance->currentIndex();
     window_->_word_list_keyboard_navigating = navigating;
     window_->word_list_browse_timer->start();  // an earlier schedule
@@ -478,7 +578,7 @@ void TestMainWindowWordSearch::browsing()
     window_->_word_list_keyboard_navigating = false;
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->schedule_word_list_browse_search(window_->listview_lateral_wordlist->item(0));
-    window_->tabWidget_Concordance->setCurrentIndex(0);
+    window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->run_word_list_browse_search();
     QCOMPARE(calls_.size(), scheduled ? 1 : 0);
 }
@@ -486,7 +586,7 @@ void TestMainWindowWordSearch::browsing()
 void TestMainWindowWordSearch::activation()
 {
     fill_sidebar({"apple", "bark"});
-    window_->tabWidget_Concordance->setCurrentIndex(0);
+    window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->listview_lateral_wordlist->setCurrentRow(1);
     window_->word_list_browse_timer->start();
     window_->activate_word_list_search();
@@ -499,10 +599,10 @@ void TestMainWindowWordSearch::activation()
     QStandardItemModel table(2, 2);
     table.setData(table.index(0, 0), QStringLiteral("  apple "));
     table.setData(table.index(1, 0), QStringLiteral("   "));
-    window_->tabWidget_Concordance->setCurrentIndex(0);
+    window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->activate_detailed_word_search(table.index(1, 1));
     window_->activate_detailed_word_search(QModelIndex());
-    QCOMPARE(window_->tabWidget_Concordance->currentIndex(), 0);
+    QCOMPARE(window_->tabWidget_Concordance->currentWidget(), other_page());
     window_->activate_detailed_word_search(table.index(0, 1));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
@@ -510,7 +610,7 @@ void TestMainWindowWordSearch::activation()
 
     // Without a text file the workspace still switches, and only the notice follows.
     window_->listview_files_conc->clear();
-    window_->tabWidget_Concordance->setCurrentIndex(0);
+    window_->tabWidget_Concordance->setCurrentWidget(other_page());
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->activate_word_list_search();
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);

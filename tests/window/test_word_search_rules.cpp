@@ -35,7 +35,7 @@ std::vector<CorpusIdentityFile> fixture_files()
 QStringList fixture_speakers()
 {
     // U+FF5E sorts before U+1D49C by code point, after it by UTF-16 unit.
-    return {QStringLiteral("Zoë"), QStringLiteral("INT"), QStringLiteral("int"), q(U"\U0001D49C"),
+    return {QStringLiteral("Zoë"),    QStringLiteral("INT"),     QStringLiteral("int"),   q(U"\U0001D49C"),
             QStringLiteral("\uFF5E"), QStringLiteral("STRASSE"), QStringLiteral("Straße")};
 }
 
@@ -73,16 +73,18 @@ void TestWordSearchRules::identity_text_of_a_fixture()
     const std::optional<QByteArray> text = corpus_identity_text(fixture_files(), fixture_speakers(), 7);
     QVERIFY(text);
     const QByteArray expected =
-        QStringLiteral("{\"files\":[[\"café.txt\",\"abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789\"],"
-                       "[\"tab\\tname \\\"q\\\"\\\\\\u0001.txt\",\"") .toUtf8() +
-        F_HASH.toUtf8() +
-        QStringLiteral("\"]],\"speakers\":[\"int\",\"int\",\"strasse\",\"strasse\",\"zoë\",\"\uFF5E\",\"")
+        QStringLiteral(
+            "{\"files\":[[\"café.txt\",\"abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789\"],"
+            "[\"tab\\tname \\\"q\\\"\\\\\\u0001.txt\",\"")
             .toUtf8() +
+        F_HASH.toUtf8() +
+        QStringLiteral("\"]],\"speakers\":[\"int\",\"int\",\"strasse\",\"strasse\",\"zoë\",\"\uFF5E\",\"").toUtf8() +
         q(U"\U0001D49C").toUtf8() + QByteArray("\"],\"rows\":7}");
     QCOMPARE(*text, expected);
     // The digest as a stored cache file knows it.
-    QCOMPARE(corpus_signature(fixture_files(), fixture_speakers(), 7),
-             std::optional<QString>(QStringLiteral("f5879794d8d4cba38c4cc538c9304c43b0a85606e4cf38d8b6402c7553960da8")));
+    QCOMPARE(
+        corpus_signature(fixture_files(), fixture_speakers(), 7),
+        std::optional<QString>(QStringLiteral("f5879794d8d4cba38c4cc538c9304c43b0a85606e4cf38d8b6402c7553960da8")));
 }
 
 void TestWordSearchRules::signature_changes_data()
@@ -93,8 +95,8 @@ void TestWordSearchRules::signature_changes_data()
     QTest::addColumn<bool>("same");
 
     const QString lower = UPPER_HASH.toLower();
-    QTest::newRow("upper-case, padded hash") << QStringList{"a.txt", "b.txt"} << QStringList{" " + UPPER_HASH + " ", F_HASH}
-                                             << QStringList{"INT"} << true;
+    QTest::newRow("upper-case, padded hash")
+        << QStringList{"a.txt", "b.txt"} << QStringList{" " + UPPER_HASH + " ", F_HASH} << QStringList{"INT"} << true;
     QTest::newRow("speakers in another order and case")
         << QStringList{"a.txt", "b.txt"} << QStringList{lower, F_HASH} << QStringList{"int"} << true;
     QTest::newRow("rows of the text list reordered")
@@ -178,14 +180,21 @@ void TestWordSearchRules::folding_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
 
-    QTest::newRow("accents go") << "Café" << "cafe";
-    QTest::newRow("combining mark typed apart") << "cafe\u0301" << "cafe";
-    QTest::newRow("full case folding") << "STRAßE" << "strasse";
-    QTest::newRow("ligature") << "\uFB01ne" << "fine";
-    QTest::newRow("full-width letters") << "\uFF21\uFF22\uFF23" << "abc";
-    QTest::newRow("superscript digit") << "m\u00B2" << "m2";
+    QTest::newRow("accents go") << "Café"
+                                << "cafe";
+    QTest::newRow("combining mark typed apart") << "cafe\u0301"
+                                                << "cafe";
+    QTest::newRow("full case folding") << "STRAßE"
+                                       << "strasse";
+    QTest::newRow("ligature") << "\uFB01ne"
+                              << "fine";
+    QTest::newRow("full-width letters") << "\uFF21\uFF22\uFF23"
+                                        << "abc";
+    QTest::newRow("superscript digit") << "m\u00B2"
+                                       << "m2";
     QTest::newRow("beyond the BMP kept whole") << q(U"\U0001D49C") << "a";
-    QTest::newRow("only a mark") << "\u0301" << "";
+    QTest::newRow("only a mark") << "\u0301"
+                                 << "";
 }
 
 void TestWordSearchRules::folding()
@@ -201,11 +210,16 @@ void TestWordSearchRules::edit_distance_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("distance");
 
-    QTest::newRow("equal") << "same" << "same" << 0;
-    QTest::newRow("empty and three") << "" << "abc" << 3;
-    QTest::newRow("three and empty") << "abc" << "" << 3;
-    QTest::newRow("kitten, sitting") << "kitten" << "sitting" << 3;
-    QTest::newRow("sitting, kitten") << "sitting" << "kitten" << 3;
+    QTest::newRow("equal") << "same"
+                           << "same" << 0;
+    QTest::newRow("empty and three") << ""
+                                     << "abc" << 3;
+    QTest::newRow("three and empty") << "abc"
+                                     << "" << 3;
+    QTest::newRow("kitten, sitting") << "kitten"
+                                     << "sitting" << 3;
+    QTest::newRow("sitting, kitten") << "sitting"
+                                     << "kitten" << 3;
     QTest::newRow("a character beyond the BMP is one") << q(U"\U0001D49Cb") << "ab" << 1;
 }
 

@@ -33,6 +33,15 @@ std::int64_t ngram_property(const QObject *object)
     return size == 0 ? 1 : size;
 }
 
+// The stripped text of the row's first cell, whichever cell was clicked; empty for none.
+QString first_cell_text(const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return QString();
+    }
+    return veldran::py::strip(index.sibling(index.row(), 0).data(Qt::DisplayRole).toString());
+}
+
 // Clears the one-shot hint fields whichever way the search command leaves.
 struct HintFieldsReset {
     std::function<void()> reset;
@@ -210,10 +219,7 @@ void Main::search_word_list()
 
 void Main::activate_detailed_word_search(const QModelIndex &index)
 {
-    if (!index.isValid()) {
-        return;
-    }
-    const QString word = veldran::py::strip(index.sibling(index.row(), 0).data(Qt::DisplayRole).toString());
+    const QString word = first_cell_text(index);
     if (word.isEmpty()) {
         return;
     }
@@ -421,10 +427,7 @@ std::optional<Main::SpanHint> Main::sequence_concordance_anchor_spans(const std:
 
 void Main::activate_sequence_concordance(const QModelIndex &index)
 {
-    if (!index.isValid()) {
-        return;
-    }
-    const QString sequence = veldran::py::strip(index.sibling(index.row(), 0).data(Qt::DisplayRole).toString());
+    const QString sequence = first_cell_text(index);
     if (sequence.isEmpty()) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "window/main_window.h"
 
 #include "analysis/concordance/concordance_word_context.h"
+#include "concordance_search_test_support.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -31,22 +32,6 @@
 
 namespace {
 
-veldran::WorkerFields fixture_search(const QString &query)
-{
-    const QDir folder(veldran::test::fixture_path(QStringLiteral("concordance")));
-    veldran::CorpusTable table;
-    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            table = table.appended(veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split('\n')));
-        }
-    }
-    veldran::WorkerFields fields;
-    fields.org_df = std::make_shared<const veldran::CorpusTable>(std::move(table));
-    fields.search_query = query;
-    return fields;
-}
-
 // The layout items of a box layout as "widget", "spacing N" or "stretch N".
 QStringList items_of(QBoxLayout *layout, const std::map<const QWidget *, QString> &names)
 {
@@ -69,6 +54,8 @@ QStringList items_of(QBoxLayout *layout, const std::map<const QWidget *, QString
 
 }  // namespace
 
+using veldran::test::fixture_search;
+
 class TestMainWindowContextControls : public QObject {
     Q_OBJECT
 
@@ -88,6 +75,7 @@ private slots:
     void stale_preparations_are_dropped();
     void a_failed_preparation_is_reported();
     void random_requests_install_only_matching_preparations();
+    void header_screenshot();
 
 private:
     ConcordanceTableModel *search(const QString &query);
@@ -502,6 +490,23 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
     };
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QTRY_COMPARE(installs, before + 1);
+}
+
+void TestMainWindowContextControls::header_screenshot()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
+    // Sorted by "Token": the order indicator shows its sorted page.
+    const int token = Main::model_column(model, QStringLiteral("Token"));
+    QVERIFY(token >= 0);
+    window_->sort_concordance_by_header(token);
+    QCOMPARE(window_->label_concordance_order->text(), QStringLiteral("Order: Token A–Z"));
+    QVERIFY(window_->label_concordance_order->isVisibleTo(window_->tab_5));
+    QCoreApplication::processEvents();
+    const QPixmap shot = window_->tab_5->grab();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(veldran::test::screenshot_path(QStringLiteral("search-header.png"))));
 }
 
 QTEST_MAIN(TestMainWindowContextControls)

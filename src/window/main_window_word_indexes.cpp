@@ -189,6 +189,9 @@ std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key
 void Main::start_word_count_index_writer(const QString &name, std::function<void()> body)
 {
     QThread *thread = QThread::create(std::move(body));
+    // Owned by the window as well, so one that ends after the last turn of the event loop
+    // still goes with it (the window joins its writers first).
+    thread->setParent(this);
     thread->setObjectName(name);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     {

@@ -3,6 +3,7 @@
 #include "bench_common.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 #include "storage/import/import_pipeline.h"
 #include "window/main_window.h"
 
@@ -54,11 +55,18 @@ std::unique_ptr<Main> window_with_corpus(long long words)
     }
     window->combined_files_lines = std::make_shared<const CorpusTable>(CorpusTable::from_segments(segments));
     window->refresh_after_corpus_change(QStringLiteral("text0"));
+    // A word list's index of the whole corpus is cached, as after a first analysis: the
+    // commit carries it over the new text.
+    const analysis_index::CacheKey key = window->word_list_baseline_cache_key();
+    auto index = analysis_index::CorpusWordIndex::build(*window->combined_files_lines, key);
+    window->cache_word_list_baseline_payload(key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()},
+                                             index);
     return window;
 }
 
 // Committing a text of 2,000 lines whose rows were built off the interface thread, into
-// corpora of 1 and 10 million words: the time on the interface thread, summed.
+// corpora of 1 and 10 million words with their word index cached: the time on the
+// interface thread, the index's carry over the new text included, summed.
 int import_commit(const Input &input)
 {
     QTemporaryDir config_home;
@@ -86,8 +94,10 @@ int import_commit(const Input &input)
         const double seconds = watch.seconds();
         total += seconds;
         counts.emplace_back(words == 1000000LL ? "rows_1m" : "rows_10m", window->combined_files_lines->row_count());
-        char line[96];
-        std::snprintf(line, sizeof line, "%s%lld words: %.6f s", note.empty() ? "" : ", ", words, seconds);
+        const bool carried = window->word_list_baseline_worker_options(std::nullopt).word_count_index != nullptr;
+        char line[128];
+        std::snprintf(line, sizeof line, "%s%lld words: %.6f s, index %s", note.empty() ? "" : ", ", words, seconds,
+                      carried ? "carried" : "dropped");
         note += line;
     }
     std::printf("{\"seconds\": %.6f", total);

@@ -6,6 +6,7 @@
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/main_window_icon.h"
 #include "window/main_window_paths.h"
+#include "window/single_worker_queue.h"
 
 #include <QStandardItemModel>
 #include <QThreadPool>
@@ -42,6 +43,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_stable_layout();
     configure_import_text_editor();
     configure_import_workspace();
+    // Before the appearance and the concordance controls, which style and wire its widgets.
+    configure_context_controls();
+    configure_word_search();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
@@ -91,6 +95,9 @@ Main::~Main()
         disconnect(connection);
     }
     shutdown_analysis_cache_cleanup();
+    // The writers use the window's lock and marker sets until they end.
+    shutdown_word_count_index_cache();
+    shutdown_concordance_word_context_preparation();
 }
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }

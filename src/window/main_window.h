@@ -7,8 +7,11 @@
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
 
+#include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
+#include "analysis/index/word_index_data.h"
 #include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
@@ -79,6 +82,17 @@ class QListWidgetItem;
 class QMenu;
 class QToolButton;
 class QCloseEvent;
+class QCheckBox;
+class QFontMetrics;
+class QGroupBox;
+class QHBoxLayout;
+class QKeyEvent;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class ElegantSpinBox;
+class ScopeLineEdit;
 class QComboBox;
 class QGraphicsEffect;
 class QGraphicsOpacityEffect;
@@ -99,7 +113,11 @@ class VeldranTooltipFilter;
 namespace veldran::analysis_index {
 class CorpusWordIndex;
 }
+namespace veldran::window {
+class SingleWorkerQueue;
+}
 namespace veldran::models {
+class WordListTableModel;
 struct ClipboardAddHooks;
 struct CsvExportHooks;
 class ClipboardAddJob;
@@ -464,6 +482,123 @@ public:
     bool start_analysis_cache_cleanup();
     // A cleanup not yet started never starts; a running one is waited for.
     void shutdown_analysis_cache_cleanup();
+
+    // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
+
+    using WordIndexPtr = std::shared_ptr<veldran::analysis_index::CorpusWordIndex>;
+    using CorpusTotals = std::pair<std::int64_t, std::int64_t>;  // total words, distinct words
+
+    // The token rules a word list counts under. Only the apostrophe rule and the case box
+    // change; the others let the same key serve analyses of other units.
+    struct WordListAnalysisOptions {
+        bool keep_apostrophe_forms = false;
+        bool include_numbers = true;
+        bool include_alphanumeric = true;
+        bool include_one_character = true;
+        bool word_list_case_sensitive = false;
+        std::int64_t ngram_size = 1;  // below 1 counts as 1
+    };
+    // What a generation was counted for; a shown list is stale once the live one differs.
+    struct WordListGenerationScope {
+        QString mode = QStringLiteral("all");
+        QString detail_kind = QStringLiteral("files");
+        QStringList details;
+        QStringList source_labels;
+        QStringList group_ids;
+        bool keep_apostrophe_forms = false;
+        bool word_list_case_sensitive = false;
+
+        friend bool operator==(const WordListGenerationScope &a, const WordListGenerationScope &b)
+        {
+            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids, a.keep_apostrophe_forms,
+                            a.word_list_case_sensitive) == std::tie(b.mode, b.detail_kind, b.details, b.source_labels,
+                                                                    b.group_ids, b.keep_apostrophe_forms,
+                                                                    b.word_list_case_sensitive);
+        }
+        friend bool operator!=(const WordListGenerationScope &a, const WordListGenerationScope &b) { return !(a == b); }
+    };
+    // What a worker may reuse for a baseline key: cached totals and index, or the cache
+    // file (with the corpus signature) to load an index from.
+    struct BaselineHandOver {
+        std::optional<CorpusTotals> word_list_corpus_baseline;
+        veldran::analysis_index::CacheKey word_list_baseline_cache_key;
+        WordIndexPtr word_count_index;
+        std::optional<QString> word_count_index_path;
+        std::optional<QString> word_count_index_signature;
+    };
+    // One generation, frozen at the click: it holds the corpus table itself, not a copy.
+    struct WordListRequest {
+        AnalysisScope scope;
+        WordListGenerationScope generation_scope;
+        bool sort_by_frequency = false;
+        WordListAnalysisOptions analysis_options;
+        BaselineHandOver baseline_worker_options;
+        veldran::CorpusTablePtr dataframe;
+    };
+
+    WordListAnalysisOptions current_word_list_analysis_options() const;
+    static WordListGenerationScope generation_scope_of(const AnalysisScope &scope,
+                                                       const WordListAnalysisOptions &options);
+    // The live generation scope: the reconciled analysis scope and the visible rules.
+    WordListGenerationScope word_list_generation_scope();
+    WordListRequest capture_word_list_request();
+    // Revision first, then the rules; without options, the visible ones.
+    veldran::analysis_index::CacheKey word_list_baseline_cache_key(
+        const std::optional<WordListAnalysisOptions> &options = std::nullopt) const;
+    BaselineHandOver word_list_baseline_worker_options(const std::optional<WordListAnalysisOptions> &options);
+    // Takes a finished list's totals (and index) only while they belong to the current
+    // corpus revision and the rules visible now; anything else is ignored silently.
+    void cache_word_list_baseline_payload(const std::optional<veldran::analysis_index::CacheKey> &baseline_cache_key,
+                                          const std::optional<CorpusTotals> &corpus_baseline,
+                                          const WordIndexPtr &word_count_index);
+
+    // The corpus's SHA-256 identity from the text list, stored content hashes, speaker
+    // codes and row count (no transcript is read); none when a text has no valid hash or
+    // the corpus is empty. `file_name_aliases` maps a listed name to the name to use.
+    std::optional<QString> corpus_word_index_signature(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt) const;
+    // The open project's cache file for the key's policy; none without a project file.
+    std::optional<QString> word_count_index_cache_path(const veldran::analysis_index::CacheKey &key) const;
+
+    // Starts a background write of a whole index when the project file holds the current
+    // corpus: true when started, already scheduled or not needed.
+    bool persist_word_count_index(const WordIndexPtr &index);
+    // Adds learned postings to the file the index was loaded from or saved to.
+    bool persist_word_count_postings(const WordIndexPtr &index, const QString &token);
+    bool persist_word_count_postings(const WordIndexPtr &index, const std::vector<std::optional<QString>> &tokens);
+    // After a successful save: every cached index of the current revision.
+    void persist_current_word_count_indexes();
+    // Returns once every writer running now has ended, however long that takes.
+    void shutdown_word_count_index_cache();
+    int running_word_count_index_writers();
+
+    // Before a corpus change: loads the project's saved index when none of the current
+    // revision is cached, so there is one to carry. True when one is cached afterwards.
+    bool prepare_word_indexes_for_corpus_change(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt);
+    // After the revision was raised: applies the change to every cached index of
+    // `old_revision` and re-keys it, or answers false and the caller drops them all.
+    bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
+                                                const veldran::ordered_json &index_change);
+
+    // The writers' bodies; tests put slow or failing ones in their place.
+    using WholeIndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,
+                                                const veldran::analysis_index::CacheKey &requested_key,
+                                                const QString &path, const QString &signature)>;
+    using PostingsWriter =
+        std::function<bool(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens)>;
+    struct WordIndexSeams {
+        WholeIndexWriter write_index;
+        PostingsWriter write_postings;
+        // Where an error raised by a postings write goes (the crash diagnostics).
+        std::function<void(std::exception_ptr)> record_background_error;
+    };
+    WordIndexSeams word_index_seams;
+    // Writes under the index's lock, and only while it still has the requested key.
+    static bool write_index(veldran::analysis_index::CorpusWordIndex &index,
+                            const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                            const QString &signature);
+    static bool write_postings(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
 
     // ---- Default folders and output paths (main_window_output_paths.cpp) ---------------
 
@@ -1212,6 +1347,56 @@ public:
     // header filter on the results heading; once, while the window is built.
     void configure_concordance_results_services();
 
+    // ---- Word search from the word list (main_window_word_search.cpp) -----------------------
+
+    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
+    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
+    using SpanHint = veldran::analysis_index::Posting;
+    using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
+
+    // Operations of the concordance workspace and the word list that these features call;
+    // unset, the step is skipped.
+    struct WordSearchSeams {
+        std::function<void()> execute_concordance_search;
+        std::function<void(const QString &query)> update_search_mode;
+        std::function<AnalysisScope()> reconcile_active_analysis_scope;
+        // The model behind the Detailed Word List table (a proxy or the list's own model).
+        std::function<QAbstractItemModel *()> word_list_proxy_model;
+        std::function<bool()> word_list_generation_stale;
+        std::function<std::optional<WordListGenerationScope>()> word_list_generated_scope;
+    };
+    WordSearchSeams word_search_seams;
+
+    // Single-shot; created with the window, so every use tolerates their absence in tests
+    // that clear them.
+    QPointer<QTimer> word_list_typeahead_timer;
+    QPointer<QTimer> word_list_browse_timer;
+
+    // True when the key was used; the caller then consumes the event.
+    bool handle_word_list_typeahead_key(QKeyEvent *event);
+    void cancel_word_list_typeahead();
+    void finish_word_list_typeahead();
+    bool select_word_list_typeahead_match();
+    int word_list_typeahead_match_row(const QString &typed) const;
+
+    void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
+    void run_word_list_browse_search();
+    void activate_word_list_search();
+    void search_word_list();
+    void activate_detailed_word_search(const QModelIndex &index);
+    // Shows the notice and answers true while the corpus has no text file.
+    bool no_files_uploaded();
+
+    // An exact-word search of `token` with the hints the shown word list holds for it.
+    void run_word_concordance(const std::optional<QString> &token);
+    // The hints, each absent unless the shown list provably describes the search.
+    std::optional<QStringList> word_concordance_candidate_files(const QString &token);
+    std::optional<SpanHint> word_concordance_match_spans(const QString &token);
+    // The list's source records of every file of the spans, or none at all.
+    std::optional<SourceCacheHint> word_concordance_source_cache(const std::optional<SpanHint> &match_spans);
+    void activate_sequence_concordance(const QModelIndex &index);
+    std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
+
     // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
 
     // The size bookkeeping of the clipboard area.
@@ -1272,6 +1457,85 @@ public:
     bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                  bool reset_checks = false, bool result_rows = false);
     std::int64_t delete_selected_clipboard_rows();
+
+    // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
+
+    static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
+
+    // Services of the search options that live elsewhere; unset, the step is skipped.
+    using WordContextPreparer = std::function<std::optional<std::vector<veldran::concordance::WordContextPositions>>(
+        const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep_apostrophe_forms,
+        const veldran::CancelEvent *cancel_event)>;
+    struct ContextControlsSeams {
+        std::function<void(bool checked, const QString &source)> update_apostrophe_setting;
+        std::function<void()> update_phrase_status_label;
+        std::function<void()> toggle_word_list_apostrophe_mode;
+        // The tokenising work of a preparation; tests put slow or failing ones here.
+        WordContextPreparer prepare_word_context;
+    };
+    ContextControlsSeams context_controls_seams;
+
+    // The scope of the latest started search, for the scope details popover.
+    struct CompletedSearchScope {
+        QString summary;
+        QStringList details;
+        QString detail_kind;
+        QString mode;
+        QVariant merge_tab;
+    };
+
+    // The classic header of the concordance page, built once.
+    void configure_context_controls();
+    // Width of the restore button and of the sorted order label, from font metrics.
+    static int restore_order_width(const QFontMetrics &button_metrics);
+    static int order_label_width(const QFontMetrics &label_metrics);
+
+    // The single entry point of every change of the shown context; `mode` "words",
+    // "characters" or none (apply the current unit again).
+    bool update_context_results(const std::optional<QString> &mode = std::nullopt);
+    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
+    void poll_concordance_word_context_preparation();
+    void cancel_concordance_word_context_preparation();
+    // Never waits for the worker.
+    void shutdown_concordance_word_context_preparation();
+
+    QString context_mode = QStringLiteral("characters");
+    std::optional<CompletedSearchScope> last_completed_scope;
+    QString live_search_scope_mode = QStringLiteral("all");
+    QStringList live_search_scope_details;
+    QString live_search_scope_kind = QStringLiteral("files");
+
+    QGroupBox *search_group = nullptr;
+    QGroupBox *match_group = nullptr;
+    QGroupBox *context_group = nullptr;
+    QVBoxLayout *concordance_options_layout = nullptr;
+    QHBoxLayout *phrase_status_layout = nullptr;
+    QHBoxLayout *search_primary_flags_layout = nullptr;
+    QHBoxLayout *search_token_flags_layout = nullptr;
+    QVBoxLayout *search_flags_layout = nullptr;
+    QLabel *phrase_search_label = nullptr;
+    QCheckBox *check_partial_final_word = nullptr;
+    QCheckBox *check_exclude_exact = nullptr;
+    QCheckBox *check_case_sensitive = nullptr;
+    QCheckBox *check_search_comments = nullptr;
+    QCheckBox *check_keep_apostrophes = nullptr;
+    QLabel *label_search_in = nullptr;
+    ScopeLineEdit *field_search_scope = nullptr;
+    QWidget *search_status_container = nullptr;
+    QVBoxLayout *search_status_layout = nullptr;
+    QHBoxLayout *search_status_row = nullptr;
+    QToolButton *btn_scope_details = nullptr;
+    QToolButton *btn_scope_arrow = nullptr;
+    QWidget *concordance_order_stack = nullptr;
+    QWidget *concordance_order_original_page = nullptr;
+    QLabel *label_concordance_original_order = nullptr;
+    QWidget *concordance_order_sorted_page = nullptr;
+    QLabel *label_concordance_order = nullptr;
+    QPushButton *btn_restore_concordance_order = nullptr;
+    QLabel *label_context_words = nullptr;
+    ElegantSpinBox *spin_context_words = nullptr;
+    QLabel *label_context_per_side = nullptr;
+    ElegantSpinBox *spin_context_chars = nullptr;
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
@@ -1670,13 +1934,47 @@ private:
     bool _last_manual_save_success = false;
     QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
 
-    // ---- Word-context preparation ----------------------------------------------------------
+    // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
 
-    std::unique_ptr<QThreadPool> _context_token_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _context_token_future;
+    // What a finished preparation is shown for: checked again when it is collected.
+    struct WordContextTarget {
+        QPointer<ConcordanceTableModel> model;
+        int word_count = 0;
+        bool keep_apostrophe_forms = false;
+        int request_id = 0;
+    };
+    // The result slot one preparation fills on the worker; the window only polls it.
+    class WordContextOutcome {
+    public:
+        using Result = std::optional<std::vector<veldran::concordance::WordContextPositions>>;
+        void finish(Result result, bool failed);
+        bool done() const;
+        bool failed() const;
+        Result take();
+
+    private:
+        mutable std::mutex mutex_;
+        bool done_ = false;
+        bool failed_ = false;
+        Result result_;
+    };
+
+    // Search-option state the search-mode update keeps.
+    bool _phrase_search_active = false;
+    bool _between_markers_active = false;
+    bool _calm_query_was_phrase = false;
+    QPointer<QRadioButton> _single_token_match_option;
+
+    void build_search_and_match_groups();
+    void build_search_scope_row();
+    void build_order_indicator_and_scope_popover();
+    void build_context_group();
+    void assemble_context_header();
+
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
+    std::shared_ptr<WordContextOutcome> _context_token_outcome;
     std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
-    // The concordance request the running preparation serves.
-    std::optional<ConcordanceRequest> _context_token_target;
+    std::optional<WordContextTarget> _context_token_target;
     // A context unit change that waits until the current concordance results are published.
     std::optional<QString> _pending_concordance_context;
     QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
@@ -1738,6 +2036,15 @@ private:
     QSet<QThread *> _word_count_index_cache_threads;
     std::mutex _word_count_index_cache_lock;
 
+    // ---- Word indexes: writers (main_window_word_indexes.cpp) -------------------------------
+
+    // The reconciled analysis scope, through the seam while the scope lane is elsewhere.
+    AnalysisScope reconciled_analysis_scope();
+    // Registers the writer in the thread set before it starts; each writer takes only
+    // itself out again.
+    void start_word_count_index_writer(const QString &name, std::function<void()> body);
+    void forget_word_count_index_writer();
+
     // ---- Word-index cache cleanup ------------------------------------------------------------
 
     // Replaced as a whole by the cleanup thread before it signals; read it with
@@ -1785,6 +2092,25 @@ private:
     bool _word_list_restart_requested = false;
     QString _word_list_typeahead_text = QStringLiteral("");
 
+    // ---- Word search (main_window_word_search.cpp) -------------------------------------------
+
+    // One-shot hints, present only during one call of the search command.
+    std::optional<QStringList> _next_concordance_candidate_files;
+    std::optional<SpanHint> _next_concordance_match_spans;
+    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
+    std::optional<SourceCacheHint> _next_concordance_source_cache;
+
+    void configure_word_search();
+    bool concordance_page_visible() const;
+    // The word list model behind the table's proxies, or null.
+    veldran::models::WordListTableModel *word_list_result_model() const;
+    // The tests every hint shares: comments off, the shown list current, of this scope
+    // and rules, and counted at this corpus revision.
+    bool word_list_describes_current_search();
+    // Those tests and a single-word list counted with the case rule the search uses.
+    bool word_list_hints_usable();
+    void clear_next_concordance_hints();
+
     // ---- Corpus data ---------------------------------------------------------------------------
 
     // Cached hover texts of text files.
@@ -1801,6 +2127,10 @@ private:
     friend class TestImportFiles;
     friend class TestFilesAndExport;
     friend class TestImportWorkspace;
+    friend class TestMainWindowWordIndexes;
+    friend class TestMainWindowWordSearch;
+    friend class TestMainWindowContextControls;
+    friend class TestSearchWiring;
 
     // Runs the starter of a request the slot granted at once: a starter that declines or
     // fails frees the slot, and a failure is told as the queue tells it.
@@ -2006,10 +2336,6 @@ private:
     std::function<void(const QString &message, int duration_ms)> _toast_observer;
     std::function<int(const QString &message)> _notice_presenter;
 
-    // Moves the word indexes cached for `old_revision` to `new_revision` by applying the
-    // change; false when they are not carried over.
-    bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
-                                                const veldran::ordered_json &index_change);
     // The body of a cleanup thread: the report replaces the last one before the window
     // hears of it; a failure keeps the last report and says nothing.
     void run_analysis_cache_cleanup(const QString &cache_directory, const QStringList &protected_paths,

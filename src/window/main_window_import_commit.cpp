@@ -162,6 +162,8 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         }
     } dirty{*this};
 
+    // A saved index of the corpus before the change can then be carried over it.
+    prepare_word_indexes_for_corpus_change();
     std::optional<QStringList> speaker_list;
     if (replacing) {
         record_transcript_undo(*replace_name, QStringLiteral("replacement"));

@@ -108,10 +108,3 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
         _word_count_index_cache.clear();
     }
 }
-
-bool Main::advance_word_indexes_for_corpus_change(int, int, const veldran::ordered_json &)
-{
-    // No cached word index is brought forward: every corpus change drops them, and the
-    // next analysis builds what it needs.
-    return false;
-}

@@ -24,7 +24,9 @@ struct Shot {
 Shot shoot(Main &window)
 {
     if (!window.isVisible()) {
-        window.resize(1280, 820);
+        // Wider than the classic concordance header needs in any style, so two windows
+        // never differ by the minimum width their style gives them.
+        window.resize(1440, 820);
         window.show();
         static_cast<void>(QTest::qWaitForWindowExposed(&window));
     }

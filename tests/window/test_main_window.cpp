@@ -141,7 +141,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
     QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
             !window._crash_report_executor);
-    QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_future &&
+    QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_outcome &&
             !window._crash_report_future && !window._problem_report_future);
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "clipboard_test_support.h"
+#include "concordance_search_test_support.h"
 #include "models/concordance_table_model.h"
 #include "models/csv_export.h"
 #include "resources/veldran_resources.h"
@@ -25,26 +26,7 @@
 
 #include <memory>
 
-namespace {
-
-veldran::WorkerFields fixture_search(const QString &query)
-{
-    const QDir folder(veldran::test::fixture_path(QStringLiteral("concordance")));
-    veldran::CorpusTable table;
-    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString text = QString::fromUtf8(file.readAll());
-            table = table.appended(veldran::build_corpus_rows(name, text.split(QLatin1Char('\n'))));
-        }
-    }
-    veldran::WorkerFields fields;
-    fields.org_df = std::make_shared<const veldran::CorpusTable>(std::move(table));
-    fields.search_query = query;
-    return fields;
-}
-
-}  // namespace
+using veldran::test::fixture_search;
 
 class TestMainWindowConcordanceSearch : public QObject {
     Q_OBJECT

@@ -1,0 +1,513 @@
+// The classic concordance header and changing the context of the results on screen,
+// with word boundaries prepared in the background.
+
+#include "window/main_window.h"
+
+#include "analysis/concordance/concordance_word_context.h"
+#include "concordance_search_test_support.h"
+#include "models/concordance_table_model.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
+#include "worker/worker.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <atomic>
+#include <random>
+
+namespace {
+
+// The layout items of a box layout as "widget", "spacing N" or "stretch N".
+QStringList items_of(QBoxLayout *layout, const std::map<const QWidget *, QString> &names)
+{
+    QStringList items;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() != nullptr) {
+            const auto found = names.find(item->widget());
+            items << (found != names.end() ? found->second : QStringLiteral("?"));
+        } else if (item->spacerItem() != nullptr) {
+            items << (layout->stretch(i) > 0
+                          ? QStringLiteral("stretch %1").arg(layout->stretch(i))
+                          : QStringLiteral("spacing %1").arg(item->spacerItem()->sizeHint().width()));
+        } else {
+            items << QStringLiteral("layout");
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+using veldran::test::fixture_search;
+
+class TestMainWindowContextControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void header_after_construction();
+    void order_indicator_widths();
+    void option_box_connections();
+    void context_without_results_data();
+    void context_without_results();
+    void characters_apply_at_once();
+    void words_prepared_in_the_background();
+    void stale_preparations_are_dropped_data();
+    void stale_preparations_are_dropped();
+    void a_failed_preparation_is_reported();
+    void random_requests_install_only_matching_preparations();
+    void header_screenshot();
+
+private:
+    ConcordanceTableModel *search(const QString &query);
+
+    QTemporaryDir home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList toasts_;
+    QSemaphore gate_;
+    std::atomic<bool> gated_{false};
+};
+
+void TestMainWindowContextControls::initTestCase()
+{
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
+    veldran_init_resources();
+}
+
+void TestMainWindowContextControls::init()
+{
+    window_ = std::make_unique<Main>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    toasts_.clear();
+    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    gated_ = false;
+    // The real preparation, held at the gate while a test asks for it.
+    window_->context_controls_seams.prepare_word_context =
+        [this](const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep,
+               const veldran::CancelEvent *cancel) {
+            if (gated_) {
+                gate_.acquire();
+            }
+            return veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
+        };
+    window_->resize(1400, 900);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestMainWindowContextControls::cleanup()
+{
+    gate_.release(100);
+    QCOMPARE(script_->failures(), QStringList());
+    window_.reset();
+    gate_.acquire(gate_.available());
+}
+
+ConcordanceTableModel *TestMainWindowContextControls::search(const QString &query)
+{
+    if (!window_->start_concordance_search_thread(fixture_search(query))) {
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([this] { return window_->conc_thread.isNull(); }, 30000)) {
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    // The search command records its request; until it lands, the test does.
+    window_->last_concordance_request = Main::ConcordanceRequest{};
+    return window_->concordance_results_model();
+}
+
+void TestMainWindowContextControls::header_after_construction()
+{
+    Main &w = *window_;
+    const std::map<const QWidget *, QString> names{{w.search_group, "Search"},
+                                                   {w.match_group, "Match"},
+                                                   {w.context_group, "Context"},
+                                                   {w.phrase_search_label, "phrase label"},
+                                                   {w.check_partial_final_word, "partial word"},
+                                                   {w.check_case_sensitive, "case"},
+                                                   {w.check_search_comments, "comments"},
+                                                   {w.check_keep_apostrophes, "apostrophes"},
+                                                   {w.check_exclude_exact, "exclude exact"},
+                                                   {w.label_search_in, "Search in:"},
+                                                   {w.field_search_scope, "scope field"},
+                                                   {w.btn_execute_search, "Search button"},
+                                                   {w.btn_scope_details, "details"},
+                                                   {w.btn_scope_arrow, "arrow"},
+                                                   {w.label_n_tkn_found, "tokens"},
+                                                   {w.label_time_taken, "time"},
+                                                   {w.concordance_order_stack, "order"},
+                                                   {w.lineEdit, "query"}};
+    QCOMPARE(items_of(w.horizontalLayout_9, names),
+             QStringList({"Search", "spacing 24", "Match", "spacing 24", "Context", "stretch 1"}));
+    QCOMPARE(items_of(w.phrase_status_layout, names), QStringList({"phrase label", "partial word", "stretch 1"}));
+    QCOMPARE(items_of(w.search_primary_flags_layout, names), QStringList({"case", "comments", "stretch 1"}));
+    QCOMPARE(items_of(w.horizontalLayout_7, names),
+             QStringList({"Search in:", "scope field", "Search button", "stretch 1"}));
+    QCOMPARE(items_of(w.search_status_row, names),
+             QStringList({"details", "arrow", "spacing 28", "tokens", "spacing 28", "time", "stretch 1", "order"}));
+    QCOMPARE(w.verticalLayout_8->itemAt(1)->layout(), w.phrase_status_layout);
+    QCOMPARE(w.verticalLayout_8->itemAt(2)->layout(), w.search_flags_layout);
+
+    for (QGroupBox *group : {w.search_group, w.match_group, w.context_group}) {
+        QCOMPARE(group->height(), Main::CONTEXT_HEADER_GROUP_HEIGHT);
+        QCOMPARE(w.horizontalLayout_9->itemAt(w.horizontalLayout_9->indexOf(group))->alignment(), Qt::AlignTop);
+    }
+    QVERIFY(w.search_group->width() <= 640);
+    QVERIFY(w.match_group->width() >= 205);
+    const int minima[] = {208, 24, 0, 68};
+    const int stretches[] = {0, 0, 1, 0};
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(w.gridLayout->rowMinimumHeight(row), minima[row]);
+        QCOMPARE(w.gridLayout->rowStretch(row), stretches[row]);
+    }
+    QCOMPARE(w.search_status_container->height(), 24);
+
+    // The phrase row starts empty; what no search offers stays hidden.
+    QVERIFY(w.phrase_search_label->isVisible());
+    QCOMPARE(w.phrase_search_label->height(), 18);
+    QVERIFY(w.phrase_search_label->text().isEmpty());
+    for (QWidget *hidden : std::initializer_list<QWidget *>{
+             w.radio_single_wd, w.radio_multi_wd, w.label_3, w.label_4, w.label_8, w.label_15, w.btn_search_conc,
+             w.btn_search_conc_selected, w.btn_search_spk, w.btn_search_merge, w.label_itm_sel_conc, w.label_9}) {
+        QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+    }
+    QCOMPARE(w.verticalLayout_8->indexOf(w.label_itm_sel_conc), -1);
+    int checked = 0;
+    for (QRadioButton *radio : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
+        checked += radio->isChecked() ? 1 : 0;
+        QCOMPARE(radio->height(), 24);
+    }
+    QCOMPARE(checked, 1);
+    QVERIFY(w.radio_equals->isChecked());
+    QVERIFY(!w.check_exclude_exact->isEnabled() && !w.check_partial_final_word->isEnabled());
+
+    // The scope field, the status row and the context group as a new window shows them.
+    QCOMPARE(w.field_search_scope->text(), QStringLiteral("All text files"));
+    QVERIFY(w.field_search_scope->isReadOnly());
+    QCOMPARE(w.field_search_scope->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
+    QVERIFY(!w.btn_scope_details->isEnabled() && !w.btn_scope_arrow->isEnabled());
+    QCOMPARE(w.label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
+    QCOMPARE(w.label_time_taken->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.live_search_scope_mode, QStringLiteral("all"));
+    QVERIFY(!w.last_completed_scope);
+    QCOMPARE(w.context_mode, QStringLiteral("characters"));
+    QCOMPARE(w.spin_context_words->minimum(), 1);
+    QCOMPARE(w.spin_context_words->maximum(), 200);
+    QCOMPARE(w.spin_context_words->value(), 10);
+    QCOMPARE(w.spin_context_chars->minimum(), 20);
+    QCOMPARE(w.spin_context_chars->maximum(), 2000);
+    QCOMPARE(w.spin_context_chars->singleStep(), 10);
+    QCOMPARE(w.spin_context_chars->value(), 80);
+    QVERIFY(!w.btn_update_context->isEnabled() && !w.btn_update_context_words->isEnabled());
+    QVERIFY(w.check_highlight_matched_tokens->isChecked());
+    QCOMPARE(w.scope_popover->objectName(), QStringLiteral("scopePopover"));
+    QVERIFY(!w.scope_popover->isVisible());
+}
+
+void TestMainWindowContextControls::order_indicator_widths()
+{
+    Main &w = *window_;
+    const int restore = w.btn_restore_concordance_order->width();
+    QCOMPARE(restore, Main::restore_order_width(w.btn_restore_concordance_order->fontMetrics()));
+    QVERIFY(restore >= 154);
+    QCOMPARE(w.label_concordance_order->width(), Main::order_label_width(w.label_concordance_order->fontMetrics()));
+    QCOMPARE(w.concordance_order_stack->size(), QSize(w.label_concordance_order->width() + 8 + restore, 26));
+
+    // A very small font still leaves the restore button 154 wide; a wide text sets the label.
+    QFont tiny;
+    tiny.setPixelSize(2);
+    QCOMPARE(Main::restore_order_width(QFontMetrics(tiny)), 154);
+    QFont large;
+    large.setPixelSize(30);
+    const QFontMetrics metrics(large);
+    QCOMPARE(Main::order_label_width(metrics), std::max({metrics.horizontalAdvance("Order: Speaker Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Token Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Source Z\u2013A"),
+                                                         metrics.horizontalAdvance("Order: Line High\u2013Low")}));
+
+    // The width holds whatever order is shown.
+    const QSize before = w.concordance_order_stack->size();
+    w.label_concordance_order->setText(QStringLiteral("Order: Line High\u2013Low"));
+    qobject_cast<QStackedWidget *>(w.concordance_order_stack)->setCurrentIndex(1);
+    QCOMPARE(w.concordance_order_stack->size(), before);
+}
+
+void TestMainWindowContextControls::option_box_connections()
+{
+    // Built before the connections exist: a new window wires the seams afresh.
+    QList<QPair<bool, QString>> calls;
+    int phrase_updates = 0;
+    window_->context_controls_seams.update_apostrophe_setting = [&calls](bool checked, const QString &source) {
+        calls << qMakePair(checked, source);
+    };
+    window_->context_controls_seams.update_phrase_status_label = [&phrase_updates] { ++phrase_updates; };
+    window_->check_keep_apostrophes->click();
+    QCOMPARE(calls, (QList<QPair<bool, QString>>{{true, "search"}}));
+    window_->check_partial_final_word->setEnabled(true);
+    window_->check_partial_final_word->click();
+    QCOMPARE(phrase_updates, 1);
+}
+
+void TestMainWindowContextControls::context_without_results_data()
+{
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("mode");  // "-" for none
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("context_mode");
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<QString>("pending");
+
+    QTest::newRow("before any search") << false << false << "words" << false << "characters" << false << "";
+    QTest::newRow("no results model yet") << true << false << "words" << false << "words" << true << "";
+    QTest::newRow("the current unit again") << true << false << "characters" << false << "characters" << false << "";
+    QTest::newRow("an unknown unit keeps the current one")
+        << true << false << "lines" << false << "characters" << false << "";
+    QTest::newRow("while a search runs") << true << true << "words" << true << "words" << true << "words";
+    QTest::newRow("no unit while a search runs")
+        << true << true << "-" << true << "characters" << false << "characters";
+}
+
+void TestMainWindowContextControls::context_without_results()
+{
+    QFETCH(bool, request);
+    QFETCH(bool, running);
+    QFETCH(QString, mode);
+
+    window_->mark_project_clean();
+    if (request) {
+        window_->last_concordance_request = Main::ConcordanceRequest{};
+    }
+    QThread thread;
+    if (running) {
+        thread.start();
+        window_->conc_thread = &thread;
+    }
+    const bool result =
+        window_->update_context_results(mode == QLatin1String("-") ? std::nullopt : std::optional<QString>(mode));
+    if (running) {
+        thread.quit();
+        thread.wait();
+        window_->conc_thread = nullptr;
+    }
+    QTEST(result, "result");
+    QTEST(window_->context_mode, "context_mode");
+    QTEST(window_->project_dirty, "dirty");
+    QTEST(window_->_pending_concordance_context.value_or(QString()), "pending");
+}
+
+void TestMainWindowContextControls::characters_apply_at_once()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    // Typed and committed with Return: that row's unit, with the typed width.
+    window_->spin_context_chars->selectAll();
+    QTest::keyClicks(window_->spin_context_chars, QStringLiteral("85"));
+    QCOMPARE(model->context_characters(), int64_t(80));  // keyboard tracking is off
+    QTest::keyClick(window_->spin_context_chars, Qt::Key_Return);
+    QCOMPARE(window_->spin_context_chars->value(), 85);
+    QCOMPARE(model->context_characters(), int64_t(85));
+    QVERIFY(!model->context_words());
+    QVERIFY(toasts_.isEmpty());
+}
+
+void TestMainWindowContextControls::words_prepared_in_the_background()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    QVERIFY(!model->missing_word_context_sources().empty());
+    gated_ = true;
+    window_->spin_context_words->setValue(4);
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QCOMPARE(toasts_, QStringList{"Preparing word context\u2026"});
+    // A second count for the same results joins the running preparation.
+    window_->spin_context_words->setValue(6);
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QCOMPARE(toasts_.size(), 1);
+    QVERIFY(!model->context_words());
+    gate_.release();
+    QTRY_COMPARE(toasts_.size(), 2);
+    QCOMPARE(toasts_.last(), QStringLiteral("Word context updated."));
+    QCOMPARE(model->context_words(), std::optional<int64_t>(6));
+
+    // Prepared once: another count applies at once, without a thread or a toast.
+    window_->spin_context_words->setValue(3);
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QCOMPARE(model->context_words(), std::optional<int64_t>(3));
+    QCOMPARE(toasts_.size(), 2);
+}
+
+void TestMainWindowContextControls::stale_preparations_are_dropped_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("characters asked for") << "characters";
+    QTest::newRow("a new search started") << "search";
+    QTest::newRow("the apostrophe rule changed") << "rule";
+    QTest::newRow("the preparation was cancelled") << "cancel";
+}
+
+void TestMainWindowContextControls::stale_preparations_are_dropped()
+{
+    QFETCH(QString, meanwhile);
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    gated_ = true;
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    if (meanwhile == QLatin1String("characters")) {
+        QVERIFY(window_->update_context_results(QStringLiteral("characters")));
+    } else if (meanwhile == QLatin1String("search")) {
+        ++window_->_concordance_request_id;
+    } else if (meanwhile == QLatin1String("rule")) {
+        window_->keep_apostrophe_forms = true;
+    } else {
+        window_->cancel_concordance_word_context_preparation();
+    }
+    gate_.release();
+    // The worker finishes; whatever it made is never installed.
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(toasts_, QStringList{"Preparing word context\u2026"});
+    QVERIFY(!model->context_words());
+}
+
+void TestMainWindowContextControls::a_failed_preparation_is_reported()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    window_->context_controls_seams.prepare_word_context =
+        [](const std::vector<std::pair<int64_t, veldran::CodePointText>> &, bool,
+           const veldran::CancelEvent *) -> std::optional<std::vector<veldran::concordance::WordContextPositions>> {
+        throw std::runtime_error("tokeniser failed");
+    };
+    script_->expect("VeldranNoticePrompt", "Word Context Could Not Be Prepared", PromptScript::click("OK"));
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QTRY_COMPARE(script_->answered(), 1);
+    QVERIFY(!model->context_words());
+    QCOMPARE(window_->context_mode, QStringLiteral("words"));
+    // The next request starts afresh.
+    window_->context_controls_seams.prepare_word_context =
+        &veldran::concordance::prepare_concordance_word_context_positions;
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QTRY_COMPARE(model->context_words(), std::optional<int64_t>(10));
+}
+
+void TestMainWindowContextControls::random_requests_install_only_matching_preparations()
+{
+    std::mt19937 random(3817);
+    std::atomic<int> made{0};
+    // Slow or failing preparations; each remembers the rule it tokenised under.
+    std::shared_ptr<std::atomic<int>> last_rule = std::make_shared<std::atomic<int>>(-1);
+    window_->context_controls_seams.prepare_word_context =
+        [last_rule, &made](const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep,
+                           const veldran::CancelEvent *cancel) {
+            std::mt19937 local(static_cast<unsigned>(made++));
+            QThread::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(local));
+            if (std::uniform_int_distribution<int>(0, 9)(local) == 0) {
+                throw std::runtime_error("failed");
+            }
+            auto result = veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
+            if (result) {
+                *last_rule = keep ? 1 : 0;
+            }
+            return result;
+        };
+    // A failure notice is answered whenever it comes.
+    window_->set_prompt_answerer([](VeldranPopupWindow &popup) { PromptScript::click("OK")(popup); });
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    int installs = 0;
+    window_->_toast_observer = [&](const QString &message, int) {
+        if (message != QLatin1String("Word context updated.")) {
+            return;
+        }
+        ++installs;
+        // Installed only for the shown model, in words, under the rule now in force.
+        QCOMPARE(window_->concordance_results_model(), model);
+        QCOMPARE(window_->context_mode, QStringLiteral("words"));
+        QCOMPARE(last_rule->load(), window_->keep_apostrophe_forms ? 1 : 0);
+        QCOMPARE(model->context_words(), std::optional<int64_t>(window_->spin_context_words->value()));
+    };
+
+    for (int step = 0; step < 40 && !QTest::currentTestFailed(); ++step) {
+        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0:
+        case 1:
+            window_->spin_context_words->setValue(std::uniform_int_distribution<int>(1, 20)(random));
+            window_->update_context_results(QStringLiteral("words"));
+            break;
+        case 2:
+            window_->update_context_results(QStringLiteral("characters"));
+            break;
+        case 3:  // the apostrophe rule changes and the context is counted again
+            window_->keep_apostrophe_forms = !window_->keep_apostrophe_forms;
+            window_->update_context_results();
+            break;
+        case 4:  // a new search (the rows come back without word boundaries)
+            window_->cancel_concordance_word_context_preparation();
+            ++window_->_concordance_request_id;
+            model = search(QStringLiteral("the"));
+            QVERIFY(model != nullptr);
+            break;
+        default:
+            QTest::qWait(std::uniform_int_distribution<int>(0, 80)(random));
+        }
+        QCoreApplication::processEvents();
+    }
+    // A last preparation left to finish is installed, with the checks above.
+    window_->cancel_concordance_word_context_preparation();
+    ++window_->_concordance_request_id;
+    model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    const int before = installs;
+    window_->context_controls_seams.prepare_word_context = [last_rule](const auto &sources, bool keep,
+                                                                       const veldran::CancelEvent *cancel) {
+        *last_rule = keep ? 1 : 0;
+        return veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
+    };
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    QTRY_COMPARE(installs, before + 1);
+}
+
+void TestMainWindowContextControls::header_screenshot()
+{
+    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QVERIFY(model != nullptr);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
+    // Sorted by "Token": the order indicator shows its sorted page.
+    const int token = Main::model_column(model, QStringLiteral("Token"));
+    QVERIFY(token >= 0);
+    window_->sort_concordance_by_header(token);
+    QCOMPARE(window_->label_concordance_order->text(), QStringLiteral("Order: Token A–Z"));
+    QVERIFY(window_->label_concordance_order->isVisibleTo(window_->tab_5));
+    QCoreApplication::processEvents();
+    const QPixmap shot = window_->tab_5->grab();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(veldran::test::screenshot_path(QStringLiteral("search-header.png"))));
+}
+
+QTEST_MAIN(TestMainWindowContextControls)
+#include "test_main_window_context_controls.moc"

@@ -53,17 +53,17 @@ bool Main::concordance_search_running()
     return conc_thread->isRunning();
 }
 
-void Main::select_all_concordance_results()
+bool Main::select_all_concordance_results()
 {
     ConcordanceTableModel *model = concordance_results_model();
-    if (model == nullptr || model->total_row_count() == 0) {
-        return;
+    if (model == nullptr || model->total_row_count() == 0 || model->checked_count() == model->total_row_count()) {
+        return false;
     }
-    if (model->checked_count() != model->total_row_count()) {
-        model->set_all_checked(true);
-    }
-    // The results actions follow the model's itemChanged, which the concordance page
-    // connects when it shows the model.
+    // One flag for every result on every page: constant time whatever their number. The
+    // results actions follow the model's itemChanged, which the concordance page connects
+    // when it shows the model.
+    model->set_all_checked(true);
+    return true;
 }
 
 bool Main::concordance_result_row_job_pending() const
@@ -231,17 +231,3 @@ void Main::stop_thread(QThread *thread)
     thread->deleteLater();
 }
 
-void Main::connect_concordance_order_controls()
-{
-    QHeaderView *header = table_results_concordance->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    _concordance_sortable_columns = {0, 2, 4, 5};
-    connect(header, &QHeaderView::sectionClicked, this, &Main::sort_concordance_by_header);
-    if (auto *restore = findChild<QPushButton *>(QStringLiteral("btn_restore_concordance_order"))) {
-        connect(restore, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
-    }
-    connect(btn_check_boxes_results, &QPushButton::clicked, this, &Main::select_all_check_boxes);
-    connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
-}

@@ -39,6 +39,14 @@ int key_of(const QEvent *event) { return static_cast<const QKeyEvent *>(event)->
 
 bool is_return(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// Runs an operation of a feature wired later; nothing while it is unset.
+void call(const std::function<void()> &operation)
+{
+    if (operation) {
+        operation();
+    }
+}
+
 bool consume(QEvent *event)
 {
     event->accept();
@@ -67,22 +75,16 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
-            QTimer::singleShot(0, this, [this] {
-                if (wiring_seams.position_sequence_empty_label) {
-                    wiring_seams.position_sequence_empty_label();
-                }
-            });
+            QTimer::singleShot(0, this, [this] { call(wiring_seams.position_sequence_empty_label); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
-            if (wiring_seams.schedule_concordance_column_fit) {
-                wiring_seams.schedule_concordance_column_fit();
-            }
+            call(wiring_seams.schedule_concordance_column_fit);
         }
-        if (same(watched, calm_sequences_rules) && wiring_seams.position_sequence_progress) {
-            wiring_seams.position_sequence_progress();
+        if (same(watched, calm_sequences_rules)) {
+            call(wiring_seams.position_sequence_progress);
         }
-        if (same(watched, calm_statistics_card) && wiring_seams.position_statistics_progress) {
-            wiring_seams.position_statistics_progress();
+        if (same(watched, calm_statistics_card)) {
+            call(wiring_seams.position_statistics_progress);
         }
     }
 
@@ -91,11 +93,11 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
 
     if (type == QEvent::Resize) {
-        if (watched == lineEdit && wiring_seams.position_calm_query_clear_button) {
-            wiring_seams.position_calm_query_clear_button();
+        if (watched == lineEdit) {
+            call(wiring_seams.position_calm_query_clear_button);
         }
-        if (same(watched, calm_results_actions) && wiring_seams.position_calm_concordance_progress) {
-            wiring_seams.position_calm_concordance_progress();
+        if (same(watched, calm_results_actions)) {
+            call(wiring_seams.position_calm_concordance_progress);
         }
     }
 
@@ -120,9 +122,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::Resize) {
         if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
-            if (wiring_seams.position_clipboard_empty_label) {
-                wiring_seams.position_clipboard_empty_label();
-            }
+            call(wiring_seams.position_clipboard_empty_label);
             update_clipboard_gutter_width();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport() &&
@@ -250,9 +250,7 @@ bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
         word_list_minimum_filter_timer->stop();
     }
     _pending_word_list_minimum_frequency.reset();
-    if (wiring_seams.apply_word_list_view_filters) {
-        wiring_seams.apply_word_list_view_filters();
-    }
+    call(wiring_seams.apply_word_list_view_filters);
     return consume(event);
 }
 
@@ -278,9 +276,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
             _word_list_scope_elision_pending = true;
             QTimer::singleShot(0, this, [this] {
                 _word_list_scope_elision_pending = false;
-                if (wiring_seams.update_word_list_scope_elision) {
-                    wiring_seams.update_word_list_scope_elision();
-                }
+                call(wiring_seams.update_word_list_scope_elision);
             });
         }
         return false;
@@ -289,9 +285,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::ToolTip) {
-        if (wiring_seams.show_word_list_scope_hover) {
-            wiring_seams.show_word_list_scope_hover();
-        }
+        call(wiring_seams.show_word_list_scope_hover);
         return consume(event);
     }
     if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {
@@ -381,11 +375,7 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_End;
     };
-    const auto cancel_typeahead = [this] {
-        if (wiring_seams.cancel_word_list_typeahead) {
-            wiring_seams.cancel_word_list_typeahead();
-        }
-    };
+    const auto cancel_typeahead = [this] { call(wiring_seams.cancel_word_list_typeahead); };
     if (type == QEvent::MouseButtonPress) {
         cancel_typeahead();
     }
@@ -418,9 +408,7 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyPress && is_return(key_of(event))) {
         cancel_typeahead();
-        if (wiring_seams.activate_word_list_search) {
-            wiring_seams.activate_word_list_search();
-        }
+        call(wiring_seams.activate_word_list_search);
         return consume(event);
     }
     return false;
@@ -435,9 +423,7 @@ bool Main::filter_text_file_delete(QObject *watched, QEvent *event)
     if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget->currentIndex() != 0) {
         return false;
     }
-    if (wiring_seams.delete_selected_items) {
-        wiring_seams.delete_selected_items();
-    }
+    call(wiring_seams.delete_selected_items);
     return consume(event);
 }
 

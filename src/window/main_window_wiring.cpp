@@ -16,6 +16,15 @@
 
 void Main::Handel_Buttons()
 {
+    // Operations of features wired later are reached through their seam when the signal
+    // comes, so a seam filled after this wiring still gets it.
+    const auto seam = [this](std::function<void()> WiringSeams::*operation) {
+        return [this, operation] {
+            if (wiring_seams.*operation) {
+                (wiring_seams.*operation)();
+            }
+        };
+    };
     // Window and file actions; the form has two actions of several commands.
     connect(actionHide_Veldran, &QAction::triggered, this, &QWidget::hide);
     connect(actionAdd_Text_File, &QAction::triggered, this, [this] { upload_files(); });
@@ -27,11 +36,7 @@ void Main::Handel_Buttons()
     // would delete text files from any page.
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
-    connect(actionDelete, &QAction::triggered, this, [this] {
-        if (wiring_seams.delete_selected_items) {
-            wiring_seams.delete_selected_items();
-        }
-    });
+    connect(actionDelete, &QAction::triggered, this, seam(&WiringSeams::delete_selected_items));
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
 
     // The concordance results heading sorts only through sort_concordance_by_header, and
@@ -59,14 +64,9 @@ void Main::Handel_Buttons()
     word_list_header->setSortIndicator(0, Qt::AscendingOrder);
 
     // Changes of the minimum frequency in a burst apply the filters once.
-    word_list_minimum_filter_timer = new QTimer(this);
-    word_list_minimum_filter_timer->setSingleShot(true);
-    word_list_minimum_filter_timer->setInterval(WORD_LIST_MINIMUM_FILTER_DELAY_MS);
-    connect(word_list_minimum_filter_timer, &QTimer::timeout, this, [this] {
-        if (wiring_seams.apply_pending_word_list_minimum_filter) {
-            wiring_seams.apply_pending_word_list_minimum_filter();
-        }
-    });
+    word_list_minimum_filter_timer = make_timer(true, WORD_LIST_MINIMUM_FILTER_DELAY_MS);
+    connect(word_list_minimum_filter_timer, &QTimer::timeout, this,
+            seam(&WiringSeams::apply_pending_word_list_minimum_filter));
     _pending_word_list_minimum_frequency.reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,30 +85,15 @@ void Main::Handel_Buttons()
             wiring_seams.schedule_word_list_browse_search(current);
         }
     });
-    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this, [this] {
-        if (wiring_seams.activate_word_list_search) {
-            wiring_seams.activate_word_list_search();
-        }
-    });
+    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this,
+            seam(&WiringSeams::activate_word_list_search));
     listview_lateral_wordlist->setUniformItemSizes(true);
     word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
     listview_lateral_wordlist->setItemDelegate(word_list_sidebar_delegate);
-    word_list_browse_timer = new QTimer(this);
-    word_list_browse_timer->setSingleShot(true);
-    word_list_browse_timer->setInterval(WORD_LIST_BROWSE_DELAY_MS);
-    connect(word_list_browse_timer, &QTimer::timeout, this, [this] {
-        if (wiring_seams.run_word_list_browse_search) {
-            wiring_seams.run_word_list_browse_search();
-        }
-    });
-    word_list_typeahead_timer = new QTimer(this);
-    word_list_typeahead_timer->setSingleShot(true);
-    word_list_typeahead_timer->setInterval(WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
-    connect(word_list_typeahead_timer, &QTimer::timeout, this, [this] {
-        if (wiring_seams.finish_word_list_typeahead) {
-            wiring_seams.finish_word_list_typeahead();
-        }
-    });
+    word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
+    connect(word_list_browse_timer, &QTimer::timeout, this, seam(&WiringSeams::run_word_list_browse_search));
+    word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
+    connect(word_list_typeahead_timer, &QTimer::timeout, this, seam(&WiringSeams::finish_word_list_typeahead));
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStandardItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,6 +39,7 @@ private slots:
     void quit_actions_close_through_the_question_data();
     void quit_actions_close_through_the_question();
     void no_files_uploaded();
+    void clipboard_clear_button_asks_first();
     void close_runs_its_steps_in_order();
     void a_failing_close_step_does_not_skip_the_rest();
     void close_waits_for_a_running_search_without_deadlock();
@@ -208,6 +211,29 @@ void TestWindowWiring::no_files_uploaded()
     window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
     QVERIFY(!window_->no_files_uploaded());
     QCOMPARE(script_->answered(), 1);
+}
+
+void TestWindowWiring::clipboard_clear_button_asks_first()
+{
+    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    for (int row = 0; row < 2; ++row) {
+        QList<QStandardItem *> items;
+        for (int column = 0; column < 6; ++column) {
+            items << new QStandardItem(QStringLiteral("cell %1").arg(column));
+        }
+        clipboard->appendRow(items);
+    }
+    QCOMPARE(clipboard->rowCount(), 2);
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
+                    PromptScript::click(QStringLiteral("No")));
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
+                    PromptScript::click(QStringLiteral("Yes")));
+    QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(clipboard->rowCount(), 2);
+    QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
+    QCOMPARE(script_->answered(), 2);
+    QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 0);
 }
 
 void TestWindowWiring::close_runs_its_steps_in_order()

@@ -48,6 +48,18 @@ QPoint heading_point(const QHeaderView *header, int column, std::optional<int> o
     return QPoint(x, header->height() / 2);
 }
 
+// Picks a row by a click on its row header.
+void click_row_header(QTableView *table, int row)
+{
+    QHeaderView *rows = table->verticalHeader();
+    QTRY_VERIFY(rows->isVisible() && rows->width() > 0 && rows->sectionSize(row) > 0);
+    const QPoint point(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+    QVERIFY2(
+        rows->logicalIndexAt(point) == row,
+        qPrintable(QStringLiteral("row %1 at %2,%3").arg(rows->logicalIndexAt(point)).arg(point.x()).arg(point.y())));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
 }  // namespace
 
 class TestSearchWiring : public QObject {
@@ -97,12 +109,10 @@ void TestSearchWiring::drive_the_window()
     ConcordanceTableModel *model = window.concordance_results_model();
     QVERIFY(model->total_row_count() >= 8);
     QTableView *table = window.table_results_concordance;
-    QHeaderView *rows = table->verticalHeader();
     QHeaderView *header = table->horizontalHeader();
 
     // Escape clears a selection made on the row headers.
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(rows->width() / 2, rows->sectionViewportPosition(1) + 2));
+    click_row_header(table, 1);
     QVERIFY(table->selectionModel()->hasSelection());
     QTest::keyClick(table, Qt::Key_Escape);
     QVERIFY(!table->selectionModel()->hasSelection());
@@ -140,16 +150,14 @@ void TestSearchWiring::drive_the_window()
     QTRY_COMPARE(clipboard->rowCount(), 3);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_2);
     QTableView *clipboard_table = window.table_results_to_export;
-    QHeaderView *clipboard_rows = clipboard_table->verticalHeader();
-    QTest::mouseClick(clipboard_rows->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(clipboard_rows->width() / 2, clipboard_rows->sectionViewportPosition(1) + 2));
+    click_row_header(clipboard_table, 1);
     QTest::keyClick(clipboard_table, Qt::Key_Delete);
     QTRY_COMPARE(clipboard->rowCount(), 2);
 
     // The sidebar word list: a held Down asks no search until it is released, then one.
     window.tabWidget_Concordance->setCurrentWidget(window.tab_5);
     QListWidget *words = window.listview_lateral_wordlist;
-    for (const QString &word : {"and", "café", "cafe", "the", "what", "you"}) {
+    for (const char *word : {"and", "café", "cafe", "the", "what", "you"}) {
         words->addItem(QString::fromUtf8(word));
     }
     QStringList browsed;

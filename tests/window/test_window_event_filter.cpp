@@ -95,9 +95,9 @@ void TestWindowEventFilter::header_clicks_data()
     QTest::newRow("middle of Token") << 450 << true << false;
     QTest::newRow("middle of Left Context") << 250 << true << true;
     QTest::newRow("middle of Right Context") << 550 << true << true;
-    QTest::newRow("middle of the check column") << 950 << true << true;
-    QTest::newRow("within 5 px past the last edge") << 1005 << true << false;
-    QTest::newRow("6 px past the last edge") << 1006 << true << true;
+    QTest::newRow("middle of the check column") << 850 << true << true;
+    QTest::newRow("within 5 px past the last edge") << 905 << true << false;
+    QTest::newRow("6 px past the last edge") << 906 << true << true;
     QTest::newRow("no sortable set, middle of Token") << 450 << false << true;
     QTest::newRow("no sortable set, near an edge") << 398 << false << false;
 }

@@ -7,12 +7,14 @@
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/veldran_popup_window.h"
 #include "widgets/word_list_sidebar_delegate.h"
 #include "worker/worker.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItem>
@@ -199,13 +201,16 @@ void TestWindowWiring::no_files_uploaded()
     script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"),
                     PromptScript::inspect(
                         [](VeldranPopupWindow &popup) {
-                            const QList<QLabel *> labels = popup.findChildren<QLabel *>();
-                            QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
-                                return label->text() ==
-                                       "You have not uploaded any file yet, please upload files to search in.";
-                            }));
+                            QStringList texts;
+                            for (const QLabel *label : popup.findChildren<QLabel *>()) {
+                                texts << label->text();
+                            }
+                            const QString shown = texts.join(QLatin1Char('\n'));
+                            QVERIFY2(shown.contains(QStringLiteral(
+                                         "You have not uploaded any file yet, please upload files to search in.")),
+                                     qPrintable(shown));
                         },
-                        PromptScript::key(Qt::Key_Return)));
+                        PromptScript::click(QStringLiteral("OK"))));
     QVERIFY(window_->no_files_uploaded());
     QCOMPARE(script_->answered(), 1);
     window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
@@ -219,7 +224,7 @@ void TestWindowWiring::clipboard_clear_button_asks_first()
     for (int row = 0; row < 2; ++row) {
         QList<QStandardItem *> items;
         for (int column = 0; column < 6; ++column) {
-            items << new QStandardItem(QStringLiteral("cell %1").arg(column));
+            items << new QStandardItem(QStringLiteral("row %1 cell %2").arg(row).arg(column));
         }
         clipboard->appendRow(items);
     }

@@ -919,7 +919,8 @@ public:
         std::function<void()> show_word_list_scope_hover;
         std::function<void()> position_clipboard_empty_label;
         std::function<void()> position_word_list_empty_label;
-        // Closing: unset, the project counts as settled.
+        // Closing. The question unset, the project counts as settled; the column save
+        // stops a pending deferred save of the column widths and saves them at once.
         std::function<bool()> maybe_save_changes;
         std::function<void()> save_concordance_column_proportions;
         std::function<void()> shutdown_update_checker;

@@ -426,7 +426,10 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         QVERIFY(!filter(list->viewport(), release));
         QVERIFY(!window_->_word_list_keyboard_navigating);
         QCOMPARE(window_->word_list_browse_timer->isActive(), results_page);
-        QTest::qWait(100);
+        if (results_page) {
+            QTRY_COMPARE(searches, 1);
+        }
+        QTest::qWait(60);
         QCOMPARE(searches, results_page ? 1 : 0);
     }
     QCOMPARE(scheduled, 0);

@@ -145,9 +145,9 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
         }
     };
     window_->wiring_seams.run_word_list_browse_search = [&searched, list] { searched << list->currentItem()->text(); };
+    // Five changes in one turn of the event loop: each restarts the wait.
     for (int row = 0; row < 5; ++row) {
         list->setCurrentRow(row);
-        QTest::qWait(10);
     }
     QVERIFY(searched.isEmpty());
     QTRY_COMPARE(searched, QStringList{QStringLiteral("w4")});

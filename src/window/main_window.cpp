@@ -57,15 +57,14 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     apply_system_font();
     align_sidebar_list_widths();
     configure_appearance();
+    Handel_Buttons();
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
     place_calm_navigation_rail();
-    connect_concordance_order_controls();
     configure_concordance_results_services();
-    connect_clipboard_controls();
-    connect_corpus_import_actions();
     connect_project_actions();
+    update_clipboard_empty_state();
 
     configure_project_tracking();
     configure_contextual_tooltips();

@@ -109,6 +109,10 @@ class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
+class WordListSidebarDelegate;
+class QAbstractSpinBox;
+class QHeaderView;
+class QKeyEvent;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
@@ -127,6 +131,7 @@ class ClipboardTableModel;
 }  // namespace veldran::models
 namespace veldran {
 struct WorkerFields;
+class WorkerCancellation;
 }
 class QListWidgetItem;
 
@@ -1081,7 +1086,100 @@ public:
     QLabel *toolbar_popup_label(const QWidget *button) const;
     QLabel *toolbar_pressed_label(const QWidget *button) const;
 
+    // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
+    //      main_window_close.cpp) -------------------------------------------------------------
+
+    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
+    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
+    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
+    // How near a heading's right edge a click still reaches the header, to resize a column.
+    static constexpr int CONCORDANCE_HEADER_RESIZE_MARGIN = 5;
+
+    // Connects the actions, buttons, lists, tables and timers to their operations, in an
+    // order that decides which operation runs first on a shared signal; once, while the
+    // window is built.
+    void Handel_Buttons();
+    // Closes the window through its close event, which decides whether it may close.
+    void quit_app();
+    // True, after the notice, while no text file is loaded: an analysis must not start.
+    bool no_files_uploaded();
+    // One ordered chain over every widget the window watches: the first step that takes
+    // the event consumes it, otherwise the base class answers.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Stops or waits for every per-window background service, in a fixed order; each step
+    // runs even when one before it failed.
+    void shutdown_runtime_services();
+    // Cancels every running analysis and waits for its thread, still delivering the
+    // blocking failure reports meanwhile; nothing they send afterwards is shown.
+    void shutdown_running_analyses();
+    // Whether a click at `x` of the concordance header's viewport may reach the header:
+    // near a section's right edge (to resize) or on a sortable column.
+    static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
+
+    // Operations of features wired later. Each is filled by its feature; while one is
+    // unset its call does nothing and a query answers false (or none).
+    struct WiringSeams {
+        // Sidebar panels and the context popover.
+        std::function<void(int index)> set_calm_sidebar_panel;
+        std::function<void(const QString &mode, bool focus_value)> set_calm_context_popover_mode;
+        // The word list and its sidebar.
+        std::function<void()> apply_word_list_view_filters;
+        std::function<void()> apply_pending_word_list_minimum_filter;
+        std::function<bool(QKeyEvent *event)> handle_word_list_typeahead_key;
+        std::function<void()> cancel_word_list_typeahead;
+        std::function<void()> finish_word_list_typeahead;
+        std::function<void()> activate_word_list_search;
+        std::function<void(QListWidgetItem *current)> schedule_word_list_browse_search;
+        std::function<void()> run_word_list_browse_search;
+        // The transcript view and the corpus lists.
+        std::function<void(int direction)> move_file_view_search;
+        // Keys of the concordance table.
+        std::function<bool()> open_current_concordance_result;
+        std::function<int()> toggle_selected_concordance_checks;
+        std::function<std::vector<int>()> concordance_selected_rows;
+        std::function<bool(const std::vector<int> &rows)> copy_concordance_rows;
+        // Geometry follow-ups of workspaces built later.
+        std::function<void()> position_sequence_empty_label;
+        std::function<void()> schedule_concordance_column_fit;
+        std::function<void()> position_sequence_progress;
+        std::function<void()> position_statistics_progress;
+        std::function<void()> position_calm_query_clear_button;
+        std::function<void()> position_calm_concordance_progress;
+        std::function<void()> update_word_list_scope_elision;
+        std::function<void()> show_word_list_scope_hover;
+        std::function<void()> position_clipboard_empty_label;
+        std::function<void()> position_word_list_empty_label;
+        // Closing. Set, the first replaces the window's own unsaved-changes question; the column save
+        // stops a pending deferred save of the column widths and saves them at once.
+        std::function<bool()> maybe_save_changes;
+        std::function<void()> save_concordance_column_proportions;
+        std::function<void()> shutdown_update_checker;
+        std::function<void()> shutdown_crash_report_sender;
+        std::function<void()> shutdown_native_desktop_menus;
+        std::function<void()> shutdown_word_count_index_cache;
+        std::function<void()> shutdown_speaker_tooltip_statistics;
+        std::function<void()> shutdown_concordance_word_context_preparation;
+    };
+    WiringSeams wiring_seams;
+
+    // Widgets the event filter compares with; each stays null until the feature that
+    // builds it sets it, and never matches while null.
+    QPointer<QWidget> calm_context_width_button;
+    QPointer<QAbstractSpinBox> word_list_min_frequency;
+    QPointer<QLineEdit> file_view_find_field;
+    QPointer<QWidget> calm_query_control;
+    QPointer<QWidget> calm_results_actions;
+    QPointer<QWidget> calm_sequences_rules;
+    QPointer<QWidget> calm_statistics_card;
+    QPointer<QWidget> word_list_summary_group;
+    QPointer<QWidget> word_list_scope_hover;
+    QPointer<QToolButton> btn_scope_arrow;
+    QPointer<QToolButton> btn_file_view_speakers_arrow;
+    // Made by the wiring.
+    WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
+    QTimer *word_list_minimum_filter_timer = nullptr;
+    QTimer *word_list_browse_timer = nullptr;
+    QTimer *word_list_typeahead_timer = nullptr;
 
     // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
 
@@ -1569,9 +1667,6 @@ public:
     // False when there is nothing to export; otherwise what the export returns.
     QVariant export_conc_results();
     void stop_thread(QThread *thread);
-    // Makes the results header sort on clicks and connects the select-all and export
-    // buttons; once, while the window is built.
-    void connect_concordance_order_controls();
     // Drops Qt's messages about QVector<int> crossing threads and passes every other
     // message on to the handler installed before; installed once per process.
     static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -1626,7 +1721,10 @@ public:
     void hide_import_editor_drop_overlay();
     // The drop rows of the event filter, after the overlays' geometry follow-ups: true
     // when the event was consumed.
-    bool filter_file_drop_event(QObject *watched, QEvent *event);
+    // The drop rows of the window's event filter, in chain order.
+    bool filter_navigator_card_event(QObject *watched, QEvent *event);
+    bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
+    bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
     // Opens the one project of a drop; anything else dropped with it refuses the drop.
     bool open_dropped_project_files(const QStringList &local_paths);
     // A dropped transcript's text name and text, or the message that refuses it.
@@ -1761,8 +1859,6 @@ private:
     // Swaps the form's placeholder model for the window's clipboard model (while the
     // window is built) and connects its changes to the project state and size display.
     void configure_clipboard_model();
-    // The clipboard card's clear and export buttons; after the flip tiles replaced them.
-    void connect_clipboard_controls();
     bool clipboard_busy() const;
     // What an addition job borrows from the window.
     veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);
@@ -2135,8 +2231,6 @@ private:
     // Runs the starter of a request the slot granted at once: a starter that declines or
     // fails frees the slot, and a failure is told as the queue tells it.
     bool run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter);
-    // The file actions start the file dialog's import.
-    void connect_corpus_import_actions();
     // Closing and clearing all data stop a running import silently.
     void shutdown_file_import_job();
 
@@ -2239,6 +2333,42 @@ private:
     std::vector<QToolButton *> toolbar_buttons() const;
     // The toolbar rows of the event filter; never consumes the event.
     void filter_toolbar_event(QToolButton *button, QEvent *event);
+
+    // ---- Wiring, event filter and close ---------------------------------------------------
+
+    friend class TestWindowWiring;
+    friend class TestWindowEventFilter;
+    friend class TestWindowClosing;
+    friend class TestSearchWiring;
+
+    // The minimum frequency waiting for its timer, or none.
+    std::optional<int> _pending_word_list_minimum_frequency;
+    QPointer<QWidget> _concordance_header_viewport;
+    // A fit of the scope label is scheduled and has not started yet.
+    bool _word_list_scope_elision_pending = false;
+    // Set once the close stopped the analyses: whatever a run still sends is dropped.
+    bool _analyses_shut_down = false;
+    // The running concordance search's cancel handle, usable after its worker is gone.
+    std::shared_ptr<veldran::WorkerCancellation> _concordance_cancellation;
+
+    // The steps of the chain that need more than a line; each true when it consumed.
+    bool filter_popover_escape(QObject *watched, QEvent *event);
+    bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
+    bool filter_context_unit_keys(QObject *watched, QEvent *event);
+    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
+    void filter_query_focus(QObject *watched, QEvent *event);
+    bool filter_word_list_scope_label(QObject *watched, QEvent *event);
+    void filter_central_resize(QObject *watched, QEvent *event);
+    bool filter_concordance_table_keys(QObject *watched, QEvent *event);
+    bool filter_clipboard_delete(QObject *watched, QEvent *event);
+    bool filter_find_field_return(QObject *watched, QEvent *event);
+    bool filter_word_list_sidebar(QObject *watched, QEvent *event);
+    void filter_popover_states(QObject *watched, QEvent *event);
+    bool filter_text_file_delete(QObject *watched, QEvent *event);
+    // Runs one close step; a failure is recorded and the close goes on.
+    void run_close_step(const char *name, const std::function<void()> &step);
+    // "step: message" for every close step that failed, oldest first.
+    QStringList _close_step_failures;
 
     // ---- Prompts ------------------------------------------------------------------------------
 

@@ -108,13 +108,6 @@ void Main::configure_clipboard_model()
     update_calm_clipboard_count();
 }
 
-void Main::connect_clipboard_controls()
-{
-    connect(btn_clear_results_ResL, &QPushButton::clicked, this, [this] { clear_clipboard(); });
-    connect(btn_download_results_list, &QPushButton::clicked, this, [this] { export_clipboard(); });
-    update_clipboard_empty_state();
-}
-
 void Main::update_clipboard(ClipboardTableModel *target_model, bool refresh_appearance)
 {
     if (refresh_appearance) {

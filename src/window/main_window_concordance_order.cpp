@@ -231,17 +231,3 @@ void Main::stop_thread(QThread *thread)
     thread->deleteLater();
 }
 
-void Main::connect_concordance_order_controls()
-{
-    QHeaderView *header = table_results_concordance->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    _concordance_sortable_columns = {0, 2, 4, 5};
-    connect(header, &QHeaderView::sectionClicked, this, &Main::sort_concordance_by_header);
-    if (auto *restore = findChild<QPushButton *>(QStringLiteral("btn_restore_concordance_order"))) {
-        connect(restore, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
-    }
-    connect(btn_check_boxes_results, &QPushButton::clicked, this, &Main::select_all_check_boxes);
-    connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
-}

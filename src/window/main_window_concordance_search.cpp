@@ -11,17 +11,24 @@
 #include <QMouseEvent>
 #include <QThread>
 
-#include <cstdlib>
 
 bool Main::start_concordance_search_thread(const veldran::WorkerFields &fields)
 {
-    if (concordance_search_running()) {
+    // Once the window closes no search starts: nothing could wait for its thread.
+    if (_analyses_shut_down || concordance_search_running()) {
         return false;
     }
     auto *worker = new ConcordanceTableWorker(fields);
     // Queued: the model arrives on this thread, where the search moved it.
-    connect(worker, &veldran::Worker::conc_attributes, this,
-            [this](qint64, double, QObject *model) { show_concordance_results(model); });
+    connect(worker, &veldran::Worker::conc_attributes, this, [this](qint64, double, QObject *model) {
+        // A search the close cancelled may still have sent its model: it is never shown.
+        if (_analyses_shut_down) {
+            delete model;
+            return;
+        }
+        show_concordance_results(model);
+    });
+    _concordance_cancellation = worker->cancellation();
     QThread *thread = veldran::new_analysis_thread(worker, &veldran::Worker::run_concordance_safely, this,
                                                    [](const QString &, const QString &, const QVariantList &) {});
     conc_thread = thread;
@@ -60,21 +67,10 @@ bool Main::filter_concordance_header_event(QEvent *event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick) {
         return false;
     }
-    const QHeaderView *header = table_results_concordance->horizontalHeader();
     const int x = static_cast<QMouseEvent *>(event)->pos().x();
-    const int section = header->logicalIndexAt(x);
-    if (section < 0 || _concordance_sortable_columns.contains(section)) {
+    if (concordance_header_click_passes(table_results_concordance->horizontalHeader(), x,
+                                        _concordance_sortable_columns)) {
         return false;
-    }
-    for (int logical = 0; logical < header->count(); ++logical) {
-        if (header->isSectionHidden(logical)) {
-            continue;
-        }
-        const int right_edge = header->sectionViewportPosition(logical) + header->sectionSize(logical);
-        if (std::abs(x - right_edge) <= 5) {
-            // Resizing a column must still work from either side of its edge.
-            return false;
-        }
     }
     event->accept();
     return true;
@@ -98,5 +94,4 @@ void Main::configure_concordance_results_services()
         options.result_rows = result_rows;
         return export_model_to_csv(model, suggested_filename, options);
     };
-    table_results_concordance->horizontalHeader()->viewport()->installEventFilter(this);
 }

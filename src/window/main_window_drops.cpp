@@ -259,58 +259,79 @@ void Main::hide_import_editor_drop_overlay()
     }
 }
 
-bool Main::filter_file_drop_event(QObject *watched, QEvent *event)
+bool Main::filter_navigator_card_event(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Resize && type != QEvent::Move) || !corpus_drop_overlay) {
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // The overlay follows its card whether or not it shows.
+    if (widget != nullptr && widget == covered_card(corpus_drop_overlay)) {
+        corpus_drop_overlay->setGeometry(widget->geometry());
+    }
+    return false;
+}
+
+bool Main::filter_import_editor_drop_event(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || !_import_editor_drop_targets.contains(widget)) {
+        return false;
+    }
+    if (type == QEvent::Resize) {
+        if (import_editor_drop_overlay && import_editor_drop_overlay->isVisible() &&
+            widget == covered_card(import_editor_drop_overlay)) {
+            import_editor_drop_overlay->setGeometry(widget->rect());
+        }
+        return false;
+    }
+    if (type == QEvent::DragLeave) {
+        hide_import_editor_drop_overlay();
+        return true;
+    }
+    const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove;
+    if (!drag && type != QEvent::Drop) {
+        return false;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QStringList local = dropped_local_files(drop->mimeData());
+    const QStringList supported = dropped_supported_files(drop->mimeData());
+    if (local.size() != 1 || supported.size() != 1) {
+        // Several files, or none supported, may still be a project or an import further on.
+        return false;
+    }
+    drop->acceptProposedAction();
+    if (drag) {
+        show_import_editor_drop_overlay();
+        return true;
+    }
+    hide_import_editor_drop_overlay();
+    const QString path = supported.front();
+    QTimer::singleShot(0, this, [this, path]() { populate_import_editor_from_file(path); });
+    return true;
+}
+
+bool Main::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
     if (widget == nullptr) {
         return false;
     }
-    // The overlays follow their cards, before any drop row.
-    if (type == QEvent::Resize || type == QEvent::Move) {
-        if (corpus_drop_overlay && widget == covered_card(corpus_drop_overlay)) {
-            corpus_drop_overlay->setGeometry(widget->geometry());
-        }
-        if (type == QEvent::Resize) {
-            if (import_editor_drop_overlay && import_editor_drop_overlay->isVisible() &&
-                widget == covered_card(import_editor_drop_overlay)) {
-                import_editor_drop_overlay->setGeometry(widget->rect());
-            }
-            if (widget == this && project_drop_overlay && project_drop_overlay->isVisible()) {
-                project_drop_overlay->setGeometry(rect());
-            }
+    const bool file_target = _file_drop_targets.contains(widget);
+    if (!file_target && !_project_drop_targets.contains(widget)) {
+        return false;
+    }
+    if (type == QEvent::Resize) {
+        if (widget == this && project_drop_overlay && project_drop_overlay->isVisible()) {
+            project_drop_overlay->setGeometry(rect());
         }
         return false;
     }
     const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove;
     if (!drag && type != QEvent::Drop && type != QEvent::DragLeave) {
-        return false;
-    }
-
-    if (_import_editor_drop_targets.contains(widget)) {
-        if (type == QEvent::DragLeave) {
-            hide_import_editor_drop_overlay();
-            return true;
-        }
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList local = dropped_local_files(drop->mimeData());
-        const QStringList supported = dropped_supported_files(drop->mimeData());
-        if (local.size() == 1 && supported.size() == 1) {
-            if (drag) {
-                show_import_editor_drop_overlay();
-                drop->acceptProposedAction();
-                return true;
-            }
-            hide_import_editor_drop_overlay();
-            drop->acceptProposedAction();
-            const QString path = supported.front();
-            QTimer::singleShot(0, this, [this, path]() { populate_import_editor_from_file(path); });
-            return true;
-        }
-    }
-
-    const bool file_target = _file_drop_targets.contains(widget);
-    if (!file_target && !_project_drop_targets.contains(widget)) {
         return false;
     }
     if (type == QEvent::DragLeave) {

@@ -30,15 +30,6 @@ using veldran::qstring_from_code_points;
 
 // ---- Starting a file import -----------------------------------------------------------------
 
-void Main::connect_corpus_import_actions()
-{
-    connect(actionAdd_File, &QAction::triggered, this, [this] { upload_files(); });
-    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { upload_files(); });
-    connect(btn_import_clear, &QPushButton::clicked, this, &Main::clear_imported_text);
-    connect(btn_import_text, &QPushButton::clicked, this, [this] { start_pasted_import(); });
-    connect(lineEdit_FileName, &QLineEdit::returnPressed, this, [this] { start_pasted_import(); });
-}
-
 void Main::shutdown_file_import_job()
 {
     if (auto *job = qobject_cast<FileImportJob *>(_file_import_job.data())) {

@@ -448,18 +448,3 @@ void Main::filter_toolbar_event(QToolButton *button, QEvent *event)
         break;
     }
 }
-
-bool Main::eventFilter(QObject *watched, QEvent *event)
-{
-    if (filter_file_drop_event(watched, event)) {
-        return true;
-    }
-    if (watched == table_results_concordance->horizontalHeader()->viewport() &&
-        filter_concordance_header_event(event)) {
-        return true;
-    }
-    if (auto *button = qobject_cast<QToolButton *>(watched)) {
-        filter_toolbar_event(button, event);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}

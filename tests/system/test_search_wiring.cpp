@@ -1,0 +1,206 @@
+// The window driven by keys and clicks over a real search: the real Main with the fixture
+// transcripts as its corpus and a worker search on the results table, as the search
+// command will put it there. Rows are picked by their row headers; the sidebar word list
+// is filled by the test. Ends with a close while a second search runs.
+
+#include "analysis/corpus/corpus_table.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "window/main_window.h"
+#include "worker/worker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+veldran::CorpusTablePtr fixture_corpus(QStringList &names)
+{
+    const QDir folder(QStringLiteral(VELDRAN_FIXTURES_DIR "/concordance"));
+    veldran::CorpusTable table;
+    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return nullptr;
+        }
+        names << name;
+        table = table.appended(
+            veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))));
+    }
+    return std::make_shared<const veldran::CorpusTable>(std::move(table));
+}
+
+// The centre of a heading, or `offset` px left of its right edge.
+QPoint heading_point(const QHeaderView *header, int column, std::optional<int> offset = std::nullopt)
+{
+    const int left = header->sectionViewportPosition(column);
+    const int x = offset ? left + header->sectionSize(column) - *offset : left + header->sectionSize(column) / 2;
+    return QPoint(x, header->height() / 2);
+}
+
+// Picks a row by a click on its row header.
+void click_row_header(QTableView *table, int row)
+{
+    QHeaderView *rows = table->verticalHeader();
+    QTRY_VERIFY(rows->isVisible() && rows->width() > 0 && rows->sectionSize(row) > 0);
+    const QPoint point(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+    QVERIFY2(
+        rows->logicalIndexAt(point) == row,
+        qPrintable(QStringLiteral("row %1 at %2,%3").arg(rows->logicalIndexAt(point)).arg(point.x()).arg(point.y())));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+}  // namespace
+
+class TestSearchWiring : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drive_the_window();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestSearchWiring::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestSearchWiring::drive_the_window()
+{
+    Main window;
+    PromptScript script;
+    window.set_prompt_answerer(script.answerer());
+    QStringList toasts;
+    window._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    QStringList names;
+    window.combined_files_lines = fixture_corpus(names);
+    QVERIFY(window.combined_files_lines != nullptr);
+    for (const QString &name : names) {
+        window.listview_files_conc->addItem(name);
+    }
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.tabWidget_Concordance->setCurrentWidget(window.tab_5);
+
+    veldran::WorkerFields fields;
+    fields.org_df = window.combined_files_lines;
+    fields.search_query = QStringLiteral("the");
+    QVERIFY(window.start_concordance_search_thread(fields));
+    QTRY_VERIFY(window.concordance_results_model() != nullptr);
+    QTRY_VERIFY(!window.concordance_search_running());
+    ConcordanceTableModel *model = window.concordance_results_model();
+    QVERIFY(model->total_row_count() >= 8);
+    QTableView *table = window.table_results_concordance;
+    QHeaderView *header = table->horizontalHeader();
+
+    // Escape clears a selection made on the row headers.
+    click_row_header(table, 1);
+    QVERIFY(table->selectionModel()->hasSelection());
+    QTest::keyClick(table, Qt::Key_Escape);
+    QVERIFY(!table->selectionModel()->hasSelection());
+
+    // Ctrl+A checks every result.
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(model->checked_count(), model->total_row_count());
+
+    // Headings: a click amid "Left Context" does not sort, "Token" does.
+    QSignalSpy clicked(header, &QHeaderView::sectionClicked);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, heading_point(header, 1));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, heading_point(header, 2));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(Main::concordance_order_label(model->headerData(2, Qt::Horizontal).toString(), Qt::AscendingOrder),
+             QString::fromUtf8("Order: Token A\u2013Z"));
+
+    // A drag 3 px left of the edge of "Left Context" resizes it.
+    const int width_before = header->sectionSize(1);
+    const QPoint grip = heading_point(header, 1, 3);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(40, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 0));
+    QVERIFY2(header->sectionSize(1) > width_before,
+             qPrintable(QStringLiteral("%1 -> %2").arg(width_before).arg(header->sectionSize(1))));
+    QCOMPARE(clicked.count(), 1);
+
+    // The checked rows go to the Clipboard; Delete there removes the one picked.
+    veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;
+    window.add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 3), false, true);
+    QTRY_COMPARE(clipboard->rowCount(), 3);
+    window.tabWidget_Concordance->setCurrentWidget(window.tab_2);
+    QTableView *clipboard_table = window.table_results_to_export;
+    click_row_header(clipboard_table, 1);
+    QTest::keyClick(clipboard_table, Qt::Key_Delete);
+    QTRY_COMPARE(clipboard->rowCount(), 2);
+
+    // The sidebar word list: a held Down asks no search until it is released, then one.
+    window.tabWidget_Concordance->setCurrentWidget(window.tab_5);
+    QListWidget *words = window.listview_lateral_wordlist;
+    for (const char *word : {"and", "café", "cafe", "the", "what", "you"}) {
+        words->addItem(QString::fromUtf8(word));
+    }
+    QStringList browsed;
+    window.wiring_seams.schedule_word_list_browse_search = [&window](QListWidgetItem *current) {
+        if (window._word_list_keyboard_navigating || current == nullptr) {
+            window.word_list_browse_timer->stop();
+            return;
+        }
+        window.word_list_browse_timer->start();
+    };
+    window.wiring_seams.run_word_list_browse_search = [&browsed, words] { browsed << words->currentItem()->text(); };
+    words->setFocus();
+    words->setCurrentRow(0);
+    QTRY_COMPARE(browsed, QStringList{QStringLiteral("and")});
+    browsed.clear();
+    QTest::simulateEvent(words, true, Qt::Key_Down, Qt::NoModifier, QString(), false);
+    for (int i = 0; i < 3; ++i) {
+        QTest::simulateEvent(words, false, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(words, true, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    }
+    QTest::qWait(100);
+    QVERIFY(browsed.isEmpty());
+    QCOMPARE(words->currentRow(), 4);
+    QTest::simulateEvent(words, false, Qt::Key_Down, Qt::NoModifier, QString(), false);
+    QTRY_COMPARE(browsed, QStringList{QStringLiteral("what")});
+    QTest::qWait(80);
+    QCOMPARE(browsed.size(), 1);
+
+    // Close while a second search runs: it is cancelled and waited for, and nothing it
+    // sends is shown afterwards.
+    const int64_t shown_rows = model->total_row_count();
+    fields.search_query = QStringLiteral("a");
+    QVERIFY(window.start_concordance_search_thread(fields));
+    QPointer<QThread> thread = window.conc_thread;
+    const QString store = clipboard->database_path();
+    QVERIFY(window.close());
+    QVERIFY(thread.isNull() || thread->isFinished());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.concordance_results_model(), model);
+    QCOMPARE(model->total_row_count(), shown_rows);
+    QVERIFY(!QFileInfo::exists(store));
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestSearchWiring)
+#include "test_search_wiring.moc"

@@ -1,0 +1,551 @@
+// The window's event filter on synthetic events: which step takes an event, what it calls
+// and when it lets the event through to the widget.
+
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QKeyEvent key_press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool auto_repeat = false)
+{
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, QString(), auto_repeat);
+}
+
+}  // namespace
+
+class TestWindowEventFilter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void header_clicks_data();
+    void header_clicks();
+    void sidebar_buttons_data();
+    void sidebar_buttons();
+    void context_unit_buttons_data();
+    void context_unit_buttons();
+    void escape_in_context_popover();
+    void concordance_table_keys_data();
+    void concordance_table_keys();
+    void delete_keys_act_on_their_page_only_data();
+    void delete_keys_act_on_their_page_only();
+    void find_field_return();
+    void minimum_frequency_return_applies_once();
+    void held_navigation_key_searches_once_after_release();
+    void word_list_typeahead_and_return();
+    void scope_label_resizes_fit_once();
+    void scope_popover_mask_and_arrow();
+    void query_focus_property();
+
+private:
+    bool filter(QObject *watched, QEvent &event) { return window_->eventFilter(watched, &event); }
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    QStringList calls_;
+};
+
+void TestWindowEventFilter::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestWindowEventFilter::init()
+{
+    window_ = std::make_unique<Main>();
+    window_->_toast_observer = [this](const QString &message, int) { calls_ << QStringLiteral("toast ") + message; };
+    calls_.clear();
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestWindowEventFilter::cleanup() { window_.reset(); }
+
+// The columns in model order with "Left Context" wide: every section 100 px but the
+// second, 300 px, so the boundary between "Left Context" and "Token" lies at x = 400.
+void TestWindowEventFilter::header_clicks_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("sortable_set");
+    QTest::addColumn<bool>("consumed");
+    QTest::newRow("5 px left of a boundary") << 395 << true << false;
+    QTest::newRow("6 px left of a boundary") << 394 << true << true;
+    QTest::newRow("5 px right of a boundary") << 405 << true << false;
+    QTest::newRow("middle of Token") << 450 << true << false;
+    QTest::newRow("middle of Left Context") << 250 << true << true;
+    QTest::newRow("middle of Right Context") << 550 << true << true;
+    QTest::newRow("middle of the check column") << 850 << true << true;
+    QTest::newRow("within 5 px past the last edge") << 905 << true << false;
+    QTest::newRow("6 px past the last edge") << 906 << true << true;
+    QTest::newRow("no sortable set, middle of Token") << 450 << false << true;
+    QTest::newRow("no sortable set, near an edge") << 398 << false << false;
+}
+
+void TestWindowEventFilter::header_clicks()
+{
+    QFETCH(int, x);
+    QFETCH(bool, sortable_set);
+    QFETCH(bool, consumed);
+    auto *model = new QStandardItemModel(3, 7, window_->table_results_concordance);
+    window_->table_results_concordance->setModel(model);
+    QHeaderView *header = window_->table_results_concordance->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < 7; ++column) {
+        header->resizeSection(column, column == 1 ? 300 : 100);
+    }
+    window_->table_results_concordance->horizontalScrollBar()->setValue(0);
+    if (!sortable_set) {
+        window_->_concordance_sortable_columns.clear();
+    }
+    QSignalSpy sorted(header, &QHeaderView::sectionClicked);
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        QMouseEvent event(type, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(filter(window_->_concordance_header_viewport, event), consumed);
+    }
+    // Any other object or event type is never gated.
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QVERIFY(!filter(window_->_concordance_header_viewport, move));
+    QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!filter(window_->table_results_concordance, elsewhere));
+}
+
+void TestWindowEventFilter::sidebar_buttons_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("target");  // -1: not consumed
+    QTest::newRow("left on the first wraps") << 0 << int(Qt::Key_Left) << 2;
+    QTest::newRow("up on the second") << 1 << int(Qt::Key_Up) << 0;
+    QTest::newRow("right on the last wraps") << 2 << int(Qt::Key_Right) << 0;
+    QTest::newRow("down on the first") << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("home") << 2 << int(Qt::Key_Home) << 0;
+    QTest::newRow("home on the first still acts") << 0 << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << 0 << int(Qt::Key_End) << 2;
+    QTest::newRow("space falls through") << 1 << int(Qt::Key_Space) << -1;
+    QTest::newRow("tab falls through") << 1 << int(Qt::Key_Tab) << -1;
+}
+
+void TestWindowEventFilter::sidebar_buttons()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, target);
+    QList<QPointer<QAbstractButton>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new QPushButton(QStringLiteral("panel %1").arg(i), window_->centralwidget);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->show();
+        buttons << button;
+    }
+    window_->calm_sidebar_buttons = buttons;
+    QList<int> shown;
+    window_->wiring_seams.set_calm_sidebar_panel = [&shown](int index) { shown << index; };
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QKeyEvent event = key_press(key);
+    QCOMPARE(filter(buttons[from], event), target >= 0);
+    if (target < 0) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QCOMPARE(shown, QList<int>{target});
+    QTRY_VERIFY(buttons[target]->hasFocus());
+}
+
+void TestWindowEventFilter::context_unit_buttons_data()
+{
+    QTest::addColumn<bool>("from_words");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("mode");  // empty: not consumed
+    QTest::newRow("left on words stays") << true << int(Qt::Key_Left) << "words";
+    QTest::newRow("up on words stays") << true << int(Qt::Key_Up) << "words";
+    QTest::newRow("home on characters") << false << int(Qt::Key_Home) << "words";
+    QTest::newRow("right on words") << true << int(Qt::Key_Right) << "characters";
+    QTest::newRow("down on words") << true << int(Qt::Key_Down) << "characters";
+    QTest::newRow("right on characters does not wrap") << false << int(Qt::Key_Right) << "characters";
+    QTest::newRow("space reaches the button") << true << int(Qt::Key_Space) << "";
+    QTest::newRow("return reaches the button") << false << int(Qt::Key_Return) << "";
+}
+
+void TestWindowEventFilter::context_unit_buttons()
+{
+    QFETCH(bool, from_words);
+    QFETCH(int, key);
+    QFETCH(QString, mode);
+    auto *words = new QPushButton(QStringLiteral("Words"), window_->centralwidget);
+    auto *characters = new QPushButton(QStringLiteral("Characters"), window_->centralwidget);
+    window_->calm_context_words_button = words;
+    window_->calm_context_characters_button = characters;
+    QStringList modes;
+    window_->wiring_seams.set_calm_context_popover_mode = [&modes](const QString &value, bool focus_value) {
+        QVERIFY(!focus_value);
+        modes << value;
+    };
+    QKeyEvent event = key_press(key);
+    QCOMPARE(filter(from_words ? words : characters, event), !mode.isEmpty());
+    QCOMPARE(modes, mode.isEmpty() ? QStringList() : QStringList{mode});
+}
+
+void TestWindowEventFilter::escape_in_context_popover()
+{
+    auto *popover = new QFrame(window_->centralwidget);
+    auto *spin = new QSpinBox(popover);
+    auto *width_button = new QPushButton(QStringLiteral("Width"), window_->centralwidget);
+    auto *outside = new QPushButton(QStringLiteral("Outside"), window_->centralwidget);
+    width_button->show();
+    window_->calm_context_popover = popover;
+    window_->calm_context_width_button = width_button;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    // Hidden: the Escape is left to the later steps.
+    QKeyEvent hidden = key_press(Qt::Key_Escape);
+    QVERIFY(!filter(spin, hidden));
+
+    popover->show();
+    QKeyEvent from_outside = key_press(Qt::Key_Escape);
+    QVERIFY(!filter(outside, from_outside));
+    QVERIFY(popover->isVisible());
+    QKeyEvent other_key = key_press(Qt::Key_Return);
+    QVERIFY(!filter(spin, other_key));
+
+    QKeyEvent escape = key_press(Qt::Key_Escape);
+    QVERIFY(filter(spin, escape));
+    QVERIFY(!popover->isVisible());
+    QTRY_VERIFY(width_button->hasFocus());
+}
+
+void TestWindowEventFilter::concordance_table_keys_data()
+{
+    QTest::addColumn<bool>("on_results_page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QVariant>("seam_answer");  // what the scripted command answers
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<QString>("called");
+    const int none = int(Qt::NoModifier);
+    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << QVariant(true) << true << "open";
+    QTest::newRow("enter with nothing to open")
+        << true << int(Qt::Key_Enter) << none << QVariant(false) << false << "open";
+    QTest::newRow("space toggles") << true << int(Qt::Key_Space) << none << QVariant(2) << true << "toggle";
+    QTest::newRow("shift+space is space")
+        << true << int(Qt::Key_Space) << int(Qt::ShiftModifier) << QVariant(1) << true << "toggle";
+    QTest::newRow("space with no selection") << true << int(Qt::Key_Space) << none << QVariant(0) << false << "toggle";
+    QTest::newRow("escape clears the selection") << true << int(Qt::Key_Escape) << none << QVariant() << true << "";
+    QTest::newRow("select all without results")
+        << true << int(Qt::Key_A) << int(Qt::ControlModifier) << QVariant() << false << "";
+    QTest::newRow("copy") << true << int(Qt::Key_C) << int(Qt::ControlModifier) << QVariant(true) << true
+                          << "rows copy";
+    QTest::newRow("copy with nothing selected")
+        << true << int(Qt::Key_C) << int(Qt::ControlModifier) << QVariant(false) << false << "rows copy";
+    QTest::newRow("other key") << true << int(Qt::Key_X) << none << QVariant(true) << false << "";
+    QTest::newRow("return on another page") << false << int(Qt::Key_Return) << none << QVariant(true) << false << "";
+    QTest::newRow("escape on another page") << false << int(Qt::Key_Escape) << none << QVariant() << false << "";
+}
+
+void TestWindowEventFilter::concordance_table_keys()
+{
+    QFETCH(bool, on_results_page);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QVariant, seam_answer);
+    QFETCH(QString, called);
+    Main::WiringSeams &seams = window_->wiring_seams;
+    QStringList calls;
+    seams.open_current_concordance_result = [&] {
+        calls << QStringLiteral("open");
+        return seam_answer.toBool();
+    };
+    seams.toggle_selected_concordance_checks = [&] {
+        calls << QStringLiteral("toggle");
+        return seam_answer.toInt();
+    };
+    seams.concordance_selected_rows = [&] {
+        calls << QStringLiteral("rows");
+        return std::vector<int>{};
+    };
+    seams.copy_concordance_rows = [&](const std::vector<int> &) {
+        calls << QStringLiteral("copy");
+        return seam_answer.toBool();
+    };
+    auto *model = new QStandardItemModel(4, 7, window_->table_results_concordance);
+    window_->table_results_concordance->setModel(model);
+    window_->table_results_concordance->selectRow(1);
+    window_->tabWidget_Concordance->setCurrentWidget(on_results_page ? window_->tab_5 : window_->tab_2);
+
+    QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
+    QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
+    QCOMPARE(calls.join(QLatin1Char(' ')), called);
+    const bool cleared = on_results_page && key == Qt::Key_Escape;
+    QCOMPARE(window_->table_results_concordance->selectionModel()->hasSelection(), !cleared);
+}
+
+void TestWindowEventFilter::delete_keys_act_on_their_page_only_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("on_its_page");
+    QTest::addColumn<bool>("consumed");
+    QTest::newRow("clipboard delete") << "clipboard" << int(Qt::Key_Delete) << true << true;
+    QTest::newRow("clipboard backspace") << "clipboard" << int(Qt::Key_Backspace) << true << true;
+    QTest::newRow("clipboard on another page") << "clipboard" << int(Qt::Key_Delete) << false << false;
+    QTest::newRow("clipboard other key") << "clipboard" << int(Qt::Key_X) << true << false;
+    QTest::newRow("text files delete") << "files" << int(Qt::Key_Delete) << true << true;
+    QTest::newRow("text files backspace") << "files" << int(Qt::Key_Backspace) << true << true;
+    QTest::newRow("speakers shown") << "files" << int(Qt::Key_Delete) << false << false;
+}
+
+void TestWindowEventFilter::delete_keys_act_on_their_page_only()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(bool, on_its_page);
+    int deleted_files = 0;
+    window_->wiring_seams.delete_selected_items = [&deleted_files] { ++deleted_files; };
+    QWidget *watched = nullptr;
+    if (target == QLatin1String("clipboard")) {
+        window_->tabWidget_Concordance->setCurrentWidget(on_its_page ? window_->tab_2 : window_->tab_5);
+        watched = window_->table_results_to_export->viewport();
+    } else {
+        window_->tabWidget->setCurrentIndex(on_its_page ? 0 : 1);
+        watched = window_->listview_files_conc;
+    }
+    QKeyEvent event = key_press(key);
+    QTEST(filter(watched, event), "consumed");
+    QCOMPARE(deleted_files, target == QLatin1String("files") && on_its_page && key != Qt::Key_X ? 1 : 0);
+}
+
+void TestWindowEventFilter::find_field_return()
+{
+    auto *field = new QLineEdit(window_->centralwidget);
+    window_->file_view_find_field = field;
+    QList<int> moves;
+    window_->wiring_seams.move_file_view_search = [&moves](int direction) { moves << direction; };
+    QKeyEvent forward = key_press(Qt::Key_Return);
+    QKeyEvent backward = key_press(Qt::Key_Enter, Qt::ShiftModifier);
+    QKeyEvent other = key_press(Qt::Key_A);
+    QVERIFY(filter(field, forward));
+    QVERIFY(filter(field, backward));
+    QVERIFY(!filter(field, other));
+    QCOMPARE(moves, (QList<int>{1, -1}));
+}
+
+void TestWindowEventFilter::minimum_frequency_return_applies_once()
+{
+    auto *spin = new QSpinBox(window_->centralwidget);
+    spin->setRange(1, 1000);
+    window_->word_list_min_frequency = spin;
+    int applied = 0;
+    window_->wiring_seams.apply_word_list_view_filters = [&applied] { ++applied; };
+    window_->wiring_seams.apply_pending_word_list_minimum_filter = [&applied] { ++applied; };
+    // What the word list's scheduling does on a change: keep the value, restart the delay.
+    connect(spin, qOverload<int>(&QSpinBox::valueChanged), window_.get(), [this](int value) {
+        window_->_pending_word_list_minimum_frequency = value;
+        window_->word_list_minimum_filter_timer->start();
+    });
+    spin->setValue(3);
+    QVERIFY(window_->word_list_minimum_filter_timer->isActive());
+    QCOMPARE(window_->word_list_minimum_filter_timer->interval(), 50);
+
+    QLineEdit *edit = spin->findChild<QLineEdit *>();
+    edit->setText(QStringLiteral("7"));
+    QKeyEvent elsewhere = key_press(Qt::Key_Return);
+    QVERIFY(!filter(spin, elsewhere));
+    QKeyEvent event = key_press(Qt::Key_Return);
+    QVERIFY(filter(edit, event));
+    QCOMPARE(spin->value(), 7);
+    QCOMPARE(applied, 1);
+    QVERIFY(!window_->word_list_minimum_filter_timer->isActive());
+    QVERIFY(!window_->_pending_word_list_minimum_frequency.has_value());
+    QTest::qWait(120);
+    QCOMPARE(applied, 1);
+}
+
+void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
+{
+    QListWidget *list = window_->listview_lateral_wordlist;
+    for (int i = 0; i < 30; ++i) {
+        list->addItem(QStringLiteral("word%1").arg(i));
+    }
+    int scheduled = 0;
+    int searches = 0;
+    // As the word search schedules: nothing while a key is held.
+    window_->wiring_seams.schedule_word_list_browse_search = [&](QListWidgetItem *) {
+        if (window_->_word_list_keyboard_navigating) {
+            window_->word_list_browse_timer->stop();
+            return;
+        }
+        ++scheduled;
+        window_->word_list_browse_timer->start();
+    };
+    window_->wiring_seams.run_word_list_browse_search = [&searches] { ++searches; };
+
+    for (const bool results_page : {true, false}) {
+        searches = 0;
+        window_->tabWidget_Concordance->setCurrentWidget(results_page ? window_->tab_5 : window_->tab_2);
+        QKeyEvent first = key_press(Qt::Key_Down);
+        QVERIFY(!filter(list, first));
+        QVERIFY(window_->_word_list_keyboard_navigating);
+        for (int i = 0; i < 5; ++i) {
+            QKeyEvent repeat_release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+            QVERIFY(!filter(list, repeat_release));
+            QKeyEvent repeat_press = key_press(Qt::Key_Down, Qt::NoModifier, true);
+            QVERIFY(!filter(list, repeat_press));
+            list->setCurrentRow(list->currentRow() + 1);
+        }
+        QVERIFY(window_->_word_list_keyboard_navigating);
+        QVERIFY(!window_->word_list_browse_timer->isActive());
+        QKeyEvent left(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+        QVERIFY(!filter(list, left));
+        QVERIFY(window_->_word_list_keyboard_navigating);
+
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QVERIFY(!filter(list->viewport(), release));
+        QVERIFY(!window_->_word_list_keyboard_navigating);
+        QCOMPARE(window_->word_list_browse_timer->isActive(), results_page);
+        if (results_page) {
+            QTRY_COMPARE(searches, 1);
+        }
+        QTest::qWait(60);
+        QCOMPARE(searches, results_page ? 1 : 0);
+    }
+    QCOMPARE(scheduled, 0);
+
+    // Losing the focus while a key is held ends the navigation.
+    QKeyEvent press = key_press(Qt::Key_PageDown);
+    filter(list, press);
+    QFocusEvent focus_out(QEvent::FocusOut);
+    QVERIFY(!filter(list, focus_out));
+    QVERIFY(!window_->_word_list_keyboard_navigating);
+}
+
+void TestWindowEventFilter::word_list_typeahead_and_return()
+{
+    QListWidget *list = window_->listview_lateral_wordlist;
+    QStringList calls;
+    Main::WiringSeams &seams = window_->wiring_seams;
+    seams.handle_word_list_typeahead_key = [&calls](QKeyEvent *event) {
+        calls << QStringLiteral("type ") + event->text();
+        return !event->text().isEmpty() && event->text().at(0).isLetter();
+    };
+    seams.cancel_word_list_typeahead = [&calls] { calls << QStringLiteral("cancel"); };
+    seams.activate_word_list_search = [&calls] { calls << QStringLiteral("activate"); };
+
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QVERIFY(filter(list, letter));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QVERIFY(!filter(list, right));
+    QVERIFY(!window_->_word_list_keyboard_navigating);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!filter(list->viewport(), press));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+    QVERIFY(filter(list, enter));
+    QCOMPARE(calls, (QStringList{"type c", "type ", "cancel", "type ", "cancel", "activate"}));
+}
+
+void TestWindowEventFilter::scope_label_resizes_fit_once()
+{
+    int fits = 0;
+    window_->wiring_seams.update_word_list_scope_elision = [&fits] { ++fits; };
+    int hovers = 0;
+    window_->wiring_seams.show_word_list_scope_hover = [&hovers] { ++hovers; };
+    auto *group = new QWidget(window_->centralwidget);
+    window_->word_list_summary_group = group;
+    for (QWidget *watched :
+         {static_cast<QWidget *>(window_->label_file_name), group, static_cast<QWidget *>(window_->label_file_name)}) {
+        QResizeEvent resize(QSize(10, 10), QSize(5, 5));
+        QVERIFY(!filter(watched, resize));
+    }
+    QCOMPARE(fits, 0);
+    QTRY_COMPARE(fits, 1);
+    QTest::qWait(20);
+    QCOMPARE(fits, 1);
+    QResizeEvent again(QSize(10, 10), QSize(5, 5));
+    filter(group, again);
+    QTRY_COMPARE(fits, 2);
+
+    QHelpEvent on_label(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QVERIFY(filter(window_->label_file_name, on_label));
+    QHelpEvent on_group(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QVERIFY(!filter(group, on_group));
+    QCOMPARE(hovers, 1);
+
+    // The hover card goes when the pointer leaves; without one, nothing happens.
+    QEvent leave(QEvent::Leave);
+    QVERIFY(!filter(window_->label_file_name, leave));
+    auto *card = new QFrame(window_.get());
+    card->show();
+    window_->word_list_scope_hover = card;
+    QVERIFY(!filter(window_->label_file_name, leave));
+    QVERIFY(!card->isVisible());
+}
+
+void TestWindowEventFilter::scope_popover_mask_and_arrow()
+{
+    auto *popover = new QFrame(window_.get());
+    auto *arrow = new QToolButton(window_.get());
+    arrow->setArrowType(Qt::DownArrow);
+    window_->scope_popover = popover;
+    window_->btn_scope_arrow = arrow;
+
+    popover->resize(2, 200);
+    QShowEvent thin;
+    QVERIFY(!filter(popover, thin));
+    QVERIFY(popover->mask().isEmpty());
+    popover->resize(3, 3);
+    QShowEvent small;
+    QVERIFY(!filter(popover, small));
+    QVERIFY(!popover->mask().isEmpty());
+    popover->resize(200, 100);
+    QResizeEvent resize(QSize(200, 100), QSize(3, 3));
+    filter(popover, resize);
+    // The rounded corners are cut away, the middle kept.
+    QVERIFY(popover->mask().contains(QPoint(100, 50)));
+    QVERIFY(!popover->mask().contains(QPoint(0, 0)));
+
+    QHideEvent hide;
+    QVERIFY(!filter(popover, hide));
+    QCOMPARE(arrow->arrowType(), Qt::DownArrow);
+    QTRY_COMPARE(arrow->arrowType(), Qt::RightArrow);
+}
+
+void TestWindowEventFilter::query_focus_property()
+{
+    auto *frame = new QFrame(window_->centralwidget);
+    window_->calm_query_control = frame;
+    QFocusEvent in(QEvent::FocusIn);
+    QVERIFY(!filter(window_->lineEdit, in));
+    QCOMPARE(frame->property("focused"), QVariant(true));
+    QFocusEvent out(QEvent::FocusOut);
+    QVERIFY(!filter(window_->lineEdit, out));
+    QCOMPARE(frame->property("focused"), QVariant(false));
+    QFocusEvent elsewhere(QEvent::FocusIn);
+    filter(window_->lineEdit_FileName, elsewhere);
+    QCOMPARE(frame->property("focused"), QVariant(false));
+}
+
+QTEST_MAIN(TestWindowEventFilter)
+#include "test_window_event_filter.moc"

@@ -1,0 +1,313 @@
+// The window's one-time wiring and its close: what the wiring sets up, the order of slots
+// on shared signals, the browse timer's coalescing, and the close's order, its refusal and
+// its guarded steps, with a concordance thread still running.
+
+#include "window/main_window.h"
+
+#include "models/clipboard_table_model.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/veldran_popup_window.h"
+#include "widgets/word_list_sidebar_delegate.h"
+#include "worker/worker.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItem>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+class TestWindowWiring : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void set_up_of_tables_and_timers();
+    void browse_burst_searches_the_last_word_once();
+    void quit_actions_close_through_the_question_data();
+    void quit_actions_close_through_the_question();
+    void no_files_uploaded();
+    void clipboard_clear_button_asks_first();
+    void close_runs_its_steps_in_order();
+    void a_failing_close_step_does_not_skip_the_rest();
+    void close_waits_for_a_running_search_without_deadlock();
+
+private:
+    // Records every close step reached through a seam, in order.
+    void script_close_seams();
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList steps_;
+};
+
+void TestWindowWiring::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestWindowWiring::init()
+{
+    window_ = std::make_unique<Main>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    steps_.clear();
+}
+
+void TestWindowWiring::cleanup()
+{
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QLatin1Char('\n'))));
+    window_.reset();
+}
+
+void TestWindowWiring::script_close_seams()
+{
+    Main::WiringSeams &seams = window_->wiring_seams;
+    const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
+    seams.maybe_save_changes = [this] {
+        steps_ << QStringLiteral("question");
+        return true;
+    };
+    seams.save_concordance_column_proportions = record(QStringLiteral("columns"));
+    seams.shutdown_update_checker = record(QStringLiteral("update checker"));
+    seams.shutdown_crash_report_sender = record(QStringLiteral("report senders"));
+    seams.shutdown_native_desktop_menus = record(QStringLiteral("desktop menus"));
+    seams.shutdown_word_count_index_cache = record(QStringLiteral("index persistence"));
+    seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
+    seams.shutdown_concordance_word_context_preparation = record(QStringLiteral("word context"));
+}
+
+void TestWindowWiring::set_up_of_tables_and_timers()
+{
+    Main &w = *window_;
+    QVERIFY(w.actionDelete->shortcut().isEmpty());
+    QVERIFY(w.actionDelete_Merge->shortcut().isEmpty());
+
+    const QHeaderView *header = w.table_results_concordance->horizontalHeader();
+    QCOMPARE(w._concordance_sortable_columns, (QSet<int>{0, 2, 4, 5}));
+    QVERIFY(header->sectionsClickable());
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    QVERIFY(header->minimumHeight() >= header->fontMetrics().height() + 8);
+    QCOMPARE(w.table_results_concordance->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!w.table_results_concordance->isSortingEnabled());
+    QCOMPARE(w._concordance_header_viewport.data(), header->viewport());
+
+    const QHeaderView *word_list_header = w.tableWidget_word_list->horizontalHeader();
+    QCOMPARE(word_list_header->sortIndicatorSection(), 0);
+    QCOMPARE(word_list_header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(w.tableWidget_word_list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(w.tableWidget_word_list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(w.tableWidget_word_list->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QVERIFY(w.listview_lateral_wordlist->uniformItemSizes());
+    QCOMPARE(w.listview_lateral_wordlist->itemDelegate(), w.word_list_sidebar_delegate);
+    QCOMPARE(w.word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
+    const std::vector<std::pair<QTimer *, int>> timers = {
+        {w.word_list_minimum_filter_timer, 50}, {w.word_list_browse_timer, 40}, {w.word_list_typeahead_timer, 1200}};
+    for (const auto &[timer, interval] : timers) {
+        QVERIFY(timer != nullptr);
+        QCOMPARE(timer->parent(), &w);
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->interval(), interval);
+        QVERIFY(!timer->isActive());
+    }
+    QVERIFY(!w._pending_word_list_minimum_frequency.has_value());
+}
+
+void TestWindowWiring::browse_burst_searches_the_last_word_once()
+{
+    QListWidget *list = window_->listview_lateral_wordlist;
+    for (int i = 0; i < 10; ++i) {
+        list->addItem(QStringLiteral("w%1").arg(i));
+    }
+    QStringList searched;
+    window_->wiring_seams.schedule_word_list_browse_search = [this](QListWidgetItem *current) {
+        if (current != nullptr) {
+            window_->word_list_browse_timer->start();
+        }
+    };
+    window_->wiring_seams.run_word_list_browse_search = [&searched, list] { searched << list->currentItem()->text(); };
+    // Five changes in one turn of the event loop: each restarts the wait.
+    for (int row = 0; row < 5; ++row) {
+        list->setCurrentRow(row);
+    }
+    QVERIFY(searched.isEmpty());
+    QTRY_COMPARE(searched, QStringList{QStringLiteral("w4")});
+    QTest::qWait(80);
+    QCOMPARE(searched, QStringList{QStringLiteral("w4")});
+
+    // A double click searches the current word through the same command as Return.
+    int activated = 0;
+    window_->wiring_seams.activate_word_list_search = [&activated] { ++activated; };
+    emit list->itemDoubleClicked(list->item(2));
+    QCOMPARE(activated, 1);
+}
+
+void TestWindowWiring::quit_actions_close_through_the_question_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("quit, settled") << "actionQuit" << true;
+    QTest::newRow("quit, cancelled") << "actionQuit" << false;
+    QTest::newRow("menu quit, settled") << "actionQuit_2" << true;
+    QTest::newRow("menu quit, cancelled") << "actionQuit_2" << false;
+}
+
+void TestWindowWiring::quit_actions_close_through_the_question()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, answer);
+    script_close_seams();
+    window_->wiring_seams.maybe_save_changes = [this, answer] {
+        steps_ << QStringLiteral("question");
+        return answer;
+    };
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->findChild<QAction *>(action)->trigger();
+    QCOMPARE(window_->isVisible(), !answer);
+    QCOMPARE(window_->_heavy_operation_shutting_down, answer);
+    QCOMPARE(steps_.size() > 1, answer);
+    if (!answer) {
+        // A refused close changes nothing, and the next close asks again.
+        QCOMPARE(steps_, QStringList{QStringLiteral("question")});
+        QVERIFY(window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"),
+                                                 [] { return true; }));
+        window_->close();
+        QCOMPARE(steps_.count(QStringLiteral("question")), 2);
+    }
+}
+
+void TestWindowWiring::no_files_uploaded()
+{
+    script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"),
+                    PromptScript::inspect(
+                        [](VeldranPopupWindow &popup) {
+                            QStringList texts;
+                            for (const QLabel *label : popup.findChildren<QLabel *>()) {
+                                texts << label->text();
+                            }
+                            const QString shown = texts.join(QLatin1Char('\n'));
+                            QVERIFY2(shown.contains(QStringLiteral(
+                                         "You have not uploaded any file yet, please upload files to search in.")),
+                                     qPrintable(shown));
+                        },
+                        PromptScript::click(QStringLiteral("OK"))));
+    QVERIFY(window_->no_files_uploaded());
+    QCOMPARE(script_->answered(), 1);
+    window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
+    QVERIFY(!window_->no_files_uploaded());
+    QCOMPARE(script_->answered(), 1);
+}
+
+void TestWindowWiring::clipboard_clear_button_asks_first()
+{
+    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    for (int row = 0; row < 2; ++row) {
+        QList<QStandardItem *> items;
+        for (int column = 0; column < 6; ++column) {
+            items << new QStandardItem(QStringLiteral("row %1 cell %2").arg(row).arg(column));
+        }
+        clipboard->appendRow(items);
+    }
+    QCOMPARE(clipboard->rowCount(), 2);
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
+                    PromptScript::click(QStringLiteral("No")));
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
+                    PromptScript::click(QStringLiteral("Yes")));
+    QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(clipboard->rowCount(), 2);
+    QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
+    QCOMPARE(script_->answered(), 2);
+    QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 0);
+}
+
+void TestWindowWiring::close_runs_its_steps_in_order()
+{
+    script_close_seams();
+    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    const QString store = clipboard->database_path();
+    QVERIFY(QFileInfo::exists(store));
+
+    QCloseEvent event;
+    event.ignore();
+    QCoreApplication::sendEvent(window_.get(), &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(steps_, (QStringList{"question", "columns", "update checker", "report senders", "desktop menus",
+                                  "index persistence", "speaker statistics", "word context"}));
+    QVERIFY(window_->_close_step_failures.isEmpty());
+    QVERIFY(!QFileInfo::exists(store));
+    QVERIFY(
+        !window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"), [] { return true; }));
+}
+
+void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
+{
+    script_close_seams();
+    window_->wiring_seams.shutdown_update_checker = [] { throw std::runtime_error("checker stuck"); };
+    window_->wiring_seams.save_concordance_column_proportions = [] { throw std::runtime_error("settings locked"); };
+    const QString store = window_->table_results_to_export_model->database_path();
+
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window_.get(), &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(steps_, (QStringList{"question", "report senders", "desktop menus", "index persistence",
+                                  "speaker statistics", "word context"}));
+    QCOMPARE(window_->_close_step_failures,
+             (QStringList{"flush_concordance_column_save: settings locked", "shutdown_update_checker: checker stuck"}));
+    // The clipboard store holds research data: it goes even after a failure.
+    QVERIFY(!QFileInfo::exists(store));
+}
+
+void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
+{
+    // A search that runs until cancelled and then, like a failing run, reports to the
+    // window with a blocking call before its thread ends.
+    auto *worker = new veldran::Worker();
+    std::atomic<bool> reported{false};
+    QThread *thread = QThread::create([worker, &reported, this] {
+        while (!worker->concordance_cancel_requested()) {
+            QThread::msleep(2);
+        }
+        QMetaObject::invokeMethod(
+            window_.get(), [&reported] { reported = true; }, Qt::BlockingQueuedConnection);
+        QThread::msleep(30);
+    });
+    worker->moveToThread(thread);
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    window_->conc_thread = thread;
+    window_->conc_worker = worker;
+    window_->_concordance_cancellation = worker->cancellation();
+    thread->start();
+
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window_.get(), &event);
+    QVERIFY(event.isAccepted());
+    QVERIFY(reported);
+    QVERIFY(thread->isFinished());
+    // No search starts after the close.
+    QVERIFY(!window_->start_concordance_search_thread(veldran::WorkerFields()));
+    delete thread;
+}
+
+QTEST_MAIN(TestWindowWiring)
+#include "test_window_wiring.moc"

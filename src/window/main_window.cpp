@@ -44,10 +44,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
-    place_calm_navigation_rail();
+    configure_calm_shell();
     connect_concordance_order_controls();
     configure_concordance_results_services();
     connect_clipboard_controls();
+    configure_concordance_results();
     connect_corpus_import_actions();
 
     configure_project_tracking();

@@ -458,5 +458,6 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
         filter_toolbar_event(button, event);
     }
+    filter_concordance_page_event(watched, event);
     return QMainWindow::eventFilter(watched, event);
 }

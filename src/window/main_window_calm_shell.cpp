@@ -12,6 +12,7 @@
 #include "widgets/calm_notification_lane_frame.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/calm_adoption.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -27,21 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// Takes the widget out of the register the appearance re-applies its form sheets from,
-// and leaves its look to the shell's themes.
-void forget_dark_style(std::vector<std::pair<QPointer<QWidget>, QString>> &styles, QWidget *widget)
-{
-    if (widget == nullptr) {
-        return;
-    }
-    styles.erase(std::remove_if(styles.begin(), styles.end(),
-                                [widget](const std::pair<QPointer<QWidget>, QString> &entry) {
-                                    return entry.first.data() == widget;
-                                }),
-                 styles.end());
-    widget->setStyleSheet(QString());
-}
 
 void set_zero_margins(QLayout *layout)
 {
@@ -368,9 +354,9 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             filter->setFixedHeight(35);
             filter->setPlaceholderText(row.placeholder);
-            forget_dark_style(_dark_widget_styles, filter);
+            veldran::window::forget_dark_widget_style(_dark_widget_styles, filter);
             if (auto *scope_filter = qobject_cast<ScopeLineEdit *>(filter)) {
-                forget_dark_style(_dark_widget_styles, scope_filter->reset_button);
+                veldran::window::forget_dark_widget_style(_dark_widget_styles, scope_filter->reset_button);
             }
             page_layout->addWidget(filter);
             page_layout->addSpacing(7);
@@ -523,7 +509,7 @@ void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimu
     if (auto *list = qobject_cast<QListWidget *>(list_widget)) {
         list->setSpacing(1);
     }
-    forget_dark_style(_dark_widget_styles, list_widget);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, list_widget);
     list_widget->setAutoFillBackground(false);
     list_widget->viewport()->setAutoFillBackground(false);
     list_widget->viewport()->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

@@ -14,6 +14,7 @@
 #include "widgets/centered_check_box_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/calm_adoption.h"
 #include "window/concordance_page_rules.h"
 
 #include <QApplication>
@@ -41,16 +42,6 @@
 using veldran::window::query_is_phrase;
 
 namespace {
-
-void forget_dark_style(std::vector<std::pair<QPointer<QWidget>, QString>> &styles, QWidget *widget)
-{
-    styles.erase(std::remove_if(styles.begin(), styles.end(),
-                                [widget](const std::pair<QPointer<QWidget>, QString> &entry) {
-                                    return entry.first.data() == widget;
-                                }),
-                 styles.end());
-    widget->setStyleSheet(QString());
-}
 
 QFont normal_weight_application_font()
 {
@@ -202,7 +193,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
 
     auto *search_button = qobject_cast<QPushButton *>(btn_execute_search.data());
     _calm_reparent(search_button, search_card);
-    forget_dark_style(_dark_widget_styles, search_button);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, search_button);
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
     search_button->setText(QStringLiteral("Search"));
     search_button->setFixedSize(150, 36);
@@ -224,7 +215,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
-        forget_dark_style(_dark_widget_styles, box);
+        veldran::window::forget_dark_widget_style(_dark_widget_styles, box);
         box->setFont(normal_weight_application_font());
         box->setText(text);
         box->hide();
@@ -532,7 +523,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     // ---- Results table and pager ----
     _calm_reparent(table_results_concordance, card);
     table_results_concordance->setObjectName(QStringLiteral("calmResultsTable"));
-    forget_dark_style(_dark_widget_styles, table_results_concordance);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, table_results_concordance);
     table_results_concordance->setFrameShape(QFrame::NoFrame);
     auto *check_delegate = new CenteredCheckBoxDelegate(table_results_concordance);
     calm_results_checkbox_delegate = check_delegate;

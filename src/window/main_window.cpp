@@ -61,8 +61,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
-    place_calm_navigation_rail();
+    configure_calm_shell();
     configure_concordance_results_services();
+    configure_concordance_results();
     connect_project_actions();
     update_clipboard_empty_state();
 

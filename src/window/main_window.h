@@ -19,6 +19,7 @@
 #include "base/veldran_brand.h"
 #include "models/concordance_result_rows.h"
 #include "models/csv_export.h"
+#include "shell/calm_navigation_rail.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "storage/analysis_cache.h"
@@ -58,13 +59,24 @@
 #include <tuple>
 #include <vector>
 
+class CalmChevronToolButton;
+class CalmMatchComboBox;
 class CalmNavigationRail;
 class CalmNotificationLaneFrame;
 class CalmProjectHeader;
+class CalmResultsCard;
+class CenteredCheckBoxDelegate;
 class ClipboardGutterExtension;
 class ConcordanceTableModel;
 class FlipActionButton;
+class ElegantSpinBox;
 class QAbstractButton;
+class QAbstractItemView;
+class QButtonGroup;
+class QHBoxLayout;
+class QProgressBar;
+class QSpinBox;
+class StatisticsPrimaryDelegate;
 class QAbstractItemModel;
 class QAction;
 class QActionGroup;
@@ -1090,8 +1102,6 @@ public:
     //      main_window_close.cpp) -------------------------------------------------------------
 
     static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
-    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
-    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
     // How near a heading's right edge a click still reaches the header, to resize a column.
     static constexpr int CONCORDANCE_HEADER_RESIZE_MARGIN = 5;
 
@@ -1140,11 +1150,8 @@ public:
         std::function<bool(const std::vector<int> &rows)> copy_concordance_rows;
         // Geometry follow-ups of workspaces built later.
         std::function<void()> position_sequence_empty_label;
-        std::function<void()> schedule_concordance_column_fit;
         std::function<void()> position_sequence_progress;
         std::function<void()> position_statistics_progress;
-        std::function<void()> position_calm_query_clear_button;
-        std::function<void()> position_calm_concordance_progress;
         std::function<void()> update_word_list_scope_elision;
         std::function<void()> show_word_list_scope_hover;
         std::function<void()> position_clipboard_empty_label;
@@ -1164,22 +1171,16 @@ public:
 
     // Widgets the event filter compares with; each stays null until the feature that
     // builds it sets it, and never matches while null.
-    QPointer<QWidget> calm_context_width_button;
     QPointer<QAbstractSpinBox> word_list_min_frequency;
     QPointer<QLineEdit> file_view_find_field;
-    QPointer<QWidget> calm_query_control;
-    QPointer<QWidget> calm_results_actions;
     QPointer<QWidget> calm_sequences_rules;
     QPointer<QWidget> calm_statistics_card;
     QPointer<QWidget> word_list_summary_group;
     QPointer<QWidget> word_list_scope_hover;
-    QPointer<QToolButton> btn_scope_arrow;
     QPointer<QToolButton> btn_file_view_speakers_arrow;
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
     QTimer *word_list_minimum_filter_timer = nullptr;
-    QTimer *word_list_browse_timer = nullptr;
-    QTimer *word_list_typeahead_timer = nullptr;
 
     // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
 
@@ -1244,7 +1245,7 @@ public:
 
     // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
 
-    // The rail in the central grid's first column.
+    // The rail in the central grid's first column, made by configure_calm_shell.
     QPointer<CalmNavigationRail> calm_navigation_rail;
     // Shell widgets the Tab route and the keyboard set-up reach by name. Each stays null
     // until the feature that builds it sets it, and is skipped while null.
@@ -1278,6 +1279,72 @@ public:
     // The current Tab route: an open popover alone, else the rail's stops, the corpus card
     // (the whole window while there is none) and the current workspace page.
     veldran::shell::WidgetList keyboard_focus_widgets();
+
+    // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
+
+    // What the shell reaches in features built elsewhere; unset or null, the step that
+    // needs one is skipped.
+    struct CalmShellSeams {
+        // The sidebar set-up's registries, by main list: its filter field, its order
+        // button (whose parent is the order row) and the row's status label.
+        std::function<QLineEdit *(QListWidget *list)> sidebar_filter_for_view;
+        std::function<QAbstractButton *(QListWidget *list)> sidebar_sort_button_for_view;
+        std::function<QLabel *(QListWidget *list)> sidebar_sort_label_for_view;
+        // The update notice's commands.
+        std::function<void()> open_available_update_page;
+        std::function<void()> snooze_available_update;
+        std::function<void()> skip_available_update_version;
+        // The help actions, made by the desktop menus after the shell.
+        QPointer<QAction> action_check_for_updates;
+        QPointer<QAction> action_user_guide;
+        QPointer<QAction> action_keyboard_shortcuts;
+        QPointer<QAction> action_report_problem;
+    };
+    CalmShellSeams shell_seams;
+
+    // The corpus card's active selection block and navigator.
+    QPointer<QFrame> calm_active_selection_card;
+    QPointer<QLabel> calm_active_selection_count;
+    QPointer<QLabel> calm_active_selection_preview;
+    QPointer<QFrame> calm_navigator_card;
+    QPointer<QButtonGroup> calm_sidebar_button_group;
+    QPointer<QLabel> calm_corpus_empty_state;
+    // Every selected-row accent delegate, in installation order; the theme recolours them.
+    QList<QPointer<StatisticsPrimaryDelegate>> _calm_selected_row_delegates;
+    // The sidebar pages' filter fields (texts, speakers, words), main lists and group lists.
+    QList<QPointer<QLineEdit>> _calm_sidebar_filters;
+    QList<QPointer<QAbstractItemView>> _calm_sidebar_main_lists;
+    QList<QPointer<QAbstractItemView>> _calm_sidebar_footer_lists;
+
+    // Turns the form into the shell once: rail, project header, workspace body with the
+    // corpus card and the content stack (concordance page, then the workspace tabs).
+    void configure_calm_shell();
+    // Moves a live control under `parent` and shows it; null stays null.
+    static QWidget *_calm_reparent(QWidget *widget, QWidget *parent);
+    // The accent bar of selected rows on column 0 of `table`.
+    StatisticsPrimaryDelegate *_install_calm_selected_row_delegate(QAbstractItemView *table);
+    // The project and product commands the rail's menus list.
+    RailActionSections calm_application_action_sections() const;
+    QWidget *_build_calm_corpus_card(QWidget *parent);
+    // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
+    // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
+    void set_calm_sidebar_panel(int index, bool sync_legacy = true);
+    void sync_calm_sidebar_from_legacy(int legacy_index);
+    void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
+
+    // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------
+
+    // Whether the text list was empty at the last check; none before the first.
+    std::optional<bool> _corpus_was_empty;
+    // Shows the texts page's empty state, raised, while the text list has no item; a
+    // corpus that has just become empty returns the scope to the entire corpus.
+    void update_corpus_empty_state();
+    // The card's count line, preview, tooltip and reset control from the scope record.
+    void update_active_selection_block();
+    // The default scope, the four scope lists cleared without their signals.
+    void clear_active_analysis_selection();
+    // "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
+    static QString active_selection_count_text(const QString &mode, int count);
 
     // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
 
@@ -1482,8 +1549,6 @@ public:
     void activate_word_list_search();
     void search_word_list();
     void activate_detailed_word_search(const QModelIndex &index);
-    // Shows the notice and answers true while the corpus has no text file.
-    bool no_files_uploaded();
 
     // An exact-word search of `token` with the hints the shown word list holds for it.
     void run_word_concordance(const std::optional<QString> &token);
@@ -1494,6 +1559,115 @@ public:
     std::optional<SourceCacheHint> word_concordance_source_cache(const std::optional<SpanHint> &match_spans);
     void activate_sequence_concordance(const QModelIndex &index);
     std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
+    // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
+
+    // The search controls made by the context controls; whatever is null when the page is
+    // built gets a hidden stand-in, so the page always has its state to mirror.
+    struct ConcordancePageSeams {
+        QPointer<QAbstractButton> check_partial_final_word;
+        QPointer<QAbstractButton> check_case_sensitive;
+        QPointer<QAbstractButton> check_search_comments;
+        QPointer<QAbstractButton> check_keep_apostrophes;
+        QPointer<QSpinBox> spin_context_words;
+        QPointer<QSpinBox> spin_context_chars;
+        QPointer<QWidget> search_status_container;
+        QPointer<QAbstractButton> btn_scope_details;
+        QPointer<QWidget> concordance_order_stack;
+        // The match mode's marker flag, the applied context unit and the last phrase test.
+        bool between_markers_active = false;
+        QString context_mode = QStringLiteral("characters");
+        bool calm_query_was_phrase = false;
+        // Follow-ups in the search options, scope and context features.
+        std::function<void(const QString &query)> update_search_mode;
+        std::function<void(bool reconcile)> update_search_scope_options;
+        std::function<void(const QString &unit)> update_context_results;
+        std::function<void()> toggle_scope_details;
+    };
+    ConcordancePageSeams page_seams;
+
+    QHBoxLayout *calm_query_row = nullptr;
+    QPointer<QFrame> calm_query_control;
+    QPointer<QFrame> calm_match_control;
+    QPointer<CalmMatchComboBox> calm_match_combo;
+    QPointer<CalmResultsCard> calm_results_card;
+    QPointer<QPushButton> calm_case_option_button;
+    QPointer<QPushButton> calm_comments_option_button;
+    QPointer<QPushButton> calm_apostrophe_option_button;
+    QPointer<QWidget> calm_marker_limit_control;
+    QPointer<QLabel> calm_marker_limit_label;
+    QPointer<ElegantSpinBox> calm_marker_limit_spin;
+    QPointer<QFrame> calm_scope_pill;
+    QPointer<QFrame> calm_results_actions;
+    QPointer<CenteredCheckBoxDelegate> calm_results_checkbox_delegate;
+    QPointer<StatisticsPrimaryDelegate> calm_concordance_primary_delegate;
+    QPointer<QFrame> calm_concordance_pager;
+    QPointer<QPushButton> calm_concordance_previous_page;
+    QPointer<QLabel> calm_concordance_page_label;
+    QPointer<QPushButton> calm_concordance_next_page;
+    QPointer<QPushButton> calm_add_to_clipboard_button;
+    QPointer<CalmChevronToolButton> calm_export_results_button;
+    QPointer<QMenu> calm_export_results_menu;
+    QPointer<QAction> calm_export_selected_action;
+    QPointer<QAction> calm_export_full_action;
+    QPointer<QPushButton> calm_clear_results_button;
+    QPointer<QProgressBar> calm_concordance_progress;
+    QPointer<QLabel> calm_results_selection_label;
+    QPointer<CalmChevronToolButton> calm_select_results_button;
+    QPointer<QMenu> calm_results_selection_menu;
+    QPointer<QAction> calm_select_current_page_action;
+    QPointer<QAction> calm_select_all_results_action;
+    QPointer<QAction> calm_deselect_current_page_action;
+    QPointer<QAction> calm_deselect_all_results_action;
+    QPointer<CalmChevronToolButton> calm_context_width_button;
+    QPointer<QLabel> calm_context_units_label;
+    QPointer<QButtonGroup> calm_context_unit_group;
+    QPointer<QLabel> calm_context_value_label;
+    // The popover's unit until Apply; none before it first opens.
+    std::optional<QString> _calm_context_draft_mode;
+
+    QWidget *_build_calm_concordance_page(QWidget *parent);
+    void position_calm_query_clear_button();
+    // The match combo offers the choices of the query (word or phrase) and shows the
+    // state; a choice made in it is written back to the radio buttons, the partial box or
+    // the marker flag.
+    void _configure_calm_match_modes();
+    void _calm_match_mode_changed(int index);
+    void _sync_calm_match_combo();
+    // Pager, header and actions bar follow the results model, its checks and the queue.
+    bool change_concordance_page(int direction);
+    void connect_concordance_pager_model(QAbstractItemModel *model);
+    void sync_concordance_pager();
+    bool sync_result_table_header(QAbstractItemView *table);
+    void sync_calm_results_actions();
+    bool show_calm_concordance_export_menu();
+    void position_calm_concordance_progress();
+    bool handle_calm_select_results_button();
+    bool show_calm_concordance_selection_menu();
+    bool set_current_concordance_page_checked(bool checked);
+    bool set_all_concordance_results_checked(bool checked);
+    void refresh_calm_context_width_button();
+    void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
+    void position_calm_context_popover();
+    void toggle_calm_context_popover();
+    void apply_calm_context_width();
+    void reset_calm_context_width_draft();
+
+    // ---- Concordance result column widths (main_window_concordance_columns.cpp) ------------
+
+    std::optional<std::array<double, 7>> _concordance_column_proportions;
+    bool _applying_concordance_column_widths = false;
+    bool _concordance_column_fit_pending = false;
+    QTimer *_concordance_column_save_timer = nullptr;
+
+    // Reads the stored proportions, makes the save timer and wires the results table's
+    // header, selection, context menu and filter; once, after the page is built.
+    void configure_concordance_results();
+    static std::optional<std::array<double, 7>> stored_concordance_column_proportions();
+    bool fit_concordance_columns_to_viewport();
+    void schedule_concordance_column_fit();
+    void concordance_column_resized();
+    void save_concordance_column_proportions();
+    void reset_concordance_column_widths();
 
     // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
 
@@ -1845,6 +2019,8 @@ private:
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;
+    friend class TestCalmShell;
+    friend class TestConcordancePage;
 
     // ---- Table export ------------------------------------------------------------------
 
@@ -2419,9 +2595,6 @@ private:
     // The sort buttons of the sidebar lists, each a Tab stop of its own.
     QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
 
-    // The rail in a new first column of the central grid, wired to the workspace tabs and
-    // the appearance toggle, and themed with the window's appearance.
-    void place_calm_navigation_rail();
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
     // form's menu bar, which deletes it and its menus: their form members are cleared.
     void install_window_frame();

@@ -59,6 +59,9 @@ void Main::show_concordance_results(QObject *result_model)
     }
     apply_model_appearance(concordance_results_model(), 2);
     reset_concordance_sort_state();
+    connect_concordance_pager_model(concordance_results_model());
+    fit_concordance_columns_to_viewport();
+    sync_calm_results_actions();
 }
 
 bool Main::filter_concordance_header_event(QEvent *event)

@@ -5,6 +5,7 @@
 
 #include "window/main_window.h"
 
+#include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
 
 #include <QAbstractScrollArea>
@@ -78,7 +79,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { call(wiring_seams.position_sequence_empty_label); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
-            call(wiring_seams.schedule_concordance_column_fit);
+            schedule_concordance_column_fit();
         }
         if (same(watched, calm_sequences_rules)) {
             call(wiring_seams.position_sequence_progress);
@@ -98,10 +99,10 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (watched == lineEdit) {
-            call(wiring_seams.position_calm_query_clear_button);
+            position_calm_query_clear_button();
         }
         if (same(watched, calm_results_actions)) {
-            call(wiring_seams.position_calm_concordance_progress);
+            position_calm_concordance_progress();
         }
     }
 
@@ -197,6 +198,8 @@ bool Main::filter_sidebar_button_keys(QObject *watched, QEvent *event)
     }
     if (wiring_seams.set_calm_sidebar_panel) {
         wiring_seams.set_calm_sidebar_panel(target);
+    } else {
+        set_calm_sidebar_panel(target);
     }
     if (calm_sidebar_buttons[target] != nullptr) {
         calm_sidebar_buttons[target]->setFocus(Qt::OtherFocusReason);
@@ -231,9 +234,11 @@ bool Main::filter_context_unit_keys(QObject *watched, QEvent *event)
     default:
         return false;
     }
+    const QString mode = target == 0 ? QStringLiteral("words") : QStringLiteral("characters");
     if (wiring_seams.set_calm_context_popover_mode) {
-        wiring_seams.set_calm_context_popover_mode(target == 0 ? QStringLiteral("words") : QStringLiteral("characters"),
-                                                   false);
+        wiring_seams.set_calm_context_popover_mode(mode, false);
+    } else {
+        set_calm_context_popover_mode(mode, false);
     }
     group[target]->setFocus(Qt::OtherFocusReason);
     return consume(event);

@@ -3,6 +3,8 @@
 
 #include "window/main_window.h"
 
+#include "widgets/calm_chevron_tool_button.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -166,7 +168,9 @@ void Main::refresh_heavy_operation_actions()
     // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
     // waits adds its control and refresher here, in the order of the workspaces; a
     // control the window does not have yet is skipped.
-    const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers;
+    const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
+        {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
+    };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {
             row.second();

@@ -1,9 +1,7 @@
-// The window's shell: the navigation rail in the central grid, the frameless window's
-// frame, and the keyboard contract (focus ring, roving button groups, the Tab route).
+// The window's shell: the frameless window's frame, and the keyboard contract (focus ring, roving button groups, the Tab route).
 
 #include "window/main_window.h"
 
-#include "shell/calm_navigation_rail.h"
 #include "shell/frameless_resize_controller.h"
 #include "shell/keyboard_focus_regions.h"
 #include "shell/veldran_keyboard_focus_filter.h"
@@ -12,38 +10,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGridLayout>
 #include <QStackedWidget>
 
-#include <algorithm>
-#include <vector>
 
 namespace {
-
-struct GridPlacement {
-    QLayoutItem *item;
-    int row;
-    int column;
-    int row_span;
-    int column_span;
-};
-
-// Moves every item of the grid one column to the right, keeping rows and spans.
-void shift_grid_right(QGridLayout *grid)
-{
-    std::vector<GridPlacement> placements;
-    for (int index = 0; index < grid->count(); ++index) {
-        GridPlacement placement{nullptr, 0, 0, 1, 1};
-        grid->getItemPosition(index, &placement.row, &placement.column, &placement.row_span, &placement.column_span);
-        placements.push_back(placement);
-    }
-    for (GridPlacement &placement : placements) {
-        placement.item = grid->takeAt(0);
-    }
-    for (const GridPlacement &placement : placements) {
-        grid->addItem(placement.item, placement.row, placement.column + 1, placement.row_span, placement.column_span);
-    }
-}
 
 veldran::shell::WidgetList as_widget_list(const QList<QPointer<QAbstractButton>> &buttons)
 {
@@ -55,23 +25,6 @@ veldran::shell::WidgetList as_widget_list(const QList<QPointer<QAbstractButton>>
 }
 
 }  // namespace
-
-// ---- Rail -----------------------------------------------------------------------------------
-
-void Main::place_calm_navigation_rail()
-{
-    auto *rail = new CalmNavigationRail(centralwidget);
-    rail->setAttribute(Qt::WA_StyledBackground, true);
-    shift_grid_right(gridLayout_4);
-    gridLayout_4->addWidget(rail, 0, 0, std::max(1, gridLayout_4->rowCount()), 1);
-    gridLayout_4->setColumnMinimumWidth(0, 70);
-    calm_navigation_rail = rail;
-    connect(rail, &CalmNavigationRail::workspaceRequested, this, &Main::open_calm_workspace);
-    connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
-    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
-    sync_calm_workspace(tabWidget_Concordance->currentIndex());
-    refresh_calm_shell_theme();
-}
 
 // ---- Window frame ---------------------------------------------------------------------------
 

@@ -460,9 +460,9 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (theme_seams.refresh_transcript_speaker_chip_styles) {
         theme_seams.refresh_transcript_speaker_chip_styles();
     }
-    if (auto *match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
-        match_group->setAttribute(Qt::WA_StyledBackground, false);
-        match_group->setStyleSheet(
+    if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
+        find_match_group->setAttribute(Qt::WA_StyledBackground, false);
+        find_match_group->setStyleSheet(
             QStringLiteral("QFrame#fileViewMatchGroup { background: transparent; border: none; }"));
     }
     set_styled_sheet(named<QFrame>(transcript_page, QStringLiteral("fileViewZoomGroup")), zoom_group_qss(c));

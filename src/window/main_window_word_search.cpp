@@ -227,15 +227,6 @@ void Main::activate_detailed_word_search(const QModelIndex &index)
     run_word_concordance(word);
 }
 
-bool Main::no_files_uploaded()
-{
-    if (listview_files_conc->count() > 0) {
-        return false;
-    }
-    display_file_status(QStringLiteral("You have not uploaded any file yet, please upload files to search in."));
-    return true;
-}
-
 // ---- Word concordance ----------------------------------------------------------------------
 
 veldran::models::WordListTableModel *Main::word_list_result_model() const

@@ -310,7 +310,7 @@ void TestAppearancePass::content_view_surfaces()
         QVERIFY(!card->viewport()->autoFillBackground());
     }
     for (QAbstractScrollArea *list : std::initializer_list<QAbstractScrollArea *>{
-             window->listview_files_conc, window->listview_speaker_code_merged, window->list_FileView_participants}) {
+             window->list_FileView_participants}) {
         QCOMPARE(list->viewport()->styleSheet(), list_sheet);
         if (list_sheet.isEmpty()) {
             QVERIFY(!list->viewport()->autoFillBackground());

@@ -226,7 +226,11 @@ void TestMainWindowPopups::screenshot()
     for (const QPointer<FlipActionButton> &tile : window_->_flip_action_buttons) {
         tile->set_flip_progress(tile == window_->btn_export_results ? 1.0 : 0.0);
     }
-    QVERIFY(row->isVisible());
+    // The concordance page hides the form's result row and drives its tiles; shown here
+    // only to be looked at.
+    for (QWidget *tile : row->findChildren<QWidget *>()) {
+        tile->show();
+    }
     const QImage image = row->grab().toImage();
     QVERIFY(image.save(veldran::test::screenshot_path(QStringLiteral("flip-buttons.png"))));
 }

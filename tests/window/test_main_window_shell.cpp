@@ -107,9 +107,9 @@ void TestMainWindowShell::rail_stands_in_the_first_column()
     QVERIFY(rail != nullptr);
     QCOMPARE(rail->parentWidget(), window_->centralwidget);
     QVERIFY(rail->testAttribute(Qt::WA_StyledBackground));
-    QGridLayout *grid = window_->gridLayout_4;
+    QGridLayout *grid = window_->gridLayout_2;
     QCOMPARE(grid->itemAtPosition(0, 0)->widget(), rail);
-    QCOMPARE(grid->itemAtPosition(0, 1)->layout(), window_->gridLayout_2);
+    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), window_->calm_workspace_shell.data());
     QCOMPARE(grid->columnMinimumWidth(0), 70);
     // Themed with the window's appearance: dark at first, calm, the brand accent.
     QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Dark mode"));
@@ -149,8 +149,6 @@ void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()
 
 void TestMainWindowShell::tab_route_through_the_window()
 {
-    // The sidebar tab widget stands in for the corpus card until the card exists.
-    window_->calm_corpus_card = window_->tabWidget;
     show_active();
     CalmNavigationRail *rail = window_->calm_navigation_rail;
     rail->menu_button->setFocus(Qt::MouseFocusReason);
@@ -170,12 +168,12 @@ void TestMainWindowShell::tab_route_through_the_window()
     // Then the sidebar, then the current workspace page, each as one run.
     int index = 3;
     const int sidebar_start = index;
-    while (index < visited.size() && inside(visited.at(index), window_->tabWidget)) {
+    while (index < visited.size() && inside(visited.at(index), window_->calm_corpus_card)) {
         ++index;
     }
     QVERIFY(index > sidebar_start);
     const int page_start = index;
-    while (index < visited.size() && inside(visited.at(index), window_->tab_5)) {
+    while (index < visited.size() && inside(visited.at(index), window_->calm_concordance_page)) {
         ++index;
     }
     QVERIFY(index > page_start);

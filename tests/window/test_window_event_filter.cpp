@@ -4,6 +4,9 @@
 #include "window/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/veldran_popup_window.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -213,7 +216,7 @@ void TestWindowEventFilter::escape_in_context_popover()
 {
     auto *popover = new QFrame(window_->centralwidget);
     auto *spin = new QSpinBox(popover);
-    auto *width_button = new QPushButton(QStringLiteral("Width"), window_->centralwidget);
+    auto *width_button = new CalmChevronToolButton(window_->centralwidget);
     auto *outside = new QPushButton(QStringLiteral("Outside"), window_->centralwidget);
     width_button->show();
     window_->calm_context_popover = popover;
@@ -323,8 +326,12 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
     QFETCH(QString, target);
     QFETCH(int, key);
     QFETCH(bool, on_its_page);
+    // With no text selected, deleting answers with its notice: one notice is one call.
     int deleted_files = 0;
-    window_->wiring_seams.delete_selected_items = [&deleted_files] { ++deleted_files; };
+    window_->set_prompt_answerer([&deleted_files](VeldranPopupWindow &popup) {
+        ++deleted_files;
+        PromptScript::close()(popup);
+    });
     QWidget *watched = nullptr;
     if (target == QLatin1String("clipboard")) {
         window_->tabWidget_Concordance->setCurrentWidget(on_its_page ? window_->tab_2 : window_->tab_5);

@@ -1,0 +1,461 @@
+#include "window/main_window.h"
+
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_project_header.h"
+#include "shell/calm_rail_button.h"
+#include "widgets/calm_notification_lane_frame.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestCalmShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void assembly_lays_out_the_window();
+    void second_assembly_changes_nothing();
+    void rail_tab_and_stack_follow_each_other_data();
+    void rail_tab_and_stack_follow_each_other();
+    void header_requests_open_workspaces();
+    void action_sections_follow_the_help_actions();
+    void reparenting_shows_and_keeps_the_widget();
+    void selected_row_delegates_are_listed_in_order();
+    void sidebar_layers_data();
+    void sidebar_layers();
+    void legacy_tab_moves_the_shell_without_feedback();
+    void sidebar_pages_hold_the_live_lists();
+    void registered_filters_and_order_rows_move_in();
+    void empty_corpus_state_follows_the_text_list();
+    void active_selection_block_data();
+    void active_selection_block();
+    void reset_control_returns_to_the_entire_corpus();
+
+private:
+    QTemporaryDir config_home_;
+    std::unique_ptr<Main> window_;
+};
+
+void TestCalmShell::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestCalmShell::init() { window_ = std::make_unique<Main>(); }
+
+void TestCalmShell::cleanup() { window_.reset(); }
+
+void TestCalmShell::assembly_lays_out_the_window()
+{
+    Main &w = *window_;
+    QVERIFY(w.toolBar->isHidden());
+    QVERIFY(w.tabWidget->isHidden());
+    QVERIFY(w.tabWidget_Concordance->tabBar()->isHidden());
+    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 0)->widget(), w.calm_navigation_rail.data());
+    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 1)->widget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.gridLayout_2->columnMinimumWidth(0), 70);
+    QCOMPARE(w.gridLayout_2->columnStretch(1), 1);
+    QCOMPARE(w.calm_project_header->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.calm_corpus_card->parentWidget(), w.calm_workspace_body.data());
+    QCOMPARE(w.calm_corpus_card->width(), 280);
+    QCOMPARE(w.calm_content_stack->widget(0), w.calm_concordance_page.data());
+    QCOMPARE(w.calm_content_stack->widget(1), w.main_tabs_container.data());
+    QCOMPARE(w.tabWidget_Concordance->parentWidget(), w.main_tabs_container.data());
+    QCOMPARE(w.calm_content_stack->currentIndex(), 0);
+    QVERIFY(w.calm_navigation_rail->workspace_buttons.at(0)->isChecked());
+    QCOMPARE(w.notification_lane->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+
+    // A narrow window keeps the rail column and lets the content shrink.
+    w.resize(500, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.calm_navigation_rail->width() >= 70);
+    QVERIFY(w.calm_workspace_shell->geometry().right() <= w.centralwidget->width());
+}
+
+void TestCalmShell::second_assembly_changes_nothing()
+{
+    Main &w = *window_;
+    CalmNavigationRail *rail = w.calm_navigation_rail;
+    QWidget *card = w.calm_corpus_card;
+    w.configure_calm_shell();
+    QCOMPARE(w.calm_navigation_rail.data(), rail);
+    QCOMPARE(w.calm_corpus_card.data(), card);
+    QCOMPARE(w.centralwidget->findChildren<CalmNavigationRail *>().size(), 1);
+}
+
+void TestCalmShell::rail_tab_and_stack_follow_each_other_data()
+{
+    QTest::addColumn<int>("rail_index");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("stack_page");
+    QTest::newRow("Dududividur") << 0 << 0 << 0;
+    QTest::newRow("Word List") << 1 << 1 << 1;
+    QTest::newRow("Transcript") << 4 << 2 << 1;
+    QTest::newRow("Import") << 5 << 4 << 1;
+    QTest::newRow("Clipboard") << 6 << 3 << 1;
+}
+
+void TestCalmShell::rail_tab_and_stack_follow_each_other()
+{
+    QFETCH(int, rail_index);
+    QFETCH(int, tab);
+    QFETCH(int, stack_page);
+    Main &w = *window_;
+    // Start away from the target so every row is a real switch.
+    w.tabWidget_Concordance->setCurrentIndex(rail_index == 6 ? 1 : 3);
+    w.calm_navigation_rail->workspace_buttons.at(rail_index)->click();
+    QCOMPARE(w.tabWidget_Concordance->currentIndex(), tab);
+    QCOMPARE(w.calm_content_stack->currentIndex(), stack_page);
+    QVERIFY(w.calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
+}
+
+void TestCalmShell::header_requests_open_workspaces()
+{
+    Main &w = *window_;
+    emit w.calm_project_header->shareRequested();
+    QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
+    emit w.calm_project_header->localRequested(0);
+    QCOMPARE(w.tabWidget_Concordance->currentIndex(), 0);
+    QCOMPARE(w.calm_content_stack->currentIndex(), 0);
+    emit w.calm_project_header->localRequested(2);
+    QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
+    QSignalSpy formatting(w.action_check_selected_formatting, &QAction::triggered);
+    emit w.calm_project_header->checkFormattingRequested();
+    QCOMPARE(formatting.count(), 1);
+}
+
+void TestCalmShell::action_sections_follow_the_help_actions()
+{
+    Main &w = *window_;
+    auto describe = [](const RailActionSections &sections) {
+        QStringList out;
+        for (const RailActionSection &section : sections) {
+            QStringList rows;
+            for (const auto &entry : section.entries) {
+                rows.append(entry->label);
+            }
+            out.append(section.title + QStringLiteral(": ") + rows.join(QStringLiteral(", ")));
+        }
+        return out.join(QStringLiteral(" / "));
+    };
+    QCOMPARE(describe(w.calm_application_action_sections()),
+             QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
+    QCOMPARE(w.calm_application_action_sections().first().entries.at(1)->action.data(), w.actionOpen_File);
+
+    QAction updates(QStringLiteral("Check for Updates\u2026"));
+    QAction guide(QStringLiteral("VELDRAN User Guide"));
+    QAction shortcuts(QStringLiteral("Keyboard Shortcuts"));
+    QAction report(QStringLiteral("Report a Problem"));
+    w.shell_seams.action_check_for_updates = &updates;
+    w.shell_seams.action_user_guide = &guide;
+    w.shell_seams.action_keyboard_shortcuts = &shortcuts;
+    w.shell_seams.action_report_problem = &report;
+    const RailActionSections first = w.calm_application_action_sections();
+    QCOMPARE(describe(first), QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: "
+                                             "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
+                                             "Shortcuts, Report a Problem"));
+    const RailActionSections second = w.calm_application_action_sections();
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(second.at(1).entries.at(row)->action.data(), first.at(1).entries.at(row)->action.data());
+    }
+    QCOMPARE(second.at(1).entries.at(4)->action.data(), &report);
+}
+
+void TestCalmShell::reparenting_shows_and_keeps_the_widget()
+{
+    QVERIFY(Main::_calm_reparent(nullptr, window_.get()) == nullptr);
+    QWidget target;
+    auto *label = new QLabel(QStringLiteral("kept"));
+    label->setObjectName(QStringLiteral("kept"));
+    label->hide();
+    QCOMPARE(Main::_calm_reparent(label, &target), label);
+    QCOMPARE(label->parentWidget(), &target);
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->objectName(), QStringLiteral("kept"));
+}
+
+void TestCalmShell::selected_row_delegates_are_listed_in_order()
+{
+    Main &w = *window_;
+    const int before = w._calm_selected_row_delegates.size();
+    QTableView first;
+    QTableView second;
+    StatisticsPrimaryDelegate *a = w._install_calm_selected_row_delegate(&first);
+    StatisticsPrimaryDelegate *b = w._install_calm_selected_row_delegate(&second);
+    QCOMPARE(first.itemDelegateForColumn(0), a);
+    QVERIFY(first.itemDelegateForColumn(1) != a);
+    QCOMPARE(w._calm_selected_row_delegates.size(), before + 2);
+    QCOMPARE(w._calm_selected_row_delegates.at(before).data(), a);
+    QCOMPARE(w._calm_selected_row_delegates.at(before + 1).data(), b);
+    // The concordance table's own delegate is listed from the start.
+    QVERIFY(w._calm_selected_row_delegates.contains(w.calm_concordance_primary_delegate));
+}
+
+void TestCalmShell::sidebar_layers_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("speakers") << 0 << 1 << 1;
+    QTest::newRow("words") << 0 << 2 << 2;
+    QTest::newRow("back to texts") << 2 << 0 << 0;
+    QTest::newRow("past the end ignored") << 1 << 3 << 1;
+    QTest::newRow("negative ignored") << 2 << -1 << 2;
+}
+
+void TestCalmShell::sidebar_layers()
+{
+    QFETCH(int, start);
+    QFETCH(int, request);
+    QFETCH(int, shown);
+    Main &w = *window_;
+    w.set_calm_sidebar_panel(start);
+    int dirty_marks = 0;
+    connect(w.tabWidget, &QTabWidget::currentChanged, [&dirty_marks] { ++dirty_marks; });
+    w.set_calm_sidebar_panel(request);
+    QCOMPARE(w.calm_sidebar_stack->currentIndex(), shown);
+    QCOMPARE(w.tabWidget->currentIndex(), shown);
+    QCOMPARE(dirty_marks, 0);
+    for (int index = 0; index < 3; ++index) {
+        QCOMPARE(w.calm_sidebar_buttons.at(index)->isChecked(), index == shown);
+        QCOMPARE(w.calm_sidebar_buttons.at(index)->focusPolicy(), index == shown ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
+void TestCalmShell::legacy_tab_moves_the_shell_without_feedback()
+{
+    Main &w = *window_;
+    // The finished window hands the one Tab stop to the checked layer.
+    QVERIFY(w.calm_sidebar_buttons.first()->isChecked());
+    QCOMPARE(w.calm_sidebar_buttons.at(0)->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(w.calm_sidebar_buttons.at(1)->focusPolicy(), Qt::NoFocus);
+
+    QSignalSpy legacy(w.tabWidget, &QTabWidget::currentChanged);
+    w.tabWidget->setCurrentIndex(2);
+    QCOMPARE(legacy.count(), 1);  // the direct change only: the shell wrote nothing back
+    QCOMPARE(w.calm_sidebar_stack->currentIndex(), 2);
+    QVERIFY(w.calm_sidebar_buttons.at(2)->isChecked());
+    w.sync_calm_sidebar_from_legacy(-1);
+    w.sync_calm_sidebar_from_legacy(3);
+    QCOMPARE(w.calm_sidebar_stack->currentIndex(), 2);
+    w.calm_sidebar_buttons.at(1)->click();
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    QCOMPARE(legacy.count(), 1);
+}
+
+void TestCalmShell::sidebar_pages_hold_the_live_lists()
+{
+    Main &w = *window_;
+    QStackedWidget *stack = w.calm_sidebar_stack;
+    QCOMPARE(stack->count(), 3);
+    const QStringList main_names{QStringLiteral("calmCorpusList"), QStringLiteral("calmSpeakerList"),
+                                 QStringLiteral("calmWordList")};
+    for (int index = 0; index < 3; ++index) {
+        QCOMPARE(stack->widget(index)->objectName(), QStringLiteral("calmSidebarPage"));
+        QAbstractItemView *list = w._calm_sidebar_main_lists.at(index);
+        QCOMPARE(list->objectName(), main_names.at(index));
+        QVERIFY(list->property("calmSidebarReadingCard").toBool());
+        QCOMPARE(list->minimumHeight(), 150);
+        QVERIFY(list->styleSheet().isEmpty());
+        QVERIFY(stack->widget(index)->isAncestorOf(list));
+    }
+    QCOMPARE(w._calm_sidebar_footer_lists.size(), 2);
+    QCOMPARE(w.listview_files_conc_merged->objectName(), QStringLiteral("calmCorpusFooterList"));
+    QCOMPARE(w.listview_speaker_code_merged->objectName(), QStringLiteral("calmSpeakerFooterList"));
+    QCOMPARE(w.listview_speaker_code_merged->minimumHeight(), 0);
+    QCOMPARE(w.listview_speaker_code_merged->parentWidget()->height(), 168);
+    // The word list's scope list stays hidden on its page, outside the layout.
+    QCOMPARE(w.listview_WL_active->parentWidget(), stack->widget(2));
+    QVERIFY(w.listview_WL_active->isHidden());
+    QCOMPARE(stack->widget(2)->layout()->indexOf(w.listview_WL_active), -1);
+    for (QAbstractItemView *list : {static_cast<QAbstractItemView *>(w.listview_files_conc),
+                                    static_cast<QAbstractItemView *>(w.listview_files_conc_merged)}) {
+        for (const auto &entry : w._dark_widget_styles) {
+            QVERIFY(entry.first.data() != list);
+        }
+    }
+    for (QListWidget *list : {w.listview_files_conc, w.listview_speaker_code, w.listview_files_conc_merged,
+                              w.listview_speaker_code_merged}) {
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(list->dragDropMode(), QAbstractItemView::NoDragDrop);
+    }
+}
+
+void TestCalmShell::registered_filters_and_order_rows_move_in()
+{
+    Main &w = *window_;
+    QWidget holder;
+    QHash<QListWidget *, ScopeLineEdit *> filters;
+    QHash<QListWidget *, QPushButton *> sort_buttons;
+    QHash<QListWidget *, QLabel *> labels;
+    for (QListWidget *list : {w.listview_files_conc, w.listview_speaker_code, w.listview_lateral_wordlist}) {
+        auto *filter = new ScopeLineEdit(QString(), &holder);
+        filter->setFixedHeight(28);
+        filter->setPlaceholderText(QStringLiteral("old"));
+        filter->setStyleSheet(QStringLiteral("color: red;"));
+        w._dark_widget_styles.emplace_back(filter, QStringLiteral("color: red;"));
+        filters.insert(list, filter);
+        auto *row = new QFrame(&holder);
+        row->setFixedHeight(32);
+        row->setStyleSheet(QStringLiteral("QFrame { border: none; }"));
+        auto *button = new QPushButton(QStringLiteral("Change order"), row);
+        button->setStyleSheet(QStringLiteral("color: red;"));
+        sort_buttons.insert(list, button);
+        labels.insert(list, new QLabel(QStringLiteral("A\u2013Z"), row));
+    }
+    // The texts page has no order row registered: no row and no gap there.
+    sort_buttons.remove(w.listview_files_conc);
+    w.shell_seams.sidebar_filter_for_view = [&filters](QListWidget *list) { return filters.value(list); };
+    w.shell_seams.sidebar_sort_button_for_view = [&sort_buttons](QListWidget *list) {
+        return sort_buttons.value(list);
+    };
+    w.shell_seams.sidebar_sort_label_for_view = [&labels](QListWidget *list) { return labels.value(list); };
+    QWidget body;
+    w._build_calm_corpus_card(&body);
+
+    QCOMPARE(w._calm_sidebar_filters.size(), 3);
+    const QStringList placeholders{QStringLiteral("Filter texts\u2026"), QStringLiteral("Filter speakers\u2026"),
+                                   QStringLiteral("Filter words\u2026")};
+    const QStringList names{QStringLiteral("calmCorpusFilter"), QStringLiteral("calmSpeakerFilter"),
+                            QStringLiteral("calmWordFilter")};
+    for (int index = 0; index < 3; ++index) {
+        QLineEdit *filter = w._calm_sidebar_filters.at(index);
+        QCOMPARE(filter->objectName(), names.at(index));
+        QCOMPARE(filter->placeholderText(), placeholders.at(index));
+        QCOMPARE(filter->height(), 35);
+        QVERIFY(filter->styleSheet().isEmpty());
+        QCOMPARE(filter->parentWidget(), w.calm_sidebar_stack->widget(index));
+    }
+    for (const auto &entry : w._dark_widget_styles) {
+        QVERIFY(!filters.values().contains(qobject_cast<ScopeLineEdit *>(entry.first.data())));
+    }
+    QPushButton *speaker_sort = sort_buttons.value(w.listview_speaker_code);
+    QCOMPARE(speaker_sort->parentWidget()->parentWidget(), w.calm_sidebar_stack->widget(1));
+    QVERIFY(speaker_sort->styleSheet().isEmpty() && speaker_sort->parentWidget()->styleSheet().isEmpty());
+    QCOMPARE(speaker_sort->parentWidget()->height(), 32);
+    // Texts page: filter, 7 px gap, then straight to the list frame.
+    QLayout *texts = w.calm_sidebar_stack->widget(0)->layout();
+    QCOMPARE(texts->itemAt(1)->spacerItem()->sizeHint().height(), 7);
+    QCOMPARE(texts->itemAt(2)->widget()->objectName(), QStringLiteral("calmCorpusListStack"));
+    QLayout *speakers = w.calm_sidebar_stack->widget(1)->layout();
+    QCOMPARE(speakers->itemAt(3)->spacerItem()->sizeHint().height(), 10);
+}
+
+void TestCalmShell::empty_corpus_state_follows_the_text_list()
+{
+    Main &w = *window_;
+    QLabel *empty = w.calm_corpus_empty_state;
+    QVERIFY(!empty->isHidden());
+    QVERIFY(empty->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(w.calm_active_selection_card->accessibleName(), QStringLiteral("Active selection"));
+    QCOMPARE(w.calm_active_selection_count->text(), QString());
+
+    w.listview_files_conc->addItem(QStringLiteral("a.txt"));
+    QVERIFY(empty->isHidden());
+    QCOMPARE(w.calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
+    QCOMPARE(w.calm_active_selection_card->toolTip(), QStringLiteral("Every imported text"));
+    QCOMPARE(w.calm_active_selection_card->accessibleName(), QStringLiteral("Active selection: Entire corpus"));
+
+    // The last text goes while it is the Active selection: back to the entire corpus.
+    w.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
+    w.active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
+    w.update_active_selection_block();
+    QVERIFY(!w.calm_active_selection_reset->isHidden());
+    delete w.listview_files_conc->takeItem(0);
+    QVERIFY(!empty->isHidden());
+    QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
+    QVERIFY(w.calm_active_selection_reset->isHidden());
+    QCOMPARE(w.calm_active_selection_count->text(), QString());
+}
+
+void TestCalmShell::active_selection_block_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("one text") << "selected_files" << QStringList{"a.txt"} << "1 text" << QStringLiteral("\u00b7 a.txt")
+                              << "1 text:\na.txt";
+    QTest::newRow("three speakers") << "selected_speakers" << QStringList{"A", "B", "C"} << "3 speakers"
+                                    << QStringLiteral("\u00b7 A, B, C") << "3 speakers:\nA\nB\nC";
+    QTest::newRow("two text groups") << "selected_text_groups" << QStringList{"Interviews", "Lectures"}
+                                     << "2 text groups" << QStringLiteral("\u00b7 Interviews, Lectures")
+                                     << "2 text groups:\nInterviews\nLectures";
+    QTest::newRow("one speaker group") << "selected_speaker_groups" << QStringList{"Adults"} << "1 speaker group"
+                                       << QStringLiteral("\u00b7 Adults") << "1 speaker group:\nAdults";
+    QTest::newRow("an unknown mode shows nothing") << "selected_lines" << QStringList{"x"} << ""
+                                                   << ""
+                                                   << "";
+}
+
+void TestCalmShell::active_selection_block()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, count);
+    QFETCH(QString, preview);
+    QFETCH(QString, tooltip);
+    Main &w = *window_;
+    w.calm_active_selection_card->resize(800, 58);
+    w.listview_files_conc->addItem(QStringLiteral("a.txt"));
+    w.active_analysis_scope.mode = mode;
+    w.active_analysis_scope.source_labels = labels;
+    w.update_active_selection_block();
+    QCOMPARE(w.calm_active_selection_count->text(), count);
+    QCOMPARE(w.calm_active_selection_preview->text(), preview);
+    QCOMPARE(w.calm_active_selection_count->toolTip(), tooltip);
+    QCOMPARE(w.calm_active_selection_card->accessibleName(),
+             tooltip.isEmpty() ? QStringLiteral("Active selection") : QStringLiteral("Active selection: ") + tooltip);
+}
+
+void TestCalmShell::reset_control_returns_to_the_entire_corpus()
+{
+    Main &w = *window_;
+    w.listview_files_conc->addItems({QStringLiteral("<b>a</b>.txt"), QStringLiteral("b.txt")});
+    w.listview_files_conc->item(0)->setSelected(true);
+    w.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
+    w.active_analysis_scope.source_labels = w.active_analysis_scope.details;
+    w.conc_selected_files = w.active_analysis_scope.details;
+    w.calm_active_selection_card->resize(800, 58);
+    w.update_active_selection_block();
+    // A name that looks like markup is shown as typed, brackets and all.
+    QCOMPARE(w.calm_active_selection_preview->textFormat(), Qt::PlainText);
+    QCOMPARE(w.calm_active_selection_preview->text(), QStringLiteral("\u00b7 <b>a</b>.txt"));
+    QVERIFY(w.calm_active_selection_card->toolTip().contains(QStringLiteral("&lt;b&gt;a&lt;/b&gt;.txt")));
+
+    QSignalSpy selection(w.listview_files_conc, &QListWidget::itemSelectionChanged);
+    QTest::mouseClick(static_cast<QToolButton *>(w.calm_active_selection_reset.data()), Qt::LeftButton);
+    QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
+    QVERIFY(w.listview_files_conc->selectedItems().isEmpty());
+    QVERIFY(!w.conc_selected_files.has_value());
+    QCOMPARE(selection.count(), 0);
+    QCOMPARE(w.calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
+}
+
+QTEST_MAIN(TestCalmShell)
+#include "test_calm_shell.moc"

@@ -4,6 +4,7 @@
 // summary, a second import of the bad files, then a pasted text added with Return.
 
 #include "resources/veldran_resources.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -98,32 +98,17 @@ void TestImportFiles::initTestCase()
 
 void TestImportFiles::add_files(Main &window, const QStringList &names)
 {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || answered) {
-            return;
-        }
-        answered = true;
-        [&] {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Files"));
-            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
-        }();
-        auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QStringList quoted;
-        for (const QString &name : names) {
-            quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        }
-        name_field->setText(quoted.join(QLatin1Char(' ')));
-        QTest::keyClick(name_field, Qt::Key_Return);
-    });
-    poll.start();
-    window.actionAdd_File->trigger();
-    poll.stop();
-    QVERIFY(answered);
+    QStringList quoted;
+    for (const QString &name : names) {
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    QVERIFY(answer_file_dialog(
+        quoted.join(QLatin1Char(' ')), [&] { window.actionAdd_File->trigger(); },
+        [this](QFileDialog &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Files"));
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+            QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+        }));
 }
 
 void TestImportFiles::import_files_then_paste()

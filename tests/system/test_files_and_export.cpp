@@ -16,6 +16,7 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 #include "window/menu_answer.h"
 #include "worker/worker.h"
@@ -51,14 +52,7 @@ const std::vector<std::pair<QString, QByteArray>> TRANSCRIPTS = {
     {"editor.txt", "[Eli] Only for the editor.\r\n"},
 };
 
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using import_test::list_texts;
 
 QListWidgetItem *item_named(QListWidget *list, const QString &text)
 {
@@ -120,8 +114,8 @@ void open_workspace(Main &window, const QString &key)
 QStringList session_state(Main &window)
 {
     QStringList parts;
-    parts << QStringLiteral("texts: ") + texts_of(window.listview_files_conc).join(QStringLiteral(" / "))
-          << QStringLiteral("speakers: ") + texts_of(window.listview_speaker_code).join(QStringLiteral(" / "))
+    parts << QStringLiteral("texts: ") + list_texts(window.listview_files_conc).join(QStringLiteral(" / "))
+          << QStringLiteral("speakers: ") + list_texts(window.listview_speaker_code).join(QStringLiteral(" / "))
           << QStringLiteral("corpus rows: %1").arg(window.combined_files_lines->row_count());
     for (const QListWidget *groups : {window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         for (int row = 0; row < groups->count(); ++row) {
@@ -228,7 +222,7 @@ void TestFilesAndExport::session()
         window.start_file_import(
             {folder_.filePath("alpha.txt"), folder_.filePath("beta.txt"), folder_.filePath("gamma.txt")});
     });
-    QCOMPARE(texts_of(window.listview_files_conc), (QStringList{"alpha", "beta", "gamma"}));
+    QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta", "gamma"}));
 
     // Two texts, Ctrl+Alt+G, named "Pilot".
     window.tabWidget->setCurrentIndex(0);
@@ -240,7 +234,7 @@ void TestFilesAndExport::session()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
-    QCOMPARE(texts_of(window.listview_files_conc_merged), QStringList{"Pilot (2 texts)"});
+    QCOMPARE(list_texts(window.listview_files_conc_merged), QStringList{"Pilot (2 texts)"});
     const QString pilot_id = window.listview_files_conc_merged->item(0)->data(GROUP_ID_ROLE).toString();
 
     // A speaker group from the speaker menu.
@@ -250,7 +244,7 @@ void TestFilesAndExport::session()
     const std::shared_ptr<MenuReading> speaker_menu = answer_next_menu(QStringLiteral("Create Speaker Group\u2026"));
     request_context_menu(window.listview_speaker_code, centre_of(window.listview_speaker_code, "Ben"));
     QVERIFY(speaker_menu->opened);
-    QCOMPARE(texts_of(window.listview_speaker_code_merged), QStringList{"Hosts (2 speakers)"});
+    QCOMPARE(list_texts(window.listview_speaker_code_merged), QStringList{"Hosts (2 speakers)"});
 
     // The text group renamed by a double-click.
     window.tabWidget->setCurrentIndex(0);
@@ -260,7 +254,7 @@ void TestFilesAndExport::session()
     });
     double_click(window.listview_files_conc_merged->viewport(),
                  centre_of(window.listview_files_conc_merged, "Pilot (2 texts)"));
-    QCOMPARE(texts_of(window.listview_files_conc_merged), QStringList{"Pilot study (2 texts)"});
+    QCOMPARE(list_texts(window.listview_files_conc_merged), QStringList{"Pilot study (2 texts)"});
     QCOMPARE(window.listview_files_conc_merged->item(0)->data(GROUP_ID_ROLE).toString(), pilot_id);
 
     // A text deleted from its menu.
@@ -268,7 +262,7 @@ void TestFilesAndExport::session()
     const std::shared_ptr<MenuReading> file_menu = answer_next_menu(QStringLiteral("Delete Text"));
     request_context_menu(window.listview_files_conc, centre_of(window.listview_files_conc, "gamma"));
     QVERIFY(file_menu->opened);
-    QCOMPARE(texts_of(window.listview_files_conc), (QStringList{"alpha", "beta"}));
+    QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta"}));
     QVERIFY(!window.combined_files_lines->contains_text(QStringLiteral("gamma")));
 
     // For a person to look at: the sidebar with its texts and both kinds of group.
@@ -358,7 +352,8 @@ void TestFilesAndExport::session()
     QVERIFY(answer_file_dialog(project, [&] { QVERIFY(window.save(false, true)); }));
     QVERIFY(QFileInfo::exists(project));
     const QStringList saved = session_state(window);
-    QVERIFY(saved.contains(QStringLiteral("Pilot study (2 texts) | Pilot study | %1 | text | alpha,beta").arg(pilot_id)));
+    QVERIFY(
+        saved.contains(QStringLiteral("Pilot study (2 texts) | Pilot study | %1 | text | alpha,beta").arg(pilot_id)));
     QCOMPARE(saved.filter(QStringLiteral("clipboard: ")).size(), 2);
     QVERIFY(window.close());
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -39,6 +40,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -246,6 +248,24 @@ void TestFilesAndExport::session()
     QVERIFY(speaker_menu->opened);
     QCOMPARE(list_texts(window.listview_speaker_code_merged), QStringList{"Hosts (2 speakers)"});
 
+    // For a person to look at: the texts with "Pilot" beside the speakers with "Hosts".
+    if (!qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR").isEmpty()) {
+        QList<QImage> pages;
+        for (const int tab : {0, 1}) {
+            window.tabWidget->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            pages << window.calm_corpus_card->grab().toImage();
+        }
+        QImage image(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
+                     QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, pages[0]);
+        painter.drawImage(pages[0].width(), 0, pages[1]);
+        painter.end();
+        QVERIFY(image.save(output_.filePath(QStringLiteral("sidebar-groups.png"))));
+    }
+
     // The text group renamed by a double-click.
     window.tabWidget->setCurrentIndex(0);
     script.expect("VeldranTextInputPrompt", "Rename Group", [](VeldranPopupWindow &popup) {
@@ -264,14 +284,6 @@ void TestFilesAndExport::session()
     QVERIFY(file_menu->opened);
     QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta"}));
     QVERIFY(!window.combined_files_lines->contains_text(QStringLiteral("gamma")));
-
-    // For a person to look at: the sidebar with its texts and both kinds of group.
-    if (!qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR").isEmpty()) {
-        QWidget *sidebar = window.listview_files_conc->window() == &window
-                               ? window.listview_files_conc->parentWidget()->parentWidget()
-                               : window.listview_files_conc;
-        QVERIFY(sidebar->grab().save(output_.filePath(QStringLiteral("sidebar-groups.png"))));
-    }
 
     // One dropped on the Import editor is loaded there; the corpus stays as it was.
     const veldran::CorpusTablePtr corpus = window.combined_files_lines;

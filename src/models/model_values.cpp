@@ -4,6 +4,7 @@
 #include "base/python_number.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
+#include "base/variant_numbers.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -16,28 +17,6 @@
 
 namespace veldran::models {
 namespace {
-
-bool is_integer_type(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_real_type(int type) { return type == QMetaType::Double || type == QMetaType::Float; }
 
 // The ASCII digit of a decimal digit of any script, or 0 when c is none.
 char ascii_digit(char32_t c)
@@ -87,9 +66,9 @@ bool py_truthy(const QVariant &value)
     const int type = value.userType();
     if (type == QMetaType::Bool)
         return value.toBool();
-    if (is_integer_type(type))
+    if (is_integer_metatype(type))
         return value.toLongLong() != 0;
-    if (is_real_type(type))
+    if (is_real_metatype(type))
         return value.toDouble() != 0.0;
     if (type == QMetaType::QString)
         return !value.toString().isEmpty();
@@ -187,9 +166,9 @@ std::optional<std::int64_t> py_int(const QVariant &value)
             return std::nullopt;
         return static_cast<std::int64_t>(unsigned_value);
     }
-    if (is_integer_type(type))
+    if (is_integer_metatype(type))
         return value.toLongLong();
-    if (is_real_type(type)) {
+    if (is_real_metatype(type)) {
         const double real = value.toDouble();
         if (!std::isfinite(real) || std::fabs(real) >= 9.2233720368547758e18)
             return std::nullopt;
@@ -207,7 +186,7 @@ std::optional<double> py_float(const QVariant &value)
     const int type = value.userType();
     if (type == QMetaType::Bool)
         return value.toBool() ? 1.0 : 0.0;
-    if (is_integer_type(type) || is_real_type(type))
+    if (is_integer_metatype(type) || is_real_metatype(type))
         return value.toDouble();
     if (type == QMetaType::QString)
         return py_float_of_text(value.toString());
@@ -221,9 +200,9 @@ QString py_str(const QVariant &value)
     const int type = value.userType();
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (is_integer_type(type))
+    if (is_integer_metatype(type))
         return value.toString();
-    if (is_real_type(type))
+    if (is_real_metatype(type))
         return QString::fromStdString(py::repr(value.toDouble()));
     return value.toString();
 }

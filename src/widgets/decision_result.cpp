@@ -1,5 +1,7 @@
 #include "widgets/decision_result.h"
 
+#include "base/variant_numbers.h"
+
 #include <QMetaType>
 
 #include <cmath>
@@ -17,32 +19,18 @@ KeyKind kind_of(const QVariant &value)
     if (!value.isValid()) {
         return KeyKind::none;
     }
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    const int type = value.userType();
+    if (type == QMetaType::Bool || is_integer_metatype(type) || is_real_metatype(type)) {
         return KeyKind::number;
-    case QMetaType::QString:
-        return KeyKind::text;
-    default:
-        // Enumerations (such as QMessageBox's buttons) are the integers they stand for.
-        return (QMetaType::typeFlags(value.userType()) & QMetaType::IsEnumeration) ? KeyKind::number : KeyKind::other;
     }
+    if (type == QMetaType::QString) {
+        return KeyKind::text;
+    }
+    // Enumerations (such as QMessageBox's buttons) are the integers they stand for.
+    return (QMetaType::typeFlags(type) & QMetaType::IsEnumeration) ? KeyKind::number : KeyKind::other;
 }
 
-bool is_floating(const QVariant &value)
-{
-    const int type = value.userType();
-    return type == QMetaType::Double || type == QMetaType::Float;
-}
+bool is_floating(const QVariant &value) { return is_real_metatype(value.userType()); }
 
 // An integral value exactly, or none for a floating value with a fraction or out of range.
 bool exact_integer(const QVariant &value, long long &out)

@@ -11,6 +11,21 @@
 #include <QListWidget>
 #include <QMenu>
 
+namespace {
+
+// A drop hint on a list's viewport would otherwise hide what each item says of itself,
+// such as a group's members: over such an item the view shows the item's own text.
+bool item_has_own_tooltip(const QWidget *widget, const QPoint &position)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget->parentWidget());
+    if (view == nullptr || view->viewport() != widget) {
+        return false;
+    }
+    return !view->indexAt(position).data(Qt::ToolTipRole).toString().isEmpty();
+}
+
+}  // namespace
+
 const QString VeldranTooltipFilter::UNHANDLED_TOOLTIP_OBJECT_NAME = QStringLiteral("label_word_list_current_scope");
 
 VeldranTooltipFilter::VeldranTooltipFilter(QWidget *owner)
@@ -57,7 +72,7 @@ QString VeldranTooltipFilter::tooltip_text(QWidget *widget, const QPoint &positi
             }
         }
     }
-    if (text.isEmpty()) {
+    if (text.isEmpty() && !item_has_own_tooltip(widget, position)) {
         text = widget->toolTip();
     }
     return text;

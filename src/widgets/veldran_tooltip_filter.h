@@ -33,7 +33,8 @@ public:
 
 private:
     // The text to show for a tooltip event on `widget`: an item's own hover text in the
-    // owner's file and speaker lists, else the widget's tooltip.
+    // owner's file and speaker lists, else the widget's tooltip unless the item under the
+    // pointer has one of its own (then empty: the view shows the item's).
     QString tooltip_text(QWidget *widget, const QPoint &position) const;
     ShellOwner &services() const;
 

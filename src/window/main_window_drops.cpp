@@ -426,17 +426,11 @@ Main::EditorDropText Main::prepare_import_editor_drop(const QString &path)
         if (!file.open(QIODevice::ReadOnly)) {
             return refused(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
         }
-        const QByteArray bytes = file.readAll();
-        std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-            view.remove_prefix(3);
-        }
-        // Decoded unit by unit: a second byte order mark is text and stays.
-        const std::optional<veldran::CodePointText> decoded = veldran::CodePointText::from_utf8(view);
+        const std::optional<QString> decoded = veldran::corpus_import::decode_transcript_bytes(file.readAll());
         if (!decoded) {
             return refused(veldran::corpus_import::TXT_NOT_UTF8_MESSAGE);
         }
-        text = decoded->to_qstring();
+        text = *decoded;
         if (text.contains(QChar(0xFFFD))) {
             return refused(QStringLiteral("This TXT file contains the Unicode replacement character \uFFFD. Please "
                                           "verify its encoding before loading it."));

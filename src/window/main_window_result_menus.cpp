@@ -8,7 +8,6 @@
 #include "models/clipboard_clear_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
-#include "widgets/flip_action_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,12 +281,8 @@ void Main::configure_clipboard()
     });
     table_results_to_export->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_results_to_export, &QTableView::customContextMenuRequested, this, &Main::show_clipboard_context_menu);
-    // A button that became a flip tile keeps the tile's own tooltip.
-    const auto set_tooltip = [](QWidget *button, const QString &text) {
-        if (qobject_cast<FlipActionButton *>(button) == nullptr) {
-            button->setToolTip(text);
-        }
-    };
+    // The result buttons describe what they do to the clipboard, flip tiles included.
+    const auto set_tooltip = [](QWidget *button, const QString &text) { button->setToolTip(text); };
     set_tooltip(btn_clear_results_ResL, QStringLiteral("Clear the VELDRAN Clipboard"));
     set_tooltip(btn_download_results_list,
                 QStringLiteral("Export all Clipboard rows. Right-click the table to export selected rows"));

@@ -3,6 +3,7 @@
 // here as the clipboard showed them, so the copies look like the rows they came from.
 
 #include "base/item_roles_and_limits.h"
+#include "base/variant_numbers.h"
 #include "worker/plain_value_text.h"
 #include "worker/worker.h"
 
@@ -120,22 +121,11 @@ CellKind clipboard_cell_kind(int position)
 // Python's `value == Qt.Checked`: a number equal to 2, never a truth value or a text.
 bool is_checked_value(const QVariant &value)
 {
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    const int type = value.userType();
+    if (is_integer_metatype(type)) {
         return value.toLongLong() == Qt::Checked;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble() == Qt::Checked;
-    default:
-        return false;
     }
+    return is_real_metatype(type) && value.toDouble() == Qt::Checked;
 }
 
 // Saved positions: the legacy clipboard columns "Code", "Line", "Left Context", "Token",

@@ -106,6 +106,28 @@ private slots:
                  QStringLiteral("7e18f737311b2dc3b2f269dd78396b0351f14fb66efa879f768cb23181883c78"));
     }
 
+    // Only the first byte order mark is a mark; any other U+FEFF is text and stays.
+    void byte_order_marks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one leading mark dropped") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("x");
+        QTest::newRow("a second leading mark kept")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+        QTest::newRow("a mark after text kept") << QByteArray("x\xEF\xBB\xBF") << QStringLiteral("x\uFEFF");
+        QTest::newRow("only a mark") << QByteArray("\xEF\xBB\xBF") << QString();
+    }
+    void byte_order_marks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const std::optional<QString> decoded = decode_transcript_bytes(bytes);
+        QVERIFY(decoded.has_value());
+        QCOMPARE(*decoded, text);
+        const QString path = write_file(QStringLiteral("marks.txt"), bytes + "\n[A] hi");
+        QCOMPARE(prepare_import_candidate(path, nullptr, fixed_time).lines.front(), text);
+    }
+
     void txt_long_lines_are_never_wrapped()
     {
         const QString line = QStringLiteral("[A] ") + repeat(QLatin1Char('w'), 300) + QStringLiteral(" end (open");

@@ -2,17 +2,21 @@
 // three transcripts imported, a text group made with Ctrl+Alt+G and a speaker group from
 // the speaker menu, a group renamed by double-click, a text deleted from its menu, a
 // transcript dropped on the Import editor; then a search's rows copied, exported from the
-// menu through Qt's own file dialog, added to the Clipboard and exported from its menu.
-// The two CSV files and the records they must hold are left for a reader of another
-// language to compare.
+// menu through Qt's own file dialog, added to the Clipboard and exported from its menu;
+// the project saved and opened again in a new window with everything back. The two CSV
+// files and the records they must hold are left for a reader of another language to
+// compare.
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 #include "window/menu_answer.h"
 #include "worker/worker.h"
@@ -28,14 +32,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,14 +54,7 @@ const std::vector<std::pair<QString, QByteArray>> TRANSCRIPTS = {
     {"editor.txt", "[Eli] Only for the editor.\r\n"},
 };
 
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using import_test::list_texts;
 
 QListWidgetItem *item_named(QListWidget *list, const QString &text)
 {
@@ -102,6 +100,44 @@ PromptScript::Answer name_group(const QString &name)
     };
 }
 
+void open_workspace(Main &window, const QString &key)
+{
+    const auto &workspaces = CalmNavigationRail::WORKSPACES;
+    for (size_t index = 0; index < workspaces.size(); ++index) {
+        if (workspaces[index].first == key) {
+            window.open_calm_workspace(static_cast<int>(index));
+        }
+    }
+    QCOMPARE(window.current_workspace_key(), key);
+}
+
+// What a user would find again after reopening the project: the lists, every group's
+// name, identifier, kind and members, the corpus size and the Clipboard's cells.
+QStringList session_state(Main &window)
+{
+    QStringList parts;
+    parts << QStringLiteral("texts: ") + list_texts(window.listview_files_conc).join(QStringLiteral(" / "))
+          << QStringLiteral("speakers: ") + list_texts(window.listview_speaker_code).join(QStringLiteral(" / "))
+          << QStringLiteral("corpus rows: %1").arg(window.combined_files_lines->row_count());
+    for (const QListWidget *groups : {window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
+        for (int row = 0; row < groups->count(); ++row) {
+            const QListWidgetItem *item = groups->item(row);
+            parts << QStringList{item->text(), Main::group_item_name(item), item->data(GROUP_ID_ROLE).toString(),
+                                 item->data(GROUP_KIND_ROLE).toString(), Main::merge_item_members(item).join(',')}
+                         .join(QStringLiteral(" | "));
+        }
+    }
+    const QAbstractItemModel *clipboard = window.table_results_to_export_model;
+    for (int row = 0; row < clipboard->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < clipboard->columnCount(); ++column) {
+            cells << clipboard->index(row, column).data().toString();
+        }
+        parts << QStringLiteral("clipboard: ") + cells.join(QStringLiteral(" | "));
+    }
+    return parts;
+}
+
 }  // namespace
 
 class TestFilesAndExport : public QObject {
@@ -112,8 +148,6 @@ private slots:
     void session();
 
 private:
-    // Saves through Qt's own file dialog, typing `path`, once the action has opened it.
-    void save_through_dialog(const QString &path, const std::function<void()> &action);
     void import_and_wait(Main &window, PromptScript &script, const std::function<void()> &start);
     // The records the table showed for `rows`, header first, with full token texts.
     static QJsonArray expected_records(QAbstractItemModel *model, const std::vector<int> &rows);
@@ -141,27 +175,6 @@ void TestFilesAndExport::initTestCase()
         output_.remove(name);
         output_.remove(name + QStringLiteral(".json"));
     }
-}
-
-void TestFilesAndExport::save_through_dialog(const QString &path, const std::function<void()> &action)
-{
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || answered) {
-            return;
-        }
-        answered = true;
-        auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        name_field->setText(path);
-        QTest::keyClick(name_field, Qt::Key_Return);
-    });
-    poll.start();
-    action();
-    poll.stop();
-    QVERIFY(answered);
 }
 
 void TestFilesAndExport::import_and_wait(Main &window, PromptScript &script, const std::function<void()> &start)
@@ -211,7 +224,7 @@ void TestFilesAndExport::session()
         window.start_file_import(
             {folder_.filePath("alpha.txt"), folder_.filePath("beta.txt"), folder_.filePath("gamma.txt")});
     });
-    QCOMPARE(texts_of(window.listview_files_conc), (QStringList{"alpha", "beta", "gamma"}));
+    QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta", "gamma"}));
 
     // Two texts, Ctrl+Alt+G, named "Pilot".
     window.tabWidget->setCurrentIndex(0);
@@ -223,7 +236,7 @@ void TestFilesAndExport::session()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
-    QCOMPARE(texts_of(window.listview_files_conc_merged), QStringList{"Pilot (2 texts)"});
+    QCOMPARE(list_texts(window.listview_files_conc_merged), QStringList{"Pilot (2 texts)"});
     const QString pilot_id = window.listview_files_conc_merged->item(0)->data(GROUP_ID_ROLE).toString();
 
     // A speaker group from the speaker menu.
@@ -233,7 +246,25 @@ void TestFilesAndExport::session()
     const std::shared_ptr<MenuReading> speaker_menu = answer_next_menu(QStringLiteral("Create Speaker Group\u2026"));
     request_context_menu(window.listview_speaker_code, centre_of(window.listview_speaker_code, "Ben"));
     QVERIFY(speaker_menu->opened);
-    QCOMPARE(texts_of(window.listview_speaker_code_merged), QStringList{"Hosts (2 speakers)"});
+    QCOMPARE(list_texts(window.listview_speaker_code_merged), QStringList{"Hosts (2 speakers)"});
+
+    // For a person to look at: the texts with "Pilot" beside the speakers with "Hosts".
+    if (!qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR").isEmpty()) {
+        QList<QImage> pages;
+        for (const int tab : {0, 1}) {
+            window.tabWidget->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            pages << window.calm_corpus_card->grab().toImage();
+        }
+        QImage image(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
+                     QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, pages[0]);
+        painter.drawImage(pages[0].width(), 0, pages[1]);
+        painter.end();
+        QVERIFY(image.save(output_.filePath(QStringLiteral("sidebar-groups.png"))));
+    }
 
     // The text group renamed by a double-click.
     window.tabWidget->setCurrentIndex(0);
@@ -243,7 +274,7 @@ void TestFilesAndExport::session()
     });
     double_click(window.listview_files_conc_merged->viewport(),
                  centre_of(window.listview_files_conc_merged, "Pilot (2 texts)"));
-    QCOMPARE(texts_of(window.listview_files_conc_merged), QStringList{"Pilot study (2 texts)"});
+    QCOMPARE(list_texts(window.listview_files_conc_merged), QStringList{"Pilot study (2 texts)"});
     QCOMPARE(window.listview_files_conc_merged->item(0)->data(GROUP_ID_ROLE).toString(), pilot_id);
 
     // A text deleted from its menu.
@@ -251,16 +282,8 @@ void TestFilesAndExport::session()
     const std::shared_ptr<MenuReading> file_menu = answer_next_menu(QStringLiteral("Delete Text"));
     request_context_menu(window.listview_files_conc, centre_of(window.listview_files_conc, "gamma"));
     QVERIFY(file_menu->opened);
-    QCOMPARE(texts_of(window.listview_files_conc), (QStringList{"alpha", "beta"}));
+    QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta"}));
     QVERIFY(!window.combined_files_lines->contains_text(QStringLiteral("gamma")));
-
-    // For a person to look at: the sidebar with its texts and both kinds of group.
-    if (!qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR").isEmpty()) {
-        QWidget *sidebar = window.listview_files_conc->window() == &window
-                               ? window.listview_files_conc->parentWidget()->parentWidget()
-                               : window.listview_files_conc;
-        QVERIFY(sidebar->grab().save(output_.filePath(QStringLiteral("sidebar-groups.png"))));
-    }
 
     // One dropped on the Import editor is loaded there; the corpus stays as it was.
     const veldran::CorpusTablePtr corpus = window.combined_files_lines;
@@ -286,9 +309,15 @@ void TestFilesAndExport::session()
         }
     }
     QCOMPARE(alpha_rows.size(), std::size_t(2));
-    for (const int row : alpha_rows) {
-        table->selectionModel()->select(results->index(row, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Selected by clicks on the results page: the first row, then the second with Ctrl.
+    open_workspace(window, QStringLiteral("search"));
+    window.tabWidget_Concordance->setCurrentWidget(window.tab_5);
+    QTRY_VERIFY(table->viewport()->isVisible());
+    for (size_t i = 0; i < alpha_rows.size(); ++i) {
+        const QModelIndex cell = results->index(alpha_rows[i], 1);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          table->visualRect(cell).center());
     }
     QCOMPARE(window.concordance_selected_rows(), alpha_rows);
     const QJsonArray records = expected_records(results, alpha_rows);
@@ -309,10 +338,10 @@ void TestFilesAndExport::session()
 
     // Exported from the menu through Qt's dialog.
     const QString selected_csv = output_.filePath(QStringLiteral("concordance-selected.csv"));
-    save_through_dialog(selected_csv, [&] {
+    QVERIFY(answer_file_dialog(selected_csv, [&] {
         const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Export Selected Results\u2026"));
         request_context_menu(table, table->visualRect(results->index(alpha_rows[0], 1)).center());
-    });
+    }));
     QTRY_VERIFY(QFileInfo::exists(selected_csv));
     write_expected(selected_csv, records);
 
@@ -321,14 +350,39 @@ void TestFilesAndExport::session()
     request_context_menu(table, table->visualRect(results->index(alpha_rows[0], 1)).center());
     QTRY_COMPARE(window.table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QString clipboard_csv = output_.filePath(QStringLiteral("clipboard-all.csv"));
-    save_through_dialog(clipboard_csv, [&] {
+    QVERIFY(answer_file_dialog(clipboard_csv, [&] {
         const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Export All Rows\u2026"));
         request_context_menu(window.table_results_to_export, QPoint(30, 10));
-    });
+    }));
     QTRY_VERIFY(QFileInfo::exists(clipboard_csv));
     write_expected(clipboard_csv, records);
-
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+
+    // Saved, closed and opened again in a new window: texts, groups with their names and
+    // identifiers, and the Clipboard's rows are back.
+    const QString project = folder_.filePath(QStringLiteral("Session.veldran"));
+    QVERIFY(answer_file_dialog(project, [&] { QVERIFY(window.save(false, true)); }));
+    QVERIFY(QFileInfo::exists(project));
+    const QStringList saved = session_state(window);
+    QVERIFY(
+        saved.contains(QStringLiteral("Pilot study (2 texts) | Pilot study | %1 | text | alpha,beta").arg(pilot_id)));
+    QCOMPARE(saved.filter(QStringLiteral("clipboard: ")).size(), 2);
+    QVERIFY(window.close());
+
+    Main reopened(nullptr, Main::stored_appearance_preferences());
+    reopened.resize(1280, 820);
+    reopened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+    PromptScript reopened_script;
+    reopened.set_prompt_answerer(reopened_script.answerer());
+    QVERIFY(reopened.load_state(project));
+    QTRY_COMPARE(reopened.table_results_to_export_model->total_row_count(), std::int64_t(2));
+    const QStringList restored = session_state(reopened);
+    for (int part = 0; part < std::min(restored.size(), saved.size()); ++part) {
+        QCOMPARE(restored[part], saved[part]);
+    }
+    QCOMPARE(restored.size(), saved.size());
+    QVERIFY2(reopened_script.failures().isEmpty(), qPrintable(reopened_script.failures().join("; ")));
 }
 
 QTEST_MAIN(TestFilesAndExport)

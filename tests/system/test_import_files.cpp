@@ -4,21 +4,20 @@
 // summary, a second import of the bad files, then a pasted text added with Return.
 
 #include "resources/veldran_resources.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,38 +28,7 @@ namespace {
 const QStringList FIXTURES{"bom_crlf.txt",  "unclosed.txt", "long_paragraph.docx",
                            "no_codes.docx", "latin1.txt",   "truncated.docx"};
 
-// A label's text without its markup; runs of blanks stay as they were written.
-QString plain_label_text(QString text)
-{
-    text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    return text.replace(QStringLiteral("&#x27;"), QStringLiteral("'"))
-        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-}
-
-QString shown_text(QWidget &popup)
-{
-    QStringList texts;
-    for (const QLabel *label : popup.findChildren<QLabel *>()) {
-        texts << plain_label_text(label->text());
-    }
-    for (const QPlainTextEdit *view : popup.findChildren<QPlainTextEdit *>()) {
-        texts << view->toPlainText();
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
-QStringList item_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using import_test::shown_text;
 
 QByteArray bytes_of(const QString &path)
 {
@@ -98,32 +66,17 @@ void TestImportFiles::initTestCase()
 
 void TestImportFiles::add_files(Main &window, const QStringList &names)
 {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || answered) {
-            return;
-        }
-        answered = true;
-        [&] {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Files"));
-            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
-        }();
-        auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QStringList quoted;
-        for (const QString &name : names) {
-            quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        }
-        name_field->setText(quoted.join(QLatin1Char(' ')));
-        QTest::keyClick(name_field, Qt::Key_Return);
-    });
-    poll.start();
-    window.actionAdd_File->trigger();
-    poll.stop();
-    QVERIFY(answered);
+    QStringList quoted;
+    for (const QString &name : names) {
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    QVERIFY(answer_file_dialog(
+        quoted.join(QLatin1Char(' ')), [&] { window.actionAdd_File->trigger(); },
+        [this](QFileDialog &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Files"));
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+            QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+        }));
 }
 
 void TestImportFiles::import_files_then_paste()
@@ -177,9 +130,9 @@ void TestImportFiles::import_files_then_paste()
         summaries[0].contains("latin1.txt \u2014 This TXT file is not valid UTF-8. Save it as UTF-8 and try again."));
     QVERIFY(summaries[0].contains("truncated.docx \u2014 The Word document could not be read"));
 
-    QCOMPARE(item_texts(window.listview_files_conc),
+    QCOMPARE(import_test::list_texts(window.listview_files_conc),
              (QStringList{"bom_crlf", "unclosed", "long_paragraph", "no_codes"}));
-    QCOMPARE(item_texts(window.listview_speaker_code),
+    QCOMPARE(import_test::list_texts(window.listview_speaker_code),
              (QStringList{"No speaker assigned", "Ann", "Ben", "Cleo", "Dan", "Gus", "Eve"}));
     QCOMPARE(window.corpus_text("bom_crlf"),
              QStringLiteral("[Ann] Hello there, Ben.\n[Ben] Hi Ann (laughs).\n\n[Ann] Shall we start?"));
@@ -214,8 +167,8 @@ void TestImportFiles::import_files_then_paste()
 
     // The bad files again: nothing changes, in the window or on disk.
     const veldran::CorpusTablePtr corpus = window.combined_files_lines;
-    const QStringList texts = item_texts(window.listview_files_conc);
-    const QStringList speakers = item_texts(window.listview_speaker_code);
+    const QStringList texts = import_test::list_texts(window.listview_files_conc);
+    const QStringList speakers = import_test::list_texts(window.listview_speaker_code);
     std::string records;
     for (const auto &entry : window.import_metadata) {
         records += entry.first.toStdString() + entry.second.dump();
@@ -225,8 +178,8 @@ void TestImportFiles::import_files_then_paste()
     QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && summaries.size() == 2, 30000);
     QVERIFY(summaries[1].contains("Imported: 0    Skipped: 0    Problems: 2"));
     QCOMPARE(window.combined_files_lines, corpus);
-    QCOMPARE(item_texts(window.listview_files_conc), texts);
-    QCOMPARE(item_texts(window.listview_speaker_code), speakers);
+    QCOMPARE(import_test::list_texts(window.listview_files_conc), texts);
+    QCOMPARE(import_test::list_texts(window.listview_speaker_code), speakers);
     std::string records_after;
     for (const auto &entry : window.import_metadata) {
         records_after += entry.first.toStdString() + entry.second.dump();

@@ -7,6 +7,7 @@
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -106,24 +106,9 @@ void TestSaveAndReopen::initTestCase()
 
 void TestSaveAndReopen::through_file_dialog(const QString &typed, const std::function<void()> &command)
 {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || answered) {
-            return;
-        }
-        answered = true;
-        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
-        auto *name_field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        name_field->setText(typed);
-        QTest::keyClick(name_field, Qt::Key_Return);
-    });
-    poll.start();
-    command();
-    poll.stop();
-    QVERIFY(answered);
+    QVERIFY(answer_file_dialog(typed, command, [this](QFileDialog &dialog) {
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+    }));
 }
 
 void TestSaveAndReopen::save_quit_and_reopen()

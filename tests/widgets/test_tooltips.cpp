@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private slots:
     void tooltips_that_pass_on_data();
     void tooltips_that_pass_on();
     void list_items_have_texts_of_their_own();
+    void a_drop_hint_leaves_item_tooltips_to_the_view();
     void owner_menus_and_combo_lists_are_styled();
     void only_the_owners_events_hide_the_tooltip();
 
@@ -327,6 +329,37 @@ void TestTooltips::list_items_have_texts_of_their_own()
     // Over no item, and without a tooltip of its own, the speaker list passes on.
     QHelpEvent empty(QEvent::ToolTip, QPoint(5, speakers->viewport()->height() - 3), QPoint());
     QVERIFY(!filter_->eventFilter(speakers->viewport(), &empty));
+}
+
+void TestTooltips::a_drop_hint_leaves_item_tooltips_to_the_view()
+{
+    auto *groups = new QListWidget(owner_.get());
+    auto *group = new QListWidgetItem(QStringLiteral("Pilot (2 texts)"), groups);
+    group->setToolTip(QStringLiteral("a\nb"));
+    new QListWidgetItem(QStringLiteral("Untold"), groups);
+    groups->viewport()->setToolTip(QStringLiteral("Drop transcripts here"));
+    owner_->layout()->addWidget(groups);
+    groups->show();
+    owner_->layout()->activate();
+    VeldranTooltipPopup *popup = filter_->popup();
+
+    // Over a group, its members: the filter lets the view show the item's own tooltip.
+    const QPoint over_group = groups->visualItemRect(group).center();
+    QHelpEvent on_group(QEvent::ToolTip, over_group, groups->viewport()->mapToGlobal(over_group));
+    QVERIFY(!filter_->eventFilter(groups->viewport(), &on_group));
+    QVERIFY(popup->isHidden());
+    send_tooltip(groups->viewport(), over_group);
+    QCOMPARE(QToolTip::text(), QStringLiteral("a\nb"));
+    QVERIFY(popup->isHidden());
+    QToolTip::hideText();
+    // Over an item without a tooltip and below the items, the viewport's drop hint.
+    for (const QPoint &point :
+         {groups->visualItemRect(groups->item(1)).center(), QPoint(5, groups->viewport()->height() - 3)}) {
+        popup->hide();
+        QVERIFY(send_tooltip(groups->viewport(), point));
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->text(), QStringLiteral("Drop transcripts here"));
+    }
 }
 
 void TestTooltips::owner_menus_and_combo_lists_are_styled()

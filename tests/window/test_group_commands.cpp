@@ -15,10 +15,8 @@
 #include "widgets/veldran_tooltip_popup.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -120,7 +118,6 @@ private slots:
     void group_menu_data();
     void group_menu();
     void controls_are_set_up();
-    void sidebar_screenshot();
     void random_commands_agree_with_a_model_data();
     void random_commands_agree_with_a_model();
 
@@ -700,31 +697,6 @@ void TestGroupCommands::controls_are_set_up()
     window_->MERGE();
     QCOMPARE(notices_, QStringList{"Open Text File(s) or Speaker Code and select at least two items."});
     QVERIFY_EXCEPTION_THROWN(window_->create_group_from_selection(QStringLiteral("word")), std::invalid_argument);
-}
-
-void TestGroupCommands::sidebar_screenshot()
-{
-    const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        QSKIP("VELDRAN_SCREENSHOT_DIR is not set");
-    }
-    add_group("text", {"A.txt", "B.txt"}, "Pilot");
-    add_group("text", {"C.txt", "D.txt"});
-    add_group("speaker", {"S1", "S2"});
-    QList<QImage> pages;
-    for (const int tab : {0, 1}) {
-        window_->tabWidget->setCurrentIndex(tab);
-        QCoreApplication::processEvents();
-        pages << window_->tabWidget->grab().toImage();
-    }
-    QImage image(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
-                 QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, pages[0]);
-    painter.drawImage(pages[0].width(), 0, pages[1]);
-    painter.end();
-    QVERIFY(image.save(QDir(folder).filePath(QStringLiteral("sidebar-groups.png"))));
 }
 
 void TestGroupCommands::random_commands_agree_with_a_model_data()

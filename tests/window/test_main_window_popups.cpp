@@ -159,7 +159,14 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QVERIFY2(tile != nullptr, qPrintable(definition.object_name));
         QCOMPARE(window_->_flip_action_buttons.at(tile_index++).data(), tile);
         QCOMPARE(tile->objectName(), definition.object_name);
-        QCOMPARE(tile->toolTip(), definition.tooltip);
+        // The clipboard's set-up words the tooltips of the result buttons it describes.
+        static const QMap<QString, QString> clipboard_tooltips = {
+            {"btn_clear_results_ResL", "Clear the VELDRAN Clipboard"},
+            {"btn_download_results_list", "Export all Clipboard rows. Right-click the table to export selected rows"},
+            {"btn_add_to_list", "Add selected Dududividur results to the VELDRAN Clipboard"},
+            {"btn_export_results", "Export selected Dududividur results"},
+            {"btn_export_full_concordance", "Export the full concordance"}};
+        QCOMPARE(tile->toolTip(), clipboard_tooltips.value(definition.object_name, definition.tooltip));
         QCOMPARE(tile->label(), definition.label);
         // The clipboard's clear and export tiles are enabled only while it holds rows.
         const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||

@@ -431,7 +431,7 @@ void TestResultMenus::clipboard_set_up()
     QCOMPARE(window_->clipboard_empty_label->text(),
              QStringLiteral("No clipboard results yet.\nSelect concordance results and add them to the clipboard."));
     QVERIFY(window_->clipboard_empty_label->testAttribute(Qt::WA_TransparentForMouseEvents));
-    // A button that became a flip tile keeps the tile's tooltip; the others take the clipboard's.
+    // Flip tiles included: they take the clipboard's wording.
     const std::vector<std::pair<QWidget *, QString>> tooltips = {
         {window_->btn_clear_results_ResL, "Clear the VELDRAN Clipboard"},
         {window_->btn_download_results_list,
@@ -440,9 +440,7 @@ void TestResultMenus::clipboard_set_up()
         {window_->btn_export_results, "Export selected Dududividur results"},
         {window_->btn_export_full_concordance, "Export the full concordance"}};
     for (const auto &[button, tooltip] : tooltips) {
-        if (!button->inherits("FlipActionButton")) {
-            QCOMPARE(button->toolTip(), tooltip);
-        }
+        QCOMPARE(button->toolTip(), tooltip);
     }
     QStringList headers;
     const QAbstractItemModel *clipboard = window_->table_results_to_export_model;

@@ -150,7 +150,8 @@ std::optional<QString> decode_transcript_bytes(const QByteArray &bytes)
     if (!text) {
         return std::nullopt;
     }
-    return QString::fromUtf8(view.data(), static_cast<int>(view.size()));
+    // Not QString::fromUtf8, which would take a second mark for the first and drop it too.
+    return text->to_qstring();
 }
 
 ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event, const ImportClock &clock)

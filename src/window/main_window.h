@@ -23,8 +23,8 @@
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "storage/analysis_cache.h"
-#include "storage/vdn_storage.h"
 #include "storage/import/import_pipeline.h"
+#include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
 #include "window/component_style_sheets.h"
 #include "window/main_window_form.h"
@@ -144,7 +144,7 @@ class ClipboardTableModel;
 namespace veldran {
 struct WorkerFields;
 class WorkerCancellation;
-}
+}  // namespace veldran
 class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
@@ -1237,8 +1237,7 @@ public:
     std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
     // "Order: " and the name of the list's mode in its order row.
     void update_sidebar_sort_button(QListWidget *view);
-    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
-                                                                           bool descending);
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
@@ -1345,6 +1344,79 @@ public:
     void clear_active_analysis_selection();
     // "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
     static QString active_selection_count_text(const QString &mode, int count);
+    // A tooltip that shows names as typed, even where Qt would guess it is markup.
+    static QString plain_text_tooltip(const QString &text);
+
+    // ---- Scope from the sidebar lists and the scope field (main_window_scope_selection.cpp,
+    //      main_window_scope_field.cpp) ---------------------------------------------------
+
+    // The values as texts, empty and repeated ones dropped, first occurrences kept in order.
+    static QStringList unique_scope_members(const QStringList &values);
+    // Each selected item's no-speaker value when it has one, else its text; repeats kept.
+    static QStringList selected_scope_names(const QListWidget *list_widget);
+    // The list a mode's scope comes from; an empty mode reads the current record's. Null
+    // for "all" and anything unknown.
+    QListWidget *active_scope_source_list(const QString &mode = QString()) const;
+    // The record the list's selection makes; none when nothing is selected or the list is
+    // not one of the four scope lists.
+    std::optional<AnalysisScope> active_scope_from_list(QListWidget *list_widget) const;
+    // Normalises the record and makes it current; every list but `source_list` loses its
+    // selection without a signal.
+    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list);
+    // The selection slot of the four scope lists.
+    void set_active_selection_from_list(QListWidget *list_widget);
+    void clear_live_search_scope();
+    // A copy of the current record checked against the lists; nothing is stored.
+    AnalysisScope reconcile_active_analysis_scope() const;
+    // The saved record made current and shown as the selection of its one source list.
+    void restore_active_analysis_scope(const std::optional<AnalysisScope> &scope);
+    // The scope field, the next-search mode, the card and the Search button's permission.
+    void update_search_scope_options(bool reconcile = true);
+    QString shortened_scope_name(const QString &prefix, const QString &name) const;
+    // The scope field's text for a record's mode, details and labels; `shorten` fits one
+    // name. An unknown mode reads as the entire corpus.
+    static QString search_scope_field_text(const QString &mode, const QStringList &details,
+                                           const QStringList &source_labels,
+                                           const std::function<QString(const QString &, const QString &)> &shorten);
+
+    // What the scope side calls in features built elsewhere; unset, the step is skipped.
+    struct ScopeSeams {
+        // The preview of a scope under a heading ("Next search").
+        std::function<QString(const QString &heading, const QStringList &members, const QString &detail_kind)>
+            scope_preview_tooltip;
+        std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
+        std::function<void()> mark_word_list_generation_stale;
+        std::function<void()> mark_sequence_generation_stale;
+        std::function<void()> schedule_speaker_tooltip_statistics;
+        // Whether the statistics workspace is built, and its actions refreshed.
+        std::function<bool()> statistics_workspace_built;
+        std::function<void(bool has_result)> set_statistics_actions;
+        std::function<bool()> statistics_result_cached;
+        // The text the transcript view shows, and its reload.
+        std::function<std::optional<QString>()> active_file_view_name;
+        std::function<void(const QString &file_name)> load_file_view;
+    };
+    ScopeSeams scope_seams;
+
+    // ---- Search mode and the apostrophe rule (main_window_search_mode.cpp) ---------------
+
+    // Phrase, single token or between markers, from the query (none: the query field's).
+    void update_search_mode(const std::optional<QString> &query = std::nullopt);
+    void update_phrase_status_label();
+    // The exclude-exact option is never on.
+    void update_exclude_exact_availability();
+    void refresh_word_list_apostrophe_action_button();
+    void toggle_word_list_apostrophe_mode();
+    // The one place that changes the project's apostrophe rule and mirrors it everywhere.
+    void update_apostrophe_setting(bool checked, const QString &source = QString());
+
+    // ---- Speakers, texts and their scope (main_window_scope_speakers.cpp) -----------------
+
+    // The texts in which any of the named speakers has a line, cached per corpus revision.
+    QStringList speaker_scope_file_names(const std::optional<QStringList> &speaker_names);
+    // The selected texts, else the current one, else none.
+    QStringList selected_corpus_file_names() const;
+    static QString corpus_source_format_label(const std::optional<QString> &source_type);
 
     // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
 
@@ -1523,8 +1595,6 @@ public:
     // unset, the step is skipped.
     struct WordSearchSeams {
         std::function<void()> execute_concordance_search;
-        std::function<void(const QString &query)> update_search_mode;
-        std::function<AnalysisScope()> reconcile_active_analysis_scope;
         // The model behind the Detailed Word List table (a proxy or the list's own model).
         std::function<QAbstractItemModel *()> word_list_proxy_model;
         std::function<bool()> word_list_generation_stale;
@@ -1573,13 +1643,10 @@ public:
         QPointer<QWidget> search_status_container;
         QPointer<QAbstractButton> btn_scope_details;
         QPointer<QWidget> concordance_order_stack;
-        // The match mode's marker flag, the applied context unit and the last phrase test.
-        bool between_markers_active = false;
+        // The applied context unit and the last phrase test.
         QString context_mode = QStringLiteral("characters");
         bool calm_query_was_phrase = false;
         // Follow-ups in the search options, scope and context features.
-        std::function<void(const QString &query)> update_search_mode;
-        std::function<void(bool reconcile)> update_search_scope_options;
         std::function<void(const QString &unit)> update_context_results;
         std::function<void()> toggle_scope_details;
     };
@@ -1739,9 +1806,6 @@ public:
         const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep_apostrophe_forms,
         const veldran::CancelEvent *cancel_event)>;
     struct ContextControlsSeams {
-        std::function<void(bool checked, const QString &source)> update_apostrophe_setting;
-        std::function<void()> update_phrase_status_label;
-        std::function<void()> toggle_word_list_apostrophe_mode;
         // The tokenising work of a preparation; tests put slow or failing ones here.
         WordContextPreparer prepare_word_context;
     };
@@ -1852,8 +1916,6 @@ public:
     // Calls into workspaces that other features build. Each is filled when its feature is
     // wired; while one is unset the call does nothing and a query answers false.
     struct CorpusSeams {
-        std::function<void()> update_search_scope_options;
-        std::function<void(QListWidget *list)> set_active_selection_from_list;
         std::function<bool(const QString &path)> load_state;
         std::function<void(const QStringList &paths)> start_file_import;
         std::function<void()> update_word_list_generate_action;
@@ -2045,6 +2107,10 @@ private:
     friend class TestProjectCommands;
     friend class TestProjectRoundTrip;
     friend class TestSaveAndReopen;
+    friend class TestScopeSelection;
+    friend class TestScopeField;
+    friend class TestSearchMode;
+    friend class TestScopeSpeakers;
 
     // ---- Concordance order ---------------------------------------------------------------
 
@@ -2310,8 +2376,6 @@ private:
 
     // ---- Word indexes: writers (main_window_word_indexes.cpp) -------------------------------
 
-    // The reconciled analysis scope, through the seam while the scope lane is elsewhere.
-    AnalysisScope reconciled_analysis_scope();
     // Registers the writer in the thread set before it starts; each writer takes only
     // itself out again.
     void start_word_count_index_writer(const QString &name, std::function<void()> body);

@@ -53,7 +53,7 @@ void Main::clear_all_data()
     if (check_highlight_matched_tokens) {
         check_highlight_matched_tokens->setChecked(true);
     }
-    keep_apostrophe_forms = false;
+    update_apostrophe_setting(false, QStringLiteral("clear"));
     reset_carried_state({"highlight_matched_tokens", "word_list_alpha_ascending", "word_list_frequency_descending",
                          "word_list_sort_column", "word_list_sort_order", "context_mode"});
     radio_sort_alpha->setChecked(true);
@@ -65,6 +65,7 @@ void Main::clear_all_data()
     }
     actual_speaker_code_names.clear();
     _syncing_active_selection = false;
+    update_search_scope_options();
 
     const QString dash = QStringLiteral("\u2014");
     label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + dash);

@@ -82,6 +82,16 @@ QSpinBox *stand_in_spin_box(QWidget *parent, const QString &name, int minimum, i
 QWidget *Main::_build_calm_concordance_page(QWidget *parent)
 {
     // The search state the page mirrors; the context controls normally made it already.
+    // The search mode and the apostrophe rule set these boxes, so the page must follow them.
+    const auto adopt = [](QPointer<QAbstractButton> &seam, QAbstractButton *made) {
+        if (seam.isNull() && made != nullptr) {
+            seam = made;
+        }
+    };
+    adopt(page_seams.check_partial_final_word, check_partial_final_word);
+    adopt(page_seams.check_case_sensitive, check_case_sensitive);
+    adopt(page_seams.check_search_comments, check_search_comments);
+    adopt(page_seams.check_keep_apostrophes, check_keep_apostrophes);
     if (page_seams.check_partial_final_word.isNull()) {
         page_seams.check_partial_final_word = stand_in_check_box(this, QStringLiteral("check_partial_final_word"));
         page_seams.check_partial_final_word->setEnabled(false);
@@ -625,16 +635,12 @@ void Main::_calm_match_mode_changed(int index)
 {
     const QString text = calm_match_combo.isNull() ? QString() : calm_match_combo->itemText(index);
     const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
-    if (between != page_seams.between_markers_active) {
-        page_seams.between_markers_active = between;
+    if (between != _between_markers_active) {
+        _between_markers_active = between;
         lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
                                              : QStringLiteral("Search the corpus\u2026"));
-        if (page_seams.update_search_mode) {
-            page_seams.update_search_mode(lineEdit->text());
-        }
-        if (page_seams.update_search_scope_options) {
-            page_seams.update_search_scope_options(false);
-        }
+        update_search_mode(lineEdit->text());
+        update_search_scope_options(false);
         mark_project_dirty();
     }
     if (between) {
@@ -656,7 +662,7 @@ void Main::_sync_calm_match_combo()
         return;
     }
     int target = 0;
-    if (page_seams.between_markers_active) {
+    if (_between_markers_active) {
         target = calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
         target = page_seams.check_partial_final_word->isChecked() ? 1 : 0;

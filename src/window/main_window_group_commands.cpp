@@ -66,12 +66,7 @@ QListWidget *Main::showing_sidebar_list(bool groups) const
     }
 }
 
-void Main::refresh_scope_after_group_change()
-{
-    if (corpus_seams.update_search_scope_options) {
-        corpus_seams.update_search_scope_options();
-    }
-}
+void Main::refresh_scope_after_group_change() { update_search_scope_options(); }
 
 QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QStringList &members,
                                              const QListWidgetItem *exclude) const
@@ -202,9 +197,7 @@ void Main::show_group_context_menu(QListWidget *list, const QPoint &position)
         return;
     }
     if (chosen == activate) {
-        if (corpus_seams.set_active_selection_from_list) {
-            corpus_seams.set_active_selection_from_list(list);
-        }
+        set_active_selection_from_list(list);
     } else if (chosen == edit) {
         edit_group_item(item);
     } else if (chosen == rename) {

@@ -90,9 +90,8 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
     item->setData(Qt::UserRole, file_name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     listview_files_conc->addItem(item);
-    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr &&
-        corpus_seams.update_search_scope_options) {
-        corpus_seams.update_search_scope_options();
+    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
+        update_search_scope_options();
     }
     if (corpus_seams.update_word_list_generate_action) {
         corpus_seams.update_word_list_generate_action();
@@ -103,9 +102,25 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
 void Main::refresh_after_corpus_change(const QString &file_name, const std::optional<QStringList> &speaker_names)
 {
     const QStringList names = speaker_names ? *speaker_names : get_speaker_names();
-    listview_speaker_code->clear();
-    add_speaker_code_items(names);
+    {
+        // Refilling the list is no user's deselection: a speaker scope must survive it and be
+        // reconciled below, not reset by the emptied list's selection signal.
+        const bool syncing = _syncing_active_selection;
+        _syncing_active_selection = true;
+        listview_speaker_code->clear();
+        add_speaker_code_items(names);
+        _syncing_active_selection = syncing;
+    }
     actual_speaker_code_names = names;
+    retain_available_merge_members(listview_speaker_code_merged, names);
+    update_search_scope_options();
+    // Results that are being added to the clipboard stay; the rest of the refresh goes on.
+    if (corpus_seams.clear_results_conc) {
+        corpus_seams.clear_results_conc();
+    }
+    if (corpus_seams.clear_wordlist) {
+        corpus_seams.clear_wordlist();
+    }
     last_concordance_request.reset();
 
     // The clipboard's rows taken from the changed text go; each model once.
@@ -132,6 +147,11 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
                 model->removeRow(row);
             }
         }
+    }
+
+    if (scope_seams.active_file_view_name && scope_seams.load_file_view &&
+        scope_seams.active_file_view_name() == std::optional<QString>(file_name)) {
+        scope_seams.load_file_view(file_name);
     }
 
     veldran::ordered_json index_change = veldran::ordered_json::object();

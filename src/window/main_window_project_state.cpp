@@ -177,9 +177,11 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                                       values::truth(value)
                                           ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
                                           : 0);
-                window.lineEdit->setPlaceholderText(window.carried_state("between_markers").get<bool>()
-                                                        ? QStringLiteral("Start marker \u2026 End marker")
-                                                        : QStringLiteral("Search the corpus\u2026"));
+                const bool between = window.carried_state("between_markers").get<bool>();
+                window._between_markers_active = between;
+                window.lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
+                                                            : QStringLiteral("Search the corpus\u2026"));
+                window.update_search_mode(window.lineEdit->text());
             },
             0, 9999);
         add_checked("case_sensitive", "check_case_sensitive", false, 20);
@@ -187,7 +189,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add(
             "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.keep_apostrophe_forms = values::truth(state_entry(state, "keep_apostrophe_forms"));
+                window.update_apostrophe_setting(values::truth(state_entry(state, "keep_apostrophe_forms")),
+                                                 QStringLiteral("restore"));
             });
         add_control("partial_final_word", "check_partial_final_word", false, 23,
                     [](Main &window, const ordered_json &state, RestoreContext &) {
@@ -216,17 +219,15 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     window.carry_state("highlight_matched_tokens", on);
                 }
             });
-        add("search_scope_mode", "all", 0, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            // Kept as saved: only the legacy scope conversion reads it back.
-            const ordered_json &value = state_entry(state, "search_scope_mode");
-            window.carry_state("search_scope_mode", state.contains("search_scope_mode") ? value : ordered_json("all"));
-        });
+        add(
+            "search_scope_mode", "all", 0, [](Main &window) { return json_text(window.live_search_scope_mode); },
+            nothing_to_apply);
         add(
             "active_analysis_scope", ordered_json(), 40,
             [](Main &window) { return scope_json(window.active_analysis_scope); },
             [](Main &window, const ordered_json &state, RestoreContext &context) {
                 context.scope = window.choose_restored_scope(state);
-                window.active_analysis_scope = context.scope;
+                window.restore_active_analysis_scope(context.scope);
             });
         add(
             "selected_search_files", ordered_json::array(), 0,
@@ -552,7 +553,7 @@ void Main::apply_project_state(const ordered_json &state, bool second_stage, Res
     }
     // The scope goes on once more when the workspace is shown, as the last step.
     if (second_stage) {
-        active_analysis_scope = context.scope;
+        restore_active_analysis_scope(context.scope);
     }
 }
 

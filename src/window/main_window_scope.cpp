@@ -13,20 +13,16 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// A tooltip that may be read as markup (here or by the window's own tooltip popup, which
-// looks past the first line) is escaped, so that names show exactly as typed.
-QString plain_tooltip(const QString &text)
+QString Main::plain_text_tooltip(const QString &text)
 {
+    // Both Qt's tooltips and the window's own popup (which looks past the first line) may
+    // read a "<" as the start of markup.
     if (!text.contains(QLatin1Char('<'))) {
         return text;
     }
     return QStringLiteral("<p style='white-space:pre'>") +
            text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
-
-}  // namespace
 
 QString Main::active_selection_count_text(const QString &mode, int count)
 {
@@ -79,7 +75,7 @@ void Main::update_active_selection_block()
     calm_active_selection_count->setText(count_text);
     calm_active_selection_preview->setText(preview.isEmpty() ? QString() : QStringLiteral("\u00b7 ") + preview);
     calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
-    const QString shown_tooltip = plain_tooltip(tooltip);
+    const QString shown_tooltip = plain_text_tooltip(tooltip);
     for (QWidget *widget : {static_cast<QWidget *>(calm_active_selection_card.data()),
                             static_cast<QWidget *>(calm_active_selection_count.data()),
                             static_cast<QWidget *>(calm_active_selection_preview.data())}) {
@@ -127,8 +123,6 @@ void Main::clear_active_analysis_selection()
         conc_selected_speakers.reset();
         active_analysis_scope = default_active_analysis_scope();
     }
-    if (page_seams.update_search_scope_options) {
-        page_seams.update_search_scope_options(false);
-    }
+    update_search_scope_options(false);
     update_active_selection_block();
 }

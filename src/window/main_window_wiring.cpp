@@ -5,12 +5,15 @@
 
 #include "window/main_window.h"
 
+#include "widgets/scope_line_edit.h"
 #include "widgets/word_list_sidebar_delegate.h"
 
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -25,6 +28,22 @@ void Main::Handel_Buttons()
             }
         };
     };
+    // The query's own receivers come before any other: the search mode first, then the
+    // scope field, which reads the mode's marker flag.
+    connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
+    connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_search_scope_options(); });
+    connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
+    for (QListWidget *list :
+         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { set_active_selection_from_list(list); });
+    }
+    connect(field_search_scope, &ScopeLineEdit::clearScopeRequested, this, &Main::clear_live_search_scope);
+    for (QRadioButton *radio : {radio_equals, radio_starts_with, radio_ends_with, radio_anywhere}) {
+        connect(radio, &QRadioButton::toggled, this, &Main::update_exclude_exact_availability);
+    }
+    update_search_mode(lineEdit->text());
+    update_search_scope_options();
+
     // Window and file actions; the form has two actions of several commands.
     connect(actionHide_Veldran, &QAction::triggered, this, &QWidget::hide);
     connect(actionAdd_Text_File, &QAction::triggered, this, [this] { upload_files(); });

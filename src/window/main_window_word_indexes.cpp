@@ -74,23 +74,15 @@ Main::WordListGenerationScope Main::generation_scope_of(const AnalysisScope &sco
     return generation;
 }
 
-Main::AnalysisScope Main::reconciled_analysis_scope()
-{
-    if (word_search_seams.reconcile_active_analysis_scope) {
-        return word_search_seams.reconcile_active_analysis_scope();
-    }
-    return active_analysis_scope;
-}
-
 Main::WordListGenerationScope Main::word_list_generation_scope()
 {
-    return generation_scope_of(reconciled_analysis_scope(), current_word_list_analysis_options());
+    return generation_scope_of(reconcile_active_analysis_scope(), current_word_list_analysis_options());
 }
 
 Main::WordListRequest Main::capture_word_list_request()
 {
     WordListRequest request;
-    request.scope = reconciled_analysis_scope();
+    request.scope = reconcile_active_analysis_scope();
     request.analysis_options = current_word_list_analysis_options();
     request.generation_scope = generation_scope_of(request.scope, request.analysis_options);
     request.sort_by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();

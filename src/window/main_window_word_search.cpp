@@ -360,9 +360,7 @@ void Main::run_word_concordance(const std::optional<QString> &token)
         check_search_comments->setChecked(false);
     }
     lineEdit->setText(query);
-    if (word_search_seams.update_search_mode) {
-        word_search_seams.update_search_mode(query);
-    }
+    update_search_mode(query);
     radio_equals->setChecked(true);
 
     _next_concordance_candidate_files = word_concordance_candidate_files(query);
@@ -424,9 +422,7 @@ void Main::activate_sequence_concordance(const QModelIndex &index)
     }
     tabWidget_Concordance->setCurrentWidget(tab_5);
     lineEdit->setText(sequence);
-    if (word_search_seams.update_search_mode) {
-        word_search_seams.update_search_mode(sequence);
-    }
+    update_search_mode(sequence);
     _next_concordance_phrase_anchor_spans = sequence_concordance_anchor_spans(sequence);
     _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_phrase_anchor_spans);
     const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};

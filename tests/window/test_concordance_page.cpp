@@ -192,7 +192,7 @@ void TestConcordancePage::match_modes_data()
         << QStringList{"type:red", "choose:Ends with", "type:red house", "type:red"} << "Ends with" << 5
         << "radio_ends_with" << false << false;
     QTest::newRow("ends with shows exact phrase for a phrase")
-        << QStringList{"type:red", "choose:Ends with", "type:red house"} << "Exact phrase" << 3 << "radio_ends_with"
+        << QStringList{"type:red", "choose:Ends with", "type:red house"} << "Exact phrase" << 3 << "radio_equals"
         << false << false;
     QTest::newRow("partial last word") << QStringList{"type:red hou", "choose:Partial last word"} << "Partial last word"
                                        << 3 << "radio_equals" << true << false;
@@ -230,8 +230,8 @@ void TestConcordancePage::match_modes()
         const int revision = w._project_revision;
         w.calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
-        if (w.page_seams.between_markers_active != last_marker) {
-            last_marker = w.page_seams.between_markers_active;
+        if (w._between_markers_active != last_marker) {
+            last_marker = w._between_markers_active;
             QVERIFY(w._project_revision > revision);
         }
     }
@@ -241,7 +241,7 @@ void TestConcordancePage::match_modes()
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
     QCOMPARE(w.page_seams.check_partial_final_word->isChecked(), partial);
-    QCOMPARE(w.page_seams.between_markers_active, markers);
+    QCOMPARE(w._between_markers_active, markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
 }
@@ -261,7 +261,7 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
-    QVERIFY(!w.page_seams.between_markers_active);
+    QVERIFY(!w._between_markers_active);
 }
 
 void TestConcordancePage::option_buttons_mirror_their_check_boxes()

@@ -10,6 +10,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/group_editor_dialog.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/veldran_tooltip_popup.h"
@@ -128,7 +129,6 @@ private:
     std::unique_ptr<Main> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList notices_;
-    QStringList scope_refreshes_;
 };
 
 void TestGroupCommands::initTestCase()
@@ -144,15 +144,6 @@ void TestGroupCommands::init()
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     notices_.clear();
-    scope_refreshes_.clear();
-    window_->corpus_seams.update_search_scope_options = [this]() { scope_refreshes_ << QStringLiteral("scope"); };
-    // By identity: the shell renames the group lists after their sidebar pages.
-    window_->corpus_seams.set_active_selection_from_list = [this](QListWidget *list) {
-        const QString which = list == window_->listview_files_conc_merged     ? QStringLiteral("text groups")
-                              : list == window_->listview_speaker_code_merged ? QStringLiteral("speaker groups")
-                                                                              : QStringLiteral("another list");
-        scope_refreshes_ << QStringLiteral("active ") + which;
-    };
     for (const QString &file : FILES) {
         window_->add_corpus_file_item(file);
     }
@@ -464,7 +455,6 @@ void TestGroupCommands::renaming()
     // Selected first: a change of the group list's selection alone marks the project dirty.
     window_->listview_files_conc_merged->setCurrentItem(group);
     window_->mark_project_clean();
-    scope_refreshes_.clear();
     script_->expect("VeldranTextInputPrompt", "Rename Group",
                     PromptScript::inspect(
                         [](VeldranPopupWindow &popup) {
@@ -493,7 +483,11 @@ void TestGroupCommands::renaming()
     QCOMPARE(group->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(notices_, notice.isEmpty() ? QStringList{} : QStringList{notice});
     QCOMPARE(window_->project_dirty, dirty);
-    QCOMPARE(scope_refreshes_, dirty ? QStringList{"scope"} : QStringList{});
+    // The Active selection (this group) names the group as it is now called.
+    const QString name = Main::group_item_name(group);
+    QCOMPARE(window_->active_analysis_scope.source_labels, QStringList{name.isEmpty() ? group->text() : name});
+    QCOMPARE(window_->field_search_scope->text(),
+             QStringLiteral("Text group: ") + window_->active_analysis_scope.source_labels.value(0));
 }
 
 void TestGroupCommands::editing_data()
@@ -631,18 +625,19 @@ void TestGroupCommands::group_menu_data()
     QTest::addColumn<QString>("where");  // "empty", "unselected", "selected"
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QStringList>("left");
-    QTest::addColumn<QStringList>("calls");
+    // The Active selection afterwards: the labels of its groups.
+    QTest::addColumn<QStringList>("scope");
     const QStringList all = {"A.txt, B.txt", "B.txt, C.txt", "C.txt, D.txt"};
+    const QStringList first_two = {"A.txt, B.txt", "B.txt, C.txt"};
     QTest::newRow("empty space shows no menu") << "empty"
-                                               << "" << all << QStringList{};
+                                               << "" << all << first_two;
     QTest::newRow("delete deletes only the clicked group")
         << "selected"
-        << "Delete Group" << QStringList{"A.txt, B.txt", "C.txt, D.txt"} << QStringList{};
-    QTest::newRow("unselected row becomes current")
-        << "unselected"
-        << "Set as Active Selection" << all << QStringList{"active text groups"};
+        << "Delete Group" << QStringList{"A.txt, B.txt", "C.txt, D.txt"} << QStringList{"A.txt, B.txt"};
+    QTest::newRow("unselected row becomes current") << "unselected"
+                                                    << "Set as Active Selection" << all << QStringList{"C.txt, D.txt"};
     QTest::newRow("dismissed") << "selected"
-                               << "" << all << QStringList{};
+                               << "" << all << first_two;
 }
 
 void TestGroupCommands::group_menu()
@@ -650,7 +645,7 @@ void TestGroupCommands::group_menu()
     QFETCH(QString, where);
     QFETCH(QString, choice);
     QFETCH(QStringList, left);
-    QFETCH(QStringList, calls);
+    QFETCH(QStringList, scope);
     QListWidget *list = window_->listview_files_conc_merged;
     add_group("text", {"A.txt", "B.txt"});
     add_group("text", {"B.txt", "C.txt"});
@@ -666,7 +661,6 @@ void TestGroupCommands::group_menu()
     if (choice == QLatin1String("Delete Group")) {
         script_->expect("VeldranDecisionPrompt", "Confirm Group Deletion", PromptScript::click(QStringLiteral("Yes")));
     }
-    scope_refreshes_.clear();
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, point);
     QTest::qWait(150);
@@ -681,7 +675,7 @@ void TestGroupCommands::group_menu()
         QCOMPARE(list->currentItem(), list->item(2));
     }
     QCOMPARE(texts_of(list), left);
-    QCOMPARE(scope_refreshes_, calls);
+    QCOMPARE(window_->active_analysis_scope.source_labels, scope);
 }
 
 void TestGroupCommands::controls_are_set_up()

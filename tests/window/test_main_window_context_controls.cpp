@@ -163,7 +163,8 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(items_of(w.horizontalLayout_9, names),
              QStringList({"Search", "spacing 24", "Match", "spacing 24", "Context", "stretch 1"}));
     QCOMPARE(items_of(w.phrase_status_layout, names), QStringList({"phrase label", "partial word", "stretch 1"}));
-    QCOMPARE(items_of(w.search_primary_flags_layout, names), QStringList({"case", "comments", "stretch 1"}));
+    // The concordance page took the option boxes into its own option bar.
+    QCOMPARE(items_of(w.search_primary_flags_layout, names), QStringList({"stretch 1"}));
     QCOMPARE(items_of(w.horizontalLayout_7, names),
              QStringList({"Search in:", "scope field", "Search button", "stretch 1"}));
     QCOMPARE(items_of(w.search_status_row, names),
@@ -258,18 +259,15 @@ void TestMainWindowContextControls::order_indicator_widths()
 
 void TestMainWindowContextControls::option_box_connections()
 {
-    // Built before the connections exist: a new window wires the seams afresh.
-    QList<QPair<bool, QString>> calls;
-    int phrase_updates = 0;
-    window_->context_controls_seams.update_apostrophe_setting = [&calls](bool checked, const QString &source) {
-        calls << qMakePair(checked, source);
-    };
-    window_->context_controls_seams.update_phrase_status_label = [&phrase_updates] { ++phrase_updates; };
+    // A click on the concordance box changes the project's rule; the partial-word box
+    // rewrites the phrase status.
     window_->check_keep_apostrophes->click();
-    QCOMPARE(calls, (QList<QPair<bool, QString>>{{true, "search"}}));
-    window_->check_partial_final_word->setEnabled(true);
+    QVERIFY(window_->keep_apostrophe_forms);
+    window_->lineEdit->setText(QStringLiteral("red house"));
+    QCOMPARE(window_->phrase_search_label->text(), QStringLiteral("Exact phrase search"));
     window_->check_partial_final_word->click();
-    QCOMPARE(phrase_updates, 1);
+    QCOMPARE(window_->phrase_search_label->text(),
+             QStringLiteral("Phrase search \u00b7 partially typed final word allowed"));
 }
 
 void TestMainWindowContextControls::context_without_results_data()

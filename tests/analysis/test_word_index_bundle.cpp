@@ -160,9 +160,19 @@ private slots:
         }
     }
 
-    // A large bundle, so that several threads read its pieces.
+    // A large bundle, so that several threads read its pieces. Pieces smaller than an
+    // entry grow past their standard size, which must not starve the inflater of the
+    // few buffers it may fill.
+    void many_pieces_on_threads_data()
+    {
+        QTest::addColumn<int>("piece_bytes");
+        QTest::newRow("entries fit") << 4096;
+        QTest::newRow("entries outgrow their pieces") << 48;
+    }
+
     void many_pieces_on_threads()
     {
+        QFETCH(int, piece_bytes);
         const StoredNames names = stored_names();
         const QByteArray text = written_bundle(60000, false);
         const QByteArray blob =
@@ -171,7 +181,8 @@ private slots:
         WordTable in_order_words;
         const QString in_order = describe(read_bundle(blob, in_order_words, names), in_order_words);
         WordTable words;
-        const std::optional<StoredBundle> threaded = read_bundle_in_parallel(blob, words, names, 4096);
+        const std::optional<StoredBundle> threaded =
+            read_bundle_in_parallel(blob, words, names, static_cast<std::size_t>(piece_bytes));
         QVERIFY(threaded.has_value());
         QCOMPARE(describe(*threaded, words), in_order);
         // Words are given ids in the text's order, as in order.

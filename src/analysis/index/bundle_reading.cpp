@@ -1,6 +1,7 @@
 #include "analysis/index/bundle_reading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -191,14 +192,17 @@ struct Piece {
     bool read = false;    // read to its end without a fault
     bool closes = false;  // it ends the bundle, rather than between two entries
     Place end = Place::candidate_files;
-    bool finished = false;  // done with, read or not
+    std::atomic<bool> finished{false};  // done with, read or not
 
+    // Words are decoded and hashed here, on the reading thread, so that taking them in
+    // order only places them in the word table.
     struct Entry {
         std::size_t word_end;  // in `words`, where the previous entry's word ends this one begins
+        std::uint64_t hash;    // WordTable::hash_of the word
         FileNamesPtr names;    // a candidate list, or none for a count
         std::int64_t count = 0;
     };
-    std::string words;
+    std::u32string words;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> holders;
 };
@@ -212,6 +216,7 @@ void read_piece(Piece &piece, const StoredNames &names)
     std::vector<QString> copies(names.size());
     std::vector<bool> copied(names.size(), false);
     std::string scratch;
+    std::u32string word;
     std::vector<std::uint32_t> found;
     Place place = piece.start;
 
@@ -236,10 +241,12 @@ void read_piece(Piece &piece, const StoredNames &names)
     } else {
         for (;;) {
             json.expect('[');
-            piece.words.append(json.string_bytes(scratch));
+            utf8_into(json.string_bytes(scratch), word);
+            piece.words.append(word);
             json.expect(',');
             Piece::Entry &entry = piece.entries.emplace_back();
             entry.word_end = piece.words.size();
+            entry.hash = WordTable::hash_of(word);
             if (place == Place::candidate_files) {
                 read_name_places(json, cursor, scratch, found);
                 auto list = std::make_shared<FileNames>();
@@ -303,20 +310,32 @@ public:
         holders_.assign(names.size(), 0);
     }
 
-    // Text memory of the standard size: a piece's once taken, so that the pieces reuse a
-    // few buffers rather than touch fresh memory for the whole text.
+    // Text memory of the standard size. Fresh memory costs far more to touch than the
+    // inflating itself, so at most `buffers` are made, one per reader and a little more:
+    // when the inflater is that far ahead it waits for a reader to give one back.
     std::unique_ptr<char[]> buffer()
+    {
+        std::unique_lock<std::mutex> guard(queue_);
+        spared_.wait(guard, [&] { return !spare_.empty() || made_ < buffers_; });
+        if (!spare_.empty()) {
+            std::unique_ptr<char[]> text = std::move(spare_.back());
+            spare_.pop_back();
+            return text;
+        }
+        ++made_;
+        return std::unique_ptr<char[]>(new char[standard_capacity_]);
+    }
+    // A standard buffer replaced by a wider one no longer counts against the bound.
+    void drop_buffer()
     {
         {
             std::lock_guard<std::mutex> guard(queue_);
-            if (!spare_.empty()) {
-                std::unique_ptr<char[]> text = std::move(spare_.back());
-                spare_.pop_back();
-                return text;
-            }
+            --made_;
         }
-        return std::unique_ptr<char[]>(new char[standard_capacity_]);
+        spared_.notify_one();
     }
+    // 0: no bound, for a bundle read by the inflating thread alone.
+    void bound_buffers(std::size_t buffers) { buffers_ = buffers == 0 ? static_cast<std::size_t>(-1) : buffers; }
 
     void hand_out(std::unique_ptr<Piece> piece)
     {
@@ -354,13 +373,24 @@ public:
                     failed_.store(true, std::memory_order_relaxed);
                 }
             }
-            take_finished(*piece);
+            // Its text is read: the inflater may fill the buffer again while the piece
+            // waits to be taken.
+            if (piece->capacity == standard_capacity_) {
+                {
+                    std::lock_guard<std::mutex> guard(queue_);
+                    spare_.push_back(std::move(piece->text));
+                }
+                spared_.notify_one();
+            }
+            piece->finished.store(true, std::memory_order_release);
+            take_finished();
         }
     }
-    // Whether every piece joined up into one bundle.
+    // Whether every piece joined up into one bundle. Called once every reader is done.
     std::optional<StoredBundle> result()
     {
         std::lock_guard<std::mutex> guard(merge_);
+        take_in_order();
         if (failed_ || !ended_ || next_take_ != pieces_.size()) {
             return std::nullopt;
         }
@@ -370,10 +400,17 @@ public:
     bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
 private:
-    void take_finished(Piece &piece)
+    // Takes what it can unless another thread is taking already: a reader never waits
+    // for the taker, and result() takes whatever is left.
+    void take_finished()
     {
-        std::lock_guard<std::mutex> merging(merge_);
-        piece.finished = true;
+        std::unique_lock<std::mutex> merging(merge_, std::try_to_lock);
+        if (merging.owns_lock()) {
+            take_in_order();
+        }
+    }
+    void take_in_order()
+    {
         for (;;) {
             Piece *next = nullptr;
             {
@@ -382,7 +419,7 @@ private:
                     next = pieces_[next_take_].get();
                 }
             }
-            if (next == nullptr || !next->finished) {
+            if (next == nullptr || !next->finished.load(std::memory_order_acquire)) {
                 return;
             }
             try {
@@ -390,12 +427,9 @@ private:
             } catch (...) {
                 failed_.store(true, std::memory_order_relaxed);
             }
-            if (next->capacity == standard_capacity_) {
-                std::lock_guard<std::mutex> guard(queue_);
-                spare_.push_back(std::move(next->text));
-            }
-            *next = Piece();
-            next->finished = true;
+            next->words = std::u32string();
+            next->entries = std::vector<Piece::Entry>();
+            next->holders = std::vector<std::uint32_t>();
             ++next_take_;
         }
     }
@@ -409,14 +443,18 @@ private:
             return;
         }
         std::size_t word_start = 0;
-        for (const Piece::Entry &entry : piece.entries) {
-            const std::string_view bytes(piece.words.data() + word_start, entry.word_end - word_start);
+        for (Piece::Entry &entry : piece.entries) {
+            const std::u32string_view text(piece.words.data() + word_start, entry.word_end - word_start);
             word_start = entry.word_end;
-            const WordId word = intern_bytes(words_, bytes);
+            const WordId word = words_.intern(text, entry.hash);
             if (entry.names) {
                 bundle_.holders_exact = bundle_.holders_exact && !bundle_.candidate_files.contains(word);
-                bundle_.candidate_files.insert_or_assign(word, entry.names);
+                bundle_.candidate_files.insert_or_assign(word, std::move(entry.names));
             } else {
+                if (bundle_.corpus_counts.empty()) {
+                    // A bundle the cache file wrote counts every listed word once.
+                    bundle_.corpus_counts.reserve(bundle_.candidate_files.size());
+                }
                 bundle_.corpus_counts.insert_or_assign(word, entry.count);
             }
         }
@@ -433,6 +471,9 @@ private:
 
     std::mutex queue_;
     std::vector<std::unique_ptr<char[]>> spare_;
+    std::condition_variable spared_;
+    std::size_t made_ = 0;
+    std::size_t buffers_ = static_cast<std::size_t>(-1);
     std::condition_variable waiting_;
     std::vector<std::unique_ptr<Piece>> pieces_;
     std::size_t next_read_ = 0;
@@ -468,6 +509,9 @@ bool cut_into_pieces(const QByteArray &blob, std::size_t standard_capacity, Para
             // No cut in the whole piece: let it grow.
             std::unique_ptr<char[]> wider(new char[capacity * 2]);
             std::memcpy(wider.get(), text.get(), size);
+            if (capacity == standard_capacity) {
+                reader.drop_buffer();
+            }
             text = std::move(wider);
             capacity *= 2;
         }
@@ -520,6 +564,7 @@ std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, Word
     const std::size_t helpers = static_cast<std::size_t>(blob.size()) < (std::size_t{64} << 10)
                                     ? 0
                                     : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    reader.bound_buffers(helpers == 0 ? 0 : helpers + 2);
     std::vector<std::thread> threads;
     struct Join {
         ParallelBundle &reader;

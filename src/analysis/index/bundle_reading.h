@@ -89,6 +89,6 @@ StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredN
 // value when the bundle is laid out otherwise or anything in it is amiss: read_bundle
 // then tells which. `piece_bytes` is the size of the pieces the text is cut into.
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
-                                                    std::size_t piece_bytes = std::size_t{1} << 20);
+                                                    std::size_t piece_bytes = std::size_t{1} << 18);
 
 }  // namespace veldran::analysis_index

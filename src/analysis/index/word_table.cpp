@@ -15,9 +15,10 @@ std::uint64_t WordTable::hash_of(std::u32string_view word) { return std::hash<st
 std::size_t WordTable::find_slot(std::u32string_view word, std::uint64_t hash) const
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t high = placing(hash);
+    for (std::size_t i = high & mask;; i = (i + 1) & mask) {
         const Slot &slot = slots_[i];
-        if (slot.id == empty || (slot.hash == static_cast<std::uint32_t>(hash >> 32) && this->word(slot.id) == word)) {
+        if (slot.id == empty || (slot.hash == high && this->word(slot.id) == word)) {
             return i;
         }
     }
@@ -30,7 +31,7 @@ void WordTable::grow()
     const std::size_t mask = slots_.size() - 1;
     for (const Slot &slot : old) {
         if (slot.id != empty) {
-            std::size_t i = hash_of(this->word(slot.id)) & mask;
+            std::size_t i = slot.hash & mask;
             while (slots_[i].id != empty) {
                 i = (i + 1) & mask;
             }
@@ -39,9 +40,8 @@ void WordTable::grow()
     }
 }
 
-WordId WordTable::intern(std::u32string_view word)
+WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
 {
-    const std::uint64_t hash = hash_of(word);
     std::size_t position = find_slot(word, hash);
     if (slots_[position].id != empty) {
         return slots_[position].id;
@@ -73,7 +73,7 @@ WordId WordTable::intern(std::u32string_view word)
         grow();
         position = find_slot(word, hash);
     }
-    slots_[position] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<WordId>(id)};
+    slots_[position] = Slot{placing(hash), static_cast<WordId>(id)};
     return static_cast<WordId>(id);
 }
 

@@ -35,7 +35,11 @@ public:
     WordTable &operator=(const WordTable &) = delete;
 
     // The id of the word, adding it when it is new.
-    WordId intern(std::u32string_view word);
+    WordId intern(std::u32string_view word) { return intern(word, hash_of(word)); }
+    // The same with the word's hash_of() already known, so that a reader on another
+    // thread can hash the words the table will take in order.
+    WordId intern(std::u32string_view word, std::uint64_t hash);
+    static std::uint64_t hash_of(std::u32string_view word);
     // The id of a word already in the table, or no value.
     std::optional<WordId> find(std::u32string_view word) const;
     // The word of an id handed out by this table.
@@ -56,11 +60,12 @@ private:
     // Open addressing over (hash, id); an id of `empty` marks a free slot. A flat table
     // keeps a lookup to one or two cache lines, which every counted token pays.
     struct Slot {
-        std::uint32_t hash = 0;  // the hash's high half; its low bits place the slot
+        std::uint32_t hash = 0;  // the hash's high half, which also places the slot
         WordId id = empty;
     };
     static constexpr WordId empty = static_cast<WordId>(-1);
-    static std::uint64_t hash_of(std::u32string_view word);
+    // A slot holds all its hash bits that place it, so growing never reads a word again.
+    static std::uint32_t placing(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
     std::size_t find_slot(std::u32string_view word, std::uint64_t hash) const;
     void grow();
 

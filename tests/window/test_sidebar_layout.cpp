@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
@@ -165,10 +166,16 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(container->layout()->spacing(), 0);
     QCOMPARE(container->layout()->indexOf(window().tabWidget_Concordance), 0);
 
+    // The shell takes both out of the grid again: the scroll area stays alive but hidden, the
+    // container becomes the content stack's second page. The grid's two columns now hold the
+    // rail and the workspace shell, and only the second one stretches.
     QGridLayout *grid = window().gridLayout_2;
-    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), static_cast<QWidget *>(scroll));
-    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), container);
-    QCOMPARE(grid->columnMinimumWidth(0), 170);
+    QCOMPARE(grid->indexOf(scroll), -1);
+    QVERIFY(scroll->isHidden());
+    QCOMPARE(grid->indexOf(container), -1);
+    QCOMPARE(window().calm_content_stack->indexOf(container), 1);
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), static_cast<QWidget *>(window().calm_navigation_rail.data()));
+    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), static_cast<QWidget *>(window().calm_workspace_shell.data()));
     QCOMPARE(grid->columnStretch(0), 0);
     QCOMPARE(grid->columnStretch(1), 1);
     QCOMPARE(window().table_results_concordance->sizeAdjustPolicy(), QAbstractScrollArea::AdjustIgnored);
@@ -187,42 +194,55 @@ void TestSidebarLayout::extra_width_goes_to_the_workspace()
     window().resize(1400, 900);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    const int narrow_sidebar = window().sidebar_scroll->width();
-    const int narrow_workspace = window().main_tabs_container->width();
-    QVERIFY2(narrow_sidebar <= 290, qPrintable(QString::number(narrow_sidebar)));
+    QWidget *rail = window().calm_navigation_rail;
+    QWidget *card = window().calm_corpus_card;
+    QWidget *workspace = window().calm_content_stack.data();
+    QVERIFY(workspace->isAncestorOf(window().table_results_concordance));
+    const int rail_width = rail->width();
+    const int card_width = card->width();
+    const int narrow_workspace = workspace->width();
+    QCOMPARE(card_width, 280);
+    QVERIFY2(rail_width + card_width + narrow_workspace < 1400, qPrintable(QString::number(narrow_workspace)));
 
     window().resize(1800, 900);
-    QTRY_COMPARE(window().main_tabs_container->width(), narrow_workspace + 400);
-    QCOMPARE(window().sidebar_scroll->width(), narrow_sidebar);
+    QTRY_COMPARE(workspace->width(), narrow_workspace + 400);
+    QCOMPARE(rail->width(), rail_width);
+    QCOMPARE(card->width(), card_width);
 }
 
 void TestSidebarLayout::widths_follow_the_header()
 {
     Main &w = window();
+    // The group headings stay on the form's sidebar pages, at the header's width.
     const std::vector<std::pair<QVBoxLayout *, QWidget *>> centred = {
-        {w.verticalLayout_6, w.listview_files_conc},
-        {w.verticalLayout_6, w.listview_files_conc_merged},
-        {w.verticalLayout_7, w.listview_speaker_code},
-        {w.verticalLayout_7, w.listview_speaker_code_merged},
-        {w.verticalLayout_10, w.listview_lateral_wordlist},
-        {w.verticalLayout_10, w.listview_WL_active},
-        {w.verticalLayout_6, w._sidebar_filter_edits.value(0)},
-        {w.verticalLayout_7, w._sidebar_filter_edits.value(1)},
-        {w.verticalLayout_10, w._sidebar_filter_edits.value(2)},
-        {w.verticalLayout_6, w._sidebar_sort_rows.value(0)},
-        {w.verticalLayout_7, w._sidebar_sort_rows.value(1)},
-        {w.verticalLayout_10, w._sidebar_sort_rows.value(2)},
         {w.verticalLayout_6, w.label},
         {w.verticalLayout_7, w.label_2},
     };
     for (const auto &[layout, widget] : centred) {
-        QVERIFY(widget);
         QCOMPARE(widget->width(), 285);
         QCOMPARE(widget->minimumWidth(), widget->maximumWidth());
         QCOMPARE(alignment_in(layout, widget), std::optional<Qt::Alignment>(Qt::AlignHCenter));
     }
     QCOMPARE(w.label_10->width(), 285);
     QCOMPARE(alignment_in(w.horizontalLayout_8, w.label_10), alignment_in(form_.horizontalLayout_8, form_.label_10));
+
+    // The lists, filter fields and order rows were given the same width, then moved onto the
+    // corpus card's pages, where the card's column decides their width instead.
+    std::vector<QWidget *> moved = {w.listview_files_conc,       w.listview_files_conc_merged,
+                                    w.listview_speaker_code,     w.listview_speaker_code_merged,
+                                    w.listview_lateral_wordlist, w.listview_WL_active};
+    for (int page = 0; page < 3; ++page) {
+        moved.push_back(w._sidebar_filter_edits.value(page));
+        moved.push_back(w._sidebar_sort_rows.value(page));
+    }
+    for (QWidget *widget : moved) {
+        QVERIFY(widget);
+        QVERIFY(w.calm_sidebar_stack->isAncestorOf(widget));
+        if (widget != w.listview_WL_active) {
+            QCOMPARE(widget->minimumWidth(), 0);
+            QCOMPARE(widget->maximumWidth(), QWIDGETSIZE_MAX);
+        }
+    }
 }
 
 void TestSidebarLayout::page_margins_data()
@@ -247,7 +267,9 @@ void TestSidebarLayout::form_fonts_give_way_to_the_application_font()
     const QString application = QApplication::font().toString();
     QVERIFY(form_.tableWidget_word_list->font().toString() != application);
     QVERIFY(form_.centralwidget->font().toString() != application);
-    QCOMPARE(window().tableWidget_word_list->font().toString(), application);
+    // The workspace sheet sizes table text in pixels, so only the family is the application's.
+    QVERIFY(form_.tableWidget_word_list->font().family() != QApplication::font().family());
+    QCOMPARE(window().tableWidget_word_list->font().family(), QApplication::font().family());
     QCOMPARE(window().centralwidget->font().toString(), application);
     QCOMPARE(window().font().toString(), application);
 }

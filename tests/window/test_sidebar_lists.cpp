@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,38 +149,40 @@ void TestSidebarLists::cleanup() { window_.reset(); }
 
 void TestSidebarLists::rows_after_building_data()
 {
-    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("page");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("text files") << "listview_files_conc"
-                                << "sidebar_file_filter" << QStringLiteral("Filter text files\u2026")
+    // The shell moves the filter fields onto its sidebar pages and names them after the page.
+    QTest::newRow("text files") << 0 << "calmCorpusFilter" << QStringLiteral("Filter texts\u2026")
                                 << "sidebar_file_sort_button"
                                 << "Order: Import order";
-    QTest::newRow("speakers") << "listview_speaker_code"
-                              << "sidebar_speaker_filter" << QStringLiteral("Filter speaker codes\u2026")
+    QTest::newRow("speakers") << 1 << "calmSpeakerFilter" << QStringLiteral("Filter speakers\u2026")
                               << "sidebar_speaker_sort_button"
                               << "Order: First appearance";
-    QTest::newRow("words") << "listview_lateral_wordlist"
-                           << "sidebar_word_filter" << QStringLiteral("Filter words\u2026")
+    QTest::newRow("words") << 2 << "calmWordFilter" << QStringLiteral("Filter words\u2026")
                            << "sidebar_word_sort_button" << QStringLiteral("Order: A\u2013Z");
 }
 
 void TestSidebarLists::rows_after_building()
 {
-    QFETCH(QString, list);
+    QFETCH(int, page);
     QFETCH(QString, filter);
     QFETCH(QString, placeholder);
     QFETCH(QString, button);
     QFETCH(QString, label);
 
-    auto *view = window().findChild<QListWidget *>(list);
-    QVERIFY(view);
-    auto *layout = qobject_cast<QVBoxLayout *>(view->parentWidget()->layout()->itemAt(0)->layout());
+    QListWidget *const lists[] = {window().listview_files_conc, window().listview_speaker_code,
+                                  window().listview_lateral_wordlist};
+    QListWidget *view = lists[page];
+    QWidget *page_widget = window().calm_sidebar_stack->widget(page);
+    QVERIFY(page_widget->isAncestorOf(view));
+    auto *layout = qobject_cast<QVBoxLayout *>(page_widget->layout());
     QVERIFY(layout);
 
+    // Filter, a gap, the order row, a gap, then the list or the frame that holds it.
     auto *field = qobject_cast<ScopeLineEdit *>(layout->itemAt(0)->widget());
     QVERIFY(field);
     QCOMPARE(field, field_of(view));
@@ -188,11 +191,11 @@ void TestSidebarLists::rows_after_building()
     QVERIFY(field->text().isEmpty());
     QVERIFY(!field->isReadOnly());
     QCOMPARE(field->focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(field->height(), 28);
+    QCOMPARE(field->height(), 35);
     QCOMPARE(field->reset_button->toolTip(), QStringLiteral("Clear filter"));
     QVERIFY(field->reset_button->isHidden());
 
-    auto *row = qobject_cast<QFrame *>(layout->itemAt(1)->widget());
+    auto *row = qobject_cast<QFrame *>(layout->itemAt(2)->widget());
     QVERIFY(row);
     QCOMPARE(row->objectName(), button + "_row");
     QCOMPARE(row->height(), 32);
@@ -218,7 +221,8 @@ void TestSidebarLists::rows_after_building()
     QVERIFY(status->toolTip().isEmpty());
 
     QCOMPARE(window().findChild<QPushButton *>(button), order_button);
-    QCOMPARE(layout->itemAt(2)->widget(), static_cast<QWidget *>(view));
+    QWidget *list_area = layout->itemAt(4)->widget();
+    QVERIFY(list_area == view || list_area->isAncestorOf(view));
 }
 
 void TestSidebarLists::filter_hides_and_keeps_the_selection()

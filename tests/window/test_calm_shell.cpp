@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TestCalmShell : public QObject {
     Q_OBJECT
@@ -296,10 +298,18 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
             QVERIFY(entry.first.data() != list);
         }
     }
-    for (QListWidget *list : {w.listview_files_conc, w.listview_speaker_code, w.listview_files_conc_merged,
-                              w.listview_speaker_code_merged}) {
+    // No item is ever dragged out or moved between the lists; only the text lists take the
+    // transcripts dropped from outside, which the drop set-up turns on after the card is built.
+    const std::vector<std::pair<QListWidget *, QAbstractItemView::DragDropMode>> scope_lists{
+        {w.listview_files_conc, QAbstractItemView::DropOnly},
+        {w.listview_speaker_code, QAbstractItemView::NoDragDrop},
+        {w.listview_files_conc_merged, QAbstractItemView::DropOnly},
+        {w.listview_speaker_code_merged, QAbstractItemView::NoDragDrop},
+    };
+    for (const auto &[list, mode] : scope_lists) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(list->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(!list->dragEnabled());
+        QCOMPARE(list->dragDropMode(), mode);
     }
 }
 

@@ -146,8 +146,12 @@ void TestGroupCommands::init()
     notices_.clear();
     scope_refreshes_.clear();
     window_->corpus_seams.update_search_scope_options = [this]() { scope_refreshes_ << QStringLiteral("scope"); };
+    // By identity: the shell renames the group lists after their sidebar pages.
     window_->corpus_seams.set_active_selection_from_list = [this](QListWidget *list) {
-        scope_refreshes_ << QStringLiteral("active ") + list->objectName();
+        const QString which = list == window_->listview_files_conc_merged     ? QStringLiteral("text groups")
+                              : list == window_->listview_speaker_code_merged ? QStringLiteral("speaker groups")
+                                                                              : QStringLiteral("another list");
+        scope_refreshes_ << QStringLiteral("active ") + which;
     };
     for (const QString &file : FILES) {
         window_->add_corpus_file_item(file);
@@ -636,7 +640,7 @@ void TestGroupCommands::group_menu_data()
         << "Delete Group" << QStringList{"A.txt, B.txt", "C.txt, D.txt"} << QStringList{};
     QTest::newRow("unselected row becomes current")
         << "unselected"
-        << "Set as Active Selection" << all << QStringList{"active listview_files_conc_merged"};
+        << "Set as Active Selection" << all << QStringList{"active text groups"};
     QTest::newRow("dismissed") << "selected"
                                << "" << all << QStringList{};
 }

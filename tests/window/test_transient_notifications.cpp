@@ -19,7 +19,7 @@ class TestTransientNotifications : public QObject {
 private slots:
     void initTestCase();
 
-    void lane_is_built_hidden_over_the_central_widget();
+    void lane_is_built_hidden_over_the_workspace_shell();
     void width_and_place_data();
     void width_and_place();
     void duration_data();
@@ -45,19 +45,20 @@ void TestTransientNotifications::initTestCase()
     veldran_init_resources();
 }
 
-void TestTransientNotifications::lane_is_built_hidden_over_the_central_widget()
+void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
 {
     Main window;
     CalmNotificationLaneFrame *lane = window.notification_lane;
     QVERIFY(lane != nullptr);
     QCOMPARE(lane->objectName(), QString("veldranNotificationLane"));
-    QCOMPARE(lane->parentWidget(), window.centralwidget);
+    // Floating over the workspace, beside the rail, in no layout.
+    QCOMPARE(lane->parentWidget(), window.calm_workspace_shell.data());
     QCOMPARE(lane->size(), QSize(180, 32));
     QCOMPARE(lane->minimumSize(), lane->maximumSize());
     QCOMPARE(lane->radius(), 12.0);
     QVERIFY(lane->testAttribute(Qt::WA_StyledBackground));
     QVERIFY(lane->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(window.centralwidget->layout()->indexOf(lane) < 0);
+    QVERIFY(window.calm_workspace_shell->layout()->indexOf(lane) < 0);
     QCOMPARE(lane->layout()->contentsMargins(), QMargins(16, 0, 16, 0));
     QCOMPARE(lane->layout()->spacing(), 0);
     QCOMPARE(lane->styleSheet(), QString("QFrame#veldranNotificationLane {background-color: transparent;border: "
@@ -258,21 +259,22 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.show_toast("Saved.");
-    const QWidget *central = window.centralwidget;
-    QCOMPARE(window.notification_lane->geometry().bottom(), central->height() - 14 - 1);
+    const QWidget *workspace = window.calm_workspace_shell;
+    QCOMPARE(window.notification_lane->geometry().bottom(), workspace->height() - 14 - 1);
 
     window.resize(1000, 760);
-    QTRY_COMPARE(window.notification_lane->pos(), QPoint((central->width() - 160) / 2, central->height() - 32 - 14));
+    QTRY_COMPARE(window.notification_lane->pos(),
+                 QPoint((workspace->width() - 160) / 2, workspace->height() - 32 - 14));
     QCOMPARE(window.notification_lane->width(), 160);
 
     // Moved into another widget, the lane follows that widget's size instead.
-    QWidget shell(window.centralwidget);
-    shell.setGeometry(0, 0, 400, 300);
-    shell.show();
-    window.notification_lane->setParent(&shell);
-    shell.resize(500, 320);
+    QWidget other(window.centralwidget);
+    other.setGeometry(0, 0, 400, 300);
+    other.show();
+    window.notification_lane->setParent(&other);
+    other.resize(500, 320);
     QCOMPARE(window.notification_lane->pos(), QPoint(170, 320 - 32 - 14));
-    window.notification_lane->setParent(window.centralwidget);
+    window.notification_lane->setParent(window.calm_workspace_shell);
 }
 
 void TestTransientNotifications::colours_follow_the_mode_data()

@@ -206,8 +206,11 @@ PageThemeInputs TestWorkspaceTheme::page_inputs(bool light) const
 
 void TestWorkspaceTheme::absent_pages_are_skipped()
 {
-    // The window as built today: no shell frames and no concordance, sequences or
+    // The window as built today: the shell and its concordance page, but no sequences or
     // statistics page. Every appearance still themes what exists.
+    QVERIFY(window_->calm_concordance_page);
+    QVERIFY(!window_->calm_sequences_page);
+    QVERIFY(!window_->calm_statistics_page);
     for (const VisualStyle style : {VisualStyle::calm, VisualStyle::aurora, VisualStyle::clarity}) {
         apply(style, true);
         apply(style, false);
@@ -215,8 +218,9 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     QVERIFY(!window_->_sequences_theme_qss.has_value());
     QVERIFY(!window_->_statistics_theme_qss.has_value());
     QVERIFY(!window_->_statistics_percentage_colours.has_value());
-    QVERIFY(!window_->_concordance_theme_qss.has_value());
     QCOMPARE(status_refreshes_, 0);
+    // The page that exists keeps the sheet of the last appearance, clarity dark.
+    QCOMPARE(window_->_concordance_theme_qss.value_or(QString()), concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->_calm_workspace_theme_qss.has_value());
     QVERIFY(chip_refreshes_ > 0);
 }

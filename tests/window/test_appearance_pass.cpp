@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -210,7 +211,8 @@ void TestAppearancePass::calm_and_aurora_change_surfaces_not_sheets()
     window->appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(window->palette() != calm);
-    QCOMPARE(window->listview_files_conc->viewport()->styleSheet(), QStringLiteral("background-color:#FDFEFF;"));
+    // The sidebar lists now take their surface from the workspace theme; this list keeps the pass's.
+    QCOMPARE(window->list_FileView_participants->viewport()->styleSheet(), QStringLiteral("background-color:#FDFEFF;"));
     QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     QCOMPARE(model->item(0, 0)->foreground().color(), QColor(Qt::green));
 
@@ -309,14 +311,17 @@ void TestAppearancePass::content_view_surfaces()
         QVERIFY(card->testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(!card->viewport()->autoFillBackground());
     }
-    for (QAbstractScrollArea *list : std::initializer_list<QAbstractScrollArea *>{
-             window->list_FileView_participants}) {
+    for (QAbstractScrollArea *list : std::initializer_list<QAbstractScrollArea *>{window->list_FileView_participants}) {
         QCOMPARE(list->viewport()->styleSheet(), list_sheet);
         if (list_sheet.isEmpty()) {
             QVERIFY(!list->viewport()->autoFillBackground());
         } else {
-            QCOMPARE(list->viewport()->palette().color(QPalette::Disabled, QPalette::Base).name(), list_base);
-            QCOMPARE(list->viewport()->palette().color(QPalette::AlternateBase).name(), list_base);
+            // The workspace sheet over the hidden shell re-polishes the viewport, and Qt then puts
+            // back the palette it saved at the first polish: only what the viewport's own sheet
+            // carries, its base in every group, is sure to stay.
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                QCOMPARE(list->viewport()->palette().color(group, QPalette::Base).name(), list_base);
+            }
         }
     }
 }
@@ -421,6 +426,14 @@ void TestAppearancePass::random_passes_end_like_a_fresh_window()
                                        window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
                                        window->appearance.visual_style);
         flush_deferred_deletes();
+        // A closed popup menu takes the new look when it next opens, as it does here.
+        for (Main *each : {window.get(), fresh.get()}) {
+            for (QMenu *menu : each->findChildren<QMenu *>()) {
+                if (menu->property("veldranPopupStyleSignature").isValid()) {
+                    each->style_popup_menu(menu);
+                }
+            }
+        }
         QCOMPARE(sheets_of(*window), sheets_of(*fresh));
         QCOMPARE(palette_text(window->palette()), palette_text(fresh->palette()));
         QCOMPARE(checked_preset(*window), checked_preset(*fresh));

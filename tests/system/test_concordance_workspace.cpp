@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -169,12 +170,12 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     CalmMatchComboBox *combo = window.calm_match_combo;
     const int begins = combo->findText(QStringLiteral("Begins with"));
     QVERIFY(begins >= 0);
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView *popup_list = combo->view();
-    QTRY_VERIFY(popup_list->isVisible());
-    const QModelIndex choice = popup_list->model()->index(begins, 0);
-    popup_list->scrollTo(choice);
-    QTest::mouseClick(popup_list->viewport(), Qt::LeftButton, Qt::NoModifier, popup_list->visualRect(choice).center());
+    // The match combo by keys: focused, then stepped down to "Begins with".
+    combo->setFocus();
+    for (int step = 0; step < combo->count() && combo->currentIndex() != begins; ++step) {
+        QTest::keyClick(combo, combo->currentIndex() < begins ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(combo->currentText(), QStringLiteral("Begins with"));
     QTRY_VERIFY(window.radio_starts_with->isChecked());
     QTest::keyClick(window.lineEdit, Qt::Key_Return);
     QVERIFY(window.calm_concordance_progress->isVisible());

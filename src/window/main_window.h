@@ -1604,10 +1604,8 @@ public:
         std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>>
             candidate_source_cache;
     };
-    // Operations of the scope lane this flow calls, and the worker factory; unset, the
-    // narrowing by speaker is skipped and the window's own table-model worker runs.
+    // Makes the worker of one search; unset, the window's own table-model worker runs.
     struct ConcordanceRunSeams {
-        std::function<QStringList(const QStringList &speaker_codes)> speaker_scope_file_names;
         std::function<veldran::Worker *(const veldran::WorkerFields &fields)> new_concordance_worker;
     };
     ConcordanceRunSeams concordance_run_seams;
@@ -2513,7 +2511,6 @@ private:
     friend class TestConcordanceWorkspace;
     // Monotonic seconds at the start of the running request.
     std::optional<double> _concordance_started_at;
-    bool concordance_between_markers_active() const;
     // The scope buttons and arrows of the page and of the classic header, each once.
     std::vector<QToolButton *> concordance_scope_buttons() const;
     std::vector<QToolButton *> concordance_scope_arrows() const;

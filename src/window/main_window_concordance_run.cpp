@@ -71,11 +71,6 @@ QString grouped_count(qint64 count)
 
 // ---- The request -------------------------------------------------------------------------
 
-bool Main::concordance_between_markers_active() const
-{
-    return _between_markers_active || page_seams.between_markers_active;
-}
-
 Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
 {
     // The page's mirror buttons drive its own boxes when it has them; the classic boxes
@@ -86,7 +81,7 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     };
     ConcordanceSearchOptions options;
     options.query = veldran::py::strip(lineEdit->text());
-    if (concordance_between_markers_active()) {
+    if (_between_markers_active) {
         options.match_mode = QStringLiteral("between_markers");
     } else if (radio_starts_with->isChecked()) {
         options.match_mode = QStringLiteral("starts_with");
@@ -101,8 +96,7 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     options.case_sensitive = checked(page_seams.check_case_sensitive.data(), check_case_sensitive);
     options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
     options.partial_final_word = checked(page_seams.check_partial_final_word.data(), check_partial_final_word);
-    options.max_between_words =
-        concordance_between_markers_active() && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
+    options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
     options.candidate_file_names = _next_concordance_candidate_files;
     if (_next_concordance_match_spans) {
@@ -190,21 +184,17 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         }
 
         if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
-            const QStringList speaker_files = concordance_run_seams.speaker_scope_file_names
-                                                  ? concordance_run_seams.speaker_scope_file_names(*speakers)
-                                                  : QStringList();
-            if (concordance_run_seams.speaker_scope_file_names) {
-                if (!options.candidate_file_names) {
-                    options.candidate_file_names = speaker_files;
-                } else {
-                    QStringList kept;
-                    for (const QString &name : *options.candidate_file_names) {
-                        if (speaker_files.contains(name)) {
-                            kept << name;
-                        }
+            const QStringList speaker_files = speaker_scope_file_names(*speakers);
+            if (!options.candidate_file_names) {
+                options.candidate_file_names = speaker_files;
+            } else {
+                QStringList kept;
+                for (const QString &name : *options.candidate_file_names) {
+                    if (speaker_files.contains(name)) {
+                        kept << name;
                     }
-                    options.candidate_file_names = kept;
                 }
+                options.candidate_file_names = kept;
             }
         }
 
@@ -615,7 +605,7 @@ void Main::execute_concordance_search()
         cancel_active_concordance_search();
         return;
     }
-    if (concordance_between_markers_active() && !veldran::text_processing::split_marker_query(lineEdit->text())) {
+    if (_between_markers_active && !veldran::text_processing::split_marker_query(lineEdit->text())) {
         show_notice(QStringLiteral("Between Markers"),
                     QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
                                    "marker."));
@@ -671,7 +661,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         text = QStringLiteral("Search queued");
         tooltip = QStringLiteral("Run the latest query when the current task finishes");
     } else {
-        const bool between = concordance_between_markers_active();
+        const bool between = _between_markers_active;
         const bool scope = has_scope.value_or(listview_files_conc->count() > 0);
         const bool query = has_query.value_or(!veldran::py::strip(lineEdit->text()).isEmpty());
         const bool markers = valid_markers.value_or(

@@ -97,11 +97,7 @@ QString Main::modify_token(const QString &token) const
 QString Main::word_in()
 {
     const QString text = veldran::py::strip(lineEdit->text());
-    if (page_seams.update_search_mode) {
-        page_seams.update_search_mode(text);
-    } else if (word_search_seams.update_search_mode) {
-        word_search_seams.update_search_mode(text);
-    }
+    update_search_mode(text);
     return modify_token(text.isEmpty() ? EMPTY_QUERY_SENTINEL : text);
 }
 

@@ -64,6 +64,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_calm_shell();
     configure_concordance_results_services();
     configure_concordance_results();
+    configure_concordance_run();
     connect_project_actions();
     update_clipboard_empty_state();
 

@@ -143,6 +143,7 @@ class ClipboardTableModel;
 }  // namespace veldran::models
 namespace veldran {
 struct WorkerFields;
+class Worker;
 class WorkerCancellation;
 }  // namespace veldran
 class QListWidgetItem;
@@ -1584,6 +1585,89 @@ public:
     // header filter on the results heading; once, while the window is built.
     void configure_concordance_results_services();
 
+    // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
+    //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
+
+    // What one search runs with. The match mode is the engine's name for it; the hints are
+    // one-shot and absent unless a word or sequence concordance supplied them.
+    struct ConcordanceSearchOptions {
+        QString query;
+        QString match_mode = QStringLiteral("equals");
+        bool keep_apostrophe_forms = false;
+        bool case_sensitive = false;
+        bool exclude_exact = false;
+        bool partial_final_word = false;
+        std::int64_t max_between_words = 0;
+        std::optional<QStringList> candidate_file_names;
+        std::optional<veldran::analysis_index::Posting> candidate_match_spans;
+        std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
+        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>>
+            candidate_source_cache;
+    };
+    // Makes the worker of one search; unset, the window's own table-model worker runs.
+    struct ConcordanceRunSeams {
+        std::function<veldran::Worker *(const veldran::WorkerFields &fields)> new_concordance_worker;
+    };
+    ConcordanceRunSeams concordance_run_seams;
+
+    // Starts one search on a fresh thread, or queues it behind the heavy operation that
+    // runs: true when it waits (or the window closes), false when its thread started.
+    bool populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
+                        const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
+                        std::optional<bool> include_comments = std::nullopt,
+                        std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
+                        bool _heavy_claimed = false);
+    ConcordanceSearchOptions concordance_page_search_options() const;
+    static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
+    // The end of a search thread: frees the slot and runs what waited for it.
+    void finish_concordance_thread();
+    void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                        const QVariantList &stack);
+    void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
+    void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
+    void defer_concordance_publication_completion(qint64 request_id);
+    void finish_concordance_publication();
+    // True while a request is in flight or the thread of an ended one still runs.
+    bool concordance_request_active();
+    // Empties and deletes each model once, proxies with their sources.
+    static void release_result_models(const std::vector<QAbstractItemModel *> &models);
+    // Takes the view's model off it first, then releases it and `models`.
+    static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
+    bool clear_results_conc();
+    void cancel_concordance_browse(bool clear_pending = true);
+    void reset_conc_screen();
+
+    void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
+                                    const QString &mode, const QVariant &merge_tab = QVariant());
+    QString scope_button_text(const QString &summary) const;
+    static QString scope_detail_display_text(const QString &detail);
+    static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
+                                         const QString &detail_kind, bool click_for_more = false);
+    void toggle_scope_details();
+    void locate_scope_detail(const QListWidgetItem *detail_item);
+    static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
+
+    void conc_results_all();
+    void conc_results_active_selection();
+    // The "Results from" line of a search over the scope.
+    static QString active_selection_search_summary(const AnalysisScope &scope);
+    QString word_in();
+    QString modify_token(const QString &token) const;
+    // The pattern of `token` for the first checked radio: equals, starts with, ends with,
+    // or anything else (contains).
+    enum class PatternRadio { equals, starts_with, ends_with, anywhere };
+    static QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive);
+
+    void execute_concordance_search();
+    bool cancel_active_concordance_search();
+    void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
+                                          std::optional<bool> has_query = std::nullopt,
+                                          std::optional<bool> valid_markers = std::nullopt);
+    // 0 when there is nothing to add, else 1 once the rows are handed to the clipboard.
+    int transfer_checked_rows();
+    // Buttons and signals of this flow; once, after the page is built.
+    void configure_concordance_run();
+
     // ---- Word search from the word list (main_window_word_search.cpp) -----------------------
 
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
@@ -1648,7 +1732,6 @@ public:
         bool calm_query_was_phrase = false;
         // Follow-ups in the search options, scope and context features.
         std::function<void(const QString &unit)> update_context_results;
-        std::function<void()> toggle_scope_details;
     };
     ConcordancePageSeams page_seams;
 
@@ -2420,6 +2503,17 @@ private:
     // The results model of the request in progress, until that request completes.
     QPointer<QAbstractItemModel> _pending_concordance_model;
     QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
+
+    // ---- Concordance search request (main_window_concordance_run.cpp) -----------------------
+
+    friend class TestConcordanceRun;
+    friend class TestConcordanceRunProperty;
+    friend class TestConcordanceWorkspace;
+    // Monotonic seconds at the start of the running request.
+    std::optional<double> _concordance_started_at;
+    // The scope buttons and arrows of the page and of the classic header, each once.
+    std::vector<QToolButton *> concordance_scope_buttons() const;
+    std::vector<QToolButton *> concordance_scope_arrows() const;
 
     // ---- Word list ---------------------------------------------------------------------------
 

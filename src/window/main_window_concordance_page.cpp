@@ -337,11 +337,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *arrow = new CalmScopeArrowButton(pill);
     arrow->setArrowType(Qt::RightArrow);
     arrow->setFixedSize(14, 18);
-    connect(arrow, &QToolButton::clicked, this, [this] {
-        if (page_seams.toggle_scope_details) {
-            page_seams.toggle_scope_details();
-        }
-    });
+    connect(arrow, &QToolButton::clicked, this, &Main::toggle_scope_details);
     _calm_reparent(scope_button, pill);
     scope_button->setObjectName(QStringLiteral("calmScopeDetails"));
     arrow->setObjectName(QStringLiteral("calmScopeArrow"));

@@ -170,6 +170,7 @@ void Main::refresh_heavy_operation_actions()
     // control the window does not have yet is skipped.
     const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
         {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
+        {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {

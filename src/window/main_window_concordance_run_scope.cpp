@@ -1,0 +1,247 @@
+// What the results on screen came from: the completed scope, the "Results from" button and
+// its popover of searched items, and finding one of those items in the sidebar.
+//
+// The completed scope is set when a search starts and stays until the results are cleared;
+// changing the sidebar selection afterwards never touches it.
+
+#include "window/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "base/item_roles_and_limits.h"
+#include "window/scope_popover_geometry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// A tooltip that could be read as markup is escaped, so names show as typed.
+QString literal_tooltip(const QString &text)
+{
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
+        return text;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") +
+           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+}  // namespace
+
+std::vector<QToolButton *> Main::concordance_scope_buttons() const
+{
+    std::vector<QToolButton *> buttons;
+    for (QToolButton *button : {qobject_cast<QToolButton *>(page_seams.btn_scope_details.data()), btn_scope_details}) {
+        if (button != nullptr && std::find(buttons.begin(), buttons.end(), button) == buttons.end()) {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+std::vector<QToolButton *> Main::concordance_scope_arrows() const
+{
+    std::vector<QToolButton *> arrows;
+    for (QToolButton *arrow : {findChild<QToolButton *>(QStringLiteral("calmScopeArrow")), btn_scope_arrow}) {
+        if (arrow != nullptr && std::find(arrows.begin(), arrows.end(), arrow) == arrows.end()) {
+            arrows.push_back(arrow);
+        }
+    }
+    return arrows;
+}
+
+QString Main::scope_detail_display_text(const QString &detail)
+{
+    return detail == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
+               ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL
+               : detail;
+}
+
+QString Main::scope_button_text(const QString &summary) const
+{
+    const std::vector<QToolButton *> buttons = concordance_scope_buttons();
+    const QFont font = buttons.empty() ? this->font() : buttons.front()->font();
+    return QStringLiteral("Results from: ") + QFontMetrics(font).elidedText(summary, Qt::ElideRight, 320);
+}
+
+QString Main::scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
+                                    const QString &detail_kind, bool click_for_more)
+{
+    const QStringList items = details.value_or(QStringList());
+    const QString noun =
+        detail_kind == QLatin1String("files") ? QStringLiteral("text files") : QStringLiteral("speakers");
+    QStringList lines{heading + QLatin1Char(' ') + noun + QLatin1Char(':')};
+    lines += items.mid(0, 5);
+    const int remaining = static_cast<int>(items.size()) - 5;
+    if (remaining > 0) {
+        QString more = QStringLiteral("+") + QString::number(remaining) + QStringLiteral(" more");
+        if (click_for_more) {
+            more += QStringLiteral(" \u2014 click Scope to view all");
+        }
+        lines << QString() << more;
+    } else if (click_for_more && !items.isEmpty()) {
+        lines << QString() << QStringLiteral("Click Scope to view the list.");
+    } else if (items.isEmpty()) {
+        lines << QStringLiteral("None");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void Main::set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
+                                      const QString &mode, const QVariant &merge_tab)
+{
+    last_completed_scope = CompletedSearchScope{summary, details, detail_kind, mode, merge_tab};
+    QStringList shown;
+    for (const QString &detail : details) {
+        shown << scope_detail_display_text(detail);
+    }
+    if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+        list->clear();
+        list->addItems(shown);
+    }
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    const QString tooltip =
+        literal_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
+    for (QToolButton *button : concordance_scope_buttons()) {
+        button->setText(scope_button_text(summary));
+        button->setToolTip(tooltip);
+        button->setEnabled(!details.isEmpty());
+    }
+    for (QToolButton *arrow : concordance_scope_arrows()) {
+        arrow->setToolTip(tooltip);
+        arrow->setEnabled(!details.isEmpty());
+        arrow->setArrowType(Qt::RightArrow);
+    }
+}
+
+void Main::toggle_scope_details()
+{
+    auto *list = qobject_cast<QListWidget *>(scope_details_list.data());
+    if (!last_completed_scope || scope_popover.isNull() || list == nullptr) {
+        return;
+    }
+    const std::vector<QToolButton *> arrows = concordance_scope_arrows();
+    if (scope_popover->isVisible()) {
+        scope_popover->hide();
+        for (QToolButton *arrow : arrows) {
+            arrow->setArrowType(Qt::RightArrow);
+        }
+        return;
+    }
+    const int rows = list->count();
+    const std::vector<QToolButton *> buttons = concordance_scope_buttons();
+    if (rows == 0 || buttons.empty()) {
+        return;
+    }
+    // The visible button anchors the popover; a hidden one has no place on screen.
+    QToolButton *anchor_button = buttons.front();
+    for (QToolButton *button : buttons) {
+        if (button->isVisible()) {
+            anchor_button = button;
+            break;
+        }
+    }
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+    }
+    const veldran::window::ScopePopoverSize size = veldran::window::scope_popover_size(metrics.height(), rows, widest);
+    list->setFixedHeight(size.list_height);
+    scope_popover->resize(size.popover);
+
+    QPoint anchor = anchor_button->mapToGlobal(QPoint(0, anchor_button->height() + 4));
+    QScreen *screen = QGuiApplication::screenAt(anchor_button->mapToGlobal(QPoint(0, 0)));
+    if (screen == nullptr) {
+        screen = anchor_button->screen();
+    }
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(anchor, size.popover);
+    if (anchor.y() + size.popover.height() > available.bottom()) {
+        anchor.setY(anchor_button->mapToGlobal(QPoint(0, 0)).y() - size.popover.height() - 4);
+    }
+    anchor.setX(std::min(std::max(anchor.x(), available.left()), available.right() - size.popover.width()));
+    scope_popover->move(anchor);
+    scope_popover->show();
+    scope_popover->raise();
+    for (QToolButton *arrow : arrows) {
+        arrow->setArrowType(Qt::DownArrow);
+    }
+}
+
+void Main::locate_scope_detail(const QListWidgetItem *detail_item)
+{
+    if (!last_completed_scope || detail_item == nullptr) {
+        return;
+    }
+    const QString kind = last_completed_scope->detail_kind;
+    QListWidget *target = nullptr;
+    int panel = 0;
+    if (kind == QLatin1String("files")) {
+        target = listview_files_conc;
+    } else if (kind == QLatin1String("speakers")) {
+        target = listview_speaker_code;
+        panel = 1;
+    } else {
+        return;
+    }
+    tabWidget->setCurrentIndex(panel);
+    set_calm_sidebar_panel(panel);
+    const QString text = detail_item->text();
+    QListWidgetItem *found = nullptr;
+    for (int row = 0; row < target->count(); ++row) {
+        if (target->item(row)->text() == text) {
+            found = target->item(row);
+            break;
+        }
+    }
+    if (found == nullptr) {
+        return;
+    }
+    if (found->isHidden() && panel < _calm_sidebar_filters.size() && _calm_sidebar_filters.at(panel)) {
+        _calm_sidebar_filters.at(panel)->clear();
+    }
+    target->scrollToItem(found, QAbstractItemView::PositionAtTop);
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    for (QToolButton *arrow : concordance_scope_arrows()) {
+        arrow->setArrowType(Qt::RightArrow);
+    }
+}
+
+void Main::select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts)
+{
+    const QSet<QString> wanted =
+        selected_texts ? QSet<QString>(selected_texts->begin(), selected_texts->end()) : QSet<QString>();
+    const QSignalBlocker list_blocker(list_widget);
+    const QSignalBlocker selection_blocker(list_widget->selectionModel());
+    list_widget->clearSelection();
+    const bool no_speaker_wanted = wanted.contains(veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE);
+    std::vector<QListWidgetItem *> matched;
+    for (int row = 0; row < list_widget->count(); ++row) {
+        QListWidgetItem *item = list_widget->item(row);
+        const QVariant scope_value = item->data(SPEAKER_SCOPE_VALUE_ROLE);
+        const bool has_value = scope_value.isValid() && !scope_value.isNull();
+        if ((has_value && wanted.contains(scope_value.toString())) ||
+            (wanted.contains(item->text()) && (!has_value || no_speaker_wanted))) {
+            matched.push_back(item);
+        }
+    }
+    if (matched.empty()) {
+        return;
+    }
+    list_widget->setCurrentItem(matched.front());
+    for (QListWidgetItem *item : matched) {
+        item->setSelected(true);
+    }
+}

@@ -1381,6 +1381,7 @@ public:
                                            const std::function<QString(const QString &, const QString &)> &shorten);
 
     // What the scope side calls in features built elsewhere; unset, the step is skipped.
+    // The first two stand in for the search flow's own operations, which run when unset.
     struct ScopeSeams {
         // The preview of a scope under a heading ("Next search").
         std::function<QString(const QString &heading, const QStringList &members, const QString &detail_kind)>

@@ -2092,6 +2092,9 @@ public:
     // speaker list and every selection and result that names them. Refused while a
     // clipboard addition runs or waits.
     void delete_selected_items();
+    // Forgets the scopes and the last search request that may name texts no longer in
+    // the corpus, and disables the context buttons that would rerun that search.
+    void forget_corpus_selections();
 
     // The text file and speaker lists.
     void configure_file_renaming();

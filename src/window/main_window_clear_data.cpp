@@ -85,16 +85,7 @@ void Main::clear_all_data()
 
     table_results_to_export_model->reset_storage();
 
-    conc_selected_files.reset();
-    conc_selected_speakers.reset();
-    wordlist_selected_files.reset();
-    wordlist_selected_speakers.reset();
-    last_concordance_request.reset();
-    for (QWidget *button : {btn_update_context.data(), btn_update_context_words.data()}) {
-        if (button != nullptr) {
-            button->setEnabled(false);
-        }
-    }
+    forget_corpus_selections();
 
     // Every cache of the old corpus goes, and the statistics with them.
     mark_corpus_statistics_stale(true);

@@ -75,16 +75,7 @@ void Main::delete_selected_items()
     actual_speaker_code_names = speakers;
     retain_available_merge_members(listview_speaker_code_merged, speakers);
 
-    conc_selected_files.reset();
-    conc_selected_speakers.reset();
-    wordlist_selected_files.reset();
-    wordlist_selected_speakers.reset();
-    last_concordance_request.reset();
-    for (QWidget *button : {btn_update_context.data(), btn_update_context_words.data()}) {
-        if (button != nullptr) {
-            button->setEnabled(false);
-        }
-    }
+    forget_corpus_selections();
 
     call(corpus_seams.clear_results_conc);
     call(corpus_seams.clear_wordlist);
@@ -98,4 +89,18 @@ void Main::delete_selected_items()
     }
     mark_corpus_statistics_stale(false, change);
     mark_project_dirty();
+}
+
+void Main::forget_corpus_selections()
+{
+    conc_selected_files.reset();
+    conc_selected_speakers.reset();
+    wordlist_selected_files.reset();
+    wordlist_selected_speakers.reset();
+    last_concordance_request.reset();
+    for (QWidget *button : {btn_update_context.data(), btn_update_context_words.data()}) {
+        if (button != nullptr) {
+            button->setEnabled(false);
+        }
+    }
 }

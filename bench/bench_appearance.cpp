@@ -3,13 +3,10 @@
 // window in the first appearance, widget by widget. Both sides count the widgets whose
 // sheet changes and the characters of all sheets afterwards; the input path is unused.
 
+#include "bench_application.h"
 #include "bench_common.h"
 
 #include "window/main_window.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -76,15 +73,7 @@ std::unique_ptr<Main> shown_window(const QString &mode)
 // result is applied, timed, to a second.
 int accent_pass(const Input &input, bool anchor)
 {
-    QTemporaryDir config_home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int argc = 1;
-    char name[] = "veldran_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    const WindowApplication application;
     const QString mode = QString::fromStdString(input.option("mode", "dark"));
 
     const auto window = shown_window(mode);

@@ -1,5 +1,6 @@
 // Figures of corpus import.
 
+#include "bench_application.h"
 #include "bench_common.h"
 
 #include "analysis/corpus/corpus_table.h"
@@ -7,9 +8,7 @@
 #include "storage/import/import_pipeline.h"
 #include "window/main_window.h"
 
-#include <QApplication>
 #include <QListWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -69,15 +68,7 @@ std::unique_ptr<Main> window_with_corpus(long long words)
 // interface thread, the index's carry over the new text included, summed.
 int import_commit(const Input &input)
 {
-    QTemporaryDir config_home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int argc = 1;
-    char name[] = "veldran_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    const WindowApplication application;
     const long long text_lines = std::stoll(input.option("text_lines", "2000"));
 
     double total = 0;

@@ -2,37 +2,28 @@
 // payload with its corpus, up to the hand-over to the recovery thread. The write itself
 // is left out; its cost is the full save's.
 
+#include "bench_application.h"
 #include "bench_common.h"
 
 #include "storage/vdn_storage.h"
 #include "window/main_window.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <cstdio>
 
 namespace veldran::bench {
 namespace {
 
 int recovery_snapshot_prepare(const Input &input)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home.filePath(QStringLiteral("Recovery"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int argc = 1;
-    char name[] = "veldran_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    const WindowApplication application;
 
-    const QString path = QString::fromStdString(input.path);
-    const storage::ProjectPayload payload = storage::load_project(path);
     Main window;
-    window.combined_files_lines = std::make_shared<const CorpusTable>(payload.corpus_rows);
-    window.veldran_file_name = path;
+    // The project opened as the user has it, so the copy collects its lists, state and
+    // clipboard too; the copy's write is left out, its cost is the anchor's.
+    if (!window.load_state(QString::fromStdString(input.path))) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 1;
+    }
     window.recovery_seams.save_project = [](const QString &, const storage::ProjectPayload &) {};
     window.mark_project_dirty();
 
@@ -44,7 +35,7 @@ int recovery_snapshot_prepare(const Input &input)
         std::fprintf(stderr, "no recovery copy was queued\n");
         return 1;
     }
-    print_result(seconds, {{"rows", payload.corpus_rows.row_count()}});
+    print_result(seconds, {{"rows", window.combined_files_lines->row_count()}});
     return 0;
 }
 

@@ -1,11 +1,13 @@
 // Project storage on a project of transcript lines built once from the corpus (its files
 // repeated under new names until there are enough lines): the full save, the fast save,
 // loading, and the inspection every open runs. project_make writes the project that the
-// other figures read.
+// other figures read; with --texts and --clipboard-rows it deals the lines into that many
+// texts and adds clipboard rows, as the window's figures need.
 
 #include "bench_common.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "storage/project_clipboard_rows.h"
 #include "storage/vdn_storage.h"
 
 #include <QFile>
@@ -14,15 +16,37 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace veldran::bench {
 namespace {
 
+// A file's lines without the empty one after its last line break.
+QStringList file_lines(const std::string &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+// The payload around the texts' rows: file names in order, speakers, a small state.
+storage::ProjectPayload payload_of(QStringList file_names, std::vector<CorpusTable::SegmentPtr> segments)
+{
+    storage::ProjectPayload payload;
+    payload.file_names = std::move(file_names);
+    payload.corpus_rows = CorpusTable::from_segments(std::move(segments));
+    payload.speaker_names = payload.corpus_rows.speaker_codes();
+    payload.project_state = ordered_json{{"workspace_state_version", 2}, {"current_workspace", "search"}};
+    return payload;
+}
+
 storage::ProjectPayload corpus_project(const std::string &folder, int line_limit)
 {
     const auto files = read_corpus(folder);
-    storage::ProjectPayload payload;
+    QStringList file_names;
     std::vector<CorpusTable::SegmentPtr> segments;
     int lines_left = line_limit;
     for (int round = 1; lines_left > 0 && !files.empty(); ++round) {
@@ -30,11 +54,7 @@ storage::ProjectPayload corpus_project(const std::string &folder, int line_limit
             if (lines_left == 0) {
                 break;
             }
-            QStringList lines =
-                QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size())).split(QLatin1Char('\n'));
-            if (!lines.isEmpty() && lines.last().isEmpty()) {
-                lines.removeLast();
-            }
+            QStringList lines = file_lines(file.second);
             if (lines.size() > lines_left) {
                 lines = lines.mid(0, lines_left);
             }
@@ -43,15 +63,59 @@ storage::ProjectPayload corpus_project(const std::string &folder, int line_limit
             if (round > 1) {
                 name += QStringLiteral(" (%1)").arg(round);
             }
-            payload.file_names << name;
+            file_names << name;
             const CorpusTable rows = build_corpus_rows(name, lines);
             segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
         }
     }
-    payload.corpus_rows = CorpusTable::from_segments(std::move(segments));
-    payload.speaker_names = payload.corpus_rows.speaker_codes();
-    payload.project_state = ordered_json{{"workspace_state_version", 2}, {"current_workspace", "search"}};
-    return payload;
+    return payload_of(std::move(file_names), std::move(segments));
+}
+
+// The corpus lines dealt into `texts` texts of equal length, the files' lines taken in
+// turn and again from the start when they run out.
+storage::ProjectPayload corpus_project_of_texts(const std::string &folder, int line_limit, int texts)
+{
+    QStringList pool;
+    for (const auto &file : read_corpus(folder)) {
+        pool += file_lines(file.second);
+    }
+    QStringList file_names;
+    std::vector<CorpusTable::SegmentPtr> segments;
+    int next = 0;
+    for (int text = 0; text < texts && !pool.isEmpty(); ++text) {
+        const int count = line_limit / texts + (text < line_limit % texts ? 1 : 0);
+        QStringList lines;
+        lines.reserve(count);
+        for (int line = 0; line < count; ++line) {
+            lines << pool[next];
+            next = (next + 1) % static_cast<int>(pool.size());
+        }
+        const QString name = QStringLiteral("Text %1.txt").arg(text + 1, 4, 10, QLatin1Char('0'));
+        file_names << name;
+        const CorpusTable rows = build_corpus_rows(name, lines);
+        segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
+    }
+    return payload_of(std::move(file_names), std::move(segments));
+}
+
+// Clipboard rows cut from the corpus lines, one per row from the start.
+std::shared_ptr<storage::ClipboardRowList> clipboard_of(const CorpusTable &corpus, std::size_t count)
+{
+    auto rows = std::make_shared<storage::ClipboardRowList>();
+    const ordered_json columns = {"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"};
+    for (std::size_t row = 0; row < count && row < corpus.row_count(); ++row) {
+        const QString line = corpus.current_line(row);
+        const int middle = static_cast<int>(line.size()) / 2;
+        rows->rows().push_back(
+            ordered_json{{"columns", columns},
+                         {"values",
+                          {corpus.speaker_name(row).join(QLatin1Char(',')).toStdString(),
+                           line.left(middle).toStdString(), "token", line.mid(middle).toStdString(),
+                           corpus.file_name(row).toStdString(), std::to_string(corpus.line_number(row))}},
+                         {"token_start", middle},
+                         {"token_end", middle + 5}});
+    }
+    return rows;
 }
 
 QString input_path(const Input &input) { return QString::fromStdString(input.path); }
@@ -59,7 +123,14 @@ QString input_path(const Input &input) { return QString::fromStdString(input.pat
 int project_make(const Input &input)
 {
     const QString path = QString::fromStdString(input.option("output"));
-    const storage::ProjectPayload payload = corpus_project(input.path, std::stoi(input.option("lines", "1000000")));
+    const int lines = std::stoi(input.option("lines", "1000000"));
+    const int texts = std::stoi(input.option("texts", "0"));
+    storage::ProjectPayload payload =
+        texts > 0 ? corpus_project_of_texts(input.path, lines, texts) : corpus_project(input.path, lines);
+    const auto clipboard_rows = static_cast<std::size_t>(std::stoul(input.option("clipboard-rows", "0")));
+    if (clipboard_rows > 0) {
+        payload.clipboard_rows = clipboard_of(payload.corpus_rows, clipboard_rows);
+    }
     QFile::remove(path);
     const Stopwatch watch;
     storage::save_project(path, payload);

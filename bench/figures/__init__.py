@@ -25,7 +25,9 @@ shown beside it for comparison, not part of the ratio.
 
 import glob
 import importlib
+import json
 import os
+import subprocess
 import time
 from dataclasses import dataclass, field
 from typing import Callable, Dict, List, Optional
@@ -92,3 +94,14 @@ class Stopwatch:
 
     def seconds(self):
         return time.perf_counter() - self.start
+
+
+def our_program(workspace):
+    """`params` of a figure whose anchor is another of our own operations."""
+    return {"ours": workspace.ours}
+
+
+def run_ours(ours, name, path):
+    """Our operation `name` on `path` in a process of its own; its JSON line is the result."""
+    result = subprocess.run([ours, name, path], check=True, stdout=subprocess.PIPE, text=True)
+    return json.loads(result.stdout.strip().splitlines()[-1])

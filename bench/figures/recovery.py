@@ -3,20 +3,12 @@ project of the storage figures. The anchor is our own full save of that project,
 the same bench run: the interface thread's part of a copy must stay a small fraction (at
 most a twentieth) of the write that the recovery thread does, so a ratio of 20 or more."""
 
-import json
-import subprocess
-
-from figures import figure
+from figures import figure, our_program, run_ours
 from figures.storage import make_project
-
-
-def our_program(workspace):
-    return {"ours": workspace.ours}
 
 
 @figure("recovery_snapshot_prepare", what="interface-thread part of a recovery copy of that project",
         anchor="our project_save of it (the recovery thread's write)", counts=["rows"], prepare=make_project,
         params=our_program)
 def recovery_snapshot_prepare(path, ours):
-    result = subprocess.run([ours, "project_save", path], check=True, stdout=subprocess.PIPE, text=True)
-    return json.loads(result.stdout.strip().splitlines()[-1])
+    return run_ours(ours, "project_save", path)

@@ -627,4 +627,28 @@ std::string dumps(const ordered_json &value, const DumpOptions &options)
 
 ordered_json loads(std::string_view text) { return Reader(text).parse_document(); }
 
+bool truth(const ordered_json &value)
+{
+    switch (value.type()) {
+    case ordered_json::value_t::null:
+    case ordered_json::value_t::discarded:
+        return false;
+    case ordered_json::value_t::boolean:
+        return value.get<bool>();
+    case ordered_json::value_t::number_integer:
+        return value.get<std::int64_t>() != 0;
+    case ordered_json::value_t::number_unsigned:
+        return value.get<std::uint64_t>() != 0;
+    case ordered_json::value_t::number_float:
+        return value.get<double>() != 0.0;
+    case ordered_json::value_t::string:
+        return !value.get_ref<const std::string &>().empty();
+    case ordered_json::value_t::array:
+    case ordered_json::value_t::object:
+    case ordered_json::value_t::binary:
+        return !value.empty();
+    }
+    return false;
+}
+
 }  // namespace veldran::py

@@ -60,5 +60,9 @@ std::string dumps(const ordered_json &value, const DumpOptions &options = DumpOp
 // messages ("Expecting value: line 1 column 1 (char 0)").
 ordered_json loads(std::string_view text);
 
+// bool(value) of the value json.loads gives: false, None, 0, 0.0 and empty text, lists
+// and dicts are false, everything else true.
+bool truth(const ordered_json &value);
+
 }  // namespace py
 }  // namespace veldran

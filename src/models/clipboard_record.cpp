@@ -94,28 +94,6 @@ std::string python_repr(const ordered_json &value)
     }
 }
 
-bool json_truthy(const ordered_json &value)
-{
-    switch (value.type()) {
-    case ordered_json::value_t::null:
-        return false;
-    case ordered_json::value_t::boolean:
-        return value.get<bool>();
-    case ordered_json::value_t::number_integer:
-    case ordered_json::value_t::number_unsigned:
-        return value.get<std::int64_t>() != 0;
-    case ordered_json::value_t::number_float:
-        return value.get<double>() != 0.0;
-    case ordered_json::value_t::string:
-        return !value.get_ref<const std::string &>().empty();
-    case ordered_json::value_t::array:
-    case ordered_json::value_t::object:
-        return !value.empty();
-    default:
-        return false;
-    }
-}
-
 const ordered_json &member(const ordered_json &object, const char *key)
 {
     static const ordered_json missing;
@@ -129,7 +107,7 @@ const ordered_json &member(const ordered_json &object, const char *key)
 // count as 0.
 std::int64_t estimate_of(const ordered_json &value)
 {
-    if (!json_truthy(value))
+    if (!py::truth(value))
         return 0;
     if (value.is_boolean())
         return value.get<bool>() ? 1 : 0;
@@ -267,11 +245,11 @@ ClipboardRecord normalized_record(const ordered_json &keyed)
     record.token_end = clipboard_value_of(member(keyed, "token_end"));
     const ordered_json &full = member(keyed, "token_full");
     record.token_full = full.is_null() ? ClipboardValue(nullptr) : ClipboardValue(utf8_of(python_text_of(full)));
-    record.token_open_ended = json_truthy(member(keyed, "token_open_ended")) ? 1 : 0;
+    record.token_open_ended = py::truth(member(keyed, "token_open_ended")) ? 1 : 0;
     const ordered_json &tooltip = member(keyed, "token_tooltip");
-    record.token_tooltip = json_truthy(tooltip) ? python_text_of(tooltip) : QString();
+    record.token_tooltip = py::truth(tooltip) ? python_text_of(tooltip) : QString();
     const ordered_json &key = member(keyed, "dedupe_key");
-    if (json_truthy(key)) {
+    if (py::truth(key)) {
         record.dedupe_key = python_text_of(key);
     } else {
         // The key takes the full token as it came in, before its conversion to text.

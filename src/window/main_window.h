@@ -2194,6 +2194,7 @@ private:
     friend class TestProjectCommands;
     friend class TestProjectRoundTrip;
     friend class TestSaveAndReopen;
+    friend class TestUnsavedWorkSession;
     friend class TestScopeSelection;
     friend class TestScopeField;
     friend class TestSearchMode;

@@ -159,8 +159,9 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
         if (!record.contains("import_method")) {
             record["import_method"] = "Existing VELDRAN project";
         }
-        if (!values::truth(state_entry(record, "content_sha256"))) {
-            record["content_sha256"] = transcript_content_hash(corpus_text(name).split(QLatin1Char('\n'))).toStdString();
+        if (!veldran::py::truth(state_entry(record, "content_sha256"))) {
+            record["content_sha256"] =
+                transcript_content_hash(corpus_text(name).split(QLatin1Char('\n'))).toStdString();
         }
     }
 

@@ -126,8 +126,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         const auto add_checked = [&](const char *key, const char *object_name, bool initial, int step) {
             add_control(key, object_name, initial, step,
                         [key, initial](Main &window, const ordered_json &state, RestoreContext &) {
-                            window.set_checked_entry(key, state.contains(key) ? values::truth(state_entry(state, key))
-                                                                              : initial);
+                            window.set_checked_entry(
+                                key, state.contains(key) ? veldran::py::truth(state_entry(state, key)) : initial);
                         });
         };
         const auto nothing_to_apply = Apply();
@@ -153,7 +153,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                      {std::pair<const char *, QRadioButton *>{"radio_starts_with", window.radio_starts_with},
                       {"radio_ends_with", window.radio_ends_with},
                       {"radio_anywhere", window.radio_anywhere}}) {
-                    if (values::truth(state_entry(state, key))) {
+                    if (veldran::py::truth(state_entry(state, key))) {
                         chosen = button;
                         break;
                     }
@@ -167,14 +167,14 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "radio_anywhere", false, 0, [](Main &window) { return ordered_json(window.radio_anywhere->isChecked()); },
             nothing_to_apply);
         add("between_markers", false, 12, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            window.carry_state("between_markers", values::truth(state_entry(state, "between_markers")));
+            window.carry_state("between_markers", veldran::py::truth(state_entry(state, "between_markers")));
         });
         add_control(
             "max_between_words", "calm_marker_limit_spin", 0, 13,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "max_between_words");
                 window.set_spin_entry("max_between_words",
-                                      values::truth(value)
+                                      veldran::py::truth(value)
                                           ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
                                           : 0);
                 const bool between = window.carried_state("between_markers").get<bool>();
@@ -189,7 +189,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add(
             "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.update_apostrophe_setting(values::truth(state_entry(state, "keep_apostrophe_forms")),
+                window.update_apostrophe_setting(veldran::py::truth(state_entry(state, "keep_apostrophe_forms")),
                                                  QStringLiteral("restore"));
             });
         add_control("partial_final_word", "check_partial_final_word", false, 23,
@@ -197,7 +197,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                         // Only a phrase query enables the option; otherwise it stays off.
                         auto *box = window.findChild<QAbstractButton *>(QStringLiteral("check_partial_final_word"));
                         if (box != nullptr && box->isEnabled()) {
-                            box->setChecked(values::truth(state_entry(state, "partial_final_word")));
+                            box->setChecked(veldran::py::truth(state_entry(state, "partial_final_word")));
                         }
                     });
         // Never restored: the exclusion is offered afresh for each search.
@@ -212,7 +212,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const bool on = !state.contains("highlight_matched_tokens") ||
-                                values::truth(state_entry(state, "highlight_matched_tokens"));
+                                veldran::py::truth(state_entry(state, "highlight_matched_tokens"));
                 if (window.check_highlight_matched_tokens != nullptr) {
                     window.check_highlight_matched_tokens->setChecked(on);
                 } else {
@@ -260,7 +260,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "main_workspace", "search", 100, [](Main &window) { return json_text(window.current_workspace_key()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &saved_tab = state_entry(state, "main_workspace_tab");
-                const int fallback = values::truth(saved_tab)
+                const int fallback = veldran::py::truth(saved_tab)
                                          ? static_cast<int>(values::integer_of(saved_tab, "main_workspace_tab"))
                                          : 0;
                 const ordered_json &key = state_entry(state, "main_workspace");
@@ -324,9 +324,9 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             QString mode;
             if (!value.is_null()) {
                 mode = values::display_text_of(value);
-            } else if (values::truth(state_entry(state, "radio_search_merged"))) {
+            } else if (veldran::py::truth(state_entry(state, "radio_search_merged"))) {
                 mode = speaker_page ? QStringLiteral("speaker_group") : QStringLiteral("text_group");
-            } else if (values::truth(state_entry(state, "radio_search_selection"))) {
+            } else if (veldran::py::truth(state_entry(state, "radio_search_selection"))) {
                 mode = speaker_page ? QStringLiteral("speaker") : QStringLiteral("text");
             } else {
                 mode = QStringLiteral("all");
@@ -338,7 +338,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "radio_sort_alpha", true, 54,
             [](Main &window) { return ordered_json(window.radio_sort_alpha->isChecked()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                if (!state.contains("radio_sort_alpha") || values::truth(state_entry(state, "radio_sort_alpha"))) {
+                if (!state.contains("radio_sort_alpha") || veldran::py::truth(state_entry(state, "radio_sort_alpha"))) {
                     window.radio_sort_alpha->setChecked(true);
                 }
             });
@@ -346,7 +346,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "radio_sort_frequency", false, 55,
             [](Main &window) { return ordered_json(window.radio_sort_frequency->isChecked()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                if (values::truth(state_entry(state, "radio_sort_frequency"))) {
+                if (veldran::py::truth(state_entry(state, "radio_sort_frequency"))) {
                     window.radio_sort_frequency->setChecked(true);
                 }
             });
@@ -358,7 +358,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 const ordered_json &order = state_entry(state, "word_list_sort_order");
                 descending =
                     state.contains("word_list_sort_order") && values::integer_of(order, "word_list_sort_order") == 1;
-            } else if (values::truth(state_entry(state, "radio_sort_frequency"))) {
+            } else if (veldran::py::truth(state_entry(state, "radio_sort_frequency"))) {
                 column = 1;
                 descending = window.carried_state("word_list_frequency_descending").get<bool>();
             } else {
@@ -370,7 +370,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add("word_list_sort_order", 0, 0, {}, nothing_to_apply);
         const auto add_flag_default_true = [&](const char *key, int step) {
             add(key, true, step, {}, [key](Main &window, const ordered_json &state, RestoreContext &) {
-                window.carry_state(key, !state.contains(key) || values::truth(state_entry(state, key)));
+                window.carry_state(key, !state.contains(key) || veldran::py::truth(state_entry(state, key)));
             });
         };
         add_flag_default_true("word_list_alpha_ascending", 51);
@@ -397,7 +397,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 key, object_name, empty_value, step,
                 [key, empty_value](Main &window, const ordered_json &state, RestoreContext &) {
                     const ordered_json &value = state_entry(state, key);
-                    window.set_spin_entry(key, values::truth(value)
+                    window.set_spin_entry(key, veldran::py::truth(value)
                                                    ? std::max<std::int64_t>(1, values::integer_of(value, key))
                                                    : empty_value);
                 },
@@ -408,17 +408,18 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     [](Main &window, const ordered_json &state, RestoreContext &) {
                         const ordered_json &value = state_entry(state, "sequence_filter_text");
                         window.set_text_entry("sequence_filter_text",
-                                              values::truth(value) ? values::display_text_of(value) : QString());
+                                              veldran::py::truth(value) ? values::display_text_of(value) : QString());
                     });
         add("sequence_filter_mode", "contains", 61, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "sequence_filter_mode");
-            const QString mode = values::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
+            const QString mode =
+                veldran::py::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
             window.carry_state("sequence_filter_mode", mode == QLatin1String("begins") ? "begins" : "contains");
         });
         add_minimum("sequence_minimum_frequency", "sequence_min_frequency", 2, 999999999, 62);
         add("sequence_length", 2, 63, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "sequence_length");
-            const std::int64_t length = values::truth(value) ? values::integer_of(value, "sequence_length") : 2;
+            const std::int64_t length = veldran::py::truth(value) ? values::integer_of(value, "sequence_length") : 2;
             // Any other length leaves the chosen length as it was.
             if (length >= 2 && length <= 4) {
                 window.carry_state("sequence_length", length);
@@ -426,10 +427,11 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         });
         add("sequence_sort_column", 1, 64, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const ordered_json &value = state_entry(state, "sequence_sort_column");
-            window.carry_state("sequence_sort_column",
-                               !state.contains("sequence_sort_column")
-                                   ? 1
-                                   : (values::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0));
+            window.carry_state(
+                "sequence_sort_column",
+                !state.contains("sequence_sort_column")
+                    ? 1
+                    : (veldran::py::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0));
         });
         add("sequence_sort_order", 1, 65, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
             const bool ascending =
@@ -562,7 +564,7 @@ Main::AnalysisScope Main::choose_restored_scope(const ordered_json &state)
     const ordered_json &saved = state_entry(state, "active_analysis_scope");
     const ordered_json &version_value = state_entry(state, WORKSPACE_STATE_VERSION_KEY);
     const std::int64_t version =
-        values::truth(version_value) ? values::integer_of(version_value, WORKSPACE_STATE_VERSION_KEY) : 0;
+        veldran::py::truth(version_value) ? values::integer_of(version_value, WORKSPACE_STATE_VERSION_KEY) : 0;
     if (saved.is_object()) {
         const ordered_json &mode = state_entry(saved, "mode");
         if (version >= 2 || (saved.contains("mode") && mode != "all")) {

@@ -10,6 +10,7 @@
 #include "shell/aurora_workspace_body.h"
 #include "shell/calm_results_card.h"
 #include "shell/shell_colours.h"
+#include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_context_popover.h"
 #include "widgets/calm_hairline_frame.h"
 #include "widgets/calm_transcript_workspace_frame.h"
@@ -102,14 +103,9 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     // ---- Colours and the first direct styling ----
 
     // The result tables' selected-row delegates take the accent itself.
-    for (QWidget *table :
-         {static_cast<QWidget *>(table_results_concordance), static_cast<QWidget *>(tableWidget_word_list),
-          static_cast<QWidget *>(table_results_to_export), sequence_table.data()}) {
-        auto *view = qobject_cast<QAbstractItemView *>(table);
-        if (view != nullptr) {
-            if (auto *delegate = qobject_cast<StatisticsPrimaryDelegate *>(view->itemDelegateForColumn(0))) {
-                delegate->set_colour(accent);
-            }
+    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _calm_selected_row_delegates) {
+        if (delegate != nullptr) {
+            delegate->set_colour(accent);
         }
     }
     // The body keeps the canvas colour as its plain surface even in aurora.
@@ -218,8 +214,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         header->set_group_colours(QColor(c.accent_name), QColor(c.comparison_b), QColor(c.border), group_a_background,
                                   group_b_background, group_a_ink, QColor(c.comparison_b));
     }
-    set_paint_colour(named<QToolButton>(concordance_page, QStringLiteral("calmResultActionMenu")), "calmChevronColour",
-                     c.header_ink);
+    // The select and export menus share an object name: only the export button is meant.
+    set_paint_colour(calm_export_results_button.data(), "calmChevronColour", c.header_ink);
     for (QWidget *page : {concordance_page, word_list_page, clipboard_page}) {
         if (auto *card = named<CalmResultsCard>(page)) {
             card->set_colours(QColor(c.card), c.sidebar_glass_border_colour);

@@ -23,8 +23,6 @@ VELDRAN_DECLARE_ERROR(ProjectStateError, Error);
 // Integers, booleans, floats truncated toward zero and decimal text (surrounding white
 // space, a sign and single underscores between digits allowed); anything else throws.
 std::int64_t integer_of(const ordered_json &value, const char *key);
-// Whether a value counts as true: false, null, 0, 0.0 and empty text, lists and maps do not.
-bool truth(const ordered_json &value);
 // The text of a value that must be text.
 QString text_of(const ordered_json &value, const char *key);
 // How a value reads as text when any kind is accepted: text as it is, other kinds as

@@ -10,6 +10,8 @@
 
 using namespace veldran;
 
+Q_DECLARE_METATYPE(ordered_json)
+
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 ordered_json parse(const char *text) { return py::loads(text); }
@@ -21,6 +23,33 @@ ordered_json sample() { return parse(R"({"b": [1, 2.0, {}], "a": [], "c": {"x": 
 class PythonJsonTest : public QObject {
     Q_OBJECT
 private slots:
+    // Stored flags are read back as Python's bool() reads them.
+    void truth_data()
+    {
+        QTest::addColumn<ordered_json>("value");
+        QTest::addColumn<bool>("truth");
+        QTest::newRow("null") << ordered_json(nullptr) << false;
+        QTest::newRow("false") << ordered_json(false) << false;
+        QTest::newRow("0") << ordered_json(0) << false;
+        QTest::newRow("0.0") << ordered_json(0.0) << false;
+        QTest::newRow("-0.0") << ordered_json(-0.0) << false;
+        QTest::newRow("empty text") << ordered_json("") << false;
+        QTest::newRow("empty list") << ordered_json::array() << false;
+        QTest::newRow("empty map") << ordered_json::object() << false;
+        QTest::newRow("text 0 is true") << ordered_json("0") << true;
+        QTest::newRow("text false is true") << ordered_json("false") << true;
+        QTest::newRow("negative") << ordered_json(-1) << true;
+        QTest::newRow("small float") << ordered_json(0.001) << true;
+        QTest::newRow("NaN") << ordered_json(std::nan("")) << true;
+        QTest::newRow("above the signed range") << ordered_json(std::numeric_limits<std::uint64_t>::max()) << true;
+        QTest::newRow("list of null") << ordered_json::array({nullptr}) << true;
+    }
+    void truth()
+    {
+        QFETCH(ordered_json, value);
+        QFETCH(bool, truth);
+        QCOMPARE(py::truth(value), truth);
+    }
     void layout_data()
     {
         QTest::addColumn<int>("mode");

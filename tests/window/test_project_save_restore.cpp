@@ -578,6 +578,8 @@ void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
     QCOMPARE(*window.veldran_file_name, path("Old.veldran"));
     QVERIFY(window.project_dirty);
     QVERIFY(!window._project_tracking_suspended);
+    // "Don't Save" removed the recovery copy of the changes that are back: a new one is due.
+    QVERIFY(window.recovery_debounce_timer->isActive());
 }
 
 QTEST_MAIN(TestProjectSaveRestore)

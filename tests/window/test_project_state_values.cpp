@@ -18,8 +18,6 @@ class TestProjectStateValues : public QObject {
 private slots:
     void integer_of_data();
     void integer_of();
-    void truth_data();
-    void truth();
     void kinds_a_control_refuses_data();
     void kinds_a_control_refuses();
     void shown_transcript_name_data();
@@ -69,31 +67,6 @@ void TestProjectStateValues::integer_of()
         return;
     }
     QCOMPARE(qint64(values::integer_of(value, "key")), integer);
-}
-
-void TestProjectStateValues::truth_data()
-{
-    QTest::addColumn<ordered_json>("value");
-    QTest::addColumn<bool>("truth");
-    QTest::newRow("null") << ordered_json(nullptr) << false;
-    QTest::newRow("false") << ordered_json(false) << false;
-    QTest::newRow("0") << ordered_json(0) << false;
-    QTest::newRow("0.0") << ordered_json(0.0) << false;
-    QTest::newRow("empty text") << ordered_json("") << false;
-    QTest::newRow("empty list") << ordered_json::array() << false;
-    QTest::newRow("empty map") << ordered_json::object() << false;
-    QTest::newRow("text 0 is true") << ordered_json("0") << true;
-    QTest::newRow("text false is true") << ordered_json("false") << true;
-    QTest::newRow("negative") << ordered_json(-1) << true;
-    QTest::newRow("small float") << ordered_json(0.001) << true;
-    QTest::newRow("list of null") << ordered_json::array({nullptr}) << true;
-}
-
-void TestProjectStateValues::truth()
-{
-    QFETCH(ordered_json, value);
-    QFETCH(bool, truth);
-    QCOMPARE(values::truth(value), truth);
 }
 
 void TestProjectStateValues::kinds_a_control_refuses_data()

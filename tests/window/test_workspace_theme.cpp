@@ -2,6 +2,7 @@
 
 #include "appearance/page_themes.h"
 #include "appearance/workspace_style_sheet.h"
+#include "appearance/workspace_theme_colours.h"
 #include "resources/veldran_resources.h"
 #include "shell/aurora_workspace_body.h"
 #include "shell/calm_results_card.h"
@@ -9,9 +10,11 @@
 #include "support/test_support.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_hairline_frame.h"
+#include "widgets/calm_match_combo_box.h"
 #include "widgets/rounded_clip_frame.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_percentage_delegate.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 
 #include <QComboBox>
@@ -62,6 +65,8 @@ private slots:
     void cleanup();
 
     void absent_pages_are_skipped();
+    void real_concordance_page_follows_the_appearance_data();
+    void real_concordance_page_follows_the_appearance();
     void every_page_follows_the_appearance_data();
     void every_page_follows_the_appearance();
     void hidden_window_styles_the_whole_shell();
@@ -223,6 +228,48 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     QCOMPARE(window_->_concordance_theme_qss.value_or(QString()), concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->_calm_workspace_theme_qss.has_value());
     QVERIFY(chip_refreshes_ > 0);
+}
+
+void TestWorkspaceTheme::real_concordance_page_follows_the_appearance_data()
+{
+    QTest::addColumn<VisualStyle>("style");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("calm light") << VisualStyle::calm << true;
+    QTest::newRow("aurora dark") << VisualStyle::aurora << false;
+    QTest::newRow("clarity dark") << VisualStyle::clarity << false;
+}
+
+// The page as its builder makes it, no stand-ins: the controls the workspace theme finds
+// by name or member take the colours of the appearance.
+void TestWorkspaceTheme::real_concordance_page_follows_the_appearance()
+{
+    QFETCH(VisualStyle, style);
+    QFETCH(bool, light);
+    apply(style, light);
+    Main &w = *window_;
+    WorkspaceThemeInputs inputs;
+    inputs.light = light;
+    inputs.style = style;
+    inputs.accent = w.accent_colors().base;
+    inputs.accent_roles = w.accent_colors();
+    inputs.surface_roles = w.appearance_surface_roles(light);
+    inputs.aurora_header_gradient = veldran::shell::aurora_header_gradient_css(light);
+    const WorkspaceThemeColours colours = workspace_theme_colours(inputs);
+
+    QWidget *page = w.calm_concordance_page.data();
+    QVERIFY(page);
+    QVERIFY(w.calm_match_combo);
+    QCOMPARE(w.calm_match_combo->property("calmChevronColour").toString(), colours.header_ink);
+    auto *arrow = page->findChild<QWidget *>(QStringLiteral("calmScopeArrow"));
+    QVERIFY(arrow);
+    QCOMPARE(arrow->property("calmChevronColour").toString(), colours.selected_ink);
+    // The export and select menus share an object name; only the export one has a chevron.
+    QVERIFY(w.calm_export_results_button);
+    QCOMPARE(w.calm_export_results_button->property("calmChevronColour").toString(), colours.header_ink);
+    QVERIFY(w.calm_select_results_button);
+    QVERIFY(!w.calm_select_results_button->property("calmChevronColour").isValid());
+    QVERIFY(w.calm_concordance_primary_delegate);
+    QCOMPARE(w.calm_concordance_primary_delegate->accent(), w.accent_colors().base);
 }
 
 void TestWorkspaceTheme::every_page_follows_the_appearance_data()

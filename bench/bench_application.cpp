@@ -1,0 +1,23 @@
+#include "bench_application.h"
+
+#include <QFile>
+
+namespace veldran::bench {
+
+WindowApplication::WindowApplication()
+{
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath(QStringLiteral("Recovery"))));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // QApplication keeps references to both for its whole life.
+    static int argc = 1;
+    static char name[] = "veldran_bench";
+    static char *argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace veldran::bench

@@ -1,0 +1,29 @@
+#pragma once
+
+// The set-up shared by the figures that build a window: a private home for its settings
+// and recovery copies, so that a run never reads or writes the user's own, and an
+// offscreen application unless bench/run was given a platform.
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace veldran::bench {
+
+class WindowApplication {
+public:
+    WindowApplication();
+    WindowApplication(const WindowApplication &) = delete;
+    WindowApplication &operator=(const WindowApplication &) = delete;
+
+    // A path inside the private home, for the files a figure writes.
+    QString file_path(const QString &name) const { return home_.filePath(name); }
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace veldran::bench

@@ -1,0 +1,179 @@
+// A session as a researcher has it: a project of imported transcripts opened from its file,
+// the text files list filtered and reordered, the workspaces switched on the rail and the
+// appearance toggled; then an edit left unsaved, its recovery copy written by the idle
+// timer, and a second window started as the program starts that brings the work back.
+
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/veldran_popup_window.h"
+#include "window/main_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QStringList texts_of(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+QStringList shown_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            texts << list->item(row)->text();
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TestUnsavedWorkSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filter_order_switch_edit_and_recover();
+
+private:
+    // A project of the import fixtures, saved by the window itself, into `path`.
+    void make_project(QString &path);
+
+    QTemporaryDir home_;
+    QTemporaryDir folder_;
+};
+
+void TestUnsavedWorkSession::initTestCase()
+{
+    QVERIFY(home_.isValid());
+    QVERIFY(folder_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(".config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(".local/share")));
+    qunsetenv("VELDRAN_RECOVERY_DIR");
+    veldran_init_resources();
+    for (const QString &name : {QStringLiteral("bom_crlf.txt"), QStringLiteral("long_paragraph.docx")}) {
+        QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/") + name, folder_.filePath(name)));
+    }
+}
+
+void TestUnsavedWorkSession::make_project(QString &path)
+{
+    Main window(nullptr, Main::stored_appearance_preferences());
+    PromptScript script;
+    script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
+        .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
+    window.set_prompt_answerer(script.answerer());
+    QVERIFY(window.start_file_import({folder_.filePath("bom_crlf.txt"), folder_.filePath("long_paragraph.docx")}));
+    QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && window.listview_files_conc->count() == 2, 30000);
+    const QString target = folder_.filePath("session.veldran");
+    QVERIFY(window.start_manual_save(target));
+    QVERIFY(window.wait_for_manual_save());
+    window.shutdown_recovery();
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+    path = target;
+}
+
+void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
+{
+    QString project;
+    make_project(project);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    auto window = std::make_unique<Main>(nullptr, Main::stored_appearance_preferences());
+    window->resize(1280, 820);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->load_state(project));
+    QListWidget *files = window->listview_files_conc;
+    QCOMPARE(texts_of(files), (QStringList{"bom_crlf", "long_paragraph"}));
+
+    // Filtering hides without touching the scope; four clicks come back to import order.
+    const Main::AnalysisScope scope = window->active_analysis_scope;
+    // The shell moves and renames the list's controls; the window keeps them by list.
+    ScopeLineEdit *filter = window->_sidebar_filter_for_view.value(files);
+    QVERIFY(filter);
+    QTest::keyClicks(filter, QStringLiteral("LONG"));
+    QCOMPARE(shown_texts(files), QStringList{"long_paragraph"});
+    QPushButton *order_button = window->_sidebar_sort_button_for_view.value(files);
+    QLabel *order_label = window->_sidebar_sort_label_for_view.value(files);
+    QVERIFY(order_button && order_label);
+    const QStringList labels = {QStringLiteral("Order: A\u2013Z"), QStringLiteral("Order: Z\u2013A"),
+                                QStringLiteral("Order: Last added"), QStringLiteral("Order: Import order")};
+    for (const QString &label : labels) {
+        QTest::mouseClick(order_button, Qt::LeftButton);
+        QCOMPARE(order_label->text(), label);
+        QCOMPARE(shown_texts(files), QStringList{"long_paragraph"});
+    }
+    QCOMPARE(texts_of(files), (QStringList{"bom_crlf", "long_paragraph"}));
+    QVERIFY(window->active_analysis_scope == scope);
+
+    // The rail opens each workspace the window has built (the sequences and statistics
+    // pages are not there yet); the appearance toggles.
+    int opened = 0;
+    for (int rail_index = 0; rail_index < window->calm_navigation_rail->workspace_buttons.size(); ++rail_index) {
+        const QString key = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(rail_index)].first;
+        if (Main::workspace_tab_for_key(key) >= window->tabWidget_Concordance->count()) {
+            continue;
+        }
+        window->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
+        QCOMPARE(window->current_workspace_key(), key);
+        ++opened;
+    }
+    QVERIFY(opened >= 5);
+    const QString mode = window->effective_appearance_mode();
+    window->calm_navigation_rail->appearance_button->click();
+    QVERIFY(window->effective_appearance_mode() != mode);
+
+    // A pasted text left unsaved; the idle timer writes its copy.
+    window->plainTextEdit->setPlainText(QStringLiteral("[Hal] Words nobody saved."));
+    window->lineEdit_FileName->setText(QStringLiteral("Unsaved talk"));
+    window->btn_import_text->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->combined_files_lines->contains_text(QStringLiteral("Unsaved talk")), 30000);
+    QVERIFY(window->project_dirty);
+    const QString copy = window->recovery_path_for_current_project();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 3 * Main::RECOVERY_IDLE_DELAY_MS);
+    // The first window goes as after a crash: its copy stays.
+    window->shutdown_recovery();
+    window.reset();
+    QVERIFY(QFileInfo::exists(copy));
+
+    // A second window through the start-up steps; "Recover" brings the work back.
+    Main second(nullptr, Main::stored_appearance_preferences());
+    PromptScript script;
+    script.expect("VeldranDecisionPrompt", "Recover Unsaved Work", PromptScript::click("Recover"));
+    second.set_prompt_answerer(script.answerer());
+    QVERIFY(second.check_for_recovery_at_startup());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+    QVERIFY(second.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
+    QCOMPARE(texts_of(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
+    QCOMPARE(second.windowTitle(), QStringLiteral("session.veldran * \u2014 VELDRAN"));
+    QCOMPARE(second.veldran_file_name, std::optional<QString>(project));
+
+    // Saving keeps the work and removes the copy.
+    QVERIFY(second.save(false, true));
+    QVERIFY(!second.project_dirty);
+    QTRY_VERIFY(!QFileInfo::exists(copy));
+    second.shutdown_recovery();
+}
+
+QTEST_MAIN(TestUnsavedWorkSession)
+#include "test_unsaved_work_session.moc"

@@ -16,6 +16,16 @@
 
 namespace {
 
+// Reached through the members, never by object name: the concordance page renames the
+// indicator's stack and pages when it takes them over.
+void show_order_page(QWidget *stack, QWidget *page)
+{
+    auto *pages = qobject_cast<QStackedWidget *>(stack);
+    if (pages != nullptr && page != nullptr) {
+        pages->setCurrentWidget(page);
+    }
+}
+
 const QString &job_refusal()
 {
     static const QString text = QStringLiteral("Sorting will be available when the current job is complete.");
@@ -118,14 +128,10 @@ void Main::sort_concordance_by_header(int column)
     QHeaderView *header = table_results_concordance->horizontalHeader();
     header->setSortIndicator(column, order);
     header->setSortIndicatorShown(true);
-    if (auto *order_label = findChild<QLabel *>(QStringLiteral("label_concordance_order"))) {
-        order_label->setText(concordance_order_label(heading, order));
+    if (label_concordance_order != nullptr) {
+        label_concordance_order->setText(concordance_order_label(heading, order));
     }
-    if (auto *stack = findChild<QStackedWidget *>(QStringLiteral("concordance_order_stack"))) {
-        if (auto *page = findChild<QWidget *>(QStringLiteral("concordance_order_sorted_page"))) {
-            stack->setCurrentWidget(page);
-        }
-    }
+    show_order_page(concordance_order_stack, concordance_order_sorted_page);
     table_results_concordance->scrollToTop();
 }
 
@@ -155,14 +161,10 @@ void Main::reset_concordance_sort_state()
     _concordance_sort_column.reset();
     _concordance_sort_order = Qt::AscendingOrder;
     show_concordance_sort_indicator();
-    if (auto *order_label = findChild<QLabel *>(QStringLiteral("label_concordance_order"))) {
-        order_label->clear();
+    if (label_concordance_order != nullptr) {
+        label_concordance_order->clear();
     }
-    if (auto *stack = findChild<QStackedWidget *>(QStringLiteral("concordance_order_stack"))) {
-        if (auto *page = findChild<QWidget *>(QStringLiteral("concordance_order_original_page"))) {
-            stack->setCurrentWidget(page);
-        }
-    }
+    show_order_page(concordance_order_stack, concordance_order_original_page);
 }
 
 void Main::suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -230,4 +232,3 @@ void Main::stop_thread(QThread *thread)
     }
     thread->deleteLater();
 }
-

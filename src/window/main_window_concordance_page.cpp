@@ -57,73 +57,10 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
-// A hidden check box standing for a search option whose feature has not made its own.
-QAbstractButton *stand_in_check_box(QWidget *parent, const QString &name)
-{
-    auto *box = new QCheckBox(parent);
-    box->setObjectName(name);
-    box->hide();
-    return box;
-}
-
-QSpinBox *stand_in_spin_box(QWidget *parent, const QString &name, int minimum, int maximum, int step, int value)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(name);
-    spin->setRange(minimum, maximum);
-    spin->setSingleStep(step);
-    spin->setValue(value);
-    spin->hide();
-    return spin;
-}
-
 }  // namespace
 
 QWidget *Main::_build_calm_concordance_page(QWidget *parent)
 {
-    // The search state the page mirrors; the context controls normally made it already.
-    // The search mode and the apostrophe rule set these boxes, so the page must follow them.
-    const auto adopt = [](QPointer<QAbstractButton> &seam, QAbstractButton *made) {
-        if (seam.isNull() && made != nullptr) {
-            seam = made;
-        }
-    };
-    adopt(page_seams.check_partial_final_word, check_partial_final_word);
-    adopt(page_seams.check_case_sensitive, check_case_sensitive);
-    adopt(page_seams.check_search_comments, check_search_comments);
-    adopt(page_seams.check_keep_apostrophes, check_keep_apostrophes);
-    if (page_seams.check_partial_final_word.isNull()) {
-        page_seams.check_partial_final_word = stand_in_check_box(this, QStringLiteral("check_partial_final_word"));
-        page_seams.check_partial_final_word->setEnabled(false);
-    }
-    if (page_seams.check_case_sensitive.isNull()) {
-        page_seams.check_case_sensitive = stand_in_check_box(this, QStringLiteral("check_case_sensitive"));
-        page_seams.check_case_sensitive->setToolTip(QStringLiteral("Match uppercase and lowercase letters exactly"));
-    }
-    if (page_seams.check_search_comments.isNull()) {
-        page_seams.check_search_comments = stand_in_check_box(this, QStringLiteral("check_search_comments"));
-        page_seams.check_search_comments->setToolTip(
-            QStringLiteral("Include parenthetical comments in Dududividur results. Other analyses remain unchanged"));
-    }
-    if (page_seams.check_keep_apostrophes.isNull()) {
-        page_seams.check_keep_apostrophes = stand_in_check_box(this, QStringLiteral("check_keep_apostrophes"));
-        page_seams.check_keep_apostrophes->setToolTip(
-            QStringLiteral("On: treat an apostrophe form as one word. Off: count each separated part as a word. "
-                           "This applies throughout the project"));
-    }
-    if (page_seams.spin_context_words.isNull()) {
-        page_seams.spin_context_words = stand_in_spin_box(this, QStringLiteral("spin_context_words"), 1, 200, 1, 10);
-    }
-    if (page_seams.spin_context_chars.isNull()) {
-        page_seams.spin_context_chars = stand_in_spin_box(this, QStringLiteral("spin_context_chars"), 20, 2000, 10, 80);
-    }
-    if (btn_execute_search.isNull()) {
-        auto *search = new QPushButton(QStringLiteral("Search"), this);
-        search->setObjectName(QStringLiteral("btn_execute_search"));
-        connect(lineEdit, &QLineEdit::returnPressed, search, &QPushButton::click);
-        btn_execute_search = search;
-    }
-
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("calmConcordancePage"));
     auto *page_layout = new QVBoxLayout(page);
@@ -194,7 +131,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     for (QAbstractButton *radio :
          {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
           static_cast<QAbstractButton *>(radio_ends_with), static_cast<QAbstractButton *>(radio_anywhere),
-          page_seams.check_partial_final_word.data()}) {
+          static_cast<QAbstractButton *>(check_partial_final_word)}) {
         connect(radio, &QAbstractButton::toggled, this, &Main::_sync_calm_match_combo);
     }
     connect(lineEdit, &QLineEdit::textChanged, this, &Main::_configure_calm_match_modes);
@@ -219,9 +156,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     option_row->setContentsMargins(0, 0, 0, 0);
     option_row->setSpacing(10);
     const std::vector<std::pair<QAbstractButton *, QString>> option_boxes{
-        {page_seams.check_case_sensitive, QStringLiteral("Case-sensitive")},
-        {page_seams.check_search_comments, QStringLiteral("Include comments")},
-        {page_seams.check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
+        {check_case_sensitive, QStringLiteral("Case-sensitive")},
+        {check_search_comments, QStringLiteral("Include comments")},
+        {check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
@@ -247,13 +184,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         option_row->addWidget(button);
         return button;
     };
-    calm_case_option_button = option_button(QString(), QStringLiteral("Case-sensitive"),
-                                            page_seams.check_case_sensitive, QStringLiteral("case"));
-    calm_comments_option_button = option_button(QString(), QStringLiteral("Include comments"),
-                                                page_seams.check_search_comments, QStringLiteral("comments"));
+    calm_case_option_button =
+        option_button(QString(), QStringLiteral("Case-sensitive"), check_case_sensitive, QStringLiteral("case"));
+    calm_comments_option_button =
+        option_button(QString(), QStringLiteral("Include comments"), check_search_comments, QStringLiteral("comments"));
     calm_apostrophe_option_button =
         option_button(QStringLiteral("Join at apostrophes"), QStringLiteral("Join at apostrophes"),
-                      page_seams.check_keep_apostrophes, QStringLiteral("links"));
+                      check_keep_apostrophes, QStringLiteral("links"));
     for (QPushButton *icon_only : {calm_case_option_button.data(), calm_comments_option_button.data()}) {
         icon_only->setProperty("calmIconOnly", true);
         icon_only->setFixedWidth(36);
@@ -294,36 +231,27 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     }
 
     // ---- Status row ----
-    if (page_seams.search_status_container.isNull()) {
-        auto *container = new QWidget(page);
-        auto *status_layout = new QVBoxLayout(container);
-        status_layout->setSpacing(4);
-        auto *status_row = new QHBoxLayout();
-        status_row->setContentsMargins(0, 0, 0, 0);
-        auto *scope = new QToolButton(container);
-        scope->setText(QStringLiteral("Results from: \u2014"));
-        scope->setEnabled(false);
-        scope->setMaximumWidth(400);
-        page_seams.btn_scope_details = scope;
-        status_row->addWidget(scope);
-        status_row->addSpacing(28);
-        status_row->addWidget(label_n_tkn_found);
-        status_row->addSpacing(28);
-        status_row->addWidget(label_time_taken);
-        status_row->addStretch(1);
-        status_layout->addLayout(status_row);
-        page_seams.search_status_container = container;
-    }
-    QWidget *status = _calm_reparent(page_seams.search_status_container, page);
+    QWidget *status = _calm_reparent(search_status_container, page);
     status->setObjectName(QStringLiteral("calmSearchStatus"));
     status->setFixedHeight(26);
     auto *status_layout = qobject_cast<QVBoxLayout *>(status->layout());
     status_layout->setContentsMargins(5, 0, 5, 0);
     auto *status_row = qobject_cast<QHBoxLayout *>(status_layout->itemAt(0)->layout());
-    if (QWidget *order_stack = page_seams.concordance_order_stack) {
-        order_stack->setObjectName(QStringLiteral("calmOrderStack"));
-        order_stack->setAutoFillBackground(false);
-        order_stack->setStyleSheet(QString());
+    if (concordance_order_stack != nullptr) {
+        concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
+    }
+    for (QWidget *order_page : {concordance_order_original_page, concordance_order_sorted_page}) {
+        if (order_page != nullptr) {
+            order_page->setObjectName(QStringLiteral("calmOrderPage"));
+        }
+    }
+    // The strip's background shows through the indicator.
+    for (QWidget *order_part :
+         {concordance_order_stack, concordance_order_original_page, concordance_order_sorted_page}) {
+        if (order_part != nullptr) {
+            order_part->setAutoFillBackground(false);
+            order_part->setStyleSheet(QString());
+        }
     }
     auto *pill = new QFrame(status);
     pill->setObjectName(QStringLiteral("calmScopePill"));
@@ -332,9 +260,17 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pill_layout->setContentsMargins(9, 1, 6, 1);
     pill_layout->setSpacing(3);
     calm_scope_pill = pill;
-    QAbstractButton *scope_button = page_seams.btn_scope_details;
+    QAbstractButton *scope_button = btn_scope_details;
     status_row->removeWidget(scope_button);
+    // The header's plain arrow gives way to the painted chevron under the same member, so
+    // whatever turns or enables the arrow reaches the new one.
+    if (QToolButton *classic_arrow = btn_scope_arrow) {
+        status_row->removeWidget(classic_arrow);
+        classic_arrow->hide();
+        classic_arrow->deleteLater();
+    }
     auto *arrow = new CalmScopeArrowButton(pill);
+    btn_scope_arrow = arrow;
     arrow->setArrowType(Qt::RightArrow);
     arrow->setFixedSize(14, 18);
     connect(arrow, &QToolButton::clicked, this, &Main::toggle_scope_details);
@@ -347,7 +283,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pill_layout->addWidget(arrow, 0, Qt::AlignVCenter);
     status_row->insertWidget(0, pill);
     for (QWidget *item : {static_cast<QWidget *>(pill), static_cast<QWidget *>(label_n_tkn_found),
-                          static_cast<QWidget *>(label_time_taken), page_seams.concordance_order_stack.data()}) {
+                          static_cast<QWidget *>(label_time_taken), concordance_order_stack}) {
         if (item != nullptr) {
             status_row->setAlignment(item, Qt::AlignVCenter);
         }
@@ -578,9 +514,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         legacy->hide();
     }
     _configure_calm_match_modes();
-    connect(page_seams.spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &Main::refresh_calm_context_width_button);
-    connect(page_seams.spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &Main::refresh_calm_context_width_button);
     refresh_calm_context_width_button();
     update_active_selection_block();
@@ -607,7 +543,7 @@ void Main::_configure_calm_match_modes()
     const bool phrase = query_is_phrase(lineEdit->text());
     // A marker search always holds two markers with a blank between them: the marker
     // choice stays when a word turns into a phrase, so nothing here clears it.
-    page_seams.calm_query_was_phrase = phrase;
+    _calm_query_was_phrase = phrase;
     const QStringList labels = veldran::window::match_choice_labels(phrase);
     QStringList current;
     for (int index = 0; index < calm_match_combo->count(); ++index) {
@@ -643,7 +579,7 @@ void Main::_calm_match_mode_changed(int index)
         return;
     }
     if (query_is_phrase(lineEdit->text())) {
-        page_seams.check_partial_final_word->setChecked(index == 1);
+        check_partial_final_word->setChecked(index == 1);
         return;
     }
     const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
@@ -661,7 +597,7 @@ void Main::_sync_calm_match_combo()
     if (_between_markers_active) {
         target = calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
-        target = page_seams.check_partial_final_word->isChecked() ? 1 : 0;
+        target = check_partial_final_word->isChecked() ? 1 : 0;
     } else {
         const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
         const auto checked =
@@ -958,8 +894,8 @@ void Main::refresh_calm_context_width_button()
     if (calm_context_width_button.isNull()) {
         return;
     }
-    const bool words = page_seams.context_mode == QLatin1String("words");
-    const int value = words ? page_seams.spin_context_words->value() : page_seams.spin_context_chars->value();
+    const bool words = context_mode == QLatin1String("words");
+    const int value = words ? spin_context_words->value() : spin_context_chars->value();
     calm_context_width_button->setText(veldran::window::context_width_button_text(words, value));
 }
 
@@ -979,11 +915,11 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
         if (words) {
             value_box->setRange(1, 200);
             value_box->setSingleStep(1);
-            value_box->setValue(page_seams.spin_context_words->value());
+            value_box->setValue(spin_context_words->value());
         } else {
             value_box->setRange(20, 2000);
             value_box->setSingleStep(10);
-            value_box->setValue(page_seams.spin_context_chars->value());
+            value_box->setValue(spin_context_chars->value());
         }
     }
     if (focus_value) {
@@ -1017,7 +953,7 @@ void Main::toggle_calm_context_popover()
         calm_context_popover->hide();
         return;
     }
-    set_calm_context_popover_mode(page_seams.context_mode, true);
+    set_calm_context_popover_mode(context_mode, true);
     position_calm_context_popover();
     calm_context_popover->show();
     calm_context_popover->raise();
@@ -1025,13 +961,13 @@ void Main::toggle_calm_context_popover()
 
 void Main::apply_calm_context_width()
 {
-    const QString unit = _calm_context_draft_mode.value_or(page_seams.context_mode);
+    const QString unit = _calm_context_draft_mode.value_or(context_mode);
     const int value = qobject_cast<QSpinBox *>(calm_context_value_spin.data())->value();
-    (unit == QLatin1String("words") ? page_seams.spin_context_words : page_seams.spin_context_chars)->setValue(value);
-    if (last_concordance_request.has_value() && page_seams.update_context_results) {
-        page_seams.update_context_results(unit);
-    } else if (page_seams.context_mode != unit) {
-        page_seams.context_mode = unit;
+    (unit == QLatin1String("words") ? spin_context_words : spin_context_chars)->setValue(value);
+    if (last_concordance_request.has_value()) {
+        update_context_results(unit);
+    } else if (context_mode != unit) {
+        context_mode = unit;
         mark_project_dirty();
     }
     refresh_calm_context_width_button();

@@ -99,20 +99,18 @@ void Main::Handel_Buttons()
 
     // The sidebar word list: browsing waits 40 ms for the last word reached, type-ahead
     // 1200 ms for the next character.
-    connect(listview_lateral_wordlist, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
-        if (wiring_seams.schedule_word_list_browse_search) {
-            wiring_seams.schedule_word_list_browse_search(current);
-        }
-    });
-    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this,
-            seam(&WiringSeams::activate_word_list_search));
+    connect(listview_lateral_wordlist, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *current, QListWidgetItem *previous) {
+                schedule_word_list_browse_search(current, previous);
+            });
+    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this, [this] { activate_word_list_search(); });
     listview_lateral_wordlist->setUniformItemSizes(true);
     word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
     listview_lateral_wordlist->setItemDelegate(word_list_sidebar_delegate);
     word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
-    connect(word_list_browse_timer, &QTimer::timeout, this, seam(&WiringSeams::run_word_list_browse_search));
+    connect(word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
     word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
-    connect(word_list_typeahead_timer, &QTimer::timeout, this, seam(&WiringSeams::finish_word_list_typeahead));
+    connect(word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 

@@ -50,16 +50,6 @@ struct HintFieldsReset {
 
 }  // namespace
 
-// ---- Timers --------------------------------------------------------------------------------
-
-void Main::configure_word_search()
-{
-    word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
-    connect(word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
-    word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
-    connect(word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
-}
-
 bool Main::concordance_page_visible() const { return tabWidget_Concordance->currentWidget() == tab_5; }
 
 // ---- Sidebar type-ahead ----------------------------------------------------------------------

@@ -55,25 +55,31 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     }
 
     int windows_seen = 0;
-    bool was_visible = false;
     QString title;
     std::optional<Main::AppearancePreferences> startup_appearance;
-    QTimer::singleShot(0, [&]() {
+    // The window's construction already runs the event loop (its appearance lets pending
+    // events through while it is hidden), so a timer may fire before it is shown: wait for
+    // the shown window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<Main *>(widget)) {
-                ++windows_seen;
-                was_visible = window->isVisible();
-                title = window->windowTitle();
-                startup_appearance = window->_startup_appearance;
-                window->close();
+            auto *window = qobject_cast<Main *>(widget);
+            if (window == nullptr || !window->isVisible()) {
+                continue;
             }
+            poll.stop();
+            // Counted only once shown.
+            ++windows_seen;
+            title = window->windowTitle();
+            startup_appearance = window->_startup_appearance;
+            window->close();
         }
     });
+    poll.start(10);
     const int exit_code = run_veldran(app);
 
     QCOMPARE(exit_code, 0);
     QCOMPARE(windows_seen, 1);
-    QVERIFY(was_visible);
     QCOMPARE(title, QStringLiteral("Untitled \u2014 VELDRAN"));
     // The stored appearance was read before the window and handed to it.
     QVERIFY(startup_appearance.has_value());

@@ -1,6 +1,6 @@
 // The window driven by keys and clicks over a real search: the real Main with the fixture
 // transcripts as its corpus and a worker search on the results table, as the search
-// command will put it there. Rows are picked by their row headers; the sidebar word list
+// command will put it there. Rows are picked by a click on a cell; the sidebar word list
 // is filled by the test. Ends with a close while a second search runs.
 
 #include "analysis/corpus/corpus_table.h"
@@ -48,16 +48,13 @@ QPoint heading_point(const QHeaderView *header, int column, std::optional<int> o
     return QPoint(x, header->height() / 2);
 }
 
-// Picks a row by a click on its row header.
-void click_row_header(QTableView *table, int row)
+// Picks a row by a click on its first cell: the results page hides the row headers.
+void click_row(QTableView *table, int row)
 {
-    QHeaderView *rows = table->verticalHeader();
-    QTRY_VERIFY(rows->isVisible() && rows->width() > 0 && rows->sectionSize(row) > 0);
-    const QPoint point(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
-    QVERIFY2(
-        rows->logicalIndexAt(point) == row,
-        qPrintable(QStringLiteral("row %1 at %2,%3").arg(rows->logicalIndexAt(point)).arg(point.x()).arg(point.y())));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_VERIFY(table->isVisible() && table->rowHeight(row) > 0);
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
 }  // namespace
@@ -111,8 +108,8 @@ void TestSearchWiring::drive_the_window()
     QTableView *table = window.table_results_concordance;
     QHeaderView *header = table->horizontalHeader();
 
-    // Escape clears a selection made on the row headers.
-    click_row_header(table, 1);
+    // Escape clears a selection made by a click.
+    click_row(table, 1);
     QVERIFY(table->selectionModel()->hasSelection());
     QTest::keyClick(table, Qt::Key_Escape);
     QVERIFY(!table->selectionModel()->hasSelection());
@@ -150,7 +147,7 @@ void TestSearchWiring::drive_the_window()
     QTRY_COMPARE(clipboard->rowCount(), 3);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_2);
     QTableView *clipboard_table = window.table_results_to_export;
-    click_row_header(clipboard_table, 1);
+    click_row(clipboard_table, 1);
     QTest::keyClick(clipboard_table, Qt::Key_Delete);
     QTRY_COMPARE(clipboard->rowCount(), 2);
 
@@ -160,15 +157,9 @@ void TestSearchWiring::drive_the_window()
     for (const char *word : {"and", "café", "cafe", "the", "what", "you"}) {
         words->addItem(QString::fromUtf8(word));
     }
+    // The search command itself is not on this window yet: its seam records the query.
     QStringList browsed;
-    window.wiring_seams.schedule_word_list_browse_search = [&window](QListWidgetItem *current) {
-        if (window._word_list_keyboard_navigating || current == nullptr) {
-            window.word_list_browse_timer->stop();
-            return;
-        }
-        window.word_list_browse_timer->start();
-    };
-    window.wiring_seams.run_word_list_browse_search = [&browsed, words] { browsed << words->currentItem()->text(); };
+    window.word_search_seams.execute_concordance_search = [&browsed, &window] { browsed << window.lineEdit->text(); };
     words->setFocus();
     words->setCurrentRow(0);
     QTRY_COMPARE(browsed, QStringList{QStringLiteral("and")});
@@ -186,18 +177,34 @@ void TestSearchWiring::drive_the_window()
     QTest::qWait(80);
     QCOMPARE(browsed.size(), 1);
 
+    // Cancel at the question keeps everything.
+    const QString store = clipboard->database_path();
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QVERIFY(QFileInfo::exists(store));
+    QCOMPARE(clipboard->rowCount(), 2);
+    QCOMPARE(window.concordance_results_model(), model);
+
     // Close while a second search runs: it is cancelled and waited for, and nothing it
-    // sends is shown afterwards.
-    const int64_t shown_rows = model->total_row_count();
+    // sends is shown after the answer.
     fields.search_query = QStringLiteral("a");
     QVERIFY(window.start_concordance_search_thread(fields));
     QPointer<QThread> thread = window.conc_thread;
-    const QString store = clipboard->database_path();
+    QPointer<ConcordanceTableModel> shown;
+    int64_t shown_rows = -1;
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", [&](VeldranPopupWindow &prompt) {
+        shown = window.concordance_results_model();
+        shown_rows = shown != nullptr ? shown->total_row_count() : -1;
+        PromptScript::click(QStringLiteral("Don\u2019t Save"))(prompt);
+    });
     QVERIFY(window.close());
     QVERIFY(thread.isNull() || thread->isFinished());
     QCoreApplication::processEvents();
-    QCOMPARE(window.concordance_results_model(), model);
-    QCOMPARE(model->total_row_count(), shown_rows);
+    QCOMPARE(window.concordance_results_model(), shown.data());
+    if (!shown.isNull()) {
+        QCOMPARE(shown->total_row_count(), shown_rows);
+    }
     QVERIFY(!QFileInfo::exists(store));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
 }

@@ -8,6 +8,7 @@
 #include "widgets/elegant_spin_box.h"
 #include "window/concordance_page_rules.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -240,7 +242,7 @@ void TestConcordancePage::match_modes()
     for (QRadioButton *radio : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
-    QCOMPARE(w.page_seams.check_partial_final_word->isChecked(), partial);
+    QCOMPARE(w.check_partial_final_word->isChecked(), partial);
     QCOMPARE(w._between_markers_active, markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
@@ -269,9 +271,9 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
     Main &w = *window_;
     show_window();
     const std::vector<std::pair<QPushButton *, QAbstractButton *>> pairs{
-        {w.calm_case_option_button, w.page_seams.check_case_sensitive},
-        {w.calm_comments_option_button, w.page_seams.check_search_comments},
-        {w.calm_apostrophe_option_button, w.page_seams.check_keep_apostrophes},
+        {w.calm_case_option_button, w.check_case_sensitive},
+        {w.calm_comments_option_button, w.check_search_comments},
+        {w.calm_apostrophe_option_button, w.check_keep_apostrophes},
     };
     QCOMPARE(w.calm_case_option_button->accessibleName(), QStringLiteral("Case-sensitive"));
     QCOMPARE(w.calm_case_option_button->toolTip(), QStringLiteral("Match uppercase and lowercase letters exactly"));
@@ -550,13 +552,13 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
     const int revision = w._project_revision;
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
-    QCOMPARE(w.page_seams.context_mode, QStringLiteral("words"));
+    QCOMPARE(w.context_mode, QStringLiteral("words"));
     QCOMPARE(w.calm_context_width_button->text(), QStringLiteral("Context \u00b7 10 words/side"));
     QVERIFY(w._project_revision > revision);
-    QCOMPARE(w.page_seams.spin_context_chars->value(), 80);
+    QCOMPARE(w.spin_context_chars->value(), 80);
     QVERIFY(!w.calm_context_popover->isVisible());
 
-    w.page_seams.spin_context_words->setValue(1);
+    w.spin_context_words->setValue(1);
     QCOMPARE(w.calm_context_width_button->text(), QStringLiteral("Context \u00b7 1 word/side"));
 
     // Reset loads the default draft; only Apply makes it the setting, words kept.
@@ -564,18 +566,24 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_reset_button.data()), Qt::LeftButton);
     QVERIFY(w.calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
-    QCOMPARE(w.page_seams.context_mode, QStringLiteral("words"));
+    QCOMPARE(w.context_mode, QStringLiteral("words"));
     w.apply_calm_context_width();
-    QCOMPARE(w.page_seams.context_mode, QStringLiteral("characters"));
-    QCOMPARE(w.page_seams.spin_context_words->value(), 1);
+    QCOMPARE(w.context_mode, QStringLiteral("characters"));
+    QCOMPARE(w.spin_context_words->value(), 1);
 
-    // With results on screen the change goes to the results, unchanged or not.
-    QStringList updates;
-    w.page_seams.update_context_results = [&updates](const QString &unit) { updates.append(unit); };
+    // With a search on screen the change goes to its results: while it runs, the unit
+    // waits for them.
+    QThread search;
+    search.start();
+    w.conc_thread = &search;
     w.last_concordance_request = Main::ConcordanceRequest();
     w.toggle_calm_context_popover();
+    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
     w.apply_calm_context_width();
-    QCOMPARE(updates, QStringList{QStringLiteral("characters")});
+    search.quit();
+    search.wait();
+    w.conc_thread = nullptr;
+    QCOMPARE(w._pending_concordance_context.value_or(QString()), QStringLiteral("words"));
 }
 
 void TestConcordancePage::progress_line_spans_the_bar()

@@ -397,21 +397,13 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
     for (int i = 0; i < 30; ++i) {
         list->addItem(QStringLiteral("word%1").arg(i));
     }
-    int scheduled = 0;
-    int searches = 0;
-    // As the word search schedules: nothing while a key is held.
-    window_->wiring_seams.schedule_word_list_browse_search = [&](QListWidgetItem *) {
-        if (window_->_word_list_keyboard_navigating) {
-            window_->word_list_browse_timer->stop();
-            return;
-        }
-        ++scheduled;
-        window_->word_list_browse_timer->start();
-    };
-    window_->wiring_seams.run_word_list_browse_search = [&searches] { ++searches; };
+    // The real browsing path, down to the search command.
+    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    QStringList searches;
+    window_->word_search_seams.execute_concordance_search = [&] { searches << window_->lineEdit->text(); };
 
     for (const bool results_page : {true, false}) {
-        searches = 0;
+        searches.clear();
         window_->tabWidget_Concordance->setCurrentWidget(results_page ? window_->tab_5 : window_->tab_2);
         QKeyEvent first = key_press(Qt::Key_Down);
         QVERIFY(!filter(list, first));
@@ -434,12 +426,12 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         QVERIFY(!window_->_word_list_keyboard_navigating);
         QCOMPARE(window_->word_list_browse_timer->isActive(), results_page);
         if (results_page) {
-            QTRY_COMPARE(searches, 1);
+            QTRY_COMPARE(searches.size(), 1);
+            QCOMPARE(searches[0], list->currentItem()->text());
         }
         QTest::qWait(60);
-        QCOMPARE(searches, results_page ? 1 : 0);
+        QCOMPARE(searches.size(), results_page ? 1 : 0);
     }
-    QCOMPARE(scheduled, 0);
 
     // Losing the focus while a key is held ends the navigation.
     QKeyEvent press = key_press(Qt::Key_PageDown);

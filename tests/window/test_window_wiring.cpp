@@ -138,13 +138,13 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     for (int i = 0; i < 10; ++i) {
         list->addItem(QStringLiteral("w%1").arg(i));
     }
+    // The real browsing path, down to the search command.
+    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     QStringList searched;
-    window_->wiring_seams.schedule_word_list_browse_search = [this](QListWidgetItem *current) {
-        if (current != nullptr) {
-            window_->word_list_browse_timer->start();
-        }
+    window_->word_search_seams.execute_concordance_search = [this, &searched] {
+        searched << window_->lineEdit->text();
     };
-    window_->wiring_seams.run_word_list_browse_search = [&searched, list] { searched << list->currentItem()->text(); };
     // Five changes in one turn of the event loop: each restarts the wait.
     for (int row = 0; row < 5; ++row) {
         list->setCurrentRow(row);
@@ -154,11 +154,11 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     QTest::qWait(80);
     QCOMPARE(searched, QStringList{QStringLiteral("w4")});
 
-    // A double click searches the current word through the same command as Return.
-    int activated = 0;
-    window_->wiring_seams.activate_word_list_search = [&activated] { ++activated; };
+    // A double click searches the word it made current, at once.
+    list->setCurrentRow(2);
     emit list->itemDoubleClicked(list->item(2));
-    QCOMPARE(activated, 1);
+    QCOMPARE(searched, QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
+    QVERIFY(!window_->word_list_browse_timer->isActive());
 }
 
 void TestWindowWiring::quit_actions_close_through_the_question_data()

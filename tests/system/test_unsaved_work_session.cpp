@@ -9,6 +9,7 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 
 #include <QLabel>
@@ -20,29 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
-
-QStringList shown_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->item(row)->isHidden()) {
-            texts << list->item(row)->text();
-        }
-    }
-    return texts;
-}
-
-}  // namespace
+using import_test::list_texts;
+using import_test::shown_list_texts;
 
 class TestUnsavedWorkSession : public QObject {
     Q_OBJECT
@@ -104,7 +84,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->load_state(project));
     QListWidget *files = window->listview_files_conc;
-    QCOMPARE(texts_of(files), (QStringList{"bom_crlf", "long_paragraph"}));
+    QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
 
     // Filtering hides without touching the scope; four clicks come back to import order.
     const Main::AnalysisScope scope = window->active_analysis_scope;
@@ -112,7 +92,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     ScopeLineEdit *filter = window->_sidebar_filter_for_view.value(files);
     QVERIFY(filter);
     QTest::keyClicks(filter, QStringLiteral("LONG"));
-    QCOMPARE(shown_texts(files), QStringList{"long_paragraph"});
+    QCOMPARE(shown_list_texts(files), QStringList{"long_paragraph"});
     QPushButton *order_button = window->_sidebar_sort_button_for_view.value(files);
     QLabel *order_label = window->_sidebar_sort_label_for_view.value(files);
     QVERIFY(order_button && order_label);
@@ -121,9 +101,9 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     for (const QString &label : labels) {
         QTest::mouseClick(order_button, Qt::LeftButton);
         QCOMPARE(order_label->text(), label);
-        QCOMPARE(shown_texts(files), QStringList{"long_paragraph"});
+        QCOMPARE(shown_list_texts(files), QStringList{"long_paragraph"});
     }
-    QCOMPARE(texts_of(files), (QStringList{"bom_crlf", "long_paragraph"}));
+    QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
     QVERIFY(window->active_analysis_scope == scope);
 
     // The rail opens each workspace the window has built (the sequences and statistics
@@ -164,7 +144,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QVERIFY(second.check_for_recovery_at_startup());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
     QVERIFY(second.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
-    QCOMPARE(texts_of(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
+    QCOMPARE(list_texts(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
     QCOMPARE(second.windowTitle(), QStringLiteral("session.veldran * \u2014 VELDRAN"));
     QCOMPARE(second.veldran_file_name, std::optional<QString>(project));
 
@@ -177,3 +157,4 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
 
 QTEST_MAIN(TestUnsavedWorkSession)
 #include "test_unsaved_work_session.moc"
+

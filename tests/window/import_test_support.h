@@ -54,6 +54,18 @@ inline QStringList list_texts(const QListWidget *list)
     return texts;
 }
 
+// The texts a filter leaves visible, in list order.
+inline QStringList shown_list_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            texts << list->item(row)->text();
+        }
+    }
+    return texts;
+}
+
 // A label's text without its markup; runs of blanks stay as they were written.
 inline QString plain_label_text(QString text)
 {

@@ -2,6 +2,7 @@
 // keeps, numbering through insertions and clearings, the reorders with their selection,
 // and the words list refilled from the word list result through each kind of proxy.
 
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 
 #include "base/item_roles_and_limits.h"
@@ -25,31 +26,15 @@
 
 #include <memory>
 
+using import_test::list_texts;
+using import_test::shown_list_texts;
+
 namespace vm = veldran::models;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
-
-QStringList shown_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->item(row)->isHidden()) {
-            texts << list->item(row)->text();
-        }
-    }
-    return texts;
-}
 
 QStringList selected_texts(const QListWidget *list)
 {
@@ -234,24 +219,24 @@ void TestSidebarLists::filter_hides_and_keeps_the_selection()
     ScopeLineEdit *field = field_of(speakers);
 
     QTest::keyClicks(field, "ann");
-    QCOMPARE(shown_texts(speakers), (QStringList{"Joanna", "ANNE"}));
+    QCOMPARE(shown_list_texts(speakers), (QStringList{"Joanna", "ANNE"}));
     QVERIFY(!field->reset_button->isHidden());
     QCOMPARE(selected_texts(speakers), QStringList{"Jan"});
     QCOMPARE(speakers->currentItem()->text(), QStringLiteral("Jan"));
 
     field->setText("STRASSE");
-    QCOMPARE(shown_texts(speakers), QStringList{QStringLiteral("Stra\u00DFe")});
+    QCOMPARE(shown_list_texts(speakers), QStringList{QStringLiteral("Stra\u00DFe")});
 
     // White space alone filters nothing, yet the field is not empty.
     field->setText("   ");
-    QCOMPARE(shown_texts(speakers), texts_of(speakers));
+    QCOMPARE(shown_list_texts(speakers), list_texts(speakers));
     QVERIFY(!field->reset_button->isHidden());
 
     field->setText("an");
     field->reset_button->click();
     QVERIFY(field->text().isEmpty());
     QVERIFY(field->reset_button->isHidden());
-    QCOMPARE(shown_texts(speakers), texts_of(speakers));
+    QCOMPARE(shown_list_texts(speakers), list_texts(speakers));
     QCOMPARE(selected_texts(speakers), QStringList{"Jan"});
 }
 
@@ -260,15 +245,15 @@ void TestSidebarLists::filter_reaches_new_and_refilled_rows()
     QListWidget *files = window().listview_files_conc;
     field_of(files)->setText("an");
     files->addItems({"Ann.txt", "Report"});
-    QCOMPARE(shown_texts(files), QStringList{"Ann.txt"});
+    QCOMPARE(shown_list_texts(files), QStringList{"Ann.txt"});
     files->addItem("Dan.txt");
-    QCOMPARE(shown_texts(files), (QStringList{"Ann.txt", "Dan.txt"}));
+    QCOMPARE(shown_list_texts(files), (QStringList{"Ann.txt", "Dan.txt"}));
 
     files->clear();
     files->addItems({"Report 2", "Jan.txt"});
-    QCOMPARE(shown_texts(files), QStringList{"Jan.txt"});
+    QCOMPARE(shown_list_texts(files), QStringList{"Jan.txt"});
     settle();
-    QCOMPARE(shown_texts(files), QStringList{"Jan.txt"});
+    QCOMPARE(shown_list_texts(files), QStringList{"Jan.txt"});
 }
 
 void TestSidebarLists::file_orders_follow_the_numbering()
@@ -288,10 +273,10 @@ void TestSidebarLists::file_orders_follow_the_numbering()
     for (const auto &[label, order] : clicks) {
         click_order(files);
         QCOMPARE(label_of(files)->text(), label);
-        QCOMPARE(texts_of(files), order);
+        QCOMPARE(list_texts(files), order);
     }
     settle();
-    QCOMPARE(texts_of(files), (QStringList{"b", "C", "a"}));
+    QCOMPARE(list_texts(files), (QStringList{"b", "C", "a"}));
     // Reorders number nothing anew.
     QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(3));
 }
@@ -301,19 +286,19 @@ void TestSidebarLists::added_item_takes_its_place_a_turn_later()
     QListWidget *files = window().listview_files_conc;
     files->addItems({"A", "B", "C"});
     QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
-    QCOMPARE(texts_of(files), (QStringList{"C", "B", "A"}));
+    QCOMPARE(list_texts(files), (QStringList{"C", "B", "A"}));
 
     files->addItem("D");
-    QCOMPARE(texts_of(files), (QStringList{"C", "B", "A", "D"}));
+    QCOMPARE(list_texts(files), (QStringList{"C", "B", "A", "D"}));
     QCOMPARE(files->item(3)->data(SIDEBAR_ORIGINAL_ORDER_ROLE), QVariant(qlonglong(3)));
     settle();
-    QCOMPARE(texts_of(files), (QStringList{"D", "C", "B", "A"}));
+    QCOMPARE(list_texts(files), (QStringList{"D", "C", "B", "A"}));
 
     // In import order a new item stays where it was added.
     QCOMPARE(window().set_sidebar_sort_mode(files, "original"), std::optional<bool>(true));
     files->addItem("0");
     settle();
-    QCOMPARE(texts_of(files), (QStringList{"A", "B", "C", "D", "0"}));
+    QCOMPARE(list_texts(files), (QStringList{"A", "B", "C", "D", "0"}));
 }
 
 void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
@@ -326,7 +311,7 @@ void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
     files->addItem("F");
     QCOMPARE(numbers_of(files), (QVariantList{0, 1}));
     settle();
-    QCOMPARE(texts_of(files), (QStringList{"F", "E"}));
+    QCOMPARE(list_texts(files), (QStringList{"F", "E"}));
     QCOMPARE(label_of(files)->text(), QStringLiteral("Order: Last added"));
     QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(2));
 }
@@ -342,11 +327,11 @@ void TestSidebarLists::speaker_clicks_and_refused_modes()
     }
     QCOMPARE(labels, (QStringList{QStringLiteral("Order: A\u2013Z"), QStringLiteral("Order: Z\u2013A"),
                                   "Order: First appearance", QStringLiteral("Order: A\u2013Z")}));
-    QCOMPARE(texts_of(speakers), (QStringList{"S1", "s2", "S10"}));
+    QCOMPARE(list_texts(speakers), (QStringList{"S1", "s2", "S10"}));
 
     for (const QString &mode : QStringList{"last_added", "frequency_desc", "", "AZ"}) {
         QCOMPARE(window().set_sidebar_sort_mode(speakers, mode), std::optional<bool>(false));
-        QCOMPARE(texts_of(speakers), (QStringList{"S1", "s2", "S10"}));
+        QCOMPARE(list_texts(speakers), (QStringList{"S1", "s2", "S10"}));
         QCOMPARE(label_of(speakers)->text(), QStringLiteral("Order: A\u2013Z"));
     }
 
@@ -368,10 +353,10 @@ void TestSidebarLists::reorder_keeps_selection_current_item_and_filter()
     field_of(files)->setText(".txt");
 
     QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
-    QCOMPARE(texts_of(files), (QStringList{"d.txt", "c.doc", "b.txt", "a.txt"}));
+    QCOMPARE(list_texts(files), (QStringList{"d.txt", "c.doc", "b.txt", "a.txt"}));
     QCOMPARE(selected_texts(files), (QStringList{"c.doc", "b.txt"}));
     QCOMPARE(files->currentItem()->text(), QStringLiteral("d.txt"));
-    QCOMPARE(shown_texts(files), (QStringList{"d.txt", "b.txt", "a.txt"}));
+    QCOMPARE(shown_list_texts(files), (QStringList{"d.txt", "b.txt", "a.txt"}));
     // Items keep their data: the numbers of first appearance.
     QCOMPARE(numbers_of(files), (QVariantList{3, 2, 0, 1}));
 }
@@ -435,7 +420,7 @@ void TestSidebarLists::words_list_from_the_result()
     click_order(words_list);  // Most frequent: the result's, not the list's present words
     QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Most frequent"));
     QCOMPARE(words_list->count(), count);
-    QCOMPARE(texts_of(words_list).mid(0, 2), most_frequent_head);
+    QCOMPARE(list_texts(words_list).mid(0, 2), most_frequent_head);
     if (count > 0) {
         words_list->item(1)->setSelected(true);
         words_list->setCurrentItem(words_list->item(1), QItemSelectionModel::NoUpdate);
@@ -445,8 +430,8 @@ void TestSidebarLists::words_list_from_the_result()
     QCOMPARE(words_list->count(), count);
     if (count == 2000) {
         // The least frequent of the whole result, not the former 2,000 read backwards.
-        QCOMPARE(texts_of(words_list).first(), QStringLiteral("w0000"));
-        QCOMPARE(texts_of(words_list).last(), QStringLiteral("w1999"));
+        QCOMPARE(list_texts(words_list).first(), QStringLiteral("w0000"));
+        QCOMPARE(list_texts(words_list).last(), QStringLiteral("w1999"));
         QVERIFY(selected_texts(words_list).isEmpty());
     } else if (count > 0) {
         QCOMPARE(selected_texts(words_list), QStringList{most_frequent_head[1]});
@@ -469,9 +454,9 @@ void TestSidebarLists::words_list_without_a_result_sorts_locally()
     }
     settle();
     window().set_sidebar_sort_mode(words_list, "frequency_desc");
-    QCOMPARE(texts_of(words_list), (QStringList{"big", "a", "b", "bad", "none"}));
+    QCOMPARE(list_texts(words_list), (QStringList{"big", "a", "b", "bad", "none"}));
     window().set_sidebar_sort_mode(words_list, "frequency_asc");
-    QCOMPARE(texts_of(words_list), (QStringList{"a", "b", "big", "bad", "none"}));
+    QCOMPARE(list_texts(words_list), (QStringList{"a", "b", "big", "bad", "none"}));
     QVERIFY(refills_.empty());
     QCOMPARE(window().set_sidebar_sort_mode(words_list, "original"), std::optional<bool>(false));
 }
@@ -498,8 +483,8 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
     click_order(speakers);
     click_order(speakers);
     settle();
-    QCOMPARE(shown_texts(files), (QStringList{"Interview_2.txt", "Interview_07.txt", "Interview_10.txt"}));
-    QCOMPARE(texts_of(speakers), (QStringList{"P10", "P2", "P1", "MOD", "INT"}));
+    QCOMPARE(shown_list_texts(files), (QStringList{"Interview_2.txt", "Interview_07.txt", "Interview_10.txt"}));
+    QCOMPARE(list_texts(speakers), (QStringList{"P10", "P2", "P1", "MOD", "INT"}));
 
     window().resize(1200, 760);
     window().show();
@@ -522,3 +507,4 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
 
 QTEST_MAIN(TestSidebarLists)
 #include "test_sidebar_lists.moc"
+

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -57,6 +59,95 @@ void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+// Items made one at a time on the calling thread and worked on by `helpers` other threads
+// as soon as each is made, so that making them (reading rows) overlaps working on them.
+// make(item) fills the next item, false when there is none; work(item) runs on any
+// thread, the caller's too once everything is made. Gives the items in the order made. An
+// exception of make or work ends the others' work and is rethrown once every thread ended.
+template <class Item, class Make, class Work>
+std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
+{
+    std::deque<Item> items;  // grows at its end without moving the items being worked on
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::size_t made = 0;
+    std::size_t taken = 0;
+    bool done = false;
+    std::exception_ptr failure;
+    auto run = [&] {
+        try {
+            for (;;) {
+                Item *item = nullptr;
+                {
+                    std::unique_lock<std::mutex> guard(mutex);
+                    ready.wait(guard, [&] { return taken < made || done; });
+                    if (taken == made || failure) {
+                        return;
+                    }
+                    item = &items[taken++];
+                }
+                work(*item);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    // Whatever ends the making, the helpers are told and joined before the items go.
+    struct Finish {
+        std::mutex &mutex;
+        std::condition_variable &ready;
+        bool &done;
+        std::vector<std::thread> &pool;
+        ~Finish()
+        {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                done = true;
+            }
+            ready.notify_all();
+            for (std::thread &thread : pool) {
+                thread.join();
+            }
+        }
+    };
+    {
+        Finish finish{mutex, ready, done, pool};
+        pool.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            pool.emplace_back(run);
+        }
+        for (;;) {
+            Item item;
+            if (!make(item)) {
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                if (failure) {
+                    break;
+                }
+                items.push_back(std::move(item));
+                ++made;
+            }
+            ready.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            done = true;
+        }
+        ready.notify_all();
+        run();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return items;
 }
 
 }  // namespace veldran::analysis_index

@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 
@@ -1164,6 +1166,12 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
     if (!lazy_partition_path_ || lazy_partition_path_->isEmpty()) {
         return false;
     }
+    // A few partitions are looked up in the table itself; many pay for a lookup by bytes
+    // first, made once for every batch.
+    std::optional<Utf8Words> by_bytes;
+    if (request.size() >= few_partitions) {
+        by_bytes.emplace(*words_, candidate_files_);
+    }
     ByName<bool> loaded;
     try {
         Database database;
@@ -1179,25 +1187,21 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
             for (std::size_t i = 0; i < count; ++i) {
                 rows.bind(static_cast<int>(i + 1), request[first + i]);
             }
-            // Rows are read in order, decoded and checked on a few threads, and taken in
-            // row order up to the first that does not fit. Every word of a fitting
-            // partition is a corpus word, and those are in the table already, so looking
-            // words up (never adding them) keeps the table as the rows left it.
-            std::vector<StoredPartition> partitions;
-            while (rows.step()) {
-                StoredPartition &partition = partitions.emplace_back();
+            // Rows are read in order on this thread, each decoded and checked on another
+            // as soon as it is read, and taken in row order up to the first that does not
+            // fit. Every word of a fitting partition is a corpus word, and those are in the
+            // table already, so looking words up (never adding them) keeps the table as the
+            // rows left it.
+            const auto read_row = [&](StoredPartition &partition) {
+                if (!rows.step()) {
+                    return false;
+                }
                 partition.name = utf8_to_qstring(rows.column_text(0));
                 partition.counts_blob = rows.column_blob(1);
                 partition.speaker_counts_blob = rows.column_blob(2);
-            }
-            // A few partitions are looked up in the table itself; many pay for a lookup by
-            // bytes first.
-            std::optional<Utf8Words> by_bytes;
-            if (partitions.size() >= few_partitions) {
-                by_bytes.emplace(*words_, candidate_files_);
-            }
-            parallel_items(partitions.size(), [&](std::size_t i) {
-                StoredPartition &partition = partitions[i];
+                return true;
+            };
+            const auto decode = [&](StoredPartition &partition) {
                 try {
                     if (by_bytes) {
                         partition.counts = decode_counts(partition.counts_blob, *by_bytes);
@@ -1214,7 +1218,10 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
                 }
                 partition.counts_blob = QByteArray();
                 partition.speaker_counts_blob = QByteArray();
-            });
+            };
+            const std::size_t helpers =
+                std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+            std::deque<StoredPartition> partitions = pipelined_items<StoredPartition>(read_row, decode, helpers);
             for (StoredPartition &partition : partitions) {
                 if (!partition.fits) {
                     return false;

@@ -121,8 +121,10 @@ void Main::configure_file_drop()
     }
     setAcceptDrops(true);
     centralwidget->setAcceptDrops(true);
-    // Dropped transcripts take the same path as "Add files"; tests may watch it instead.
+    // Dropped transcripts take the same path as "Add files", a dropped project that of
+    // "Open"; tests may watch them instead.
     corpus_seams.start_file_import = [this](const QStringList &paths) { start_file_import(paths); };
+    corpus_seams.load_state = [this](const QString &path) { return load_state(path); };
 
     // The Import workspace's cards come with its shell; a window without them has no
     // editor targets beyond the form's own fields.

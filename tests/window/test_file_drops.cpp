@@ -7,6 +7,7 @@
 #include "base/zip_archive.h"
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_decision_prompt.h"
 
@@ -94,6 +95,7 @@ private slots:
     void drag_leave_hides_every_overlay();
     void dropped_projects_data();
     void dropped_projects();
+    void dropped_project_opens_in_the_window_as_built();
     void filling_the_editor();
     void corpus_overlay_blurs_only_a_card_without_an_effect();
     void overlays_follow_their_cards();
@@ -477,6 +479,24 @@ void TestFileDrops::dropped_projects()
     send(window_->listview_files_conc->viewport(), QEvent::Drop, paths);
     QTRY_COMPARE(calls_, opened ? QStringList{QStringLiteral("open p.veldran")} : QStringList{});
     QTRY_COMPARE(shown, opened ? QString() : QStringLiteral("Please open one VELDRAN project at a time."));
+}
+
+// The other tests watch the seam; this window keeps its own, which must open the project.
+void TestFileDrops::dropped_project_opens_in_the_window_as_built()
+{
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("Stored")};
+    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
+    const QString path = folder_.filePath(QStringLiteral("Study.veldran"));
+    veldran::storage::save_project(path, payload);
+
+    Main window;
+    PromptScript script;
+    window.set_prompt_answerer(script.answerer());
+    QVERIFY(window.open_dropped_project_files({path}));
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("Stored"));
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QStringLiteral("; "))));
 }
 
 void TestFileDrops::filling_the_editor()

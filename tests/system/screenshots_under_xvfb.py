@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs test programs on a private X server, as a person taking the pictures would, and
-checks that each expected picture was written there as a PNG of a plausible size.
+"""Runs test programs on the display it is given (run_with_private_x starts a private X
+server for it), as a person taking the pictures would, and checks that each expected
+picture was written there as a PNG of a plausible size.
 
 Arguments: the picture folder (VELDRAN_SCREENSHOT_DIR wins when set), the picture names
 joined by commas, then the test programs."""
@@ -9,15 +10,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
-import time
-
-
-def free_display() -> int:
-    for number in range(70 + os.getpid() % 100, 400):
-        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            return number
-    raise RuntimeError("no free X display number")
 
 
 def png_size(path: str):
@@ -37,27 +29,15 @@ def main() -> int:
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
 
-    display = free_display()
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not os.environ.get("DISPLAY"):
+        print("no display: run this under run_with_private_x", file=sys.stderr)
+        return 1
     failures = []
-    try:
-        deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            if time.monotonic() > deadline or server.poll() is not None:
-                print("the X server did not start", file=sys.stderr)
-                return 1
-            time.sleep(0.05)
-        with tempfile.TemporaryDirectory() as runtime:
-            environment = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb",
-                               VELDRAN_SCREENSHOT_DIR=folder, XDG_RUNTIME_DIR=runtime)
-            for program in programs:
-                result = subprocess.run([program], env=environment, timeout=600)
-                if result.returncode != 0:
-                    failures.append(f"{os.path.basename(program)} ended with {result.returncode}")
-    finally:
-        server.terminate()
-        server.wait(timeout=10)
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", VELDRAN_SCREENSHOT_DIR=folder)
+    for program in programs:
+        result = subprocess.run([program], env=environment, timeout=600)
+        if result.returncode != 0:
+            failures.append(f"{os.path.basename(program)} ended with {result.returncode}")
 
     for name in pictures:
         path = os.path.join(folder, name)

@@ -212,9 +212,7 @@ void TestFilesAndExport::write_expected(const QString &csv_path, const QJsonArra
 void TestFilesAndExport::session()
 {
     Main window(nullptr, Main::stored_appearance_preferences());
-    window.resize(1280, 820);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(import_test::show_session_window(window));
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
     QStringList toasts;
@@ -370,9 +368,7 @@ void TestFilesAndExport::session()
     QVERIFY(window.close());
 
     Main reopened(nullptr, Main::stored_appearance_preferences());
-    reopened.resize(1280, 820);
-    reopened.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+    QVERIFY(import_test::show_session_window(reopened));
     PromptScript reopened_script;
     reopened.set_prompt_answerer(reopened_script.answerer());
     QVERIFY(reopened.load_state(project));

@@ -82,9 +82,7 @@ void TestImportFiles::add_files(Main &window, const QStringList &names)
 void TestImportFiles::import_files_then_paste()
 {
     Main window(nullptr, Main::stored_appearance_preferences());
-    window.resize(1280, 820);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(import_test::show_session_window(window));
     QVERIFY(window.set_configured_default_directory(folder_.path()));
     // The user's correction of the unclosed code, typed into the review dialog.
     const QString corrected =

@@ -7,10 +7,12 @@
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
+#include "support/list_readings.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
 
 #include <QAction>
@@ -27,14 +29,7 @@ namespace {
 
 const QStringList FIXTURES{"bom_crlf.txt", "long_paragraph.docx", "latin1.txt", "truncated.docx"};
 
-QStringList item_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using veldran::test::list_texts;
 
 // The project as the window holds it, one line per part: the payload's lists, groups,
 // state entries (import records among them) and clipboard rows, and the corpus rows.
@@ -43,8 +38,8 @@ QStringList project_of(Main &window)
     const veldran::storage::ProjectPayload payload = window.collect_project_payload();
     QStringList parts;
     parts << "texts: " + payload.file_names.join(" / ") << "speakers: " + payload.speaker_names.join(" / ")
-          << "text list: " + item_texts(window.listview_files_conc).join(" / ")
-          << "speaker list: " + item_texts(window.listview_speaker_code).join(" / ");
+          << "text list: " + list_texts(window.listview_files_conc).join(" / ")
+          << "speaker list: " + list_texts(window.listview_speaker_code).join(" / ");
     for (const auto &[key, value] : payload.project_state.items()) {
         // Two labels of the search and transcript pages: opening clears them to their
         // emptied texts, which differ from the form's first ones.
@@ -117,9 +112,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
     QStringList saved;
     {
         Main window(nullptr, Main::stored_appearance_preferences());
-        window.resize(1280, 820);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(import_test::show_session_window(window));
         QVERIFY(window.set_configured_default_directory(folder_.path()));
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
@@ -128,7 +121,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
 
         through_file_dialog('"' + FIXTURES.join("\" \"") + '"', [&] { window.actionAdd_File->trigger(); });
         QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && script.answered() == 2, 30000);
-        QCOMPARE(item_texts(window.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
+        QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
 
         window.lineEdit->setText(QStringLiteral("Ann"));
         window.radio_anywhere->setChecked(true);
@@ -154,9 +147,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
 
     {
         Main window(nullptr, Main::stored_appearance_preferences());
-        window.resize(1280, 820);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(import_test::show_session_window(window));
         QVERIFY(window.set_configured_default_directory(folder_.path()));
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Save"));

@@ -3,11 +3,10 @@
 // (WM_DELETE_WINDOW), and checks that the program ends with exit code 0.
 
 #include "storage/vdn_storage.h"
+#include "support/display/private_x_server.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -16,7 +15,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -87,51 +85,25 @@ private slots:
     {
         QFETCH(bool, with_project);
         QFETCH(QString, title);
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        QVERIFY2(!xvfb.isEmpty(), "Xvfb is needed (tools/install-deps installs it)");
-
-        // A display number no other server holds.
-        int display = -1;
-        for (int n = 70 + static_cast<int>(getpid() % 100); n < 400; ++n) {
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-                !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                display = n;
-                break;
-            }
+        const PrivateXServer server;
+        if (!server.installed()) {
+            QSKIP(PrivateXServer::missing_message());
         }
-        QVERIFY(display > 0);
-        const QString name = QStringLiteral(":%1").arg(display);
+        QVERIFY2(!server.display().isEmpty(), qPrintable(server.error()));
+        const QString name = server.display();
 
-        QProcess server;
-        server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(server.waitForStarted(5000));
-        const auto stop_server = qScopeGuard([&] {
-            server.terminate();
-            server.waitForFinished(5000);
-        });
-
-        xcb_connection_t *connection = nullptr;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000) {
-            connection = xcb_connect(name.toUtf8().constData(), nullptr);
-            if (!xcb_connection_has_error(connection)) {
-                break;
-            }
+        xcb_connection_t *connection = xcb_connect(name.toUtf8().constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
             xcb_disconnect(connection);
             connection = nullptr;
-            QThread::msleep(50);
         }
-        QVERIFY2(connection != nullptr, "the X server did not start");
+        QVERIFY2(connection != nullptr, "no connection to the X server");
         const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), name);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment environment = server.environment();
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
@@ -159,7 +131,8 @@ private slots:
         });
 
         std::pair<xcb_window_t, QString> window{XCB_WINDOW_NONE, QString()};
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
             window = find_main_window(connection, root);
             if (window.first != XCB_WINDOW_NONE && (title.isEmpty() || window.second == title)) {

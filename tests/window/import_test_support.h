@@ -7,6 +7,7 @@
 #include "storage/import/import_pipeline.h"
 #include "window/main_window.h"
 
+#include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
 
@@ -45,26 +46,8 @@ inline void write_file(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
-inline QStringList list_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
-
-// The texts a filter leaves visible, in list order.
-inline QStringList shown_list_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->item(row)->isHidden()) {
-            texts << list->item(row)->text();
-        }
-    }
-    return texts;
-}
+using veldran::test::list_texts;
+using veldran::test::shown_list_texts;
 
 // A label's text without its markup; runs of blanks stay as they were written.
 inline QString plain_label_text(QString text)
@@ -96,6 +79,14 @@ inline PromptScript::Answer seen(QStringList &shown, PromptScript::Answer answer
 {
     return PromptScript::inspect([&shown](VeldranPopupWindow &popup) { shown << shown_text(popup); },
                                  std::move(answer));
+}
+
+// Shown at the size of the end-to-end sessions; false when the display never exposes it.
+inline bool show_session_window(Main &window)
+{
+    window.resize(1280, 820);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
 }
 
 inline QString check_script(const PromptScript &script) { return script.failures().join(QStringLiteral("; ")); }

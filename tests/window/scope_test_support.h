@@ -1,10 +1,9 @@
 #pragma once
 
-// Scope records and list readings shared by the scope tests.
+// Scope records shared by the scope tests.
 
 #include "window/main_window.h"
 
-#include <QListWidget>
 #include <QMetaType>
 #include <QStringList>
 
@@ -20,13 +19,4 @@ inline Main::AnalysisScope scope_record(const QString &mode, const QString &kind
     made.source_labels = labels;
     made.group_ids = ids;
     return made;
-}
-
-inline QStringList list_item_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
 }

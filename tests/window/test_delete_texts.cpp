@@ -7,6 +7,7 @@
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
+#include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_decision_prompt.h"
 
@@ -26,14 +27,7 @@ const std::vector<std::pair<QString, QStringList>> TEXTS = {
     {"c.txt", {"no code here", "[Ben] five", "[Ann] six"}},
 };
 
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using veldran::test::list_texts;
 
 }  // namespace
 
@@ -183,8 +177,8 @@ void TestDeleteTexts::deleting()
                         PromptScript::click(QStringLiteral("Yes"))));
     window_->delete_selected_items();
 
-    QCOMPARE(texts_of(window_->listview_files_conc), files);
-    QCOMPARE(texts_of(window_->listview_speaker_code), speakers);
+    QCOMPARE(list_texts(window_->listview_files_conc), files);
+    QCOMPARE(list_texts(window_->listview_speaker_code), speakers);
     QCOMPARE(groups(window_->listview_files_conc_merged), text_groups);
     QCOMPARE(groups(window_->listview_speaker_code_merged), speaker_groups);
     const veldran::CorpusTable &table = *window_->combined_files_lines;
@@ -259,7 +253,7 @@ void TestDeleteTexts::refusals()
     window_->project_dirty = false;
     window_->delete_selected_items();
     QCOMPARE(notices_ + toasts_, said);
-    QCOMPARE(texts_of(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
     QCOMPARE(window_->combined_files_lines->row_count(), std::size_t(7));
     QCOMPARE(window_->listview_files_conc_merged->count(), 2);
     QCOMPARE(window_->_corpus_revision, revision);

@@ -8,6 +8,7 @@
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
+#include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/scope_line_edit.h"
@@ -33,14 +34,7 @@ namespace {
 const QStringList FILES = {"A.txt", "a.txt", "B.txt", "C.txt", "D.txt"};
 const QStringList SPEAKERS = {"S1", "s1", "S2", "S3"};
 
-QStringList texts_of(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row) {
-        texts << list->item(row)->text();
-    }
-    return texts;
-}
+using veldran::test::list_texts;
 
 void select_texts(QListWidget *list, const QStringList &texts)
 {
@@ -289,7 +283,7 @@ void TestGroupCommands::creating()
     const bool created = window_->create_group_from_selection(kind);
     QCOMPARE(created, message.isEmpty() && !cancel);
     QCOMPARE(notices_, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(texts_of(groups_list), groups);
+    QCOMPARE(list_texts(groups_list), groups);
     if (!checked.isEmpty()) {
         QStringList source_texts;
         for (int row = 0; row < source->count(); ++row) {
@@ -612,7 +606,7 @@ void TestGroupCommands::reconciling()
     const QString id = kept->data(GROUP_ID_ROLE).toString();
     untouched->setText(QStringLiteral("stale"));
     window_->retain_available_merge_members(list, {"B.txt", "A.txt", "Z.txt"});
-    QCOMPARE(texts_of(list), (QStringList{"Three (2 texts)", "A.txt, B.txt"}));
+    QCOMPARE(list_texts(list), (QStringList{"Three (2 texts)", "A.txt, B.txt"}));
     QCOMPARE(Main::merge_item_members(kept), (QStringList{"A.txt", "B.txt"}));
     QCOMPARE(kept->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(kept->toolTip(), QStringLiteral("A.txt\nB.txt"));
@@ -674,7 +668,7 @@ void TestGroupCommands::group_menu()
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(2)});
         QCOMPARE(list->currentItem(), list->item(2));
     }
-    QCOMPARE(texts_of(list), left);
+    QCOMPARE(list_texts(list), left);
     QCOMPARE(window_->active_analysis_scope.source_labels, scope);
 }
 

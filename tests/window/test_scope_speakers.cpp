@@ -6,6 +6,7 @@
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "resources/veldran_resources.h"
+#include "support/list_readings.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <memory>
 
 namespace {
+
+using veldran::test::list_texts;
 
 const QString NO_SPEAKER_SCOPE = veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
 
@@ -195,7 +198,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     const int revision = w._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
-    QCOMPARE(list_item_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A"}));
+    QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A"}));
     QVERIFY(w.listview_speaker_code->item(0)->font().italic());
     QCOMPARE(w.listview_speaker_code->item(0)->data(SPEAKER_SCOPE_VALUE_ROLE).toString(), NO_SPEAKER_SCOPE);
     QCOMPARE(w.listview_speaker_code_merged->count(), 1);
@@ -211,7 +214,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     // own codes come back, in their first-appearance order.
     calls.clear();
     w.refresh_after_corpus_change(QStringLiteral("T3"));
-    QCOMPARE(list_item_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
+    QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
     QCOMPARE(calls, (QStringList{"clear results", "clear word list"}));
 }
 

@@ -1127,46 +1127,28 @@ public:
     // near a section's right edge (to resize) or on a sortable column.
     static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
-    // Operations of features wired later. Each is filled by its feature; while one is
-    // unset its call does nothing and a query answers false (or none).
+    // Operations of features not built yet: the word list, the transcript view, the
+    // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
+    // the crash report sender and the native desktop menus. Each is filled by its feature;
+    // while one is unset its call does nothing.
     struct WiringSeams {
-        // Sidebar panels and the context popover.
-        std::function<void(int index)> set_calm_sidebar_panel;
-        std::function<void(const QString &mode, bool focus_value)> set_calm_context_popover_mode;
         // The word list and its sidebar.
         std::function<void()> apply_word_list_view_filters;
         std::function<void()> apply_pending_word_list_minimum_filter;
-        std::function<bool(QKeyEvent *event)> handle_word_list_typeahead_key;
-        std::function<void()> cancel_word_list_typeahead;
-        std::function<void()> finish_word_list_typeahead;
-        std::function<void()> activate_word_list_search;
-        std::function<void(QListWidgetItem *current)> schedule_word_list_browse_search;
-        std::function<void()> run_word_list_browse_search;
-        // The transcript view and the corpus lists.
+        // The transcript view's find field.
         std::function<void(int direction)> move_file_view_search;
-        // Keys of the concordance table.
-        std::function<bool()> open_current_concordance_result;
-        std::function<int()> toggle_selected_concordance_checks;
-        std::function<std::vector<int>()> concordance_selected_rows;
-        std::function<bool(const std::vector<int> &rows)> copy_concordance_rows;
-        // Geometry follow-ups of workspaces built later.
+        // Geometry follow-ups of those workspaces.
         std::function<void()> position_sequence_empty_label;
         std::function<void()> position_sequence_progress;
         std::function<void()> position_statistics_progress;
         std::function<void()> update_word_list_scope_elision;
         std::function<void()> show_word_list_scope_hover;
-        std::function<void()> position_clipboard_empty_label;
         std::function<void()> position_word_list_empty_label;
-        // Closing. Set, the first replaces the window's own unsaved-changes question; the column save
-        // stops a pending deferred save of the column widths and saves them at once.
-        std::function<bool()> maybe_save_changes;
-        std::function<void()> save_concordance_column_proportions;
+        // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
         std::function<void()> shutdown_crash_report_sender;
         std::function<void()> shutdown_native_desktop_menus;
-        std::function<void()> shutdown_word_count_index_cache;
         std::function<void()> shutdown_speaker_tooltip_statistics;
-        std::function<void()> shutdown_concordance_word_context_preparation;
     };
     WiringSeams wiring_seams;
 
@@ -1676,10 +1658,9 @@ public:
     using SpanHint = veldran::analysis_index::Posting;
     using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
 
-    // Operations of the concordance workspace and the word list that these features call;
+    // The word list's side of these features, until the word list workspace is built;
     // unset, the step is skipped.
     struct WordSearchSeams {
-        std::function<void()> execute_concordance_search;
         // The model behind the Detailed Word List table (a proxy or the list's own model).
         std::function<QAbstractItemModel *()> word_list_proxy_model;
         std::function<bool()> word_list_generation_stale;
@@ -1841,6 +1822,8 @@ public:
     std::int64_t recalculate_clipboard_estimated_bytes();
     void update_calm_clipboard_size();
     void update_clipboard_empty_state();
+    // Lays the empty-state label over the whole table viewport.
+    void position_clipboard_empty_label();
     void update_calm_clipboard_count();
     void update_clipboard_gutter_width();
     void configure_clipboard_column_layout();

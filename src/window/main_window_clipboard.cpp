@@ -16,6 +16,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -142,9 +143,22 @@ void Main::update_calm_clipboard_size()
 
 void Main::update_clipboard_empty_state()
 {
+    if (!clipboard_empty_label.isNull()) {
+        // The model attached to the view: none while a clear job has detached it.
+        const QAbstractItemModel *shown = table_results_to_export->model();
+        clipboard_empty_label->setVisible(shown == nullptr || shown->rowCount() == 0);
+        position_clipboard_empty_label();
+    }
     const std::int64_t count = table_results_to_export_model ? table_results_to_export_model->total_row_count() : 0;
     btn_clear_results_ResL->setEnabled(count > 0);
     btn_download_results_list->setEnabled(count > 0);
+}
+
+void Main::position_clipboard_empty_label()
+{
+    if (!clipboard_empty_label.isNull()) {
+        clipboard_empty_label->setGeometry(table_results_to_export->viewport()->rect());
+    }
 }
 
 void Main::update_calm_clipboard_count()

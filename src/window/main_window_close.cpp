@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <exception>
@@ -35,7 +36,7 @@ void Main::closeEvent(QCloseEvent *event)
 {
     bool may_close = true;
     try {
-        may_close = wiring_seams.maybe_save_changes ? wiring_seams.maybe_save_changes() : maybe_save_changes();
+        may_close = maybe_save_changes();
     } catch (const std::exception &error) {
         // Without an answer, unsaved changes are not given up.
         _close_step_failures.append(QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
@@ -72,8 +73,10 @@ void Main::closeEvent(QCloseEvent *event)
         }
     });
     run_close_step("flush_concordance_column_save", [this] {
-        if (wiring_seams.save_concordance_column_proportions) {
-            wiring_seams.save_concordance_column_proportions();
+        // A column resized just before closing is saved now, not after the delay.
+        if (_concordance_column_save_timer != nullptr && _concordance_column_save_timer->isActive()) {
+            _concordance_column_save_timer->stop();
+            save_concordance_column_proportions();
         }
     });
     run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
@@ -104,9 +107,10 @@ void Main::shutdown_runtime_services()
     seam("shutdown_crash_report_sender", wiring_seams.shutdown_crash_report_sender);
     seam("shutdown_native_desktop_menus", wiring_seams.shutdown_native_desktop_menus);
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
-    seam("shutdown_word_count_index_cache", wiring_seams.shutdown_word_count_index_cache);
+    run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     seam("shutdown_speaker_tooltip_statistics", wiring_seams.shutdown_speaker_tooltip_statistics);
-    seam("shutdown_concordance_word_context_preparation", wiring_seams.shutdown_concordance_word_context_preparation);
+    run_close_step("shutdown_concordance_word_context_preparation",
+                   [this] { shutdown_concordance_word_context_preparation(); });
 }
 
 void Main::shutdown_running_analyses()

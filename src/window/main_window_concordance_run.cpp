@@ -696,7 +696,6 @@ void Main::configure_concordance_run()
     connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
     connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
-    word_search_seams.execute_concordance_search = [this] { execute_concordance_search(); };
     corpus_seams.clear_results_conc = [this] { clear_results_conc(); };
     for (QToolButton *button : concordance_scope_buttons()) {
         connect(button, &QToolButton::clicked, this, &Main::toggle_scope_details);

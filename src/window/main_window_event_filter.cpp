@@ -127,7 +127,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::Resize) {
         if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
-            call(wiring_seams.position_clipboard_empty_label);
+            position_clipboard_empty_label();
             update_clipboard_gutter_width();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport() &&
@@ -196,11 +196,7 @@ bool Main::filter_sidebar_button_keys(QObject *watched, QEvent *event)
     default:
         return false;
     }
-    if (wiring_seams.set_calm_sidebar_panel) {
-        wiring_seams.set_calm_sidebar_panel(target);
-    } else {
-        set_calm_sidebar_panel(target);
-    }
+    set_calm_sidebar_panel(target);
     if (calm_sidebar_buttons[target] != nullptr) {
         calm_sidebar_buttons[target]->setFocus(Qt::OtherFocusReason);
     }
@@ -235,11 +231,7 @@ bool Main::filter_context_unit_keys(QObject *watched, QEvent *event)
         return false;
     }
     const QString mode = target == 0 ? QStringLiteral("words") : QStringLiteral("characters");
-    if (wiring_seams.set_calm_context_popover_mode) {
-        wiring_seams.set_calm_context_popover_mode(mode, false);
-    } else {
-        set_calm_context_popover_mode(mode, false);
-    }
+    set_calm_context_popover_mode(mode, false);
     group[target]->setFocus(Qt::OtherFocusReason);
     return consume(event);
 }
@@ -327,19 +319,16 @@ bool Main::filter_concordance_table_keys(QObject *watched, QEvent *event)
     const int key = key_event->key();
     bool handled = false;
     if (is_return(key)) {
-        handled = wiring_seams.open_current_concordance_result && wiring_seams.open_current_concordance_result();
+        handled = open_current_concordance_result();
     } else if (key == Qt::Key_Space) {
-        handled =
-            wiring_seams.toggle_selected_concordance_checks && wiring_seams.toggle_selected_concordance_checks() != 0;
+        handled = toggle_selected_concordance_checks() != 0;
     } else if (key == Qt::Key_Escape) {
         table_results_concordance->clearSelection();
         handled = true;
     } else if (key_event->matches(QKeySequence::SelectAll)) {
         handled = select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
-        const std::vector<int> rows =
-            wiring_seams.concordance_selected_rows ? wiring_seams.concordance_selected_rows() : std::vector<int>();
-        handled = wiring_seams.copy_concordance_rows && wiring_seams.copy_concordance_rows(rows);
+        handled = copy_concordance_rows(concordance_selected_rows());
     }
     // A key nothing handled keeps the table's own behaviour.
     return handled && consume(event);
@@ -384,13 +373,13 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_End;
     };
-    const auto cancel_typeahead = [this] { call(wiring_seams.cancel_word_list_typeahead); };
+    const auto cancel_typeahead = [this] { cancel_word_list_typeahead(); };
     if (type == QEvent::MouseButtonPress) {
         cancel_typeahead();
     }
     if (type == QEvent::KeyPress) {
         auto *key_event = static_cast<QKeyEvent *>(event);
-        if (wiring_seams.handle_word_list_typeahead_key && wiring_seams.handle_word_list_typeahead_key(key_event)) {
+        if (handle_word_list_typeahead_key(key_event)) {
             return consume(event);
         }
         if (navigation_key(key_event->key())) {
@@ -417,7 +406,7 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyPress && is_return(key_of(event))) {
         cancel_typeahead();
-        call(wiring_seams.activate_word_list_search);
+        activate_word_list_search();
         return consume(event);
     }
     return false;

@@ -338,6 +338,13 @@ void Main::run_word_concordance(const std::optional<QString> &token)
         }
         return;
     }
+    // The last search has ended and only the completion of its publication waits: complete
+    // it now, as the end of a thread does for a waiting word, or the search command would
+    // take this word for a cancel and clear the results without asking anything.
+    if (_concordance_completion_request_id && !_concordance_cancel_pending) {
+        _concordance_completion_request_id.reset();
+        _concordance_request_active = false;
+    }
     _pending_word_concordance_token.reset();
     tabWidget_Concordance->setCurrentWidget(tab_5);
     _between_markers_active = false;
@@ -357,9 +364,7 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     _next_concordance_match_spans = word_concordance_match_spans(query);
     _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_match_spans);
     const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
-    if (word_search_seams.execute_concordance_search) {
-        word_search_seams.execute_concordance_search();
-    }
+    execute_concordance_search();
 }
 
 void Main::clear_next_concordance_hints()
@@ -416,7 +421,5 @@ void Main::activate_sequence_concordance(const QModelIndex &index)
     _next_concordance_phrase_anchor_spans = sequence_concordance_anchor_spans(sequence);
     _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_phrase_anchor_spans);
     const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
-    if (word_search_seams.execute_concordance_search) {
-        word_search_seams.execute_concordance_search();
-    }
+    execute_concordance_search();
 }

@@ -8,6 +8,7 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "window/concordance_table_worker.h"
 #include "window/main_window.h"
 #include "worker/worker.h"
 
@@ -157,9 +158,12 @@ void TestSearchWiring::drive_the_window()
     for (const char *word : {"and", "café", "cafe", "the", "what", "you"}) {
         words->addItem(QString::fromUtf8(word));
     }
-    // The search command itself is not on this window yet: its seam records the query.
+    // Each word asks the real search, which runs over the corpus: the queries asked are kept.
     QStringList browsed;
-    window.word_search_seams.execute_concordance_search = [&browsed, &window] { browsed << window.lineEdit->text(); };
+    window.concordance_run_seams.new_concordance_worker = [&browsed](const veldran::WorkerFields &asked) {
+        browsed << asked.search_query.value_or(QString());
+        return new ConcordanceTableWorker(asked);
+    };
     words->setFocus();
     words->setCurrentRow(0);
     QTRY_COMPARE(browsed, QStringList{QStringLiteral("and")});
@@ -176,6 +180,10 @@ void TestSearchWiring::drive_the_window()
     QTRY_COMPARE(browsed, QStringList{QStringLiteral("what")});
     QTest::qWait(80);
     QCOMPARE(browsed.size(), 1);
+    QTRY_VERIFY(!window.concordance_search_running());
+    QTRY_VERIFY(window.concordance_results_model() != model);
+    model = window.concordance_results_model();
+    QVERIFY(model != nullptr);
 
     // Cancel at the question keeps everything.
     const QString store = clipboard->database_path();

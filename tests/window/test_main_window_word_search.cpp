@@ -6,6 +6,7 @@
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
+#include "search_request_recorder.h"
 #include "support/prompts/prompt_script.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ QString describe(const std::optional<QStringList> &value)
     return value ? value->join(QLatin1Char(',')) : QStringLiteral("absent");
 }
 
-// What the search command saw of the hints when it ran.
+// What the search was given of the hints.
 struct SearchCall {
     QString query;
     QString candidates;
@@ -71,7 +72,7 @@ private slots:
 
     void word_hints_data();
     void word_hints();
-    void hint_fields_cleared_when_the_search_raises();
+    void hint_fields_cleared_when_the_search_cannot_start();
     void a_running_search_keeps_the_last_word();
     void sequence_hints_data();
     void sequence_hints();
@@ -100,6 +101,7 @@ private:
     bool stale_ = false;
     std::optional<Main::WordListGenerationScope> generated_;
     QList<SearchCall> calls_;
+    veldran::test::SearchRequests searches_;
 };
 
 void TestMainWindowWordSearch::initTestCase()
@@ -141,23 +143,26 @@ void TestMainWindowWordSearch::init()
     stale_ = false;
     generated_ = window_->word_list_generation_scope();
     calls_.clear();
+    searches_.fields.clear();
 
     Main::WordSearchSeams &seams = window_->word_search_seams;
     seams.word_list_proxy_model = [this]() -> QAbstractItemModel * { return model_.get(); };
     seams.word_list_generation_stale = [this] { return stale_; };
     seams.word_list_generated_scope = [this] { return generated_; };
-    seams.execute_concordance_search = [this] {
-        calls_ << SearchCall{window_->lineEdit->text(), describe(window_->_next_concordance_candidate_files),
-                             describe(window_->_next_concordance_match_spans),
-                             describe(window_->_next_concordance_phrase_anchor_spans),
-                             describe(window_->_next_concordance_source_cache)};
-    };
+    window_->concordance_run_seams.new_concordance_worker =
+        [this, start = searches_.factory()](const veldran::WorkerFields &fields) {
+            calls_ << SearchCall{fields.search_query.value_or(QString()), describe(fields.candidate_file_names),
+                                 describe(fields.candidate_match_spans), describe(fields.candidate_phrase_anchor_spans),
+                                 describe(fields.candidate_source_cache)};
+            return start(fields);
+        };
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
 }
 
 void TestMainWindowWordSearch::cleanup()
 {
     QCOMPARE(script_->failures(), QStringList());
+    QTRY_VERIFY(window_->conc_thread.isNull());
     window_.reset();
     model_.reset();
 }
@@ -293,10 +298,17 @@ void TestMainWindowWordSearch::word_hints()
             !window_->_next_concordance_source_cache);
 }
 
-void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_raises()
+void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
 {
-    window_->word_search_seams.execute_concordance_search = [] { throw std::runtime_error("search failed"); };
-    QVERIFY_EXCEPTION_THROWN(window_->run_word_concordance(QStringLiteral("cat")), std::runtime_error);
+    window_->concordance_run_seams.new_concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
+        throw std::runtime_error("search failed");
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"),
+                        PromptScript::click(QStringLiteral("OK")));
+    }
+    window_->run_word_concordance(QStringLiteral("cat"));
+    QCOMPARE(script_->answered(), 1);
     QVERIFY(!window_->_next_concordance_candidate_files && !window_->_next_concordance_match_spans &&
             !window_->_next_concordance_source_cache);
     const QModelIndex row = [] {
@@ -304,7 +316,8 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_raises()
         sequences.setData(sequences.index(0, 0), QStringLiteral("you know"));
         return sequences.index(0, 1);
     }();
-    QVERIFY_EXCEPTION_THROWN(window_->activate_sequence_concordance(row), std::runtime_error);
+    window_->activate_sequence_concordance(row);
+    QCOMPARE(script_->answered(), 2);
     QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
 
     // An empty token, or one of whitespace only, does nothing at all.
@@ -523,8 +536,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
 {
     fill_sidebar({"apple", "bark"});
     for (const bool shown : {true, false}) {
-        window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5
-                                                               : other_page());
+        window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5 : other_page());
         press(Qt::Key_B, QStringLiteral("b"));
         window_->finish_word_list_typeahead();
         QVERIFY(window_->_word_list_typeahead_text.isEmpty());
@@ -556,8 +568,7 @@ void TestMainWindowWordSearch::browsing()
     QFETCH(bool, scheduled);
 
     fill_sidebar({"apple", "bark", "cat"});
-    window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5
-                                                                : other_page());
+    window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5 : other_page());
     const int page = window_->tabWidget_Concordance->currentIndex();
     window_->_word_list_keyboard_navigating = navigating;
     window_->word_list_browse_timer->start();  // an earlier schedule
@@ -594,6 +605,8 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("bark"));
+    // A word asked while a search runs waits for it; here each is asked after the last ended.
+    QTRY_VERIFY(window_->conc_thread.isNull());
 
     // A double click anywhere in a table row searches its word cell; a blank word does nothing.
     QStandardItemModel table(2, 2);
@@ -607,6 +620,7 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
     QCOMPARE(calls_[1].query, QStringLiteral("apple"));
+    QTRY_VERIFY(window_->conc_thread.isNull());
 
     // Without a text file the workspace still switches, and only the notice follows.
     window_->listview_files_conc->clear();

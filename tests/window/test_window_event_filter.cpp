@@ -3,18 +3,25 @@
 
 #include "window/main_window.h"
 
+#include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
+#include "search_request_recorder.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "widgets/elegant_spin_box.h"
 #include "widgets/veldran_popup_window.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -48,6 +55,7 @@ private slots:
     void escape_in_context_popover();
     void concordance_table_keys_data();
     void concordance_table_keys();
+    void clipboard_viewport_resize_lays_the_empty_label_over_it();
     void delete_keys_act_on_their_page_only_data();
     void delete_keys_act_on_their_page_only();
     void find_field_return();
@@ -155,27 +163,24 @@ void TestWindowEventFilter::sidebar_buttons()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, target);
-    QList<QPointer<QAbstractButton>> buttons;
-    for (int i = 0; i < 3; ++i) {
-        auto *button = new QPushButton(QStringLiteral("panel %1").arg(i), window_->centralwidget);
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->show();
-        buttons << button;
-    }
-    window_->calm_sidebar_buttons = buttons;
-    QList<int> shown;
-    window_->wiring_seams.set_calm_sidebar_panel = [&shown](int index) { shown << index; };
+    // The window's own layer buttons: Corpus, Speakers, Word List.
+    const QList<QPointer<QAbstractButton>> buttons = window_->calm_sidebar_buttons;
+    QCOMPARE(buttons.size(), 3);
+    window_->set_calm_sidebar_panel(from);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
     QKeyEvent event = key_press(key);
     QCOMPARE(filter(buttons[from], event), target >= 0);
-    if (target < 0) {
-        QVERIFY(shown.isEmpty());
-        return;
+    const int shown = target >= 0 ? target : from;
+    QCOMPARE(window_->calm_sidebar_stack->currentIndex(), shown);
+    QCOMPARE(window_->tabWidget->currentIndex(), shown);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->isChecked(), i == shown);
     }
-    QCOMPARE(shown, QList<int>{target});
-    QTRY_VERIFY(buttons[target]->hasFocus());
+    if (target >= 0) {
+        QTRY_VERIFY(buttons[target]->hasFocus());
+    }
 }
 
 void TestWindowEventFilter::context_unit_buttons_data()
@@ -198,18 +203,22 @@ void TestWindowEventFilter::context_unit_buttons()
     QFETCH(bool, from_words);
     QFETCH(int, key);
     QFETCH(QString, mode);
-    auto *words = new QPushButton(QStringLiteral("Words"), window_->centralwidget);
-    auto *characters = new QPushButton(QStringLiteral("Characters"), window_->centralwidget);
-    window_->calm_context_words_button = words;
-    window_->calm_context_characters_button = characters;
-    QStringList modes;
-    window_->wiring_seams.set_calm_context_popover_mode = [&modes](const QString &value, bool focus_value) {
-        QVERIFY(!focus_value);
-        modes << value;
-    };
+    QAbstractButton *words = window_->calm_context_words_button;
+    QAbstractButton *characters = window_->calm_context_characters_button;
+    window_->spin_context_words->setValue(7);
+    window_->spin_context_chars->setValue(90);
+    const QString before = from_words ? QStringLiteral("words") : QStringLiteral("characters");
+    window_->set_calm_context_popover_mode(before, false);
     QKeyEvent event = key_press(key);
     QCOMPARE(filter(from_words ? words : characters, event), !mode.isEmpty());
-    QCOMPARE(modes, mode.isEmpty() ? QStringList() : QStringList{mode});
+    // The draft unit, its button and the value box's range and value follow the key.
+    const QString shown = mode.isEmpty() ? before : mode;
+    QCOMPARE(window_->_calm_context_draft_mode.value_or(QString()), shown);
+    QCOMPARE(words->isChecked(), shown == QLatin1String("words"));
+    QCOMPARE(characters->isChecked(), shown == QLatin1String("characters"));
+    auto *value_box = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
+    QCOMPARE(value_box->value(), shown == QLatin1String("words") ? 7 : 90);
+    QCOMPARE(value_box->maximum(), shown == QLatin1String("words") ? 200 : 2000);
 }
 
 void TestWindowEventFilter::escape_in_context_popover()
@@ -246,27 +255,25 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::addColumn<bool>("on_results_page");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QVariant>("seam_answer");  // what the scripted command answers
+    QTest::addColumn<bool>("row_selected");  // row 1, also the current row
     QTest::addColumn<bool>("consumed");
-    QTest::addColumn<QString>("called");
+    QTest::addColumn<QString>("effect");
     const int none = int(Qt::NoModifier);
-    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << QVariant(true) << true << "open";
-    QTest::newRow("enter with nothing to open")
-        << true << int(Qt::Key_Enter) << none << QVariant(false) << false << "open";
-    QTest::newRow("space toggles") << true << int(Qt::Key_Space) << none << QVariant(2) << true << "toggle";
+    const int control = int(Qt::ControlModifier);
+    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << true << true << "open r1c0";
+    QTest::newRow("enter with nothing to open") << true << int(Qt::Key_Enter) << none << false << false << "";
+    QTest::newRow("space checks") << true << int(Qt::Key_Space) << none << true << true << "checked";
     QTest::newRow("shift+space is space")
-        << true << int(Qt::Key_Space) << int(Qt::ShiftModifier) << QVariant(1) << true << "toggle";
-    QTest::newRow("space with no selection") << true << int(Qt::Key_Space) << none << QVariant(0) << false << "toggle";
-    QTest::newRow("escape clears the selection") << true << int(Qt::Key_Escape) << none << QVariant() << true << "";
-    QTest::newRow("select all without results")
-        << true << int(Qt::Key_A) << int(Qt::ControlModifier) << QVariant() << false << "";
-    QTest::newRow("copy") << true << int(Qt::Key_C) << int(Qt::ControlModifier) << QVariant(true) << true
-                          << "rows copy";
+        << true << int(Qt::Key_Space) << int(Qt::ShiftModifier) << true << true << "checked";
+    QTest::newRow("space with no selection") << true << int(Qt::Key_Space) << none << false << false << "";
+    QTest::newRow("escape clears the selection") << true << int(Qt::Key_Escape) << none << true << true << "";
+    QTest::newRow("copy") << true << int(Qt::Key_C) << control << true << true
+                          << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\tr1c5;toast Copied 1 result.";
     QTest::newRow("copy with nothing selected")
-        << true << int(Qt::Key_C) << int(Qt::ControlModifier) << QVariant(false) << false << "rows copy";
-    QTest::newRow("other key") << true << int(Qt::Key_X) << none << QVariant(true) << false << "";
-    QTest::newRow("return on another page") << false << int(Qt::Key_Return) << none << QVariant(true) << false << "";
-    QTest::newRow("escape on another page") << false << int(Qt::Key_Escape) << none << QVariant() << false << "";
+        << true << int(Qt::Key_C) << control << false << false << "toast Select one or more concordance results first.";
+    QTest::newRow("other key") << true << int(Qt::Key_X) << none << true << false << "";
+    QTest::newRow("return on another page") << false << int(Qt::Key_Return) << none << true << false << "";
+    QTest::newRow("escape on another page") << false << int(Qt::Key_Escape) << none << true << false << "";
 }
 
 void TestWindowEventFilter::concordance_table_keys()
@@ -274,36 +281,71 @@ void TestWindowEventFilter::concordance_table_keys()
     QFETCH(bool, on_results_page);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(QVariant, seam_answer);
-    QFETCH(QString, called);
-    Main::WiringSeams &seams = window_->wiring_seams;
-    QStringList calls;
-    seams.open_current_concordance_result = [&] {
-        calls << QStringLiteral("open");
-        return seam_answer.toBool();
-    };
-    seams.toggle_selected_concordance_checks = [&] {
-        calls << QStringLiteral("toggle");
-        return seam_answer.toInt();
-    };
-    seams.concordance_selected_rows = [&] {
-        calls << QStringLiteral("rows");
-        return std::vector<int>{};
-    };
-    seams.copy_concordance_rows = [&](const std::vector<int> &) {
-        calls << QStringLiteral("copy");
-        return seam_answer.toBool();
-    };
+    QFETCH(bool, row_selected);
+    QFETCH(QString, effect);
+    // Six text columns and the check column last, headed as the results are.
     auto *model = new QStandardItemModel(4, 7, window_->table_results_concordance);
+    model->setHorizontalHeaderLabels({"Left", "Token", "Right", "Text", "Speaker", "Line", QStringLiteral("\u2611")});
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            model->setItem(row, column, new QStandardItem(QStringLiteral("r%1c%2").arg(row).arg(column)));
+        }
+        auto *check = new QStandardItem();
+        check->setCheckable(true);
+        check->setCheckState(Qt::Unchecked);
+        model->setItem(row, 6, check);
+    }
     window_->table_results_concordance->setModel(model);
-    window_->table_results_concordance->selectRow(1);
+    if (row_selected) {
+        window_->table_results_concordance->selectRow(1);
+    }
     window_->tabWidget_Concordance->setCurrentWidget(on_results_page ? window_->tab_5 : window_->tab_2);
+    QStringList effects;
+    window_->corpus_seams.open_concordance_result_in_file_view = [&effects](const QModelIndex &index) {
+        effects << QStringLiteral("open ") + index.data().toString();
+    };
+    QApplication::clipboard()->clear();
+    calls_.clear();
 
     QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
     QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
-    QCOMPARE(calls.join(QLatin1Char(' ')), called);
+    if (model->item(1, 6)->checkState() == Qt::Checked) {
+        effects << QStringLiteral("checked");
+    }
+    if (!QApplication::clipboard()->text().isEmpty()) {
+        effects << QStringLiteral("copied ") + QApplication::clipboard()->text();
+    }
+    effects << calls_;
+    QCOMPARE(effects.join(QLatin1Char(';')), effect);
     const bool cleared = on_results_page && key == Qt::Key_Escape;
-    QCOMPARE(window_->table_results_concordance->selectionModel()->hasSelection(), !cleared);
+    QCOMPARE(window_->table_results_concordance->selectionModel()->hasSelection(), row_selected && !cleared);
+    // Only the selected row's check moves.
+    for (const int other : {0, 2, 3}) {
+        QCOMPARE(model->item(other, 6)->checkState(), Qt::Unchecked);
+    }
+}
+
+void TestWindowEventFilter::clipboard_viewport_resize_lays_the_empty_label_over_it()
+{
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
+    QWidget *viewport = window_->table_results_to_export->viewport();
+    QLabel *label = window_->clipboard_empty_label;
+    QVERIFY(label != nullptr);
+    QTRY_VERIFY(viewport->isVisible());
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->geometry(), viewport->rect());
+    window_->resize(1000, 700);
+    QTRY_COMPARE(label->geometry(), viewport->rect());
+
+    // A row hides it; removing the last row shows it again.
+    QList<QStandardItem *> cells;
+    for (int column = 0; column < 6; ++column) {
+        cells << new QStandardItem(QStringLiteral("cell %1").arg(column));
+    }
+    window_->table_results_to_export_model->appendRow(cells);
+    QVERIFY(!label->isVisible());
+    window_->table_results_to_export_model->removeRow(0);
+    QVERIFY(label->isVisible());
 }
 
 void TestWindowEventFilter::delete_keys_act_on_their_page_only_data()
@@ -399,11 +441,11 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
     }
     // The real browsing path, down to the search command.
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
-    QStringList searches;
-    window_->word_search_seams.execute_concordance_search = [&] { searches << window_->lineEdit->text(); };
+    veldran::test::SearchRequests requests;
+    window_->concordance_run_seams.new_concordance_worker = requests.factory();
 
     for (const bool results_page : {true, false}) {
-        searches.clear();
+        requests.fields.clear();
         window_->tabWidget_Concordance->setCurrentWidget(results_page ? window_->tab_5 : window_->tab_2);
         QKeyEvent first = key_press(Qt::Key_Down);
         QVERIFY(!filter(list, first));
@@ -426,11 +468,12 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         QVERIFY(!window_->_word_list_keyboard_navigating);
         QCOMPARE(window_->word_list_browse_timer->isActive(), results_page);
         if (results_page) {
-            QTRY_COMPARE(searches.size(), 1);
-            QCOMPARE(searches[0], list->currentItem()->text());
+            QTRY_COMPARE(requests.fields.size(), std::size_t(1));
+            QCOMPARE(requests.queries(), QStringList{list->currentItem()->text()});
         }
         QTest::qWait(60);
-        QCOMPARE(searches.size(), results_page ? 1 : 0);
+        QCOMPARE(requests.fields.size(), std::size_t(results_page ? 1 : 0));
+        QTRY_VERIFY(window_->conc_thread.isNull());
     }
 
     // Losing the focus while a key is held ends the navigation.
@@ -444,25 +487,36 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
 void TestWindowEventFilter::word_list_typeahead_and_return()
 {
     QListWidget *list = window_->listview_lateral_wordlist;
-    QStringList calls;
-    Main::WiringSeams &seams = window_->wiring_seams;
-    seams.handle_word_list_typeahead_key = [&calls](QKeyEvent *event) {
-        calls << QStringLiteral("type ") + event->text();
-        return !event->text().isEmpty() && event->text().at(0).isLetter();
-    };
-    seams.cancel_word_list_typeahead = [&calls] { calls << QStringLiteral("cancel"); };
-    seams.activate_word_list_search = [&calls] { calls << QStringLiteral("activate"); };
+    list->addItems({"apple", "bark", "cafe", "cat"});
+    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
+    veldran::test::SearchRequests requests;
+    window_->concordance_run_seams.new_concordance_worker = requests.factory();
 
+    // A letter goes to the type-ahead and selects; a key without text reaches the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     QVERIFY(filter(list, letter));
+    QCOMPARE(window_->_word_list_typeahead_text, QStringLiteral("c"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("cafe"));
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QVERIFY(!filter(list, right));
-    QVERIFY(!window_->_word_list_keyboard_navigating);
+    QCOMPARE(window_->_word_list_typeahead_text, QStringLiteral("c"));
+    // A click ends the typing.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(list->viewport(), press));
+    QVERIFY(window_->_word_list_typeahead_text.isEmpty());
+    QVERIFY(!window_->word_list_typeahead_timer->isActive());
+    QVERIFY(!window_->_word_list_keyboard_navigating);
+
+    // Enter searches the current word at once, on the concordance page.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QVERIFY(filter(list, typed));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
     QVERIFY(filter(list, enter));
-    QCOMPARE(calls, (QStringList{"type c", "type ", "cancel", "type ", "cancel", "activate"}));
+    QVERIFY(window_->_word_list_typeahead_text.isEmpty());
+    QCOMPARE(requests.queries(), QStringList{QStringLiteral("bark")});
+    QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
+    QTRY_VERIFY(window_->conc_thread.isNull());
 }
 
 void TestWindowEventFilter::scope_label_resizes_fit_once()

@@ -6,6 +6,7 @@
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
+#include "search_request_recorder.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
 #include "widgets/word_list_sidebar_delegate.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -47,7 +49,7 @@ private slots:
     void close_waits_for_a_running_search_without_deadlock();
 
 private:
-    // Records every close step reached through a seam, in order.
+    // Records, in order, every close step of a feature not built yet.
     void script_close_seams();
 
     QTemporaryDir config_home_;
@@ -81,17 +83,10 @@ void TestWindowWiring::script_close_seams()
 {
     Main::WiringSeams &seams = window_->wiring_seams;
     const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
-    seams.maybe_save_changes = [this] {
-        steps_ << QStringLiteral("question");
-        return true;
-    };
-    seams.save_concordance_column_proportions = record(QStringLiteral("columns"));
     seams.shutdown_update_checker = record(QStringLiteral("update checker"));
     seams.shutdown_crash_report_sender = record(QStringLiteral("report senders"));
     seams.shutdown_native_desktop_menus = record(QStringLiteral("desktop menus"));
-    seams.shutdown_word_count_index_cache = record(QStringLiteral("index persistence"));
     seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
-    seams.shutdown_concordance_word_context_preparation = record(QStringLiteral("word context"));
 }
 
 void TestWindowWiring::set_up_of_tables_and_timers()
@@ -141,58 +136,66 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     // The real browsing path, down to the search command.
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
-    QStringList searched;
-    window_->word_search_seams.execute_concordance_search = [this, &searched] {
-        searched << window_->lineEdit->text();
-    };
+    veldran::test::SearchRequests searches;
+    window_->concordance_run_seams.new_concordance_worker = searches.factory();
     // Five changes in one turn of the event loop: each restarts the wait.
     for (int row = 0; row < 5; ++row) {
         list->setCurrentRow(row);
     }
-    QVERIFY(searched.isEmpty());
-    QTRY_COMPARE(searched, QStringList{QStringLiteral("w4")});
+    QVERIFY(searches.fields.empty());
+    QTRY_COMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
     QTest::qWait(80);
-    QCOMPARE(searched, QStringList{QStringLiteral("w4")});
+    QCOMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
+    QTRY_VERIFY(window_->conc_thread.isNull());
 
     // A double click searches the word it made current, at once.
     list->setCurrentRow(2);
     emit list->itemDoubleClicked(list->item(2));
-    QCOMPARE(searched, QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
+    QCOMPARE(searches.queries(), QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
     QVERIFY(!window_->word_list_browse_timer->isActive());
+    QTRY_VERIFY(window_->conc_thread.isNull());
 }
 
 void TestWindowWiring::quit_actions_close_through_the_question_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("quit, settled") << "actionQuit" << true;
-    QTest::newRow("quit, cancelled") << "actionQuit" << false;
-    QTest::newRow("menu quit, settled") << "actionQuit_2" << true;
-    QTest::newRow("menu quit, cancelled") << "actionQuit_2" << false;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("quit, don't save") << "actionQuit"
+                                      << "Don\u2019t Save";
+    QTest::newRow("quit, cancelled") << "actionQuit"
+                                     << "Cancel";
+    QTest::newRow("menu quit, don't save") << "actionQuit_2"
+                                           << "Don\u2019t Save";
+    QTest::newRow("menu quit, cancelled") << "actionQuit_2"
+                                          << "Cancel";
 }
 
 void TestWindowWiring::quit_actions_close_through_the_question()
 {
     QFETCH(QString, action);
-    QFETCH(bool, answer);
+    QFETCH(QString, answer);
+    const bool closes = answer != QLatin1String("Cancel");
     script_close_seams();
-    window_->wiring_seams.maybe_save_changes = [this, answer] {
-        steps_ << QStringLiteral("question");
-        return answer;
-    };
+    window_->project_dirty = true;
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
+                    PromptScript::click(answer));
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     window_->findChild<QAction *>(action)->trigger();
-    QCOMPARE(window_->isVisible(), !answer);
-    QCOMPARE(window_->_heavy_operation_shutting_down, answer);
-    QCOMPARE(steps_.size() > 1, answer);
-    if (!answer) {
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(window_->isVisible(), !closes);
+    QCOMPARE(window_->_heavy_operation_shutting_down, closes);
+    QCOMPARE(steps_.isEmpty(), !closes);
+    if (!closes) {
         // A refused close changes nothing, and the next close asks again.
-        QCOMPARE(steps_, QStringList{QStringLiteral("question")});
+        QVERIFY(window_->project_dirty);
         QVERIFY(window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"),
                                                  [] { return true; }));
+        script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
+                        PromptScript::click(QStringLiteral("Cancel")));
         window_->close();
-        QCOMPARE(steps_.count(QStringLiteral("question")), 2);
+        QCOMPARE(script_->answered(), 2);
+        QVERIFY(window_->isVisible());
     }
 }
 
@@ -247,14 +250,24 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
     const QString store = clipboard->database_path();
     QVERIFY(QFileInfo::exists(store));
+    // A column resized just before closing: its deferred save is still waiting.
+    const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
+    window_->_concordance_column_proportions = proportions;
+    window_->_concordance_column_save_timer->start(60000);
+    window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
+    // A clean project closes without the question: the script fails on any prompt.
     QCloseEvent event;
     event.ignore();
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QCOMPARE(steps_, (QStringList{"question", "columns", "update checker", "report senders", "desktop menus",
-                                  "index persistence", "speaker statistics", "word context"}));
+    QCOMPARE(script_->answered(), 0);
+    QCOMPARE(steps_, (QStringList{"update checker", "report senders", "desktop menus", "speaker statistics"}));
     QVERIFY(window_->_close_step_failures.isEmpty());
+    QVERIFY(!window_->_concordance_column_save_timer->isActive());
+    QVERIFY(Main::stored_concordance_column_proportions() == proportions);
+    QVERIFY(!window_->_context_token_executor);
+    QCOMPARE(window_->running_word_count_index_writers(), 0);
     QVERIFY(!QFileInfo::exists(store));
     QVERIFY(
         !window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"), [] { return true; }));
@@ -264,16 +277,15 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
     window_->wiring_seams.shutdown_update_checker = [] { throw std::runtime_error("checker stuck"); };
-    window_->wiring_seams.save_concordance_column_proportions = [] { throw std::runtime_error("settings locked"); };
+    window_->wiring_seams.shutdown_native_desktop_menus = [] { throw std::runtime_error("menus gone"); };
     const QString store = window_->table_results_to_export_model->database_path();
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QCOMPARE(steps_, (QStringList{"question", "report senders", "desktop menus", "index persistence",
-                                  "speaker statistics", "word context"}));
+    QCOMPARE(steps_, (QStringList{"report senders", "speaker statistics"}));
     QCOMPARE(window_->_close_step_failures,
-             (QStringList{"flush_concordance_column_save: settings locked", "shutdown_update_checker: checker stuck"}));
+             (QStringList{"shutdown_update_checker: checker stuck", "shutdown_native_desktop_menus: menus gone"}));
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
 }

@@ -194,7 +194,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(row_lines(window.table_results_concordance->model()), expected);
     QCOMPARE(window.label_n_tkn_found->text(), QStringLiteral("Tokens found: ") + QString::number(expected.size()));
-    const QString results_from = window.concordance_scope_buttons().front()->text();
+    const QString results_from = window.btn_scope_details->text();
     QCOMPARE(results_from,
              scoped ? QStringLiteral("Results from: Speaker ANN") : QStringLiteral("Results from: All text files"));
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {

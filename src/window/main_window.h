@@ -1697,26 +1697,6 @@ public:
     std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
-    // The search controls made by the context controls; whatever is null when the page is
-    // built gets a hidden stand-in, so the page always has its state to mirror.
-    struct ConcordancePageSeams {
-        QPointer<QAbstractButton> check_partial_final_word;
-        QPointer<QAbstractButton> check_case_sensitive;
-        QPointer<QAbstractButton> check_search_comments;
-        QPointer<QAbstractButton> check_keep_apostrophes;
-        QPointer<QSpinBox> spin_context_words;
-        QPointer<QSpinBox> spin_context_chars;
-        QPointer<QWidget> search_status_container;
-        QPointer<QAbstractButton> btn_scope_details;
-        QPointer<QWidget> concordance_order_stack;
-        // The applied context unit and the last phrase test.
-        QString context_mode = QStringLiteral("characters");
-        bool calm_query_was_phrase = false;
-        // Follow-ups in the search options, scope and context features.
-        std::function<void(const QString &unit)> update_context_results;
-    };
-    ConcordancePageSeams page_seams;
-
     QHBoxLayout *calm_query_row = nullptr;
     QPointer<QFrame> calm_query_control;
     QPointer<QFrame> calm_match_control;
@@ -1867,16 +1847,6 @@ public:
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
     static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
-
-    // Services of the search options that live elsewhere; unset, the step is skipped.
-    using WordContextPreparer = std::function<std::optional<std::vector<veldran::concordance::WordContextPositions>>(
-        const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep_apostrophe_forms,
-        const veldran::CancelEvent *cancel_event)>;
-    struct ContextControlsSeams {
-        // The tokenising work of a preparation; tests put slow or failing ones here.
-        WordContextPreparer prepare_word_context;
-    };
-    ContextControlsSeams context_controls_seams;
 
     // The scope of the latest started search, for the scope details popover.
     struct CompletedSearchScope {
@@ -2499,9 +2469,6 @@ private:
     friend class TestConcordanceWorkspace;
     // Monotonic seconds at the start of the running request.
     std::optional<double> _concordance_started_at;
-    // The scope buttons and arrows of the page and of the classic header, each once.
-    std::vector<QToolButton *> concordance_scope_buttons() const;
-    std::vector<QToolButton *> concordance_scope_arrows() const;
 
     // ---- Word list ---------------------------------------------------------------------------
 

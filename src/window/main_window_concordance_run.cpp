@@ -73,12 +73,6 @@ QString grouped_count(qint64 count)
 
 Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
 {
-    // The page's mirror buttons drive its own boxes when it has them; the classic boxes
-    // stand behind them otherwise.
-    const auto checked = [](QAbstractButton *page_box, QAbstractButton *classic_box) {
-        QAbstractButton *box = page_box != nullptr ? page_box : classic_box;
-        return box != nullptr && box->isChecked();
-    };
     ConcordanceSearchOptions options;
     options.query = veldran::py::strip(lineEdit->text());
     if (_between_markers_active) {
@@ -93,9 +87,9 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
         options.match_mode = QStringLiteral("equals");
     }
     options.keep_apostrophe_forms = keep_apostrophe_forms;
-    options.case_sensitive = checked(page_seams.check_case_sensitive.data(), check_case_sensitive);
+    options.case_sensitive = check_case_sensitive->isChecked();
     options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
-    options.partial_final_word = checked(page_seams.check_partial_final_word.data(), check_partial_final_word);
+    options.partial_final_word = check_partial_final_word->isChecked();
     options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
     options.candidate_file_names = _next_concordance_candidate_files;
@@ -137,10 +131,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                           bool _heavy_claimed)
 {
     const std::optional<QStringList> speakers = veldran::speaker_statistics::normalize_speaker_scope_names(sp_names);
-    const QAbstractButton *comments_box = page_seams.check_search_comments
-                                              ? page_seams.check_search_comments.data()
-                                              : static_cast<QAbstractButton *>(check_search_comments);
-    const bool comments = include_comments.value_or(comments_box != nullptr && comments_box->isChecked());
+    const bool comments = include_comments.value_or(check_search_comments->isChecked());
     ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options();
 
     if (!_heavy_claimed) {
@@ -203,12 +194,6 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         btn_update_context->setEnabled(true);
         btn_update_context_words->setEnabled(true);
 
-        const bool words = context_mode == QLatin1String("words") || page_seams.context_mode == QLatin1String("words");
-        QSpinBox *words_spin = page_seams.spin_context_words ? page_seams.spin_context_words.data()
-                                                             : static_cast<QSpinBox *>(spin_context_words);
-        QSpinBox *chars_spin = page_seams.spin_context_chars ? page_seams.spin_context_chars.data()
-                                                             : static_cast<QSpinBox *>(spin_context_chars);
-
         WordListAnalysisOptions baseline;
         baseline.keep_apostrophe_forms = options.keep_apostrophe_forms;
         baseline.word_list_case_sensitive = options.case_sensitive;
@@ -219,9 +204,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         fields.org_df = corpus;
         fields.file_names_to_search = file_names;
         fields.speaker_names_to_search = speakers;
-        fields.context_characters = chars_spin->value();
-        if (words) {
-            fields.context_words = words_spin->value();
+        fields.context_characters = spin_context_chars->value();
+        if (context_mode == QLatin1String("words")) {
+            fields.context_words = spin_context_words->value();
         }
         fields.include_comments = comments;
         fields.search_query = options.query;
@@ -555,16 +540,12 @@ bool Main::clear_results_conc()
     if (scope_popover) {
         scope_popover->hide();
     }
-    for (QToolButton *scope : concordance_scope_buttons()) {
-        scope->setText(QStringLiteral("Results from: ") + DASH);
-        scope->setToolTip(QString());
-        scope->setEnabled(false);
-    }
-    for (QToolButton *arrow : concordance_scope_arrows()) {
-        arrow->setArrowType(Qt::RightArrow);
-        arrow->setToolTip(QString());
-        arrow->setEnabled(false);
-    }
+    btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    btn_scope_details->setToolTip(QString());
+    btn_scope_details->setEnabled(false);
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
+    btn_scope_arrow->setToolTip(QString());
+    btn_scope_arrow->setEnabled(false);
     label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
     label_time_taken->setText(QStringLiteral("Time: ") + DASH);
     last_concordance_request.reset();
@@ -585,9 +566,7 @@ void Main::reset_conc_screen()
     if (scope_popover) {
         scope_popover->hide();
     }
-    for (QToolButton *arrow : concordance_scope_arrows()) {
-        arrow->setArrowType(Qt::RightArrow);
-    }
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
     label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
     label_time_taken->setText(QStringLiteral("Time: searching\u2026"));
 }
@@ -697,13 +676,8 @@ void Main::configure_concordance_run()
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
     connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
     corpus_seams.clear_results_conc = [this] { clear_results_conc(); };
-    for (QToolButton *button : concordance_scope_buttons()) {
-        connect(button, &QToolButton::clicked, this, &Main::toggle_scope_details);
-    }
     // The page's own arrow is wired where the page builds it.
-    if (btn_scope_arrow != nullptr && btn_scope_arrow->objectName() != QLatin1String("calmScopeArrow")) {
-        connect(btn_scope_arrow, &QToolButton::clicked, this, &Main::toggle_scope_details);
-    }
+    connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this](QListWidgetItem *item) { locate_scope_detail(item); });

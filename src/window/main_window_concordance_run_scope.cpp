@@ -22,42 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A tooltip that could be read as markup is escaped, so names show as typed.
-QString literal_tooltip(const QString &text)
-{
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
-        return text;
-    }
-    return QStringLiteral("<p style='white-space:pre'>") +
-           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
-}
-
-}  // namespace
-
-std::vector<QToolButton *> Main::concordance_scope_buttons() const
-{
-    std::vector<QToolButton *> buttons;
-    for (QToolButton *button : {qobject_cast<QToolButton *>(page_seams.btn_scope_details.data()), btn_scope_details}) {
-        if (button != nullptr && std::find(buttons.begin(), buttons.end(), button) == buttons.end()) {
-            buttons.push_back(button);
-        }
-    }
-    return buttons;
-}
-
-std::vector<QToolButton *> Main::concordance_scope_arrows() const
-{
-    std::vector<QToolButton *> arrows;
-    for (QToolButton *arrow : {findChild<QToolButton *>(QStringLiteral("calmScopeArrow")), btn_scope_arrow}) {
-        if (arrow != nullptr && std::find(arrows.begin(), arrows.end(), arrow) == arrows.end()) {
-            arrows.push_back(arrow);
-        }
-    }
-    return arrows;
-}
-
 QString Main::scope_detail_display_text(const QString &detail)
 {
     return detail == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
@@ -67,9 +31,8 @@ QString Main::scope_detail_display_text(const QString &detail)
 
 QString Main::scope_button_text(const QString &summary) const
 {
-    const std::vector<QToolButton *> buttons = concordance_scope_buttons();
-    const QFont font = buttons.empty() ? this->font() : buttons.front()->font();
-    return QStringLiteral("Results from: ") + QFontMetrics(font).elidedText(summary, Qt::ElideRight, 320);
+    return QStringLiteral("Results from: ") +
+           QFontMetrics(btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
 }
 
 QString Main::scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
@@ -111,17 +74,13 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
         scope_popover->hide();
     }
     const QString tooltip =
-        literal_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
-    for (QToolButton *button : concordance_scope_buttons()) {
-        button->setText(scope_button_text(summary));
-        button->setToolTip(tooltip);
-        button->setEnabled(!details.isEmpty());
-    }
-    for (QToolButton *arrow : concordance_scope_arrows()) {
-        arrow->setToolTip(tooltip);
-        arrow->setEnabled(!details.isEmpty());
-        arrow->setArrowType(Qt::RightArrow);
-    }
+        plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
+    btn_scope_details->setText(scope_button_text(summary));
+    btn_scope_details->setToolTip(tooltip);
+    btn_scope_details->setEnabled(!details.isEmpty());
+    btn_scope_arrow->setToolTip(tooltip);
+    btn_scope_arrow->setEnabled(!details.isEmpty());
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
 }
 
 void Main::toggle_scope_details()
@@ -130,26 +89,14 @@ void Main::toggle_scope_details()
     if (!last_completed_scope || scope_popover.isNull() || list == nullptr) {
         return;
     }
-    const std::vector<QToolButton *> arrows = concordance_scope_arrows();
     if (scope_popover->isVisible()) {
         scope_popover->hide();
-        for (QToolButton *arrow : arrows) {
-            arrow->setArrowType(Qt::RightArrow);
-        }
+        btn_scope_arrow->setArrowType(Qt::RightArrow);
         return;
     }
     const int rows = list->count();
-    const std::vector<QToolButton *> buttons = concordance_scope_buttons();
-    if (rows == 0 || buttons.empty()) {
+    if (rows == 0) {
         return;
-    }
-    // The visible button anchors the popover; a hidden one has no place on screen.
-    QToolButton *anchor_button = buttons.front();
-    for (QToolButton *button : buttons) {
-        if (button->isVisible()) {
-            anchor_button = button;
-            break;
-        }
     }
     const QFontMetrics metrics(list->font());
     int widest = 0;
@@ -160,22 +107,16 @@ void Main::toggle_scope_details()
     list->setFixedHeight(size.list_height);
     scope_popover->resize(size.popover);
 
-    QPoint anchor = anchor_button->mapToGlobal(QPoint(0, anchor_button->height() + 4));
-    QScreen *screen = QGuiApplication::screenAt(anchor_button->mapToGlobal(QPoint(0, 0)));
+    const QRect button(btn_scope_details->mapToGlobal(QPoint(0, 0)), btn_scope_details->size());
+    QScreen *screen = QGuiApplication::screenAt(button.topLeft());
     if (screen == nullptr) {
-        screen = anchor_button->screen();
+        screen = btn_scope_details->screen();
     }
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(anchor, size.popover);
-    if (anchor.y() + size.popover.height() > available.bottom()) {
-        anchor.setY(anchor_button->mapToGlobal(QPoint(0, 0)).y() - size.popover.height() - 4);
-    }
-    anchor.setX(std::min(std::max(anchor.x(), available.left()), available.right() - size.popover.width()));
-    scope_popover->move(anchor);
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
+    scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
     scope_popover->show();
     scope_popover->raise();
-    for (QToolButton *arrow : arrows) {
-        arrow->setArrowType(Qt::DownArrow);
-    }
+    btn_scope_arrow->setArrowType(Qt::DownArrow);
 }
 
 void Main::locate_scope_detail(const QListWidgetItem *detail_item)
@@ -214,9 +155,7 @@ void Main::locate_scope_detail(const QListWidgetItem *detail_item)
     if (scope_popover) {
         scope_popover->hide();
     }
-    for (QToolButton *arrow : concordance_scope_arrows()) {
-        arrow->setArrowType(Qt::RightArrow);
-    }
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
 }
 
 void Main::select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts)

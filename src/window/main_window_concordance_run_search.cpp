@@ -88,10 +88,7 @@ QString Main::modify_token(const QString &token) const
     } else if (radio_ends_with->isChecked()) {
         radio = PatternRadio::ends_with;
     }
-    const QAbstractButton *case_box = page_seams.check_case_sensitive
-                                          ? static_cast<const QAbstractButton *>(page_seams.check_case_sensitive)
-                                          : check_case_sensitive;
-    return concordance_search_pattern(token, radio, case_box != nullptr && case_box->isChecked());
+    return concordance_search_pattern(token, radio, check_case_sensitive->isChecked());
 }
 
 QString Main::word_in()

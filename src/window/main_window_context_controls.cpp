@@ -533,17 +533,15 @@ bool Main::start_concordance_word_context_preparation(ConcordanceTableModel *mod
     _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
     auto outcome = std::make_shared<WordContextOutcome>();
     _context_token_outcome = outcome;
-    const WordContextPreparer prepare = context_controls_seams.prepare_word_context
-                                            ? context_controls_seams.prepare_word_context
-                                            : &veldran::concordance::prepare_concordance_word_context_positions;
     // Only copies and the cancel flag go to the worker: the window may close meanwhile.
     _context_token_executor->submit(
-        [prepare, sources = std::move(missing), apostrophe_rule, cancel = _context_token_cancel_event, outcome] {
+        [sources = std::move(missing), apostrophe_rule, cancel = _context_token_cancel_event, outcome] {
             WordContextOutcome::Result result;
             bool failed = false;
             if (!cancel->is_set()) {
                 try {
-                    result = prepare(sources, apostrophe_rule, cancel.get());
+                    result = veldran::concordance::prepare_concordance_word_context_positions(sources, apostrophe_rule,
+                                                                                              cancel.get());
                 } catch (...) {
                     failed = true;
                 }

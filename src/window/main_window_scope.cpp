@@ -16,8 +16,8 @@
 QString Main::plain_text_tooltip(const QString &text)
 {
     // Both Qt's tooltips and the window's own popup (which looks past the first line) may
-    // read a "<" as the start of markup.
-    if (!text.contains(QLatin1Char('<'))) {
+    // read a "<" as the start of markup, and "&" as the start of an entity.
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
         return text;
     }
     return QStringLiteral("<p style='white-space:pre'>") +

@@ -17,11 +17,13 @@ ScopePopoverSize scope_popover_size(int font_height, int item_count, int widest_
 
 QPoint scope_popover_position(const QSize &popover, const QRect &button, const QRect &available)
 {
-    QPoint position = button.bottomLeft() + QPoint(0, 4);
+    // 4 px below the button's last row, not below QRect::bottom(), which is that row itself.
+    QPoint position(button.left(), button.top() + button.height() + 4);
     if (position.y() + popover.height() > available.bottom()) {
         position = QPoint(button.left(), button.top() - 4 - popover.height());
     }
-    position.setX(std::max(available.left(), std::min(position.x(), available.right() - popover.width())));
+    // The right limit last: a popover wider than the area starts left of it.
+    position.setX(std::min(std::max(position.x(), available.left()), available.right() - popover.width()));
     return position;
 }
 

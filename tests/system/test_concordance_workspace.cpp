@@ -10,6 +10,8 @@
 #include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/calm_context_popover.h"
 #include "widgets/calm_match_combo_box.h"
 #include "window/concordance_table_worker.h"
 #include "window/main_window.h"
@@ -17,10 +19,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -68,6 +73,9 @@ private slots:
 
 private:
     QString write_project();
+    // The workspace with its rows, then the context popover open over it, as the screen
+    // shows them.
+    void take_pictures(Main &window);
     QStringList engine_rows(const veldran::WorkerFields &fields);
 
     QTemporaryDir config_home_;
@@ -132,6 +140,37 @@ QStringList TestConcordanceWorkspace::engine_rows(const veldran::WorkerFields &f
     return rows;
 }
 
+void TestConcordanceWorkspace::take_pictures(Main &window)
+{
+    // The first page drawn, the check column among the shown columns.
+    QVERIFY(window.table_results_concordance->model()->rowCount() > 0);
+    QVERIFY(!window.table_results_concordance->isColumnHidden(6));
+    QVERIFY(window.calm_active_selection_count->isVisible());
+    QVERIFY(window.search_status_container->isVisible());
+    QCoreApplication::processEvents();
+    const QString workspace = veldran::test::screenshot_path(QStringLiteral("concordance-workspace.png"));
+    const QPixmap shot = window.grab();
+    QVERIFY(shot.save(workspace));
+    QCOMPARE(QImage(workspace).size(), shot.size());
+    QVERIFY(shot.width() >= window.width() && shot.height() >= window.height());
+
+    // The popover is a window of its own: the screen's picture of the main window's area
+    // holds both.
+    QTest::mouseClick(window.calm_context_width_button, Qt::LeftButton);
+    QVERIFY(window.calm_context_popover->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window.calm_context_popover));
+    QTest::qWait(100);
+    const QRect area = window.frameGeometry();
+    QVERIFY(area.contains(window.calm_context_popover->geometry()));
+    const QPixmap screen = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString popover = veldran::test::screenshot_path(QStringLiteral("context-popover.png"));
+    QVERIFY(screen.save(popover));
+    QCOMPARE(QImage(popover).size(), screen.size());
+    QCOMPARE(screen.size(), area.size() * screen.devicePixelRatio());
+    QTest::mouseClick(window.calm_context_width_button, Qt::LeftButton);
+    QTRY_VERIFY(!window.calm_context_popover->isVisible());
+}
+
 void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
 {
     const QString path = write_project();
@@ -194,17 +233,18 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(row_lines(window.table_results_concordance->model()), expected);
     QCOMPARE(window.label_n_tkn_found->text(), QStringLiteral("Tokens found: ") + QString::number(expected.size()));
-    const QString results_from = window.concordance_scope_buttons().front()->text();
+    const QString results_from = window.btn_scope_details->text();
     QCOMPARE(results_from,
              scoped ? QStringLiteral("Results from: Speaker ANN") : QStringLiteral("Results from: All text files"));
+    // The pictures once the search's hold is over and the button reads "Search" again.
+    auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
+    QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
-        QVERIFY(window.grab().save(veldran::test::screenshot_path(QStringLiteral("concordance-workspace.png"))));
+        take_pictures(window);
     }
 
     // Search, Cancel, Search without waiting: the cancelled rows never show, one search
     // publishes.
-    auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
-    QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     const int before = window._concordance_request_id;
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));

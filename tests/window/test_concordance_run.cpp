@@ -14,8 +14,11 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/calm_context_popover.h"
 #include "widgets/veldran_popup_window.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,6 +92,7 @@ private slots:
     void clearing();
     void completed_scope_and_popover();
     void search_runs_and_cancel_queues_one_rerun();
+    void page_controls_drive_the_next_search();
     void queued_behind_another_heavy_operation();
     void failure_drops_a_waiting_word();
     void failed_start_gives_the_slot_back();
@@ -501,11 +506,10 @@ void TestConcordanceRun::clearing()
     QVERIFY(!window_->_concordance_completion_timer->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    for (QToolButton *button : window_->concordance_scope_buttons()) {
-        QCOMPARE(button->text(), QStringLiteral("Results from: \u2014"));
-        QVERIFY(!button->isEnabled());
-        QVERIFY(button->toolTip().isEmpty());
-    }
+    QCOMPARE(window_->btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
+    QVERIFY(!window_->btn_scope_details->isEnabled());
+    QVERIFY(window_->btn_scope_details->toolTip().isEmpty());
+    QVERIFY(!window_->btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
     QVERIFY(window_->clear_results_conc());
     QCOMPARE(window_->_concordance_request_id, 9);
@@ -527,31 +531,27 @@ void TestConcordanceRun::completed_scope_and_popover()
     auto *list = qobject_cast<QListWidget *>(window_->scope_details_list.data());
     QCOMPARE(list->count(), 20);
     QCOMPARE(list->item(0)->text(), NO_SPEAKER_ASSIGNED_LABEL);
-    for (QToolButton *button : window_->concordance_scope_buttons()) {
-        QCOMPARE(button->text(), QStringLiteral("Results from: 20 selected speakers"));
-        QVERIFY(button->isEnabled());
-        // Names that look like markup keep their brackets in the tooltip.
-        QVERIFY(button->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
-    }
+    QCOMPARE(window_->btn_scope_details->text(), QStringLiteral("Results from: 20 selected speakers"));
+    QVERIFY(window_->btn_scope_details->isEnabled());
+    // Names that look like markup keep their brackets in the tooltip.
+    QVERIFY(window_->btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
+    QCOMPARE(window_->btn_scope_arrow->toolTip(), window_->btn_scope_details->toolTip());
     window_->toggle_scope_details();
     QVERIFY(window_->scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
     QCOMPARE(list->height(), 8 * row_height + 2);
-    for (QToolButton *arrow : window_->concordance_scope_arrows()) {
-        QCOMPARE(arrow->arrowType(), Qt::DownArrow);
-    }
+    QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::DownArrow);
     // A new completed scope closes the popover and refills the list; an empty one
     // disables both buttons.
     window_->set_completed_search_scope(QString(1000, QLatin1Char('x')), {}, QStringLiteral("files"),
                                         QStringLiteral("selected_files"));
     QVERIFY(!window_->scope_popover->isVisible());
     QCOMPARE(list->count(), 0);
-    for (QToolButton *button : window_->concordance_scope_buttons()) {
-        QVERIFY(!button->isEnabled());
-        QVERIFY(button->text().startsWith(QStringLiteral("Results from: xxx")));
-        QVERIFY(button->text().endsWith(QChar(0x2026)));
-        QCOMPARE(button->toolTip(), QStringLiteral("Searched text files:\nNone"));
-    }
+    QVERIFY(!window_->btn_scope_details->isEnabled());
+    QVERIFY(window_->btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
+    QVERIFY(window_->btn_scope_details->text().endsWith(QChar(0x2026)));
+    QCOMPARE(window_->btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
+    QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->toggle_scope_details();
     QVERIFY(!window_->scope_popover->isVisible());
 }
@@ -595,6 +595,54 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
              QStringLiteral("Tokens found: ") + QString::number(model->total_row_count()));
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     QVERIFY(wait_idle());
+}
+
+void TestConcordanceRun::page_controls_drive_the_next_search()
+{
+    load_corpus();
+    // The page's option buttons and context popover, by clicks only.
+    QTest::mouseClick(window_->calm_case_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->calm_comments_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
+    QVERIFY(window_->calm_context_popover->isVisible());
+    QTest::mouseClick(window_->calm_context_words_button, Qt::LeftButton);
+    auto *value = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
+    value->setValue(3);
+    QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
+    QCOMPARE(window_->calm_context_width_button->text(), QStringLiteral("Context \u00b7 3 words/side"));
+
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->table_results_concordance->model() != nullptr, 30000);
+    QVERIFY(wait_idle());
+    QCOMPARE(window_->last_concordance_request->options.value("case_sensitive", false), true);
+    QVERIFY(window_->last_concordance_request->include_comments);
+    auto *model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
+    QVERIFY(model != nullptr && model->total_row_count() > 0);
+    QCOMPARE(model->context_words(), std::optional<int64_t>(3));
+    const int token = Main::model_column(model, QStringLiteral("Token"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QCOMPARE(model->index(row, token).data().toString(), QStringLiteral("the"));
+    }
+
+    // Switched back from the page, the next search is case-blind and reads characters.
+    QTest::mouseClick(window_->calm_case_option_button, Qt::LeftButton);
+    QVERIFY(!window_->check_case_sensitive->isChecked());
+    QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
+    QTest::mouseClick(window_->calm_context_characters_button, Qt::LeftButton);
+    QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
+    auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
+    QTRY_COMPARE(button->text(), QStringLiteral("Search"));
+    const int first_request = window_->_concordance_request_id;
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QCOMPARE(window_->_concordance_request_id, first_request + 1);
+    QCOMPARE(window_->table_results_concordance->model(), nullptr);
+    QVERIFY(wait_idle());
+    QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
+    model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
+    QCOMPARE(window_->last_concordance_request->options.value("case_sensitive", true), false);
+    QVERIFY(!model->context_words());
+    QCOMPARE(model->context_characters(), int64_t(80));
 }
 
 void TestConcordanceRun::queued_behind_another_heavy_operation()

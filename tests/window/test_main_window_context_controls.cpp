@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "window/single_worker_queue.h"
 #include "worker/worker.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -84,8 +86,11 @@ private:
     std::unique_ptr<Main> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
+    // Holds the window's one preparation worker until released, so a request waits
+    // behind it.
+    void hold_preparation_worker();
+
     QSemaphore gate_;
-    std::atomic<bool> gated_{false};
 };
 
 void TestMainWindowContextControls::initTestCase()
@@ -102,16 +107,6 @@ void TestMainWindowContextControls::init()
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    gated_ = false;
-    // The real preparation, held at the gate while a test asks for it.
-    window_->context_controls_seams.prepare_word_context =
-        [this](const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep,
-               const veldran::CancelEvent *cancel) {
-            if (gated_) {
-                gate_.acquire();
-            }
-            return veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
-        };
     window_->resize(1400, 900);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -123,6 +118,15 @@ void TestMainWindowContextControls::cleanup()
     QCOMPARE(script_->failures(), QStringList());
     window_.reset();
     gate_.acquire(gate_.available());
+}
+
+void TestMainWindowContextControls::hold_preparation_worker()
+{
+    if (!window_->_context_token_executor) {
+        window_->_context_token_executor =
+            std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
+    }
+    window_->_context_token_executor->submit([this] { gate_.acquire(); });
 }
 
 ConcordanceTableModel *TestMainWindowContextControls::search(const QString &query)
@@ -352,7 +356,7 @@ void TestMainWindowContextControls::words_prepared_in_the_background()
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     QVERIFY(!model->missing_word_context_sources().empty());
-    gated_ = true;
+    hold_preparation_worker();
     window_->spin_context_words->setValue(4);
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QCOMPARE(toasts_, QStringList{"Preparing word context\u2026"});
@@ -387,7 +391,7 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     QFETCH(QString, meanwhile);
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
-    gated_ = true;
+    hold_preparation_worker();
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     if (meanwhile == QLatin1String("characters")) {
         QVERIFY(window_->update_context_results(QStringLiteral("characters")));
@@ -410,19 +414,16 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
 {
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
-    window_->context_controls_seams.prepare_word_context =
-        [](const std::vector<std::pair<int64_t, veldran::CodePointText>> &, bool,
-           const veldran::CancelEvent *) -> std::optional<std::vector<veldran::concordance::WordContextPositions>> {
-        throw std::runtime_error("tokeniser failed");
-    };
     script_->expect("VeldranNoticePrompt", "Word Context Could Not Be Prepared", PromptScript::click("OK"));
+    hold_preparation_worker();
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    // The worker reports that the preparation threw, as it does for any exception.
+    window_->_context_token_outcome->finish({}, true);
     QTRY_COMPARE(script_->answered(), 1);
     QVERIFY(!model->context_words());
     QCOMPARE(window_->context_mode, QStringLiteral("words"));
+    gate_.release();
     // The next request starts afresh.
-    window_->context_controls_seams.prepare_word_context =
-        &veldran::concordance::prepare_concordance_word_context_positions;
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QTRY_COMPARE(model->context_words(), std::optional<int64_t>(10));
 }
@@ -430,23 +431,6 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
 void TestMainWindowContextControls::random_requests_install_only_matching_preparations()
 {
     std::mt19937 random(3817);
-    std::atomic<int> made{0};
-    // Slow or failing preparations; each remembers the rule it tokenised under.
-    std::shared_ptr<std::atomic<int>> last_rule = std::make_shared<std::atomic<int>>(-1);
-    window_->context_controls_seams.prepare_word_context =
-        [last_rule, &made](const std::vector<std::pair<int64_t, veldran::CodePointText>> &sources, bool keep,
-                           const veldran::CancelEvent *cancel) {
-            std::mt19937 local(static_cast<unsigned>(made++));
-            QThread::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(local));
-            if (std::uniform_int_distribution<int>(0, 9)(local) == 0) {
-                throw std::runtime_error("failed");
-            }
-            auto result = veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
-            if (result) {
-                *last_rule = keep ? 1 : 0;
-            }
-            return result;
-        };
     // A failure notice is answered whenever it comes.
     window_->set_prompt_answerer([](VeldranPopupWindow &popup) { PromptScript::click("OK")(popup); });
     ConcordanceTableModel *model = search(QStringLiteral("the"));
@@ -457,15 +441,14 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             return;
         }
         ++installs;
-        // Installed only for the shown model, in words, under the rule now in force.
+        // Installed only for the shown model, in words, at the count now asked for.
         QCOMPARE(window_->concordance_results_model(), model);
         QCOMPARE(window_->context_mode, QStringLiteral("words"));
-        QCOMPARE(last_rule->load(), window_->keep_apostrophe_forms ? 1 : 0);
         QCOMPARE(model->context_words(), std::optional<int64_t>(window_->spin_context_words->value()));
     };
 
     for (int step = 0; step < 40 && !QTest::currentTestFailed(); ++step) {
-        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 7)(random)) {
         case 0:
         case 1:
             window_->spin_context_words->setValue(std::uniform_int_distribution<int>(1, 20)(random));
@@ -484,6 +467,16 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             model = search(QStringLiteral("the"));
             QVERIFY(model != nullptr);
             break;
+        case 5:  // the worker is busy a moment, so the next request waits
+            hold_preparation_worker();
+            QTimer::singleShot(std::uniform_int_distribution<int>(0, 30)(random), window_.get(),
+                               [this] { gate_.release(); });
+            break;
+        case 6:  // the running preparation throws
+            if (window_->_context_token_outcome) {
+                window_->_context_token_outcome->finish({}, true);
+            }
+            break;
         default:
             QTest::qWait(std::uniform_int_distribution<int>(0, 80)(random));
         }
@@ -495,11 +488,6 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
     model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     const int before = installs;
-    window_->context_controls_seams.prepare_word_context = [last_rule](const auto &sources, bool keep,
-                                                                       const veldran::CancelEvent *cancel) {
-        *last_rule = keep ? 1 : 0;
-        return veldran::concordance::prepare_concordance_word_context_positions(sources, keep, cancel);
-    };
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QTRY_COMPARE(installs, before + 1);
 }

@@ -324,13 +324,16 @@ void TestWordSearchRules::popover_position_data()
     QTest::addColumn<QPoint>("position");
 
     const QRect screen(0, 0, 1000, 800);
-    QTest::newRow("below the button") << QRect(100, 200, 120, 20) << screen << QPoint(100, 223);
+    QTest::newRow("below the button") << QRect(100, 200, 120, 20) << screen << QPoint(100, 224);
     QTest::newRow("above near the bottom") << QRect(100, 700, 120, 20) << screen << QPoint(100, 612);
-    QTest::newRow("shifted left at the right edge") << QRect(950, 200, 40, 20) << screen << QPoint(699, 223);
+    QTest::newRow("shifted left at the right edge") << QRect(950, 200, 40, 20) << screen << QPoint(699, 224);
     QTest::newRow("second screen to the right")
-        << QRect(1010, 100, 40, 20) << QRect(1000, 0, 800, 600) << QPoint(1010, 123);
+        << QRect(1010, 100, 40, 20) << QRect(1000, 0, 800, 600) << QPoint(1010, 124);
     QTest::newRow("never left of the screen")
-        << QRect(990, 100, 40, 20) << QRect(1000, 0, 800, 600) << QPoint(1000, 123);
+        << QRect(990, 100, 40, 20) << QRect(1000, 0, 800, 600) << QPoint(1000, 124);
+    QTest::newRow("wider than the area starts left of it")
+        << QRect(1010, 100, 40, 20) << QRect(1000, 0, 250, 600) << QPoint(949, 124);
+    QTest::newRow("level with the bottom stays below") << QRect(100, 691, 120, 20) << screen << QPoint(100, 715);
 }
 
 void TestWordSearchRules::popover_position()

@@ -214,8 +214,9 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     const auto applied = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"), QStringLiteral("clarity"));
     applied->toolBar->hide();
     const QImage fresh = shoot(*applied).image;
-    // Known: since the workspace shell took over, a 12 px square at the body's bottom-right
-    // corner keeps the opening look through a preview; everything else matches.
+    // Known: a shown window restyles only the displayed pages, so the shell keeps the sheet
+    // of its start-up look, and that sheet's rule for the body fills the 12 px square
+    // outside the body's rounded bottom-right corner; everything else matches.
     QEXPECT_FAIL("", "the workspace body's bottom-right corner keeps the opening look through a preview", Continue);
     QVERIFY2(previewed == fresh, qPrintable(difference(previewed, fresh, *applied)));
     veldran::test::flush_deferred_deletes();

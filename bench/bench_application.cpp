@@ -1,6 +1,10 @@
 #include "bench_application.h"
 
+#include "window/main_window.h"
+
 #include <QFile>
+
+#include <cstdio>
 
 namespace veldran::bench {
 
@@ -18,6 +22,16 @@ WindowApplication::WindowApplication()
     static char name[] = "veldran_bench";
     static char *argv[] = {name, nullptr};
     application_ = std::make_unique<QApplication>(argc, argv);
+}
+
+std::unique_ptr<Main> window_with_project(const std::string &path)
+{
+    auto window = std::make_unique<Main>();
+    if (!window->load_state(QString::fromStdString(path))) {
+        std::fprintf(stderr, "the project did not open\n");
+        return nullptr;
+    }
+    return window;
 }
 
 }  // namespace veldran::bench

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
+
+class Main;
 
 namespace veldran::bench {
 
@@ -25,5 +28,9 @@ private:
     QTemporaryDir home_;
     std::unique_ptr<QApplication> application_;
 };
+
+// A window with the project at `path` open, as the user has it after opening it; none,
+// with a message on the error stream, when it does not open.
+std::unique_ptr<Main> window_with_project(const std::string &path);
 
 }  // namespace veldran::bench

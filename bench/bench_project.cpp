@@ -41,11 +41,11 @@ int project_open(const Input &input)
 int project_save_prepare(const Input &input)
 {
     const WindowApplication application;
-    Main window;
-    if (!window.load_state(QString::fromStdString(input.path))) {
-        std::fprintf(stderr, "the project did not open\n");
+    const std::unique_ptr<Main> opened = window_with_project(input.path);
+    if (!opened) {
         return 1;
     }
+    Main &window = *opened;
     window.mark_project_dirty();
     const QString target = application.file_path(QStringLiteral("saved.veldran"));
 

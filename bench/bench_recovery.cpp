@@ -17,13 +17,13 @@ int recovery_snapshot_prepare(const Input &input)
 {
     const WindowApplication application;
 
-    Main window;
     // The project opened as the user has it, so the copy collects its lists, state and
     // clipboard too; the copy's write is left out, its cost is the anchor's.
-    if (!window.load_state(QString::fromStdString(input.path))) {
-        std::fprintf(stderr, "the project did not open\n");
+    const std::unique_ptr<Main> opened = window_with_project(input.path);
+    if (!opened) {
         return 1;
     }
+    Main &window = *opened;
     window.recovery_seams.save_project = [](const QString &, const storage::ProjectPayload &) {};
     window.mark_project_dirty();
 

@@ -1213,6 +1213,9 @@ public:
     void reset_sidebar_order_tracking(QListWidget *view);
     // New items are numbered and, outside "original", take their place a turn later.
     void sidebar_rows_inserted(QListWidget *view);
+    // Runs `fill`, which adds rows to `view`, with the list's reactions to new rows (the
+    // filter, numbering, a reorder) run once at its end instead of once per row.
+    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
     // The next mode of the list's cycle.
     void cycle_sidebar_sort_mode(QListWidget *view);
     // Reorders the list into `mode`, keeping items, data, selection and current item:
@@ -2691,6 +2694,8 @@ private:
     QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
     // The lists being reordered now: their own insertions and resets are no new content.
     QSet<QListWidget *> _sidebar_sorting_views;
+    // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
+    QHash<QListWidget *, bool> _sidebar_filling_views;
     // The context of every sidebar connection. As a member it goes before the lists do, so
     // the notices the lists' models send while the window's children are destroyed reach
     // no handler.

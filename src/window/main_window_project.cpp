@@ -6,6 +6,7 @@
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
+#include "storage/import/import_pipeline.h"
 #include "window/main_window_paths.h"
 #include "window/project_state_values.h"
 
@@ -132,11 +133,13 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     clear_all_data();
 
     combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-    for (const QString &name : payload.file_names) {
-        add_corpus_file_item(name);
-    }
+    fill_sidebar_list(listview_files_conc, [&] {
+        for (const QString &name : payload.file_names) {
+            add_corpus_file_item(name);
+        }
+    });
     // Listed after the texts, so that the "No speaker assigned" entry comes first.
-    add_speaker_code_items(payload.speaker_names);
+    fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
     actual_speaker_code_names = payload.speaker_names;
 
     const ordered_json &stored_records = state_entry(state, "import_metadata");
@@ -148,6 +151,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             import_metadata.insert_or_assign(QString::fromStdString(name), record);
         }
     }
+    QSet<QString> unhashed;
     for (const QString &name : payload.file_names) {
         ordered_json &record = import_metadata[name];
         if (!record.is_object()) {
@@ -160,8 +164,17 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             record["import_method"] = "Existing VELDRAN project";
         }
         if (!veldran::py::truth(state_entry(record, "content_sha256"))) {
-            record["content_sha256"] =
-                transcript_content_hash(corpus_text(name).split(QLatin1Char('\n'))).toStdString();
+            unhashed.insert(name);
+        }
+    }
+    if (!unhashed.isEmpty()) {
+        // Older projects carry no hashes: every text of a large one is hashed in one walk.
+        const QHash<QString, QString> hashes =
+            veldran::corpus_import::transcript_content_hashes(*combined_files_lines, unhashed);
+        for (const QString &name : payload.file_names) {
+            if (unhashed.contains(name)) {
+                import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
+            }
         }
     }
 

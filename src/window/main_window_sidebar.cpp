@@ -87,7 +87,14 @@ void Main::configure_sidebar_filters()
 
         const QPointer<ScopeLineEdit> field = editor;
         const QPointer<QListWidget> list = controls.target;
-        const auto filter = [this, field, list] { apply_sidebar_filter(field, list); };
+        const auto filter = [this, field, list] {
+            const auto filling = _sidebar_filling_views.find(list.data());
+            if (filling != _sidebar_filling_views.end()) {
+                filling.value() = true;
+                return;
+            }
+            apply_sidebar_filter(field, list);
+        };
         connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
         connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, [field](const QString &text) {
             if (field) {
@@ -261,6 +268,11 @@ void Main::sidebar_rows_inserted(QListWidget *view)
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
         return;
     }
+    const auto filling = _sidebar_filling_views.find(view);
+    if (filling != _sidebar_filling_views.end()) {
+        filling.value() = true;
+        return;
+    }
     if (!capture_sidebar_original_positions(view)) {
         return;
     }
@@ -269,6 +281,29 @@ void Main::sidebar_rows_inserted(QListWidget *view)
         // Each notice schedules its own reorder, in the mode in force when the rows came.
         QTimer::singleShot(0, view, [this, view, mode] { set_sidebar_sort_mode(view, mode); });
     }
+}
+
+void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
+{
+    // Each reaction reads the whole list, so once per row makes a long fill quadratic;
+    // they depend only on the list as it ends up, so once at the end leaves it the same.
+    _sidebar_filling_views.insert(view, false);
+    const auto finish = [this, view] {
+        if (!_sidebar_filling_views.take(view)) {
+            return;
+        }
+        apply_sidebar_filter(_sidebar_filter_for_view.value(view), view);
+        if (_sidebar_sort_state.contains(view)) {
+            sidebar_rows_inserted(view);
+        }
+    };
+    try {
+        fill();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 void Main::cycle_sidebar_sort_mode(QListWidget *view)

@@ -106,6 +106,36 @@ private slots:
                  QStringLiteral("7e18f737311b2dc3b2f269dd78396b0351f14fb66efa879f768cb23181883c78"));
     }
 
+    // The hashes read from a table equal those of each text's lines, also where a text's
+    // rows are split by another's, a line is missing or ends in half a surrogate pair.
+    void content_hashes_read_from_a_table()
+    {
+        const auto row = [](const QString &name, qint64 number, const QString &line) {
+            CorpusRow record;
+            record.file_name = name;
+            record.line_number = number;
+            record.current_line = line;
+            return record;
+        };
+        const QString a = QStringLiteral("A");
+        const QString b = QStringLiteral("B");
+        const QString high = QString(QChar(0xD83D));
+        const QString low = QString(QChar(0xDE00));
+        const CorpusTable table = CorpusTable::from_rows(
+            {row(a, 1, QStringLiteral("[X] caf\u00e9") + high), row(a, 2, low + QStringLiteral("x")),
+             row(b, 1, QStringLiteral("\U0001F600 b")), row(a, 3, QString()), row(a, 4, QStringLiteral("end") + high)});
+        QCOMPARE(table.segments().size(), size_t(3));
+
+        const QString missing = QStringLiteral("not listed");
+        const QHash<QString, QString> hashes = transcript_content_hashes(table, {a, b, missing});
+        QCOMPARE(hashes.size(), 3);
+        for (const QString &name : {a, b, missing}) {
+            QCOMPARE(hashes.value(name), transcript_content_hash(table.corpus_text(name).split(QLatin1Char('\n'))));
+        }
+        QCOMPARE(hashes.value(missing), transcript_content_hash({QString()}));
+        QVERIFY(transcript_content_hashes(table, {b}).keys() == QList<QString>{b});
+    }
+
     // Only the first byte order mark is a mark; any other U+FEFF is text and stays.
     void byte_order_marks_data()
     {

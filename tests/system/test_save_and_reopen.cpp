@@ -41,8 +41,8 @@ QStringList project_of(Main &window)
           << "text list: " + list_texts(window.listview_files_conc).join(" / ")
           << "speaker list: " + list_texts(window.listview_speaker_code).join(" / ");
     for (const auto &[key, value] : payload.project_state.items()) {
-        // Two labels of the search and transcript pages: opening clears them to their
-        // emptied texts, which differ from the form's first ones.
+        // Two labels that are saved but never applied: opening empties the window first,
+        // which gives them their emptied texts instead of the form's first ones.
         if (key != "label_itm_sel_conc" && key != "label_FileName") {
             parts << QString::fromStdString(key + ": " + value.dump());
         }
@@ -160,6 +160,8 @@ void TestSaveAndReopen::save_quit_and_reopen()
         QCOMPARE(window.lineEdit->text(), QStringLiteral("Ann"));
         QVERIFY(window.radio_anywhere->isChecked());
         compare_projects(project_of(window), saved);
+        // The emptied text has no final blank, unlike the form's.
+        QCOMPARE(window.label_itm_sel_conc->text(), QStringLiteral("Text File(s) Searched:"));
         QCoreApplication::processEvents();
         QVERIFY(window.grab().save(veldran::test::screenshot_path(QStringLiteral("reopened-project.png"))));
 

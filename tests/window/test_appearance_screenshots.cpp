@@ -214,9 +214,11 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     const auto applied = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"), QStringLiteral("clarity"));
     applied->toolBar->hide();
     const QImage fresh = shoot(*applied).image;
-    // Known: since the workspace shell took over, a 12 px square at the body's bottom-right
-    // corner keeps the opening look through a preview; everything else matches.
-    QEXPECT_FAIL("", "the workspace body's bottom-right corner keeps the opening look through a preview", Continue);
+    // Known: a shown window restyles only the displayed pages, so the shell keeps the sheet
+    // of its start-up look. That sheet's rule paints the body's rounded background in the
+    // start-up colours beneath the body's own surface, and it shows through the soft edge
+    // of the body's bottom-right corner (a 12 px square); everything else matches.
+    QEXPECT_FAIL("", "the soft edge of the body's rounded corner keeps the start-up look through a preview", Continue);
     QVERIFY2(previewed == fresh, qPrintable(difference(previewed, fresh, *applied)));
     veldran::test::flush_deferred_deletes();
     const QImage cancelled = shoot(*window).image;

@@ -3,11 +3,9 @@
 // refuses (the open project stays), an open that migrates the file, and shutting down
 // while a save runs.
 
-#include "window/main_window.h"
+#include "window/project_test_support.h"
 
-#include "../support/prompts/prompt_script.h"
 #include "base/sqlite_database.h"
-#include "resources/veldran_resources.h"
 #include "storage/vdn_storage.h"
 #include "widgets/veldran_popup_window.h"
 
@@ -62,7 +60,7 @@ QString popup_text(VeldranPopupWindow &popup)
 
 }  // namespace
 
-class TestProjectCommands : public QObject {
+class TestProjectCommands : public QObject, public project_test::Session {
     Q_OBJECT
 
 private slots:
@@ -82,18 +80,13 @@ private slots:
     void shutdown_waits_for_a_running_save();
 
 private:
-    QTemporaryDir config_home_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<PromptScript> script_;
-    QStringList toasts_;
-
+    // The file dialogs open in the test's folder.
     void watch(Main &window)
     {
         window.set_prompt_answerer(script_->answerer());
-        window._toast_observer = [this](const QString &message, int) { toasts_.append(message); };
+        window._toast_observer = toast_recorder();
         QVERIFY(window.set_configured_default_directory(folder_->path()));
     }
-    QString path(const QString &name) const { return folder_->filePath(name); }
     // Answers the next file dialog by typing `typed` (empty: cancel), keeping what it
     // proposed.
     std::function<void()> answer_file_dialog(const QString &typed, QString *proposed, bool *answered);
@@ -101,24 +94,13 @@ private:
     static void hold_old_project(Main &window, const QString &file);
 };
 
-void TestProjectCommands::initTestCase()
-{
-    QVERIFY(config_home_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(config_home_.filePath(QStringLiteral("Recovery"))));
-    veldran_init_resources();
-}
+void TestProjectCommands::initTestCase() { QVERIFY(start_session()); }
 
-void TestProjectCommands::init()
-{
-    folder_ = std::make_unique<QTemporaryDir>();
-    script_ = std::make_unique<PromptScript>();
-    toasts_.clear();
-}
+void TestProjectCommands::init() { begin_test(); }
 
 void TestProjectCommands::cleanup()
 {
-    const QStringList failures = script_->failures();
+    const QStringList failures = prompt_failures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
 }
 

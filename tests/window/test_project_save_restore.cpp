@@ -1,12 +1,10 @@
 // Saving a project from the window and opening it again: the payload, the stored state's
 // rules, the background save and its outcomes, and opening with its rollback.
 
-#include "window/main_window.h"
+#include "window/project_test_support.h"
 
-#include "../support/prompts/prompt_script.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
-#include "resources/veldran_resources.h"
 #include "storage/vdn_storage.h"
 #include "widgets/veldran_popup_window.h"
 
@@ -115,7 +113,7 @@ void add_clipboard_rows(Main &window, int count)
 
 }  // namespace
 
-class TestProjectSaveRestore : public QObject {
+class TestProjectSaveRestore : public QObject, public project_test::Session {
     Q_OBJECT
 
 private slots:
@@ -143,40 +141,24 @@ private slots:
     void a_failed_restore_puts_the_previous_project_back();
 
 private:
-    QTemporaryDir config_home_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<PromptScript> script_;
-    QStringList toasts_;
-
     void watch(Main &window)
     {
         window.set_prompt_answerer(script_->answerer());
-        window._toast_observer = [this](const QString &message, int) { toasts_.append(message); };
+        window._toast_observer = toast_recorder();
     }
-    QString path(const QString &name) const { return folder_->filePath(name); }
     static bool settle(Main &window)
     {
         return QTest::qWaitFor([&] { return !window._manual_save_future.has_value(); }, 20000);
     }
 };
 
-void TestProjectSaveRestore::initTestCase()
-{
-    QVERIFY(config_home_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
-    veldran_init_resources();
-}
+void TestProjectSaveRestore::initTestCase() { QVERIFY(start_session()); }
 
-void TestProjectSaveRestore::init()
-{
-    folder_ = std::make_unique<QTemporaryDir>();
-    script_ = std::make_unique<PromptScript>();
-    toasts_.clear();
-}
+void TestProjectSaveRestore::init() { begin_test(); }
 
 void TestProjectSaveRestore::cleanup()
 {
-    const QStringList failures = script_->failures();
+    const QStringList failures = prompt_failures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
 }
 

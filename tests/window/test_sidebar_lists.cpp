@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using import_test::list_texts;
 using import_test::shown_list_texts;
@@ -80,6 +81,7 @@ private slots:
     void filter_reaches_new_and_refilled_rows();
     void file_orders_follow_the_numbering();
     void added_item_takes_its_place_a_turn_later();
+    void bulk_fill_ends_as_rows_added_one_by_one();
     void clearing_restarts_numbering_and_keeps_the_mode();
     void speaker_clicks_and_refused_modes();
     void reorder_keeps_selection_current_item_and_filter();
@@ -301,6 +303,36 @@ void TestSidebarLists::added_item_takes_its_place_a_turn_later()
     QCOMPARE(list_texts(files), (QStringList{"A", "B", "C", "D", "0"}));
 }
 
+void TestSidebarLists::bulk_fill_ends_as_rows_added_one_by_one()
+{
+    QListWidget *files = window().listview_files_conc;
+    files->addItem("Zed");
+    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    field_of(files)->setText("an");
+    window().fill_sidebar_list(files, [files] {
+        for (const QString &name : QStringList{"Ann", "Report", "Dan"}) {
+            files->addItem(name);
+        }
+    });
+    QCOMPARE(shown_list_texts(files), (QStringList{"Ann", "Dan"}));
+    QCOMPARE(numbers_of(files), (QVariantList{0, 1, 2, 3}));
+    settle();
+    QCOMPARE(list_texts(files), (QStringList{"Zed", "Report", "Dan", "Ann"}));
+
+    // A fill that fails part way still leaves the list filtered and taking rows as usual.
+    QVERIFY_EXCEPTION_THROWN(window().fill_sidebar_list(files,
+                                                        [files] {
+                                                            files->addItem("Jan");
+                                                            throw std::runtime_error("stop");
+                                                        }),
+                             std::runtime_error);
+    QCOMPARE(files->item(4)->data(SIDEBAR_ORIGINAL_ORDER_ROLE), QVariant(qlonglong(4)));
+    files->addItem("Other");
+    QCOMPARE(shown_list_texts(files), (QStringList{"Dan", "Ann", "Jan"}));
+    settle();
+    QCOMPARE(list_texts(files), (QStringList{"Zed", "Report", "Other", "Jan", "Dan", "Ann"}));
+}
+
 void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
 {
     QListWidget *files = window().listview_files_conc;
@@ -507,4 +539,3 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
 
 QTEST_MAIN(TestSidebarLists)
 #include "test_sidebar_lists.moc"
-

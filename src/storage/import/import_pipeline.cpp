@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace veldran::corpus_import {
 
@@ -267,6 +268,43 @@ QString transcript_content_hash(const QStringList &lines)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
+{
+    // Each segment goes to the hash as its lines joined. A line feed also comes between
+    // two segments of a text, so no surrogate pair spans two pieces and every piece
+    // encodes as it does inside the whole text.
+    struct TextHash {
+        QCryptographicHash hash{QCryptographicHash::Sha256};
+        bool started = false;
+    };
+    std::unordered_map<QString, TextHash> hashes;
+    for (const QString &name : file_names) {
+        hashes.try_emplace(name);
+    }
+    QString joined;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        const auto found = hashes.find(segment->file_name);
+        if (found == hashes.end()) {
+            continue;
+        }
+        TextHash &text = found->second;
+        joined.resize(0);
+        for (const QString &line : segment->current_line) {
+            if (text.started) {
+                joined.append(QLatin1Char('\n'));
+            }
+            text.started = true;
+            joined.append(line);
+        }
+        text.hash.addData(joined.toUtf8());
+    }
+    QHash<QString, QString> result;
+    for (auto &[name, text] : hashes) {
+        result.insert(name, QString::fromLatin1(text.hash.result().toHex()));
+    }
+    return result;
 }
 
 namespace {

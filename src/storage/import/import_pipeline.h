@@ -10,6 +10,7 @@
 #include "base/python_json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,10 @@ void attach_docx_review_locations(std::vector<text_processing::FormatDiagnostic>
 
 // SHA-256 of the lines joined with line feeds, as UTF-8, in lower-case hexadecimal.
 QString transcript_content_hash(const QStringList &lines);
+// transcript_content_hash of each named text as the table holds it (its current lines in
+// table order), in one pass over the table and without building the texts; a name
+// without rows gets the hash of the empty text.
+QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names);
 
 struct NameCheck {
     QString name;                  // empty when refused

@@ -12,6 +12,7 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "window/concordance_table_worker.h"
 #include "window/import_test_support.h"
 #include "window/main_window.h"
@@ -21,7 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -69,18 +73,19 @@ void click_row(QTableView *table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
-// The same corpus content however the index got there: ids and corpus order may differ.
-void compare_contents(veldran::test::IndexContent carried, veldran::test::IndexContent fresh)
+// What an index holds of the corpus, without what depends on how it was built (word ids,
+// text and corpus orders, the spans and sources it learned).
+veldran::test::IndexContent corpus_content(veldran::analysis_index::CorpusWordIndex &index)
 {
-    std::sort(carried.corpus_counts.begin(), carried.corpus_counts.end());
-    std::sort(fresh.corpus_counts.begin(), fresh.corpus_counts.end());
-    QCOMPARE(carried.corpus_counts, fresh.corpus_counts);
-    QCOMPARE(carried.file_counts, fresh.file_counts);
-    QCOMPARE(carried.file_speakers, fresh.file_speakers);
-    QCOMPARE(carried.speaker_counts, fresh.speaker_counts);
-    QCOMPARE(carried.candidates, fresh.candidates);
-    QCOMPARE(carried.total, fresh.total);
-    QCOMPARE(carried.unique, fresh.unique);
+    veldran::test::IndexContent content = veldran::test::content_of(index, false);
+    std::sort(content.corpus_counts.begin(), content.corpus_counts.end());
+    content.file_order.clear();
+    content.vocabulary.clear();
+    content.has_spans = false;
+    content.spans.clear();
+    content.complete.clear();
+    content.sources.clear();
+    return content;
 }
 
 }  // namespace
@@ -156,6 +161,15 @@ void TestSearchWiring::drive_the_window()
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(Main::concordance_order_label(model->headerData(2, Qt::Horizontal).toString(), Qt::AscendingOrder),
              QString::fromUtf8("Order: Token A\u2013Z"));
+    // The status row shows the order; the picture holds the header's groups, that row and
+    // the sorted rows.
+    QVERIFY(window.label_concordance_order != nullptr && window.label_concordance_order->isVisible());
+    QCOMPARE(window.label_concordance_order->text(), QString::fromUtf8("Order: Token A\u2013Z"));
+    QCoreApplication::processEvents();
+    const QString picture = veldran::test::screenshot_path(QStringLiteral("search-header.png"));
+    const QPixmap shot = window.grab();
+    QVERIFY(shot.save(picture));
+    QCOMPARE(QImage(picture).size(), shot.size());
 
     // A drag 3 px left of the edge of "Left Context" resizes it.
     const int width_before = header->sectionSize(1);
@@ -285,9 +299,9 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     const CacheKey key = window._word_count_index_cache.begin()->first;
     const std::shared_ptr<CorpusWordIndex> carried = window._word_count_index_cache.begin()->second;
     QVERIFY(key == window.word_list_baseline_cache_key());
-    compare_contents(veldran::test::content_of(*carried),
-                     veldran::test::content_of(*CorpusWordIndex::build(*window.combined_files_lines, key,
-                                                                       veldran::analysis_index::Retention(), 1)));
+    QVERIFY(corpus_content(*carried) ==
+            corpus_content(
+                *CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1)));
 
     // Save again, its index write held by the test.
     QSemaphore writing;

@@ -206,6 +206,7 @@ bool Main::poll_manual_save()
     veldran_file_name = saved;
     project_upgraded_from.reset();
     _last_saved_corpus_revision = context.value(QStringLiteral("corpus_revision"), _corpus_revision).toInt();
+    persist_current_word_count_indexes();
     const bool current = context.value(QStringLiteral("revision"), -1).toInt() == _project_revision;
     _last_manual_save_success = true;
     record_performance(QStringLiteral("Save"), total, phases, true, saved);

@@ -56,7 +56,14 @@ void Main::Handel_Buttons()
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
+    connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
+    // A result opens in the transcript view once that view is on the window.
+    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (corpus_seams.open_concordance_result_in_file_view) {
+            corpus_seams.open_concordance_result_in_file_view(index);
+        }
+    });
 
     // The concordance results heading sorts only through sort_concordance_by_header, and
     // only on the columns that have an order; the filter keeps the other headings' clicks

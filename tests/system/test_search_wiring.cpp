@@ -1,27 +1,42 @@
 // The window driven by keys and clicks over a real search: the real Main with the fixture
 // transcripts as its corpus and a worker search on the results table, as the search
 // command will put it there. Rows are picked by a click on a cell; the sidebar word list
-// is filled by the test. Ends with a close while a second search runs.
+// is filled by the test. Ends with a close while a second search runs. Then a saved word
+// index reaches a new window and is carried through an import, and a close waits for a
+// held index write but not for a word-context preparation.
 
+#include "../analysis/word_index_test_support.h"
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "window/concordance_table_worker.h"
+#include "window/import_test_support.h"
 #include "window/main_window.h"
+#include "window/single_worker_queue.h"
 #include "worker/worker.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
+#include <QSemaphore>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -58,6 +73,21 @@ void click_row(QTableView *table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
+// What an index holds of the corpus, without what depends on how it was built (word ids,
+// text and corpus orders, the spans and sources it learned).
+veldran::test::IndexContent corpus_content(veldran::analysis_index::CorpusWordIndex &index)
+{
+    veldran::test::IndexContent content = veldran::test::content_of(index, false);
+    std::sort(content.corpus_counts.begin(), content.corpus_counts.end());
+    content.file_order.clear();
+    content.vocabulary.clear();
+    content.has_spans = false;
+    content.spans.clear();
+    content.complete.clear();
+    content.sources.clear();
+    return content;
+}
+
 }  // namespace
 
 class TestSearchWiring : public QObject {
@@ -66,6 +96,7 @@ class TestSearchWiring : public QObject {
 private slots:
     void initTestCase();
     void drive_the_window();
+    void saved_index_is_carried_and_close_waits_for_its_write();
 
 private:
     QTemporaryDir config_home_;
@@ -130,6 +161,15 @@ void TestSearchWiring::drive_the_window()
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(Main::concordance_order_label(model->headerData(2, Qt::Horizontal).toString(), Qt::AscendingOrder),
              QString::fromUtf8("Order: Token A\u2013Z"));
+    // The status row shows the order; the picture holds the header's groups, that row and
+    // the sorted rows.
+    QVERIFY(window.label_concordance_order != nullptr && window.label_concordance_order->isVisible());
+    QCOMPARE(window.label_concordance_order->text(), QString::fromUtf8("Order: Token A\u2013Z"));
+    QCoreApplication::processEvents();
+    const QString picture = veldran::test::screenshot_path(QStringLiteral("search-header.png"));
+    const QPixmap shot = window.grab();
+    QVERIFY(shot.save(picture));
+    QCOMPARE(QImage(picture).size(), shot.size());
 
     // A drag 3 px left of the edge of "Left Context" resizes it.
     const int width_before = header->sectionSize(1);
@@ -214,6 +254,126 @@ void TestSearchWiring::drive_the_window()
         QCOMPARE(shown->total_row_count(), shown_rows);
     }
     QVERIFY(!QFileInfo::exists(store));
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
+}
+
+void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
+{
+    using veldran::analysis_index::CacheKey;
+    using veldran::analysis_index::CorpusWordIndex;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString study = folder.filePath(QStringLiteral("Study.veldran"));
+    {
+        Main window;
+        PromptScript script;
+        window.set_prompt_answerer(script.answerer());
+        import_test::add_text(window, QStringLiteral("a"), {"[Ann] the cat sat", "[Bob] the dog's bone"});
+        import_test::add_text(window, QStringLiteral("b"), {"[Ann] a cat again"});
+        // The index a search hands back, cached under its key.
+        const CacheKey key = window.word_list_baseline_cache_key();
+        window._word_count_index_cache[key] =
+            CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+
+        // Save writes it beside the project.
+        window.veldran_file_name = study;
+        window.actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window._manual_save_future.has_value(), 30000);
+        QVERIFY(QFileInfo::exists(study));
+        QTRY_COMPARE(window.running_word_count_index_writers(), 0);
+        const std::optional<QString> path = window.word_count_index_cache_path(key);
+        QVERIFY(path && QFileInfo::exists(*path));
+        QVERIFY(CorpusWordIndex::load(*path, key, *window.corpus_word_index_signature()));
+        QVERIFY(window.close());
+        QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
+    }
+
+    Main window;
+    PromptScript script;
+    window.set_prompt_answerer(script.answerer());
+    QVERIFY(window.load_state(study));
+    QVERIFY(window._word_count_index_cache.empty());
+    // An imported transcript carries the saved index to the new corpus.
+    import_test::add_text(window, QStringLiteral("c"), {"[Cy] the cat and the dog"});
+    QCOMPARE(window._word_count_index_cache.size(), std::size_t(1));
+    const CacheKey key = window._word_count_index_cache.begin()->first;
+    const std::shared_ptr<CorpusWordIndex> carried = window._word_count_index_cache.begin()->second;
+    QVERIFY(key == window.word_list_baseline_cache_key());
+    QVERIFY(corpus_content(*carried) ==
+            corpus_content(
+                *CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1)));
+
+    // Save again, its index write held by the test.
+    QSemaphore writing;
+    QSemaphore release;
+    std::atomic<bool> written{false};
+    window.word_index_seams.write_index = [&](CorpusWordIndex &index, const CacheKey &requested, const QString &target,
+                                              const QString &signature) {
+        writing.release();
+        release.acquire();
+        written = Main::write_index(index, requested, target, signature);
+        return written.load();
+    };
+    window.actionSave->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!window._manual_save_future.has_value(), 30000);
+    QVERIFY(writing.tryAcquire(1, 30000));
+    const QString path = *window.word_count_index_cache_path(key);
+    const QString signature = *window.corpus_word_index_signature();
+
+    // A search that runs until it is cancelled, then sends its rows.
+    auto *worker = new veldran::Worker();
+    std::atomic<bool> cancelled{false};
+    const qint64 request = ++window._concordance_request_id;
+    QThread *search = QThread::create([worker, &cancelled, &window, request] {
+        while (!worker->concordance_cancel_requested()) {
+            QThread::msleep(2);
+        }
+        cancelled = true;
+        QMetaObject::invokeMethod(
+            &window,
+            [&window, request] { window.receive_concordance_results(request, 1, 0.1, new QStandardItemModel(1, 7)); },
+            Qt::QueuedConnection);
+    });
+    worker->moveToThread(search);
+    connect(search, &QThread::finished, worker, &QObject::deleteLater);
+    window.conc_thread = search;
+    window.conc_worker = worker;
+    window._concordance_cancellation = worker->cancellation();
+    window._concordance_request_active = true;
+    search->start();
+
+    // A word-context preparation still at work: it holds only its own copies.
+    QSemaphore preparation_release;
+    std::atomic<bool> preparing{false};
+    std::atomic<bool> prepared{false};
+    window._context_token_executor =
+        std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
+    window._context_token_executor->submit([&] {
+        preparing = true;
+        preparation_release.acquire();
+        prepared = true;
+    });
+    QTRY_VERIFY(preparing);
+
+    // The close waits for the write, let go while it waits, but not for the preparation;
+    // the project is clean.
+    std::thread releaser([&release] {
+        QThread::msleep(200);
+        release.release();
+    });
+    QVERIFY(window.close());
+    releaser.join();
+    QVERIFY(cancelled);
+    QVERIFY(search->isFinished());
+    QVERIFY(written);
+    QVERIFY(CorpusWordIndex::load(path, key, signature));
+    QVERIFY(!prepared);
+    preparation_release.release();
+    QTRY_VERIFY(prepared);
+    // Nothing the search sent is shown.
+    QCoreApplication::processEvents();
+    QCOMPARE(window.table_results_concordance->model(), nullptr);
+    delete search;
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
 }
 

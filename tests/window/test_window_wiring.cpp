@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,6 +45,7 @@ private slots:
     void quit_actions_close_through_the_question();
     void no_files_uploaded();
     void clipboard_clear_button_asks_first();
+    void delete_all_and_result_double_click();
     void close_runs_its_steps_in_order();
     void a_failing_close_step_does_not_skip_the_rest();
     void close_waits_for_a_running_search_without_deadlock();
@@ -242,6 +244,44 @@ void TestWindowWiring::clipboard_clear_button_asks_first()
     QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
     QCOMPARE(script_->answered(), 2);
     QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 0);
+}
+
+void TestWindowWiring::delete_all_and_result_double_click()
+{
+    // Delete All asks first; No keeps the texts, Yes clears the corpus.
+    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->add_corpus_file_item(QStringLiteral("b.txt"));
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Question Message"),
+                    PromptScript::click(QStringLiteral("No")));
+    script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Question Message"),
+                    PromptScript::click(QStringLiteral("Yes")));
+    window_->actionDelete_All->trigger();
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(window_->listview_files_conc->count(), 2);
+    window_->actionDelete_All->trigger();
+    QCOMPARE(script_->answered(), 2);
+    QCOMPARE(window_->listview_files_conc->count(), 0);
+    // With nothing to delete there is no question.
+    window_->actionDelete_All->trigger();
+    QCOMPARE(script_->answered(), 2);
+
+    // A double click on a result opens that row.
+    auto *model = new QStandardItemModel(3, 7, window_->table_results_concordance);
+    window_->table_results_concordance->setModel(model);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QList<int> opened;
+    window_->corpus_seams.open_concordance_result_in_file_view = [&opened](const QModelIndex &index) {
+        opened << index.row();
+    };
+    QTableView *table = window_->table_results_concordance;
+    QTRY_VERIFY(table->isVisible() && table->rowHeight(1) > 0);
+    const QRect cell = table->visualRect(model->index(1, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(opened, QList<int>{1});
 }
 
 void TestWindowWiring::close_runs_its_steps_in_order()

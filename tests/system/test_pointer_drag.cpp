@@ -1,11 +1,14 @@
 // Files dragged with the pointer onto the window on a real display, as from a file manager:
 // a program of its own starts the drag, xdotool presses, moves and releases the pointer,
 // and the X drag-and-drop protocol carries the file between the two programs. What the
-// window does with the drop (an import, a project opened, a refusal) is read back here.
+// window does with the drop (an import, a project opened, a refusal, a text loaded into
+// the Import editor) is read back here.
 
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
 #include "storage/vdn_storage.h"
 #include "support/display/private_x_server.h"
+#include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "window/import_test_support.h"
@@ -13,7 +16,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +32,11 @@ namespace {
 QString private_display;
 QString private_display_error;
 
+// The drag source's window, at the lower right of the screen away from the main window's
+// 1200 x 800 at the top left, and the point pressed on it.
+const QPoint SOURCE_CORNER(1400, 880);
+const QPoint SOURCE_PRESS = SOURCE_CORNER + QPoint(80, 50);
+
 }  // namespace
 
 class PointerDragTest : public QObject {
@@ -34,12 +44,12 @@ class PointerDragTest : public QObject {
 
 private slots:
     void initTestCase();
-    void file_dragged_onto_text_list_data();
-    void file_dragged_onto_text_list();
+    void file_dragged_onto_window_data();
+    void file_dragged_onto_window();
     void cleanup();
 
 private:
-    // Starts the drag source at the screen's lower right, away from the window.
+    // Starts the drag source and waits until the display shows it.
     void start_source(const QString &path);
     // Presses on the source, moves in steps to `target` and releases there.
     void drag_pointer_to(const QPoint &target);
@@ -86,7 +96,8 @@ void PointerDragTest::start_source(const QString &path)
     source_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(source_.get(), &QProcess::readyReadStandardOutput, this,
             [this] { source_output_ += source_->readAllStandardOutput(); });
-    source_->start(QStringLiteral(FILE_DRAG_SOURCE), {path, QStringLiteral("1400"), QStringLiteral("880")});
+    source_->start(QStringLiteral(FILE_DRAG_SOURCE),
+                   {path, QString::number(SOURCE_CORNER.x()), QString::number(SOURCE_CORNER.y())});
     QVERIFY2(source_->waitForStarted(5000), qPrintable(source_->errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(source_output_.contains("ready\n"), 20000);
 }
@@ -95,12 +106,11 @@ void PointerDragTest::drag_pointer_to(const QPoint &target)
 {
     // A press starts the drag; the moves in steps let each program see the pointer enter
     // and cross the target, as a hand's would.
-    QStringList steps{QStringLiteral("mousemove"), QStringLiteral("1480"), QStringLiteral("930"),
+    QStringList steps{QStringLiteral("mousemove"), QString::number(SOURCE_PRESS.x()), QString::number(SOURCE_PRESS.y()),
                       QStringLiteral("mousedown"), QStringLiteral("1")};
-    const QPoint start(1480, 930);
     const int count = 12;
     for (int i = 1; i <= count; ++i) {
-        const QPoint at = start + (target - start) * i / count;
+        const QPoint at = SOURCE_PRESS + (target - SOURCE_PRESS) * i / count;
         steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
               << QString::number(at.x()) << QString::number(at.y());
     }
@@ -114,43 +124,73 @@ void PointerDragTest::drag_pointer_to(const QPoint &target)
     QCOMPARE(xdotool.exitCode(), 0);
 }
 
-void PointerDragTest::file_dragged_onto_text_list_data()
+void PointerDragTest::file_dragged_onto_window_data()
 {
+    QTest::addColumn<QString>("workspace");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("result");
     QTest::addColumn<QByteArray>("action");
-    QTest::newRow("a transcript is imported") << veldran::test::fixture_path(QStringLiteral("import/bom_crlf.txt"))
-                                              << QStringList{"bom_crlf"} << QByteArray("copy");
-    QTest::newRow("a project is opened") << QStringLiteral("Study.veldran") << QStringList{"Stored"}
-                                         << QByteArray("copy");
-    QTest::newRow("another file is refused") << QStringLiteral("notes.csv") << QStringList() << QByteArray("none");
+    const QString transcript = veldran::test::fixture_path(QStringLiteral("import/bom_crlf.txt"));
+    QTest::newRow("a transcript on the text list is imported")
+        << "search" << transcript << "texts: bom_crlf | editor: " << QByteArray("copy");
+    QTest::newRow("a project on the text list is opened") << "search"
+                                                          << "Study.veldran"
+                                                          << "texts: Stored | editor: " << QByteArray("copy");
+    QTest::newRow("another file on the text list is refused") << "search"
+                                                              << "notes.csv"
+                                                              << "texts:  | editor: " << QByteArray("none");
+    QTest::newRow("a transcript on the Import editor is loaded there")
+        << "import" << transcript << "texts:  | editor: bom_crlf" << QByteArray("copy");
 }
 
-void PointerDragTest::file_dragged_onto_text_list()
+void PointerDragTest::file_dragged_onto_window()
 {
+    QFETCH(QString, workspace);
     QFETCH(QString, path);
-    QFETCH(QStringList, texts);
+    QFETCH(QString, result);
     QFETCH(QByteArray, action);
     if (QFileInfo(path).isRelative()) {
         path = folder_.filePath(path);
     }
 
-    Main window;
+    Main window(nullptr, Main::stored_appearance_preferences());
     window.setGeometry(0, 0, 1200, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
+    const auto &workspaces = CalmNavigationRail::WORKSPACES;
+    for (size_t index = 0; index < workspaces.size(); ++index) {
+        if (workspaces[index].first == workspace) {
+            window.open_calm_workspace(static_cast<int>(index));
+        }
+    }
+    QCOMPARE(window.current_workspace_key(), workspace);
 
-    QWidget *viewport = window.listview_files_conc->viewport();
-    QVERIFY(viewport->isVisible());
-    const QPoint target = viewport->mapToGlobal(viewport->rect().center());
+    QWidget *target = workspace == QLatin1String("import") ? window.plainTextEdit->viewport()
+                                                           : window.listview_files_conc->viewport();
+    QVERIFY(target->isVisible());
     start_source(path);
-    drag_pointer_to(target);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    drag_pointer_to(target->mapToGlobal(target->rect().center()));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
+    const auto read_back = [&window] {
+        return QStringLiteral("texts: %1 | editor: %2")
+            .arg(veldran::test::list_texts(window.listview_files_conc).join(QStringLiteral(" / ")),
+                 window.lineEdit_FileName->text());
+    };
     QTRY_VERIFY_WITH_TIMEOUT(source_output_.contains("dropped: "), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(import_test::list_texts(window.listview_files_conc), texts, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(read_back(), result, 20000);
     QVERIFY2(source_output_.contains("dropped: " + action), source_output_.constData());
+    // The drop hints went with the drag.
+    for (const QPointer<QWidget> &overlay : {window.corpus_drop_overlay, window.import_editor_drop_overlay}) {
+        QVERIFY(overlay.isNull() || !overlay->isVisible());
+    }
     QVERIFY2(script.failures().isEmpty(), qPrintable(import_test::check_script(script)));
 }
 

@@ -383,6 +383,9 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
         }
         restore_sidebar_items(view, refilled, selected_texts, current_text);
     } else {
+        // Taking the rows out moves the current item too: listeners see the whole reorder as
+        // one, not as a user moving through the list.
+        const SortingGuard guard(_sidebar_sorting_views, view);
         std::vector<QListWidgetItem *> taken;
         std::vector<sb::SortEntry> keys;
         while (view->count() > 0) {
@@ -399,7 +402,6 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
         for (const int position : sb::sorted_positions(keys, *order)) {
             sorted.push_back(taken[static_cast<size_t>(position)]);
         }
-        const SortingGuard guard(_sidebar_sorting_views, view);
         restore_sidebar_items(view, sorted, selected_texts, current_text);
     }
 

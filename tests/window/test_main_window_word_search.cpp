@@ -607,8 +607,10 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(calls_[0].query, QStringLiteral("bark"));
     // A word asked while a search runs waits for it; here each is asked after the last ended.
     QTRY_VERIFY(window_->conc_thread.isNull());
+    // The list's deferred reorder after the fill puts "bark" back as current: no word to browse.
     QTRY_VERIFY(!window_->concordance_request_active());
-    calls_.clear();
+    QTest::qWait(5 * Main::WORD_LIST_BROWSE_DELAY_MS);
+    QCOMPARE(calls_.size(), 1);
 
     // A double click anywhere in a table row searches its word cell; a blank word does nothing.
     QStandardItemModel table(2, 2);
@@ -620,11 +622,10 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), other_page());
     window_->activate_detailed_word_search(table.index(0, 1));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
-    QCOMPARE(calls_.size(), 1);
-    QCOMPARE(calls_[0].query, QStringLiteral("apple"));
+    QCOMPARE(calls_.size(), 2);
+    QCOMPARE(calls_[1].query, QStringLiteral("apple"));
     QTRY_VERIFY(window_->conc_thread.isNull());
     QTRY_VERIFY(!window_->concordance_request_active());
-    calls_.clear();
 
     // Without a text file the workspace still switches, and only the notice follows.
     window_->listview_files_conc->clear();
@@ -632,7 +633,7 @@ void TestMainWindowWordSearch::activation()
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->activate_word_list_search();
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
-    QCOMPARE(calls_.size(), 0);
+    QCOMPARE(calls_.size(), 2);
     QCOMPARE(script_->answered(), 1);
 }
 

@@ -98,6 +98,12 @@ Main::~Main()
     // The writers use the window's lock and marker sets until they end.
     shutdown_word_count_index_cache();
     shutdown_concordance_word_context_preparation();
+    // The base class destroys the child widgets after this window's members are gone; what
+    // they send on the way (a list's model resetting as the list goes) must reach no slot
+    // of it.
+    for (QObject *child : findChildren<QObject *>()) {
+        disconnect(child, nullptr, this, nullptr);
+    }
 }
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }

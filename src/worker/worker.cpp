@@ -67,17 +67,26 @@ WorkerFields normalized_worker_fields(WorkerFields fields)
     return fields;
 }
 
-void WorkerCancellation::request_concordance_cancel() { forward(&Worker::request_concordance_cancel); }
+void WorkerCancellation::request_concordance_cancel()
+{
+    forward([](Worker &worker) { worker.request_concordance_cancel(); });
+}
 
-void WorkerCancellation::request_word_list_cancel() { forward(&Worker::request_word_list_cancel); }
+void WorkerCancellation::request_word_list_cancel()
+{
+    forward([](Worker &worker) { worker.request_word_list_cancel(); });
+}
 
-void WorkerCancellation::request_sequence_cancel() { forward(&Worker::request_sequence_cancel); }
+void WorkerCancellation::request_sequence_cancel()
+{
+    forward([](Worker &worker) { worker.request_sequence_cancel(); });
+}
 
-void WorkerCancellation::forward(void (Worker::*request)())
+void WorkerCancellation::forward(void (*request)(Worker &worker))
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_ != nullptr) {
-        (worker_->*request)();
+        request(*worker_);
     }
 }
 

@@ -165,8 +165,10 @@ public:
 private:
     friend class Worker;
 
-    // Calls `request` on the worker while it exists.
-    void forward(void (Worker::*request)());
+    // Calls `request` on the worker while it exists. A plain function rather than a member
+    // pointer: the requests live in the engines' base classes, and calling them through a
+    // pointer to a member of the derived worker trips the sanitizers' type check.
+    void forward(void (*request)(Worker &worker));
 
     std::mutex mutex_;
     Worker *worker_ = nullptr;

@@ -421,9 +421,11 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
     if (token_count == 0) {
         show_toast(QStringLiteral("No matches were found for this search."), 4000);
     }
+    // Hidden first: a visible bar repaints at once when its value changes, and that repaint
+    // would paint the new rows now and again with the deferred update.
     if (calm_concordance_progress) {
-        calm_concordance_progress->setValue(0);
         calm_concordance_progress->hide();
+        calm_concordance_progress->setValue(0);
     }
     const double total = _concordance_started_at ? std::max(0.0, monotonic_seconds() - *_concordance_started_at)
                                                  : std::max(0.0, seconds);

@@ -1,0 +1,47 @@
+"""Figures of the concordance workspace in a shown window (ours: bench/bench_window_search.cpp),
+on a project holding exactly the corpus's transcripts. The anchor is our engine alone,
+searching the same transcripts with the word index built, in the same run: the window's
+part (the request, the hand-over to its thread, the publication and the first paint) may
+cost at most a quarter more than the search itself (a ratio of at least 0.8). Our side also
+reports the longest stall of the interface thread meanwhile (target under 100 ms)."""
+
+import json
+import os
+import subprocess
+
+from figures import corpus_files, figure
+from figures.concordance import chosen_words
+
+
+def corpus_lines(corpus):
+    """The corpus's line count as the project maker reads the files: split at line feeds,
+    without the empty piece after a final one."""
+    total = 0
+    for path in corpus_files(corpus):
+        with open(path, encoding="utf-8", newline="") as handle:
+            pieces = handle.read().split("\n")
+        if pieces and pieces[-1] == "":
+            pieces.pop()
+        total += len(pieces)
+    return total
+
+
+def make_corpus_project(workspace):
+    """Every transcript once, under its own name: the corpus as one project."""
+    path = os.path.join(workspace.prepared, "project-corpus.veldran")
+    if not os.path.exists(path):
+        subprocess.run([workspace.ours, "project_make", workspace.corpus, "--output", path, "--lines",
+                        str(corpus_lines(workspace.corpus))], check=True, stdout=subprocess.DEVNULL)
+    return path
+
+
+@figure("window_search", what="click Search to rows on screen for {query!r} (equals) in a shown window",
+        anchor="our engine alone, word index built, the same transcripts (target ratio >= 0.8)", counts=["rows"],
+        prepare=make_corpus_project,
+        params=lambda workspace: {"query": chosen_words(workspace)["frequent"], "ours": workspace.ours,
+                                  "corpus": workspace.corpus})
+def window_search(path, query, ours, corpus):
+    out = subprocess.run([ours, "search_frequent_warm", corpus, "--query", query], capture_output=True, text=True,
+                         check=True).stdout
+    warm = json.loads(out.strip().splitlines()[-1])
+    return {"seconds": warm["seconds"], "rows": warm["rows"]}

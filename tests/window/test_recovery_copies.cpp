@@ -441,6 +441,8 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
 {
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
+    // The copy is written in the background; the close below must find it on disk.
+    wait_for_copy();
     const QString path = *window_->_recovery_snapshot_path;
     // A close the user cancels keeps the window, its unsaved changes and their copy.
     PromptScript script;

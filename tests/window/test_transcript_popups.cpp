@@ -3,6 +3,8 @@
 
 #include "window/main_window.h"
 
+#include "import_test_support.h"
+
 #include "analysis/text/transcript_validation.h"
 #include "resources/veldran_resources.h"
 #include "shell/shell_owner.h"
@@ -59,33 +61,13 @@ QString selected(TranscriptReviewDialog &dialog) { return dialog.editor->textCur
 
 }  // namespace
 
-class TestTranscriptPopups : public QObject {
+class TestTranscriptPopups : public import_test::ImportWindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(config_home_.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
-        veldran_init_resources();
-    }
-    void init()
-    {
-        window_ = std::make_unique<Main>();
-        window_->resize(1200, 800);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<PromptScript>();
-        window_->set_prompt_answerer(script_->answerer());
-    }
-    void cleanup()
-    {
-        if (script_) {
-            QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-        }
-        window_.reset();
-        script_.reset();
-    }
+    void initTestCase() { set_up_application(); }
+    void init() { open_window(); }
+    void cleanup() { close_window(); }
 
     // ---- The formatting error warning ------------------------------------------------------
 
@@ -503,11 +485,6 @@ private slots:
         QCOMPARE(dialog.editor->textCursor().blockNumber(), 99999);
         QCOMPARE(selected(dialog), QStringLiteral("closed]"));
     }
-
-private:
-    QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
-    std::unique_ptr<PromptScript> script_;
 };
 
 QTEST_MAIN(TestTranscriptPopups)

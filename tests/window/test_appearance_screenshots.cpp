@@ -1,6 +1,8 @@
 #include "appearance_test_support.h"
 #include "settings_prompt_fake.h"
 
+#include "shell/aurora_workspace_body.h"
+
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QImage>
@@ -87,6 +89,28 @@ QString difference(const QImage &first, const QImage &second, Main &window)
     return where.join(QStringLiteral(" < "));
 }
 
+// The body's rounded bottom-right corner in the window's image, in image pixels.
+QRect body_corner(Main &window, const QImage &image)
+{
+    QWidget *body = window.calm_workspace_body;
+    const int side = static_cast<int>(AuroraWorkspaceBody::BOTTOM_RIGHT_RADIUS);
+    const QPoint corner = body->mapTo(&window, body->rect().bottomRight() - QPoint(side - 1, side - 1));
+    const qreal ratio = image.devicePixelRatio();
+    return QRect((QPointF(corner) * ratio).toPoint(), QSize(side, side) * ratio);
+}
+
+// The image with one rectangle blanked, so that a known difference there hides no other.
+QImage without(QImage image, const QRect &blank)
+{
+    image.detach();
+    for (int y = blank.top(); y <= blank.bottom(); ++y) {
+        for (int x = blank.left(); x <= blank.right(); ++x) {
+            image.setPixel(x, y, 0);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 class TestAppearanceScreenshots : public QObject {
@@ -150,7 +174,8 @@ void TestAppearanceScreenshots::every_style_and_mode()
 
     const auto window = window_with(mode, accent, style);
     const Shot shot = shoot(*window);
-    keep(shot, style + QLatin1Char('-') + mode + (accent == QLatin1String("-") ? QString() : QStringLiteral("-custom")));
+    keep(shot,
+         style + QLatin1Char('-') + mode + (accent == QLatin1String("-") ? QString() : QStringLiteral("-custom")));
     if (window->tabWidget->isHidden()) {
         QSKIP("the corpus card replaced the form's sidebar; its colours come with the workspace theme");
     }
@@ -215,9 +240,14 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     applied->toolBar->hide();
     const QImage fresh = shoot(*applied).image;
     // Known: a shown window restyles only the displayed pages, so the shell keeps the sheet
-    // of its start-up look. That sheet's rule paints the body's rounded background in the
-    // start-up colours beneath the body's own surface, and it shows through the soft edge
-    // of the body's bottom-right corner (a 12 px square); everything else matches.
+    // of its start-up look. That sheet's rule paints the body's styled, rounded background
+    // in the start-up colours beneath the body's own surface, and it shows through the
+    // antialiased rim of the body's bottom-right corner (a 12 px square). Everything
+    // outside that square must match.
+    const QRect corner = body_corner(*applied, fresh);
+    QCOMPARE(body_corner(*window, previewed), corner);
+    QVERIFY2(without(previewed, corner) == without(fresh, corner),
+             qPrintable(difference(without(previewed, corner), without(fresh, corner), *applied)));
     QEXPECT_FAIL("", "the soft edge of the body's rounded corner keeps the start-up look through a preview", Continue);
     QVERIFY2(previewed == fresh, qPrintable(difference(previewed, fresh, *applied)));
     veldran::test::flush_deferred_deletes();

@@ -1,6 +1,7 @@
 #include "appearance_test_support.h"
 #include "settings_prompt_fake.h"
 
+#include "resources/veldran_resources.h"
 #include "shell/aurora_workspace_body.h"
 
 #include <QAbstractScrollArea>
@@ -146,6 +147,8 @@ void TestAppearanceScreenshots::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     veldran::test::use_temporary_config_home(config_home_);
+    // The icons are part of the look: the rail's logo and the themed button icons.
+    veldran_init_resources();
 }
 
 void TestAppearanceScreenshots::every_style_and_mode_data()

@@ -1,12 +1,14 @@
 #include "appearance_test_support.h"
 #include "settings_prompt_fake.h"
 
+#include "resources/veldran_resources.h"
+#include "shell/aurora_workspace_body.h"
+
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,12 +16,23 @@ using veldran::test::window_with;
 
 namespace {
 
-// What the window shows, with the two places the appearance is judged by.
+// What the window shows, with the three places the appearance is judged by.
 struct Shot {
     QImage image;
-    QString tab;      // the selected workspace tab's background
-    QString sidebar;  // the empty sidebar list
+    QString tab;      // the checked sidebar tab's selection fill
+    QString sidebar;  // the empty corpus list of the sidebar card
+    QString canvas;   // the workspace body beside the sidebar card, near its top-left corner
 };
+
+QPushButton *checked_sidebar_tab(Main &window)
+{
+    for (QPushButton *tab : window.calm_corpus_card->findChildren<QPushButton *>(QStringLiteral("calmSidebarTab"))) {
+        if (tab->isChecked()) {
+            return tab;
+        }
+    }
+    return nullptr;
+}
 
 Shot shoot(Main &window)
 {
@@ -38,12 +51,15 @@ Shot shoot(Main &window)
         const QPoint at = widget->mapTo(&window, point) * ratio;
         return QColor(shot.image.pixel(at)).name().toUpper();
     };
-    QTabBar *tabs = window.tabWidget->tabBar();
-    const QRect tab = tabs->tabRect(tabs->currentIndex());
-    // Left of the label, clear of the rounded corners.
-    shot.tab = pixel(tabs, QPoint(tab.left() + 4, tab.center().y()));
+    if (QPushButton *tab = checked_sidebar_tab(window)) {
+        // Left of the label, clear of the rounded corners.
+        shot.tab = pixel(tab, QPoint(4, tab->height() / 2));
+    }
     QAbstractScrollArea *list = window.listview_files_conc;
-    shot.sidebar = pixel(list->viewport(), list->viewport()->rect().center());
+    // Clear of the empty corpus's message in the list's middle.
+    shot.sidebar = pixel(list->viewport(), QPoint(6, 6));
+    // Inside the body's margin, where nothing lies over its own painting.
+    shot.canvas = pixel(window.calm_workspace_body, QPoint(4, 4));
     return shot;
 }
 
@@ -87,6 +103,28 @@ QString difference(const QImage &first, const QImage &second, Main &window)
     return where.join(QStringLiteral(" < "));
 }
 
+// The body's rounded bottom-right corner in the window's image, in image pixels.
+QRect body_corner(Main &window, const QImage &image)
+{
+    QWidget *body = window.calm_workspace_body;
+    const int side = static_cast<int>(AuroraWorkspaceBody::BOTTOM_RIGHT_RADIUS);
+    const QPoint corner = body->mapTo(&window, body->rect().bottomRight() - QPoint(side - 1, side - 1));
+    const qreal ratio = image.devicePixelRatio();
+    return QRect((QPointF(corner) * ratio).toPoint(), QSize(side, side) * ratio);
+}
+
+// The image with one rectangle blanked, so that a known difference there hides no other.
+QImage without(QImage image, const QRect &blank)
+{
+    image.detach();
+    for (int y = blank.top(); y <= blank.bottom(); ++y) {
+        for (int x = blank.left(); x <= blank.right(); ++x) {
+            image.setPixel(x, y, 0);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 class TestAppearanceScreenshots : public QObject {
@@ -97,7 +135,7 @@ private slots:
 
     void every_style_and_mode_data();
     void every_style_and_mode();
-    void calm_to_aurora_changes_the_lists_not_the_tab();
+    void calm_to_aurora_looks_like_a_fresh_aurora_window();
     void light_dark_light_is_the_same_image();
     void a_preview_equals_applying_and_cancel_gives_back_the_opening();
 
@@ -109,6 +147,8 @@ void TestAppearanceScreenshots::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     veldran::test::use_temporary_config_home(config_home_);
+    // The icons are part of the look: the rail's logo and the themed button icons.
+    veldran_init_resources();
 }
 
 void TestAppearanceScreenshots::every_style_and_mode_data()
@@ -118,25 +158,32 @@ void TestAppearanceScreenshots::every_style_and_mode_data()
     QTest::addColumn<QString>("accent");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("sidebar");
+    QTest::addColumn<QString>("canvas");
 
-    struct Style {
-        const char *name;
-        const char *dark_list;
-        const char *light_list;
+    // The selection fill is the reading surface blended toward the accent (0.22 of the way
+    // in dark mode, 0.13 in light), worked out by hand; clarity keeps its own accent
+    // whatever the custom one. The aurora canvas is the first colour of its wash; its
+    // sidebar list is the glass reading surface.
+    struct Row {
+        const char *style;
+        const char *mode;
+        const char *native_tab;
+        const char *custom_tab;
+        const char *sidebar;
+        const char *canvas;
     };
-    for (const Style &style : {Style{"calm", "#272C36", "#FFFFFF"}, Style{"aurora", "#171D2C", "#FDFEFF"},
-                               Style{"clarity", "#141B23", "#FFFFFF"}}) {
-        const bool clarity = qstrcmp(style.name, "clarity") == 0;
-        for (const char *mode : {"dark", "light"}) {
-            const bool dark = qstrcmp(mode, "dark") == 0;
-            const char *list = dark ? style.dark_list : style.light_list;
-            // Clarity keeps its own accent whatever the custom one.
-            const char *clarity_accent = dark ? "#5CC8FF" : "#005EA8";
-            QTest::addRow("%s %s native", style.name, mode)
-                << style.name << mode << "-" << (clarity ? clarity_accent : "#B53464") << list;
-            QTest::addRow("%s %s custom", style.name, mode)
-                << style.name << mode << "#1A7F5A" << (clarity ? clarity_accent : "#1A7F5A") << list;
-        }
+    for (const Row &row : {
+             Row{"calm", "dark", "#3E2736", "#1C3734", "#1D2329", "#171B20"},
+             Row{"calm", "light", "#F5E5EB", "#E1EEEA", "#FFFFFF", "#F5F6F8"},
+             Row{"aurora", "dark", "#3A2238", "#183336", "#171D2C", "#111B35"},
+             Row{"aurora", "light", "#F4E4EB", "#DFEDEA", "#FCFEFF", "#DCE6FF"},
+             Row{"clarity", "dark", "#244153", "#244153", "#141B23", "#0B0F14"},
+             Row{"clarity", "light", "#DEEAF4", "#DEEAF4", "#FFFFFF", "#F7F9FC"},
+         }) {
+        QTest::addRow("%s %s native", row.style, row.mode)
+            << row.style << row.mode << "-" << row.native_tab << row.sidebar << row.canvas;
+        QTest::addRow("%s %s custom", row.style, row.mode)
+            << row.style << row.mode << "#1A7F5A" << row.custom_tab << row.sidebar << row.canvas;
     }
 }
 
@@ -147,30 +194,34 @@ void TestAppearanceScreenshots::every_style_and_mode()
     QFETCH(QString, accent);
     QFETCH(QString, tab);
     QFETCH(QString, sidebar);
+    QFETCH(QString, canvas);
 
     const auto window = window_with(mode, accent, style);
     const Shot shot = shoot(*window);
-    keep(shot, style + QLatin1Char('-') + mode + (accent == QLatin1String("-") ? QString() : QStringLiteral("-custom")));
-    if (window->tabWidget->isHidden()) {
-        QSKIP("the corpus card replaced the form's sidebar; its colours come with the workspace theme");
-    }
+    keep(shot,
+         style + QLatin1Char('-') + mode + (accent == QLatin1String("-") ? QString() : QStringLiteral("-custom")));
+    QVERIFY(checked_sidebar_tab(*window) != nullptr);
     QCOMPARE(shot.tab, tab);
     QCOMPARE(shot.sidebar, sidebar);
+    QCOMPARE(shot.canvas, canvas);
 }
 
-void TestAppearanceScreenshots::calm_to_aurora_changes_the_lists_not_the_tab()
+void TestAppearanceScreenshots::calm_to_aurora_looks_like_a_fresh_aurora_window()
 {
+    // Only the visual style changes: the style sheets are not derived again, yet the shown
+    // sidebar card and the body take the aurora look.
     const auto window = window_with(QStringLiteral("light"));
-    if (window->tabWidget->isHidden()) {
-        QSKIP("the corpus card replaced the form's sidebar; its colours come with the workspace theme");
-    }
     const Shot calm = shoot(*window);
     window->appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("light"), false);
     const Shot aurora = shoot(*window);
-    QCOMPARE(aurora.tab, calm.tab);
+    const auto fresh = window_with(QStringLiteral("light"), QStringLiteral("-"), QStringLiteral("aurora"));
+    const Shot expected = shoot(*fresh);
     QCOMPARE(calm.sidebar, QStringLiteral("#FFFFFF"));
-    QCOMPARE(aurora.sidebar, QStringLiteral("#FDFEFF"));
+    QCOMPARE(calm.canvas, QStringLiteral("#F5F6F8"));
+    QCOMPARE(aurora.sidebar, expected.sidebar);
+    QCOMPARE(aurora.canvas, expected.canvas);
+    QCOMPARE(aurora.tab, expected.tab);
 }
 
 void TestAppearanceScreenshots::light_dark_light_is_the_same_image()
@@ -215,9 +266,14 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     applied->toolBar->hide();
     const QImage fresh = shoot(*applied).image;
     // Known: a shown window restyles only the displayed pages, so the shell keeps the sheet
-    // of its start-up look. That sheet's rule paints the body's rounded background in the
-    // start-up colours beneath the body's own surface, and it shows through the soft edge
-    // of the body's bottom-right corner (a 12 px square); everything else matches.
+    // of its start-up look. That sheet's rule paints the body's styled, rounded background
+    // in the start-up colours beneath the body's own surface, and it shows through the
+    // antialiased rim of the body's bottom-right corner (a 12 px square). Everything
+    // outside that square must match.
+    const QRect corner = body_corner(*applied, fresh);
+    QCOMPARE(body_corner(*window, previewed), corner);
+    QVERIFY2(without(previewed, corner) == without(fresh, corner),
+             qPrintable(difference(without(previewed, corner), without(fresh, corner), *applied)));
     QEXPECT_FAIL("", "the soft edge of the body's rounded corner keeps the start-up look through a preview", Continue);
     QVERIFY2(previewed == fresh, qPrintable(difference(previewed, fresh, *applied)));
     veldran::test::flush_deferred_deletes();

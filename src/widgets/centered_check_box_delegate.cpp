@@ -46,5 +46,11 @@ void CenteredCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     } else {
         indicator.state |= QStyle::State_Off;
     }
+    // A view whose style sheet makes its background transparent is left with an opaque
+    // black base, and the style fills the box with it: an empty box would look filled.
+    // The box takes the base of the view's window, whose palette follows the theme.
+    if (option.widget != nullptr && option.palette.color(QPalette::Window).alpha() == 0) {
+        indicator.palette.setColor(QPalette::Base, option.widget->window()->palette().color(QPalette::Base));
+    }
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
 }

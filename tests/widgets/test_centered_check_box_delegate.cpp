@@ -6,6 +6,7 @@
 #include "support/recording_paint.h"
 
 #include <QPainter>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -134,6 +135,40 @@ private slots:
             const QRect cell = f.view.visualRect(f.model.index(row, 0));
             QCOMPARE(boxes[row].rect.center(), cell.center());
         }
+    }
+
+    // A transparent style-sheet background gives the view an opaque black base; an empty
+    // box filled with it looked checked. It takes its window's base, in either theme.
+    void empty_box_on_a_transparent_view_takes_the_window_base_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light") << QColor(QStringLiteral("#FFFFFF"));
+        QTest::newRow("dark") << QColor(QStringLiteral("#2B2D33"));
+    }
+    void empty_box_on_a_transparent_view_takes_the_window_base()
+    {
+        QFETCH(QColor, base);
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Base, base);
+        window.setPalette(palette);
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), int(Qt::Unchecked), Qt::CheckStateRole);
+        CenteredCheckBoxDelegate delegate;
+        QTableView view(&window);
+        view.setObjectName(QStringLiteral("results"));
+        view.setStyleSheet(QStringLiteral("QTableView#results { background: transparent; }"));
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setColumnWidth(0, 80);
+        view.setGeometry(0, 0, 200, 100);
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage image = window.grab().toImage();
+        const QPoint centre = view.viewport()->mapTo(&window, view.visualRect(model.index(0, 0)).center());
+        QCOMPARE(QColor(image.pixel(centre * image.devicePixelRatio())), base);
     }
 };
 

@@ -23,6 +23,8 @@ using test::content_of;
 using test::Corpus;
 using test::IndexContent;
 using test::line_list;
+using test::q;
+using test::u;
 
 namespace {
 
@@ -516,6 +518,83 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(unreadable->rename_speaker(U"a", U"b", {"c.txt"}), ValueError);
         QCOMPARE(unreadable->file_order().size(), std::size_t{3});
         unreadable->remove_file("not-there.txt");  // a name the index does not hold: no read
+    }
+
+    // An edit only notes its text against the text's words until a list is read or saved:
+    // however reads fall between the edits, the saved file is the same byte for byte, every
+    // list is sorted by code point without repeats, and the index equals a fresh build.
+    void pending_candidate_changes_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("built") << false;
+        QTest::newRow("loaded lazily") << true;
+    }
+    void pending_candidate_changes()
+    {
+        QFETCH(bool, loaded);
+        std::mt19937 random(4242u + (loaded ? 1u : 0u));
+        // Names whose order by code point differs from their order by UTF-16 unit.
+        const std::vector<QString> names = {"t0", "T1", "\u00e92", "\uff01x", q(U"\U0001F600x"), "t10"};
+        const auto pick = [&](std::size_t bound) {
+            return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+        };
+        for (int round = 0; round < 30; ++round) {
+            Corpus corpus;
+            for (const QString &name : names) {
+                if (pick(3) != 0) {
+                    corpus.insert_or_assign(name, test::random_lines(random, 1));
+                }
+            }
+            std::shared_ptr<CorpusWordIndex> read_between = build_index(corpus);
+            std::shared_ptr<CorpusWordIndex> unread = build_index(corpus);
+            if (loaded) {
+                const QString file = path(QStringLiteral("pending-%1.sqlite3").arg(round));
+                read_between->save(file, signature);
+                read_between = CorpusWordIndex::load(file, test::baseline_key(), signature);
+                unread = CorpusWordIndex::load(file, test::baseline_key(), signature);
+                QVERIFY(read_between && unread);
+            }
+            for (int step = 0; step < 12; ++step) {
+                const QString name = names[pick(names.size())];
+                if (pick(4) == 0) {
+                    read_between->remove_file(name);
+                    unread->remove_file(name);
+                    corpus.erase(name);
+                } else {
+                    const std::vector<QString> lines = test::random_lines(random, 1);
+                    read_between->replace_file(name, lines);
+                    unread->replace_file(name, lines);
+                    if (corpus.contains(name)) {
+                        corpus.at(name) = lines;
+                    } else {
+                        corpus.insert_or_assign(name, lines);
+                    }
+                }
+                const std::size_t reads = pick(3);
+                if (reads == 1) {
+                    for (const auto &entry : read_between->corpus_counts()) {
+                        if (pick(2) == 0) {
+                            QVERIFY(read_between->candidate_list(entry.first) != nullptr);
+                        }
+                    }
+                } else if (reads == 2) {
+                    read_between->candidate_files();
+                }
+            }
+            const QString first = path(QStringLiteral("pending-%1-read.sqlite3").arg(round));
+            const QString second = path(QStringLiteral("pending-%1-unread.sqlite3").arg(round));
+            read_between->save(first, signature);
+            unread->save(second, signature);
+            QCOMPARE(dump(first), dump(second));
+            for (const auto &entry : unread->candidate_files()) {
+                const FileNames &listed = *entry.second;
+                QVERIFY(!listed.empty());
+                for (std::size_t i = 1; i < listed.size(); ++i) {
+                    QVERIFY2(u(listed[i - 1]) < u(listed[i]), qPrintable(listed[i - 1] + " before " + listed[i]));
+                }
+            }
+            QCOMPARE(content_of(*unread, false), content_of(*build_index(corpus), false));
+        }
     }
 
     void compaction_refusals()

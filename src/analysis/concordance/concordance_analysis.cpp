@@ -633,7 +633,7 @@ std::vector<std::u32string> ConcordanceSearchRun::write_back_learned_postings()
         QSet<QString> expected_files;
         std::optional<analysis_index::WordId> word = index.words().find(token);
         if (word) {
-            if (const analysis_index::FileNamesPtr *names = index.candidate_files().get(*word)) {
+            if (const analysis_index::FileNamesPtr *names = index.candidate_list(*word)) {
                 expected_files = QSet<QString>((*names)->begin(), (*names)->end());
             }
         }

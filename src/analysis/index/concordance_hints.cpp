@@ -88,7 +88,7 @@ std::optional<ConcordanceHints> concordance_hints(const CorpusWordIndex &index, 
 
     QSet<QString> candidate_set;
     auto files_of = [&](WordId word) -> const FileNames * {
-        const FileNamesPtr *found = index.candidate_files().get(word);
+        const FileNamesPtr *found = index.candidate_list(word);
         return found ? found->get() : nullptr;
     };
     if (expected.size() >= 2 && anchor_id) {

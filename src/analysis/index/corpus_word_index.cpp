@@ -67,6 +67,7 @@ void CorpusWordIndex::install(Parts parts)
         file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
     }
     candidates_sorted_.clear();
+    pending_candidates_.clear();
     if (!parts.candidate_lists.empty()) {
         candidate_files_ = std::move(parts.candidate_lists);
     } else {

@@ -45,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -141,7 +142,11 @@ public:
     const ByName<TextCountsPtr> &file_counts() const { return file_counts_; }
     const ByName<SpeakerSet> &file_speakers() const { return file_speakers_; }
     const ByName<SpeakerCountsPtr> &file_speaker_counts() const { return file_speaker_counts_; }
-    const CandidateTable &candidate_files() const { return candidate_files_; }
+    // Merges what edits left pending first (see pending_candidates_).
+    const CandidateTable &candidate_files() const;
+    // One word's candidate list, merged with its pending changes alone; null for a word no
+    // text holds. The pointer stays valid until the next edit.
+    const FileNamesPtr *candidate_list(WordId word) const;
     const std::optional<QString> &lazy_partition_path() const { return lazy_partition_path_; }
     bool has_file_speaker_counts() const { return has_file_speaker_counts_; }
     const std::optional<SpanTable> &match_spans() const { return match_spans_; }
@@ -258,6 +263,9 @@ private:
         }
         candidates_sorted_[word] = sorted ? 1 : 0;
     }
+    // Folds the pending membership changes into the sorted lists, of one word or of all.
+    void merge_pending_candidates(WordId word) const;
+    void merge_pending_candidates() const;
     // Whether the word's posting holds every text its candidate list names.
     bool posting_covers_candidates(WordId word) const;
     void rebuild_vocabulary_if_changed();
@@ -281,7 +289,21 @@ private:
     std::vector<QString> file_order_;
     std::unordered_set<QString, NameHash> listed_;  // the names of file_order_
     ByName<SpeakerSet> file_speakers_;
-    CandidateTable candidate_files_;
+    // Merging only swaps the list of an entry that exists, so a reader's reference to the
+    // table stays valid; under the lock like the rest.
+    mutable CandidateTable candidate_files_;
+    // An edit changes a text's membership in the sorted, repeat-free list of each of its
+    // words. Copying each shared list to add one name would cost the corpus's size per edit,
+    // so the change waits here, costing the text's size, until the word is read or saved.
+    // Which words hold a list (and where they stand in the table) is always up to date:
+    // only the lists' contents wait.
+    struct PendingCandidates {
+        // Names whose membership changed, ascending by code point, each once: whether the
+        // text now holds the word.
+        std::vector<std::pair<QString, bool>> changes;
+        std::size_t size = 0;  // the list's length once merged
+    };
+    mutable std::unordered_map<WordId, PendingCandidates> pending_candidates_;
     ByName<SpeakerCountsPtr> file_speaker_counts_;
     std::optional<QString> lazy_partition_path_;
     bool has_file_speaker_counts_ = false;

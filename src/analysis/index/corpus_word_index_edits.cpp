@@ -58,55 +58,87 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
     std::unordered_set<WordId> done;
     done.reserve(old_counts.size() + new_counts.size());
     const auto less = [](const QString &a, const QString &b) { return py::less(a, b); };
+    const auto by_name = [&](const std::pair<QString, bool> &change, const QString &name) {
+        return less(change.first, name);
+    };
     auto update = [&](WordId word) {
         if (!done.insert(word).second) {
             return;
         }
         const bool holds = now_holding.count(word) != 0;
         const FileNamesPtr *current = candidate_files_.get(word);
-        if (current != nullptr && candidates_sorted(word)) {
-            // A sorted list without repeats changes only where the name belongs.
-            const FileNames &names = **current;
-            const auto place = std::lower_bound(names.begin(), names.end(), file_name, less);
-            const bool listed = place != names.end() && *place == file_name;
+        if (current == nullptr) {
+            if (holds) {
+                candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(FileNames{file_name}));
+                mark_candidates_sorted(word, true);
+            }
+            return;
+        }
+        const FileNames &names = **current;
+        if (!candidates_sorted(word) &&
+            std::adjacent_find(names.begin(), names.end(),
+                               [&](const QString &a, const QString &b) { return !less(a, b); }) == names.end()) {
+            // A list read from a cache file is sorted when this program wrote it; checking
+            // once is cheaper than copying it.
+            mark_candidates_sorted(word, true);
+        }
+        if (candidates_sorted(word)) {
+            // A sorted list without repeats changes only where the name belongs, so the
+            // change is noted against the word and merged when the list is next read.
+            auto pending = pending_candidates_.find(word);
+            std::vector<std::pair<QString, bool>> *changes = nullptr;
+            auto place = std::vector<std::pair<QString, bool>>::iterator();
+            bool listed = false;
+            if (pending != pending_candidates_.end()) {
+                changes = &pending->second.changes;
+                place = std::lower_bound(changes->begin(), changes->end(), file_name, by_name);
+            }
+            const bool changed_before = changes != nullptr && place != changes->end() && place->first == file_name;
+            if (changed_before) {
+                listed = place->second;
+            } else {
+                const auto found = std::lower_bound(names.begin(), names.end(), file_name, less);
+                listed = found != names.end() && *found == file_name;
+            }
             if (listed == holds) {
                 return;
             }
-            FileNames changed;
-            changed.reserve(names.size() + 1);
-            changed.insert(changed.end(), names.begin(), place);
-            if (holds) {
-                changed.push_back(file_name);
-                changed.insert(changed.end(), place, names.end());
-            } else {
-                changed.insert(changed.end(), place + 1, names.end());
-            }
-            if (changed.empty()) {
+            const std::size_t size = pending != pending_candidates_.end() ? pending->second.size : names.size();
+            if (!holds && size == 1) {
+                pending_candidates_.erase(word);
                 candidate_files_.erase(word);
-            } else {
-                candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(std::move(changed)));
+                return;
             }
+            if (pending == pending_candidates_.end()) {
+                pending = pending_candidates_.emplace(word, PendingCandidates{{}, size}).first;
+                changes = &pending->second.changes;
+                place = changes->begin();
+            }
+            if (changed_before) {
+                place->second = holds;
+            } else {
+                changes->emplace(place, file_name, holds);
+            }
+            pending->second.size = holds ? size + 1 : size - 1;
             return;
         }
-        FileNames names;
-        if (current != nullptr) {
-            names.reserve((*current)->size() + 1);
-            for (const QString &name : **current) {
-                if (name != file_name) {
-                    names.push_back(name);
-                }
+        FileNames kept;
+        kept.reserve(names.size() + 1);
+        for (const QString &name : names) {
+            if (name != file_name) {
+                kept.push_back(name);
             }
         }
         if (holds) {
-            names.push_back(file_name);
+            kept.push_back(file_name);
         }
-        if (names.empty()) {
+        if (kept.empty()) {
             candidate_files_.erase(word);
             return;
         }
-        sort_by_code_point(names);
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(std::move(names)));
+        sort_by_code_point(kept);
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        candidate_files_.insert_or_assign(word, std::make_shared<const FileNames>(std::move(kept)));
         mark_candidates_sorted(word, true);
     };
     for (const WordCount &entry : old_counts) {
@@ -117,10 +149,59 @@ void CorpusWordIndex::replace_candidate_membership(const QString &file_name, con
     }
 }
 
+void CorpusWordIndex::merge_pending_candidates(WordId word) const
+{
+    const auto pending = pending_candidates_.find(word);
+    if (pending == pending_candidates_.end()) {
+        return;
+    }
+    FileNamesPtr *list = candidate_files_.get(word);
+    if (list != nullptr) {
+        const FileNames &names = **list;
+        const std::vector<std::pair<QString, bool>> &changes = pending->second.changes;
+        FileNames merged;
+        merged.reserve(pending->second.size);
+        auto name = names.begin();
+        for (const auto &[changed, holds] : changes) {
+            while (name != names.end() && py::less(*name, changed)) {
+                merged.push_back(*name++);
+            }
+            if (name != names.end() && *name == changed) {
+                ++name;
+            }
+            if (holds) {
+                merged.push_back(changed);
+            }
+        }
+        merged.insert(merged.end(), name, names.end());
+        *list = std::make_shared<const FileNames>(std::move(merged));
+    }
+    pending_candidates_.erase(pending);
+}
+
+void CorpusWordIndex::merge_pending_candidates() const
+{
+    while (!pending_candidates_.empty()) {
+        merge_pending_candidates(pending_candidates_.begin()->first);
+    }
+}
+
+const CandidateTable &CorpusWordIndex::candidate_files() const
+{
+    merge_pending_candidates();
+    return candidate_files_;
+}
+
+const FileNamesPtr *CorpusWordIndex::candidate_list(WordId word) const
+{
+    merge_pending_candidates(word);
+    return candidate_files_.get(word);
+}
+
 bool CorpusWordIndex::posting_covers_candidates(WordId word) const
 {
     const Posting *posting = match_spans_ ? match_spans_->get(word) : nullptr;
-    const FileNamesPtr *names = candidate_files_.get(word);
+    const FileNamesPtr *names = candidate_list(word);
     if (names == nullptr) {
         return true;
     }
@@ -264,6 +345,7 @@ CorpusWordIndex &CorpusWordIndex::rename_file(const QString &old_name, const QSt
     std::replace(file_order_.begin(), file_order_.end(), old_name, new_name);
     listed_.erase(old_name);
     listed_.insert(new_name);
+    merge_pending_candidates();
     for (auto &entry : candidate_files_) {
         const FileNames &names = *entry.second;
         if (std::find(names.begin(), names.end(), old_name) == names.end()) {

@@ -710,6 +710,7 @@ public:
 // them.
 StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
 {
+    index.merge_pending_candidates();
     const WordTable &words = *index.words_;
     StoredBlobs stored;
     stored.files.resize(index.file_order_.size());
@@ -1275,7 +1276,7 @@ bool CorpusWordIndex::compact_persistent_candidates()
         if (!stored || *stored != signature.toStdString()) {
             return false;
         }
-        const QByteArray bundle = bundle_blob(*words_, candidate_files_, corpus_totals_->counts);
+        const QByteArray bundle = bundle_blob(*words_, candidate_files(), corpus_totals_->counts);
         Transaction transaction(database);
         database.exec("DELETE FROM candidates");
         Statement insert = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");

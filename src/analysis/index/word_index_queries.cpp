@@ -96,7 +96,7 @@ OrderedMap<WordId, FileNamesPtr> candidate_files_for(const CorpusWordIndex &inde
         if (out.contains(word)) {
             continue;
         }
-        const FileNamesPtr *stored = index.candidate_files().get(word);
+        const FileNamesPtr *stored = index.candidate_list(word);
         if (stored == nullptr) {
             out.insert_or_assign(word, none);
         } else if (whole) {
@@ -238,7 +238,7 @@ std::optional<SpanTable> match_spans_for(const CorpusWordIndex &index, const std
         result.insert_or_assign(word, std::move(scoped));
     }
     for (const WordId word : words) {
-        const FileNamesPtr *expected = index.candidate_files().get(word);
+        const FileNamesPtr *expected = index.candidate_list(word);
         if (expected == nullptr) {
             continue;
         }

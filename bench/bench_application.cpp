@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -24,9 +25,18 @@ WindowApplication::WindowApplication()
     application_ = std::make_unique<QApplication>(argc, argv);
 }
 
-std::unique_ptr<Main> window_with_project(const std::string &path)
+std::unique_ptr<Main> shown_window()
 {
     auto window = std::make_unique<Main>();
+    window->resize(1280, 820);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+std::unique_ptr<Main> window_with_project(const std::string &path, bool shown)
+{
+    auto window = shown ? shown_window() : std::make_unique<Main>();
     if (!window->load_state(QString::fromStdString(path))) {
         std::fprintf(stderr, "the project did not open\n");
         return nullptr;

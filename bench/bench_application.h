@@ -29,8 +29,11 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-// A window with the project at `path` open, as the user has it after opening it; none,
-// with a message on the error stream, when it does not open.
-std::unique_ptr<Main> window_with_project(const std::string &path);
+// A window at the size the figures use, shown and painted once.
+std::unique_ptr<Main> shown_window();
+
+// A window with the project at `path` open, as the user has it after opening it, shown
+// first when `shown`; none, with a message on the error stream, when it does not open.
+std::unique_ptr<Main> window_with_project(const std::string &path, bool shown = false);
 
 }  // namespace veldran::bench

@@ -20,10 +20,8 @@ namespace {
 int project_open(const Input &input)
 {
     const WindowApplication application;
-    Main window;
-    window.resize(1280, 820);
-    window.show();
-    QCoreApplication::processEvents();
+    const std::unique_ptr<Main> shown = shown_window();
+    Main &window = *shown;
 
     const Stopwatch watch;
     const bool opened = window.load_state(QString::fromStdString(input.path));

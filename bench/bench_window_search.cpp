@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace veldran::bench {
 namespace {
@@ -85,14 +86,11 @@ void wait_until_idle(QPushButton *button)
 int window_search(const Input &input)
 {
     const WindowApplication application;
-    Main window;
-    window.resize(1280, 820);
-    window.show();
-    QCoreApplication::processEvents();
-    if (!window.load_state(QString::fromStdString(input.path))) {
-        std::fprintf(stderr, "the project did not open\n");
+    const std::unique_ptr<Main> opened = window_with_project(input.path, true);
+    if (!opened) {
         return 1;
     }
+    Main &window = *opened;
     QCoreApplication::processEvents();
     // Apostrophe forms joined, as the engine's side searches: as if the project had
     // stored it, so the change leaves no unsaved work for a recovery copy to write.

@@ -1555,15 +1555,8 @@ public:
     // The window's one scrim, made by the first prompt that needs it.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
 
-    // ---- Concordance search thread (main_window_concordance_search.cpp) -------------------
+    // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
 
-    // Runs a concordance search of `fields` on a worker thread of its own, kept in
-    // `conc_thread` and `conc_worker` until it ends; the results model it builds is shown
-    // in the results table. False while a search runs.
-    bool start_concordance_search_thread(const veldran::WorkerFields &fields);
-    // Shows a finished search's model: a results model already shown adopts its rows (so
-    // connections to it stay valid) and the new one is deleted; anything else is replaced.
-    void show_concordance_results(QObject *result_model);
     // Clicks on the results headings that do not sort are swallowed, except near a
     // section's right edge where a column is resized. True when the event is consumed.
     bool filter_concordance_header_event(QEvent *event);

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 
+using veldran::window::PAGER_NEEDS_POLISH;
 using veldran::window::query_is_phrase;
 
 namespace {
@@ -502,6 +503,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pager_layout->addWidget(next);
     pager_layout->addStretch(1);
     pager->hide();
+    pager->setProperty(PAGER_NEEDS_POLISH, true);
     card_layout->addWidget(pager, 0);
     calm_concordance_pager = pager;
     calm_concordance_previous_page = previous;
@@ -653,8 +655,10 @@ void Main::sync_concordance_pager()
     const bool show = total > model->page_size();
     const bool appearing = show && calm_concordance_pager->isHidden();
     calm_concordance_pager->setVisible(show);
-    if (appearing) {
-        // Rules that hold for the hidden controls reach them only now.
+    if (appearing && calm_concordance_pager->property(PAGER_NEEDS_POLISH).toBool()) {
+        // Rules that changed while the controls were hidden reach them only now; every
+        // search hides and shows the pager, so it is polished only after such a change.
+        calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, false);
         repolish(calm_concordance_pager);
         for (QWidget *child : calm_concordance_pager->findChildren<QWidget *>()) {
             repolish(child);

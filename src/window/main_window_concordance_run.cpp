@@ -159,7 +159,15 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         _concordance_request_id += 1;
         const int request_id = _concordance_request_id;
 
-        dispose_result_models(table_results_concordance);
+        // The old rows leave the view now but are freed on the next pass of the event loop,
+        // while the search runs: a large result takes a while to free, and the click waits
+        // for none of it.
+        if (QAbstractItemModel *previous = table_results_concordance->model()) {
+            table_results_concordance->setModel(nullptr);
+            QTimer::singleShot(0, this, [this, released = QPointer<QAbstractItemModel>(previous)] {
+                release_result_models({released.data()});
+            });
+        }
         sync_concordance_pager();
         sync_calm_results_actions();
         // A thread left here never started: its request failed while being prepared.

@@ -1,68 +1,12 @@
-// The concordance search on its worker thread, the publication of its results model, and
-// the results header's swallowing of clicks on headings that do not sort.
+// The results header's swallowing of clicks on headings that do not sort, and the services
+// the concordance commands reach the window through.
 
 #include "window/main_window.h"
 
 #include "models/concordance_table_model.h"
-#include "window/concordance_table_worker.h"
-#include "worker/analysis_thread.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QThread>
-
-
-bool Main::start_concordance_search_thread(const veldran::WorkerFields &fields)
-{
-    // Once the window closes no search starts: nothing could wait for its thread.
-    if (_analyses_shut_down || concordance_search_running()) {
-        return false;
-    }
-    auto *worker = new ConcordanceTableWorker(fields);
-    // Queued: the model arrives on this thread, where the search moved it.
-    connect(worker, &veldran::Worker::conc_attributes, this, [this](qint64, double, QObject *model) {
-        // A search the close cancelled may still have sent its model: it is never shown.
-        if (_analyses_shut_down) {
-            delete model;
-            return;
-        }
-        show_concordance_results(model);
-    });
-    _concordance_cancellation = worker->cancellation();
-    QThread *thread = veldran::new_analysis_thread(worker, &veldran::Worker::run_concordance_safely, this,
-                                                   [](const QString &, const QString &, const QVariantList &) {});
-    conc_thread = thread;
-    conc_worker = worker;
-    thread->start();
-    return true;
-}
-
-void Main::show_concordance_results(QObject *result_model)
-{
-    auto *incoming = qobject_cast<ConcordanceTableModel *>(result_model);
-    if (incoming == nullptr) {
-        delete result_model;
-        return;
-    }
-    if (ConcordanceTableModel *shown = concordance_results_model()) {
-        // The pager and the results actions stay connected to the model shown.
-        shown->replace_results_from(incoming);
-        incoming->release_storage();
-        delete incoming;
-    } else {
-        QAbstractItemModel *previous = table_results_concordance->model();
-        incoming->setParent(table_results_concordance);
-        table_results_concordance->setModel(incoming);
-        if (previous != nullptr && previous->parent() == table_results_concordance) {
-            previous->deleteLater();
-        }
-    }
-    apply_model_appearance(concordance_results_model(), 2);
-    reset_concordance_sort_state();
-    connect_concordance_pager_model(concordance_results_model());
-    fit_concordance_columns_to_viewport();
-    sync_calm_results_actions();
-}
 
 bool Main::filter_concordance_header_event(QEvent *event)
 {

@@ -12,6 +12,7 @@
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "window/concordance_page_rules.h"
 #include "window/main_window_theme_widgets.h"
 
 #include <QComboBox>
@@ -99,6 +100,9 @@ void Main::apply_concordance_theme(bool light, const QColor &accent)
             pager->setAttribute(Qt::WA_StyledBackground, true);
             pager->setStyleSheet(theme.page_qss);
         }
+    }
+    if (!calm_concordance_pager.isNull()) {
+        calm_concordance_pager->setProperty(veldran::window::PAGER_NEEDS_POLISH, true);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "shell/calm_navigation_rail.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
@@ -290,13 +291,8 @@ void TestFilesAndExport::session()
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("editor"));
     QCOMPARE(window.combined_files_lines, corpus);
 
-    // A worker search of the corpus puts its rows on the table.
-    veldran::WorkerFields fields;
-    fields.org_df = window.combined_files_lines;
-    fields.search_query = QStringLiteral("Hello");
-    QVERIFY(window.start_concordance_search_thread(fields));
-    QTRY_VERIFY_WITH_TIMEOUT(window.conc_thread.isNull(), 30000);
-    QCoreApplication::processEvents();
+    // A search of the corpus from the Search button puts its rows on the table.
+    QVERIFY(veldran::test::search_through_window(window, QStringLiteral("Hello")) != nullptr);
     QTableView *table = window.table_results_concordance;
     QAbstractItemModel *results = table->model();
     QVERIFY(results != nullptr && results->rowCount() >= 3);

@@ -13,6 +13,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/concordance_window.h"
 #include "window/concordance_table_worker.h"
 #include "window/import_test_support.h"
 #include "window/main_window.h"
@@ -39,22 +40,6 @@
 #include <thread>
 
 namespace {
-
-veldran::CorpusTablePtr fixture_corpus(QStringList &names)
-{
-    const QDir folder(QStringLiteral(VELDRAN_FIXTURES_DIR "/concordance"));
-    veldran::CorpusTable table;
-    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return nullptr;
-        }
-        names << name;
-        table = table.appended(
-            veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))));
-    }
-    return std::make_shared<const veldran::CorpusTable>(std::move(table));
-}
 
 // The centre of a heading, or `offset` px left of its right edge.
 QPoint heading_point(const QHeaderView *header, int column, std::optional<int> offset = std::nullopt)
@@ -116,12 +101,8 @@ void TestSearchWiring::drive_the_window()
     window.set_prompt_answerer(script.answerer());
     QStringList toasts;
     window._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
-    QStringList names;
-    window.combined_files_lines = fixture_corpus(names);
+    veldran::test::load_fixture_corpus(window);
     QVERIFY(window.combined_files_lines != nullptr);
-    for (const QString &name : names) {
-        window.listview_files_conc->addItem(name);
-    }
     window.resize(1400, 900);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -129,13 +110,8 @@ void TestSearchWiring::drive_the_window()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.tabWidget_Concordance->setCurrentWidget(window.tab_5);
 
-    veldran::WorkerFields fields;
-    fields.org_df = window.combined_files_lines;
-    fields.search_query = QStringLiteral("the");
-    QVERIFY(window.start_concordance_search_thread(fields));
-    QTRY_VERIFY(window.concordance_results_model() != nullptr);
-    QTRY_VERIFY(!window.concordance_search_running());
-    ConcordanceTableModel *model = window.concordance_results_model();
+    ConcordanceTableModel *model = veldran::test::search_through_window(window, QStringLiteral("the"));
+    QVERIFY(model != nullptr);
     QVERIFY(model->total_row_count() >= 8);
     QTableView *table = window.table_results_concordance;
     QHeaderView *header = table->horizontalHeader();
@@ -236,8 +212,8 @@ void TestSearchWiring::drive_the_window()
 
     // Close while a second search runs: it is cancelled and waited for, and nothing it
     // sends is shown after the answer.
-    fields.search_query = QStringLiteral("a");
-    QVERIFY(window.start_concordance_search_thread(fields));
+    QVERIFY(veldran::test::wait_for_concordance_idle(window));
+    QVERIFY(veldran::test::click_search(window, QStringLiteral("a")));
     QPointer<QThread> thread = window.conc_thread;
     QPointer<ConcordanceTableModel> shown;
     int64_t shown_rows = -1;

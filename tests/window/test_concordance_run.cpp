@@ -14,6 +14,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/concordance_window.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_context_popover.h"
 #include "widgets/veldran_popup_window.h"
@@ -42,21 +43,6 @@ using veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
 using veldran::test::WorkerGate;
 
 namespace {
-
-veldran::CorpusTablePtr fixture_corpus(QStringList &names)
-{
-    const QDir folder(veldran::test::fixture_path(QStringLiteral("concordance")));
-    veldran::CorpusTable table;
-    for (const QString &name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            names << name;
-            table = table.appended(
-                veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))));
-        }
-    }
-    return std::make_shared<const veldran::CorpusTable>(std::move(table));
-}
 
 // An empty results model, as a search without hits builds it.
 ConcordanceTableModel *rows_model()
@@ -120,14 +106,11 @@ void TestConcordanceRun::initTestCase()
 
 void TestConcordanceRun::init()
 {
-    window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
+    window_ = veldran::test::shown_window(*script_);
+    QVERIFY(window_ != nullptr);
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->resize(1200, 800);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     gated_ = veldran::test::GatedWorkers();
 }
 
@@ -140,12 +123,7 @@ void TestConcordanceRun::cleanup()
     script_.reset();
 }
 
-void TestConcordanceRun::load_corpus()
-{
-    names_.clear();
-    window_->combined_files_lines = fixture_corpus(names_);
-    window_->listview_files_conc->addItems(names_);
-}
+void TestConcordanceRun::load_corpus() { names_ = veldran::test::load_fixture_corpus(*window_); }
 
 bool TestConcordanceRun::wait_idle()
 {

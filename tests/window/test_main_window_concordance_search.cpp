@@ -1,18 +1,17 @@
-// A real window runs a concordance search of the fixture transcripts on its worker thread,
-// shows the results model it builds, keeps that model object for the next search, and
-// takes clicks on its headings and export button as a user gives them.
+// A real window runs a concordance search of the fixture transcripts on its worker thread
+// from a click on Search, shows the results model it builds, replaces it with the next
+// search's, and takes clicks on its headings and export button as a user gives them.
 
 #include "window/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "clipboard_test_support.h"
-#include "concordance_search_test_support.h"
 #include "models/concordance_table_model.h"
 #include "models/csv_export.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
-#include "worker/worker.h"
+#include "support/window/concordance_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -20,13 +19,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <memory>
 
-using veldran::test::fixture_search;
+using veldran::test::search_through_window;
 
 class TestMainWindowConcordanceSearch : public QObject {
     Q_OBJECT
@@ -61,14 +60,12 @@ void TestMainWindowConcordanceSearch::initTestCase()
 
 void TestMainWindowConcordanceSearch::init()
 {
-    window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
+    window_ = veldran::test::shown_window(*script_);
+    QVERIFY(window_ != nullptr);
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->resize(1200, 800);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    veldran::test::load_fixture_corpus(*window_);
 }
 
 void TestMainWindowConcordanceSearch::cleanup()
@@ -80,18 +77,7 @@ void TestMainWindowConcordanceSearch::cleanup()
 
 ConcordanceTableModel *TestMainWindowConcordanceSearch::search(const QString &query)
 {
-    if (!window_->start_concordance_search_thread(fixture_search(query))) {
-        return nullptr;
-    }
-    if (window_->conc_thread.isNull() || window_->conc_worker.isNull()) {
-        return nullptr;
-    }
-    // The thread deletes itself once the search has ended and the results are shown.
-    if (!QTest::qWaitFor([this] { return window_->conc_thread.isNull(); }, 30000)) {
-        return nullptr;
-    }
-    QCoreApplication::processEvents();
-    return window_->concordance_results_model();
+    return search_through_window(*window_, query);
 }
 
 void TestMainWindowConcordanceSearch::click_heading(int column)
@@ -104,7 +90,7 @@ void TestMainWindowConcordanceSearch::click_heading(int column)
 
 void TestMainWindowConcordanceSearch::search_results_are_shown()
 {
-    ConcordanceTableModel *model = search(QStringLiteral("the"));
+    QPointer<ConcordanceTableModel> model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     QCOMPARE(model->thread(), qApp->thread());
     QCOMPARE(model->parent(), window_->table_results_concordance);
@@ -114,16 +100,18 @@ void TestMainWindowConcordanceSearch::search_results_are_shown()
     QVERIFY(first_count >= 8);
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 
-    // The next search's rows go into the model shown, whose connections stay valid; its
-    // check marks and order start afresh.
+    // The next search's model replaces it, and the old one is freed; check marks and order
+    // start afresh.
     model->set_all_checked(true);
     click_heading(2);
     QCOMPARE(window_->table_results_concordance->horizontalHeader()->sortIndicatorSection(), 2);
     ConcordanceTableModel *again = search(QStringLiteral("and"));
-    QCOMPARE(again, model);
-    QVERIFY(model->total_row_count() != first_count);
-    QCOMPARE(model->checked_count(), 0);
-    QVERIFY(model->rows_are_original_order());
+    QVERIFY(again != nullptr);
+    QTRY_VERIFY(model.isNull());
+    QCOMPARE(again->parent(), window_->table_results_concordance);
+    QVERIFY(again->total_row_count() != first_count);
+    QCOMPARE(again->checked_count(), 0);
+    QVERIFY(again->rows_are_original_order());
     QCOMPARE(window_->table_results_concordance->horizontalHeader()->sortIndicatorSection(), -1);
 }
 

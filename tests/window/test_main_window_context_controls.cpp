@@ -4,15 +4,14 @@
 #include "window/main_window.h"
 
 #include "analysis/concordance/concordance_word_context.h"
-#include "concordance_search_test_support.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/concordance_window.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
 #include "window/single_worker_queue.h"
-#include "worker/worker.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -56,7 +55,7 @@ QStringList items_of(QBoxLayout *layout, const std::map<const QWidget *, QString
 
 }  // namespace
 
-using veldran::test::fixture_search;
+using veldran::test::search_through_window;
 
 class TestMainWindowContextControls : public QObject {
     Q_OBJECT
@@ -102,14 +101,11 @@ void TestMainWindowContextControls::initTestCase()
 
 void TestMainWindowContextControls::init()
 {
-    window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
+    window_ = veldran::test::shown_window(*script_, QSize(1400, 900));
+    QVERIFY(window_ != nullptr);
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->resize(1400, 900);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void TestMainWindowContextControls::cleanup()
@@ -131,16 +127,12 @@ void TestMainWindowContextControls::hold_preparation_worker()
 
 ConcordanceTableModel *TestMainWindowContextControls::search(const QString &query)
 {
-    if (!window_->start_concordance_search_thread(fixture_search(query))) {
-        return nullptr;
+    // The fixture texts arrive with the first search: the other cases see the window as
+    // it starts.
+    if (window_->listview_files_conc->count() == 0) {
+        veldran::test::load_fixture_corpus(*window_);
     }
-    if (!QTest::qWaitFor([this] { return window_->conc_thread.isNull(); }, 30000)) {
-        return nullptr;
-    }
-    QCoreApplication::processEvents();
-    // The search command records its request; until it lands, the test does.
-    window_->last_concordance_request = Main::ConcordanceRequest{};
-    return window_->concordance_results_model();
+    return search_through_window(*window_, query);
 }
 
 void TestMainWindowContextControls::header_after_construction()
@@ -461,9 +453,8 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             window_->keep_apostrophe_forms = !window_->keep_apostrophe_forms;
             window_->update_context_results();
             break;
-        case 4:  // a new search (the rows come back without word boundaries)
+        case 4:  // a new search, in the unit now chosen
             window_->cancel_concordance_word_context_preparation();
-            ++window_->_concordance_request_id;
             model = search(QStringLiteral("the"));
             QVERIFY(model != nullptr);
             break;
@@ -482,9 +473,10 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
         }
         QCoreApplication::processEvents();
     }
-    // A last preparation left to finish is installed, with the checks above.
+    // A last preparation left to finish is installed, with the checks above. The search
+    // runs in characters, so its rows come without word boundaries.
     window_->cancel_concordance_word_context_preparation();
-    ++window_->_concordance_request_id;
+    window_->update_context_results(QStringLiteral("characters"));
     model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     const int before = installs;

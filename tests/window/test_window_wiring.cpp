@@ -8,6 +8,7 @@
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
 #include "widgets/veldran_popup_window.h"
 #include "widgets/word_list_sidebar_delegate.h"
 #include "worker/worker.h"
@@ -356,9 +357,11 @@ void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
     QVERIFY(event.isAccepted());
     QVERIFY(reported);
     QVERIFY(thread->isFinished());
-    // No search starts after the close.
-    QVERIFY(!window_->start_concordance_search_thread(veldran::WorkerFields()));
     delete thread;
+    // No search starts after the close, however the user asks for one.
+    veldran::test::load_fixture_corpus(*window_);
+    QVERIFY(!veldran::test::click_search(*window_, QStringLiteral("the")));
+    QVERIFY(!window_->concordance_search_running());
 }
 
 QTEST_MAIN(TestWindowWiring)

@@ -1596,6 +1596,9 @@ public:
                         std::optional<bool> include_comments = std::nullopt,
                         std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
                         bool _heavy_claimed = false);
+    // Detaches the shown results from the table and brings the pager and the actions bar in
+    // line; the rows are freed on the next pass of the event loop.
+    void release_shown_concordance_rows();
     ConcordanceSearchOptions concordance_page_search_options() const;
     static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.

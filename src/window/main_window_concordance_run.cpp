@@ -159,17 +159,6 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         _concordance_request_id += 1;
         const int request_id = _concordance_request_id;
 
-        // The old rows leave the view now but are freed on the next pass of the event loop,
-        // while the search runs: a large result takes a while to free, and the click waits
-        // for none of it.
-        if (QAbstractItemModel *previous = table_results_concordance->model()) {
-            table_results_concordance->setModel(nullptr);
-            QTimer::singleShot(0, this, [this, released = QPointer<QAbstractItemModel>(previous)] {
-                release_result_models({released.data()});
-            });
-        }
-        sync_concordance_pager();
-        sync_calm_results_actions();
         // A thread left here never started: its request failed while being prepared.
         try {
             stop_thread(conc_thread);
@@ -177,10 +166,6 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         }
         conc_thread = nullptr;
         conc_worker = nullptr;
-        if (calm_concordance_progress) {
-            calm_concordance_progress->setValue(1);
-            calm_concordance_progress->show();
-        }
 
         if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
             const QStringList speaker_files = speaker_scope_file_names(*speakers);
@@ -199,8 +184,6 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 
         last_concordance_request =
             ConcordanceRequest{patt, corpus, file_names, speakers, comments, concordance_options_record(options)};
-        btn_update_context->setEnabled(true);
-        btn_update_context_words->setEnabled(true);
 
         WordListAnalysisOptions baseline;
         baseline.keep_apostrophe_forms = options.keep_apostrophe_forms;
@@ -262,9 +245,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         conc_thread = thread;
         conc_worker = worker;
         thread->start();
-        update_concordance_search_action();
-        return false;
     } catch (const std::exception &error) {
+        // The results on screen belonged to the previous request either way.
+        release_shown_concordance_rows();
         // A request that failed while being prepared gives the slot back, or every heavy
         // operation would wait for it until the program restarts.
         _concordance_request_active = false;
@@ -291,6 +274,32 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                          QString::fromUtf8(error.what()));
         return true;
     }
+
+    // The search runs from here on; the screen catches up with it meanwhile, so none of
+    // this delays the results.
+    release_shown_concordance_rows();
+    if (calm_concordance_progress) {
+        calm_concordance_progress->setValue(1);
+        calm_concordance_progress->show();
+    }
+    btn_update_context->setEnabled(true);
+    btn_update_context_words->setEnabled(true);
+    update_concordance_search_action();
+    return false;
+}
+
+void Main::release_shown_concordance_rows()
+{
+    // The old rows leave the view now but are freed on the next pass of the event loop: a
+    // large result takes a while to free, and nothing waits for it.
+    if (QAbstractItemModel *previous = table_results_concordance->model()) {
+        table_results_concordance->setModel(nullptr);
+        QTimer::singleShot(0, this, [this, released = QPointer<QAbstractItemModel>(previous)] {
+            release_result_models({released.data()});
+        });
+    }
+    sync_concordance_pager();
+    sync_calm_results_actions();
 }
 
 // ---- The end of the thread and a failure -------------------------------------------------------

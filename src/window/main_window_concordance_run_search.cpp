@@ -129,13 +129,13 @@ void Main::conc_results_all()
         return;
     }
     reset_conc_screen();
-    const QString pattern = word_in();
+    // The search starts first: the scope's labels and list are filled while it runs.
+    populate_table(word_in(), combined_files_lines, std::nullopt, std::nullopt);
     QStringList names;
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         names << listview_files_conc->item(row)->text();
     }
     set_completed_search_scope(QStringLiteral("All text files"), names, QStringLiteral("files"), QStringLiteral("all"));
-    populate_table(pattern, combined_files_lines, std::nullopt, std::nullopt);
 }
 
 void Main::conc_results_active_selection()
@@ -167,8 +167,8 @@ void Main::conc_results_active_selection()
     reset_conc_screen();
     conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
     conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
-    set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
     populate_table(word_in(), combined_files_lines, file_names, speaker_names);
+    set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }
 
 int Main::transfer_checked_rows()

@@ -679,6 +679,13 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
 void TestConcordanceRun::failed_start_gives_the_slot_back()
 {
     load_corpus();
+    // Rows of an earlier search are on screen when the next request fails to start.
+    window_->concordance_run_seams.new_concordance_worker = gated_.factory();
+    window_->lineEdit->setText(QStringLiteral("the"));
+    window_->execute_concordance_search();
+    gated_.gates[0]->open(WorkerGate::Outcome::publish);
+    QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
+    QTRY_VERIFY(!window_->concordance_request_active());
     window_->concordance_run_seams.new_concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
         throw std::runtime_error("no worker today");
     };
@@ -691,8 +698,12 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
                             QVERIFY2(shown.contains(QStringLiteral("no worker today")), qPrintable(shown));
                         },
                         PromptScript::click(QStringLiteral("OK"))));
-    window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
+    // The old rows are gone with the old request; nothing claims to be searching.
+    QCOMPARE(window_->table_results_concordance->model(), nullptr);
+    QVERIFY(window_->calm_concordance_pager->isHidden());
+    QVERIFY(!window_->calm_concordance_progress->isVisible());
+    QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
     QVERIFY(!window_->_concordance_request_active);
     QVERIFY(!window_->concordance_request_active());

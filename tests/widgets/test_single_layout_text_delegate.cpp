@@ -4,6 +4,8 @@
 
 #include "widgets/single_layout_text_delegate.h"
 
+#include "support/pixel_difference.h"
+
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -97,23 +100,16 @@ struct Fixture {
     QStandardItemModel model;
 };
 
-QString first_difference(const QImage &expected, const QImage &actual)
+// The height of one laid-out line of the cells' font.
+qreal line_height()
 {
-    if (expected.size() != actual.size()) {
-        return QStringLiteral("sizes differ");
-    }
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if (expected.pixel(x, y) != actual.pixel(x, y)) {
-                return QStringLiteral("first difference at (%1, %2): standard #%3, ours #%4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'));
-            }
-        }
-    }
-    return QString();
+    QFont font;
+    font.setPixelSize(13);
+    QTextLayout layout(QStringLiteral("x"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.height();
 }
 
 const int CENTRE = int(Qt::AlignCenter);
@@ -155,6 +151,14 @@ private slots:
             {"overflows a one-line row", many_lines, CENTRE, {150, ONE_LINE_ROW}, plain, true},
             {"overflows three lines", many_lines, LEFT, {150, THREE_LINE_ROW}, plain, true},
             {"overflows from the top", many_lines, TOP, {150, THREE_LINE_ROW}, plain, true},
+            // Shows just under half of the second line when that half is counted in
+            // whole pixels, as the standard delegate counts it.
+            {"half of the next line, whole pixels",
+             many_lines,
+             TOP,
+             {150, static_cast<int>(line_height() * 1.5)},
+             plain,
+             true},
             {"overflows from the bottom", many_lines, BOTTOM, {150, THREE_LINE_ROW}, plain, true},
             {"one word wider than the cell", long_word, CENTRE, {90, ONE_LINE_ROW}, plain, true},
             {"long word then words", long_word + QStringLiteral(" and more"), LEFT, {90, THREE_LINE_ROW}, plain, true},
@@ -253,7 +257,7 @@ private slots:
 
         const QImage expected = f.paint(standard, option);
         const QImage actual = f.paint(delegate, option);
-        const QString difference = first_difference(expected, actual);
+        const QString difference = veldran::test::first_pixel_difference(expected, actual);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -300,7 +304,7 @@ private slots:
         f.view.setItemDelegate(&delegate);
         const QImage actual = f.view.viewport()->grab().toImage();
         f.view.setItemDelegate(&standard);
-        const QString difference = first_difference(expected, actual);
+        const QString difference = veldran::test::first_pixel_difference(expected, actual);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };

@@ -5,6 +5,7 @@
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
 #include "widgets/single_layout_text_delegate.h"
@@ -52,18 +53,8 @@ private slots:
         const QImage expected = table->viewport()->grab().toImage();
         table->setItemDelegate(installed);
 
-        QCOMPARE(ours.size(), expected.size());
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                if (ours.pixel(x, y) != expected.pixel(x, y)) {
-                    QFAIL(qPrintable(QStringLiteral("first difference at (%1, %2): standard #%3, ours #%4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))
-                                         .arg(ours.pixel(x, y), 8, 16, QLatin1Char('0'))));
-                }
-            }
-        }
+        const QString difference = veldran::test::first_pixel_difference(expected, ours);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(script.failures(), QStringList());
     }
 

@@ -35,6 +35,7 @@ enum Cell : int {
     bold = 8,
     coloured = 16,
     disabled = 32,
+    mirrored = 64,  // the view laid out right to left
 };
 
 class OpenDelegate : public SingleLayoutTextDelegate {
@@ -202,6 +203,8 @@ private slots:
              {80, ONE_LINE_ROW},
              plain,
              true},
+            {"mirrored view", QStringLiteral("and then we went"), RIGHT, {200, ONE_LINE_ROW}, mirrored, true},
+            {"mirrored view, elided", many_lines, LEFT, {150, THREE_LINE_ROW}, mirrored | selected, true},
             {"line separator",
              QStringLiteral("first line\u2028second line\u2028third line"),
              LEFT,
@@ -235,6 +238,9 @@ private slots:
         QFETCH(bool, ours);
 
         Fixture f(sheet);
+        if (flags & mirrored) {
+            f.view.setLayoutDirection(Qt::RightToLeft);
+        }
         auto *item = new QStandardItem(text);
         item->setData(alignment, Qt::TextAlignmentRole);
         if (flags & bold) {

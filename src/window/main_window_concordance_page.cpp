@@ -13,6 +13,7 @@
 #include "widgets/calm_scope_arrow_button.h"
 #include "widgets/centered_check_box_delegate.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/calm_adoption.h"
 #include "window/concordance_page_rules.h"
@@ -468,6 +469,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     table_results_concordance->setObjectName(QStringLiteral("calmResultsTable"));
     veldran::window::forget_dark_widget_style(_dark_widget_styles, table_results_concordance);
     table_results_concordance->setFrameShape(QFrame::NoFrame);
+    // A page of results paints over a hundred text cells at once; this delegate shapes each
+    // text once instead of several times, with the same pixels.
+    table_results_concordance->setItemDelegate(new SingleLayoutTextDelegate(table_results_concordance));
     auto *check_delegate = new CenteredCheckBoxDelegate(table_results_concordance);
     calm_results_checkbox_delegate = check_delegate;
     table_results_concordance->setItemDelegateForColumn(6, check_delegate);

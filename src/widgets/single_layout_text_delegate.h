@@ -1,0 +1,25 @@
+#pragma once
+
+// An item delegate whose cells look exactly as the standard delegate paints them, at a
+// fraction of the text-shaping cost. The style lays out a cell's text several times on
+// its way to drawing it (to size it, to elide it, to elide its last line, to draw it);
+// this delegate lets the style paint the cell without its text and draws the text from a
+// single layout, laying it out again only for a cell whose text must be elided.
+//
+// Cells it cannot reproduce pixel for pixel (an icon, a check box, the focused cell, an
+// editor open, another style) are left to the standard delegate unchanged.
+
+#include <QStyledItemDelegate>
+
+class SingleLayoutTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // True when a cell with this option (after initStyleOption) has its text drawn here
+    // rather than by the style.
+    static bool draws_text_itself(const QStyleOptionViewItem &option);
+};

@@ -1,0 +1,66 @@
+// The concordance results table of a real window, after a search, paints the same pixels
+// with its own text delegate as with the standard one.
+
+#include "window/main_window.h"
+
+#include "models/concordance_table_model.h"
+#include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
+#include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
+#include "widgets/single_layout_text_delegate.h"
+
+#include <QFile>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestConcordanceResultsPainting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(config_home_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+        veldran_init_resources();
+    }
+
+    void results_page_matches_the_standard_delegate()
+    {
+        PromptScript script;
+        std::unique_ptr<Main> window = veldran::test::shown_window(script);
+        QVERIFY(window != nullptr);
+        veldran::test::load_fixture_corpus(*window);
+        ConcordanceTableModel *model = veldran::test::search_through_window(*window, QStringLiteral("the"));
+        QVERIFY(model != nullptr);
+        QVERIFY(model->rowCount() >= 8);
+
+        QTableView *table = window->table_results_concordance;
+        QAbstractItemDelegate *installed = table->itemDelegate();
+        QVERIFY(qobject_cast<SingleLayoutTextDelegate *>(installed) != nullptr);
+        table->selectRow(2);
+        table->setCurrentIndex(model->index(4, 3));
+        table->setFocus();
+        // A narrow context column makes its cells wrap and elide.
+        table->setColumnWidth(1, 70);
+
+        const QImage ours = table->viewport()->grab().toImage();
+        QStyledItemDelegate standard;
+        table->setItemDelegate(&standard);
+        const QImage expected = table->viewport()->grab().toImage();
+        table->setItemDelegate(installed);
+
+        const QString difference = veldran::test::first_pixel_difference(expected, ours);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(script.failures(), QStringList());
+    }
+
+private:
+    QTemporaryDir config_home_;
+};
+
+QTEST_MAIN(TestConcordanceResultsPainting)
+#include "test_concordance_results_painting.moc"

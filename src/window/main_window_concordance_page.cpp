@@ -13,6 +13,7 @@
 #include "widgets/calm_scope_arrow_button.h"
 #include "widgets/centered_check_box_delegate.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/filled_table_grid.h"
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/calm_adoption.h"
@@ -479,6 +480,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
     table_results_concordance->horizontalHeader()->setFixedHeight(29);
     table_results_concordance->setShowGrid(true);
+    // Stroked one pixel at a time, the grid lines cost a results page more than its text.
+    FilledTableGrid::install(table_results_concordance);
     calm_concordance_primary_delegate = _install_calm_selected_row_delegate(table_results_concordance);
     card_layout->addWidget(table_results_concordance, 1);
 

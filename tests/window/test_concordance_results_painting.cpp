@@ -1,5 +1,6 @@
 // The concordance results table of a real window, after a search, paints the same pixels
-// with its own text delegate as with the standard one.
+// with its own text delegate and filled grid as with the standard delegate and the view's
+// own grid lines.
 
 #include "window/main_window.h"
 
@@ -28,7 +29,7 @@ private slots:
         veldran_init_resources();
     }
 
-    void results_page_matches_the_standard_delegate()
+    void results_page_matches_the_standard_painting()
     {
         PromptScript script;
         std::unique_ptr<Main> window = veldran::test::shown_window(script);
@@ -41,6 +42,8 @@ private slots:
         QTableView *table = window->table_results_concordance;
         QAbstractItemDelegate *installed = table->itemDelegate();
         QVERIFY(qobject_cast<SingleLayoutTextDelegate *>(installed) != nullptr);
+        // The filled grid has taken the view's own lines over.
+        QCOMPARE(table->gridStyle(), Qt::NoPen);
         table->selectRow(2);
         table->setCurrentIndex(model->index(4, 3));
         table->setFocus();
@@ -50,7 +53,9 @@ private slots:
         const QImage ours = table->viewport()->grab().toImage();
         QStyledItemDelegate standard;
         table->setItemDelegate(&standard);
+        table->setGridStyle(Qt::SolidLine);
         const QImage expected = table->viewport()->grab().toImage();
+        table->setGridStyle(Qt::NoPen);
         table->setItemDelegate(installed);
 
         const QString difference = veldran::test::first_pixel_difference(expected, ours);

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 StatisticsPrimaryDelegate::StatisticsPrimaryDelegate(QObject *parent)
-    : QStyledItemDelegate(parent), accent_(QStringLiteral("#00B6AD"))
+    : SingleLayoutTextDelegate(parent), accent_(QStringLiteral("#00B6AD"))
 {
 }
 
@@ -31,7 +31,7 @@ void StatisticsPrimaryDelegate::paint(QPainter *painter, const QStyleOptionViewI
 {
     QStyleOptionViewItem calm_option(option);
     calm_option.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, calm_option, index);
+    SingleLayoutTextDelegate::paint(painter, calm_option, index);
     if (option.state.testFlag(QStyle::State_Selected)) {
         painter->save();
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), BAR_WIDTH, option.rect.height()), accent_);

@@ -1,5 +1,5 @@
 // The concordance results table of a real window, after a search, paints the same pixels
-// with its own text delegate and filled grid as with the standard delegate and the view's
+// with its own text delegates and filled grid as with the standard delegate and the view's
 // own grid lines.
 
 #include "window/main_window.h"
@@ -10,13 +10,41 @@
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
 #include "widgets/single_layout_text_delegate.h"
+#include "widgets/statistics_primary_delegate.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// The first column as the standard delegate paints it: no focus frame, and the accent bar
+// along a selected cell's left edge.
+class StandardPrimaryDelegate : public QStyledItemDelegate {
+public:
+    explicit StandardPrimaryDelegate(const QColor &accent) : accent_(accent) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem unfocused(option);
+        unfocused.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, unfocused, index);
+        if (option.state.testFlag(QStyle::State_Selected)) {
+            painter->fillRect(QRect(option.rect.left(), option.rect.top(), StatisticsPrimaryDelegate::BAR_WIDTH,
+                                    option.rect.height()),
+                              accent_);
+        }
+    }
+
+private:
+    QColor accent_;
+};
+
+}  // namespace
 
 class TestConcordanceResultsPainting : public QObject {
     Q_OBJECT
@@ -51,11 +79,16 @@ private slots:
         table->setColumnWidth(1, 70);
 
         const QImage ours = table->viewport()->grab().toImage();
+        auto *primary = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
+        QVERIFY(primary != nullptr);
         QStyledItemDelegate standard;
+        StandardPrimaryDelegate standard_primary(primary->accent());
         table->setItemDelegate(&standard);
+        table->setItemDelegateForColumn(0, &standard_primary);
         table->setGridStyle(Qt::SolidLine);
         const QImage expected = table->viewport()->grab().toImage();
         table->setGridStyle(Qt::NoPen);
+        table->setItemDelegateForColumn(0, primary);
         table->setItemDelegate(installed);
 
         const QString difference = veldran::test::first_pixel_difference(expected, ours);

@@ -94,8 +94,11 @@ bool VeldranTooltipFilter::eventFilter(QObject *watched, QEvent *event)
         services().apply_popup_menu_mask(menu);
     }
     if (type == QEvent::Show && qobject_cast<QAbstractItemView *>(widget) != nullptr) {
-        for (QComboBox *combo : owner_->findChildren<QComboBox *>()) {
-            if (combo->view() == widget) {
+        // A combo's list lives in a popup the combo owns, so the combo is among the list's
+        // ancestors; walking up avoids searching the whole window each time any list or
+        // table header is shown.
+        for (QObject *up = widget->parent(); up != nullptr && up != owner_; up = up->parent()) {
+            if (auto *combo = qobject_cast<QComboBox *>(up); combo != nullptr && combo->view() == widget) {
                 services().style_combo_popup(combo);
                 break;
             }

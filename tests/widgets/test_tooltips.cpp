@@ -372,6 +372,10 @@ void TestTooltips::owner_menus_and_combo_lists_are_styled()
     auto *combo = new QComboBox(owner_.get());
     combo->setObjectName(QStringLiteral("scopeCombo"));
     combo->addItems({QStringLiteral("All"), QStringLiteral("Selected")});
+    // Deeper in the window, with a list of its own given after construction.
+    auto *nested = new QComboBox(new QFrame(new QFrame(owner_.get())));
+    nested->setObjectName(QStringLiteral("nestedCombo"));
+    nested->setView(new QListView);
     auto *loose_view = new QListView(owner_.get());
     loose_view->hide();
     auto *container = new QFrame(owner_.get());
@@ -384,6 +388,7 @@ void TestTooltips::owner_menus_and_combo_lists_are_styled()
     stranger.popup(QPoint(40, 40));
     QShowEvent shown;
     QApplication::sendEvent(combo->view(), &shown);
+    QApplication::sendEvent(nested->view(), &shown);
     loose_view->show();
     container->show();
     container->resize(50, 40);
@@ -391,7 +396,8 @@ void TestTooltips::owner_menus_and_combo_lists_are_styled()
     // a mask on show, then a mask on every resize.
     QCOMPARE(owner_->requests,
              (QStringList{"mask menu ownMenu", "style menu ownMenu", "mask menu ownMenu", "mask menu ownMenu",
-                          "style combo scopeCombo", "mask container veldranComboPopupContainer",
+                          "style combo scopeCombo", "style combo nestedCombo",
+                          "mask container veldranComboPopupContainer",
                           "mask container veldranComboPopupContainer", "mask container veldranComboPopupContainer"}));
     menu->hide();
     stranger.hide();

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The option the view hands the style when it asks for its grid colour: the view's own
-// state without hover or focus, inactive unless the view has the focus.
+// The option the view hands the style when it asks for its grid colour, as far as a grid
+// colour can depend on it: the view's palette and state without hover or focus, inactive
+// unless the view has the focus.
 QStyleOptionViewItem grid_option(const QTableView &table)
 {
     QStyleOptionViewItem option;
@@ -20,14 +21,6 @@ QStyleOptionViewItem grid_option(const QTableView &table)
     if (!table.hasFocus()) {
         option.state &= ~QStyle::State_Active;
     }
-    option.font = table.font();
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = table.textElideMode();
-    option.showDecorationSelected = true;
-    if (table.wordWrap()) {
-        option.features = QStyleOptionViewItem::WrapText;
-    }
-    option.locale = table.locale();
     return option;
 }
 

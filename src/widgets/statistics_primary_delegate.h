@@ -2,13 +2,14 @@
 
 // The delegate of a result table's first column. It paints the cell as the standard
 // delegate does (through the single-layout text painter, with the same pixels) but never
-// with a focus rectangle, marks a selected row with a 3 px bar in
-// the accent colour along the cell's left edge, and answers a tooltip request with the
-// cell's whole text only when that text does not fit the cell; otherwise it hides any
-// tooltip, so cells that show their text in full never repeat it.
+// with a focus rectangle, marks a selected row with a 3 px bar in the accent colour along
+// the cell's left edge, and answers a tooltip request with the cell's whole text only when
+// that text does not fit the cell; otherwise it hides any tooltip, so cells that show
+// their text in full never repeat it.
+
+#include "widgets/single_layout_text_delegate.h"
 
 #include <QColor>
-#include "widgets/single_layout_text_delegate.h"
 
 class StatisticsPrimaryDelegate : public SingleLayoutTextDelegate {
     Q_OBJECT

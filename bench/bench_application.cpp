@@ -1,6 +1,6 @@
 #include "bench_application.h"
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QCoreApplication>
 #include <QFile>

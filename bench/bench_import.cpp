@@ -6,7 +6,7 @@
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
 #include "storage/import/import_pipeline.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QListWidget>
 

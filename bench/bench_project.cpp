@@ -7,7 +7,7 @@
 #include "bench_application.h"
 #include "bench_common.h"
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QCoreApplication>
 

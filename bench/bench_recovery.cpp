@@ -6,7 +6,7 @@
 #include "bench_common.h"
 
 #include "storage/vdn_storage.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <cstdio>
 

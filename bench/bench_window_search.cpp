@@ -9,7 +9,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "models/concordance_table_model.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

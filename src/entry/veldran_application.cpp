@@ -1,8 +1,8 @@
 #include "entry/veldran_application.h"
 
 #include "base/error.h"
-#include "window/main_window_icon.h"
-#include "window/main_window_paths.h"
+#include "window/shell/main_window_icon.h"
+#include "window/core/main_window_paths.h"
 
 #include <QFileOpenEvent>
 #include <QtGlobal>

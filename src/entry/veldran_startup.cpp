@@ -2,8 +2,8 @@
 
 #include "base/error.h"
 #include "entry/veldran_application.h"
-#include "window/main_window.h"
-#include "window/main_window_paths.h"
+#include "window/core/main_window.h"
+#include "window/core/main_window_paths.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 

@@ -13,8 +13,8 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_context_popover.h"
 #include "widgets/calm_match_combo_box.h"
-#include "window/concordance_table_worker.h"
-#include "window/main_window.h"
+#include "window/concordance/concordance_table_worker.h"
+#include "window/core/main_window.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

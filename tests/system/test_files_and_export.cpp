@@ -18,7 +18,7 @@
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 #include "window/menu_answer.h"
 #include "worker/worker.h"
 

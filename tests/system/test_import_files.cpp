@@ -10,7 +10,7 @@
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QApplication>
 #include <QFile>

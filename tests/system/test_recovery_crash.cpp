@@ -7,7 +7,7 @@
 #include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 #include "window/recovery_test_support.h"
 
 #include <QCryptographicHash>

@@ -13,7 +13,7 @@
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QAction>
 #include <QApplication>

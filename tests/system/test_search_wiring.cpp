@@ -14,10 +14,10 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
-#include "window/concordance_table_worker.h"
+#include "window/concordance/concordance_table_worker.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
-#include "window/single_worker_queue.h"
+#include "window/core/main_window.h"
+#include "window/services/single_worker_queue.h"
 #include "worker/worker.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

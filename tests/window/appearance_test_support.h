@@ -3,7 +3,7 @@
 // Helpers of the appearance tests: a window started with a given appearance, and the
 // events a pass leaves behind.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // a gate until the test lets it publish or makes it fail. The models it publishes carry
 // the request id they were made for, so a test can tell whose results are on screen.
 
-#include "window/concordance_table_worker.h"
+#include "window/concordance/concordance_table_worker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 
 #include "resources/veldran_resources.h"
 #include "storage/import/import_pipeline.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"

@@ -4,7 +4,7 @@
 // copies, a fresh folder for each test's files, the prompt script the windows answer
 // through, and the toasts they showed. A test class takes it as a second base.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "../support/prompts/prompt_script.h"
 #include "resources/veldran_resources.h"

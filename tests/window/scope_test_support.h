@@ -2,7 +2,7 @@
 
 // Scope records shared by the scope tests.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include <QMetaType>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // no corpus and without hints, so it ends at once with no rows: a test of a caller sees
 // the request, not the search.
 
-#include "window/concordance_table_worker.h"
+#include "window/concordance/concordance_table_worker.h"
 
 #include <QStringList>
 

@@ -3,9 +3,9 @@
 // A Settings prompt that a test scripts: its selections are fields, its preview handlers are
 // kept for the script to call, and it counts what a preview asks of it.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 #include "widgets/dialog_button_styler.h"
-#include "window/settings_prompt_access.h"
+#include "window/appearance/settings_prompt_access.h"
 
 #include <QCheckBox>
 #include <QDialog>

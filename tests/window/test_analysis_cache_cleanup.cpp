@@ -1,10 +1,10 @@
 // The word-index cache folder, the anonymous project digest that names the project's
 // cache files, the files a cleanup keeps, and the one cleanup thread of a run.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
-#include "window/main_window_paths.h"
+#include "window/core/main_window_paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Stored appearance: the mode, style and accent read before any window exists, written
 // when an appearance is kept, and taken back without writing.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 

@@ -1,4 +1,4 @@
-#include "window/component_style_sheets.h"
+#include "window/appearance/component_style_sheets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -6,7 +6,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
-#include "window/concordance_page_rules.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "window/concordance_page_rules.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // with its own text delegates and filled grid as with the standard delegate and the view's
 // own grid lines.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"

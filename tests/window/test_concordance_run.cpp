@@ -3,7 +3,7 @@
 // the release of models, the end of a thread, and the two mended faults (a failure drops a
 // waiting word; a request that fails after claiming the slot gives it back).
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/sequences/speaker_statistics.h"

@@ -4,7 +4,7 @@
 // thread exists, the Search button reads what a plain model of the command predicts, and
 // at the end every model a worker made has been deleted.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "concordance_run_test_support.h"

@@ -1,7 +1,7 @@
 // The sidebar's text file and speaker lists: added items, in-place renaming of texts, the
 // speaker list's rename prompt, and both context menus read as they open.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"

@@ -1,7 +1,7 @@
 // Deleting selected texts on a three-text corpus: what goes, what stays and in which
 // order, the questions and refusals, and the calls into the other workspaces.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"

@@ -2,7 +2,7 @@
 // dropped on the Import editor gives, and the routing of real drag and drop events sent to
 // the registered widgets, with the overlays they show and the calls they make.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/zip_archive.h"
 #include "menu_answer.h"

@@ -3,7 +3,7 @@
 // case folding, renaming, editing, deleting, reconciling, the group menu, the Create Group
 // enabling rule, and a seeded run of random commands against a plain model of them.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"

@@ -3,7 +3,7 @@
 // loop. Scripts of requests, finishes, cancels and closes run against a window whose
 // toasts and notices are recorded.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 

@@ -6,7 +6,7 @@
 
 #include "resources/veldran_resources.h"
 #include "widgets/veldran_export_progress_popup.h"
-#include "window/file_import_job.h"
+#include "window/import/file_import_job.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

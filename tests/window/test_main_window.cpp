@@ -1,8 +1,8 @@
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
-#include "window/main_window_paths.h"
+#include "window/core/main_window_paths.h"
 
 #include <QDir>
 #include <QFile>

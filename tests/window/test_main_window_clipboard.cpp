@@ -2,7 +2,7 @@
 // additions at once and as a cancellable job, the large-addition prompt, deleting selected
 // rows and emptying the clipboard, with every toast and prompt recorded.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"

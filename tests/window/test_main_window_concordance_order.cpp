@@ -2,7 +2,7 @@
 // clicks, restore, select-all and export of checked rows, with the notices and toasts
 // recorded where the window hands them on.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/concordance/concordance_analysis.h"
 #include "analysis/corpus/corpus_table.h"

@@ -2,7 +2,7 @@
 // from a click on Search, shows the results model it builds, replaces it with the next
 // search's, and takes clicks on its headings and export button as a user gives them.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "clipboard_test_support.h"

@@ -1,7 +1,7 @@
 // The classic concordance header and changing the context of the results on screen,
 // with word boundaries prepared in the background.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "models/concordance_table_model.h"
@@ -11,7 +11,7 @@
 #include "support/window/concordance_window.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
-#include "window/single_worker_queue.h"
+#include "window/services/single_worker_queue.h"
 
 #include <QCheckBox>
 #include <QDir>

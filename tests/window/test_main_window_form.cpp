@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "resources/veldran_resources.h"
-#include "window/main_window_form.h"
+#include "window/core/main_window_form.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window's flip tiles in place of the form's action buttons, their icon files, and
 // the window's own tooltip window.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
 // The window's questions and notices run over its scrim: the message calls, placement,
 // the prompt runner (nesting, clean-up, timing, hooks) and the progress display.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"

@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"

@@ -1,7 +1,7 @@
 // The word list baseline and its hand-over, the index cache files written in the
 // background, and cached indexes carried across corpus changes.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "../analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"

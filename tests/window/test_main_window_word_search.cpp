@@ -1,7 +1,7 @@
 // Words of the word list opened in the concordance: type-ahead, browsing, and the one-shot
 // hints a word or a sequence search receives from the shown list.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"

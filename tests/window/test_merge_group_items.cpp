@@ -1,7 +1,7 @@
 // Merge group items: the four roles, the derived text and tooltip, the readers' fallbacks
 // for items made without roles, and the reset of the whole workspace.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"

@@ -1,9 +1,9 @@
 // The folders file dialogs start in, and the file names exports suggest.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
-#include "window/main_window_paths.h"
+#include "window/core/main_window_paths.h"
 
 #include <QDir>
 #include <QLineEdit>

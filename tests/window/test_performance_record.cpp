@@ -1,7 +1,7 @@
 // The performance record: content-free timing records, their display per workspace and
 // the JSON-lines log.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 

@@ -1,7 +1,7 @@
 // Popup menus, combo lists and standard tooltips in the window's look: colours, the style
 // signature, the rounded clips, placement inside a screen and the refresh of open popups.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "appearance/colour_blending.h"
 #include "resources/veldran_resources.h"

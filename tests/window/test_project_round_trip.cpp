@@ -3,7 +3,7 @@
 // then collect the same payload, through the complete save and through the fast save that
 // reuses the file's stored corpus.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "../support/prompts/prompt_script.h"
 #include "models/clipboard_table_model.h"

@@ -1,7 +1,7 @@
 // The rules by which stored workspace values and clipboard rows are read back from a
 // project file.
 
-#include "window/project_state_values.h"
+#include "window/project/project_state_values.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Whether the project has unsaved changes and what the title says about it, and the
 // corpus revision that every corpus change raises.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/index/word_index_cache_key.h"
 #include "resources/veldran_resources.h"

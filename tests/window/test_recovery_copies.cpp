@@ -1,5 +1,5 @@
-#include "window/main_window.h"
-#include "window/recovery_copies.h"
+#include "window/core/main_window.h"
+#include "window/project/recovery_copies.h"
 
 #include "resources/veldran_resources.h"
 #include "window/recovery_test_support.h"

@@ -1,7 +1,7 @@
 // The concordance results' selection, check toggling, opening, copying and context menu,
 // over a small paged model; and the clipboard table's set-up and menu with its lock.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "clipboard_test_support.h"
 #include "menu_answer.h"

@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "scope_test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include "appearance/curated_accent_palette.h"
 #include "widgets/round_colour_well_grid.h"
-#include "window/settings_preview_session.h"
+#include "window/appearance/settings_preview_session.h"
 
 #include <QAction>
 #include <QCheckBox>

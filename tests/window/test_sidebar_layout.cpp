@@ -1,7 +1,7 @@
 // The window's two columns, its two tab bars and the sidebar widths, each measured against
 // the form as the designer file builds it.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/equal_width_tab_bar.h"

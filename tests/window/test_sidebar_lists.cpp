@@ -3,7 +3,7 @@
 // and the words list refilled from the word list result through each kind of proxy.
 
 #include "window/import_test_support.h"
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"

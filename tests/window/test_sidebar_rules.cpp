@@ -1,7 +1,7 @@
 // The sidebar's filter query, order modes, sort keys and fixed sheets, apart from widgets.
 
-#include "window/sidebar_layout_sheets.h"
-#include "window/sidebar_rules.h"
+#include "window/shell/sidebar_layout_sheets.h"
+#include "window/corpus/sidebar_rules.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // extensions, the replace question), the refusals, the immediate write below 5,000 rows and
 // the sliced job from 5,000 on, with every toast and prompt recorded.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"

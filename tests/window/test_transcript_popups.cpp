@@ -1,7 +1,7 @@
 // The two popups of a broken transcript, run over the window by its prompt runner and
 // answered with real keys and clicks: the formatting error warning and the review editor.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "import_test_support.h"
 

@@ -1,6 +1,6 @@
 // Toasts: the floating lane's widgets, width and place, the fade sequence and its timer.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/calm_notification_lane_frame.h"

@@ -1,7 +1,7 @@
 // The window's event filter on synthetic events: which step takes an event, what it calls
 // and when it lets the event through to the widget.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"

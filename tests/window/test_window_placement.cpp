@@ -1,10 +1,10 @@
 // Where the window goes at start: the saved placement, or centred on the primary screen,
 // and back onto a connected screen when the saved one is gone.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
-#include "window/window_placement.h"
+#include "window/services/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // on shared signals, the browse timer's coalescing, and the close's order, its refusal and
 // its guarded steps, with a concordance thread still running.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"

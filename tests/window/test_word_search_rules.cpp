@@ -2,9 +2,9 @@
 // scope popover's geometry: pure rules, checked on their own.
 
 #include "analysis/index/word_index_cache_key.h"
-#include "window/scope_popover_geometry.h"
-#include "window/word_index_identity.h"
-#include "window/word_list_typeahead.h"
+#include "window/concordance/scope_popover_geometry.h"
+#include "window/concordance/word_index_identity.h"
+#include "window/word_list/word_list_typeahead.h"
 
 #include "support/test_support.h"
 

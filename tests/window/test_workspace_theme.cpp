@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "appearance/page_themes.h"
 #include "appearance/workspace_style_sheet.h"

@@ -7,7 +7,7 @@
 // Header only: the tests that include it link the window library, the support library
 // does not.
 
-#include "window/main_window.h"
+#include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "models/concordance_table_model.h"

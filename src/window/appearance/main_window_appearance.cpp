@@ -1,0 +1,379 @@
+// The window's appearance: its chosen mode, accent and visual style, the colours that
+// follow from them, the appearance menu, and the pass that applies an appearance to the
+// whole window.
+
+#include "window/core/main_window.h"
+
+#include "appearance/colour_blending.h"
+#include "appearance/painted_icons.h"
+#include "base/code_point_text.h"
+#include "base/unicode.h"
+#include "shell/veldran_title_bar.h"
+#include "shell/veldran_window_chrome.h"
+#include "shell/veldran_windows_menu_bar.h"
+#include "widgets/flip_action_button.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+using veldran::appearance::AccentColors;
+using veldran::appearance::AccentRole;
+using veldran::appearance::SurfaceRoles;
+
+namespace {
+
+QString known_mode(const QString &mode)
+{
+    return mode == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark");
+}
+
+bool holds(const std::vector<QPointer<QWidget>> &widgets, const QWidget *widget)
+{
+    for (const QPointer<QWidget> &entry : widgets) {
+        if (entry.data() == widget) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- State and roles ------------------------------------------------------------------------
+
+QString Main::effective_appearance_mode() const { return veldran::appearance::effective_appearance_mode(appearance); }
+
+bool Main::is_aurora() const { return veldran::appearance::is_aurora(appearance.visual_style); }
+
+bool Main::is_clarity() const { return veldran::appearance::is_clarity(appearance.visual_style); }
+
+QString Main::visual_style() const { return appearance.visual_style; }
+
+AccentColors Main::accent_colors() const { return veldran::appearance::accent_colors(appearance); }
+
+QString Main::accent_hex(AccentRole role) const { return veldran::appearance::accent_hex(appearance, role); }
+
+SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
+{
+    return veldran::appearance::appearance_surface_roles(appearance, light);
+}
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+void Main::configure_appearance()
+{
+    const AppearancePreferences startup = _startup_appearance.value_or(
+        AppearancePreferences{QStringLiteral("dark"), std::nullopt, QStringLiteral("calm")});
+    const QString mode = known_mode(startup.mode.isEmpty() ? QStringLiteral("dark") : startup.mode);
+    const std::optional<QString> accent = veldran::appearance::normalize_custom_accent(startup.custom_accent);
+    // Until the start-up appearance is applied the window stands in the form's dark look.
+    appearance.appearance_mode = QStringLiteral("dark");
+    appearance.visual_style = veldran::appearance::normalize_visual_style(
+        veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(startup.visual_style))));
+    // The toolbar is evened out in the dark, native state.
+    appearance.custom_accent_color = std::nullopt;
+
+    _light_canvas_widgets = {
+        centralwidget, sidebar_scroll, main_tabs_container,     tab_3, tab_4, tab, tab_5, tab_6, tab_7,
+        tab_2,         tab_8,          scrollAreaWidgetContents};
+    _light_secondary_labels = {label_n_tkn_found, label_time_taken};
+
+    appearance_menu = new QMenu(this);
+    action_dark_mode = new QAction(QStringLiteral("VELDRAN Dark"), this);
+    action_dark_mode->setCheckable(true);
+    action_light_mode = new QAction(QStringLiteral("VELDRAN Light"), this);
+    action_light_mode->setCheckable(true);
+    appearance_action_group = new QActionGroup(this);
+    appearance_action_group->setExclusive(true);
+    appearance_action_group->addAction(action_dark_mode);
+    appearance_action_group->addAction(action_light_mode);
+    appearance_menu->addAction(action_dark_mode);
+    appearance_menu->addAction(action_light_mode);
+    appearance_menu->addSeparator();
+    action_accent_color = new QAction(QStringLiteral("Custom Appearance…"), this);
+    action_accent_color->setCheckable(true);
+    action_accent_color->setIconVisibleInMenu(true);
+    appearance_action_group->addAction(action_accent_color);
+    appearance_menu->addAction(action_accent_color);
+    // Without a Settings prompt to open, the custom entry stays off.
+    action_accent_color->setEnabled(static_cast<bool>(_settings_prompt_seams.make_prompt));
+
+    action_appearance = new QAction(QStringLiteral("Appearance"), this);
+    toolBar->insertAction(actionQuit, action_appearance);
+    action_check_formatting = new QAction(QStringLiteral("Check Formatting"), this);
+    check_formatting_menu = new QMenu(this);
+    action_check_selected_formatting = check_formatting_menu->addAction(QStringLiteral("Selected Text File(s)"));
+    action_check_all_formatting = check_formatting_menu->addAction(QStringLiteral("Entire Corpus"));
+    toolBar->insertAction(action_appearance, action_check_formatting);
+
+    formatting_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_check_formatting));
+    connect(action_check_formatting, &QAction::triggered, this, [this] { show_check_formatting_menu(); });
+    appearance_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_appearance));
+    if (auto *quit = qobject_cast<QToolButton *>(toolBar->widgetForAction(actionQuit));
+        quit != nullptr && appearance_button != nullptr) {
+        appearance_button->setFont(quit->font());
+        appearance_button->setToolButtonStyle(quit->toolButtonStyle());
+        appearance_button->setAutoRaise(quit->autoRaise());
+    }
+    connect(action_appearance, &QAction::triggered, this, [this] { show_appearance_menu(); });
+
+    normalize_toolbar_items();
+
+    _content_views = {listview_files_conc,
+                      listview_files_conc_merged,
+                      listview_speaker_code,
+                      listview_speaker_code_merged,
+                      listview_lateral_wordlist,
+                      listview_WL_active,
+                      scope_details_list,
+                      table_results_concordance,
+                      tableWidget_word_list,
+                      list_FileView_participants,
+                      label_text_FileView,
+                      table_results_to_export,
+                      plainTextEdit};
+
+    _dark_palette = QPalette(QApplication::palette());
+    _dark_widget_styles.clear();
+    _dark_widget_styles.emplace_back(this, styleSheet());
+    for (QWidget *child : findChildren<QWidget *>()) {
+        _dark_widget_styles.emplace_back(child, child->styleSheet());
+    }
+
+    connect(action_dark_mode, &QAction::triggered, this,
+            [this] { select_standard_appearance(QStringLiteral("dark")); });
+    connect(action_light_mode, &QAction::triggered, this,
+            [this] { select_standard_appearance(QStringLiteral("light")); });
+    connect(action_accent_color, &QAction::triggered, this, [this](bool checked) { choose_accent_color(checked); });
+
+    appearance.custom_accent_color = accent;
+    apply_appearance(mode, false);
+}
+
+void Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!_first_show_appearance_finalized) {
+        _first_show_appearance_finalized = true;
+        apply_appearance(appearance.appearance_mode, false, true);
+    }
+}
+
+// ---- Presets and the appearance menu ----------------------------------------------------------
+
+void Main::select_standard_appearance(const QString &mode)
+{
+    appearance.custom_accent_color = std::nullopt;
+    apply_appearance(known_mode(mode));
+}
+
+void Main::update_accent_menu_action()
+{
+    if (action_accent_color == nullptr) {
+        return;
+    }
+    const bool light = appearance.appearance_mode == QLatin1String("light");
+    if (appearance.custom_accent_color) {
+        action_accent_color->setText(light ? QStringLiteral("Custom Light") : QStringLiteral("Custom Dark"));
+        action_accent_color->setIcon(veldran::appearance::accent_swatch_icon(QColor(*appearance.custom_accent_color)));
+        action_accent_color->setChecked(true);
+        return;
+    }
+    action_accent_color->setText(QStringLiteral("Custom Appearance…"));
+    action_accent_color->setIcon(QIcon());
+    action_accent_color->setChecked(false);
+    action_dark_mode->setChecked(!light);
+    action_light_mode->setChecked(light);
+}
+
+void Main::show_settings(bool /*checked*/) { choose_accent_color(false, QStringLiteral("general")); }
+
+void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
+{
+    const std::optional<SettingsChoice> choice = accent_color_dialog_choice(initial_page);
+    if (!choice) {
+        // The prompt has put the appearance back; only the check mark may have moved.
+        update_accent_menu_action();
+        return;
+    }
+    appearance.visual_style = veldran::appearance::normalize_visual_style(choice->visual_style);
+    appearance.custom_accent_color =
+        choice->accent_family == QLatin1String("veldran")
+            ? std::nullopt
+            : veldran::appearance::normalize_custom_accent(choice->colour.name(QColor::HexRgb));
+    apply_appearance(known_mode(choice->base_mode));
+}
+
+// ---- The appearance pass ---------------------------------------------------------------------
+
+QPalette Main::active_appearance_palette(bool light) const
+{
+    if (is_aurora()) {
+        return aurora_palette(light);
+    }
+    if (is_clarity()) {
+        return clarity_palette(light);
+    }
+    return light ? light_palette() : apply_accent_to_palette(_dark_palette);
+}
+
+void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
+{
+    const QString mode = known_mode(requested_mode);
+    appearance.custom_accent_color = veldran::appearance::normalize_custom_accent(appearance.custom_accent_color);
+    const veldran::appearance::AppearanceSignature signature =
+        veldran::appearance::appearance_signature(appearance, mode);
+    const std::optional<veldran::appearance::AppearanceSignature> previous = _last_applied_appearance_signature;
+    appearance.appearance_mode = mode;
+
+    const bool custom = appearance.custom_accent_color.has_value();
+    if (action_dark_mode != nullptr) {
+        action_dark_mode->setChecked(mode == QLatin1String("dark") && !custom);
+        action_light_mode->setChecked(mode == QLatin1String("light") && !custom);
+    }
+    update_accent_menu_action();
+
+    if (previous && *previous == signature && !force) {
+        if (persist) {
+            save_appearance_preferences();
+        }
+        return;
+    }
+
+    const bool light = veldran::appearance::is_light(appearance);
+    const QPalette active_palette = active_appearance_palette(light);
+    // Calm and aurora share their sheets, so a change between them alone re-derives none.
+    const bool visual_style_only = previous && previous->mode == signature.mode &&
+                                   previous->accent == signature.accent && previous->style != signature.style &&
+                                   previous->style != QLatin1String("clarity") &&
+                                   signature.style != QLatin1String("clarity");
+    setPalette(active_palette);
+    // Once the shell is on screen, only what shows outside the canvas is refreshed.
+    const bool live_calm_switch = isVisible() && calm_workspace_shell != nullptr;
+
+    const StyleDerivation derivation = style_derivation();
+    std::vector<std::pair<QPointer<QWidget>, QString>> kept;
+    kept.reserve(_dark_widget_styles.size());
+    std::vector<QPointer<QWidget>> repainted;
+    for (const auto &[widget, dark_style] : _dark_widget_styles) {
+        if (widget == nullptr) {
+            continue;  // destroyed since the set-up: it leaves the records
+        }
+        const bool refreshed =
+            !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
+                                  !holds(_light_canvas_widgets, widget) && widget != tabWidget_Concordance);
+        bool sheet_set = false;
+        if (refreshed) {
+            widget->setPalette(active_palette);
+        }
+        if (!visual_style_only && refreshed && (!live_calm_switch || !dark_style.isEmpty())) {
+            const QString sheet = ::themed_stylesheet(derivation, dark_style, widget);
+            if (sheet != widget->styleSheet()) {
+                widget->setStyleSheet(sheet);
+                sheet_set = true;
+            }
+        }
+        if (refreshed && !sheet_set) {
+            repainted.emplace_back(widget);
+        }
+        kept.emplace_back(widget, dark_style);
+    }
+    _dark_widget_styles = std::move(kept);
+
+    // A new palette replaces the colours the style sheets had laid over the old one, and
+    // only a changed sheet lays them again; polishing lays the sheets that apply to a widget
+    // over its new palette, so the window looks the same whichever pass set its sheets.
+    for (const QPointer<QWidget> &widget : repainted) {
+        if (widget != nullptr && qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+            widget->style()->polish(widget);
+        }
+    }
+
+    apply_content_view_surfaces(active_palette, light);
+
+    const AccentColors accent = accent_colors();
+    const QString effective_mode = effective_appearance_mode();
+    for (const QPointer<FlipActionButton> &tile : _flip_action_buttons) {
+        if (tile != nullptr) {
+            tile->set_appearance(effective_mode, accent.base, accent.on_active);
+        }
+    }
+
+    if (!visual_style_only) {
+        apply_model_appearance(table_results_concordance->model(), 2);
+        apply_model_appearance(tableWidget_word_list->model());
+        apply_model_appearance(table_results_to_export->model(), 2);
+    }
+
+    style_transient_notification();
+    apply_tooltip_appearance();
+
+    normalize_toolbar_items();
+    configure_toolbar_popup_labels();
+
+    if (VeldranTitleBar *title_bar = veldran_title_bar()) {
+        apply_veldran_window_surface();
+        title_bar->apply_appearance();
+        VeldranWindowChrome *chrome = veldran_window_chrome();
+        if (auto *strip = qobject_cast<VeldranWindowsMenuBar *>(chrome != nullptr ? chrome->menu_strip() : nullptr)) {
+            strip->apply_appearance();
+        }
+    }
+
+    style_popup_surfaces();
+    refresh_calm_shell_theme();
+
+    _last_applied_appearance_signature = signature;
+    if (isVisible()) {
+        update();
+    } else if (veldran_title_bar() != nullptr) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (persist) {
+        save_appearance_preferences();
+    }
+}
+
+void Main::apply_content_view_surfaces(const QPalette &active_palette, bool light)
+{
+    const std::vector<QWidget *> rounded_cards = {
+        table_results_concordance, tableWidget_word_list, table_results_to_export,
+        sequence_table.data(),     plainTextEdit,         label_text_FileView};
+    const bool styled_surface = is_aurora() || is_clarity();
+    const QString reading = styled_surface ? appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
+    for (const QPointer<QWidget> &entry : _content_views) {
+        auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
+        if (view == nullptr) {
+            continue;
+        }
+        QWidget *viewport = view->viewport();
+        if (std::find(rounded_cards.begin(), rounded_cards.end(), view) != rounded_cards.end()) {
+            // The card behind the view paints its rounded surface.
+            view->setAutoFillBackground(false);
+            view->setAttribute(Qt::WA_TranslucentBackground, true);
+            viewport->setAutoFillBackground(false);
+            viewport->setAttribute(Qt::WA_TranslucentBackground, true);
+            viewport->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        } else if (styled_surface || light) {
+            QPalette surface(active_palette);
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                surface.setColor(group, QPalette::Base, QColor(reading));
+                surface.setColor(group, QPalette::AlternateBase, QColor(reading));
+            }
+            viewport->setPalette(surface);
+            viewport->setAutoFillBackground(true);
+            viewport->setStyleSheet(styled_surface ? QStringLiteral("background-color:") + reading + QLatin1Char(';')
+                                                   : QStringLiteral("background-color: #FFFFFF;"));
+        } else {
+            viewport->setAutoFillBackground(false);
+            viewport->setStyleSheet(dark_widget_style(viewport));
+        }
+    }
+}

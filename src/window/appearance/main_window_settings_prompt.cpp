@@ -1,0 +1,166 @@
+// Opening the Settings prompt: its live preview of every appearance choice, and what it
+// returns when it closes.
+
+#include "window/core/main_window.h"
+
+#include "appearance/colour_blending.h"
+#include "base/code_point_text.h"
+#include "base/unicode.h"
+#include "window/appearance/settings_preview_session.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QWidget>
+
+void SettingsPromptAccess::request_repaint() { popup()->update(); }
+
+// ---- Live preview ---------------------------------------------------------------------------------
+
+SettingsPreviewSession::SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt,
+                                               DialogButtonStyler *dialog_styler)
+    : window_(window), prompt_(prompt), dialog_styler_(dialog_styler)
+{
+}
+
+void SettingsPreviewSession::apply_live_preview(const std::function<void()> &change, bool restyle_popup)
+{
+    QWidget *popup = prompt_.popup();
+    const bool painting = popup->updatesEnabled();
+    popup->setUpdatesEnabled(false);
+    try {
+        change();
+        if (restyle_popup && dialog_styler_ != nullptr) {
+            prompt_.apply_appearance(window_, dialog_styler_);
+        }
+        prompt_.restore_locked_geometry();
+    } catch (...) {
+        popup->setUpdatesEnabled(painting);
+        throw;
+    }
+    popup->setUpdatesEnabled(painting);
+    prompt_.request_repaint();
+}
+
+void SettingsPreviewSession::guarded(const std::function<void()> &change, bool restyle_popup)
+{
+    try {
+        apply_live_preview(change, restyle_popup);
+    } catch (...) {
+        // The window keeps what the change did before it failed; the prompt is not repainted.
+    }
+}
+
+void SettingsPreviewSession::preview_base_mode(const QString &mode)
+{
+    if (mode != QLatin1String("dark") && mode != QLatin1String("light")) {
+        return;
+    }
+    guarded([this, mode] { window_.apply_appearance(mode, false); }, true);
+}
+
+void SettingsPreviewSession::preview_accent_colour(const QColor &colour)
+{
+    if (prompt_.selected_accent_family() != QLatin1String("custom") || !colour.isValid()) {
+        return;
+    }
+    // Colour previews follow every movement in the editor, so they leave the prompt's style.
+    guarded(
+        [this, colour] {
+            window_.appearance.custom_accent_color =
+                veldran::appearance::normalize_custom_accent(colour.name(QColor::HexRgb));
+            window_.apply_appearance(prompt_.selected_base_mode(), false);
+        },
+        false);
+}
+
+void SettingsPreviewSession::preview_accent_family(const QString &family)
+{
+    guarded(
+        [this, family] {
+            window_.appearance.custom_accent_color =
+                family == QLatin1String("veldran")
+                    ? std::nullopt
+                    : veldran::appearance::normalize_custom_accent(prompt_.selected_colour().name(QColor::HexRgb));
+            window_.apply_appearance(prompt_.selected_base_mode(), false);
+        },
+        true);
+}
+
+void SettingsPreviewSession::preview_visual_style(const QString &style)
+{
+    guarded(
+        [this, style] {
+            window_.appearance.visual_style = veldran::appearance::normalize_visual_style(style);
+            window_.apply_appearance(prompt_.selected_base_mode(), false);
+        },
+        true);
+}
+
+SettingsPreviewHandlers SettingsPreviewSession::handlers()
+{
+    SettingsPreviewHandlers handlers;
+    handlers.base_mode = [this](const QString &mode) { preview_base_mode(mode); };
+    handlers.accent_family = [this](const QString &family) { preview_accent_family(family); };
+    handlers.visual_style = [this](const QString &style) { preview_visual_style(style); };
+    handlers.colour = [this](const QColor &colour) { preview_accent_colour(colour); };
+    return handlers;
+}
+
+// ---- The prompt's run --------------------------------------------------------------------------------
+
+void Main::set_settings_prompt_seams(SettingsPromptSeams seams)
+{
+    _settings_prompt_seams = std::move(seams);
+    if (action_accent_color != nullptr) {
+        action_accent_color->setEnabled(static_cast<bool>(_settings_prompt_seams.make_prompt));
+    }
+}
+
+std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QString &initial_page)
+{
+    const QString opening_mode = appearance.appearance_mode;
+    const std::optional<QString> opening_accent = appearance.custom_accent_color;
+    const QString opening_style = appearance.visual_style;
+    const bool custom = opening_accent && !opening_accent->isEmpty();
+    const QColor starting_colour(custom ? *opening_accent : VELDRAN_ACCENT_COLOR);
+
+    install_curated_accent_palette();
+    load_picker_custom_colours();
+    if (!_settings_prompt_seams.make_prompt || !_settings_prompt_seams.run_prompt) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<SettingsPromptAccess> prompt = _settings_prompt_seams.make_prompt(
+        *this, SettingsPromptArguments{starting_colour, opening_mode, custom, opening_style, initial_page});
+    DialogButtonStyler *styler =
+        _settings_prompt_seams.dialog_button_styler ? _settings_prompt_seams.dialog_button_styler() : nullptr;
+
+    // Connected only now, so that the prompt's own initial state previews nothing.
+    SettingsPreviewSession session(*this, *prompt, styler);
+    prompt->connect_previews(&session, session.handlers());
+
+    const QString page =
+        veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(initial_page)));
+    QWidget *focus_widget = prompt->hex_field();
+    if (page == QLatin1String("general")) {
+        focus_widget = prompt->reopen_last_project_checkbox();
+    } else if (page == QLatin1String("updates")) {
+        focus_widget = prompt->automatic_updates_checkbox();
+    } else if (page == QLatin1String("privacy") || page == QLatin1String("privacy & storage")) {
+        focus_widget = prompt->crash_diagnostics_checkbox();
+    }
+    const bool accepted = _settings_prompt_seams.run_prompt(*prompt, focus_widget) == QDialog::Accepted;
+
+    if (accepted) {
+        const QString family = prompt->selected_accent_family();
+        const QColor colour =
+            family == QLatin1String("veldran") ? QColor(VELDRAN_ACCENT_COLOR) : prompt->selected_colour();
+        if (colour.isValid()) {
+            return SettingsChoice{colour, prompt->selected_base_mode(), family, prompt->selected_visual_style()};
+        }
+        // No colour to apply: the preview goes, as for Cancel, rather than stay unstored.
+    }
+    appearance.custom_accent_color = opening_accent;
+    appearance.visual_style = opening_style;
+    apply_appearance(opening_mode, false);
+    return std::nullopt;
+}

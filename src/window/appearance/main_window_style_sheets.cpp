@@ -1,0 +1,162 @@
+// The window's palettes, the live style sheets derived from the widgets' dark sheets, and
+// the colours of the result tables.
+
+#include "window/core/main_window.h"
+
+#include "appearance/style_sheet_text.h"
+#include "appearance/window_palettes.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
+
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
+#include <QBrush>
+#include <QStandardItemModel>
+#include <QToolBar>
+
+// ---- Palettes ----------------------------------------------------------------------------------
+
+QPalette Main::light_palette() const { return veldran::appearance::light_palette(accent_colors()); }
+
+QPalette Main::apply_accent_to_palette(const QPalette &palette) const
+{
+    return veldran::appearance::apply_accent_to_palette(palette, accent_colors());
+}
+
+QPalette Main::aurora_palette(bool light) const
+{
+    return veldran::appearance::aurora_palette(light, appearance_surface_roles(light), accent_colors(), _dark_palette);
+}
+
+QPalette Main::clarity_palette(bool light) const
+{
+    return veldran::appearance::clarity_palette(light, appearance_surface_roles(light), accent_colors(), _dark_palette);
+}
+
+// ---- Style sheets --------------------------------------------------------------------------------
+
+ComponentStyleTargets Main::component_style_targets() const
+{
+    ComponentStyleTargets targets;
+    targets.light_canvas_widgets = _light_canvas_widgets;
+    targets.light_secondary_labels = _light_secondary_labels;
+    targets.tool_bar = toolBar;
+    targets.btn_execute_search = btn_execute_search;
+    targets.btn_edit_file_view_transcript = btn_edit_file_view_transcript;
+    targets.scope_popover = scope_popover;
+    targets.file_view_speakers_popover = file_view_speakers_popover;
+    targets.scope_details_list = scope_details_list;
+    targets.list_FileView_participants = list_FileView_participants;
+    targets.btn_update_context = btn_update_context;
+    targets.btn_update_context_words = btn_update_context_words;
+    targets.btn_compare_word_lists = btn_compare_word_lists;
+    return targets;
+}
+
+StyleDerivation Main::style_derivation() const
+{
+    return StyleDerivation{appearance, accent_colors(), component_style_targets()};
+}
+
+QString Main::themed_stylesheet(const QString &dark_style, const QWidget *widget) const
+{
+    return ::themed_stylesheet(style_derivation(), dark_style, widget);
+}
+
+QString Main::light_component_style(const QWidget *widget, const QString &existing_style) const
+{
+    return ::light_component_style(component_style_targets(), widget, existing_style);
+}
+
+QString Main::dark_component_style(const QWidget *widget) const
+{
+    return ::dark_component_style(component_style_targets(), widget, accent_colors());
+}
+
+QString Main::accent_component_style(const QWidget *widget) const
+{
+    return ::accent_component_style(style_derivation(), widget);
+}
+
+QString Main::apply_accent_to_stylesheet(const QString &style) const
+{
+    return veldran::appearance::apply_accent_to_stylesheet(style, accent_colors());
+}
+
+QString Main::dark_widget_style(const QWidget *widget) const
+{
+    for (const auto &[recorded, dark_style] : _dark_widget_styles) {
+        if (recorded.data() == widget) {
+            return dark_style;
+        }
+    }
+    return QString();
+}
+
+void Main::forget_dark_widget_style(QWidget *widget)
+{
+    _dark_widget_styles.erase(
+        std::remove_if(_dark_widget_styles.begin(), _dark_widget_styles.end(),
+                       [widget](const std::pair<QPointer<QWidget>, QString> &entry) { return entry.first == widget; }),
+        _dark_widget_styles.end());
+}
+
+// ---- Result table colours ------------------------------------------------------------------------
+
+void Main::apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column)
+{
+    if (model == nullptr) {
+        return;
+    }
+    auto *items = qobject_cast<QStandardItemModel *>(model);
+    if (items == nullptr) {
+        // A proxy is unwrapped level by level; any other model colours itself or not at all.
+        if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+            QAbstractItemModel *source = proxy->sourceModel();
+            if (source != nullptr && source != model) {
+                apply_model_appearance(source, token_column);
+            }
+            return;
+        }
+    }
+    const bool light = effective_appearance_mode() == QLatin1String("light");
+    const QColor text_colour(light ? QStringLiteral("#202124") : QStringLiteral("white"));
+    QColor token_colour = light ? accent_colors().base : accent_colors().token_dark;
+    if (check_highlight_matched_tokens != nullptr && !check_highlight_matched_tokens->isChecked()) {
+        token_colour = text_colour;
+    }
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        clipboard->set_appearance(text_colour, token_colour);
+        return;
+    }
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        concordance->set_appearance(text_colour, token_colour);
+        return;
+    }
+    if (items == nullptr) {
+        return;
+    }
+    for (int row = 0; row < items->rowCount(); ++row) {
+        for (int column = 0; column < items->columnCount(); ++column) {
+            QStandardItem *item = items->item(row, column);
+            if (item == nullptr) {
+                continue;
+            }
+            const bool token = token_column && column == *token_column;
+            item->setForeground(token ? QBrush(token_colour) : QBrush(text_colour));
+            if (token_column) {
+                QFont font = item->font();
+                font.setWeight(token ? QFont::Bold : QFont::Normal);
+                item->setFont(font);
+            }
+        }
+    }
+}
+
+void Main::update_matched_token_highlighting()
+{
+    apply_model_appearance(table_results_concordance->model(), 2);
+    apply_model_appearance(table_results_to_export->model(), 2);
+    table_results_concordance->viewport()->update();
+    table_results_to_export->viewport()->update();
+}

@@ -1,0 +1,465 @@
+// The main workspace's theme: the colour vocabulary, the widgets' own sheets and palettes
+// before and after the workspace sheet, and the workspace sheet itself. Every run sets
+// everything again, so a widget built after an earlier run takes the current look.
+
+#include "window/core/main_window.h"
+
+#include "appearance/colour_blending.h"
+#include "appearance/painted_icons.h"
+#include "appearance/workspace_style_sheet.h"
+#include "shell/aurora_workspace_body.h"
+#include "shell/calm_results_card.h"
+#include "shell/shell_colours.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/calm_context_popover.h"
+#include "widgets/calm_hairline_frame.h"
+#include "widgets/calm_transcript_workspace_frame.h"
+#include "widgets/calm_word_list_header.h"
+#include "widgets/clipboard_gutter_extension.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/rounded_clip_frame.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
+#include "widgets/word_list_overview_card.h"
+#include "widgets/word_list_sidebar_delegate.h"
+#include "window/appearance/main_window_theme_widgets.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using namespace veldran::appearance;
+using veldran::window_theme::all_named;
+using veldran::window_theme::named;
+using veldran::window_theme::set_paint_colour;
+using veldran::window_theme::set_palette_roles;
+
+namespace {
+
+const QColor TRANSPARENT_COLOUR(0, 0, 0, 0);
+
+// A frame without its frame and with see-through fills, and the same for its viewport.
+void make_view_transparent(QAbstractScrollArea *view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setLineWidth(0);
+    view->setAutoFillBackground(false);
+    view->setAttribute(Qt::WA_TranslucentBackground, true);
+    set_palette_roles(view, {QPalette::Base, QPalette::AlternateBase}, TRANSPARENT_COLOUR);
+    QWidget *viewport = view->viewport();
+    viewport->setAutoFillBackground(false);
+    viewport->setAttribute(Qt::WA_TranslucentBackground, true);
+    set_palette_roles(viewport, {QPalette::Base, QPalette::AlternateBase}, TRANSPARENT_COLOUR);
+    viewport->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+}
+
+// A page that shows the workspace's aurora glass through it.
+void make_page_see_through(QWidget *page)
+{
+    page->setAutoFillBackground(false);
+    page->setAttribute(Qt::WA_TranslucentBackground, true);
+    page->setAttribute(Qt::WA_NoSystemBackground, true);
+    set_palette_roles(page, {QPalette::Window, QPalette::Base}, TRANSPARENT_COLOUR);
+}
+
+void set_styled_sheet(QWidget *widget, const QString &sheet)
+{
+    if (widget != nullptr) {
+        widget->setAttribute(Qt::WA_StyledBackground, true);
+        widget->setStyleSheet(sheet);
+    }
+}
+
+}  // namespace
+
+void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
+{
+    const VisualStyle style = visual_style_of(visual_style());
+    const bool aurora = style == VisualStyle::aurora;
+    const AccentColors accent_roles = accent_colors();
+    WorkspaceThemeInputs inputs;
+    inputs.light = light;
+    inputs.style = style;
+    inputs.accent = accent;
+    inputs.accent_roles = accent_roles;
+    inputs.surface_roles = appearance_surface_roles(light);
+    inputs.aurora_header_gradient = veldran::shell::aurora_header_gradient_css(light);
+    const WorkspaceThemeColours c = workspace_theme_colours(inputs);
+
+    QWidget *concordance_page = calm_concordance_page.data();
+    QWidget *word_list_page = tab_6;
+    QWidget *clipboard_page = tab_2;
+    QWidget *transcript_page = tab_7;
+
+    // ---- Colours and the first direct styling ----
+
+    // The result tables' selected-row delegates take the accent itself.
+    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _calm_selected_row_delegates) {
+        if (delegate != nullptr) {
+            delegate->set_colour(accent);
+        }
+    }
+    // The body keeps the canvas colour as its plain surface even in aurora.
+    if (auto *body = qobject_cast<AuroraWorkspaceBody *>(calm_workspace_body.data())) {
+        body->set_aurora(aurora, light, QColor(c.surface));
+    }
+    if (auto *delegate = findChild<WordListSidebarDelegate *>()) {
+        delegate->set_colours(QColor(c.ink), QColor(c.muted), QColor(c.selected_ink));
+    }
+    _transcript_speaker_chip_fill = QColor(c.speaker_chip_fill);
+    _transcript_speaker_chip_border = QColor(c.speaker_chip_border);
+    _transcript_speaker_chip_ink = QColor(c.speaker_chip_ink);
+    if (auto *progress = findChild<QProgressBar *>(QStringLiteral("calmWordListProgress"))) {
+        progress->setStyleSheet(QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
+                                               "none; min-height: 3px; max-height: 3px; }\n"
+                                               "QProgressBar#calmWordListProgress::chunk { background-color: ") +
+                                c.accent_name + QStringLiteral("; border: none; }"));
+    }
+    const QList<QWidget *> workspace_pages{main_tabs_container.data(), tab_6, tab_2, tab_7, tab_8};
+    for (QWidget *page : workspace_pages) {
+        if (page == nullptr) {
+            continue;
+        }
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        if (aurora) {
+            make_page_see_through(page);
+        } else {
+            // An earlier aurora run's fill and palette stay: only the translucency follows.
+            page->setAttribute(Qt::WA_TranslucentBackground, false);
+            page->setAttribute(Qt::WA_NoSystemBackground, false);
+        }
+    }
+    if (aurora) {
+        if (auto *stack = named<QStackedWidget>(tabWidget_Concordance, QStringLiteral("qt_tabwidget_stackedwidget"))) {
+            make_page_see_through(stack);
+            stack->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+        }
+    }
+
+    // ---- Direct styling before the workspace sheet ----
+
+    // Once shown, the displayed page takes its background from the composed sheet instead.
+    if (!isVisible()) {
+        if (main_tabs_container != nullptr) {
+            main_tabs_container->setStyleSheet(
+                hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
+        }
+        for (QWidget *page : {tab_6, tab_2, tab_7, tab_8}) {
+            page->setStyleSheet(hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface));
+        }
+        tabWidget_Concordance->setStyleSheet(hidden_tab_widget_qss(c.workspace_surface));
+    }
+    gridLayout_7->setContentsMargins(0, 0, 0, 0);
+
+    for (QListWidget *list : findChildren<QListWidget *>()) {
+        if (list->property("calmSidebarReadingCard").toBool()) {
+            list->viewport()->setStyleSheet(
+                sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
+        }
+    }
+    for (QFrame *footer : findChildren<QFrame *>(QStringLiteral("calmSidebarFooter"))) {
+        for (QListWidget *list : footer->findChildren<QListWidget *>()) {
+            list->viewport()->setStyleSheet(sidebar_viewport_qss(QStringLiteral("transparent")));
+        }
+    }
+    for (ScopeLineEdit *editor : findChildren<ScopeLineEdit *>()) {
+        if (editor->property("calmSidebarFilter").toBool()) {
+            editor->setStyleSheet(sidebar_filter_qss(c));
+            if (editor->reset_button != nullptr) {
+                editor->reset_button->setStyleSheet(QString());
+            }
+        }
+    }
+    // The order controls drop the dark sheets they were built with: the workspace sheet's
+    // rules for the sidebar pages reach them.
+    for (QFrame *row : findChildren<QFrame *>()) {
+        if (row->property("calmSidebarOrderRow").toBool()) {
+            row->setStyleSheet(QString());
+            for (QLabel *order_label : row->findChildren<QLabel *>()) {
+                order_label->setStyleSheet(QString());
+            }
+        }
+    }
+    for (const QPointer<QAbstractButton> &button : _sidebar_sort_buttons) {
+        if (button != nullptr) {
+            button->setStyleSheet(QString());
+        }
+    }
+
+    auto *match_combo = named<QComboBox>(concordance_page, QStringLiteral("calmMatchCombo"));
+    if (match_combo != nullptr) {
+        match_combo->setProperty("calmChevronColour", c.header_ink);
+    }
+    lineEdit->setStyleSheet(query_field_qss(c));
+    if (match_combo != nullptr) {
+        match_combo->setStyleSheet(match_combo_qss(c));
+        match_combo->update();
+    }
+    set_paint_colour(named<QWidget>(concordance_page, QStringLiteral("calmScopeArrow")), "calmChevronColour",
+                     c.selected_ink);
+
+    if (auto *header = qobject_cast<CalmWordListHeader *>(tableWidget_word_list->horizontalHeader())) {
+        const QColor group_a_background = blend_colors(QColor(c.header), QColor(c.accent_name), light ? 0.28 : 0.24);
+        const QColor group_b_background = blend_colors(QColor(c.header), QColor(c.comparison_b), light ? 0.28 : 0.22);
+        const QColor group_a_ink = light ? accent_roles.deep_text : accent_roles.token_dark;
+        header->set_group_colours(QColor(c.accent_name), QColor(c.comparison_b), QColor(c.border), group_a_background,
+                                  group_b_background, group_a_ink, QColor(c.comparison_b));
+    }
+    // The select and export menus share an object name: only the export button is meant.
+    set_paint_colour(calm_export_results_button.data(), "calmChevronColour", c.header_ink);
+    for (QWidget *page : {concordance_page, word_list_page, clipboard_page}) {
+        if (auto *card = named<CalmResultsCard>(page)) {
+            card->set_colours(QColor(c.card), c.sidebar_glass_border_colour);
+            card->set_glass(aurora, light);
+            card->set_cosmetic_outline(!aurora);
+            card->set_foreground_outline(true);
+        }
+    }
+    if (calm_clipboard_gutter_extension != nullptr) {
+        calm_clipboard_gutter_extension->set_colours(QColor(c.header), QColor(c.border));
+    }
+    const QColor import_divider_colour =
+        aurora ? (light ? QColor(111, 139, 194, 190) : QColor(147, 174, 242, 160)) : QColor(c.border);
+    for (QFrame *frame : {calm_import_toolbar_divider.data(), calm_import_footer_divider.data()}) {
+        if (auto *divider = qobject_cast<CalmHairlineFrame *>(frame)) {
+            divider->set_colour(import_divider_colour);
+        }
+    }
+    for (QAbstractButton *option :
+         all_named<QAbstractButton>(concordance_page, QStringLiteral("calmSearchOptionButton"))) {
+        const QString kind = option->property("calmSearchIconKind").toString();
+        if (!kind.isEmpty()) {
+            option->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.accent_name)));
+        }
+    }
+    QList<QAbstractButton *> rule_buttons;
+    for (QAbstractButton *button : all_named<QAbstractButton>(word_list_page)) {
+        if (!button->property("calmWordRuleIconKind").toString().isEmpty()) {
+            rule_buttons << button;
+        }
+    }
+    rule_buttons << all_named<QAbstractButton>(calm_sequences_page.data(), QStringLiteral("calmSequenceRuleButton"))
+                 << all_named<QAbstractButton>(calm_statistics_page.data(),
+                                               QStringLiteral("calmStatisticsApostropheRule"));
+    for (QAbstractButton *button : rule_buttons) {
+        QString kind = button->property("calmWordRuleIconKind").toString();
+        if (kind.isEmpty()) {
+            kind = button->property("calmSequenceRuleIconKind").toString();
+        }
+        button->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.accent_name)));
+    }
+    btn_import_clear->setIcon(calm_import_action_icon(QStringLiteral("eraser"), QColor(c.muted)));
+    btn_import_clear->setIconSize(QSize(16, 16));
+    btn_import_text->setIcon(calm_import_action_icon(QStringLiteral("plus"), QColor(QStringLiteral("#FFFFFF"))));
+    btn_import_text->setIconSize(QSize(16, 16));
+    if (auto *transcript =
+            named<CalmTranscriptWorkspaceFrame>(transcript_page, QStringLiteral("calmTranscriptWorkspace"))) {
+        const QColor outline =
+            aurora ? (light ? QColor(112, 146, 220, 118) : QColor(147, 174, 242, 96)) : QColor(c.border);
+        const QString inspector = aurora ? QString::fromLatin1(light ? "rgba(255,255,255,232)" : "rgba(45,56,88,220)")
+                                         : QString::fromLatin1(light ? "#F7F9FA" : "#202A30");
+        transcript->set_colours(c.card, outline, inspector, c.header, c.structural_glass);
+        transcript->set_glass(aurora, light);
+    }
+    for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
+        if (arrow != nullptr) {
+            arrow->setProperty("calmChevronColour", c.muted);
+            arrow->setProperty("calmDisabledChevronColour", c.border);
+            arrow->update();
+        }
+    }
+
+    // ---- The workspace sheet ----
+
+    if (btn_edit_file_view_transcript != nullptr) {
+        btn_edit_file_view_transcript->setStyleSheet(transcript_edit_button_qss(c));
+    }
+    _calm_workspace_theme_qss = workspace_style_sheet(c);
+    _calm_workspace_surface = c.workspace_surface;
+    if (isVisible()) {
+        _apply_current_calm_workspace_theme_qss(true);
+    } else if (calm_workspace_shell != nullptr) {
+        calm_workspace_shell->setStyleSheet(*_calm_workspace_theme_qss);
+    }
+
+    // ---- Direct styling after the workspace sheet ----
+
+    auto *overview = named<QFrame>(word_list_page, QStringLiteral("wordListOverview"));
+    if (overview != nullptr) {
+        if (aurora) {
+            overview->setAutoFillBackground(false);
+            overview->setAttribute(Qt::WA_StyledBackground, false);
+            overview->setGraphicsEffect(nullptr);
+        } else {
+            overview->setGraphicsEffect(nullptr);
+            overview->setStyleSheet(QString());
+        }
+    }
+    const QString action_style = result_action_button_qss(c, aurora, light);
+    QList<QWidget *> action_buttons;
+    for (QWidget *page : {word_list_page, clipboard_page}) {
+        for (QPushButton *button : all_named<QPushButton>(page, QStringLiteral("calmResultAction"))) {
+            action_buttons << button;
+        }
+    }
+    for (QPushButton *button :
+         all_named<QPushButton>(calm_sequences_page.data(), QStringLiteral("calmSequenceAction"))) {
+        action_buttons << button;
+    }
+    action_buttons << btn_clear_results_FVIEW;
+    for (QWidget *button : action_buttons) {
+        set_styled_sheet(button, action_style);
+    }
+    set_styled_sheet(btn_import_text, import_submit_qss(c));
+    const QString generate_style = generate_button_qss(c);
+    for (QWidget *widget : {calm_generate_word_list_button.data(), calm_generate_sequences_button.data()}) {
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setAttribute(Qt::WA_MacShowFocusRect, false);
+            set_styled_sheet(button, generate_style);
+        }
+    }
+    set_styled_sheet(btn_import_clear, import_clear_qss(c, aurora, light));
+    if (overview != nullptr) {
+        if (auto *card = qobject_cast<WordListOverviewCard *>(overview)) {
+            card->set_overview_style(c.overview_card, c.overview_border, c.overview_divider, aurora ? 16.0 : 11.0);
+        }
+        for (QFrame *divider : overview->findChildren<QFrame *>(QStringLiteral("wordListOverviewRowDivider"))) {
+            set_styled_sheet(divider, overview_row_divider_qss(c));
+        }
+        for (QProgressBar *progress :
+             overview->findChildren<QProgressBar *>(QStringLiteral("wordListOverviewProgress"))) {
+            set_styled_sheet(progress, overview_progress_qss(c));
+        }
+        const std::pair<const char *, std::pair<QString, const char *>> comparison_row_styles[] = {
+            {"wordListOverviewComparisonColumnHeading", {c.overview_muted, "11px"}},
+            {"wordListOverviewComparisonMetric", {c.overview_muted, "12px"}},
+            {"wordListOverviewDistributionA", {c.result_action_accent, "12px"}},
+            {"wordListOverviewDistributionB", {c.comparison_b, "12px"}},
+            {"wordListOverviewComparisonDelta", {c.overview_muted, "12px"}},
+        };
+        for (const auto &[name, style_of_row] : comparison_row_styles) {
+            for (QLabel *comparison_label : overview->findChildren<QLabel *>(QString::fromLatin1(name))) {
+                comparison_label->setStyleSheet(
+                    overview_comparison_label_qss(c, style_of_row.first, QString::fromLatin1(style_of_row.second)));
+            }
+        }
+    }
+
+    if (calm_context_popover != nullptr) {
+        set_paint_colour(named<QToolButton>(concordance_page, QStringLiteral("calmContextControl")),
+                         "calmChevronColour", c.header_ink);
+        if (auto *popover = qobject_cast<CalmContextPopover *>(calm_context_popover.data())) {
+            popover->set_colours(c.card, c.border);
+        }
+        if (auto *spin = qobject_cast<ElegantSpinBox *>(calm_context_value_spin.data())) {
+            spin->set_appearance_mode(light ? QStringLiteral("light") : QStringLiteral("dark"));
+        }
+        calm_context_popover->setStyleSheet(context_popover_qss(c));
+    }
+    if (scope_popover != nullptr) {
+        if (auto *popover = qobject_cast<CalmContextPopover *>(scope_popover.data())) {
+            popover->set_colours(c.card, c.sidebar_glass_border_colour);
+        }
+        scope_popover->setStyleSheet(QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
+        if (scope_details_list != nullptr) {
+            scope_details_list->setStyleSheet(scope_details_list_qss(c));
+        }
+    }
+    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(label_text_FileView)) {
+        transcript_view->setFrameStyle(QFrame::NoFrame);
+        transcript_view->setLineWidth(0);
+        transcript_view->setStyleSheet(transcript_view_qss(c));
+        QWidget *viewport = transcript_view->viewport();
+        viewport->setAutoFillBackground(false);
+        viewport->setAttribute(Qt::WA_TranslucentBackground, true);
+        viewport->setStyleSheet(QStringLiteral("background:transparent; border:0px;"));
+    }
+    if (auto *filter = named<QLineEdit>(word_list_page, QStringLiteral("word_list_filter_edit"))) {
+        filter->setFrame(true);
+        filter->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"),
+                                               QStringLiteral("8px"), QStringLiteral("0 27px 0 10px"),
+                                               QStringLiteral("13px")));
+    }
+    if (auto *filter = named<QLineEdit>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
+        filter->setFrame(true);
+        filter->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#calmSequenceFilter"), QStringLiteral("8px"),
+                                               QStringLiteral("0 10px"), QStringLiteral("12px")));
+        if (auto *control =
+                named<QFrame>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterModeControl"))) {
+            control->setStyleSheet(sequence_filter_mode_control_qss(c));
+        }
+        if (auto *combo = named<QComboBox>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterMode"))) {
+            combo->setProperty("calmChevronColour", c.muted);
+            combo->setStyleSheet(sequence_filter_mode_combo_qss(c));
+            combo->update();
+        }
+    }
+    if (auto *find_field = named<QLineEdit>(transcript_page, QStringLiteral("fileViewFindField"))) {
+        find_field->setFrame(true);
+        find_field->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#fileViewFindField"),
+                                                   QStringLiteral("9px"), QStringLiteral("4px 10px"),
+                                                   QStringLiteral("12px")));
+    }
+    if (calm_import_editor_card != nullptr) {
+        lineEdit_FileName->setFrame(true);
+        lineEdit_FileName->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
+                                                          QStringLiteral("4px 10px"), QStringLiteral("13px")));
+        const QColor import_outline = aurora ? c.sidebar_glass_border_colour : QColor(c.border);
+        if (auto *card = qobject_cast<RoundedClipFrame *>(calm_import_editor_card.data())) {
+            card->set_colours(QColor(c.card), import_outline);
+            card->set_glass(aurora, light);
+            card->set_foreground_outline(true);
+        }
+        plainTextEdit->setFrameStyle(QFrame::NoFrame);
+        plainTextEdit->setLineWidth(0);
+        plainTextEdit->setStyleSheet(import_editor_qss(c));
+        plainTextEdit->setAutoFillBackground(false);
+        plainTextEdit->setAttribute(Qt::WA_TranslucentBackground, true);
+        plainTextEdit->viewport()->setAutoFillBackground(false);
+        plainTextEdit->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+        plainTextEdit->viewport()->setStyleSheet(QStringLiteral("background:transparent; border:0px;"));
+        if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
+            editor->set_line_number_colours(QColor(c.header), QColor(c.border), QColor(c.muted));
+        }
+    }
+    const std::tuple<QFrame *, int, bool> top_bars[] = {
+        {named<QFrame>(word_list_page, QStringLiteral("calmWordListPrimaryActions")), 12, true},
+        {named<QFrame>(clipboard_page, QStringLiteral("calmResultsActions")), 12, true},
+        {calm_import_toolbar.data(), 11, false},
+    };
+    for (const auto &[bar, radius, bottom_rule] : top_bars) {
+        if (bar != nullptr) {
+            set_styled_sheet(bar, top_bar_qss(c, bar->objectName(), radius, bottom_rule));
+        }
+    }
+    set_styled_sheet(calm_import_footer.data(), import_footer_qss(c));
+    for (QWidget *widget :
+         {static_cast<QWidget *>(table_results_concordance), static_cast<QWidget *>(tableWidget_word_list),
+          static_cast<QWidget *>(table_results_to_export), sequence_table.data(),
+          static_cast<QWidget *>(label_text_FileView), static_cast<QWidget *>(plainTextEdit)}) {
+        if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
+            make_view_transparent(view);
+        }
+    }
+    if (theme_seams.refresh_transcript_speaker_chip_styles) {
+        theme_seams.refresh_transcript_speaker_chip_styles();
+    }
+    if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
+        find_match_group->setAttribute(Qt::WA_StyledBackground, false);
+        find_match_group->setStyleSheet(
+            QStringLiteral("QFrame#fileViewMatchGroup { background: transparent; border: none; }"));
+    }
+    set_styled_sheet(named<QFrame>(transcript_page, QStringLiteral("fileViewZoomGroup")), zoom_group_qss(c));
+}

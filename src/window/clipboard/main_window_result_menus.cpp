@@ -1,0 +1,377 @@
+// The concordance results' selection, checks, copy and export, their context menu, and
+// the clipboard table's set-up and context menu.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/clipboard_add_job.h"
+#include "models/clipboard_clear_job.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+const QString CHECK_COLUMN_HEADER = QStringLiteral("\u2611");
+
+std::vector<int> distinct_ascending(const std::vector<int> &rows)
+{
+    const std::set<int> distinct(rows.begin(), rows.end());
+    return {distinct.begin(), distinct.end()};
+}
+
+std::vector<int> selected_view_rows(const QTableView *table)
+{
+    const QItemSelectionModel *selection = table->selectionModel();
+    if (selection == nullptr || table->model() == nullptr) {
+        return {};
+    }
+    std::vector<int> rows;
+    for (const QModelIndex &index : selection->selectedRows(0)) {
+        rows.push_back(index.row());
+    }
+    return distinct_ascending(rows);
+}
+
+// A check cell's state and a way to set it, through the model's own item handles.
+struct CheckCell {
+    std::function<Qt::CheckState()> state;
+    std::function<void(Qt::CheckState)> set;
+};
+
+std::optional<CheckCell> check_cell(QAbstractItemModel *model, int row, int column)
+{
+    if (auto *paged = qobject_cast<ConcordanceTableModel *>(model)) {
+        std::optional<ConcordanceTableModel::ItemProxy> handle = paged->item(row, column);
+        if (!handle) {
+            return std::nullopt;
+        }
+        return CheckCell{[handle]() { return static_cast<Qt::CheckState>(handle->checkState().toInt()); },
+                         [handle](Qt::CheckState state) mutable { handle->setCheckState(state); }};
+    }
+    if (auto *standard = qobject_cast<QStandardItemModel *>(model)) {
+        QStandardItem *item = standard->item(row, column);
+        if (item == nullptr) {
+            return std::nullopt;
+        }
+        return CheckCell{[item]() { return item->checkState(); },
+                         [item](Qt::CheckState state) { item->setCheckState(state); }};
+    }
+    return std::nullopt;
+}
+
+// The first entry of `effects` whose action is `chosen` runs; a dismissed menu runs none.
+void run_chosen(QAction *chosen, const std::vector<std::pair<QAction *, std::function<void()>>> &effects)
+{
+    if (chosen == nullptr) {
+        return;
+    }
+    for (const auto &[action, effect] : effects) {
+        if (action == chosen) {
+            effect();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<int> Main::concordance_selected_rows() const { return selected_view_rows(table_results_concordance); }
+
+void Main::select_concordance_context_row(const QPoint &position)
+{
+    const QModelIndex index = table_results_concordance->indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    const std::vector<int> selected = concordance_selected_rows();
+    if (std::binary_search(selected.begin(), selected.end(), index.row())) {
+        return;
+    }
+    QItemSelectionModel *selection = table_results_concordance->selectionModel();
+    selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Only the current index moves: the view's own command would follow the keyboard
+    // modifiers held at that moment and could toggle the row off again.
+    selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+int Main::toggle_selected_concordance_checks()
+{
+    QAbstractItemModel *model = table_results_concordance->model();
+    const std::vector<int> rows = concordance_selected_rows();
+    const int column = model_column(model, CHECK_COLUMN_HEADER);
+    if (model == nullptr || rows.empty() || column < 0) {
+        return 0;
+    }
+    std::vector<std::optional<CheckCell>> cells;
+    Qt::CheckState target = Qt::Unchecked;
+    for (const int row : rows) {
+        cells.push_back(check_cell(model, row, column));
+        if (cells.back() && cells.back()->state() != Qt::Checked) {
+            target = Qt::Checked;
+        }
+    }
+    for (std::optional<CheckCell> &cell : cells) {
+        if (cell) {
+            cell->set(target);
+        }
+    }
+    return static_cast<int>(rows.size());
+}
+
+bool Main::open_current_concordance_result()
+{
+    QModelIndex index = table_results_concordance->currentIndex();
+    if (!index.isValid()) {
+        const std::vector<int> rows = concordance_selected_rows();
+        QAbstractItemModel *model = table_results_concordance->model();
+        if (rows.empty() || model == nullptr) {
+            return false;
+        }
+        index = model->index(rows.front(), 0);
+    }
+    if (corpus_seams.open_concordance_result_in_file_view) {
+        corpus_seams.open_concordance_result_in_file_view(index);
+    }
+    return true;
+}
+
+bool Main::copy_concordance_rows(const std::vector<int> &rows)
+{
+    QAbstractItemModel *model = table_results_concordance->model();
+    const std::vector<int> distinct = distinct_ascending(rows);
+    if (model == nullptr || distinct.empty()) {
+        show_toast(QStringLiteral("Select one or more concordance results first."));
+        return false;
+    }
+    // Every column but the last, the check column.
+    const int columns = std::max(0, model->columnCount() - 1);
+    QStringList lines;
+    for (const int row : distinct) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column) {
+            cells.append(model->data(model->index(row, column), Qt::DisplayRole).toString());
+        }
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    const auto count = distinct.size();
+    show_toast(QStringLiteral("Copied %1 %2.")
+                   .arg(QString::number(count), count == 1 ? QStringLiteral("result") : QStringLiteral("results")));
+    return true;
+}
+
+QVariant Main::export_concordance_rows(const std::vector<int> &rows)
+{
+    const QString suggested =
+        suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query());
+    std::vector<std::int64_t> result_rows;
+    for (const int row : distinct_ascending(rows)) {
+        result_rows.push_back(row);
+    }
+    if (!concordance_services.export_model_to_csv) {
+        return false;
+    }
+    return concordance_services.export_model_to_csv(table_results_concordance->model(), suggested,
+                                                    veldran::models::ConcordanceResultRows(result_rows), 6, false);
+}
+
+QVariant Main::export_all_concordance()
+{
+    QAbstractItemModel *model = table_results_concordance->model();
+    const QString suggested = suggested_csv_filename(QStringLiteral("Dududividur"), concordance_export_query());
+    if (!concordance_services.export_model_to_csv) {
+        return false;
+    }
+    std::int64_t total = 0;
+    if (auto *paged = qobject_cast<ConcordanceTableModel *>(model)) {
+        total = paged->total_row_count();
+    } else if (model != nullptr) {
+        total = model->rowCount();
+    }
+    return concordance_services.export_model_to_csv(model, suggested,
+                                                    veldran::models::ConcordanceResultRows::range(0, total), 6, true);
+}
+
+void Main::configure_concordance_context_menu()
+{
+    table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_results_concordance, &QTableView::customContextMenuRequested, this,
+            &Main::show_concordance_context_menu);
+}
+
+void Main::show_concordance_context_menu(const QPoint &position)
+{
+    select_concordance_context_row(position);
+    const std::vector<int> rows = concordance_selected_rows();
+    QAbstractItemModel *model = table_results_concordance->model();
+    const bool has_results = model != nullptr && model->rowCount() > 0;
+    const bool complete_results = has_results && !concordance_search_running();
+
+    std::unique_ptr<QMenu> menu(create_popup_menu(table_results_concordance));
+    std::vector<std::pair<QAction *, std::function<void()>>> effects;
+    const auto add = [&](const QString &text, bool enabled, std::function<void()> effect) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        effects.emplace_back(action, std::move(effect));
+    };
+    add(QStringLiteral("Open in Transcript"), !rows.empty(), [this]() { open_current_concordance_result(); });
+    menu->addSeparator();
+    add(QStringLiteral("Add Selected to VELDRAN Clipboard"), !rows.empty(), [this, rows]() {
+        add_concordance_rows_to_clipboard(
+            veldran::models::ConcordanceResultRows(std::vector<std::int64_t>(rows.begin(), rows.end())));
+    });
+    add(QStringLiteral("Add All Results to VELDRAN Clipboard"), complete_results, [this, model]() {
+        // The paged model numbers results over all pages; any other model only has its rows.
+        auto *paged = qobject_cast<ConcordanceTableModel *>(model);
+        const std::int64_t count = paged != nullptr ? paged->total_row_count() : model->rowCount();
+        add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, count), false,
+                                          paged != nullptr);
+    });
+    menu->addSeparator();
+    add(QStringLiteral("Copy Selected Results"), !rows.empty(), [this, rows]() { copy_concordance_rows(rows); });
+    add(QStringLiteral("Export Selected Results\u2026"), !rows.empty(),
+        [this, rows]() { export_concordance_rows(rows); });
+    add(QStringLiteral("Export All Results\u2026"), complete_results, [this]() { export_all_concordance(); });
+    menu->addSeparator();
+    add(QStringLiteral("Select All"), has_results, [this]() { select_all_concordance_results(); });
+    menu->addSeparator();
+    const bool proportions =
+        corpus_seams.concordance_column_proportions_stored && corpus_seams.concordance_column_proportions_stored();
+    add(QStringLiteral("Reset Column Widths"), proportions, [this]() {
+        if (corpus_seams.reset_concordance_column_widths) {
+            corpus_seams.reset_concordance_column_widths();
+        }
+    });
+    run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
+}
+
+void Main::configure_clipboard()
+{
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    verticalLayout->setSpacing(0);
+    QAbstractItemModel *model = table_results_to_export_model;
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        clipboard->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
+    } else if (auto *standard = qobject_cast<QStandardItemModel *>(model)) {
+        standard->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
+    }
+    table_results_to_export->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_results_to_export->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_results_to_export->installEventFilter(this);
+    table_results_to_export->viewport()->installEventFilter(this);
+    connect(table_results_to_export, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (corpus_seams.open_concordance_result_in_file_view) {
+            corpus_seams.open_concordance_result_in_file_view(index);
+        }
+    });
+    table_results_to_export->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_results_to_export, &QTableView::customContextMenuRequested, this, &Main::show_clipboard_context_menu);
+    // The result buttons describe what they do to the clipboard, flip tiles included.
+    const auto set_tooltip = [](QWidget *button, const QString &text) { button->setToolTip(text); };
+    set_tooltip(btn_clear_results_ResL, QStringLiteral("Clear the VELDRAN Clipboard"));
+    set_tooltip(btn_download_results_list,
+                QStringLiteral("Export all Clipboard rows. Right-click the table to export selected rows"));
+    set_tooltip(btn_add_to_list, QStringLiteral("Add selected Dududividur results to the VELDRAN Clipboard"));
+    set_tooltip(btn_export_results, QStringLiteral("Export selected Dududividur results"));
+    set_tooltip(btn_export_full_concordance, QStringLiteral("Export the full concordance"));
+
+    _clipboard_estimated_bytes = 0;
+    _clipboard_size_tracking_suspended = false;
+    _clipboard_size_refresh_pending = false;
+    _clipboard_capacity_warning_shown = false;
+    _clipboard_capacity_warning_pending = false;
+    _clipboard_clear_job = nullptr;
+    _clipboard_add_job = nullptr;
+
+    auto *empty_label =
+        new QLabel(QStringLiteral("No clipboard results yet.\nSelect concordance results and add them to the "
+                                  "clipboard."),
+                   table_results_to_export->viewport());
+    empty_label->setAlignment(Qt::AlignCenter);
+    empty_label->setStyleSheet(QStringLiteral("color: #8E8E93; background: transparent;"));
+    // Clicks reach the table beneath, so a right-click on the label opens the table's menu.
+    empty_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    clipboard_empty_label = empty_label;
+
+    // Qt runs one signal's slots in the order they were connected: the empty state and the
+    // count first, then the size bookkeeping. The model's own set-up already connected the
+    // page state to the count, a reset to the empty state and content changes to one
+    // deferred recount; those are not connected twice.
+    const auto seam = [this](std::function<void()> CorpusSeams::*member) {
+        return [this, member]() {
+            if (!_window_destroying && corpus_seams.*member) {
+                (corpus_seams.*member)();
+            }
+        };
+    };
+    const auto live = [this](void (Main::*slot)()) {
+        return [this, slot]() {
+            if (!_window_destroying) {
+                (this->*slot)();
+            }
+        };
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_clipboard_empty_state));
+    connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_calm_clipboard_count));
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!_window_destroying && corpus_seams.clipboard_rows_inserted) {
+            corpus_seams.clipboard_rows_inserted(parent, first, last);
+        }
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_clipboard_empty_state));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_calm_clipboard_count));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::modelReset, this, live(&Main::update_calm_clipboard_count));
+    connect(model, &QAbstractItemModel::modelReset, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::dataChanged, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        connect(clipboard, &veldran::models::ClipboardTableModel::pageStateChanged, this,
+                seam(&CorpusSeams::sync_clipboard_pager));
+    }
+    update_clipboard_empty_state();
+    update_calm_clipboard_count();
+}
+
+void Main::show_clipboard_context_menu(const QPoint &position)
+{
+    std::unique_ptr<QMenu> menu(create_popup_menu(table_results_to_export));
+    const bool selected = !clipboard_selected_rows().empty();
+    const bool locked = clipboard_busy();
+    QAbstractItemModel *model = table_results_to_export->model();
+    std::int64_t rows = 0;
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        rows = clipboard->total_row_count();
+    } else if (model != nullptr) {
+        rows = model->rowCount();
+    }
+    std::vector<std::pair<QAction *, std::function<void()>>> effects;
+    const auto add = [&](const QString &text, bool enabled, const std::function<void()> &effect) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        effects.emplace_back(action, effect);
+    };
+    const auto export_rows = [this](bool selected_only) {
+        return [this, selected_only]() { export_clipboard(selected_only); };
+    };
+    add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
+    add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));
+    menu->addSeparator();
+    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() { delete_selected_clipboard_rows(); });
+    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() { clear_clipboard(); });
+    run_chosen(menu->exec(table_results_to_export->viewport()->mapToGlobal(position)), effects);
+}

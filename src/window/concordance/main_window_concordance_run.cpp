@@ -1,0 +1,705 @@
+// One concordance request from its start to the end of its thread: the request and its
+// queued starter, the worker's failure, the end of the thread and what waited for it, the
+// publication of the results and the hold after it, and the release of result models.
+//
+// The interface never waits for a search thread. A cancelled thread ends by itself; every
+// result and thread end carries enough to tell whether it still belongs to the newest
+// request, and one that does not is dropped.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "analysis/text/between_markers.h"
+#include "analysis/text/token_search.h"
+#include "base/python_text.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
+#include "models/sequence_table_model.h"
+#include "models/word_list_table_model.h"
+#include "window/concordance/concordance_table_worker.h"
+#include "worker/analysis_thread.h"
+
+#include "widgets/elegant_spin_box.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <unordered_set>
+
+namespace {
+
+const QString CONCORDANCE_KEY = QStringLiteral("concordance");
+const QString CONCORDANCE_LABEL = QStringLiteral("Dududividur search");
+const QString DASH = QStringLiteral("\u2014");
+
+// Drops a model's large containers when it has any; the model must have left its view.
+void release_model_storage(QAbstractItemModel *model)
+{
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        concordance->release_storage();
+    } else if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        clipboard->release_storage();
+    } else if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(model)) {
+        sequences->release_storage();
+    } else if (auto *words = qobject_cast<veldran::models::WordListTableModel *>(model)) {
+        words->release_storage();
+    }
+}
+
+QString grouped_count(qint64 count)
+{
+    QString digits = QString::number(count < 0 ? -count : count);
+    for (int at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, QLatin1Char(','));
+    }
+    return count < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+}  // namespace
+
+// ---- The request -------------------------------------------------------------------------
+
+Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
+{
+    ConcordanceSearchOptions options;
+    options.query = veldran::py::strip(lineEdit->text());
+    if (_between_markers_active) {
+        options.match_mode = QStringLiteral("between_markers");
+    } else if (radio_starts_with->isChecked()) {
+        options.match_mode = QStringLiteral("starts_with");
+    } else if (radio_ends_with->isChecked()) {
+        options.match_mode = QStringLiteral("ends_with");
+    } else if (radio_anywhere->isChecked()) {
+        options.match_mode = QStringLiteral("anywhere");
+    } else {
+        options.match_mode = QStringLiteral("equals");
+    }
+    options.keep_apostrophe_forms = keep_apostrophe_forms;
+    options.case_sensitive = check_case_sensitive->isChecked();
+    options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
+    options.partial_final_word = check_partial_final_word->isChecked();
+    options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
+    // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
+    options.candidate_file_names = _next_concordance_candidate_files;
+    if (_next_concordance_match_spans) {
+        options.candidate_match_spans.emplace(*_next_concordance_match_spans);
+    }
+    if (_next_concordance_phrase_anchor_spans) {
+        options.candidate_phrase_anchor_spans.emplace(*_next_concordance_phrase_anchor_spans);
+    }
+    if (_next_concordance_source_cache) {
+        options.candidate_source_cache.emplace(*_next_concordance_source_cache);
+    }
+    return options;
+}
+
+veldran::ordered_json Main::concordance_options_record(const ConcordanceSearchOptions &options)
+{
+    veldran::ordered_json record = veldran::ordered_json::object();
+    record["query"] = options.query.toStdString();
+    record["match_mode"] = options.match_mode.toStdString();
+    record["keep_apostrophe_forms"] = options.keep_apostrophe_forms;
+    record["case_sensitive"] = options.case_sensitive;
+    record["exclude_exact"] = options.exclude_exact;
+    record["partial_final_word"] = options.partial_final_word;
+    record["max_between_words"] = options.max_between_words;
+    if (options.candidate_file_names) {
+        veldran::ordered_json names = veldran::ordered_json::array();
+        for (const QString &name : *options.candidate_file_names) {
+            names.push_back(name.toStdString());
+        }
+        record["_candidate_file_names"] = names;
+    }
+    return record;
+}
+
+bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
+                          const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
+                          std::optional<bool> include_comments, std::optional<ConcordanceSearchOptions> search_options,
+                          bool _heavy_claimed)
+{
+    const std::optional<QStringList> speakers = veldran::speaker_statistics::normalize_speaker_scope_names(sp_names);
+    const bool comments = include_comments.value_or(check_search_comments->isChecked());
+    ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options();
+
+    if (!_heavy_claimed) {
+        const auto starter = [this, patt, corpus, file_names, speakers, comments, options]() -> bool {
+            populate_table(patt, corpus, file_names, speakers, comments, options, true);
+            return true;
+        };
+        if (!request_heavy_operation(CONCORDANCE_KEY, CONCORDANCE_LABEL, starter, true)) {
+            label_n_tkn_found->setText(QStringLiteral("Tokens found: queued"));
+            label_time_taken->setText(QStringLiteral("Time: waiting"));
+            update_concordance_search_action();
+            return true;
+        }
+    }
+
+    try {
+        _concordance_completion_timer->stop();
+        cancel_concordance_word_context_preparation();
+        _pending_concordance_context.reset();
+        _concordance_completion_request_id.reset();
+        _concordance_cancel_pending = false;
+        _queued_concordance_search = false;
+        _concordance_request_active = true;
+        _concordance_started_at = monotonic_seconds();
+        _concordance_request_id += 1;
+        const int request_id = _concordance_request_id;
+
+        // A thread left here never started: its request failed while being prepared.
+        try {
+            stop_thread(conc_thread);
+        } catch (...) {
+        }
+        conc_thread = nullptr;
+        conc_worker = nullptr;
+
+        if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
+            const QStringList speaker_files = speaker_scope_file_names(*speakers);
+            if (!options.candidate_file_names) {
+                options.candidate_file_names = speaker_files;
+            } else {
+                QStringList kept;
+                for (const QString &name : *options.candidate_file_names) {
+                    if (speaker_files.contains(name)) {
+                        kept << name;
+                    }
+                }
+                options.candidate_file_names = kept;
+            }
+        }
+
+        last_concordance_request =
+            ConcordanceRequest{patt, corpus, file_names, speakers, comments, concordance_options_record(options)};
+
+        WordListAnalysisOptions baseline;
+        baseline.keep_apostrophe_forms = options.keep_apostrophe_forms;
+        baseline.word_list_case_sensitive = options.case_sensitive;
+        const BaselineHandOver hand_over = word_list_baseline_worker_options(baseline);
+
+        veldran::WorkerFields fields;
+        fields.pattern = patt;
+        fields.org_df = corpus;
+        fields.file_names_to_search = file_names;
+        fields.speaker_names_to_search = speakers;
+        fields.context_characters = spin_context_chars->value();
+        if (context_mode == QLatin1String("words")) {
+            fields.context_words = spin_context_words->value();
+        }
+        fields.include_comments = comments;
+        fields.search_query = options.query;
+        fields.match_mode = veldran::text_processing::match_mode_from_name(options.match_mode.toStdString());
+        fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
+        fields.case_sensitive = options.case_sensitive;
+        fields.exclude_exact = options.exclude_exact;
+        fields.partial_final_word = options.partial_final_word;
+        fields.max_between_words = options.max_between_words;
+        fields.candidate_file_names = options.candidate_file_names;
+        if (options.candidate_match_spans) {
+            fields.candidate_match_spans.emplace(*options.candidate_match_spans);
+        }
+        if (options.candidate_phrase_anchor_spans) {
+            fields.candidate_phrase_anchor_spans.emplace(*options.candidate_phrase_anchor_spans);
+        }
+        if (options.candidate_source_cache) {
+            fields.candidate_source_cache.emplace(*options.candidate_source_cache);
+        }
+        fields.concordance_request_id = request_id;
+        if (hand_over.word_list_corpus_baseline) {
+            fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
+                hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
+        }
+        fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
+        fields.word_count_index = hand_over.word_count_index;
+        fields.word_count_index_path = hand_over.word_count_index_path;
+        fields.word_count_index_signature = hand_over.word_count_index_signature;
+
+        veldran::Worker *worker = concordance_run_seams.new_concordance_worker
+                                      ? concordance_run_seams.new_concordance_worker(fields)
+                                      : new ConcordanceTableWorker(fields);
+        if (calm_concordance_progress) {
+            connect(worker, &veldran::Worker::concordance_progress, calm_concordance_progress.data(),
+                    &QProgressBar::setValue);
+        }
+        connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
+        _concordance_cancellation = worker->cancellation();
+        QThread *thread = veldran::new_analysis_thread(
+            worker, &veldran::Worker::run_concordance_safely, this,
+            [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
+                handle_analysis_worker_failure(operation, error_type, stack);
+            });
+        connect(thread, &QThread::finished, this, &Main::finish_concordance_thread);
+        conc_thread = thread;
+        conc_worker = worker;
+        thread->start();
+    } catch (const std::exception &error) {
+        // The results on screen belonged to the previous request either way.
+        release_shown_concordance_rows();
+        // A request that failed while being prepared gives the slot back, or every heavy
+        // operation would wait for it until the program restarts.
+        _concordance_request_active = false;
+        _concordance_started_at.reset();
+        if (!conc_thread.isNull() && !conc_thread->isRunning()) {
+            conc_thread->deleteLater();
+            conc_thread = nullptr;
+            conc_worker = nullptr;
+        }
+        if (calm_concordance_progress) {
+            calm_concordance_progress->setValue(0);
+            calm_concordance_progress->hide();
+        }
+        label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
+        label_time_taken->setText(QStringLiteral("Time: ") + DASH);
+        if (_heavy_claimed) {
+            // The queue frees the slot and tells the user itself.
+            update_concordance_search_action();
+            throw;
+        }
+        finish_heavy_operation(CONCORDANCE_KEY);
+        update_concordance_search_action();
+        display_info_box(QStringLiteral("VELDRAN could not start ") + CONCORDANCE_LABEL + QStringLiteral(".\n\n") +
+                         QString::fromUtf8(error.what()));
+        return true;
+    }
+
+    // The search runs from here on; the screen catches up with it meanwhile, so none of
+    // this delays the results.
+    release_shown_concordance_rows();
+    if (calm_concordance_progress) {
+        calm_concordance_progress->setValue(1);
+        calm_concordance_progress->show();
+    }
+    btn_update_context->setEnabled(true);
+    btn_update_context_words->setEnabled(true);
+    update_concordance_search_action();
+    return false;
+}
+
+void Main::release_shown_concordance_rows()
+{
+    // The old rows leave the view now but are freed on the next pass of the event loop: a
+    // large result takes a while to free, and nothing waits for it.
+    if (QAbstractItemModel *previous = table_results_concordance->model()) {
+        table_results_concordance->setModel(nullptr);
+        QTimer::singleShot(0, this, [this, released = QPointer<QAbstractItemModel>(previous)] {
+            release_result_models({released.data()});
+        });
+    }
+    sync_concordance_pager();
+    sync_calm_results_actions();
+}
+
+// ---- The end of the thread and a failure -------------------------------------------------------
+
+void Main::handle_analysis_worker_failure(const QString &operation, const QString &, const QVariantList &)
+{
+    if (operation != CONCORDANCE_KEY) {
+        return;
+    }
+    _concordance_failure_pending = true;
+    _concordance_request_active = false;
+    _concordance_completion_request_id.reset();
+    // A word that waited for this search would keep every later result marked stale.
+    _pending_word_concordance_token.reset();
+    if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+        show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
+                                  "changed. Please try again."),
+                   7000);
+    }
+}
+
+void Main::finish_concordance_thread()
+{
+    QObject *origin = sender();
+    if (origin != nullptr && !conc_thread.isNull() && origin != conc_thread.data()) {
+        return;
+    }
+    const bool queued_search = _queued_concordance_search;
+    const bool failed = _concordance_failure_pending;
+    conc_thread = nullptr;
+    conc_worker = nullptr;
+    _concordance_cancel_pending = false;
+    _queued_concordance_search = false;
+    _concordance_failure_pending = false;
+    finish_heavy_operation(CONCORDANCE_KEY);
+    const auto hide_progress = [this] {
+        if (calm_concordance_progress) {
+            calm_concordance_progress->setValue(0);
+            calm_concordance_progress->hide();
+        }
+    };
+    if (failed) {
+        label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
+        label_time_taken->setText(QStringLiteral("Time: ") + DASH);
+        hide_progress();
+        update_concordance_search_action();
+        return;
+    }
+    update_concordance_search_action();
+    if (queued_search) {
+        QTimer::singleShot(0, this, &Main::execute_concordance_search);
+        return;
+    }
+    const std::optional<QString> word = std::exchange(_pending_word_concordance_token, std::nullopt);
+    if (word && !word->isEmpty()) {
+        _concordance_completion_request_id.reset();
+        _concordance_request_active = false;
+        run_word_concordance(word);
+        return;
+    }
+    const std::optional<QString> context = std::exchange(_pending_concordance_context, std::nullopt);
+    if (context && (*context == QLatin1String("words") || *context == QLatin1String("characters"))) {
+        update_context_results(context);
+    }
+    hide_progress();
+}
+
+// ---- Publication ---------------------------------------------------------------------------------
+
+void Main::receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model)
+{
+    auto *model = qobject_cast<QAbstractItemModel *>(result_model);
+    const bool stale = request_id != _concordance_request_id || !_concordance_request_active ||
+                       _concordance_cancel_pending || _pending_word_concordance_token.has_value() ||
+                       _analyses_shut_down;
+    if (stale || model == nullptr) {
+        if (model != nullptr) {
+            release_result_models({model});
+        } else {
+            delete result_model;
+        }
+        return;
+    }
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        const veldran::models::ConcordancePublicationValues &values = concordance->publication;
+        const WordIndexPtr &index = values.word_count_index;
+        if (index) {
+            const veldran::analysis_index::CacheKey key = index->cache_key();
+            if (!key.empty() && key.front().value == _corpus_revision) {
+                _word_count_index_cache[key] = index;
+                _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+                std::vector<std::optional<QString>> learned;
+                for (const std::u32string &token : values.learned_concordance_index_tokens) {
+                    learned.emplace_back(QString::fromStdU32String(token));
+                }
+                if (learned.empty() && values.learned_concordance_index_token &&
+                    !values.learned_concordance_index_token->empty()) {
+                    learned.emplace_back(QString::fromStdU32String(*values.learned_concordance_index_token));
+                }
+                if (!learned.empty()) {
+                    persist_word_count_postings(index, learned);
+                }
+            }
+        }
+    }
+    update_concordance_screen(token_count, seconds, model);
+    defer_concordance_publication_completion(request_id);
+    update_concordance_search_action();
+}
+
+void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model)
+{
+    label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + grouped_count(token_count));
+    label_time_taken->setText(QStringLiteral("Time: ") + QString::number(seconds, 'f', 2) + QStringLiteral(" seconds"));
+    table_results_concordance->setUpdatesEnabled(false);
+    const auto enable_updates = [this] {
+        table_results_concordance->setUpdatesEnabled(true);
+        table_results_concordance->horizontalHeader()->viewport()->update();
+        table_results_concordance->viewport()->update();
+    };
+    try {
+        if (model->parent() == nullptr) {
+            model->setParent(table_results_concordance);
+        }
+        table_results_concordance->setModel(model);
+        connect_concordance_pager_model(model);
+        apply_model_appearance(model, 2);
+        sync_calm_results_actions();
+        reset_concordance_sort_state();
+        fit_concordance_columns_to_viewport();
+    } catch (...) {
+        enable_updates();
+        throw;
+    }
+    enable_updates();
+    if (token_count == 0) {
+        show_toast(QStringLiteral("No matches were found for this search."), 4000);
+    }
+    // Hidden first: a visible bar repaints at once when its value changes, and that repaint
+    // would paint the new rows now and again with the deferred update.
+    if (calm_concordance_progress) {
+        calm_concordance_progress->hide();
+        calm_concordance_progress->setValue(0);
+    }
+    const double total = _concordance_started_at ? std::max(0.0, monotonic_seconds() - *_concordance_started_at)
+                                                 : std::max(0.0, seconds);
+    _concordance_started_at.reset();
+    record_performance(QStringLiteral("Dududividur"), total,
+                       {{QStringLiteral("Search worker"), seconds},
+                        {QStringLiteral("Publish results"), std::max(0.0, total - seconds)}});
+}
+
+void Main::defer_concordance_publication_completion(qint64 request_id)
+{
+    _concordance_completion_request_id = static_cast<int>(request_id);
+    if (_concordance_completion_timer == nullptr) {
+        finish_concordance_publication();
+        return;
+    }
+    _concordance_completion_timer->start();
+}
+
+void Main::finish_concordance_publication()
+{
+    if (!_concordance_completion_request_id || *_concordance_completion_request_id != _concordance_request_id ||
+        _concordance_cancel_pending) {
+        return;
+    }
+    _concordance_completion_request_id.reset();
+    _concordance_request_active = false;
+    update_concordance_search_action();
+}
+
+bool Main::concordance_request_active() { return _concordance_request_active || concordance_search_running(); }
+
+// ---- Releasing and clearing ------------------------------------------------------------------------
+
+void Main::release_result_models(const std::vector<QAbstractItemModel *> &models)
+{
+    std::deque<QPointer<QAbstractItemModel>> work(models.begin(), models.end());
+    std::vector<QPointer<QAbstractItemModel>> retained;
+    std::unordered_set<const QObject *> seen;
+    while (!work.empty()) {
+        QPointer<QAbstractItemModel> model = work.front();
+        work.pop_front();
+        if (model.isNull() || !seen.insert(model.data()).second) {
+            continue;
+        }
+        retained.push_back(model);
+        if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model.data())) {
+            work.emplace_back(proxy->sourceModel());
+        }
+    }
+    for (const QPointer<QAbstractItemModel> &model : retained) {
+        if (model.isNull()) {
+            continue;
+        }
+        release_model_storage(model.data());
+        model->deleteLater();
+    }
+}
+
+void Main::dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models)
+{
+    std::vector<QAbstractItemModel *> released;
+    if (view != nullptr) {
+        released.push_back(view->model());
+        view->setModel(nullptr);
+    }
+    released.insert(released.end(), models.begin(), models.end());
+    release_result_models(released);
+}
+
+void Main::cancel_concordance_browse(bool clear_pending)
+{
+    if (word_list_browse_timer) {
+        word_list_browse_timer->stop();
+    }
+    if (clear_pending) {
+        _pending_word_concordance_token.reset();
+    }
+    _concordance_request_id += 1;
+    if (_concordance_cancellation) {
+        _concordance_cancellation->request_concordance_cancel();
+    }
+    if (!conc_thread.isNull()) {
+        conc_thread->requestInterruption();
+    }
+}
+
+bool Main::clear_results_conc()
+{
+    const QString clipboard_key = QStringLiteral("clipboard_add");
+    if (heavy_operation_is_active(clipboard_key)) {
+        show_toast(QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."),
+                   5000);
+        return false;
+    }
+    if (heavy_operation_is_queued(clipboard_key)) {
+        cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
+    }
+    _concordance_completion_timer->stop();
+    cancel_concordance_word_context_preparation();
+    _pending_concordance_context.reset();
+    _concordance_completion_request_id.reset();
+    _concordance_request_active = false;
+    cancel_concordance_browse(true);
+    dispose_result_models(table_results_concordance);
+    reset_concordance_sort_state();
+    sync_concordance_pager();
+    last_completed_scope.reset();
+    if (scope_details_list) {
+        if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+            list->clear();
+        }
+    }
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    btn_scope_details->setToolTip(QString());
+    btn_scope_details->setEnabled(false);
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
+    btn_scope_arrow->setToolTip(QString());
+    btn_scope_arrow->setEnabled(false);
+    label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
+    label_time_taken->setText(QStringLiteral("Time: ") + DASH);
+    last_concordance_request.reset();
+    btn_update_context->setEnabled(false);
+    btn_update_context_words->setEnabled(false);
+    if (calm_concordance_progress) {
+        calm_concordance_progress->setValue(0);
+        calm_concordance_progress->hide();
+    }
+    sync_calm_results_actions();
+    return true;
+}
+
+void Main::reset_conc_screen()
+{
+    sync_calm_results_actions();
+    reset_concordance_sort_state();
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
+    label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
+    label_time_taken->setText(QStringLiteral("Time: searching\u2026"));
+}
+
+// ---- The Search button -------------------------------------------------------------------------------
+
+void Main::execute_concordance_search()
+{
+    if (concordance_request_active()) {
+        if (_concordance_cancel_pending) {
+            _queued_concordance_search = true;
+            update_concordance_search_action();
+            return;
+        }
+        cancel_active_concordance_search();
+        return;
+    }
+    if (_between_markers_active && !veldran::text_processing::split_marker_query(lineEdit->text())) {
+        show_notice(QStringLiteral("Between Markers"),
+                    QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
+                                   "marker."));
+        return;
+    }
+    if (live_search_scope_mode == QLatin1String("all")) {
+        conc_results_all();
+    } else {
+        conc_results_active_selection();
+    }
+}
+
+bool Main::cancel_active_concordance_search()
+{
+    const bool running = concordance_search_running();
+    if (!concordance_request_active()) {
+        return false;
+    }
+    _concordance_cancel_pending = true;
+    _queued_concordance_search = false;
+    _concordance_started_at.reset();
+    clear_results_conc();
+    if (!running) {
+        _concordance_cancel_pending = false;
+    }
+    update_concordance_search_action();
+    return true;
+}
+
+void Main::update_concordance_search_action(std::optional<bool> has_scope, std::optional<bool> has_query,
+                                            std::optional<bool> valid_markers)
+{
+    auto *button = qobject_cast<QAbstractButton *>(btn_execute_search.data());
+    if (button == nullptr) {
+        return;
+    }
+    const bool running = concordance_request_active();
+    const bool cancelling = _concordance_cancel_pending;
+    const bool queued = _queued_concordance_search;
+    QString text = QStringLiteral("Search");
+    bool enabled = true;
+    QString tooltip;
+    if (running && !cancelling) {
+        text = QStringLiteral("Cancel");
+        tooltip = QStringLiteral("Cancel the current Dududividur search");
+    } else if (cancelling && queued) {
+        text = QStringLiteral("Search queued");
+        enabled = false;
+        tooltip = QStringLiteral("A new search will start when cancellation finishes");
+    } else if (cancelling) {
+        tooltip = QStringLiteral("Start a new search when cancellation finishes");
+    } else if (heavy_operation_is_queued(CONCORDANCE_KEY)) {
+        text = QStringLiteral("Search queued");
+        tooltip = QStringLiteral("Run the latest query when the current task finishes");
+    } else {
+        const bool between = _between_markers_active;
+        const bool scope = has_scope.value_or(listview_files_conc->count() > 0);
+        const bool query = has_query.value_or(!veldran::py::strip(lineEdit->text()).isEmpty());
+        const bool markers = valid_markers.value_or(
+            !between || veldran::text_processing::split_marker_query(lineEdit->text()).has_value());
+        enabled = scope && query && markers;
+        if (!query) {
+            tooltip = between ? QStringLiteral("Enter a start marker and an end marker")
+                              : QStringLiteral("Enter a word or phrase to search");
+        } else if (!markers) {
+            tooltip =
+                QStringLiteral("Enter two markers separated by a space: the start marker first, then the end marker");
+        } else if (!scope) {
+            tooltip = QStringLiteral("Select the files, speakers, or groups to search");
+        } else {
+            tooltip = QStringLiteral("Run the concordance search");
+        }
+    }
+    button->setText(text);
+    button->setEnabled(enabled);
+    button->setToolTip(tooltip);
+}
+
+void Main::configure_concordance_run()
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(btn_execute_search.data())) {
+        connect(button, &QAbstractButton::clicked, this, &Main::execute_concordance_search);
+        // Return clicks the button, so it does nothing while the button is disabled.
+        connect(lineEdit, &QLineEdit::returnPressed, button, &QAbstractButton::click, Qt::UniqueConnection);
+    }
+    connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_concordance_search_action(); });
+    connect(btn_clear_results, &QPushButton::clicked, this, [this] { clear_results_conc(); });
+    connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
+    connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
+    connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
+    corpus_seams.clear_results_conc = [this] { clear_results_conc(); };
+    // The page's own arrow is wired where the page builds it.
+    connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
+    if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem *item) { locate_scope_detail(item); });
+    }
+    update_concordance_search_action();
+}

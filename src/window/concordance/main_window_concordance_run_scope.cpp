@@ -1,0 +1,186 @@
+// What the results on screen came from: the completed scope, the "Results from" button and
+// its popover of searched items, and finding one of those items in the sidebar.
+//
+// The completed scope is set when a search starts and stays until the results are cleared;
+// changing the sidebar selection afterwards never touches it.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "base/item_roles_and_limits.h"
+#include "window/concordance/scope_popover_geometry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+QString Main::scope_detail_display_text(const QString &detail)
+{
+    return detail == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
+               ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL
+               : detail;
+}
+
+QString Main::scope_button_text(const QString &summary) const
+{
+    return QStringLiteral("Results from: ") +
+           QFontMetrics(btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
+}
+
+QString Main::scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
+                                    const QString &detail_kind, bool click_for_more)
+{
+    const QStringList items = details.value_or(QStringList());
+    const QString noun =
+        detail_kind == QLatin1String("files") ? QStringLiteral("text files") : QStringLiteral("speakers");
+    QStringList lines{heading + QLatin1Char(' ') + noun + QLatin1Char(':')};
+    lines += items.mid(0, 5);
+    const int remaining = static_cast<int>(items.size()) - 5;
+    if (remaining > 0) {
+        QString more = QStringLiteral("+") + QString::number(remaining) + QStringLiteral(" more");
+        if (click_for_more) {
+            more += QStringLiteral(" \u2014 click Scope to view all");
+        }
+        lines << QString() << more;
+    } else if (click_for_more && !items.isEmpty()) {
+        lines << QString() << QStringLiteral("Click Scope to view the list.");
+    } else if (items.isEmpty()) {
+        lines << QStringLiteral("None");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void Main::set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
+                                      const QString &mode, const QVariant &merge_tab)
+{
+    last_completed_scope = CompletedSearchScope{summary, details, detail_kind, mode, merge_tab};
+    QStringList shown;
+    for (const QString &detail : details) {
+        shown << scope_detail_display_text(detail);
+    }
+    if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+        list->clear();
+        list->addItems(shown);
+    }
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    const QString tooltip =
+        plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
+    btn_scope_details->setText(scope_button_text(summary));
+    btn_scope_details->setToolTip(tooltip);
+    btn_scope_details->setEnabled(!details.isEmpty());
+    btn_scope_arrow->setToolTip(tooltip);
+    btn_scope_arrow->setEnabled(!details.isEmpty());
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
+}
+
+void Main::toggle_scope_details()
+{
+    auto *list = qobject_cast<QListWidget *>(scope_details_list.data());
+    if (!last_completed_scope || scope_popover.isNull() || list == nullptr) {
+        return;
+    }
+    if (scope_popover->isVisible()) {
+        scope_popover->hide();
+        btn_scope_arrow->setArrowType(Qt::RightArrow);
+        return;
+    }
+    const int rows = list->count();
+    if (rows == 0) {
+        return;
+    }
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+    }
+    const veldran::window::ScopePopoverSize size = veldran::window::scope_popover_size(metrics.height(), rows, widest);
+    list->setFixedHeight(size.list_height);
+    scope_popover->resize(size.popover);
+
+    const QRect button(btn_scope_details->mapToGlobal(QPoint(0, 0)), btn_scope_details->size());
+    QScreen *screen = QGuiApplication::screenAt(button.topLeft());
+    if (screen == nullptr) {
+        screen = btn_scope_details->screen();
+    }
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
+    scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
+    scope_popover->show();
+    scope_popover->raise();
+    btn_scope_arrow->setArrowType(Qt::DownArrow);
+}
+
+void Main::locate_scope_detail(const QListWidgetItem *detail_item)
+{
+    if (!last_completed_scope || detail_item == nullptr) {
+        return;
+    }
+    const QString kind = last_completed_scope->detail_kind;
+    QListWidget *target = nullptr;
+    int panel = 0;
+    if (kind == QLatin1String("files")) {
+        target = listview_files_conc;
+    } else if (kind == QLatin1String("speakers")) {
+        target = listview_speaker_code;
+        panel = 1;
+    } else {
+        return;
+    }
+    tabWidget->setCurrentIndex(panel);
+    set_calm_sidebar_panel(panel);
+    const QString text = detail_item->text();
+    QListWidgetItem *found = nullptr;
+    for (int row = 0; row < target->count(); ++row) {
+        if (target->item(row)->text() == text) {
+            found = target->item(row);
+            break;
+        }
+    }
+    if (found == nullptr) {
+        return;
+    }
+    if (found->isHidden() && panel < _calm_sidebar_filters.size() && _calm_sidebar_filters.at(panel)) {
+        _calm_sidebar_filters.at(panel)->clear();
+    }
+    target->scrollToItem(found, QAbstractItemView::PositionAtTop);
+    if (scope_popover) {
+        scope_popover->hide();
+    }
+    btn_scope_arrow->setArrowType(Qt::RightArrow);
+}
+
+void Main::select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts)
+{
+    const QSet<QString> wanted =
+        selected_texts ? QSet<QString>(selected_texts->begin(), selected_texts->end()) : QSet<QString>();
+    const QSignalBlocker list_blocker(list_widget);
+    const QSignalBlocker selection_blocker(list_widget->selectionModel());
+    list_widget->clearSelection();
+    const bool no_speaker_wanted = wanted.contains(veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE);
+    std::vector<QListWidgetItem *> matched;
+    for (int row = 0; row < list_widget->count(); ++row) {
+        QListWidgetItem *item = list_widget->item(row);
+        const QVariant scope_value = item->data(SPEAKER_SCOPE_VALUE_ROLE);
+        const bool has_value = scope_value.isValid() && !scope_value.isNull();
+        if ((has_value && wanted.contains(scope_value.toString())) ||
+            (wanted.contains(item->text()) && (!has_value || no_speaker_wanted))) {
+            matched.push_back(item);
+        }
+    }
+    if (matched.empty()) {
+        return;
+    }
+    list_widget->setCurrentItem(matched.front());
+    for (QListWidgetItem *item : matched) {
+        item->setSelected(true);
+    }
+}

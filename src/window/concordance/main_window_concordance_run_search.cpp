@@ -1,0 +1,188 @@
+// The search over all texts or over the Active selection, the pattern a query becomes,
+// and the commands on the rows shown: checked rows to the clipboard.
+//
+// The pattern is matched with case-insensitivity on; the case-sensitive option switches it
+// off inside a scoped group, so the engine's one compile path serves both.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "base/python_text.h"
+#include "models/concordance_table_model.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString EMPTY_QUERY_SENTINEL = QStringLiteral("_THISISANEMPTYSTRING__");
+const QString APOSTROPHE_CLASS = QStringLiteral("['\u2019\u2018\u02bc]");
+
+bool is_apostrophe(QChar c)
+{
+    return c == QChar(0x0027) || c == QChar(0x2019) || c == QChar(0x2018) || c == QChar(0x02bc);
+}
+
+bool needs_escape(QChar c)
+{
+    static const QString special = QStringLiteral("()[]{}?*+-|^$\\.&~# \t\n\r\v\f");
+    return special.contains(c);
+}
+
+// One whitespace-free part: any apostrophe form matches all four, the rest literally.
+QString escape_part(const QString &part)
+{
+    QString escaped;
+    for (const QChar c : part) {
+        if (is_apostrophe(c)) {
+            escaped += APOSTROPHE_CLASS;
+        } else {
+            if (needs_escape(c)) {
+                escaped += QLatin1Char('\\');
+            }
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+QString Main::concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive)
+{
+    QStringList escaped_parts;
+    for (const QString &part : veldran::py::split_whitespace(veldran::py::strip(token))) {
+        escaped_parts << escape_part(part);
+    }
+    const QString escaped = escaped_parts.join(QStringLiteral("\\s+"));
+    QString pattern;
+    switch (radio) {
+    case PatternRadio::equals:
+        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\b");
+        break;
+    case PatternRadio::starts_with:
+        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\w*\\b");
+        break;
+    case PatternRadio::ends_with:
+        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\b");
+        break;
+    case PatternRadio::anywhere:
+        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\w*\\b");
+        break;
+    }
+    if (case_sensitive) {
+        pattern = QStringLiteral("(?-i:") + pattern + QLatin1Char(')');
+    }
+    return pattern;
+}
+
+QString Main::modify_token(const QString &token) const
+{
+    PatternRadio radio = PatternRadio::anywhere;
+    if (radio_equals->isChecked()) {
+        radio = PatternRadio::equals;
+    } else if (radio_starts_with->isChecked()) {
+        radio = PatternRadio::starts_with;
+    } else if (radio_ends_with->isChecked()) {
+        radio = PatternRadio::ends_with;
+    }
+    return concordance_search_pattern(token, radio, check_case_sensitive->isChecked());
+}
+
+QString Main::word_in()
+{
+    const QString text = veldran::py::strip(lineEdit->text());
+    update_search_mode(text);
+    return modify_token(text.isEmpty() ? EMPTY_QUERY_SENTINEL : text);
+}
+
+QString Main::active_selection_search_summary(const AnalysisScope &scope)
+{
+    const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    const QStringList &details = scope.details;
+    const QStringList &labels = scope.source_labels;
+    if (mode == QLatin1String("selected_files")) {
+        return details.size() == 1 ? details.front()
+                                   : QString::number(details.size()) + QStringLiteral(" selected text files");
+    }
+    if (mode == QLatin1String("selected_speakers")) {
+        const QString display = !labels.isEmpty() ? labels.front() : details.value(0);
+        if (display == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL) {
+            return display;
+        }
+        return details.size() == 1 ? QStringLiteral("Speaker ") + display
+                                   : QString::number(details.size()) + QStringLiteral(" selected speakers");
+    }
+    if (mode == QLatin1String("selected_text_groups")) {
+        return labels.size() == 1 ? QStringLiteral("Text group: ") + labels.front()
+                                  : QString::number(labels.size()) + QStringLiteral(" text groups");
+    }
+    return labels.size() == 1 ? QStringLiteral("Speaker group: ") + labels.front()
+                              : QString::number(labels.size()) + QStringLiteral(" speaker groups");
+}
+
+void Main::conc_results_all()
+{
+    if (no_files_uploaded()) {
+        return;
+    }
+    reset_conc_screen();
+    // The search starts first: the scope's labels and list are filled while it runs.
+    populate_table(word_in(), combined_files_lines, std::nullopt, std::nullopt);
+    QStringList names;
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        names << listview_files_conc->item(row)->text();
+    }
+    set_completed_search_scope(QStringLiteral("All text files"), names, QStringLiteral("files"), QStringLiteral("all"));
+}
+
+void Main::conc_results_active_selection()
+{
+    if (no_files_uploaded()) {
+        return;
+    }
+    AnalysisScope scope = active_analysis_scope;
+    if (scope.mode.isEmpty()) {
+        scope.mode = QStringLiteral("all");
+    }
+    if (scope.detail_kind.isEmpty()) {
+        scope.detail_kind = QStringLiteral("files");
+    }
+    if (scope.mode == QLatin1String("all")) {
+        conc_results_all();
+        return;
+    }
+    if (scope.details.isEmpty()) {
+        clear_active_analysis_selection();
+        display_info_box(QStringLiteral("The active selection is no longer available."));
+        return;
+    }
+    const std::optional<QStringList> file_names =
+        scope.detail_kind == QLatin1String("files") ? std::optional<QStringList>(scope.details) : std::nullopt;
+    const std::optional<QStringList> speaker_names =
+        scope.detail_kind == QLatin1String("speakers") ? std::optional<QStringList>(scope.details) : std::nullopt;
+    const QString summary = active_selection_search_summary(scope);
+    reset_conc_screen();
+    conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
+    conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
+    populate_table(word_in(), combined_files_lines, file_names, speaker_names);
+    set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
+}
+
+int Main::transfer_checked_rows()
+{
+    auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
+    if (model == nullptr || model->rowCount() == 0) {
+        display_file_status(QStringLiteral("There are no concordance results to add."));
+        return 0;
+    }
+    const veldran::models::ConcordanceResultRows rows = model->checked_rows();
+    if (rows.empty()) {
+        display_file_status(QStringLiteral("Select one or more concordance results using the checkboxes first."));
+        return 0;
+    }
+    add_concordance_rows_to_clipboard(rows, true, true);
+    return 1;
+}

@@ -1,0 +1,128 @@
+// The Active selection card over the corpus card and the scope's return to the entire
+// corpus. Names in the card are shown as typed: a text called "<b>a</b>.txt" keeps its
+// brackets in the labels and in the tooltips.
+
+#include "window/core/main_window.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include <memory>
+#include <vector>
+
+QString Main::plain_text_tooltip(const QString &text)
+{
+    // Both Qt's tooltips and the window's own popup (which looks past the first line) may
+    // read a "<" as the start of markup, and "&" as the start of an entity.
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
+        return text;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") +
+           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+QString Main::active_selection_count_text(const QString &mode, int count)
+{
+    static const QHash<QString, QPair<QString, QString>> nouns{
+        {QStringLiteral("selected_files"), {QStringLiteral("text"), QStringLiteral("texts")}},
+        {QStringLiteral("selected_speakers"), {QStringLiteral("speaker"), QStringLiteral("speakers")}},
+        {QStringLiteral("selected_text_groups"), {QStringLiteral("text group"), QStringLiteral("text groups")}},
+        {QStringLiteral("selected_speaker_groups"),
+         {QStringLiteral("speaker group"), QStringLiteral("speaker groups")}},
+    };
+    const auto found = nouns.constFind(mode);
+    if (found == nouns.constEnd()) {
+        return QString();
+    }
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? found->first : found->second);
+}
+
+void Main::update_active_selection_block()
+{
+    if (_window_destroying || calm_active_selection_card.isNull() || calm_active_selection_count.isNull() ||
+        calm_active_selection_preview.isNull() || calm_active_selection_reset.isNull()) {
+        return;
+    }
+    const bool has_texts = listview_files_conc->count() > 0;
+    const QString mode = active_analysis_scope.mode.isEmpty() ? QStringLiteral("all") : active_analysis_scope.mode;
+    const QStringList labels = active_analysis_scope.source_labels;
+    QString count_text;
+    QString preview;
+    QString tooltip;
+    if (mode == QLatin1String("all")) {
+        if (has_texts) {
+            count_text = QStringLiteral("Entire corpus");
+            tooltip = QStringLiteral("Every imported text");
+        }
+    } else {
+        count_text = active_selection_count_text(mode, static_cast<int>(labels.size()));
+        if (!count_text.isEmpty()) {
+            const QFontMetrics count_metrics(calm_active_selection_count->font());
+            const int room =
+                std::max(24, calm_active_selection_card->width() - 39 - count_metrics.horizontalAdvance(count_text) -
+                                 calm_active_selection_reset->width() - 6);
+            preview = QFontMetrics(calm_active_selection_preview->font())
+                          .elidedText(labels.join(QStringLiteral(", ")), Qt::ElideRight, room);
+            tooltip = count_text + QStringLiteral(":\n") + labels.join(QLatin1Char('\n'));
+        }
+    }
+    // Names are never markup, whatever they look like.
+    calm_active_selection_count->setTextFormat(Qt::PlainText);
+    calm_active_selection_preview->setTextFormat(Qt::PlainText);
+    calm_active_selection_count->setText(count_text);
+    calm_active_selection_preview->setText(preview.isEmpty() ? QString() : QStringLiteral("\u00b7 ") + preview);
+    calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
+    const QString shown_tooltip = plain_text_tooltip(tooltip);
+    for (QWidget *widget : {static_cast<QWidget *>(calm_active_selection_card.data()),
+                            static_cast<QWidget *>(calm_active_selection_count.data()),
+                            static_cast<QWidget *>(calm_active_selection_preview.data())}) {
+        widget->setToolTip(shown_tooltip);
+    }
+    QString accessible = QStringLiteral("Active selection");
+    if (!count_text.isEmpty()) {
+        accessible += QStringLiteral(": ") + (labels.isEmpty() ? count_text : tooltip);
+    }
+    calm_active_selection_card->setAccessibleName(accessible);
+}
+
+void Main::update_corpus_empty_state()
+{
+    // The list's model still signals while the window's children are destroyed.
+    if (_window_destroying || calm_corpus_empty_state.isNull()) {
+        return;
+    }
+    const bool empty = listview_files_conc->count() == 0;
+    const bool was_empty = _corpus_was_empty.value_or(true);
+    _corpus_was_empty = empty;
+    if (empty && !was_empty) {
+        active_analysis_scope = default_active_analysis_scope();
+    }
+    calm_corpus_empty_state->setVisible(empty);
+    if (empty) {
+        calm_corpus_empty_state->raise();
+    }
+    update_active_selection_block();
+}
+
+void Main::clear_active_analysis_selection()
+{
+    {
+        // The cleared lists must reach no slot: their selection also drives the transcript.
+        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+        for (QListWidget *list :
+             {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+            blockers.push_back(std::make_unique<QSignalBlocker>(list));
+            blockers.push_back(std::make_unique<QSignalBlocker>(list->selectionModel()));
+            list->clearSelection();
+            list->setCurrentItem(nullptr);
+        }
+        conc_selected_files.reset();
+        conc_selected_speakers.reset();
+        active_analysis_scope = default_active_analysis_scope();
+    }
+    update_search_scope_options(false);
+    update_active_selection_block();
+}

@@ -1,0 +1,210 @@
+// The search mode read from the query (one token, a phrase, or between markers) and the
+// project-wide apostrophe rule with every control that shows it.
+
+#include "window/core/main_window.h"
+
+#include "window/concordance/concordance_page_rules.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <array>
+
+namespace {
+
+const QString APOSTROPHE_TOOLTIP = QStringLiteral(
+    "On: treat an apostrophe form as one word. Off: count each separated part as a word. This applies throughout "
+    "the project");
+
+}  // namespace
+
+void Main::update_search_mode(const std::optional<QString> &query)
+{
+    const QString text = query ? *query : lineEdit->text();
+    const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
+    if (_between_markers_active) {
+        _phrase_search_active = false;
+        for (QRadioButton *radio : radios) {
+            radio->setEnabled(false);
+        }
+        check_partial_final_word->setChecked(false);
+        check_partial_final_word->setEnabled(false);
+        check_keep_apostrophes->setEnabled(false);
+        check_keep_apostrophes->hide();
+        if (!calm_apostrophe_option_button.isNull()) {
+            calm_apostrophe_option_button->hide();
+        }
+        if (!calm_marker_limit_control.isNull()) {
+            calm_marker_limit_control->show();
+        }
+        check_keep_apostrophes->setToolTip(
+            QStringLiteral("Between Markers reads both markers literally, so this setting does not apply"));
+        phrase_search_label->setText(QStringLiteral("Between marker search"));
+        update_exclude_exact_availability();
+        return;
+    }
+    check_keep_apostrophes->setEnabled(true);
+    check_keep_apostrophes->hide();
+    if (!calm_apostrophe_option_button.isNull()) {
+        calm_apostrophe_option_button->show();
+    }
+    if (!calm_marker_limit_control.isNull()) {
+        calm_marker_limit_control->hide();
+    }
+    check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
+
+    const bool phrase = veldran::window::query_is_phrase(text);
+    const bool was_phrase = _phrase_search_active;
+    _phrase_search_active = phrase;
+    if (phrase) {
+        if (!was_phrase) {
+            _single_token_match_option = radio_equals;
+            for (QRadioButton *radio : radios) {
+                if (radio->isChecked()) {
+                    _single_token_match_option = radio;
+                    break;
+                }
+            }
+        }
+        radio_equals->setChecked(true);
+        for (QRadioButton *radio : radios) {
+            radio->setEnabled(false);
+        }
+        check_partial_final_word->setEnabled(true);
+        update_phrase_status_label();
+    } else {
+        for (QRadioButton *radio : radios) {
+            radio->setEnabled(true);
+        }
+        if (was_phrase && !_single_token_match_option.isNull()) {
+            _single_token_match_option->setChecked(true);
+        }
+        phrase_search_label->setText(QString());
+        check_partial_final_word->setChecked(false);
+        check_partial_final_word->setEnabled(false);
+    }
+    update_exclude_exact_availability();
+}
+
+void Main::update_phrase_status_label()
+{
+    if (!_phrase_search_active) {
+        phrase_search_label->setText(QString());
+        return;
+    }
+    phrase_search_label->setText(check_partial_final_word->isChecked()
+                                     ? QStringLiteral("Phrase search \u00b7 partially typed final word allowed")
+                                     : QStringLiteral("Exact phrase search"));
+}
+
+void Main::update_exclude_exact_availability()
+{
+    if (_window_destroying) {
+        return;
+    }
+    check_exclude_exact->setChecked(false);
+    check_exclude_exact->setEnabled(false);
+}
+
+void Main::refresh_word_list_apostrophe_action_button()
+{
+    auto *button = findChild<QAbstractButton *>(QStringLiteral("btn_word_list_apostrophe_action"));
+    if (button == nullptr) {
+        return;
+    }
+    const QString text = keep_apostrophe_forms ? QStringLiteral("Split into tokens") : QStringLiteral("One word");
+    button->setText(text);
+    button->setToolTip(keep_apostrophe_forms ? QStringLiteral("Count apostrophe-separated parts as individual words")
+                                             : QStringLiteral("Count each apostrophe form as one word"));
+    button->setAccessibleName(QStringLiteral("Change apostrophe handling to ") + text);
+}
+
+void Main::toggle_word_list_apostrophe_mode()
+{
+    update_apostrophe_setting(!keep_apostrophe_forms, QStringLiteral("word_list"));
+}
+
+void Main::update_apostrophe_setting(bool checked, const QString &source)
+{
+    const bool changed = checked != keep_apostrophe_forms;
+    keep_apostrophe_forms = checked;
+
+    // Each mirror is set silently, so none calls back here; the page's own button is one
+    // of them, or a change made in another workspace would leave it showing the old rule.
+    const auto mirror = [checked](QObject *control) {
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            if (button->isChecked() != checked) {
+                const QSignalBlocker blocker(button);
+                button->setChecked(checked);
+            }
+        } else if (auto *action = qobject_cast<QAction *>(control)) {
+            if (action->isChecked() != checked) {
+                const QSignalBlocker blocker(action);
+                action->setChecked(checked);
+            }
+        }
+    };
+    mirror(check_keep_apostrophes);
+    mirror(findChild<QCheckBox *>(QStringLiteral("check_keep_apostrophes_word_list")));
+    mirror(findChild<QAbstractButton *>(QStringLiteral("sequence_apostrophe_rule_button")));
+    mirror(findChild<QAbstractButton *>(QStringLiteral("statistics_apostrophe_rule_button")));
+    mirror(findChild<QAction *>(QStringLiteral("action_word_list_apostrophes")));
+    mirror(calm_apostrophe_option_button.data());
+    refresh_word_list_apostrophe_action_button();
+
+    const bool restoring = source == QLatin1String("restore");
+    if ((changed || restoring) && scope_seams.schedule_speaker_tooltip_statistics) {
+        scope_seams.schedule_speaker_tooltip_statistics();
+    }
+    const auto refresh_statistics_actions = [this] {
+        if (scope_seams.set_statistics_actions) {
+            scope_seams.set_statistics_actions(scope_seams.statistics_result_cached &&
+                                               scope_seams.statistics_result_cached());
+        }
+    };
+    if (scope_seams.statistics_workspace_built && scope_seams.statistics_workspace_built()) {
+        refresh_statistics_actions();
+    }
+    if (restoring || source == QLatin1String("clear") || _project_tracking_suspended) {
+        return;
+    }
+    mark_project_dirty();
+
+    QWidget *page = tabWidget_Concordance->currentWidget();
+    if (page == nullptr) {
+        return;
+    }
+    const QString page_name = page->objectName();
+    if (page == tab_6) {
+        if (listview_files_conc->count() > 0 && scope_seams.mark_word_list_generation_stale) {
+            scope_seams.mark_word_list_generation_stale();
+        }
+    } else if (page_name == QLatin1String("calm_sequences_page")) {
+        if (scope_seams.mark_sequence_generation_stale) {
+            scope_seams.mark_sequence_generation_stale();
+        }
+    } else if (page_name == QLatin1String("calm_statistics_page")) {
+        refresh_statistics_actions();
+    } else if (page == tab_7) {
+        const std::optional<QString> open_text =
+            scope_seams.active_file_view_name ? scope_seams.active_file_view_name() : std::nullopt;
+        if (open_text && scope_seams.load_file_view) {
+            scope_seams.load_file_view(*open_text);
+        }
+    } else if (page == tab_5 && last_concordance_request) {
+        // The matches stay as found; only their contexts follow the new rule, and a later
+        // re-use of the request must not narrow to the old candidate texts.
+        veldran::ordered_json options = last_concordance_request->options.is_object()
+                                            ? last_concordance_request->options
+                                            : veldran::ordered_json::object();
+        options["keep_apostrophe_forms"] = checked;
+        options.erase("_candidate_file_names");
+        last_concordance_request->options = std::move(options);
+        update_context_results();
+    }
+}

@@ -1,0 +1,456 @@
+// The word list request and its baseline, the on-disk names of word indexes, their
+// background writers, and carrying cached indexes across corpus changes.
+
+#include "window/core/main_window.h"
+
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/index/learned_posting_write_back.h"
+#include "base/code_point_text.h"
+#include "window/concordance/word_index_identity.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QThread>
+
+#include <exception>
+
+namespace ai = veldran::analysis_index;
+
+namespace {
+
+const QString WHOLE_INDEX_WRITER_NAME = QStringLiteral("veldran-analysis-cache");
+const QString POSTINGS_WRITER_NAME = QStringLiteral("veldran-concordance-cache");
+
+std::int64_t key_revision(const ai::CacheKey &key) { return key.empty() ? 0 : key.front().value; }
+
+QString json_text(const veldran::ordered_json &value, const char *name)
+{
+    const auto found = value.find(name);
+    if (found == value.end() || !found->is_string()) {
+        return QString();
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+QStringList json_texts(const veldran::ordered_json &value, const char *name)
+{
+    QStringList texts;
+    const auto found = value.find(name);
+    if (found == value.end() || !found->is_array()) {
+        return texts;
+    }
+    for (const veldran::ordered_json &item : *found) {
+        texts << (item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
+    }
+    return texts;
+}
+
+}  // namespace
+
+// ---- Request options and baseline cache ------------------------------------------------
+
+Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
+{
+    WordListAnalysisOptions options;
+    options.keep_apostrophe_forms = keep_apostrophe_forms;
+    const auto *case_box = findChild<QCheckBox *>(QStringLiteral("check_word_list_case_sensitive"));
+    options.word_list_case_sensitive = case_box != nullptr && case_box->isChecked();
+    return options;
+}
+
+Main::WordListGenerationScope Main::generation_scope_of(const AnalysisScope &scope,
+                                                        const WordListAnalysisOptions &options)
+{
+    WordListGenerationScope generation;
+    generation.mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    generation.detail_kind = scope.detail_kind.isEmpty() ? QStringLiteral("files") : scope.detail_kind;
+    generation.details = scope.details;
+    generation.source_labels = scope.source_labels;
+    generation.group_ids = scope.group_ids;
+    generation.keep_apostrophe_forms = options.keep_apostrophe_forms;
+    generation.word_list_case_sensitive = options.word_list_case_sensitive;
+    return generation;
+}
+
+Main::WordListGenerationScope Main::word_list_generation_scope()
+{
+    return generation_scope_of(reconcile_active_analysis_scope(), current_word_list_analysis_options());
+}
+
+Main::WordListRequest Main::capture_word_list_request()
+{
+    WordListRequest request;
+    request.scope = reconcile_active_analysis_scope();
+    request.analysis_options = current_word_list_analysis_options();
+    request.generation_scope = generation_scope_of(request.scope, request.analysis_options);
+    request.sort_by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();
+    request.baseline_worker_options = word_list_baseline_worker_options(request.analysis_options);
+    request.dataframe = combined_files_lines;
+    return request;
+}
+
+ai::CacheKey Main::word_list_baseline_cache_key(const std::optional<WordListAnalysisOptions> &options) const
+{
+    const WordListAnalysisOptions used = options ? *options : current_word_list_analysis_options();
+    return ai::word_list_baseline_key(_corpus_revision, used.keep_apostrophe_forms, used.word_list_case_sensitive,
+                                      used.include_numbers, used.include_alphanumeric, used.include_one_character,
+                                      std::max<std::int64_t>(1, used.ngram_size));
+}
+
+Main::BaselineHandOver Main::word_list_baseline_worker_options(const std::optional<WordListAnalysisOptions> &options)
+{
+    BaselineHandOver hand_over;
+    hand_over.word_list_baseline_cache_key = word_list_baseline_cache_key(options);
+    const ai::CacheKey &key = hand_over.word_list_baseline_cache_key;
+    const auto index = _word_count_index_cache.find(key);
+    if (index != _word_count_index_cache.end()) {
+        hand_over.word_count_index = index->second;
+    }
+    const auto totals = _word_list_corpus_baseline_cache.find(key);
+    if (totals != _word_list_corpus_baseline_cache.end()) {
+        hand_over.word_list_corpus_baseline = totals->second;
+    }
+    // The whole-corpus hash only when the worker may have to load an index from disk.
+    if (!hand_over.word_count_index && key.back().value == 1) {
+        hand_over.word_count_index_signature = corpus_word_index_signature();
+        const std::optional<QString> path = word_count_index_cache_path(key);
+        if (hand_over.word_count_index_signature && path) {
+            hand_over.word_count_index_path = path;
+        }
+    }
+    return hand_over;
+}
+
+void Main::cache_word_list_baseline_payload(const std::optional<ai::CacheKey> &baseline_cache_key,
+                                            const std::optional<std::pair<std::int64_t, std::int64_t>> &corpus_baseline,
+                                            const ai::CorpusWordIndexPtr &word_count_index)
+{
+    const ai::CacheKey key = word_list_baseline_cache_key();
+    if (!baseline_cache_key || *baseline_cache_key != key || !corpus_baseline) {
+        return;
+    }
+    if (corpus_baseline->first < 0 || corpus_baseline->second < 0) {
+        return;
+    }
+    _word_list_corpus_baseline_cache[key] = *corpus_baseline;
+    if (word_count_index && word_count_index->cache_key() == key) {
+        _word_count_index_cache[key] = word_count_index;
+        persist_word_count_index(word_count_index);
+    }
+}
+
+// ---- Corpus signature and cache path ---------------------------------------------------
+
+std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHash<QString, QString>> &aliases) const
+{
+    if (!combined_files_lines || combined_files_lines->empty()) {
+        return std::nullopt;
+    }
+    const QHash<QString, QString> names = aliases.value_or(QHash<QString, QString>());
+    std::vector<veldran::window::CorpusIdentityFile> files;
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        const QString text = listview_files_conc->item(row)->text();
+        const QString name = names.value(text, text);
+        QString hash;
+        const auto record = import_metadata.find(name);
+        if (record != import_metadata.end()) {
+            const auto stored = record->second.find("content_sha256");
+            if (stored != record->second.end() && stored->is_string()) {
+                hash = QString::fromStdString(stored->get<std::string>());
+            }
+        }
+        files.push_back({name, hash});
+    }
+    return veldran::window::corpus_signature(files, actual_speaker_code_names,
+                                             static_cast<std::int64_t>(combined_files_lines->row_count()));
+}
+
+std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key) const
+{
+    const std::optional<QString> digest = analysis_cache_project_digest();
+    if (!digest) {
+        return std::nullopt;
+    }
+    return QDir(analysis_cache_directory()).filePath(veldran::window::word_index_cache_file_name(*digest, key));
+}
+
+// ---- Background writers ------------------------------------------------------------------
+
+void Main::start_word_count_index_writer(const QString &name, std::function<void()> body)
+{
+    QThread *thread = QThread::create(std::move(body));
+    // Owned by the window as well, so one that ends after the last turn of the event loop
+    // still goes with it (the window joins its writers first).
+    thread->setParent(this);
+    thread->setObjectName(name);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        _word_count_index_cache_threads.insert(thread);
+    }
+    thread->start();
+}
+
+void Main::forget_word_count_index_writer()
+{
+    QThread *self = QThread::currentThread();
+    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+    _word_count_index_cache_threads.remove(self);
+}
+
+bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
+{
+    if (!index) {
+        return false;
+    }
+    if (!_last_saved_corpus_revision || *_last_saved_corpus_revision != _corpus_revision) {
+        return false;
+    }
+    const std::optional<QString> signature = corpus_word_index_signature();
+    const ai::CacheKey key = index->cache_key();
+    const std::optional<QString> path = word_count_index_cache_path(key);
+    if (!signature || !path) {
+        return false;
+    }
+    const std::pair<QString, QString> marker{*path, *signature};
+    {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        if (_word_count_index_persist_scheduled.count(marker) != 0) {
+            return true;
+        }
+    }
+    if (index->persisted_path() == *path && index->persisted_signature() == *signature && QFileInfo::exists(*path) &&
+        !index->needs_compact_persistence()) {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        _word_count_index_persist_scheduled.insert(marker);
+        return true;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        _word_count_index_persist_scheduled.insert(marker);
+    }
+    const WholeIndexWriter writer = word_index_seams.write_index ? word_index_seams.write_index : &Main::write_index;
+    start_word_count_index_writer(WHOLE_INDEX_WRITER_NAME,
+                                  [this, writer, index, key, path = *path, signature = *signature, marker] {
+                                      bool written = false;
+                                      try {
+                                          written = writer(*index, key, path, signature);
+                                      } catch (...) {
+                                          written = false;
+                                      }
+                                      forget_word_count_index_writer();
+                                      if (!written) {
+                                          const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+                                          _word_count_index_persist_scheduled.erase(marker);
+                                      }
+                                  });
+    return true;
+}
+
+bool Main::write_index(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
+                       const QString &signature)
+{
+    // A corpus change after the request re-keys the index: its contents no longer match
+    // the signature worked out for that request, so nothing is written under it.
+    const std::lock_guard<std::recursive_mutex> guard(index.lock());
+    if (index.cache_key() != requested_key) {
+        return false;
+    }
+    if (index.needs_compact_persistence() && index.persisted_path() == path &&
+        index.persisted_signature() == signature) {
+        return index.compact_persistent_candidates();
+    }
+    index.save(path, signature);
+    return true;
+}
+
+bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index, const QString &token)
+{
+    return persist_word_count_postings(index, std::vector<std::optional<QString>>{token});
+}
+
+bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
+                                       const std::vector<std::optional<QString>> &tokens)
+{
+    QStringList normalised;
+    for (const std::optional<QString> &token : tokens) {
+        if (token && !normalised.contains(*token)) {
+            normalised << *token;
+        }
+    }
+    if (!index || normalised.isEmpty()) {
+        return false;
+    }
+    const QString path = index->persisted_path().value_or(QString());
+    const QString signature = index->persisted_signature().value_or(QString());
+    if (path.isEmpty() || signature.isEmpty()) {
+        return false;
+    }
+    const std::tuple<QString, QString, QStringList> marker{path, signature, normalised};
+    {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        if (_word_count_postings_persist_scheduled.count(marker) != 0) {
+            return true;
+        }
+        _word_count_postings_persist_scheduled.insert(marker);
+    }
+    const PostingsWriter writer =
+        word_index_seams.write_postings ? word_index_seams.write_postings : &Main::write_postings;
+    start_word_count_index_writer(POSTINGS_WRITER_NAME, [this, writer, index, normalised, marker] {
+        bool written = false;
+        std::exception_ptr failure;
+        try {
+            written = writer(*index, normalised);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        forget_word_count_index_writer();
+        if (!written) {
+            const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+            _word_count_postings_persist_scheduled.erase(marker);
+        }
+        if (failure && word_index_seams.record_background_error) {
+            word_index_seams.record_background_error(failure);
+        }
+    });
+    return true;
+}
+
+bool Main::write_postings(ai::CorpusWordIndex &index, const QStringList &tokens)
+{
+    std::vector<std::optional<std::u32string>> points;
+    points.reserve(static_cast<size_t>(tokens.size()));
+    for (const QString &token : tokens) {
+        points.emplace_back(veldran::code_points_of(token));
+    }
+    return ai::persist_token_spans_many(index, points);
+}
+
+void Main::persist_current_word_count_indexes()
+{
+    // A snapshot: a write request never changes the map, but the order is the map's.
+    const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(_word_count_index_cache.begin(),
+                                                                               _word_count_index_cache.end());
+    for (const auto &[key, index] : entries) {
+        if (!key.empty() && key_revision(key) == _corpus_revision) {
+            persist_word_count_index(index);
+        }
+    }
+}
+
+void Main::shutdown_word_count_index_cache()
+{
+    QList<QPointer<QThread>> running;
+    {
+        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+        for (QThread *thread : _word_count_index_cache_threads) {
+            running << QPointer<QThread>(thread);
+        }
+    }
+    // Each writer is deleted only through the event loop of this thread, which does not
+    // run while we wait, so the pointers stay valid.
+    for (const QPointer<QThread> &thread : running) {
+        if (thread) {
+            thread->wait();
+        }
+    }
+}
+
+int Main::running_word_count_index_writers()
+{
+    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+    return _word_count_index_cache_threads.size();
+}
+
+// ---- Indexes across corpus changes -----------------------------------------------------
+
+bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QString, QString>> &file_name_aliases)
+{
+    for (const auto &entry : _word_count_index_cache) {
+        if (!entry.first.empty() && key_revision(entry.first) == _corpus_revision) {
+            return true;
+        }
+    }
+    const ai::CacheKey key = word_list_baseline_cache_key();
+    const std::optional<QString> signature = corpus_word_index_signature(file_name_aliases);
+    const std::optional<QString> path = word_count_index_cache_path(key);
+    if (!signature || !path || !QFileInfo::exists(*path)) {
+        return false;
+    }
+    const ai::CorpusWordIndexPtr index = ai::CorpusWordIndex::load(*path, key, *signature);
+    if (!index) {
+        return false;
+    }
+    _word_count_index_cache[key] = index;
+    _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
+    _word_count_index_persist_scheduled.insert({*path, *signature});
+    return true;
+}
+
+bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
+                                                  const veldran::ordered_json &index_change)
+{
+    std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> collected;
+    for (const auto &entry : _word_count_index_cache) {
+        if (!entry.first.empty() && key_revision(entry.first) == old_revision && entry.second) {
+            collected.push_back(entry);
+        }
+    }
+    if (collected.empty()) {
+        return false;
+    }
+    const veldran::ordered_json change = index_change.is_object() ? index_change : veldran::ordered_json::object();
+    const QString kind = json_text(change, "kind");
+    ByBaselineKey<ai::CorpusWordIndexPtr> carried;
+    try {
+        for (const auto &[key, index] : collected) {
+            const std::lock_guard<std::recursive_mutex> guard(index->lock());
+            if (kind == QLatin1String("replace_files")) {
+                for (const QString &name : json_texts(change, "file_names")) {
+                    std::vector<QString> lines;
+                    std::vector<std::int64_t> line_numbers;
+                    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+                        if (segment->file_name != name) {
+                            continue;
+                        }
+                        lines.insert(lines.end(), segment->current_line.begin(), segment->current_line.end());
+                        line_numbers.insert(line_numbers.end(), segment->line_number.begin(),
+                                            segment->line_number.end());
+                    }
+                    if (lines.empty()) {
+                        return false;
+                    }
+                    index->replace_file(name, lines, line_numbers);
+                }
+            } else if (kind == QLatin1String("delete_files")) {
+                for (const QString &name : json_texts(change, "file_names")) {
+                    index->remove_file(name);
+                }
+            } else if (kind == QLatin1String("rename_file")) {
+                index->rename_file(json_text(change, "old_name"), json_text(change, "new_name"));
+            } else if (kind == QLatin1String("rename_speaker")) {
+                const QStringList names = json_texts(change, "file_names");
+                index->rename_speaker(veldran::code_points_of(json_text(change, "old_code")),
+                                      veldran::code_points_of(json_text(change, "new_code")),
+                                      std::vector<QString>(names.begin(), names.end()));
+            } else {
+                return false;
+            }
+            ai::CacheKey new_key = key;
+            new_key.front() = ai::CacheKeyValue::integer(new_revision);
+            index->set_cache_key(new_key);
+            carried[new_key] = index;
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+    _word_count_index_cache = carried;
+    _word_list_corpus_baseline_cache.clear();
+    for (const auto &[key, index] : carried) {
+        _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+    }
+    return true;
+}

@@ -1,0 +1,142 @@
+#include "window/core/main_window.h"
+
+#include "base/python_text.h"
+#include "models/clipboard_table_model.h"
+#include "shell/veldran_colour_management.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "window/shell/main_window_icon.h"
+#include "window/core/main_window_paths.h"
+#include "window/services/single_worker_queue.h"
+
+#include <QStandardItemModel>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUuid>
+#include <QtGlobal>
+
+#include <algorithm>
+
+Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
+    : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
+{
+    veldran::shell::install_srgb_window_management(QCoreApplication::instance());
+    install_veldran_dialog_button_filter();
+
+    setupUi(this);
+    // The designer file cannot declare a model; the form's placeholder clipboard model is
+    // made beside it, and the window's own clipboard model takes its place at once.
+    QStandardItemModel *form_clipboard_model = create_legacy_clipboard_model();
+    form_clipboard_model->setParent(this);
+    table_results_to_export->setModel(form_clipboard_model);
+    configure_clipboard_model();
+
+    setWindowIcon(veldran_application_icon());
+
+    // Before any button is wired, so the wiring reaches the tiles.
+    configure_flip_button_prototype();
+    // The sidebar before the stable layout: the layout moves the tab widget the filters
+    // and order rows were added to.
+    configure_equal_sidebar_tabs();
+    configure_sidebar_filters();
+    configure_sidebar_sort_controls();
+    configure_navigation_tabs();
+    configure_stable_layout();
+    configure_import_text_editor();
+    configure_import_workspace();
+    // Before the appearance and the concordance controls, which style and wire its widgets.
+    configure_context_controls();
+    connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
+    // The cleanup thread signals; its report reaches the diagnostics on this thread.
+    connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
+            Qt::QueuedConnection);
+
+    // The group wording is in place before the toolbar's labels copy the actions' texts.
+    configure_group_controls();
+    configure_transient_notifications();
+    apply_system_font();
+    align_sidebar_list_widths();
+    configure_appearance();
+    Handel_Buttons();
+    capture_final_toolbar_geometry();
+    configure_toolbar_popup_labels();
+
+    configure_calm_shell();
+    configure_concordance_results_services();
+    configure_concordance_results();
+    configure_concordance_run();
+    connect_project_actions();
+    update_clipboard_empty_state();
+
+    configure_project_tracking();
+    configure_contextual_tooltips();
+    // From here on changes mark the project dirty.
+    _project_tracking_suspended = false;
+    mark_project_clean();
+    configure_recovery();
+
+    install_window_frame();
+    apply_veldran_window_surface();
+    configure_clipboard();
+    configure_concordance_context_menu();
+    configure_file_renaming();
+    configure_file_context_menu();
+    configure_speaker_code_controls();
+    // Last: the scan for drop targets sees every widget that accepts drops by now.
+    configure_file_drop();
+    configure_keyboard_navigation();
+    apply_appearance(appearance.appearance_mode, false);
+}
+
+Main::~Main()
+{
+    // Widgets destroyed below still emit; none of them may reach this half-gone window.
+    _window_destroying = true;
+    for (const QMetaObject::Connection &connection : _project_tracking_connections) {
+        disconnect(connection);
+    }
+    shutdown_analysis_cache_cleanup();
+    // The writers use the window's lock and marker sets until they end.
+    shutdown_word_count_index_cache();
+    shutdown_concordance_word_context_preparation();
+    // The base class destroys the child widgets after this window's members are gone; what
+    // they send on the way (a list's model resetting as the list goes) must reach no slot
+    // of it.
+    for (QObject *child : findChildren<QObject *>()) {
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }
+
+bool Main::BaselineKeyOrder::operator()(const veldran::analysis_index::CacheKey &a,
+                                        const veldran::analysis_index::CacheKey &b) const
+{
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const veldran::analysis_index::CacheKeyValue &x, const veldran::analysis_index::CacheKeyValue &y) {
+            return x.value < y.value;
+        });
+}
+
+QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
+{
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(single_shot);
+    if (interval_ms) {
+        timer->setInterval(*interval_ms);
+    }
+    return timer;
+}
+
+QString Main::new_recovery_session_id() { return QUuid::createUuid().toString(QUuid::Id128); }
+
+std::optional<QString> Main::performance_log_path_from_environment()
+{
+    const QString raw = veldran::py::strip(qEnvironmentVariable("VELDRAN_PERFORMANCE_LOG"));
+    if (raw.isEmpty()) {
+        return std::nullopt;
+    }
+    return expand_user_path(raw);
+}
+
+void Main::apply_veldran_window_surface() { setAttribute(Qt::WA_NoSystemBackground, true); }

@@ -1,0 +1,2763 @@
+#pragma once
+
+// The program's one main window. It joins Qt's main window with the generated form, so
+// every widget, layout and action of the form is a member under its object name, and it
+// holds the shared state of the interface thread that the features read from one another.
+// Declarations are grouped by the area that owns them. State whose name has no leading
+// underscore is read across the window's features and by other classes; the rest belongs
+// to the window's own features and is private.
+
+#include "analysis/concordance/concordance_word_context.h"
+#include "analysis/corpus/corpus_table.h"
+#include "analysis/index/concordance_source_record.h"
+#include "analysis/index/word_index_cache_key.h"
+#include "analysis/index/word_index_data.h"
+#include "appearance/appearance_state.h"
+#include "base/cancel_event.h"
+#include "base/ordered_map.h"
+#include "base/python_json.h"
+#include "base/veldran_brand.h"
+#include "models/concordance_result_rows.h"
+#include "models/csv_export.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/keyboard_navigation.h"
+#include "shell/shell_owner.h"
+#include "storage/analysis_cache.h"
+#include "storage/import/import_pipeline.h"
+#include "storage/vdn_storage.h"
+#include "widgets/decision_result.h"
+#include "window/appearance/component_style_sheets.h"
+#include "window/core/main_window_form.h"
+#include "window/appearance/settings_prompt_access.h"
+#include "window/corpus/sidebar_rules.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPair>
+#include <QPalette>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+class CalmChevronToolButton;
+class CalmMatchComboBox;
+class CalmNavigationRail;
+class CalmNotificationLaneFrame;
+class CalmProjectHeader;
+class CalmResultsCard;
+class CenteredCheckBoxDelegate;
+class ClipboardGutterExtension;
+class ConcordanceTableModel;
+class FlipActionButton;
+class ElegantSpinBox;
+class QAbstractButton;
+class QAbstractItemView;
+class QButtonGroup;
+class QHBoxLayout;
+class QProgressBar;
+class QSpinBox;
+class StatisticsPrimaryDelegate;
+class QAbstractItemModel;
+class QAction;
+class QActionGroup;
+class QColorDialog;
+class QLabel;
+class QFrame;
+class QModelIndex;
+class QLayout;
+class QMimeData;
+class QProcess;
+class QPushButton;
+class QVBoxLayout;
+class ScopeLineEdit;
+class QListWidgetItem;
+class QMenu;
+class QToolButton;
+class QCloseEvent;
+class QCheckBox;
+class QFontMetrics;
+class QGroupBox;
+class QHBoxLayout;
+class QKeyEvent;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class ElegantSpinBox;
+class ScopeLineEdit;
+class QComboBox;
+class QGraphicsEffect;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QSettings;
+class QShowEvent;
+class QStackedWidget;
+class QStandardItemModel;
+class QThread;
+class QThreadPool;
+class QTimer;
+class VeldranExportProgressPopup;
+class VeldranKeyboardFocusFilter;
+class VeldranModalScrim;
+class VeldranPopupWindow;
+class VeldranTooltipFilter;
+class WordListSidebarDelegate;
+class QAbstractSpinBox;
+class QHeaderView;
+class QKeyEvent;
+
+namespace veldran::analysis_index {
+class CorpusWordIndex;
+}
+namespace veldran::window {
+class SingleWorkerQueue;
+}
+namespace veldran::models {
+class WordListTableModel;
+struct ClipboardAddHooks;
+struct CsvExportHooks;
+class ClipboardAddJob;
+class ClipboardClearJob;
+class ClipboardRowSet;
+class ClipboardTableModel;
+}  // namespace veldran::models
+namespace veldran {
+struct WorkerFields;
+class Worker;
+class WorkerCancellation;
+}  // namespace veldran
+class QListWidgetItem;
+
+// The shell reads the window's appearance through ShellOwner; the appearance features
+// override its operations as they arrive.
+class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner {
+    Q_OBJECT
+
+public:
+    // ---- Main window core: class constants -------------------------------------------
+
+    // The native accent colour, the base of the accent roles while no custom accent is chosen.
+    static inline const QString VELDRAN_ACCENT_COLOR = QString::fromLatin1(::VELDRAN_ACCENT_COLOR);
+    // Relative luminance above which text on a background is black, else white.
+    static constexpr double CONTRAST_TEXT_LUMINANCE_CROSSOVER = 0.179;
+    static constexpr int RECOVERY_INTERVAL_MS = 60000;
+    static constexpr int RECOVERY_IDLE_DELAY_MS = 5000;
+    static constexpr int RECENT_PROJECT_LIMIT = 10;
+    static constexpr int AUTOMATIC_UPDATE_CHECK_INTERVAL_SECONDS = 86400;
+    static constexpr int AUTOMATIC_UPDATE_LAUNCH_DELAY_MS = 10000;
+    static constexpr int ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS = 2000;
+
+    // ---- Main window core: the settings store and its keys -----------------------------
+
+    static inline const QString WINDOW_GEOMETRY_KEY = QStringLiteral("window/geometry");
+    static inline const QString WINDOW_MAXIMIZED_KEY = QStringLiteral("window/maximized");
+    static inline const QString LAST_OUTPUT_DIRECTORY_KEY = QStringLiteral("files/last_output_directory");
+    static inline const QString DEFAULT_FILE_DIRECTORY_KEY = QStringLiteral("files/default_directory");
+    static inline const QString RECENT_PROJECTS_KEY = QStringLiteral("files/recent_projects");
+    static inline const QString REOPEN_LAST_PROJECT_KEY = QStringLiteral("startup/reopen_last_project");
+    static inline const QString CRASH_DIAGNOSTICS_PROMPT_KEY = QStringLiteral("privacy/ask_after_crash");
+    static inline const QString AUTOMATIC_UPDATE_CHECK_KEY = QStringLiteral("updates/automatic_check_enabled");
+    static inline const QString LAST_UPDATE_CHECK_KEY = QStringLiteral("updates/last_check_epoch");
+    static inline const QString AVAILABLE_UPDATE_MANIFEST_KEY = QStringLiteral("updates/available_manifest");
+    static inline const QString UPDATE_REMIND_AFTER_KEY = QStringLiteral("updates/remind_after_epoch");
+    static inline const QString UPDATE_SNOOZED_VERSION_KEY = QStringLiteral("updates/snoozed_version");
+    static inline const QString UPDATE_SKIPPED_VERSION_KEY = QStringLiteral("updates/skipped_version");
+    static inline const QString APPEARANCE_MODE_KEY = QStringLiteral("appearance/preferred_mode");
+    static inline const QString APPEARANCE_ACCENT_KEY = QStringLiteral("appearance/preferred_accent_colour");
+    static inline const QString APPEARANCE_STYLE_KEY = QStringLiteral("appearance/preferred_visual_style");
+    static inline const QString APPEARANCE_CUSTOM_COLOURS_KEY = QStringLiteral("appearance/custom_colours");
+    static inline const QString WINDOWS_MENU_PREVIEW_KEY = QStringLiteral("development/windows_menu_preview");
+    static inline const QString CONCORDANCE_COLUMN_PROPORTIONS_KEY =
+        QStringLiteral("concordance/result_column_proportions");
+
+    // A new handle on the per-user settings store in the platform's own format (an INI
+    // file on Linux), organisation and application "VELDRAN": not the application object's
+    // organisation, which would name another file. Callers read or write and let it go.
+    static std::unique_ptr<QSettings> window_preferences();
+
+    // How a stored value is read. The store may hand back a boolean or a text (the INI
+    // store always gives text), so each kind of value has its own rule.
+    enum class SettingRule {
+        // A boolean as stored; anything else is on when its text, stripped and
+        // case-folded, is "1", "true", "yes" or "on".
+        option_flag,
+        // On when the text, case-folded but not stripped, is "1", "true" or "yes".
+        maximized_flag,
+        // Off only when the text, case-folded but not stripped, is "0", "false", "off" or "no".
+        menu_preview_flag,
+        // Non-empty bytes as stored.
+        geometry,
+        // The text with a leading "~" expanded, as stored or else stripped: only a path
+        // naming an existing folder; a blank text is no folder.
+        folder,
+        // A list of texts (a single text is a list of one, any other value that is no list
+        // is empty); blank items and paths without the project extension skipped, at most
+        // RECENT_PROJECT_LIMIT taken.
+        recent_projects,
+        // An integer; a value that is no integer counts as missing.
+        integer,
+        // The text stripped.
+        stripped_text,
+        // The text case-folded: "dark" or "light", anything else counts as missing.
+        appearance_mode,
+        // The text case-folded: "calm", "aurora" or "clarity", anything else counts as missing.
+        visual_style,
+        // A list of texts, a single text being a list of one.
+        text_list,
+        // The value as stored: the feature that owns the key decodes and validates it.
+        as_stored,
+    };
+    // One key of the store: its default when missing or unreadable, and its rule.
+    struct SettingsKey {
+        QString key;
+        QVariant missing;  // an invalid QVariant: no value (the caller's own fallback applies)
+        SettingRule rule;
+    };
+    // Every key the program keeps in the store, in the order of the settings table.
+    static const std::vector<SettingsKey> &settings_keys();
+    // The value stored under `key`, read by that key's rule, or its default. A key that
+    // is not in the table reads as an invalid QVariant.
+    static QVariant stored_setting(const QSettings &store, const QString &key);
+
+    // ---- Records of the shared state ---------------------------------------------------
+
+    // The stored appearance read before the window exists: mode, custom accent (none for
+    // the native accent) and visual style.
+    struct AppearancePreferences {
+        QString mode;
+        std::optional<QString> custom_accent;
+        QString visual_style;
+    };
+
+    // What the next analysis covers: the whole corpus, or selected texts, speakers or groups.
+    struct AnalysisScope {
+        QString mode = QStringLiteral("all");
+        QString detail_kind = QStringLiteral("files");
+        QStringList details;
+        QStringList source_labels;
+        QStringList group_ids;
+
+        friend bool operator==(const AnalysisScope &a, const AnalysisScope &b)
+        {
+            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids) ==
+                   std::tie(b.mode, b.detail_kind, b.details, b.source_labels, b.group_ids);
+        }
+    };
+    // A new scope record for the whole corpus.
+    static AnalysisScope default_active_analysis_scope();
+
+    // The last concordance search started: what it searched and a copy of its options
+    // (the entry "query" holds the query field's text, stripped).
+    struct ConcordanceRequest {
+        QString query_pattern;
+        veldran::CorpusTablePtr corpus;
+        std::optional<QStringList> file_names;
+        std::optional<QStringList> speaker_codes;
+        bool include_comments = false;
+        veldran::ordered_json options = veldran::ordered_json::object();
+    };
+
+    // ---- Main window core: construction and window surface ---------------------------
+
+    // The window starts with `startup_appearance` when given; it is kept for the
+    // appearance set-up to pick up. The window stays hidden.
+    explicit Main(QWidget *parent = nullptr, std::optional<AppearancePreferences> startup_appearance = std::nullopt);
+    ~Main() override;
+
+    // No background is painted behind the window's contents, so translucent parts of the
+    // window's own chrome show through.
+    void apply_veldran_window_surface();
+
+    // ---- Shared state read across features -------------------------------------------
+
+    // Project.
+    std::optional<QString> veldran_file_name;  // none for a project never saved
+    bool project_dirty = false;
+    std::optional<int> project_upgraded_from;
+    // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
+    bool keep_apostrophe_forms = false;
+
+    // Corpus data. The corpus is one row per transcript line, replaced as a whole on every
+    // change, so the snapshot a background task holds never changes under it.
+    veldran::CorpusTablePtr combined_files_lines = veldran::empty_corpus_table();
+    // Per text name: its import metadata record (source format, content hash, ...).
+    veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
+
+    // Clipboard and analysis scope. The window's one clipboard model, made at construction
+    // and never replaced: emptying it swaps its store, so connections to it stay valid.
+    veldran::models::ClipboardTableModel *table_results_to_export_model = nullptr;
+    AnalysisScope active_analysis_scope = default_active_analysis_scope();
+    std::optional<QStringList> conc_selected_files;
+    std::optional<QStringList> conc_selected_speakers;
+    std::optional<QStringList> wordlist_selected_files;
+    std::optional<QStringList> wordlist_selected_speakers;
+    std::optional<ConcordanceRequest> last_concordance_request;
+    // The concordance worker thread and its worker object, while a search runs.
+    QPointer<QThread> conc_thread;
+    QPointer<QObject> conc_worker;
+    // The corpus's speaker codes, in first-appearance order.
+    QStringList actual_speaker_code_names;
+
+    // ---- Corpus import (main_window_import*.cpp) --------------------------------------------
+
+    using ImportCandidate = veldran::corpus_import::ImportCandidate;
+    using ImportOutcome = veldran::corpus_import::ImportOutcome;
+    using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
+
+    // The file dialog of "Add files"; what start_file_import answers.
+    bool upload_files();
+    // Starts an import of the files in the heavy-operation slot "import" (or queues it):
+    // false when nothing was started or queued.
+    bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
+
+    // The corpus text named like `proposed_name` under full case folding, in its own spelling.
+    std::optional<QString> existing_file_name(const QString &proposed_name) const;
+    // The first other corpus text with the lines' content hash; missing stored hashes of
+    // the texts looked at are stored on the way (without marking the project dirty).
+    std::optional<QString> existing_content_name(const QStringList &lines,
+                                                 const std::optional<QString> &exclude_name = std::nullopt);
+    // The duplicate step: the candidate to go on with and the text it replaces, or none.
+    std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
+        ImportCandidate candidate);
+    // "import" or "cancel"; an accepted review leaves its text in _last_reviewed_text.
+    QString resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
+                                      const QString &review_text, const QString &source_display_name = QString());
+    static QString formatting_error_report(const FormatDiagnostics &errors, const QString &source_name = QString());
+    // The text in the Import workspace with the chosen problem selected.
+    void prepare_import_text_review(const QString &file_name, const QString &text, const FormatDiagnostics &errors,
+                                    int focus_error_index = 0);
+    // After the formatting step said "import": the reviewed lines when there are, and the
+    // formatting flags of the metadata.
+    void apply_reviewed_text(ImportCandidate &candidate);
+    // The missing attribution step: the candidate to go on with (a changed copy when the
+    // user was asked), or none when cancelled. Only cache keys land on `candidate`.
+    std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
+    // "assign" with the validated code, "without" or "cancel".
+    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision();
+    static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
+    bool candidate_has_unattributed_opening(ImportCandidate &candidate);
+    static QStringList transcript_speaker_codes(const QStringList &lines);
+    // The speaker code conflict step, as the missing attribution step.
+    std::optional<ImportCandidate> resolve_speaker_code_conflicts(
+        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
+    // ("same", corpus spelling), ("different", none) or ("cancel", none).
+    std::pair<QString, std::optional<QString>> ask_speaker_code_identity(const QString &code,
+                                                                         const QString &existing_code,
+                                                                         const QStringList &existing_files,
+                                                                         const ImportCandidate &candidate);
+    // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
+    void commit_import_candidate(const ImportCandidate &candidate,
+                                 const std::optional<QString> &replace_name = std::nullopt);
+    void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
+    // The same chain on this thread, without cancel or progress; none for no files.
+    std::optional<std::vector<ImportOutcome>> import_text_files(const QStringList &files);
+    // "Add to corpus": the Import workspace's text under the name in its field, checked
+    // and then imported by a pasted import job (or queued with the name and text of now).
+    bool start_pasted_import(bool _checked = false, bool _heavy_claimed = false,
+                             const std::optional<QString> &file_name = std::nullopt,
+                             const std::optional<QString> &file_content = std::nullopt);
+    // Empties the name field and the editor and forgets the timings.
+    void clear_imported_text();
+    // The duration of the last paste into the Import editor; an import's time is forgotten.
+    void record_import_paste_time(double elapsed_seconds);
+    // Locks the Import workspace's inputs while an import runs.
+    void set_import_controls_busy(bool busy);
+    void update_import_time_label();
+    // The Import workspace (main_window_import_workspace.cpp): the form's editor becomes
+    // the line-numbered one, then the page becomes one card of toolbar, editor and footer.
+    void configure_import_text_editor();
+    void configure_import_workspace();
+    // Texts of 100,000 characters or more are counted once typing pauses.
+    void schedule_import_word_count_update();
+    void update_import_word_count();
+    // The clipboard watch is set up and connected; on this platform it never runs.
+    void configure_import_clipboard_prefetch();
+    void update_import_clipboard_monitor();
+    void import_clipboard_changed();
+    void schedule_import_clipboard_prefetch();
+    void poll_import_clipboard();
+    void finish_import_clipboard_prefetch();
+
+    // The Import workspace's parts; each absent until the workspace is built.
+    QPointer<QLabel> calm_import_time_label;
+    QPointer<QLabel> calm_import_word_count;
+    QPointer<QFrame> calm_import_editor_card;
+    QPointer<QFrame> calm_import_toolbar;
+    QPointer<QFrame> calm_import_toolbar_divider;
+    QPointer<QFrame> calm_import_footer_divider;
+    QPointer<QFrame> calm_import_footer;
+    QPointer<QLabel> calm_import_name_label;
+    QPointer<QLabel> calm_import_transcript_label;
+
+    // Tests may stand in for the formatting error dialog and the transcript review dialog.
+    // The choice is "review", "import" or "cancel" with the problem selected; the review
+    // gives the corrected text, none when not applied.
+    struct FormattingErrorChoice {
+        QString action;
+        int selected_error_index = 0;
+    };
+    std::function<FormattingErrorChoice(const FormatDiagnostics &errors, const QString &source_name)>
+        formatting_error_dialog;
+    std::function<std::optional<QString>(const QString &file_name, const QString &text, const QString &apply_text,
+                                         int error_index)>
+        transcript_review_dialog;
+
+    // ---- Corpus rows, speaker list and refresh (main_window_import_commit.cpp) -------------
+
+    // A text's transcript: its lines in table order joined with line feeds.
+    QString corpus_text(const QString &file_name) const;
+    static QString transcript_content_hash(const QStringList &lines);
+    // The text's block of rows replaced in place; fails with the corpus's not-found error.
+    void replace_corpus_rows(const QString &file_name, const QStringList &lines,
+                             const veldran::CorpusTablePtr &prepared_rows = nullptr);
+    // Keeps the text and metadata before a change, at most ten per text.
+    void record_transcript_undo(const QString &file_name, const QString &reason);
+    QStringList get_speaker_names() const;
+    // Everything shown that derives from the corpus follows a change of one text.
+    void refresh_after_corpus_change(const QString &file_name,
+                                     const std::optional<QStringList> &speaker_names = std::nullopt);
+    void add_speaker_code_items(const QStringList &speaker_names);
+    QListWidgetItem *add_corpus_file_item(const QString &file_name);
+    // The speaker list's codes, without the no-speaker item.
+    QStringList listed_speaker_code_names() const;
+
+    // ---- Heavy-operation queue (main_window_heavy_operations.cpp) ---------------------
+
+    // Starts an operation with the inputs captured when it was requested: true while it
+    // runs (its completion finishes the slot), false when it declined to start.
+    using HeavyOperationStarter = std::function<bool()>;
+
+    // True when the slot was free and is now claimed for `key`: the caller starts at once.
+    // Otherwise the starter waits in the queue (or replaces the waiting entry of `key` in
+    // its place when `replace_queued`), or the request is refused as a duplicate or
+    // because the window is closing; the result is then false.
+    bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
+                                 bool replace_queued = false);
+    // Removes the waiting entry of `key`; true when there was one.
+    bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
+    // Frees the slot when `key` holds it (true), and lets the next waiting entry start on
+    // the next turn of the event loop.
+    bool finish_heavy_operation(const QString &key);
+    // Starts the oldest waiting entry while the slot is free.
+    void start_next_heavy_operation();
+    bool heavy_operation_is_active(const QString &key) const;
+    bool heavy_operation_is_queued(const QString &key) const;
+    // The active entry's label, "" while the slot is free.
+    QString heavy_operation_active_label() const;
+    // Brings the buttons whose wording shows queued work up to date.
+    void refresh_heavy_operation_actions();
+    // The window closes: nothing is claimed or started any more, and the waiting entries go.
+    void shut_down_heavy_operation_queue();
+
+    // ---- Diagnostics seen by the window's services --------------------------------------
+
+    // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
+    // so that a crash report names it; finishing it records it as the last action. The
+    // status is accepted and not kept.
+    void begin_diagnostic_operation(const QString &name, const QString &stage = QStringLiteral("processing"));
+    void update_diagnostic_operation(const QString &stage);
+    void finish_diagnostic_operation(const QString &name, const QString &status = QStringLiteral("completed"));
+
+    // Rewrites the crash-diagnostics session marker; false while there is none.
+    bool refresh_crash_diagnostics_marker();
+    // How many results the operation's workspace holds (the current workspace's without
+    // an operation), or none when there is nothing to count.
+    std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+
+    // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
+
+    // The folder of the word-index cache files; not created here.
+    static QString analysis_cache_directory();
+    // 20 lower-case hexadecimal digits naming the open project's cache files without
+    // revealing its path; none while no project file is open.
+    std::optional<QString> analysis_cache_project_digest() const;
+    // The cache files a cleanup must keep: those the cached word indexes were saved to or
+    // loaded from, and every cache file of the open project.
+    QSet<QString> protected_analysis_cache_paths() const;
+    // The one cleanup of a run starts ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS from now.
+    void schedule_analysis_cache_cleanup();
+    // Starts a cleanup thread; false while one is still running.
+    bool start_analysis_cache_cleanup();
+    // A cleanup not yet started never starts; a running one is waited for.
+    void shutdown_analysis_cache_cleanup();
+
+    // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
+
+    using WordIndexPtr = std::shared_ptr<veldran::analysis_index::CorpusWordIndex>;
+    using CorpusTotals = std::pair<std::int64_t, std::int64_t>;  // total words, distinct words
+
+    // The token rules a word list counts under. Only the apostrophe rule and the case box
+    // change; the others let the same key serve analyses of other units.
+    struct WordListAnalysisOptions {
+        bool keep_apostrophe_forms = false;
+        bool include_numbers = true;
+        bool include_alphanumeric = true;
+        bool include_one_character = true;
+        bool word_list_case_sensitive = false;
+        std::int64_t ngram_size = 1;  // below 1 counts as 1
+    };
+    // What a generation was counted for; a shown list is stale once the live one differs.
+    struct WordListGenerationScope {
+        QString mode = QStringLiteral("all");
+        QString detail_kind = QStringLiteral("files");
+        QStringList details;
+        QStringList source_labels;
+        QStringList group_ids;
+        bool keep_apostrophe_forms = false;
+        bool word_list_case_sensitive = false;
+
+        friend bool operator==(const WordListGenerationScope &a, const WordListGenerationScope &b)
+        {
+            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids, a.keep_apostrophe_forms,
+                            a.word_list_case_sensitive) == std::tie(b.mode, b.detail_kind, b.details, b.source_labels,
+                                                                    b.group_ids, b.keep_apostrophe_forms,
+                                                                    b.word_list_case_sensitive);
+        }
+        friend bool operator!=(const WordListGenerationScope &a, const WordListGenerationScope &b) { return !(a == b); }
+    };
+    // What a worker may reuse for a baseline key: cached totals and index, or the cache
+    // file (with the corpus signature) to load an index from.
+    struct BaselineHandOver {
+        std::optional<CorpusTotals> word_list_corpus_baseline;
+        veldran::analysis_index::CacheKey word_list_baseline_cache_key;
+        WordIndexPtr word_count_index;
+        std::optional<QString> word_count_index_path;
+        std::optional<QString> word_count_index_signature;
+    };
+    // One generation, frozen at the click: it holds the corpus table itself, not a copy.
+    struct WordListRequest {
+        AnalysisScope scope;
+        WordListGenerationScope generation_scope;
+        bool sort_by_frequency = false;
+        WordListAnalysisOptions analysis_options;
+        BaselineHandOver baseline_worker_options;
+        veldran::CorpusTablePtr dataframe;
+    };
+
+    WordListAnalysisOptions current_word_list_analysis_options() const;
+    static WordListGenerationScope generation_scope_of(const AnalysisScope &scope,
+                                                       const WordListAnalysisOptions &options);
+    // The live generation scope: the reconciled analysis scope and the visible rules.
+    WordListGenerationScope word_list_generation_scope();
+    WordListRequest capture_word_list_request();
+    // Revision first, then the rules; without options, the visible ones.
+    veldran::analysis_index::CacheKey word_list_baseline_cache_key(
+        const std::optional<WordListAnalysisOptions> &options = std::nullopt) const;
+    BaselineHandOver word_list_baseline_worker_options(const std::optional<WordListAnalysisOptions> &options);
+    // Takes a finished list's totals (and index) only while they belong to the current
+    // corpus revision and the rules visible now; anything else is ignored silently.
+    void cache_word_list_baseline_payload(const std::optional<veldran::analysis_index::CacheKey> &baseline_cache_key,
+                                          const std::optional<CorpusTotals> &corpus_baseline,
+                                          const WordIndexPtr &word_count_index);
+
+    // The corpus's SHA-256 identity from the text list, stored content hashes, speaker
+    // codes and row count (no transcript is read); none when a text has no valid hash or
+    // the corpus is empty. `file_name_aliases` maps a listed name to the name to use.
+    std::optional<QString> corpus_word_index_signature(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt) const;
+    // The open project's cache file for the key's policy; none without a project file.
+    std::optional<QString> word_count_index_cache_path(const veldran::analysis_index::CacheKey &key) const;
+
+    // Starts a background write of a whole index when the project file holds the current
+    // corpus: true when started, already scheduled or not needed.
+    bool persist_word_count_index(const WordIndexPtr &index);
+    // Adds learned postings to the file the index was loaded from or saved to.
+    bool persist_word_count_postings(const WordIndexPtr &index, const QString &token);
+    bool persist_word_count_postings(const WordIndexPtr &index, const std::vector<std::optional<QString>> &tokens);
+    // After a successful save: every cached index of the current revision.
+    void persist_current_word_count_indexes();
+    // Returns once every writer running now has ended, however long that takes.
+    void shutdown_word_count_index_cache();
+    int running_word_count_index_writers();
+
+    // Before a corpus change: loads the project's saved index when none of the current
+    // revision is cached, so there is one to carry. True when one is cached afterwards.
+    bool prepare_word_indexes_for_corpus_change(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt);
+    // After the revision was raised: applies the change to every cached index of
+    // `old_revision` and re-keys it, or answers false and the caller drops them all.
+    bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
+                                                const veldran::ordered_json &index_change);
+
+    // The writers' bodies; tests put slow or failing ones in their place.
+    using WholeIndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,
+                                                const veldran::analysis_index::CacheKey &requested_key,
+                                                const QString &path, const QString &signature)>;
+    using PostingsWriter =
+        std::function<bool(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens)>;
+    struct WordIndexSeams {
+        WholeIndexWriter write_index;
+        PostingsWriter write_postings;
+        // Where an error raised by a postings write goes (the crash diagnostics).
+        std::function<void(std::exception_ptr)> record_background_error;
+    };
+    WordIndexSeams word_index_seams;
+    // Writes under the index's lock, and only while it still has the requested key.
+    static bool write_index(veldran::analysis_index::CorpusWordIndex &index,
+                            const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                            const QString &signature);
+    static bool write_postings(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
+
+    // ---- Default folders and output paths (main_window_output_paths.cpp) ---------------
+
+    // "Documents" in the home folder when it is a folder, else the home folder.
+    static QString default_documents_directory();
+    // The folder of the last accepted file dialog while it exists, else the documents folder.
+    QString last_output_directory() const;
+    // The user's default folder for file dialogs while it exists.
+    std::optional<QString> configured_default_directory() const;
+    // Where file dialogs start: the default folder, else the last output folder.
+    QString file_dialog_directory() const;
+    // Stores the default folder (true), clears it for an empty value (true), or changes
+    // nothing for a value that names no folder (false).
+    bool set_configured_default_directory(const QString &directory);
+    // Records the folder of a path the user accepted in a file dialog.
+    void remember_output_directory(const QString &selected_path);
+    // The file dialog folder joined with the last component of `filename`.
+    QString suggested_output_path(const QString &filename) const;
+
+    // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
+
+    // One component of a file name: NFC, characters file systems refuse become "-", runs
+    // of whitespace one blank, blanks and full stops stripped from both ends.
+    static QString safe_export_filename_component(const QString &value);
+    // The cleaned query of the concordance on screen.
+    QString concordance_export_query() const;
+    // "date — project — type — query.csv" within 240 UTF-8 bytes, the query and then the
+    // project dropped whole when the name is longer. `now` defaults to the local time.
+    QString suggested_csv_filename(const QString &export_type, const QString &query = QString(),
+                                   const std::optional<QDateTime> &now = std::nullopt) const;
+    QString suggested_xlsx_filename(const QString &export_type,
+                                    const std::optional<QDateTime> &now = std::nullopt) const;
+
+    // ---- Table export (main_window_table_export.cpp) ------------------------------------
+
+    // Every CSV export of a result table. Refuses what cannot be exported, asks for the
+    // destination, then writes fewer than CSV_PROGRESS_EXPORT_THRESHOLD requested rows at
+    // once and hands more to a sliced job through the heavy-operation queue. True when the
+    // file was written, a job started or queued, or a waiting export of the same key was
+    // withdrawn instead; false when refused, cancelled, empty or failed.
+    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                             const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                             const QString &empty_message = QStringLiteral("There are no results to export."),
+                             std::function<void()> success_callback = {});
+    // All clipboard rows, or those selected on the shown page; with `clear_after_success`
+    // the clipboard is emptied once the file is complete.
+    bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    // The destination of a CSV or workbook export: a free proposed name in the usual
+    // folder, the folder remembered, the extension forced, and an existing file replaced
+    // only after a Yes. None when cancelled or declined.
+    std::optional<QString> choose_csv_export_path(const QString &suggested_filename);
+    std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
+    // Creates and starts the one sliced export job; false when one exists or there are no
+    // rows (the caller then frees the lane). `success_callback` runs once, after a
+    // completed export only.
+    bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                              std::function<void()> success_callback = {});
+    // The save dialog: parent, title, starting path and filter give the chosen path, or ""
+    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite; tests
+    // answer through it.
+    using SaveFileChooser =
+        std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>;
+    SaveFileChooser save_file_chooser;
+
+    // ---- Window placement (main_window_placement.cpp) -----------------------------------
+
+    void save_window_placement();
+    // Restores the saved geometry or centres the window, and whether to show it maximised.
+    void restore_window_placement();
+    bool restore_window_maximized() const { return _restore_window_maximized; }
+    // Brings a window saved on a screen that is gone back onto a connected one.
+    void ensure_window_is_visible();
+    void center_on_primary_screen();
+
+    // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
+
+    // Connects every persistent user-facing change to mark_project_dirty.
+    void configure_project_tracking();
+    // Unless tracking is suspended: the project is dirty and its revision one higher.
+    void mark_project_dirty();
+    void mark_project_clean();
+    // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
+    // the window shows them.
+    void update_project_title();
+    // Ends every change of the corpus table: a new corpus revision, the caches derived
+    // from the corpus emptied, the word indexes carried over by `index_change` (a mapping
+    // with "kind" and that kind's keys) or dropped.
+    void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
+
+    // ---- Recovery copies (main_window_recovery.cpp) -------------------------------------
+
+    // A copy that can be offered: its creation time, file and loaded project.
+    struct RecoveryCandidate {
+        std::int64_t created_ns = 0;
+        QString path;
+        std::shared_ptr<veldran::storage::ProjectPayload> payload;
+    };
+    // A copy that could not be read, with what reading it raised; it is never deleted.
+    struct DamagedRecoveryCopy {
+        QString path;
+        QString error;
+    };
+    struct RecoveryCandidates {
+        std::vector<RecoveryCandidate> valid;  // newest first, ties in listing order
+        std::vector<DamagedRecoveryCopy> corrupt;
+    };
+    // "none", "discard", "cancel" or "recover"; only "recover" carries the copy.
+    struct RecoveryDecision {
+        QString action;
+        std::optional<QString> path;
+        std::shared_ptr<veldran::storage::ProjectPayload> payload;
+    };
+    // What recovery calls in the project's save and restore; unset, the window's own
+    // corpus alone makes the payload and a restore only replaces the corpus.
+    struct RecoverySeams {
+        // The project as a save would write it, without its corpus rows.
+        std::function<veldran::storage::ProjectPayload()> collect_project_payload;
+        // Replaces the window's whole project with the payload's.
+        std::function<void(const veldran::storage::ProjectPayload &payload)> restore_project_payload;
+        // Waits for a running manual save and ends its pool.
+        std::function<void()> shutdown_manual_save;
+        // The write itself, on the recovery thread; storage's save_project unless replaced.
+        std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> save_project;
+    };
+    RecoverySeams recovery_seams;
+
+    // The idle timer restarted by every change, and the periodic one.
+    QTimer *recovery_debounce_timer = nullptr;
+    QTimer *recovery_timer = nullptr;
+
+    // VELDRAN_RECOVERY_DIR when set and not empty, else "Recovery" in the application data
+    // folder, else ~/.veldran/Recovery. Not created here.
+    static QString recovery_directory();
+    // Absolute, "~" expanded, links resolved as far as they exist; "" for none or "".
+    static QString normalized_project_path(const std::optional<QString> &path);
+    QString recovery_path_for_current_project() const;
+    // Queues a background copy of a dirty, changed project; true when one was queued.
+    bool create_recovery_snapshot();
+    // Takes in a finished copy's outcome; with `wait`, waits for a running one.
+    void _consume_recovery_future(bool wait = false);
+    // Deletes this session's copy; without `wait`, a running write defers the deletion to
+    // a retry every 50 ms and the result is false.
+    bool clear_recovery_snapshot(bool wait = true);
+    void clear_recovery_snapshot_nonblocking();
+    void shutdown_recovery();
+    void configure_recovery();
+    // Lists the copies of `source_path`'s project (every copy without one); stale copies
+    // are deleted on the way.
+    RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
+    QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
+    RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
+    // Makes the copy the current, dirty project; what the restore raises reaches the caller.
+    void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
+    // The start-up offer: true when a copy was restored.
+    bool check_for_recovery();
+    // The start-up offer for the start-up sequence: a copy that loads but cannot be
+    // restored leaves a clean untitled project and a notice, and start-up goes on.
+    bool check_for_recovery_at_startup();
+
+    // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
+
+    // A new group item at the end of `list_widget`. Without a kind the list decides; an
+    // empty or missing identifier draws a new one.
+    QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
+                                    const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
+                                    const std::optional<QString> &group_id = std::nullopt);
+    // The members as stored, or the quoted runs of the item's text for an item without them.
+    static QStringList merge_item_members(const QListWidgetItem *item);
+    static QString group_item_name(const QListWidgetItem *item);
+    // "text" or "speaker": the stored kind, else the list's.
+    QString group_item_kind(const QListWidgetItem *item) const;
+    // The name with its count, or the member preview made unique (case-folded) among the
+    // other items of the kind's list.
+    QString merge_item_text(const QStringList &members, const QString &name = QString(),
+                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
+    static QString compact_group_preview(const QStringList &members);
+    static QString group_count_text(const QString &kind, int count);
+    void update_group_item_display(QListWidgetItem *item);
+
+    // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
+
+    // After one question, every text goes with clear_all_data; an empty list asks nothing.
+    void delete_all_files();
+    // The workspace back to an empty project, without a question. It never marks the
+    // project dirty itself: its changes reach the tracking, which callers suspend when the
+    // project must stay as they set it.
+    void clear_all_data();
+
+    // ---- Project save and restore (main_window_project.cpp, main_window_project_state.cpp,
+    //      main_window_project_save.cpp) -------------------------------------------------
+
+    // The whole project as the storage takes it: lists, groups, clipboard rows and the
+    // workspace state, each a copy the window never touches again. The corpus travels
+    // beside it, so `corpus_rows` is what the caller passes.
+    veldran::storage::ProjectPayload collect_project_payload(const veldran::CorpusTable &corpus_rows = {});
+    // One record per group item of the list, in row order.
+    std::vector<veldran::ordered_json> merge_payload(QListWidget *list_widget) const;
+    // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
+    // reads on its own thread.
+    std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
+    // The workspace state's entries in their order.
+    veldran::ordered_json collect_project_state();
+    // Replaces the window's project by the payload's; a failure stops part way and passes
+    // the error on. Callers suspend project tracking around it.
+    void restore_project_payload(const veldran::storage::ProjectPayload &payload);
+    // A view over a project file is paged in place; any other rows are copied in one
+    // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
+    void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
+
+    // Takes the snapshot and hands the writing to the save thread; false when nothing
+    // was started (no path, a save running, or the snapshot failed).
+    bool start_manual_save(const QString &filepath);
+    // Publishes a finished save once; false while none has finished.
+    bool poll_manual_save();
+    std::optional<QString> upgraded_save_source(const QString &filepath) const;
+    std::optional<QString> reusable_save_source() const;
+    // Off: remembers each Save action's state and disables it; on: gives each its state back.
+    void set_manual_save_actions_enabled(bool enabled);
+    // Waits in a local event loop; true when the last save succeeded and nothing changed since.
+    bool wait_for_manual_save();
+    void shutdown_manual_save();
+
+    // False when the caller must leave the open project alone.
+    bool maybe_save_changes();
+    void new_window();
+    bool save(bool checked = false, bool wait = false);
+    bool save_as(bool checked = false, bool wait = false);
+    // The chosen path with the project extension; none when cancelled or when the user
+    // declines to replace the file that only the added extension names.
+    std::optional<QString> choose_vdn_save_path(bool save_as = false);
+    // Opens a project file, asking for one without a path; true when it is now the
+    // window's project. A failed restore puts the previous project back.
+    bool load_state(const std::optional<QString> &filepath = std::nullopt);
+    // Connects the New, Save, Save As and Open actions.
+    void connect_project_actions();
+
+    // What a save task does on the save thread: the storage's snapshot save unless a test
+    // replaces it. It returns the saved path or throws.
+    using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                                 const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                                 const QString &reuse_source)>;
+    static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                        const QString &reuse_source);
+
+    // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
+
+    void configure_transient_notifications();
+    // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
+    // replacing a toast on screen.
+    void show_toast(const QString &message, double duration_ms = 3000);
+    void style_transient_notification();
+    // Centres the lane over its parent, 14 pixels above the parent's lower edge.
+    void position_transient_notification();
+    void fade_out_transient_notification();
+    void hide_transient_notification();
+
+    QPointer<CalmNotificationLaneFrame> notification_lane;
+    QPointer<QLabel> toast_label;
+    QPointer<QGraphicsOpacityEffect> toast_opacity_effect;
+    QPointer<QPropertyAnimation> toast_fade_in;
+    QPointer<QPropertyAnimation> toast_fade_out;
+    QPointer<QTimer> toast_timer;
+
+    // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
+
+    void configure_contextual_tooltips();
+    // Standard tooltips take the field, ink and border surface roles of the current mode
+    // and visual style.
+    void apply_tooltip_appearance() override;
+
+    // ---- Appearance preferences (main_window_preferences.cpp) --------------------------
+
+    // "light" when the application's window colour has an HSL lightness of 128 or more, or
+    // when there is no application object; else "dark".
+    static QString system_default_appearance_mode();
+    // The stored mode ("dark" or "light", else the system's), custom accent and visual
+    // style; read before any window exists.
+    static AppearancePreferences stored_appearance_preferences();
+    // Writes the current mode ("dark" unless "light"), style and custom accent (removing
+    // the accent key when there is none).
+    void save_appearance_preferences();
+    // Takes the stored appearance back without writing anything.
+    void restore_appearance_preferences();
+
+    // ---- Popup menus and combo lists (main_window_popup_surfaces.cpp) ------------------
+
+    // card, ink, muted, border, the highlighted item's fill and text, for every popup
+    // surface of the window.
+    std::optional<PopupSurfaceColours> popup_surface_colours() const override;
+    // Styles a menu in full when its look would change, else only renews its rounded clip.
+    void style_popup_menu(QMenu *menu) override;
+    // The masks use no window state; they are members so the popups reach them through
+    // the owner interface.
+    void apply_popup_menu_mask(QMenu *menu) override;
+    // A context menu styled from the start; the caller adds its actions and owns it.
+    QMenu *create_popup_menu(QWidget *parent);
+    // The point at which the menu lies `margin` inside the available area of the screen
+    // of `requested_position`; a menu that fits is fixed to its wanted size.
+    QPoint popup_menu_position(QMenu *menu, const QPoint &requested_position, int margin = 8);
+    // Runs the menu there; the action chosen, or null when it was dismissed.
+    QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
+    // The combo box's list as a rounded card on an invisible, clipped container.
+    void style_combo_popup(QComboBox *combo) override;
+    void apply_combo_popup_container_mask(QWidget *container) override;
+    // Restyles the menus and combo lists open now, after the appearance changed.
+    void style_popup_surfaces();
+
+    // ---- Performance record (main_window_performance.cpp) ------------------------------
+
+    // Phase names and seconds, in the order given.
+    using PerformancePhases = std::vector<std::pair<QString, double>>;
+    // Keeps one content-free timing record (the last 200 are kept), shows it for its
+    // workspace (or as the global entry) when `display`, appends it to the performance log
+    // and returns it. `project_path` names the project file to measure instead of the
+    // open one.
+    veldran::ordered_json record_performance(const QString &operation, double elapsed_seconds,
+                                             const PerformancePhases &phases = {}, bool success = true,
+                                             const QString &project_path = QString(), bool display = true,
+                                             std::optional<double> result_count = std::nullopt);
+    // Shows the current workspace's performance entry on the project header.
+    void refresh_current_workspace_performance();
+
+    // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
+
+    // The window's appearance_mode, custom_accent_color and visual_style: dark, the native
+    // accent and calm until the appearance set-up applies the start-up appearance.
+    veldran::appearance::AppearanceState appearance;
+
+    // The mode painting code uses; every result but "light" paints dark.
+    QString effective_appearance_mode() const override;
+    // Whether the window's visual style is exactly "aurora" or "clarity".
+    bool is_aurora() const;
+    bool is_clarity() const;
+    // The window's visual style as stored.
+    QString visual_style() const override;
+    // The accent roles of the current accent, style and mode, computed afresh.
+    veldran::appearance::AccentColors accent_colors() const override;
+    // One accent role as "#RRGGBB" in upper case.
+    QString accent_hex(veldran::appearance::AccentRole role) const;
+    // The surface roles of the window's style; `light` none follows the effective mode.
+    veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
+
+    // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
+    // exclusive group, run as a popup from the legacy toolbar.
+    QMenu *appearance_menu = nullptr;
+    QAction *action_dark_mode = nullptr;
+    QAction *action_light_mode = nullptr;
+    QAction *action_accent_color = nullptr;
+    QActionGroup *appearance_action_group = nullptr;
+    // The legacy toolbar's two popup entries, their buttons and the formatting menu.
+    QAction *action_appearance = nullptr;
+    QAction *action_check_formatting = nullptr;
+    QMenu *check_formatting_menu = nullptr;
+    QAction *action_check_selected_formatting = nullptr;
+    QAction *action_check_all_formatting = nullptr;
+    QPointer<QToolButton> formatting_button;
+    QPointer<QToolButton> appearance_button;
+
+    // Widgets of other features that the appearance styles; each stays null until the
+    // feature that builds it sets it, and counts as absent while null.
+    QPointer<QWidget> sidebar_scroll;
+    QPointer<QWidget> main_tabs_container;
+    QPointer<QWidget> scope_details_list;
+    QPointer<QWidget> btn_execute_search;
+    QPointer<QWidget> btn_update_context;
+    QPointer<QWidget> btn_update_context_words;
+    QPointer<QWidget> btn_edit_file_view_transcript;
+    QPointer<QWidget> btn_compare_word_lists;
+    QPointer<QWidget> calm_workspace_shell;
+    QPointer<QWidget> sequence_table;
+    QPointer<QAbstractButton> check_highlight_matched_tokens;
+
+    // Records the widget groups, the dark palette and the dark style sheets, builds the
+    // appearance menu and the toolbar's popup entries, and applies the start-up appearance.
+    void configure_appearance();
+    // Applies an appearance to the whole window in one pass; a pass whose mode, accent and
+    // style equal the last one's only sets the check marks (and stores the preferences
+    // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
+    void apply_appearance(const QString &mode, bool persist = true, bool force = false);
+    // The native accent with the given mode, from the appearance menu.
+    void select_standard_appearance(const QString &mode);
+    // Exactly one checked preset; the custom entry's text and swatch.
+    void update_accent_menu_action();
+    // The Settings prompt on its General page.
+    void show_settings(bool checked = false);
+    // Runs the Settings prompt and applies and stores the appearance chosen there.
+    void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
+
+    // What the Settings prompt returned on OK; none when it was cancelled.
+    struct SettingsChoice {
+        QColor colour;
+        QString base_mode;
+        QString accent_family;  // "veldran" or "custom"
+        QString visual_style;
+    };
+    // How the Settings prompt is made and run. Without a maker there is no prompt to run.
+    struct SettingsPromptSeams {
+        std::function<std::unique_ptr<SettingsPromptAccess>(Main &owner, const SettingsPromptArguments &arguments)>
+            make_prompt;
+        // Runs the popup modally over the window; QDialog::Accepted after OK.
+        std::function<int(SettingsPromptAccess &prompt, QWidget *focus_widget)> run_prompt;
+        // The application's dialog button styler, or null.
+        std::function<DialogButtonStyler *()> dialog_button_styler;
+    };
+    // Installs the prompt's maker and runner; the custom entry is enabled once there is one.
+    void set_settings_prompt_seams(SettingsPromptSeams seams);
+    // Runs the prompt with a live preview of every appearance choice; Cancel, and OK with
+    // no valid colour, put back the appearance shown when it opened.
+    std::optional<SettingsChoice> accent_color_dialog_choice(
+        const QString &initial_page = QStringLiteral("appearance"));
+
+    // The 48 curated colours into the colour dialog's standard slots.
+    void install_curated_accent_palette();
+    // The saved picker colours: the colour dialog's custom slots, kept under
+    // appearance/custom_colours, where white counts as an empty slot.
+    static std::unique_ptr<QSettings> picker_settings();
+    void load_picker_custom_colours();
+    void save_picker_custom_colours();
+    // Empties every slot and the stored list and repaints the colour grids under `dialog`.
+    void clear_picker_custom_colours(QWidget *dialog);
+    void custom_colour_added(QColorDialog *dialog);
+    // Gives Qt's own colour dialog (not the platform's) the program's wording, round wells,
+    // a Clear button and button colours. Once per dialog, before it is shown.
+    void configure_accent_colour_dialog(QColorDialog *dialog);
+    // The layout under `layout` that holds `target` directly, and the target's index in it.
+    static std::optional<std::pair<QLayout *, int>> find_layout_containing_widget(QLayout *layout, QWidget *target);
+    // The hex label and field of every colour shower at the bottom of their cells.
+    static void align_accent_colour_dialog_bottoms(QWidget *dialog);
+    // The corrections only the shown dialog's layout can measure.
+    static void synchronize_accent_colour_dialog_bottoms(QWidget *dialog);
+
+    // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
+
+    QPalette light_palette() const;
+    QPalette apply_accent_to_palette(const QPalette &palette) const;
+    QPalette aurora_palette(bool light) const;
+    QPalette clarity_palette(bool light) const;
+    // The live sheet of `widget` derived from its dark sheet for the current appearance.
+    QString themed_stylesheet(const QString &dark_style, const QWidget *widget) const;
+    QString light_component_style(const QWidget *widget, const QString &existing_style) const;
+    QString dark_component_style(const QWidget *widget) const;
+    QString accent_component_style(const QWidget *widget) const;
+    QString apply_accent_to_stylesheet(const QString &style) const;
+    // Text and matched-token colours of a result model (proxies unwrapped); item models
+    // cell by cell.
+    void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
+    void update_matched_token_highlighting();
+    // A feature that styles a widget itself takes it out of the appearance pass.
+    void forget_dark_widget_style(QWidget *widget);
+
+    // ---- Legacy toolbar (main_window_toolbar.cpp) -----------------------------------------
+
+    // One font, style and fixed height for every button, widths once frozen, the window as
+    // their event filter, and a resting text colour while the pressed overlay is in use.
+    void normalize_toolbar_items();
+    // Freezes every button's natural width, measured with its text.
+    void capture_final_toolbar_geometry();
+    // A permanent label on every button in light mode or with a custom accent, else only
+    // on the two popup buttons.
+    void configure_toolbar_popup_labels();
+    // Paints a permanent label for "rest", "hover" or "pressed".
+    void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
+    bool is_toolbar_popup_button(const QWidget *button) const;
+    bool toolbar_uses_pressed_overlay() const;
+    // The pressed look of an ordinary button, and its exact undoing.
+    void activate_light_toolbar_button(QWidget *button);
+    void restore_light_toolbar_button(QWidget *button);
+    void defer_light_toolbar_press(QToolButton *button);
+    void defer_light_toolbar_restore(QToolButton *button);
+    // The popup menus below their buttons.
+    void show_appearance_menu(bool checked = false);
+    void show_check_formatting_menu(bool checked = false);
+    void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
+    // Clears every transient state of a button: down, checked, focus, hover, a pressed
+    // overlay and a pending press.
+    void reset_toolbar_popup_button(QWidget *button);
+    // A button's permanent label and pressed overlay label, or null.
+    QLabel *toolbar_popup_label(const QWidget *button) const;
+    QLabel *toolbar_pressed_label(const QWidget *button) const;
+
+    // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
+    //      main_window_close.cpp) -------------------------------------------------------------
+
+    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
+    // How near a heading's right edge a click still reaches the header, to resize a column.
+    static constexpr int CONCORDANCE_HEADER_RESIZE_MARGIN = 5;
+
+    // Connects the actions, buttons, lists, tables and timers to their operations, in an
+    // order that decides which operation runs first on a shared signal; once, while the
+    // window is built.
+    void Handel_Buttons();
+    // Closes the window through its close event, which decides whether it may close.
+    void quit_app();
+    // True, after the notice, while no text file is loaded: an analysis must not start.
+    bool no_files_uploaded();
+    // One ordered chain over every widget the window watches: the first step that takes
+    // the event consumes it, otherwise the base class answers.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Stops or waits for every per-window background service, in a fixed order; each step
+    // runs even when one before it failed.
+    void shutdown_runtime_services();
+    // Cancels every running analysis and waits for its thread, still delivering the
+    // blocking failure reports meanwhile; nothing they send afterwards is shown.
+    void shutdown_running_analyses();
+    // Whether a click at `x` of the concordance header's viewport may reach the header:
+    // near a section's right edge (to resize) or on a sortable column.
+    static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
+
+    // Operations of features not built yet: the word list, the transcript view, the
+    // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
+    // the crash report sender and the native desktop menus. Each is filled by its feature;
+    // while one is unset its call does nothing.
+    struct WiringSeams {
+        // The word list and its sidebar.
+        std::function<void()> apply_word_list_view_filters;
+        std::function<void()> apply_pending_word_list_minimum_filter;
+        // The transcript view's find field.
+        std::function<void(int direction)> move_file_view_search;
+        // Geometry follow-ups of those workspaces.
+        std::function<void()> position_sequence_empty_label;
+        std::function<void()> position_sequence_progress;
+        std::function<void()> position_statistics_progress;
+        std::function<void()> update_word_list_scope_elision;
+        std::function<void()> show_word_list_scope_hover;
+        std::function<void()> position_word_list_empty_label;
+        // Their shutdowns, in the close's order.
+        std::function<void()> shutdown_update_checker;
+        std::function<void()> shutdown_crash_report_sender;
+        std::function<void()> shutdown_native_desktop_menus;
+        std::function<void()> shutdown_speaker_tooltip_statistics;
+    };
+    WiringSeams wiring_seams;
+
+    // Widgets the event filter compares with; each stays null until the feature that
+    // builds it sets it, and never matches while null.
+    QPointer<QAbstractSpinBox> word_list_min_frequency;
+    QPointer<QLineEdit> file_view_find_field;
+    QPointer<QWidget> calm_sequences_rules;
+    QPointer<QWidget> calm_statistics_card;
+    QPointer<QWidget> word_list_summary_group;
+    QPointer<QWidget> word_list_scope_hover;
+    QPointer<QToolButton> btn_file_view_speakers_arrow;
+    // Made by the wiring.
+    WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
+    QTimer *word_list_minimum_filter_timer = nullptr;
+
+    // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
+
+    // Holds the workspace tab widget edge to edge inside `main_tabs_container`.
+    QPointer<QVBoxLayout> main_tabs_layout;
+
+    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
+    // tooltips, enabled states and the current page carried over.
+    void configure_equal_sidebar_tabs();
+    // Both tab bars share one height and baseline, in fixed dark sheets.
+    void configure_navigation_tabs();
+    // A sidebar column of bounded width in a scroll area beside a workspace column that
+    // takes all the rest, so result contents never widen the panels.
+    void configure_stable_layout();
+    // Every sidebar list, filter field, order row and group heading takes the width of
+    // the three-tab header, once.
+    void align_sidebar_list_widths();
+
+    // ---- Sidebar lists: filters and order (main_window_sidebar.cpp) --------------------
+
+    using SidebarWordEntry = std::pair<QString, std::int64_t>;
+
+    // The "Change order" buttons, also found by these names.
+    QPointer<QPushButton> sidebar_file_sort_button;
+    QPointer<QPushButton> sidebar_speaker_sort_button;
+    QPointer<QPushButton> sidebar_word_sort_button;
+
+    // What the order rows call in the word list workspace; unset, the step is skipped.
+    struct SidebarSeams {
+        // Replaces every item of the words list by the entries, in their order.
+        std::function<void(const std::vector<SidebarWordEntry> &entries)> refresh_word_list_sidebar;
+    };
+    SidebarSeams sidebar_seams;
+
+    // A filter field above each of the text files, speakers and words lists.
+    void configure_sidebar_filters();
+    // Hides the rows of `target` whose text does not hold the field's query; nothing else.
+    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target);
+    // The application's default font on the window and every widget it holds now.
+    void apply_system_font();
+
+    // The order row beneath each filter field, with the lists' starting modes.
+    void configure_sidebar_sort_controls();
+    // Numbers the items that have no original-order number yet; false without a list.
+    bool capture_sidebar_original_positions(QListWidget *view);
+    // After the list was cleared: numbering restarts at 0, the mode stays.
+    void reset_sidebar_order_tracking(QListWidget *view);
+    // New items are numbered and, outside "original", take their place a turn later.
+    void sidebar_rows_inserted(QListWidget *view);
+    // Runs `fill`, which adds rows to `view`, with the list's reactions to new rows (the
+    // filter, numbering, a reorder) run once at its end instead of once per row.
+    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
+    // The next mode of the list's cycle.
+    void cycle_sidebar_sort_mode(QListWidget *view);
+    // Reorders the list into `mode`, keeping items, data, selection and current item:
+    // true after a reorder, false for a mode the list does not offer, none when skipped.
+    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    // "Order: " and the name of the list's mode in its order row.
+    void update_sidebar_sort_button(QListWidget *view);
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending);
+    // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
+    // order of the whole result; none while no word list result stands behind the table.
+    std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
+
+    // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
+
+    // The rail in the central grid's first column, made by configure_calm_shell.
+    QPointer<CalmNavigationRail> calm_navigation_rail;
+    // Shell widgets the Tab route and the keyboard set-up reach by name. Each stays null
+    // until the feature that builds it sets it, and is skipped while null.
+    QPointer<QWidget> calm_corpus_card;
+    QPointer<QWidget> calm_concordance_page;
+    QPointer<QWidget> calm_context_popover;
+    QPointer<QWidget> scope_popover;
+    QPointer<QWidget> file_view_speakers_popover;
+    QPointer<QWidget> calm_active_selection_reset;
+    QPointer<QWidget> calm_query_clear_button;
+    QPointer<QWidget> calm_context_reset_button;
+    QPointer<QWidget> calm_generate_word_list_button;
+    QPointer<QWidget> calm_generate_sequences_button;
+    QPointer<QWidget> file_view_find_previous;
+    QPointer<QWidget> file_view_find_next;
+    QPointer<QWidget> file_view_go_to_line;
+    QPointer<QWidget> file_view_zoom_out;
+    QPointer<QWidget> file_view_zoom_reset;
+    QPointer<QWidget> file_view_zoom_in;
+    QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
+    QPointer<QStackedWidget> calm_sidebar_stack;
+    QPointer<QAbstractButton> calm_context_words_button;
+    QPointer<QAbstractButton> calm_context_characters_button;
+    QPointer<QWidget> calm_context_value_spin;
+    QPointer<QWidget> calm_context_apply_button;
+
+    // One focus contract over the finished window: the focus ring filter on the
+    // application, strong focus for the small named controls, roving focus in the sidebar
+    // and context unit groups, and Tab leaving item views and text editors.
+    void configure_keyboard_navigation();
+    // The current Tab route: an open popover alone, else the rail's stops, the corpus card
+    // (the whole window while there is none) and the current workspace page.
+    veldran::shell::WidgetList keyboard_focus_widgets();
+
+    // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
+
+    // What the shell reaches in features built elsewhere; unset or null, the step that
+    // needs one is skipped.
+    struct CalmShellSeams {
+        // The sidebar set-up's registries, by main list: its filter field, its order
+        // button (whose parent is the order row) and the row's status label.
+        std::function<QLineEdit *(QListWidget *list)> sidebar_filter_for_view;
+        std::function<QAbstractButton *(QListWidget *list)> sidebar_sort_button_for_view;
+        std::function<QLabel *(QListWidget *list)> sidebar_sort_label_for_view;
+        // The update notice's commands.
+        std::function<void()> open_available_update_page;
+        std::function<void()> snooze_available_update;
+        std::function<void()> skip_available_update_version;
+        // The help actions, made by the desktop menus after the shell.
+        QPointer<QAction> action_check_for_updates;
+        QPointer<QAction> action_user_guide;
+        QPointer<QAction> action_keyboard_shortcuts;
+        QPointer<QAction> action_report_problem;
+    };
+    CalmShellSeams shell_seams;
+
+    // The corpus card's active selection block and navigator.
+    QPointer<QFrame> calm_active_selection_card;
+    QPointer<QLabel> calm_active_selection_count;
+    QPointer<QLabel> calm_active_selection_preview;
+    QPointer<QFrame> calm_navigator_card;
+    QPointer<QButtonGroup> calm_sidebar_button_group;
+    QPointer<QLabel> calm_corpus_empty_state;
+    // Every selected-row accent delegate, in installation order; the theme recolours them.
+    QList<QPointer<StatisticsPrimaryDelegate>> _calm_selected_row_delegates;
+    // The sidebar pages' filter fields (texts, speakers, words), main lists and group lists.
+    QList<QPointer<QLineEdit>> _calm_sidebar_filters;
+    QList<QPointer<QAbstractItemView>> _calm_sidebar_main_lists;
+    QList<QPointer<QAbstractItemView>> _calm_sidebar_footer_lists;
+
+    // Turns the form into the shell once: rail, project header, workspace body with the
+    // corpus card and the content stack (concordance page, then the workspace tabs).
+    void configure_calm_shell();
+    // Moves a live control under `parent` and shows it; null stays null.
+    static QWidget *_calm_reparent(QWidget *widget, QWidget *parent);
+    // The accent bar of selected rows on column 0 of `table`.
+    StatisticsPrimaryDelegate *_install_calm_selected_row_delegate(QAbstractItemView *table);
+    // The project and product commands the rail's menus list.
+    RailActionSections calm_application_action_sections() const;
+    QWidget *_build_calm_corpus_card(QWidget *parent);
+    // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
+    // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
+    void set_calm_sidebar_panel(int index, bool sync_legacy = true);
+    void sync_calm_sidebar_from_legacy(int legacy_index);
+    void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
+
+    // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------
+
+    // Whether the text list was empty at the last check; none before the first.
+    std::optional<bool> _corpus_was_empty;
+    // Shows the texts page's empty state, raised, while the text list has no item; a
+    // corpus that has just become empty returns the scope to the entire corpus.
+    void update_corpus_empty_state();
+    // The card's count line, preview, tooltip and reset control from the scope record.
+    void update_active_selection_block();
+    // The default scope, the four scope lists cleared without their signals.
+    void clear_active_analysis_selection();
+    // "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
+    static QString active_selection_count_text(const QString &mode, int count);
+    // A tooltip that shows names as typed, even where Qt would guess it is markup.
+    static QString plain_text_tooltip(const QString &text);
+
+    // ---- Scope from the sidebar lists and the scope field (main_window_scope_selection.cpp,
+    //      main_window_scope_field.cpp) ---------------------------------------------------
+
+    // The values as texts, empty and repeated ones dropped, first occurrences kept in order.
+    static QStringList unique_scope_members(const QStringList &values);
+    // Each selected item's no-speaker value when it has one, else its text; repeats kept.
+    static QStringList selected_scope_names(const QListWidget *list_widget);
+    // The list a mode's scope comes from; an empty mode reads the current record's. Null
+    // for "all" and anything unknown.
+    QListWidget *active_scope_source_list(const QString &mode = QString()) const;
+    // The record the list's selection makes; none when nothing is selected or the list is
+    // not one of the four scope lists.
+    std::optional<AnalysisScope> active_scope_from_list(QListWidget *list_widget) const;
+    // Normalises the record and makes it current; every list but `source_list` loses its
+    // selection without a signal.
+    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list);
+    // The selection slot of the four scope lists.
+    void set_active_selection_from_list(QListWidget *list_widget);
+    void clear_live_search_scope();
+    // A copy of the current record checked against the lists; nothing is stored.
+    AnalysisScope reconcile_active_analysis_scope() const;
+    // The saved record made current and shown as the selection of its one source list.
+    void restore_active_analysis_scope(const std::optional<AnalysisScope> &scope);
+    // The scope field, the next-search mode, the card and the Search button's permission.
+    void update_search_scope_options(bool reconcile = true);
+    QString shortened_scope_name(const QString &prefix, const QString &name) const;
+    // The scope field's text for a record's mode, details and labels; `shorten` fits one
+    // name. An unknown mode reads as the entire corpus.
+    static QString search_scope_field_text(const QString &mode, const QStringList &details,
+                                           const QStringList &source_labels,
+                                           const std::function<QString(const QString &, const QString &)> &shorten);
+
+    // What the scope side calls in features built elsewhere; unset, the step is skipped.
+    // The first two stand in for the search flow's own operations, which run when unset.
+    struct ScopeSeams {
+        // The preview of a scope under a heading ("Next search").
+        std::function<QString(const QString &heading, const QStringList &members, const QString &detail_kind)>
+            scope_preview_tooltip;
+        std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
+        std::function<void()> mark_word_list_generation_stale;
+        std::function<void()> mark_sequence_generation_stale;
+        std::function<void()> schedule_speaker_tooltip_statistics;
+        // Whether the statistics workspace is built, and its actions refreshed.
+        std::function<bool()> statistics_workspace_built;
+        std::function<void(bool has_result)> set_statistics_actions;
+        std::function<bool()> statistics_result_cached;
+        // The text the transcript view shows, and its reload.
+        std::function<std::optional<QString>()> active_file_view_name;
+        std::function<void(const QString &file_name)> load_file_view;
+    };
+    ScopeSeams scope_seams;
+
+    // ---- Search mode and the apostrophe rule (main_window_search_mode.cpp) ---------------
+
+    // Phrase, single token or between markers, from the query (none: the query field's).
+    void update_search_mode(const std::optional<QString> &query = std::nullopt);
+    void update_phrase_status_label();
+    // The exclude-exact option is never on.
+    void update_exclude_exact_availability();
+    void refresh_word_list_apostrophe_action_button();
+    void toggle_word_list_apostrophe_mode();
+    // The one place that changes the project's apostrophe rule and mirrors it everywhere.
+    void update_apostrophe_setting(bool checked, const QString &source = QString());
+
+    // ---- Speakers, texts and their scope (main_window_scope_speakers.cpp) -----------------
+
+    // The texts in which any of the named speakers has a line, cached per corpus revision.
+    QStringList speaker_scope_file_names(const std::optional<QStringList> &speaker_names);
+    // The selected texts, else the current one, else none.
+    QStringList selected_corpus_file_names() const;
+    static QString corpus_source_format_label(const std::optional<QString> &source_type);
+
+    // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
+
+    // Shell parts the switch keeps in step; each stays null until the shell or its
+    // workspace builder sets it, and the steps that need it are skipped meanwhile.
+    QPointer<CalmProjectHeader> calm_project_header;
+    QPointer<QStackedWidget> calm_content_stack;  // page 0 the concordance page, page 1 the tabs
+    QPointer<QWidget> calm_workspace_body;
+    QPointer<QWidget> calm_sequences_page;
+    QPointer<QWidget> calm_statistics_page;
+
+    // What the switch calls in features that are wired later; unset, the step is skipped.
+    struct WorkspaceSwitchSeams {
+        // Checks the View menu action of the shown workspace.
+        std::function<void()> refresh_workspace_view_actions;
+        // Enables the statistics actions; `has_results` while statistics are cached.
+        std::function<void(bool has_results)> set_statistics_actions;
+        std::function<bool()> statistics_cached;
+    };
+    WorkspaceSwitchSeams workspace_seams;
+
+    // Makes the tab of a rail index current; an index outside the rail's table is ignored.
+    void open_calm_workspace(int index);
+    // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
+    void open_calm_local_workspace(int index);
+    // The key of the shown workspace; "search" while the current tab is no workspace.
+    QString current_workspace_key() const;
+    // The tab index of a workspace key, or `fallback` for a key that names none.
+    static int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0);
+    // The header's title of a rail index (0..6).
+    static QString workspace_header_title(int rail_index);
+    // Follows the tab widget's current tab: rail, View menu, header, content stack,
+    // statistics actions, workspace sheet, timing text and diagnostics marker.
+    void sync_calm_workspace(int index);
+    // The sidebar and the displayed page get the cached workspace sheet with their root
+    // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
+    void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
+
+    // Re-themes the rail, the header and the workspace pages for the current appearance;
+    // nothing before the rail exists.
+    void refresh_calm_shell_theme();
+    // Light becomes dark and anything else light; the accent and the style stay.
+    void toggle_calm_appearance_mode();
+
+    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
+
+    // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
+    // the window is hidden the sheet goes on the workspace shell, while it is shown on the
+    // corpus card and the displayed page. Widgets of workspaces not built yet are skipped.
+    void apply_calm_workspace_theme(bool light, const QColor &accent);
+    // The concordance page's forty rules on the page and on both pagers.
+    void apply_concordance_theme(bool light, const QColor &accent);
+    // The sequences page's sheet, kept for the workspace sheet's composition.
+    void apply_sequences_theme(bool light, const QColor &accent);
+    // The statistics page: its canvas, the colours of its self-painting parts, see-through
+    // view layers and its sheet, kept for the workspace sheet's composition.
+    void apply_statistics_theme(bool light, const QColor &accent);
+
+    // What the themes call in workspaces that are wired later; unset, the step is skipped.
+    struct ThemeSeams {
+        // Restyles every transcript speaker chip from the stored chip colours.
+        std::function<void()> refresh_transcript_speaker_chip_styles;
+        // Redraws the statistics status dot for the current style.
+        std::function<void()> update_statistics_status_indicator;
+    };
+    ThemeSeams theme_seams;
+
+    // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
+
+    // One row of the flip table: the form's button, its tile's icon file, label and tooltip.
+    struct FlipButtonDefinition {
+        QPushButton *Ui_MainWindow::*button;
+        QString object_name;
+        QString icon_file;
+        QString label;
+        QString tooltip;
+    };
+    // The twelve form buttons that become flip action tiles, in order.
+    static const std::vector<FlipButtonDefinition> &flip_button_definitions();
+    // Where the tiles' icon files are read from: icons/prototypes beside the program.
+    static QString flip_icon_folder();
+    // Replaces each button of the flip table by a tile in its place in the layout, under
+    // its object name and form member, with its enabled state; runs before any button is
+    // wired, so the wiring reaches the tiles.
+    void configure_flip_button_prototype();
+    // The window's tooltips in its own tooltip window: the filter on the application.
+    void install_veldran_tooltip_filter();
+
+    QListWidget *corpus_file_list() const override;
+    QListWidget *speaker_code_list() const override;
+
+    // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
+
+    // The filter of install_veldran_tooltip_filter, whose popup the table delegates show
+    // cut-off cell texts in; null before it is installed and after the window let it go.
+    VeldranTooltipFilter *veldran_tooltip_filter() const override;
+
+    // ---- Prompts (main_window_prompts.cpp) ------------------------------------------------
+
+    // Each call builds one of the program's prompts over the window and waits for its
+    // answer in a local event loop (execute_veldran_popup).
+    QMessageBox::StandardButton display_info_box(const QString &message);
+    QMessageBox::StandardButton display_file_status(const QString &message);
+    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
+    // Always QMessageBox::Ok.
+    QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
+                                            int icon = QMessageBox::Information, bool emphasize_statement = true);
+    // "No" then "Yes"; Escape and closing answer No.
+    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
+                                           QMessageBox::StandardButton default_result = QMessageBox::No);
+    // The chosen action's result, the escape result, or none.
+    QVariant request_decision(const QString &title, const QString &statement, const QString &information = QString(),
+                              const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                              const QVariant &escape_result = QVariant(),
+                              const QString &icon = QStringLiteral("question"));
+    // The summary with its details view; the chosen action's result, the escape result or none.
+    QVariant show_expandable_summary(const QString &title, const QString &statement,
+                                     const QString &information = QString(), const QString &details = QString(),
+                                     const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                                     const QVariant &escape_result = QVariant(), int icon = QMessageBox::Information);
+    // The field's text and whether OK or Return answered (only a boolean true counts).
+    QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
+                                            const QString &text = QString(),
+                                            QLineEdit::EchoMode echo_mode = QLineEdit::Normal);
+    QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text = QString());
+    // The semantic icon of a message-box icon; anything unknown is "information".
+    static QString notice_icon_name(int icon);
+
+    // Where a dialog of `size` goes: centred on `frame`, its top-left kept inside
+    // `available` (the left or top edge when it is larger than the area).
+    static QPoint dialog_position(const QRect &frame, const QSize &size, const QRect &available);
+    // Creates the dialog's native window and places it before its first show, so its
+    // first frame is already where it stays.
+    void position_dialog_before_show(QWidget *dialog);
+    // Runs `popup` modally over the window's scrim and returns its result; the popup is
+    // deleted once control returns to the event loop, so its fields can still be read.
+    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr);
+    // Called by every run once its popup is shown and focused, before the wait; tests
+    // answer prompts through it. An empty function removes it.
+    using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
+    void set_prompt_answerer(PromptAnswerer answerer);
+    // Floats a job's progress popup over the window, without the scrim, at a fixed size.
+    void show_csv_export_progress(VeldranExportProgressPopup *popup);
+    // Ends and deletes the popup without letting it signal; null only settles the scrim.
+    void hide_csv_export_progress(VeldranExportProgressPopup *popup);
+
+    // The window's one scrim, made by the first prompt that needs it.
+    QPointer<VeldranModalScrim> veldran_modal_scrim;
+
+    // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
+
+    // Clicks on the results headings that do not sort are swallowed, except near a
+    // section's right edge where a column is resized. True when the event is consumed.
+    bool filter_concordance_header_event(QEvent *event);
+    // Hands the concordance commands the window's toasts, notices and export, and puts the
+    // header filter on the results heading; once, while the window is built.
+    void configure_concordance_results_services();
+
+    // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
+    //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
+
+    // What one search runs with. The match mode is the engine's name for it; the hints are
+    // one-shot and absent unless a word or sequence concordance supplied them.
+    struct ConcordanceSearchOptions {
+        QString query;
+        QString match_mode = QStringLiteral("equals");
+        bool keep_apostrophe_forms = false;
+        bool case_sensitive = false;
+        bool exclude_exact = false;
+        bool partial_final_word = false;
+        std::int64_t max_between_words = 0;
+        std::optional<QStringList> candidate_file_names;
+        std::optional<veldran::analysis_index::Posting> candidate_match_spans;
+        std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
+        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>>
+            candidate_source_cache;
+    };
+    // Makes the worker of one search; unset, the window's own table-model worker runs.
+    struct ConcordanceRunSeams {
+        std::function<veldran::Worker *(const veldran::WorkerFields &fields)> new_concordance_worker;
+    };
+    ConcordanceRunSeams concordance_run_seams;
+
+    // Starts one search on a fresh thread, or queues it behind the heavy operation that
+    // runs: true when it waits (or the window closes), false when its thread started.
+    bool populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
+                        const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
+                        std::optional<bool> include_comments = std::nullopt,
+                        std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
+                        bool _heavy_claimed = false);
+    // Detaches the shown results from the table and brings the pager and the actions bar in
+    // line; the rows are freed on the next pass of the event loop.
+    void release_shown_concordance_rows();
+    ConcordanceSearchOptions concordance_page_search_options() const;
+    static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
+    // The end of a search thread: frees the slot and runs what waited for it.
+    void finish_concordance_thread();
+    void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                        const QVariantList &stack);
+    void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
+    void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
+    void defer_concordance_publication_completion(qint64 request_id);
+    void finish_concordance_publication();
+    // True while a request is in flight or the thread of an ended one still runs.
+    bool concordance_request_active();
+    // Empties and deletes each model once, proxies with their sources.
+    static void release_result_models(const std::vector<QAbstractItemModel *> &models);
+    // Takes the view's model off it first, then releases it and `models`.
+    static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
+    bool clear_results_conc();
+    void cancel_concordance_browse(bool clear_pending = true);
+    void reset_conc_screen();
+
+    void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
+                                    const QString &mode, const QVariant &merge_tab = QVariant());
+    QString scope_button_text(const QString &summary) const;
+    static QString scope_detail_display_text(const QString &detail);
+    static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
+                                         const QString &detail_kind, bool click_for_more = false);
+    void toggle_scope_details();
+    void locate_scope_detail(const QListWidgetItem *detail_item);
+    static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
+
+    void conc_results_all();
+    void conc_results_active_selection();
+    // The "Results from" line of a search over the scope.
+    static QString active_selection_search_summary(const AnalysisScope &scope);
+    QString word_in();
+    QString modify_token(const QString &token) const;
+    // The pattern of `token` for the first checked radio: equals, starts with, ends with,
+    // or anything else (contains).
+    enum class PatternRadio { equals, starts_with, ends_with, anywhere };
+    static QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive);
+
+    void execute_concordance_search();
+    bool cancel_active_concordance_search();
+    void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
+                                          std::optional<bool> has_query = std::nullopt,
+                                          std::optional<bool> valid_markers = std::nullopt);
+    // 0 when there is nothing to add, else 1 once the rows are handed to the clipboard.
+    int transfer_checked_rows();
+    // Buttons and signals of this flow; once, after the page is built.
+    void configure_concordance_run();
+
+    // ---- Word search from the word list (main_window_word_search.cpp) -----------------------
+
+    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
+    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
+    using SpanHint = veldran::analysis_index::Posting;
+    using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
+
+    // The word list's side of these features, until the word list workspace is built;
+    // unset, the step is skipped.
+    struct WordSearchSeams {
+        // The model behind the Detailed Word List table (a proxy or the list's own model).
+        std::function<QAbstractItemModel *()> word_list_proxy_model;
+        std::function<bool()> word_list_generation_stale;
+        std::function<std::optional<WordListGenerationScope>()> word_list_generated_scope;
+    };
+    WordSearchSeams word_search_seams;
+
+    // Single-shot; created with the window, so every use tolerates their absence in tests
+    // that clear them.
+    QPointer<QTimer> word_list_typeahead_timer;
+    QPointer<QTimer> word_list_browse_timer;
+
+    // True when the key was used; the caller then consumes the event.
+    bool handle_word_list_typeahead_key(QKeyEvent *event);
+    void cancel_word_list_typeahead();
+    void finish_word_list_typeahead();
+    bool select_word_list_typeahead_match();
+    int word_list_typeahead_match_row(const QString &typed) const;
+
+    void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
+    void run_word_list_browse_search();
+    void activate_word_list_search();
+    void search_word_list();
+    void activate_detailed_word_search(const QModelIndex &index);
+
+    // An exact-word search of `token` with the hints the shown word list holds for it.
+    void run_word_concordance(const std::optional<QString> &token);
+    // The hints, each absent unless the shown list provably describes the search.
+    std::optional<QStringList> word_concordance_candidate_files(const QString &token);
+    std::optional<SpanHint> word_concordance_match_spans(const QString &token);
+    // The list's source records of every file of the spans, or none at all.
+    std::optional<SourceCacheHint> word_concordance_source_cache(const std::optional<SpanHint> &match_spans);
+    void activate_sequence_concordance(const QModelIndex &index);
+    std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
+    // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
+
+    QHBoxLayout *calm_query_row = nullptr;
+    QPointer<QFrame> calm_query_control;
+    QPointer<QFrame> calm_match_control;
+    QPointer<CalmMatchComboBox> calm_match_combo;
+    QPointer<CalmResultsCard> calm_results_card;
+    QPointer<QPushButton> calm_case_option_button;
+    QPointer<QPushButton> calm_comments_option_button;
+    QPointer<QPushButton> calm_apostrophe_option_button;
+    QPointer<QWidget> calm_marker_limit_control;
+    QPointer<QLabel> calm_marker_limit_label;
+    QPointer<ElegantSpinBox> calm_marker_limit_spin;
+    QPointer<QFrame> calm_scope_pill;
+    QPointer<QFrame> calm_results_actions;
+    QPointer<CenteredCheckBoxDelegate> calm_results_checkbox_delegate;
+    QPointer<StatisticsPrimaryDelegate> calm_concordance_primary_delegate;
+    QPointer<QFrame> calm_concordance_pager;
+    QPointer<QPushButton> calm_concordance_previous_page;
+    QPointer<QLabel> calm_concordance_page_label;
+    QPointer<QPushButton> calm_concordance_next_page;
+    QPointer<QPushButton> calm_add_to_clipboard_button;
+    QPointer<CalmChevronToolButton> calm_export_results_button;
+    QPointer<QMenu> calm_export_results_menu;
+    QPointer<QAction> calm_export_selected_action;
+    QPointer<QAction> calm_export_full_action;
+    QPointer<QPushButton> calm_clear_results_button;
+    QPointer<QProgressBar> calm_concordance_progress;
+    QPointer<QLabel> calm_results_selection_label;
+    QPointer<CalmChevronToolButton> calm_select_results_button;
+    QPointer<QMenu> calm_results_selection_menu;
+    QPointer<QAction> calm_select_current_page_action;
+    QPointer<QAction> calm_select_all_results_action;
+    QPointer<QAction> calm_deselect_current_page_action;
+    QPointer<QAction> calm_deselect_all_results_action;
+    QPointer<CalmChevronToolButton> calm_context_width_button;
+    QPointer<QLabel> calm_context_units_label;
+    QPointer<QButtonGroup> calm_context_unit_group;
+    QPointer<QLabel> calm_context_value_label;
+    // The popover's unit until Apply; none before it first opens.
+    std::optional<QString> _calm_context_draft_mode;
+
+    QWidget *_build_calm_concordance_page(QWidget *parent);
+    void position_calm_query_clear_button();
+    // The match combo offers the choices of the query (word or phrase) and shows the
+    // state; a choice made in it is written back to the radio buttons, the partial box or
+    // the marker flag.
+    void _configure_calm_match_modes();
+    void _calm_match_mode_changed(int index);
+    void _sync_calm_match_combo();
+    // Pager, header and actions bar follow the results model, its checks and the queue.
+    bool change_concordance_page(int direction);
+    void connect_concordance_pager_model(QAbstractItemModel *model);
+    void sync_concordance_pager();
+    bool sync_result_table_header(QAbstractItemView *table);
+    void sync_calm_results_actions();
+    bool show_calm_concordance_export_menu();
+    void position_calm_concordance_progress();
+    bool handle_calm_select_results_button();
+    bool show_calm_concordance_selection_menu();
+    bool set_current_concordance_page_checked(bool checked);
+    bool set_all_concordance_results_checked(bool checked);
+    void refresh_calm_context_width_button();
+    void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
+    void position_calm_context_popover();
+    void toggle_calm_context_popover();
+    void apply_calm_context_width();
+    void reset_calm_context_width_draft();
+
+    // ---- Concordance result column widths (main_window_concordance_columns.cpp) ------------
+
+    std::optional<std::array<double, 7>> _concordance_column_proportions;
+    bool _applying_concordance_column_widths = false;
+    bool _concordance_column_fit_pending = false;
+    QTimer *_concordance_column_save_timer = nullptr;
+
+    // Reads the stored proportions, makes the save timer and wires the results table's
+    // header, selection, context menu and filter; once, after the page is built.
+    void configure_concordance_results();
+    static std::optional<std::array<double, 7>> stored_concordance_column_proportions();
+    bool fit_concordance_columns_to_viewport();
+    void schedule_concordance_column_fit();
+    void concordance_column_resized();
+    void save_concordance_column_proportions();
+    void reset_concordance_column_widths();
+
+    // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
+
+    // The size bookkeeping of the clipboard area.
+    std::int64_t _clipboard_estimated_bytes = 0;
+    bool _clipboard_size_tracking_suspended = false;
+    bool _clipboard_size_refresh_pending = false;
+    bool _clipboard_capacity_warning_shown = false;
+    bool _clipboard_capacity_warning_pending = false;
+    // The running addition and clear jobs, or null.
+    QPointer<veldran::models::ClipboardAddJob> _clipboard_add_job;
+    QPointer<veldran::models::ClipboardClearJob> _clipboard_clear_job;
+    // The slot for the strip that continues the clipboard's row-number gutter; empty as built.
+    QPointer<ClipboardGutterExtension> calm_clipboard_gutter_extension;
+
+    // Installs `target_model` in the clipboard table (restyled first when asked), its
+    // headers and columns, and brings the empty state, count and size up to date.
+    void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
+    // The model's estimate, unless the bookkeeping is suspended; the current one either way.
+    std::int64_t recalculate_clipboard_estimated_bytes();
+    void update_calm_clipboard_size();
+    void update_clipboard_empty_state();
+    // Lays the empty-state label over the whole table viewport.
+    void position_clipboard_empty_label();
+    void update_calm_clipboard_count();
+    void update_clipboard_gutter_width();
+    void configure_clipboard_column_layout();
+    // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
+    static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
+
+    // One cell of a source row as the clipboard reads it.
+    struct ClipboardSourceItem {
+        QString text;
+        std::function<QVariant(int role)> data;
+        QString tool_tip;
+    };
+    // The six clipboard values of a source row and the cells they came from (none where
+    // the source has no such column or cell).
+    struct ClipboardRowValues {
+        QStringList values;
+        std::vector<std::optional<ClipboardSourceItem>> source_items;
+    };
+    // With `result_row` and a concordance model, `row` counts over all pages; otherwise it
+    // is a row of the shown page.
+    ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
+                                                    bool result_row = false) const;
+    veldran::ordered_json concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
+                                                       bool result_row = false) const;
+    void show_clipboard_add_result(std::int64_t added, std::int64_t skipped, double elapsed);
+    // Selected rows of the shown clipboard page, ascending and distinct.
+    std::vector<int> clipboard_selected_rows() const;
+    void reset_clipboard_model();
+    bool clear_clipboard(bool confirm = true,
+                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
+    bool clear_clipboard_after_successful_export();
+    // Adds concordance rows (result rows over all pages with `result_rows`, else rows of
+    // the shown page): at once below CLIPBOARD_PROGRESS_ADD_THRESHOLD, else as a sliced job
+    // in the heavy-operation queue. A second call while an addition waits withdraws it.
+    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
+                                           bool reset_checks = false, bool result_rows = false);
+    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
+                                 bool reset_checks = false, bool result_rows = false);
+    std::int64_t delete_selected_clipboard_rows();
+
+    // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
+
+    static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
+
+    // The scope of the latest started search, for the scope details popover.
+    struct CompletedSearchScope {
+        QString summary;
+        QStringList details;
+        QString detail_kind;
+        QString mode;
+        QVariant merge_tab;
+    };
+
+    // The classic header of the concordance page, built once.
+    void configure_context_controls();
+    // Width of the restore button and of the sorted order label, from font metrics.
+    static int restore_order_width(const QFontMetrics &button_metrics);
+    static int order_label_width(const QFontMetrics &label_metrics);
+
+    // The single entry point of every change of the shown context; `mode` "words",
+    // "characters" or none (apply the current unit again).
+    bool update_context_results(const std::optional<QString> &mode = std::nullopt);
+    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
+    void poll_concordance_word_context_preparation();
+    void cancel_concordance_word_context_preparation();
+    // Never waits for the worker.
+    void shutdown_concordance_word_context_preparation();
+
+    QString context_mode = QStringLiteral("characters");
+    std::optional<CompletedSearchScope> last_completed_scope;
+    QString live_search_scope_mode = QStringLiteral("all");
+    QStringList live_search_scope_details;
+    QString live_search_scope_kind = QStringLiteral("files");
+
+    QGroupBox *search_group = nullptr;
+    QGroupBox *match_group = nullptr;
+    QGroupBox *context_group = nullptr;
+    QVBoxLayout *concordance_options_layout = nullptr;
+    QHBoxLayout *phrase_status_layout = nullptr;
+    QHBoxLayout *search_primary_flags_layout = nullptr;
+    QHBoxLayout *search_token_flags_layout = nullptr;
+    QVBoxLayout *search_flags_layout = nullptr;
+    QLabel *phrase_search_label = nullptr;
+    QCheckBox *check_partial_final_word = nullptr;
+    QCheckBox *check_exclude_exact = nullptr;
+    QCheckBox *check_case_sensitive = nullptr;
+    QCheckBox *check_search_comments = nullptr;
+    QCheckBox *check_keep_apostrophes = nullptr;
+    QLabel *label_search_in = nullptr;
+    ScopeLineEdit *field_search_scope = nullptr;
+    QWidget *search_status_container = nullptr;
+    QVBoxLayout *search_status_layout = nullptr;
+    QHBoxLayout *search_status_row = nullptr;
+    QToolButton *btn_scope_details = nullptr;
+    QToolButton *btn_scope_arrow = nullptr;
+    QWidget *concordance_order_stack = nullptr;
+    QWidget *concordance_order_original_page = nullptr;
+    QLabel *label_concordance_original_order = nullptr;
+    QWidget *concordance_order_sorted_page = nullptr;
+    QLabel *label_concordance_order = nullptr;
+    QPushButton *btn_restore_concordance_order = nullptr;
+    QLabel *label_context_words = nullptr;
+    ElegantSpinBox *spin_context_words = nullptr;
+    QLabel *label_context_per_side = nullptr;
+    ElegantSpinBox *spin_context_chars = nullptr;
+
+    // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
+
+    // Services other features provide, filled when they are wired; unset, a step that
+    // needs one is skipped. `export_model_to_csv` gets the model, the suggested file name,
+    // the result rows, the column count and whether the rows count over all pages.
+    struct ConcordanceCommandServices {
+        std::function<void(const QString &message, int milliseconds)> show_toast;
+        std::function<void(const QString &message)> display_file_status;
+        std::function<QString(const QString &export_type)> suggested_csv_filename;
+        std::function<QVariant(QAbstractItemModel *model, const QString &suggested_filename,
+                               const veldran::models::ConcordanceResultRows &rows, int maximum_columns,
+                               bool result_rows)>
+            export_model_to_csv;
+    };
+    ConcordanceCommandServices concordance_services;
+
+    // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
+    // for "Line").
+    static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
+    // The concordance model shown in the results table, or null.
+    ConcordanceTableModel *concordance_results_model() const;
+    bool concordance_search_running();
+    // Checks every result, on every page; true when a check changed.
+    bool select_all_concordance_results();
+    void sort_concordance_by_header(int column);
+    void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
+    void restore_concordance_original_order();
+    void reset_concordance_sort_state();
+    void select_all_check_boxes();
+    // False when there is nothing to export; otherwise what the export returns.
+    QVariant export_conc_results();
+    void stop_thread(QThread *thread);
+    // Drops Qt's messages about QVector<int> crossing threads and passes every other
+    // message on to the handler installed before; installed once per process.
+    static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    // ---- Corpus files, groups, drops and result menus (main_window_drops.cpp,
+    //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
+    //      main_window_result_menus.cpp) ---------------------------------------------------
+
+    // Calls into workspaces that other features build. Each is filled when its feature is
+    // wired; while one is unset the call does nothing and a query answers false.
+    struct CorpusSeams {
+        std::function<bool(const QString &path)> load_state;
+        std::function<void(const QStringList &paths)> start_file_import;
+        std::function<void()> update_word_list_generate_action;
+        std::function<void(QListWidgetItem *item)> rename_corpus_file;
+        std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
+        std::function<void()> show_selected_transcription;
+        std::function<void()> show_selected_text_information;
+        std::function<void()> check_selected_corpus_formatting;
+        std::function<void()> edit_selected_corpus_text;
+        std::function<void()> replace_selected_corpus_text;
+        std::function<void()> export_selected_transcript;
+        std::function<void()> undo_last_transcript_change;
+        std::function<void()> prepare_word_indexes_for_corpus_change;
+        std::function<void()> clear_results_conc;
+        std::function<void()> clear_wordlist;
+        std::function<void()> clear_file_view;
+        std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
+        std::function<bool()> concordance_column_proportions_stored;
+        std::function<void()> reset_concordance_column_widths;
+        std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
+        std::function<void()> schedule_clipboard_size_refresh;
+        std::function<void()> sync_clipboard_pager;
+    };
+    CorpusSeams corpus_seams;
+
+    // Drops. The classifications read the data alone: local, non-empty paths in their
+    // order (repeats kept); transcripts and projects by their case-folded name suffix.
+    static QStringList dropped_local_files(const QMimeData *mime_data);
+    static QStringList dropped_supported_files(const QMimeData *mime_data);
+    static QStringList dropped_project_files(const QMimeData *mime_data);
+    // Registers the drop targets, their tooltips and the three overlays, replacing an
+    // earlier registration.
+    void configure_file_drop();
+    void show_project_drop_overlay();
+    void hide_project_drop_overlay();
+    void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
+    void hide_corpus_drop_overlay();
+    void show_import_editor_drop_overlay();
+    void hide_import_editor_drop_overlay();
+    // The drop rows of the event filter, after the overlays' geometry follow-ups: true
+    // when the event was consumed.
+    // The drop rows of the window's event filter, in chain order.
+    bool filter_navigator_card_event(QObject *watched, QEvent *event);
+    bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
+    bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
+    // Opens the one project of a drop; anything else dropped with it refuses the drop.
+    bool open_dropped_project_files(const QStringList &local_paths);
+    // A dropped transcript's text name and text, or the message that refuses it.
+    struct EditorDropText {
+        QString name;
+        QString text;
+        std::optional<QString> error;
+    };
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 IMPORT_EDITOR_DROP_SIZE_LIMIT = qint64(256) * 1024 * 1024;
+    static EditorDropText prepare_import_editor_drop(const QString &path);
+    bool populate_import_editor_from_file(const QString &path);
+
+    QPointer<QWidget> project_drop_overlay;
+    QPointer<QWidget> corpus_drop_overlay;
+    QPointer<QWidget> import_editor_drop_overlay;
+
+    // Merge group commands. Refusals are notices; every change of a group goes through
+    // its item roles and ends with update_group_item_display.
+    // Raises std::invalid_argument for a kind other than "text" or "speaker".
+    bool create_group_from_selection(const QString &kind);
+    // The first group of `list_widget` other than `exclude` with exactly these members, in
+    // any order; null for none.
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    // Why a name cannot be used (over 80 code points, or a name of either list equal after
+    // full case folding), or none; the empty name always can.
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    // The Create Group action: a group of the showing sidebar tab's kind.
+    void MERGE();
+    void show_group_context_menu(QListWidget *list, const QPoint &position);
+    void rename_group_item(QListWidgetItem *item);
+    void edit_group_item(QListWidgetItem *item);
+    // One question for all of `items`; the note follows the kind of the first.
+    void delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items);
+    void delete_merged_items();
+    // Keeps members still in `available`, in their order; a group left empty goes.
+    void retain_available_merge_members(QListWidget *list, const QStringList &available);
+    void configure_group_controls();
+    void refresh_create_group_action();
+    // The members one per line, as written: a list that would read as markup is escaped.
+    static QString group_tooltip(const QStringList &members);
+
+    // The selected texts go, after one question, from the corpus, their groups, the
+    // speaker list and every selection and result that names them. Refused while a
+    // clipboard addition runs or waits.
+    void delete_selected_items();
+    // Forgets the scopes and the last search request that may name texts no longer in
+    // the corpus, and disables the context buttons that would rerun that search.
+    void forget_corpus_selections();
+
+    // The text file and speaker lists.
+    void configure_file_renaming();
+    void configure_file_context_menu();
+    void configure_speaker_code_controls();
+    void show_file_context_menu(const QPoint &position);
+    void show_speaker_code_context_menu(const QPoint &position);
+
+    // Concordance rows: selection, checks, copy, export and the menu.
+    std::vector<int> concordance_selected_rows() const;
+    void select_concordance_context_row(const QPoint &position);
+    int toggle_selected_concordance_checks();
+    bool open_current_concordance_result();
+    bool copy_concordance_rows(const std::vector<int> &rows);
+    QVariant export_concordance_rows(const std::vector<int> &rows);
+    QVariant export_all_concordance();
+    void show_concordance_context_menu(const QPoint &position);
+    // The results table's custom context menu; once, while the window is built.
+    void configure_concordance_context_menu();
+
+    // The clipboard table.
+    void configure_clipboard();
+    void show_clipboard_context_menu(const QPoint &position);
+    QPointer<QLabel> clipboard_empty_label;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent *event) override;
+    // The first showing applies the appearance once more, forced.
+    void showEvent(QShowEvent *event) override;
+
+signals:
+    // ---- Main window core: signals ---------------------------------------------------------
+
+    // The word-index cache cleanup thread has stored its report on the window.
+    void analysisCacheCleanupFinished();
+    // The speaker tooltip statistics thread has finished: corpus revision, apostrophe rule
+    // and the statistics (an empty value when computing them failed).
+    void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
+
+private:
+    // The window tests read and steer the state directly.
+    friend class TestMainWindow;
+    friend class TestMainWindowPopups;
+    friend class TestAppearanceSetup;
+    friend class TestAppearancePass;
+    friend class TestLegacyToolbar;
+    friend class TestAppearanceScreenshots;
+    friend class TestMainWindowPrompts;
+    friend class TestHeavyOperationQueue;
+    friend class TestAnalysisCacheCleanup;
+    friend class TestOutputPaths;
+    friend class TestWindowPlacement;
+    friend class TestProjectTracking;
+    friend class TestTransientNotifications;
+    friend class TestPerformanceRecord;
+    friend class TestPopupSurfaces;
+    friend class TestAppearancePreferences;
+    friend class TestStartup;
+    friend class TestWorkspaceSwitching;
+    friend class TestRecoveryCopies;
+    friend class TestRecoveryOffer;
+    friend class TestWorkspaceTheme;
+
+    friend class TestMainWindowConcordanceOrder;
+    friend class TestTableExport;
+    friend class TestMainWindowClipboard;
+    friend class TestMainWindowConcordanceSearch;
+    friend class TestFileDrops;
+    friend class TestCorpusLists;
+    friend class TestResultMenus;
+    friend class TestGroupCommands;
+    friend class TestDeleteTexts;
+    friend class TestCalmShell;
+    friend class TestConcordancePage;
+
+    // ---- Table export ------------------------------------------------------------------
+
+    // The ask-replace-or-not chooser both export path choosers share.
+    std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
+                                              const QString &filter, const QString &extension);
+    // What a sliced export job borrows from the window.
+    veldran::models::CsvExportHooks csv_export_hooks(const QString &operation_key);
+
+    // ---- Clipboard ---------------------------------------------------------------------
+
+    // Swaps the form's placeholder model for the window's clipboard model (while the
+    // window is built) and connects its changes to the project state and size display.
+    void configure_clipboard_model();
+    bool clipboard_busy() const;
+    // What an addition job borrows from the window.
+    veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);
+    QPointer<VeldranExportProgressPopup> _clipboard_add_popup;
+
+    friend class TestMergeGroupItems;
+    friend class TestProjectSaveRestore;
+    friend class TestProjectCommands;
+    friend class TestProjectRoundTrip;
+    friend class TestSaveAndReopen;
+    friend class TestUnsavedWorkSession;
+    friend class TestScopeSelection;
+    friend class TestScopeField;
+    friend class TestSearchMode;
+    friend class TestScopeSpeakers;
+
+    // ---- Concordance order ---------------------------------------------------------------
+
+    std::optional<int> _concordance_sort_column;
+    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
+    QSet<int> _concordance_sortable_columns;
+    // A CSV export or clipboard addition is running or queued: they name result rows by
+    // position, so the order must stay until they are done.
+    bool concordance_result_row_job_pending() const;
+    // The header flips its indicator on every click before the command runs: a click that
+    // sorts nothing puts back the indicator of the stored order.
+    void show_concordance_sort_indicator();
+
+    struct HeavyOperationActive {
+        QString key;
+        QString label;
+        QString stage;
+        double started_at = 0.0;  // seconds of the monotonic clock
+    };
+    struct HeavyOperationWaiting {
+        QString key;
+        QString label;
+        // Starts the operation with the inputs captured when it was requested; false when
+        // the operation declined to start.
+        std::function<bool()> starter;
+    };
+    // An operation begun outside the heavy-operation queue, for the diagnostics.
+    struct DirectOperation {
+        QString key;
+        QString stage;
+        double started_at = 0.0;  // seconds of the monotonic clock
+    };
+    // A text's transcript and metadata before one change, for undoing it.
+    struct TranscriptUndoSnapshot {
+        QString text;
+        veldran::ordered_json metadata = veldran::ordered_json::object();
+        QString reason;
+        QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
+    };
+    // Where a speaker code occurs outside comments, and how often.
+    struct SpeakerCodeReport {
+        QStringList files;
+        std::int64_t count = 0;
+    };
+    // The hover figures of one speaker code.
+    struct SpeakerTooltipFigures {
+        QString name;  // the code as first written
+        std::int64_t words = 0;
+        std::int64_t turns = 0;
+        std::int64_t files = 0;
+    };
+    // Corpus revision and apostrophe rule the speaker figures were or are being built for.
+    using SpeakerTooltipKey = std::pair<int, bool>;
+    // Word list baseline keys in the order of their elements' values, so that true and 1
+    // name the same entry, as the keys compare.
+    struct BaselineKeyOrder {
+        bool operator()(const veldran::analysis_index::CacheKey &a, const veldran::analysis_index::CacheKey &b) const;
+    };
+    template <typename Value>
+    using ByBaselineKey = std::map<veldran::analysis_index::CacheKey, Value, BaselineKeyOrder>;
+    // Runs one cleanup of the cache folder; the storage's own unless a test replaces it.
+    using AnalysisCacheCleaner = std::function<veldran::storage::CleanupReport(
+        const QString &cache_directory, const veldran::storage::CleanupOptions &options)>;
+
+    // A timer with the window as parent, not started: the feature that owns it connects
+    // its timeout and starts it when there is work to collect. Without an interval the
+    // delay is given when it is started.
+    QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
+    // 32 lower-case hexadecimal digits of a fresh random UUID.
+    static QString new_recovery_session_id();
+    // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
+    static std::optional<QString> performance_log_path_from_environment();
+    // Seconds of the monotonic clock that every elapsed time of the program is read from.
+    static double monotonic_seconds();
+    // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
+    // one of the known keys or "unknown".
+    static QString _diagnostic_operation_name(const QString &value);
+
+    // ---- Appearance at start ---------------------------------------------------------------
+
+    std::optional<AppearancePreferences> _startup_appearance;
+    bool _first_show_appearance_finalized = false;
+
+    // ---- Project -----------------------------------------------------------------------------
+
+    // While set, changes do not mark the project dirty: during construction and while a
+    // project is restored.
+    bool _project_tracking_suspended = true;
+
+    // ---- Recovery copies -------------------------------------------------------------------
+
+    // Names the recovery copy of a project that has no file yet.
+    QString _recovery_session_id = new_recovery_session_id();
+    std::optional<QString> _recovery_snapshot_path;
+    std::unique_ptr<QThreadPool> _recovery_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _recovery_future;
+    int _last_recovery_revision = -1;
+    std::optional<int> _recovery_inflight_revision;
+
+    // ---- Project save and restore ----------------------------------------------------------
+
+    struct RestoreContext {
+        AnalysisScope scope = default_active_analysis_scope();
+    };
+    // One entry of the workspace state: how it is read and how a stored value goes back.
+    struct ProjectStateEntry {
+        using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
+        const char *key = nullptr;
+        // None, or no value read: the control named below, else the value kept for it.
+        std::function<std::optional<veldran::ordered_json>(Main &window)> read;
+        veldran::ordered_json initial;
+        // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
+        int step = 0;
+        Apply apply;
+        const char *object_name = nullptr;
+        std::int64_t minimum = 0;
+        std::int64_t maximum = 0;
+    };
+    static constexpr int SECOND_STAGE_STEP = 100;
+    // The entries in the order the project stores them.
+    static const std::vector<ProjectStateEntry> &project_state_entries();
+    static const ProjectStateEntry &project_state_entry(const char *key);
+    static const veldran::ordered_json &state_entry(const veldran::ordered_json &state, const char *key);
+    // Values of entries whose control is not built, by key; missing: the entry's initial value.
+    veldran::ordered_json _project_state_carry = veldran::ordered_json::object();
+    veldran::ordered_json carried_state(const char *key) const;
+    void carry_state(const char *key, veldran::ordered_json value);
+    void reset_carried_state(std::initializer_list<const char *> keys);
+    void set_checked_entry(const char *key, bool checked);
+    void set_spin_entry(const char *key, std::int64_t value);
+    void set_text_entry(const char *key, const QString &text);
+    void apply_project_state(const veldran::ordered_json &state, bool second_stage, RestoreContext &context);
+    AnalysisScope choose_restored_scope(const veldran::ordered_json &state);
+    AnalysisScope legacy_scope(const veldran::ordered_json &state);
+    // Selects the named items of a sidebar list and gives the scope they make.
+    AnalysisScope scope_of_list_selection(QListWidget *list, const QStringList &names);
+
+    // When neither the opened project nor the previous one could be shown.
+    void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
+                                               const std::exception &error);
+
+    // The schema range and migration steps an open goes by: the storage's own, unless a
+    // test reaches schemas the program has no steps for yet.
+    veldran::storage::SchemaRules _project_schema_rules;
+    ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
+    // The clipboard rows the running save writes, for a clipboard paged from the old file.
+    std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
+    // Restarts the recovery copy's idle wait while the project has unsaved changes.
+    void restart_recovery_idle_timer();
+
+    // ---- Manual save ---------------------------------------------------------------------
+
+    std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _manual_save_future;
+    // What the running save needs to publish its outcome.
+    QVariant _manual_save_context;
+    // Enabled states of the save actions, kept while a save disables them.
+    QHash<QString, bool> _manual_save_action_states;
+    bool _last_manual_save_success = false;
+    QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
+
+    // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
+
+    // What a finished preparation is shown for: checked again when it is collected.
+    struct WordContextTarget {
+        QPointer<ConcordanceTableModel> model;
+        int word_count = 0;
+        bool keep_apostrophe_forms = false;
+        int request_id = 0;
+    };
+    // The result slot one preparation fills on the worker; the window only polls it.
+    class WordContextOutcome {
+    public:
+        using Result = std::optional<std::vector<veldran::concordance::WordContextPositions>>;
+        void finish(Result result, bool failed);
+        bool done() const;
+        bool failed() const;
+        Result take();
+
+    private:
+        mutable std::mutex mutex_;
+        bool done_ = false;
+        bool failed_ = false;
+        Result result_;
+    };
+
+    // Search-option state the search-mode update keeps.
+    bool _phrase_search_active = false;
+    bool _between_markers_active = false;
+    bool _calm_query_was_phrase = false;
+    QPointer<QRadioButton> _single_token_match_option;
+
+    void build_search_and_match_groups();
+    void build_search_scope_row();
+    void build_order_indicator_and_scope_popover();
+    void build_context_group();
+    void assemble_context_header();
+
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
+    std::shared_ptr<WordContextOutcome> _context_token_outcome;
+    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
+    std::optional<WordContextTarget> _context_token_target;
+    // A context unit change that waits until the current concordance results are published.
+    std::optional<QString> _pending_concordance_context;
+    QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
+
+    // ---- Crash reports, problem reports and diagnostics ------------------------------------
+
+    std::unique_ptr<QThreadPool> _crash_report_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _crash_report_future;
+    std::optional<QString> _crash_report_path;
+    QTimer *_crash_report_send_timer = make_timer(false, 50);
+    std::optional<QFuture<QVariant>> _problem_report_future;
+    // The user's problem report text, kept for another attempt.
+    std::optional<QString> _problem_report_draft;
+    QTimer *_problem_report_send_timer = make_timer(false, 50);
+    QTimer *_crash_diagnostics_heartbeat_timer = make_timer(false, 3000);  // rewrites the session marker
+    std::optional<DirectOperation> _diagnostic_direct_operation;
+    // Diagnostic key of the operation last begun, claimed or ended.
+    QString _last_diagnostic_action = QStringLiteral("none");
+
+    // ---- Jobs --------------------------------------------------------------------------------
+    // The running job of each kind; cleared when the job is released.
+
+    QPointer<QObject> _csv_export_job;
+    QPointer<QObject> _statistics_export_job;
+    QPointer<QObject> _file_import_job;
+
+    // ---- Heavy-operation queue ---------------------------------------------------------------
+
+    std::optional<HeavyOperationActive> _heavy_operation_active;
+    std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
+    bool _heavy_operation_shutting_down = false;
+
+    // ---- Performance records -------------------------------------------------------------
+
+    // The last performance records, oldest first, at most 200.
+    std::deque<veldran::ordered_json> _performance_history;
+    // Timing text and tooltip shown per workspace key.
+    QHash<QString, QPair<QString, QString>> _performance_display_by_workspace;
+    // Summary and details shown where a workspace has no entry of its own.
+    std::optional<QPair<QString, QString>> _global_performance_display;
+    std::optional<QString> _performance_log_path = performance_log_path_from_environment();
+
+    // ---- Revisions -----------------------------------------------------------------------
+
+    int _project_revision = 0;
+    int _corpus_revision = 0;
+    std::optional<int> _last_saved_corpus_revision;
+
+    // ---- Word-index caches ---------------------------------------------------------------
+
+    // Corpus totals (total words, distinct words) and word indexes by baseline key.
+    ByBaselineKey<std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
+    ByBaselineKey<std::shared_ptr<veldran::analysis_index::CorpusWordIndex>> _word_count_index_cache;
+    // The persistence threads change the three members below only while holding the lock.
+    // Whole-index markers (cache path, corpus signature) written or scheduled for writing.
+    std::set<std::pair<QString, QString>> _word_count_index_persist_scheduled;
+    // Posting markers (cache path, corpus signature, normalised tokens).
+    std::set<std::tuple<QString, QString, QStringList>> _word_count_postings_persist_scheduled;
+    QSet<QThread *> _word_count_index_cache_threads;
+    std::mutex _word_count_index_cache_lock;
+
+    // ---- Word indexes: writers (main_window_word_indexes.cpp) -------------------------------
+
+    // Registers the writer in the thread set before it starts; each writer takes only
+    // itself out again.
+    void start_word_count_index_writer(const QString &name, std::function<void()> body);
+    void forget_word_count_index_writer();
+
+    // ---- Word-index cache cleanup ------------------------------------------------------------
+
+    // Replaced as a whole by the cleanup thread before it signals; read it with
+    // std::atomic_load.
+    std::shared_ptr<const veldran::storage::CleanupReport> _analysis_cache_cleanup_report =
+        std::make_shared<const veldran::storage::CleanupReport>(veldran::storage::empty_cleanup_report());
+    // The thread of the latest cleanup, kept after it has ended.
+    QPointer<QThread> _analysis_cache_cleanup_thread;
+    QTimer *_analysis_cache_cleanup_timer = make_timer(true, std::nullopt);
+    AnalysisCacheCleaner _analysis_cache_cleaner;
+
+    // ---- Speaker caches and speaker tooltip statistics -------------------------------------
+
+    // Text files per speaker code, for narrowing searches by speaker.
+    QHash<QString, QStringList> _speaker_scope_file_cache;
+    // -1 never matches a corpus revision, so the first use builds the cache.
+    int _speaker_scope_file_cache_revision = -1;
+    QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
+    // Finished hover figures per speaker code (stripped and case-folded).
+    veldran::OrderedMap<QString, SpeakerTooltipFigures> _speaker_tooltip_statistics;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_statistics_key;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_build_key;
+    std::shared_ptr<veldran::CancelEvent> _speaker_tooltip_cancel_event;
+    QPointer<QThread> _speaker_tooltip_thread;
+    QTimer *_speaker_tooltip_timer = make_timer(true, 250);
+
+    // ---- Concordance request ---------------------------------------------------------------
+
+    int _concordance_request_id = 0;
+    bool _concordance_request_active = false;
+    std::optional<int> _concordance_completion_request_id;
+    bool _concordance_cancel_pending = false;
+    bool _concordance_failure_pending = false;
+    bool _queued_concordance_search = false;
+    std::optional<QString> _pending_word_concordance_token;
+    std::optional<int> _concordance_progressive_request_id;
+    // The results model of the request in progress, until that request completes.
+    QPointer<QAbstractItemModel> _pending_concordance_model;
+    QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
+
+    // ---- Concordance search request (main_window_concordance_run.cpp) -----------------------
+
+    friend class TestConcordanceRun;
+    friend class TestConcordanceRunProperty;
+    friend class TestConcordanceWorkspace;
+    // Monotonic seconds at the start of the running request.
+    std::optional<double> _concordance_started_at;
+
+    // ---- Word list ---------------------------------------------------------------------------
+
+    bool _word_list_keyboard_navigating = false;
+    bool _word_list_cancel_pending = false;
+    bool _word_list_restart_requested = false;
+    QString _word_list_typeahead_text = QStringLiteral("");
+
+    // ---- Word search (main_window_word_search.cpp) -------------------------------------------
+
+    // One-shot hints, present only during one call of the search command.
+    std::optional<QStringList> _next_concordance_candidate_files;
+    std::optional<SpanHint> _next_concordance_match_spans;
+    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
+    std::optional<SourceCacheHint> _next_concordance_source_cache;
+
+    void configure_word_search();
+    bool concordance_page_visible() const;
+    // The word list model behind the table's proxies, or null.
+    veldran::models::WordListTableModel *word_list_result_model() const;
+    // The tests every hint shares: comments off, the shown list current, of this scope
+    // and rules, and counted at this corpus revision.
+    bool word_list_describes_current_search();
+    // Those tests and a single-word list counted with the case rule the search uses.
+    bool word_list_hints_usable();
+    void clear_next_concordance_hints();
+
+    // ---- Corpus data ---------------------------------------------------------------------------
+
+    // Cached hover texts of text files.
+    QHash<QString, QString> _corpus_file_tooltip_cache;
+    // Per text name: its undo snapshots, oldest first (in memory only).
+    veldran::OrderedMap<QString, std::vector<TranscriptUndoSnapshot>> _transcript_undo_history;
+
+    // ---- Corpus import ----------------------------------------------------------------------
+
+    friend class FileImportJob;
+    friend class PastedImportJob;
+    friend class TestImportSteps;
+    friend class TestImportJobs;
+    friend class TestImportFiles;
+    friend class TestFilesAndExport;
+    friend class TestImportWorkspace;
+    friend class TestMainWindowWordIndexes;
+    friend class TestMainWindowWordSearch;
+    friend class TestMainWindowContextControls;
+    friend class TestSearchWiring;
+
+    // Runs the starter of a request the slot granted at once: a starter that declines or
+    // fails frees the slot, and a failure is told as the queue tells it.
+    bool run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter);
+    // Closing and clearing all data stop a running import silently.
+    void shutdown_file_import_job();
+
+    // The corrected text of the last review that continued an import.
+    std::optional<QString> _last_reviewed_text;
+    // Timings of the Import workspace's footer.
+    std::optional<double> _last_import_paste_seconds;
+    std::optional<double> _last_import_elapsed_seconds;
+    veldran::OrderedMap<QString, double> _last_import_phase_times;
+    QTimer *_import_word_count_timer = nullptr;
+    QProcess *_import_clipboard_prefetch_process = nullptr;
+    bool _import_clipboard_prefetch_pending = false;
+    QTimer *_import_clipboard_watch_timer = nullptr;
+    // The clipboard's current data object, by identity only.
+    const QMimeData *_import_clipboard_mime_identity = nullptr;
+
+    // The pasted import ends its timing: the footer gets the time without the prompts'
+    // waits; a cancelled import (none) leaves the footer as it was.
+    void finish_pasted_import_timing(std::optional<double> elapsed_seconds);
+    // The formatting error dialog and the transcript review dialog, run over the window.
+    FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
+    std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
+                                             int error_index);
+    // A new code for the incoming person, or none when the user gives up.
+    std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
+
+    // ---- Clipboard and analysis scope ------------------------------------------------------
+
+    // The sidebar lists are being synchronised to the scope; their selection signals are
+    // ignored meanwhile.
+    bool _syncing_active_selection = false;
+
+    // ---- Corpus files, groups, drops and result menus -----------------------------------------
+
+    QList<QPointer<QWidget>> _import_editor_drop_targets;
+    QList<QPointer<QWidget>> _project_drop_targets;
+    QList<QPointer<QWidget>> _file_drop_targets;
+    QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
+
+    // The widget of the shell or a workspace named `object_name`, or null before it exists.
+    QWidget *named_window_widget(const QString &object_name) const;
+    // The source list (texts or speakers) or the group list of the showing sidebar tab;
+    // null on any other tab.
+    QListWidget *showing_sidebar_list(bool groups) const;
+    // The search scope field and the active selection follow a renamed or edited group.
+    void refresh_scope_after_group_change();
+    void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
+
+    // ---- Popups, overlays and tooltips ---------------------------------------------------------
+
+    // The tiles that replaced the form's action buttons, in the order of the flip table.
+    QList<QPointer<FlipActionButton>> _flip_action_buttons;
+    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
+
+    // ---- Appearance ----------------------------------------------------------------------------
+
+    // The signature of the last pass that ran to its end.
+    std::optional<veldran::appearance::AppearanceSignature> _last_applied_appearance_signature;
+    // The application palette and every widget's style sheet when the appearance was set
+    // up: the form's dark designs, from which every pass derives.
+    QPalette _dark_palette;
+    std::vector<std::pair<QPointer<QWidget>, QString>> _dark_widget_styles;
+    std::vector<QPointer<QWidget>> _light_canvas_widgets;
+    std::vector<QPointer<QWidget>> _light_secondary_labels;
+    std::vector<QPointer<QWidget>> _content_views;
+    SettingsPromptSeams _settings_prompt_seams;
+
+    ComponentStyleTargets component_style_targets() const;
+    StyleDerivation style_derivation() const;
+    // The pass's palette for the current style and mode.
+    QPalette active_appearance_palette(bool light) const;
+    void apply_content_view_surfaces(const QPalette &active_palette, bool light);
+    // The stored dark sheet of a widget, empty when it has none.
+    QString dark_widget_style(const QWidget *widget) const;
+
+    // ---- Legacy toolbar ---------------------------------------------------------------------
+
+    std::optional<int> _toolbar_dark_item_height;
+    std::optional<int> _toolbar_dark_height;
+    std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
+    // What the pressed look replaced, to be put back exactly.
+    struct ToolbarPressState {
+        QString style;
+        QPalette palette;
+        bool auto_raise = false;
+        QString label_text;
+    };
+    struct ToolbarButtonState {
+        QPointer<QWidget> button;        // the entry is stale once this is null
+        QPointer<QLabel> popup_label;    // the permanent label
+        QPointer<QLabel> pressed_label;  // the pressed overlay
+        std::optional<ToolbarPressState> press_state;
+        // Advanced by every reset; a deferred press of an older generation does nothing.
+        int press_generation = 0;
+    };
+    std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
+
+    ToolbarButtonState &toolbar_button_state(QToolButton *button);
+    const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
+    std::vector<QToolButton *> toolbar_buttons() const;
+    // The toolbar rows of the event filter; never consumes the event.
+    void filter_toolbar_event(QToolButton *button, QEvent *event);
+
+    // ---- Wiring, event filter and close ---------------------------------------------------
+
+    friend class TestWindowWiring;
+    friend class TestWindowEventFilter;
+    friend class TestWindowClosing;
+    friend class TestSearchWiring;
+
+    // The minimum frequency waiting for its timer, or none.
+    std::optional<int> _pending_word_list_minimum_frequency;
+    QPointer<QWidget> _concordance_header_viewport;
+    // A fit of the scope label is scheduled and has not started yet.
+    bool _word_list_scope_elision_pending = false;
+    // Set once the close stopped the analyses: whatever a run still sends is dropped.
+    bool _analyses_shut_down = false;
+    // The running concordance search's cancel handle, usable after its worker is gone.
+    std::shared_ptr<veldran::WorkerCancellation> _concordance_cancellation;
+
+    // The steps of the chain that need more than a line; each true when it consumed.
+    bool filter_popover_escape(QObject *watched, QEvent *event);
+    bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
+    bool filter_context_unit_keys(QObject *watched, QEvent *event);
+    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
+    void filter_query_focus(QObject *watched, QEvent *event);
+    bool filter_word_list_scope_label(QObject *watched, QEvent *event);
+    void filter_central_resize(QObject *watched, QEvent *event);
+    bool filter_concordance_table_keys(QObject *watched, QEvent *event);
+    bool filter_clipboard_delete(QObject *watched, QEvent *event);
+    bool filter_find_field_return(QObject *watched, QEvent *event);
+    bool filter_word_list_sidebar(QObject *watched, QEvent *event);
+    void filter_popover_states(QObject *watched, QEvent *event);
+    bool filter_text_file_delete(QObject *watched, QEvent *event);
+    // Runs one close step; a failure is recorded and the close goes on.
+    void run_close_step(const char *name, const std::function<void()> &step);
+    // "step: message" for every close step that failed, oldest first.
+    QStringList _close_step_failures;
+
+    // ---- Prompts ------------------------------------------------------------------------------
+
+    // The popup of the innermost prompt run; null while none runs.
+    QPointer<VeldranPopupWindow> _active_veldran_popup;
+    // While an import is timed, the seconds spent waiting in prompts are added up.
+    bool _import_timing_active = false;
+    double _import_interaction_seconds = 0.0;
+    // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
+    int _waiting_scrim_runs = 0;
+    PromptAnswerer _prompt_answerer;
+
+    // Shows the scrim over the whole window, in the window's mode, above its children.
+    void show_modal_scrim();
+    // Hides the scrim unless a prompt run still waits behind it.
+    void settle_modal_scrim();
+
+    // ---- Sidebar lists: filters and order ---------------------------------------------------
+    // Keyed by the list widget itself; the lists live as long as the window.
+
+    friend class TestSidebarLists;
+    friend class TestSidebarLayout;
+
+    QList<QPointer<ScopeLineEdit>> _sidebar_filter_edits;
+    QHash<QListWidget *, QPointer<ScopeLineEdit>> _sidebar_filter_for_view;
+    QList<QPointer<QFrame>> _sidebar_sort_rows;
+    QHash<QListWidget *, QPointer<QPushButton>> _sidebar_sort_button_for_view;
+    QHash<QListWidget *, QPointer<QLabel>> _sidebar_sort_label_for_view;
+    QHash<QListWidget *, QString> _sidebar_sort_state;
+    QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
+    QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
+    // The lists being reordered now: their own insertions and resets are no new content.
+    QSet<QListWidget *> _sidebar_sorting_views;
+    // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
+    QHash<QListWidget *, bool> _sidebar_filling_views;
+    // The context of every sidebar connection. As a member it goes before the lists do, so
+    // the notices the lists' models send while the window's children are destroyed reach
+    // no handler.
+    QObject _sidebar_signal_scope;
+
+    veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
+    // The list's items back in `positions` order (of the items taken out), selection and
+    // current item restored by text.
+    void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
+                               const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
+
+    // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
+
+    QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
+    // The sort buttons of the sidebar lists, each a Tab stop of its own.
+    QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
+
+    // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
+    // form's menu bar, which deletes it and its menus: their form members are cleared.
+    void install_window_frame();
+    void _sync_sidebar_keyboard_focus();
+    void _sync_context_unit_keyboard_focus();
+    // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
+    // application.
+    void remove_shell_event_filters();
+    // ---- Workspace switching and page themes ---------------------------------------------
+
+    // The last sheets the themes built; none before their first run.
+    std::optional<QString> _calm_workspace_theme_qss;
+    std::optional<QString> _calm_workspace_surface;
+    std::optional<QString> _sequences_theme_qss;
+    std::optional<QString> _statistics_theme_qss;
+    // The concordance page's own sheet: the workspace sheet is composed with it, so a
+    // switch back to the page does not drop it.
+    std::optional<QString> _concordance_theme_qss;
+
+    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
+
+    // The speaker chip colours the transcript workspace builds its chips' sheet from.
+    QColor _transcript_speaker_chip_fill;
+    QColor _transcript_speaker_chip_border;
+    QColor _transcript_speaker_chip_ink;
+    // Track, fill and ink of the statistics percentage bars, for delegates installed later.
+    std::optional<std::array<QColor, 3>> _statistics_percentage_colours;
+
+    // ---- Window services ---------------------------------------------------------------
+
+    // Set while the window is destroyed: no tracked signal reaches its half-gone state.
+    bool _window_destroying = false;
+    QList<QMetaObject::Connection> _project_tracking_connections;
+    // Whether start-up shows the window maximised.
+    bool _restore_window_maximized = false;
+    // True from a toast's show until it is hidden.
+    bool _notification_active = false;
+    // The local date and time; tests fix it.
+    std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
+    // Sees every toast shown, and answers one-button notices instead of a prompt; unset,
+    // toasts are only shown and notices are prompts. Tests record through them.
+    std::function<void(const QString &message, int duration_ms)> _toast_observer;
+    std::function<int(const QString &message)> _notice_presenter;
+
+    // The body of a cleanup thread: the report replaces the last one before the window
+    // hears of it; a failure keeps the last report and says nothing.
+    void run_analysis_cache_cleanup(const QString &cache_directory, const QStringList &protected_paths,
+                                    const AnalysisCacheCleaner &cleaner);
+    // The cache folder inside a cache location; inside the temporary folder when the
+    // location is empty.
+    static QString analysis_cache_directory_for(const QString &cache_location);
+};

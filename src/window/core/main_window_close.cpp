@@ -1,0 +1,132 @@
+// Closing the window: after the unsaved-changes question, the running work winds down in
+// a fixed order before the window goes. Every step is guarded: a step that fails is
+// recorded and the later ones still run, because they stop threads that would otherwise
+// outlive the window and delete the clipboard store, which holds research data.
+
+#include "window/core/main_window.h"
+
+#include "models/clipboard_add_job.h"
+#include "models/clipboard_table_model.h"
+#include "models/csv_export_job.h"
+#include "worker/statistics_workbook_export_job.h"
+#include "worker/worker.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <exception>
+
+void Main::run_close_step(const char *name, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        _close_step_failures.append(QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(error.what())));
+        qWarning("Closing the window: %s failed: %s", name, error.what());
+    } catch (...) {
+        _close_step_failures.append(QStringLiteral("%1: unknown error").arg(QLatin1String(name)));
+        qWarning("Closing the window: %s failed", name);
+    }
+}
+
+void Main::closeEvent(QCloseEvent *event)
+{
+    bool may_close = true;
+    try {
+        may_close = maybe_save_changes();
+    } catch (const std::exception &error) {
+        // Without an answer, unsaved changes are not given up.
+        _close_step_failures.append(QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
+        may_close = !project_dirty;
+    }
+    if (!may_close) {
+        event->ignore();
+        return;
+    }
+    // Nothing new starts: a cancelled job frees its slot, and a freed slot would start the
+    // next waiting operation.
+    run_close_step("shut_down_heavy_operation_queue", [this] { shut_down_heavy_operation_queue(); });
+    run_close_step("csv_export_job", [this] {
+        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_csv_export_job.data())) {
+            job->cancel(false);
+        }
+    });
+    run_close_step("statistics_export_job", [this] {
+        if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {
+            job->cancel(false);
+        }
+    });
+    run_close_step("clipboard_add_job", [this] {
+        if (!_clipboard_add_job.isNull()) {
+            _clipboard_add_job->cancel(false);
+        }
+    });
+    // A running analysis thread must not outlive the window it reports to.
+    run_close_step("shutdown_running_analyses", [this] { shutdown_running_analyses(); });
+    run_close_step("clear_recovery_snapshot", [this] {
+        // Changes the user has settled need no copy any more; unsettled ones keep theirs.
+        if (!project_dirty) {
+            clear_recovery_snapshot();
+        }
+    });
+    run_close_step("flush_concordance_column_save", [this] {
+        // A column resized just before closing is saved now, not after the delay.
+        if (_concordance_column_save_timer != nullptr && _concordance_column_save_timer->isActive()) {
+            _concordance_column_save_timer->stop();
+            save_concordance_column_proportions();
+        }
+    });
+    run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
+    run_close_step("save_window_placement", [this] { save_window_placement(); });
+    // Only now: the save and the recovery copy read the clipboard rows while they write.
+    run_close_step("release_clipboard_storage", [this] {
+        if (table_results_to_export_model != nullptr) {
+            table_results_to_export_model->release_storage();
+        }
+    });
+    event->accept();
+}
+
+void Main::shutdown_runtime_services()
+{
+    const auto seam = [this](const char *name, const std::function<void()> &step) {
+        run_close_step(name, [&step] {
+            if (step) {
+                step();
+            }
+        });
+    };
+    run_close_step("shutdown_file_import_job", [this] { shutdown_file_import_job(); });
+    run_close_step("remove_shell_event_filters", [this] { remove_shell_event_filters(); });
+    run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
+    run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
+    seam("shutdown_update_checker", wiring_seams.shutdown_update_checker);
+    seam("shutdown_crash_report_sender", wiring_seams.shutdown_crash_report_sender);
+    seam("shutdown_native_desktop_menus", wiring_seams.shutdown_native_desktop_menus);
+    run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
+    run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
+    seam("shutdown_speaker_tooltip_statistics", wiring_seams.shutdown_speaker_tooltip_statistics);
+    run_close_step("shutdown_concordance_word_context_preparation",
+                   [this] { shutdown_concordance_word_context_preparation(); });
+}
+
+void Main::shutdown_running_analyses()
+{
+    _analyses_shut_down = true;
+    if (_concordance_cancellation) {
+        _concordance_cancellation->request_concordance_cancel();
+    }
+    QPointer<QThread> thread = conc_thread;
+    if (thread.isNull()) {
+        return;
+    }
+    thread->requestInterruption();
+    // A failing run waits on a blocking report to this thread: keep delivering queued
+    // calls while waiting, or the two threads would wait for each other.
+    while (!thread.isNull() && !thread->wait(10)) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+}

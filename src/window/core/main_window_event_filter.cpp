@@ -1,0 +1,474 @@
+// The window's one event filter over its own widgets. Most events of the watched widgets
+// are paints and mouse moves that no step wants, so every step tests the watched object by
+// identity (or the event's type) before doing any work, and the order of the steps decides
+// which of two interested steps sees an event first.
+
+#include "window/core/main_window.h"
+
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/veldran_modal_scrim.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBitmap>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+QWidget *viewport_of(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
+    return area != nullptr ? area->viewport() : nullptr;
+}
+
+bool is_key_press(const QEvent *event) { return event->type() == QEvent::KeyPress; }
+
+int key_of(const QEvent *event) { return static_cast<const QKeyEvent *>(event)->key(); }
+
+bool is_return(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Runs an operation of a feature wired later; nothing while it is unset.
+void call(const std::function<void()> &operation)
+{
+    if (operation) {
+        operation();
+    }
+}
+
+bool consume(QEvent *event)
+{
+    event->accept();
+    return true;
+}
+
+template <typename Pointer>
+bool same(const QObject *watched, const Pointer &widget)
+{
+    return widget != nullptr && watched == widget;
+}
+
+}  // namespace
+
+bool Main::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+
+    // Keyboard in the context popover and the roving button groups.
+    if (type == QEvent::KeyPress) {
+        if (filter_popover_escape(watched, event) || filter_sidebar_button_keys(watched, event) ||
+            filter_context_unit_keys(watched, event)) {
+            return true;
+        }
+    }
+
+    if (type == QEvent::Resize) {
+        if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
+            QTimer::singleShot(0, this, [this] { call(wiring_seams.position_sequence_empty_label); });
+        }
+        if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
+            schedule_concordance_column_fit();
+        }
+        if (same(watched, calm_sequences_rules)) {
+            call(wiring_seams.position_sequence_progress);
+        }
+        if (same(watched, calm_statistics_card)) {
+            call(wiring_seams.position_statistics_progress);
+        }
+    }
+
+    if (filter_navigator_card_event(watched, event) || filter_import_editor_drop_event(watched, event)) {
+        return true;
+    }
+
+    if (filter_minimum_frequency_return(watched, event)) {
+        return true;
+    }
+
+    if (type == QEvent::Resize) {
+        if (watched == lineEdit) {
+            position_calm_query_clear_button();
+        }
+        if (same(watched, calm_results_actions)) {
+            position_calm_concordance_progress();
+        }
+    }
+
+    filter_query_focus(watched, event);
+    if (same(watched, _concordance_header_viewport) && filter_concordance_header_event(event)) {
+        return true;
+    }
+
+    if (filter_word_list_scope_label(watched, event)) {
+        return true;
+    }
+    if (type == QEvent::ToolTip) {
+        apply_tooltip_appearance();
+    }
+    if (auto *button = qobject_cast<QToolButton *>(watched)) {
+        filter_toolbar_event(button, event);
+    }
+    filter_central_resize(watched, event);
+
+    if (filter_concordance_table_keys(watched, event)) {
+        return true;
+    }
+    if (type == QEvent::Resize) {
+        if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
+            position_clipboard_empty_label();
+            update_clipboard_gutter_width();
+        }
+        if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport() &&
+            wiring_seams.position_word_list_empty_label) {
+            wiring_seams.position_word_list_empty_label();
+        }
+    }
+    if (filter_clipboard_delete(watched, event) || filter_find_field_return(watched, event) ||
+        filter_word_list_sidebar(watched, event)) {
+        return true;
+    }
+    filter_popover_states(watched, event);
+    if (filter_text_file_delete(watched, event) || filter_project_corpus_drop_event(watched, event)) {
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Keyboard in popovers and button groups -----------------------------------------------------------
+
+bool Main::filter_popover_escape(QObject *watched, QEvent *event)
+{
+    if (calm_context_popover == nullptr || !calm_context_popover->isVisible() || key_of(event) != Qt::Key_Escape) {
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || !veldran::shell::_keyboard_widget_is_inside(widget, calm_context_popover)) {
+        return false;
+    }
+    calm_context_popover->hide();
+    if (calm_context_width_button != nullptr) {
+        calm_context_width_button->setFocus(Qt::OtherFocusReason);
+    }
+    return consume(event);
+}
+
+bool Main::filter_sidebar_button_keys(QObject *watched, QEvent *event)
+{
+    const int n = static_cast<int>(calm_sidebar_buttons.size());
+    int current = -1;
+    for (int i = 0; i < n; ++i) {
+        if (same(watched, calm_sidebar_buttons[i])) {
+            current = i;
+            break;
+        }
+    }
+    if (current < 0) {
+        return false;
+    }
+    int target = 0;
+    switch (key_of(event)) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target = (current - 1 + n) % n;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        target = (current + 1) % n;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = n - 1;
+        break;
+    default:
+        return false;
+    }
+    set_calm_sidebar_panel(target);
+    if (calm_sidebar_buttons[target] != nullptr) {
+        calm_sidebar_buttons[target]->setFocus(Qt::OtherFocusReason);
+    }
+    return consume(event);
+}
+
+bool Main::filter_context_unit_keys(QObject *watched, QEvent *event)
+{
+    QList<QAbstractButton *> group;
+    for (const QPointer<QAbstractButton> &button : {calm_context_words_button, calm_context_characters_button}) {
+        if (button != nullptr) {
+            group.append(button.data());
+        }
+    }
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (button == nullptr || !group.contains(button)) {
+        return false;
+    }
+    int target = 0;
+    switch (key_of(event)) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_End:
+        target = static_cast<int>(group.size()) - 1;
+        break;
+    default:
+        return false;
+    }
+    const QString mode = target == 0 ? QStringLiteral("words") : QStringLiteral("characters");
+    set_calm_context_popover_mode(mode, false);
+    group[target]->setFocus(Qt::OtherFocusReason);
+    return consume(event);
+}
+
+// ---- Word list fields -----------------------------------------------------------------------------
+
+bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
+{
+    if (!is_key_press(event) || word_list_min_frequency == nullptr || !is_return(key_of(event)) ||
+        watched != word_list_min_frequency->findChild<QLineEdit *>()) {
+        return false;
+    }
+    // The typed value and the delayed apply it may schedule are settled first, so the
+    // filters apply exactly once, now.
+    word_list_min_frequency->interpretText();
+    if (word_list_minimum_filter_timer != nullptr) {
+        word_list_minimum_filter_timer->stop();
+    }
+    _pending_word_list_minimum_frequency.reset();
+    call(wiring_seams.apply_word_list_view_filters);
+    return consume(event);
+}
+
+void Main::filter_query_focus(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) || calm_query_control == nullptr) {
+        return;
+    }
+    // The style sheet draws the border from the property; a re-polish applies it.
+    calm_query_control->setProperty("focused", type == QEvent::FocusIn);
+    calm_query_control->style()->unpolish(calm_query_control);
+    calm_query_control->style()->polish(calm_query_control);
+    calm_query_control->update();
+}
+
+bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && (watched == label_file_name || same(watched, word_list_summary_group))) {
+        // A burst of resizes in one turn gives one fit, with the sizes of the next turn.
+        if (!_word_list_scope_elision_pending) {
+            _word_list_scope_elision_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                _word_list_scope_elision_pending = false;
+                call(wiring_seams.update_word_list_scope_elision);
+            });
+        }
+        return false;
+    }
+    if (watched != label_file_name || label_file_name == nullptr) {
+        return false;
+    }
+    if (type == QEvent::ToolTip) {
+        call(wiring_seams.show_word_list_scope_hover);
+        return consume(event);
+    }
+    if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {
+        word_list_scope_hover->hide();
+    }
+    return false;
+}
+
+void Main::filter_central_resize(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Resize || (watched != centralwidget && !same(watched, calm_workspace_shell))) {
+        return;
+    }
+    position_transient_notification();
+    if (veldran_modal_scrim != nullptr && veldran_modal_scrim->isVisible()) {
+        veldran_modal_scrim->setGeometry(rect());
+    }
+}
+
+// ---- Keys of the result tables and lists ---------------------------------------------------------
+
+bool Main::filter_concordance_table_keys(QObject *watched, QEvent *event)
+{
+    if (!is_key_press(event) || table_results_concordance == nullptr ||
+        (watched != table_results_concordance && watched != table_results_concordance->viewport()) ||
+        tabWidget_Concordance->currentWidget() != tab_5) {
+        return false;
+    }
+    auto *key_event = static_cast<QKeyEvent *>(event);
+    const int key = key_event->key();
+    bool handled = false;
+    if (is_return(key)) {
+        handled = open_current_concordance_result();
+    } else if (key == Qt::Key_Space) {
+        handled = toggle_selected_concordance_checks() != 0;
+    } else if (key == Qt::Key_Escape) {
+        table_results_concordance->clearSelection();
+        handled = true;
+    } else if (key_event->matches(QKeySequence::SelectAll)) {
+        handled = select_all_concordance_results();
+    } else if (key_event->matches(QKeySequence::Copy)) {
+        handled = copy_concordance_rows(concordance_selected_rows());
+    }
+    // A key nothing handled keeps the table's own behaviour.
+    return handled && consume(event);
+}
+
+bool Main::filter_clipboard_delete(QObject *watched, QEvent *event)
+{
+    if (!is_key_press(event) || table_results_to_export == nullptr ||
+        (watched != table_results_to_export && watched != table_results_to_export->viewport())) {
+        return false;
+    }
+    const int key = key_of(event);
+    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget_Concordance->currentWidget() != tab_2) {
+        return false;
+    }
+    delete_selected_clipboard_rows();
+    return consume(event);
+}
+
+bool Main::filter_find_field_return(QObject *watched, QEvent *event)
+{
+    if (!is_key_press(event) || !same(watched, file_view_find_field) || !is_return(key_of(event))) {
+        return false;
+    }
+    const bool backwards = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
+    if (wiring_seams.move_file_view_search) {
+        wiring_seams.move_file_view_search(backwards ? -1 : 1);
+    }
+    return consume(event);
+}
+
+bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
+{
+    // The list is a form widget, so it lives as long as the window; a destroyed list's
+    // events never reach this filter.
+    QListWidget *list = listview_lateral_wordlist;
+    if (list == nullptr || (watched != list && watched != list->viewport())) {
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    const auto navigation_key = [](int key) {
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+               key == Qt::Key_Home || key == Qt::Key_End;
+    };
+    const auto cancel_typeahead = [this] { cancel_word_list_typeahead(); };
+    if (type == QEvent::MouseButtonPress) {
+        cancel_typeahead();
+    }
+    if (type == QEvent::KeyPress) {
+        auto *key_event = static_cast<QKeyEvent *>(event);
+        if (handle_word_list_typeahead_key(key_event)) {
+            return consume(event);
+        }
+        if (navigation_key(key_event->key())) {
+            // The list moves its current word; the search waits for the real release.
+            cancel_typeahead();
+            _word_list_keyboard_navigating = true;
+            if (word_list_browse_timer != nullptr) {
+                word_list_browse_timer->stop();
+            }
+        }
+    }
+    if (type == QEvent::KeyRelease) {
+        auto *key_event = static_cast<QKeyEvent *>(event);
+        if (navigation_key(key_event->key()) && !key_event->isAutoRepeat()) {
+            _word_list_keyboard_navigating = false;
+            if (word_list_browse_timer != nullptr && tabWidget_Concordance->currentWidget() == tab_5) {
+                word_list_browse_timer->start();
+            }
+        }
+    }
+    if (type == QEvent::FocusOut) {
+        cancel_typeahead();
+        _word_list_keyboard_navigating = false;
+    }
+    if (type == QEvent::KeyPress && is_return(key_of(event))) {
+        cancel_typeahead();
+        activate_word_list_search();
+        return consume(event);
+    }
+    return false;
+}
+
+bool Main::filter_text_file_delete(QObject *watched, QEvent *event)
+{
+    if (!is_key_press(event) || (watched != listview_files_conc && watched != listview_files_conc->viewport())) {
+        return false;
+    }
+    const int key = key_of(event);
+    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget->currentIndex() != 0) {
+        return false;
+    }
+    delete_selected_items();
+    return consume(event);
+}
+
+// ---- Popovers ---------------------------------------------------------------------------------------
+
+void Main::filter_popover_states(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (same(watched, scope_popover)) {
+        if ((type == QEvent::Show || type == QEvent::Resize) && scope_popover->width() > 2 &&
+            scope_popover->height() > 2) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(scope_popover->rect()).adjusted(0, 0, -0.5, -0.5), 10, 10);
+            scope_popover->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        }
+        if (type == QEvent::Hide) {
+            // Read when the timer fires: the arrow may have been rebuilt meanwhile.
+            QTimer::singleShot(0, this, [this] {
+                if (btn_scope_arrow != nullptr) {
+                    btn_scope_arrow->setArrowType(Qt::RightArrow);
+                }
+            });
+        }
+        return;
+    }
+    if (same(watched, file_view_speakers_popover) && type == QEvent::Hide) {
+        QTimer::singleShot(0, this, [this] {
+            if (btn_file_view_speakers_arrow != nullptr) {
+                btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+            }
+        });
+    }
+}
+
+// ---- Header clicks ---------------------------------------------------------------------------------
+
+bool Main::concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns)
+{
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical)) {
+            continue;
+        }
+        const int right_edge = header->sectionViewportPosition(logical) + header->sectionSize(logical);
+        if (std::abs(x - right_edge) <= CONCORDANCE_HEADER_RESIZE_MARGIN) {
+            return true;
+        }
+    }
+    const int column = header->logicalIndexAt(x);
+    return column >= 0 && sortable_columns.contains(column);
+}

@@ -1,0 +1,148 @@
+// The window's one-time wiring. Qt calls the slots of one signal in the order they were
+// connected, and other features connect to some of the same signals before and after this
+// runs, so the order of the connections below is behaviour: reorder nothing without
+// checking who else listens.
+
+#include "window/core/main_window.h"
+
+#include "widgets/scope_line_edit.h"
+#include "widgets/word_list_sidebar_delegate.h"
+
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+void Main::Handel_Buttons()
+{
+    // Operations of features wired later are reached through their seam when the signal
+    // comes, so a seam filled after this wiring still gets it.
+    const auto seam = [this](std::function<void()> WiringSeams::*operation) {
+        return [this, operation] {
+            if (wiring_seams.*operation) {
+                (wiring_seams.*operation)();
+            }
+        };
+    };
+    // The query's own receivers come before any other: the search mode first, then the
+    // scope field, which reads the mode's marker flag.
+    connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
+    connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_search_scope_options(); });
+    connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
+    for (QListWidget *list :
+         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { set_active_selection_from_list(list); });
+    }
+    connect(field_search_scope, &ScopeLineEdit::clearScopeRequested, this, &Main::clear_live_search_scope);
+    for (QRadioButton *radio : {radio_equals, radio_starts_with, radio_ends_with, radio_anywhere}) {
+        connect(radio, &QRadioButton::toggled, this, &Main::update_exclude_exact_availability);
+    }
+    update_search_mode(lineEdit->text());
+    update_search_scope_options();
+
+    // Window and file actions; the form has two actions of several commands.
+    connect(actionHide_Veldran, &QAction::triggered, this, &QWidget::hide);
+    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { upload_files(); });
+    connect(actionQuit_2, &QAction::triggered, this, &Main::quit_app);
+    connect(actionMinimize, &QAction::triggered, this, &QWidget::showMinimized);
+    connect(actionMaximize, &QAction::triggered, this, &QWidget::showMaximized);
+    connect(actionAdd_File, &QAction::triggered, this, [this] { upload_files(); });
+    // Delete and Backspace act through the event filter, per list and page; a shortcut
+    // would delete text files from any page.
+    actionDelete->setShortcut(QKeySequence());
+    actionDelete_Merge->setShortcut(QKeySequence());
+    connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
+    connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
+    connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
+    // A result opens in the transcript view once that view is on the window.
+    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (corpus_seams.open_concordance_result_in_file_view) {
+            corpus_seams.open_concordance_result_in_file_view(index);
+        }
+    });
+
+    // The concordance results heading sorts only through sort_concordance_by_header, and
+    // only on the columns that have an order; the filter keeps the other headings' clicks
+    // from reaching the header.
+    QHeaderView *header = table_results_concordance->horizontalHeader();
+    _concordance_sortable_columns = {0, 2, 4, 5};
+    header->setSectionsClickable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    header->setMinimumHeight(header->fontMetrics().height() + 8);
+    table_results_concordance->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _concordance_header_viewport = header->viewport();
+    _concordance_header_viewport->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this, &Main::sort_concordance_by_header);
+    if (auto *restore = findChild<QPushButton *>(QStringLiteral("btn_restore_concordance_order"))) {
+        connect(restore, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
+    }
+    connect(btn_check_boxes_results, &QPushButton::clicked, this, &Main::select_all_check_boxes);
+    connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
+
+    QHeaderView *word_list_header = tableWidget_word_list->horizontalHeader();
+    word_list_header->setSectionsClickable(true);
+    word_list_header->setSortIndicatorShown(true);
+    word_list_header->setSortIndicator(0, Qt::AscendingOrder);
+
+    // Changes of the minimum frequency in a burst apply the filters once.
+    word_list_minimum_filter_timer = make_timer(true, WORD_LIST_MINIMUM_FILTER_DELAY_MS);
+    connect(word_list_minimum_filter_timer, &QTimer::timeout, this,
+            seam(&WiringSeams::apply_pending_word_list_minimum_filter));
+    _pending_word_list_minimum_frequency.reset();
+
+    tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidget_word_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // The export button is not checkable: its click always exports every clipboard row.
+    connect(btn_download_results_list, &QPushButton::clicked, this,
+            [this](bool checked) { export_clipboard(checked); });
+    connect(btn_clear_results_ResL, &QPushButton::clicked, this, [this] { clear_clipboard(true); });
+
+    // The sidebar word list: browsing waits 40 ms for the last word reached, type-ahead
+    // 1200 ms for the next character.
+    connect(listview_lateral_wordlist, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *current, QListWidgetItem *previous) {
+                schedule_word_list_browse_search(current, previous);
+            });
+    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this, [this] { activate_word_list_search(); });
+    listview_lateral_wordlist->setUniformItemSizes(true);
+    word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
+    listview_lateral_wordlist->setItemDelegate(word_list_sidebar_delegate);
+    word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
+    connect(word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
+    word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
+    connect(word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
+    listview_lateral_wordlist->installEventFilter(this);
+    listview_lateral_wordlist->viewport()->installEventFilter(this);
+
+    connect(btn_import_clear, &QPushButton::clicked, this, &Main::clear_imported_text);
+    connect(btn_import_text, &QPushButton::clicked, this, [this](bool checked) { start_pasted_import(checked); });
+    connect(lineEdit_FileName, &QLineEdit::returnPressed, this, [this] { start_pasted_import(); });
+
+    // The keys of the result tables need the filter before their own set-up installs it
+    // again (a second installation changes nothing).
+    for (QAbstractItemView *table : {static_cast<QAbstractItemView *>(table_results_concordance),
+                                     static_cast<QAbstractItemView *>(table_results_to_export)}) {
+        table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
+    }
+    listview_files_conc->installEventFilter(this);
+    listview_files_conc->viewport()->installEventFilter(this);
+}
+
+void Main::quit_app() { close(); }
+
+bool Main::no_files_uploaded()
+{
+    if (listview_files_conc->count() > 0) {
+        return false;
+    }
+    display_info_box(QStringLiteral("You have not uploaded any file yet, please upload files to search in."));
+    return true;
+}

@@ -1,0 +1,106 @@
+// Deleting the selected texts and carrying the deletion into everything that names them.
+
+#include "window/core/main_window.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSet>
+
+namespace {
+
+void call(const std::function<void()> &seam)
+{
+    if (seam) {
+        seam();
+    }
+}
+
+}  // namespace
+
+void Main::delete_selected_items()
+{
+    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    if (selected.isEmpty()) {
+        display_file_status(QStringLiteral("Please select an item to delete."));
+        return;
+    }
+    // An addition copies rows of the corpus's texts while it runs or waits; deleting texts
+    // under it would leave it feeding rows of texts that no longer exist.
+    if (heavy_operation_is_active(QStringLiteral("clipboard_add")) ||
+        heavy_operation_is_queued(QStringLiteral("clipboard_add"))) {
+        show_toast(QStringLiteral("Texts cannot be deleted while a VELDRAN Clipboard addition is queued or running."),
+                   5000);
+        return;
+    }
+    if (ask_yes_no(QStringLiteral("Confirm Text File Deletion"),
+                   QStringLiteral("Are you sure you want to delete the selected text file(s) from your VELDRAN "
+                                  "concordance?\n\nThe selected text files will also be removed from every merged "
+                                  "text-file group."),
+                   QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+
+    QStringList deleted;
+    for (const QListWidgetItem *item : selected) {
+        if (!deleted.contains(item->text())) {
+            deleted << item->text();
+        }
+    }
+    // Before anything changes, so that the current word index can be carried over.
+    call(corpus_seams.prepare_word_indexes_for_corpus_change);
+
+    for (QListWidgetItem *item : selected) {
+        delete listview_files_conc->takeItem(listview_files_conc->row(item));
+    }
+    const QSet<QString> deleted_set(deleted.begin(), deleted.end());
+    combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(combined_files_lines->without_texts(deleted_set));
+    for (const QString &name : deleted) {
+        import_metadata.erase(name);
+        _transcript_undo_history.erase(name);
+    }
+
+    QStringList remaining;
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        const QString name = listview_files_conc->item(row)->text();
+        if (!remaining.contains(name)) {
+            remaining << name;
+        }
+    }
+    retain_available_merge_members(listview_files_conc_merged, remaining);
+
+    const QStringList speakers = get_speaker_names();
+    listview_speaker_code->clear();
+    add_speaker_code_items(speakers);
+    actual_speaker_code_names = speakers;
+    retain_available_merge_members(listview_speaker_code_merged, speakers);
+
+    forget_corpus_selections();
+
+    call(corpus_seams.clear_results_conc);
+    call(corpus_seams.clear_wordlist);
+    call(corpus_seams.clear_file_view);
+
+    veldran::ordered_json change = veldran::ordered_json::object();
+    change["kind"] = "delete_files";
+    change["file_names"] = veldran::ordered_json::array();
+    for (const QString &name : deleted) {
+        change["file_names"].push_back(name.toStdString());
+    }
+    mark_corpus_statistics_stale(false, change);
+    mark_project_dirty();
+}
+
+void Main::forget_corpus_selections()
+{
+    conc_selected_files.reset();
+    conc_selected_speakers.reset();
+    wordlist_selected_files.reset();
+    wordlist_selected_speakers.reset();
+    last_concordance_request.reset();
+    for (QWidget *button : {btn_update_context.data(), btn_update_context_words.data()}) {
+        if (button != nullptr) {
+            button->setEnabled(false);
+        }
+    }
+}

@@ -1,0 +1,445 @@
+// The sidebar lists' filter fields and order rows: filtering hides rows, reordering moves
+// items, and neither touches the corpus, the items' data, the selection or the scope.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/word_list_filter_proxy_model.h"
+#include "models/word_list_index_proxy_model.h"
+#include "models/word_list_table_model.h"
+#include "widgets/scope_line_edit.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sb = veldran::sidebar;
+
+namespace {
+
+// Takes a list out of the reordering set when the reorder ends, also by an exception.
+class SortingGuard {
+public:
+    SortingGuard(QSet<QListWidget *> &sorting, QListWidget *view) : sorting_(sorting), view_(view)
+    {
+        sorting_.insert(view_);
+    }
+    ~SortingGuard() { sorting_.remove(view_); }
+    SortingGuard(const SortingGuard &) = delete;
+    SortingGuard &operator=(const SortingGuard &) = delete;
+
+private:
+    QSet<QListWidget *> &sorting_;
+    QListWidget *view_;
+};
+
+}  // namespace
+
+sb::SidebarList Main::sidebar_list_kind(const QListWidget *view) const
+{
+    if (view != nullptr && view == listview_files_conc) {
+        return sb::SidebarList::files;
+    }
+    if (view != nullptr && view == listview_speaker_code) {
+        return sb::SidebarList::speakers;
+    }
+    if (view != nullptr && view == listview_lateral_wordlist) {
+        return sb::SidebarList::words;
+    }
+    return sb::SidebarList::other;
+}
+
+// ---- Filters --------------------------------------------------------------------------------
+
+void Main::configure_sidebar_filters()
+{
+    _sidebar_filter_edits.clear();
+    _sidebar_filter_for_view.clear();
+    struct ListControls {
+        QString object_name;
+        QString placeholder;
+        QVBoxLayout *layout;
+        QListWidget *target;
+    };
+    const ListControls list_controls[] = {
+        {QStringLiteral("sidebar_file_filter"), QStringLiteral("Filter text files\u2026"), verticalLayout_6,
+         listview_files_conc},
+        {QStringLiteral("sidebar_speaker_filter"), QStringLiteral("Filter speaker codes\u2026"), verticalLayout_7,
+         listview_speaker_code},
+        {QStringLiteral("sidebar_word_filter"), QStringLiteral("Filter words\u2026"), verticalLayout_10,
+         listview_lateral_wordlist},
+    };
+    for (const ListControls &controls : list_controls) {
+        auto *editor = new ScopeLineEdit(QString(), controls.target->parentWidget());
+        editor->setObjectName(controls.object_name);
+        editor->setPlaceholderText(controls.placeholder);
+        editor->setReadOnly(false);
+        editor->setFocusPolicy(Qt::StrongFocus);
+        editor->setFixedHeight(28);
+        editor->reset_button->setToolTip(QStringLiteral("Clear filter"));
+
+        const QPointer<ScopeLineEdit> field = editor;
+        const QPointer<QListWidget> list = controls.target;
+        const auto filter = [this, field, list] {
+            const auto filling = _sidebar_filling_views.find(list.data());
+            if (filling != _sidebar_filling_views.end()) {
+                filling.value() = true;
+                return;
+            }
+            apply_sidebar_filter(field, list);
+        };
+        connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
+        connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, [field](const QString &text) {
+            if (field) {
+                field->setResetVisible(!text.isEmpty());
+            }
+        });
+        connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, filter);
+        controls.layout->insertWidget(0, editor);
+        _sidebar_filter_edits.append(editor);
+        _sidebar_filter_for_view.insert(controls.target, editor);
+
+        QAbstractItemModel *model = controls.target->model();
+        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, filter);
+        connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
+    }
+    // The shell moves these live fields onto its sidebar pages.
+    shell_seams.sidebar_filter_for_view = [this](QListWidget *list) -> QLineEdit * {
+        return _sidebar_filter_for_view.value(list).data();
+    };
+}
+
+void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target)
+{
+    if (editor == nullptr || target == nullptr) {
+        return;
+    }
+    const std::u32string query = sb::filter_query(editor->text());
+    for (int row = 0; row < target->count(); ++row) {
+        QListWidgetItem *item = target->item(row);
+        item->setHidden(!sb::filter_shows(query, item->text()));
+    }
+}
+
+void Main::apply_system_font()
+{
+    const QFont font = QApplication::font();
+    setFont(font);
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        widget->setFont(font);
+    }
+}
+
+// ---- Order rows -------------------------------------------------------------------------------
+
+void Main::configure_sidebar_sort_controls()
+{
+    _sidebar_sort_rows.clear();
+    _sidebar_sort_buttons.clear();
+    _sidebar_sort_button_for_view.clear();
+    _sidebar_sort_label_for_view.clear();
+    _sidebar_sort_state.clear();
+    _sidebar_sort_cycle.clear();
+    _sidebar_next_original_index.clear();
+    _sidebar_sorting_views.clear();
+
+    struct ListControls {
+        QString object_name;
+        QVBoxLayout *layout;
+        QListWidget *view;
+        QPointer<QPushButton> Main::*attribute;
+    };
+    const ListControls list_controls[] = {
+        {QStringLiteral("sidebar_file_sort_button"), verticalLayout_6, listview_files_conc,
+         &Main::sidebar_file_sort_button},
+        {QStringLiteral("sidebar_speaker_sort_button"), verticalLayout_7, listview_speaker_code,
+         &Main::sidebar_speaker_sort_button},
+        {QStringLiteral("sidebar_word_sort_button"), verticalLayout_10, listview_lateral_wordlist,
+         &Main::sidebar_word_sort_button},
+    };
+    for (const ListControls &controls : list_controls) {
+        QListWidget *view = controls.view;
+        const sb::SidebarList kind = sidebar_list_kind(view);
+
+        auto *row = new QFrame(view->parentWidget());
+        row->setObjectName(controls.object_name + QStringLiteral("_row"));
+        row->setProperty("calmSidebarOrderRow", true);
+        row->setProperty("calmDividerMuted", true);
+        row->setAttribute(Qt::WA_StyledBackground, true);
+        row->setFixedHeight(32);
+        row->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
+
+        auto *row_layout = new QHBoxLayout(row);
+        row_layout->setContentsMargins(2, 0, 0, 6);
+        row_layout->setSpacing(4);
+
+        auto *status_label = new QLabel(row);
+        status_label->setObjectName(controls.object_name + QStringLiteral("_status"));
+        status_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; border: none; }"));
+        status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row_layout->addWidget(status_label, 1);
+
+        auto *button = new QPushButton(QStringLiteral("Change order"), row);
+        button->setObjectName(controls.object_name);
+        button->setFixedSize(100, 25);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
+        this->*controls.attribute = button;
+        const QPointer<QListWidget> list = view;
+        connect(button, &QPushButton::clicked, &_sidebar_signal_scope, [this, list] {
+            if (list) {
+                cycle_sidebar_sort_mode(list);
+            }
+        });
+        row_layout->addWidget(button, 0);
+
+        controls.layout->insertWidget(1, row);
+        _sidebar_sort_rows.append(row);
+        _sidebar_sort_buttons.append(button);
+        _sidebar_sort_button_for_view.insert(view, button);
+        _sidebar_sort_label_for_view.insert(view, status_label);
+        _sidebar_sort_state.insert(view, sb::default_mode(kind));
+        _sidebar_sort_cycle.insert(view, sb::mode_cycle(kind));
+        _sidebar_next_original_index.insert(view, 0);
+        update_sidebar_sort_button(view);
+
+        QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, [this, list] {
+            if (list) {
+                sidebar_rows_inserted(list);
+            }
+        });
+        connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, [this, list] {
+            if (list) {
+                reset_sidebar_order_tracking(list);
+            }
+        });
+        capture_sidebar_original_positions(view);
+    }
+    // The shell moves each whole order row onto its sidebar page.
+    shell_seams.sidebar_sort_button_for_view = [this](QListWidget *list) -> QAbstractButton * {
+        return _sidebar_sort_button_for_view.value(list).data();
+    };
+    shell_seams.sidebar_sort_label_for_view = [this](QListWidget *list) {
+        return _sidebar_sort_label_for_view.value(list).data();
+    };
+}
+
+bool Main::capture_sidebar_original_positions(QListWidget *view)
+{
+    if (view == nullptr) {
+        return false;
+    }
+    std::int64_t next = _sidebar_next_original_index.value(view, 0);
+    for (int row = 0; row < view->count(); ++row) {
+        QListWidgetItem *item = view->item(row);
+        if (item == nullptr) {
+            return false;
+        }
+        if (!item->data(SIDEBAR_ORIGINAL_ORDER_ROLE).isValid()) {
+            item->setData(SIDEBAR_ORIGINAL_ORDER_ROLE, static_cast<qlonglong>(next));
+            ++next;
+        }
+    }
+    _sidebar_next_original_index.insert(view, next);
+    return true;
+}
+
+void Main::reset_sidebar_order_tracking(QListWidget *view)
+{
+    if (view == nullptr || _sidebar_sorting_views.contains(view)) {
+        return;
+    }
+    _sidebar_next_original_index.insert(view, 0);
+    // The list as the timer's context: a list destroyed meanwhile drops the call.
+    QTimer::singleShot(0, view, [this, view] { sidebar_rows_inserted(view); });
+}
+
+void Main::sidebar_rows_inserted(QListWidget *view)
+{
+    if (view == nullptr || _sidebar_sorting_views.contains(view)) {
+        return;
+    }
+    const auto filling = _sidebar_filling_views.find(view);
+    if (filling != _sidebar_filling_views.end()) {
+        filling.value() = true;
+        return;
+    }
+    if (!capture_sidebar_original_positions(view)) {
+        return;
+    }
+    const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));
+    if (mode != QLatin1String("original")) {
+        // Each notice schedules its own reorder, in the mode in force when the rows came.
+        QTimer::singleShot(0, view, [this, view, mode] { set_sidebar_sort_mode(view, mode); });
+    }
+}
+
+void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
+{
+    // Each reaction reads the whole list, so once per row makes a long fill quadratic;
+    // they depend only on the list as it ends up, so once at the end leaves it the same.
+    _sidebar_filling_views.insert(view, false);
+    const auto finish = [this, view] {
+        if (!_sidebar_filling_views.take(view)) {
+            return;
+        }
+        apply_sidebar_filter(_sidebar_filter_for_view.value(view), view);
+        if (_sidebar_sort_state.contains(view)) {
+            sidebar_rows_inserted(view);
+        }
+    };
+    try {
+        fill();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void Main::cycle_sidebar_sort_mode(QListWidget *view)
+{
+    const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));
+    set_sidebar_sort_mode(view, sb::next_mode(_sidebar_sort_cycle.value(view), mode));
+}
+
+void Main::update_sidebar_sort_button(QListWidget *view)
+{
+    QPushButton *button = _sidebar_sort_button_for_view.value(view);
+    QLabel *status_label = _sidebar_sort_label_for_view.value(view);
+    if (button == nullptr || status_label == nullptr) {
+        return;
+    }
+    const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));
+    status_label->setText(QStringLiteral("Order: ") + sb::order_label(sidebar_list_kind(view), mode));
+    status_label->setToolTip(QString());
+    button->setText(QStringLiteral("Change order"));
+    button->setToolTip(QStringLiteral("Show the next available ordering"));
+}
+
+sb::FrequencySortKey Main::sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending)
+{
+    return sb::frequency_sort_key(item->data(WORD_LIST_FREQUENCY_ROLE), item->text(), descending);
+}
+
+void Main::restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
+                                 const QSet<QString> &selected_texts, const std::optional<QString> &current_text)
+{
+    for (QListWidgetItem *item : items) {
+        if (item->listWidget() != view) {
+            view->addItem(item);
+        }
+        item->setSelected(selected_texts.contains(item->text()));
+        if (current_text && item->text() == *current_text) {
+            // Current without touching the selection, which is the remembered one exactly.
+            view->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+        }
+    }
+}
+
+std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
+{
+    if (view == nullptr || _sidebar_sorting_views.contains(view)) {
+        return std::nullopt;
+    }
+    const sb::SidebarList kind = sidebar_list_kind(view);
+    const std::optional<sb::SidebarOrder> order = sb::parse_order(mode);
+    if (!order || !sb::list_offers(kind, mode)) {
+        return false;
+    }
+    if (!capture_sidebar_original_positions(view)) {
+        return std::nullopt;
+    }
+    QSet<QString> selected_texts;
+    for (const QListWidgetItem *item : view->selectedItems()) {
+        selected_texts.insert(item->text());
+    }
+    std::optional<QString> current_text;
+    if (const QListWidgetItem *current = view->currentItem()) {
+        current_text = current->text();
+    }
+
+    std::optional<std::vector<SidebarWordEntry>> entries;
+    if (kind == sb::SidebarList::words) {
+        entries = word_list_sidebar_entries_for_mode(mode);
+    }
+    if (entries) {
+        const SortingGuard guard(_sidebar_sorting_views, view);
+        if (sidebar_seams.refresh_word_list_sidebar) {
+            sidebar_seams.refresh_word_list_sidebar(*entries);
+        }
+        std::vector<QListWidgetItem *> refilled;
+        for (int row = 0; row < view->count(); ++row) {
+            refilled.push_back(view->item(row));
+        }
+        restore_sidebar_items(view, refilled, selected_texts, current_text);
+    } else {
+        // Taking the rows out moves the current item too: listeners see the whole reorder as
+        // one, not as a user moving through the list.
+        const SortingGuard guard(_sidebar_sorting_views, view);
+        std::vector<QListWidgetItem *> taken;
+        std::vector<sb::SortEntry> keys;
+        while (view->count() > 0) {
+            QListWidgetItem *item = view->takeItem(0);
+            if (item == nullptr) {
+                return std::nullopt;
+            }
+            taken.push_back(item);
+            keys.push_back(
+                {item->text(), item->data(SIDEBAR_ORIGINAL_ORDER_ROLE), item->data(WORD_LIST_FREQUENCY_ROLE)});
+        }
+        std::vector<QListWidgetItem *> sorted;
+        sorted.reserve(taken.size());
+        for (const int position : sb::sorted_positions(keys, *order)) {
+            sorted.push_back(taken[static_cast<size_t>(position)]);
+        }
+        restore_sidebar_items(view, sorted, selected_texts, current_text);
+    }
+
+    _sidebar_sort_state.insert(view, mode);
+    update_sidebar_sort_button(view);
+    if (ScopeLineEdit *field = _sidebar_filter_for_view.value(view)) {
+        apply_sidebar_filter(field, view);
+    }
+    return true;
+}
+
+// ---- Words list slice ------------------------------------------------------------------------
+
+std::optional<std::vector<Main::SidebarWordEntry>> Main::word_list_sidebar_entries_for_mode(const QString &mode) const
+{
+    namespace vm = veldran::models;
+    QAbstractItemModel *model = tableWidget_word_list != nullptr ? tableWidget_word_list->model() : nullptr;
+    std::optional<std::vector<int>> allowed_source_rows;
+    if (auto *index_proxy = qobject_cast<vm::WordListIndexProxyModel *>(model)) {
+        if (const vm::RowListPtr rows = index_proxy->visible_source_rows()) {
+            allowed_source_rows = *rows;
+        }
+        model = index_proxy->sourceModel();
+    } else if (auto *filter_proxy = qobject_cast<vm::WordListFilterProxyModel *>(model)) {
+        model = filter_proxy->sourceModel();
+    }
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+        model = proxy->sourceModel();
+    }
+    const auto *table = qobject_cast<const vm::WordListTableModel *>(model);
+    if (table == nullptr) {
+        return std::nullopt;
+    }
+    if (!allowed_source_rows) {
+        if (const vm::RowListPtr rows = table->visible_source_indices()) {
+            allowed_source_rows = *rows;
+        }
+    }
+    const auto [column, order] = sb::word_list_sort_for_mode(mode);
+    return table->sidebar_entries(column, order, WORD_LIST_SIDEBAR_LIMIT, allowed_source_rows);
+}

@@ -1,0 +1,371 @@
+#include "window/import/file_import_job.h"
+
+#include "base/unicode.h"
+#include "widgets/veldran_export_progress_popup.h"
+#include "window/core/main_window.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ci = veldran::corpus_import;
+
+namespace {
+
+bool is_transcript_suffix(const QString &file_name)
+{
+    const QString suffix = ci::casefold_text(ci::split_last_extension(file_name).suffix);
+    return suffix == QLatin1String(".txt") || suffix == QLatin1String(".docx");
+}
+
+}  // namespace
+
+FileImportJob::SlotScope::SlotScope(FileImportJob &job) : job_(job) { ++job_._active_slots; }
+
+FileImportJob::SlotScope::~SlotScope()
+{
+    --job_._active_slots;
+    job_.release_if_done();
+}
+
+FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProgressPopup *progress_dialog_)
+    : QObject(owner_), owner(owner_), files(std::move(files_)), total(static_cast<int>(files.size())),
+      progress_dialog(progress_dialog_)
+{
+    _started_at.start();
+    if (progress_dialog_ != nullptr) {
+        connect(progress_dialog_, &VeldranExportProgressPopup::canceled, this, [this] { cancel(true); });
+    }
+}
+
+double FileImportJob::elapsed_seconds() const
+{
+    return std::max(0.0, static_cast<double>(_started_at.nsecsElapsed()) / 1e9);
+}
+
+QString FileImportJob::current_file_name() const
+{
+    return position < total ? QFileInfo(files[position]).fileName() : QString();
+}
+
+void FileImportJob::record(const QString &name, const QString &state, const QString &detail)
+{
+    outcomes.push_back(ci::ImportOutcome{name, state, detail});
+}
+
+void FileImportJob::set_status(const QString &text)
+{
+    if (!progress_dialog.isNull()) {
+        progress_dialog->setLabelText(text);
+    }
+}
+
+void FileImportJob::start()
+{
+    owner->set_import_controls_busy(true);
+    owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
+    if (!progress_dialog.isNull()) {
+        progress_dialog->setProgress(0, total);
+        owner->show_csv_export_progress(progress_dialog);
+    }
+    QTimer::singleShot(0, this, &FileImportJob::_start_next_file);
+}
+
+bool FileImportJob::_take_next_file()
+{
+    if (_finished) {
+        return false;
+    }
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return false;
+    }
+    if (position >= total) {
+        _finish(false);
+        return false;
+    }
+    return true;
+}
+
+void FileImportJob::_start_next_file()
+{
+    const SlotScope scope(*this);
+    if (!_take_next_file()) {
+        return;
+    }
+    const QString name = current_file_name();
+    if (!is_transcript_suffix(name)) {
+        record(name, QStringLiteral("skipped"), QStringLiteral("unsupported file type"));
+        _complete_current_file();
+        return;
+    }
+    owner->update_diagnostic_operation(QStringLiteral("reading"));
+    set_status(QStringLiteral("Reading ") + name);
+    _start_worker(new veldran::ImportPreparationWorker(files[position], cancel_event, owner->_local_now),
+                  &FileImportJob::_candidate_prepared);
+}
+
+void FileImportJob::_candidate_prepared(const QVariant &prepared)
+{
+    const SlotScope scope(*this);
+    if (_finished) {
+        return;
+    }
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return;
+    }
+    const QString name = current_file_name();
+    const auto skip = [this, &name](const QString &detail) {
+        record(name, QStringLiteral("skipped"), detail);
+        _complete_current_file();
+    };
+    owner->update_diagnostic_operation(QStringLiteral("processing"));
+    set_status(QStringLiteral("Checking ") + name);
+    ci::ImportCandidate candidate = *veldran::import_candidate_of(prepared);
+
+    // Each step may run a prompt, inside which a cancel can finish the job: nothing of a
+    // finished job moves on.
+    auto conflict = owner->resolve_external_import_conflict(candidate);
+    if (_finished) {
+        return;
+    }
+    if (!conflict) {
+        skip(QStringLiteral("cancelled"));
+        return;
+    }
+    candidate = std::move(conflict->first);
+    const std::optional<QString> replace_name = conflict->second;
+
+    owner->_last_reviewed_text.reset();
+    const QString formatting =
+        owner->resolve_formatting_errors(candidate.errors, candidate.file_name, candidate.review_text, name);
+    if (_finished) {
+        return;
+    }
+    if (formatting != QLatin1String("import")) {
+        skip(QStringLiteral("review cancelled"));
+        return;
+    }
+    owner->apply_reviewed_text(candidate);
+
+    auto attributed = owner->resolve_missing_speaker_attribution(candidate);
+    if (_finished) {
+        return;
+    }
+    if (!attributed) {
+        skip(QStringLiteral("speaker choice cancelled"));
+        return;
+    }
+    auto resolved = owner->resolve_speaker_code_conflicts(*attributed, replace_name);
+    if (_finished) {
+        return;
+    }
+    if (!resolved) {
+        skip(QStringLiteral("speaker identity not confirmed"));
+        return;
+    }
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return;
+    }
+    current_candidate = std::make_shared<ci::ImportCandidate>(std::move(*resolved));
+    current_replace_name = replace_name;
+    set_status(QStringLiteral("Adding ") + name);
+    _start_worker(new veldran::ImportRowsWorker(current_candidate, cancel_event), &FileImportJob::_rows_prepared);
+}
+
+void FileImportJob::_rows_prepared(const QVariant &rows)
+{
+    const SlotScope scope(*this);
+    if (_finished) {
+        return;
+    }
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return;
+    }
+    try {
+        current_candidate->prepared_rows = veldran::corpus_rows_of(rows);
+        owner->commit_import_candidate(*current_candidate, current_replace_name);
+        record(current_candidate->file_name, QStringLiteral("imported"));
+    } catch (const std::exception &error) {
+        record(current_file_name(), QStringLiteral("problem"), QString::fromUtf8(error.what()));
+    }
+    if (_finished) {
+        return;
+    }
+    current_candidate.reset();
+    current_replace_name.reset();
+    _complete_current_file();
+}
+
+void FileImportJob::_worker_failed(const QString &message)
+{
+    const SlotScope scope(*this);
+    if (_finished) {
+        return;
+    }
+    record(current_file_name(), QStringLiteral("problem"), message);
+    current_candidate.reset();
+    current_replace_name.reset();
+    _complete_current_file();
+}
+
+void FileImportJob::_worker_cancelled()
+{
+    const SlotScope scope(*this);
+    if (!_finished) {
+        _finish(true);
+    }
+}
+
+void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
+                                  void (FileImportJob::*prepared_slot)(const QVariant &))
+{
+    auto *thread = new QThread(this);
+    _threads.insert(thread);
+    _workers.insert(worker);
+    worker->moveToThread(thread);
+
+    connect(thread, &QThread::started, worker, &veldran::ImportWorkerBase::run);
+    connect(worker, &veldran::ImportWorkerBase::prepared, this, prepared_slot);
+    connect(worker, &veldran::ImportWorkerBase::cancelled, this, &FileImportJob::_worker_cancelled);
+    connect(worker, &veldran::ImportWorkerBase::failed, this, &FileImportJob::_worker_failed);
+    // After its one report the worker is deleted on its own thread and the thread ends.
+    connect(worker, &veldran::ImportWorkerBase::prepared, thread, &QThread::quit);
+    connect(worker, &veldran::ImportWorkerBase::cancelled, thread, &QThread::quit);
+    connect(worker, &veldran::ImportWorkerBase::failed, thread, &QThread::quit);
+    connect(worker, &veldran::ImportWorkerBase::prepared, worker, &QObject::deleteLater, Qt::DirectConnection);
+    connect(worker, &veldran::ImportWorkerBase::cancelled, worker, &QObject::deleteLater, Qt::DirectConnection);
+    connect(worker, &veldran::ImportWorkerBase::failed, worker, &QObject::deleteLater, Qt::DirectConnection);
+    connect(thread, &QThread::finished, this, [this, thread, worker] {
+        _threads.remove(thread);
+        _workers.remove(worker);
+        thread->deleteLater();
+        release_if_done();
+    });
+    thread->start();
+}
+
+void FileImportJob::_complete_current_file()
+{
+    ++position;
+    if (!progress_dialog.isNull()) {
+        progress_dialog->setProgress(position, total);
+    }
+    QTimer::singleShot(0, this, &FileImportJob::_start_next_file);
+}
+
+void FileImportJob::cancel(bool notify)
+{
+    if (_finished) {
+        return;
+    }
+    _notify_cancel = notify;
+    cancel_event->set();
+    owner->update_diagnostic_operation(QStringLiteral("cancelling"));
+    set_status(QStringLiteral("Cancelling"));
+    if (!progress_dialog.isNull() && progress_dialog->cancel_button != nullptr) {
+        progress_dialog->cancel_button->setEnabled(false);
+    }
+    if (_threads.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const SlotScope scope(*this);
+            _finish(true);
+        });
+    }
+}
+
+void FileImportJob::shutdown()
+{
+    if (_finished) {
+        return;
+    }
+    cancel(false);
+    const QSet<QThread *> running = _threads;
+    for (QThread *thread : running) {
+        if (thread->isRunning()) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+    const SlotScope scope(*this);
+    _finish(true);
+}
+
+void FileImportJob::_finish(bool cancelled)
+{
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    if (cancelled) {
+        for (int i = position; i < total; ++i) {
+            record(QFileInfo(files[i]).fileName(), QStringLiteral("skipped"), QStringLiteral("cancelled"));
+        }
+    }
+    owner->hide_csv_export_progress(progress_dialog);
+    owner->set_import_controls_busy(false);
+    if (owner->_file_import_job.data() == this) {
+        owner->_file_import_job = nullptr;
+    }
+    const auto imported = std::count_if(outcomes.begin(), outcomes.end(), [](const ci::ImportOutcome &outcome) {
+        return outcome.state == QLatin1String("imported");
+    });
+    owner->record_performance(QStringLiteral("Import"), elapsed_seconds(), {}, !cancelled, QString(), false,
+                              static_cast<double>(imported));
+    owner->finish_diagnostic_operation(QStringLiteral("import"),
+                                       cancelled ? QStringLiteral("cancelled") : QStringLiteral("completed"));
+    owner->finish_heavy_operation(QStringLiteral("import"));
+    if (cancelled) {
+        if (_notify_cancel) {
+            owner->show_toast(CANCELLED_TOAST, CANCELLED_TOAST_MS);
+        }
+    } else {
+        owner->show_import_summary(outcomes, total > 1);
+    }
+    emit finished(!cancelled, outcomes);
+    release_if_done();
+}
+
+void FileImportJob::release_if_done()
+{
+    if (_finished && _threads.isEmpty() && _active_slots == 0 && !_delete_scheduled) {
+        _delete_scheduled = true;
+        deleteLater();
+    }
+}
+
+PastedImportJob::PastedImportJob(Main *owner_, QString file_name_, QString text_,
+                                 VeldranExportProgressPopup *progress_dialog_)
+    : FileImportJob(owner_, QStringList{file_name_}, progress_dialog_), file_name(std::move(file_name_)),
+      text(std::move(text_))
+{
+    // The footer shows the import's own time: the waits in its prompts are taken off.
+    owner->_import_timing_active = true;
+    owner->_import_interaction_seconds = 0.0;
+}
+
+void PastedImportJob::_start_next_file()
+{
+    const SlotScope scope(*this);
+    if (!_take_next_file()) {
+        return;
+    }
+    owner->update_diagnostic_operation(QStringLiteral("processing"));
+    set_status(QStringLiteral("Preparing pasted text"));
+    _start_worker(new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->_local_now),
+                  &PastedImportJob::_candidate_prepared);
+}
+
+void PastedImportJob::_finish(bool cancelled)
+{
+    if (!is_finished()) {
+        owner->finish_pasted_import_timing(cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()));
+    }
+    FileImportJob::_finish(cancelled);
+}

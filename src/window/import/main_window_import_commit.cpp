@@ -1,0 +1,218 @@
+// The corpus rows of one text: replacing them in place, their undo history, the speaker
+// list, the refresh of everything derived from the corpus, and the commit of an import.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "base/item_roles_and_limits.h"
+#include "base/python_text.h"
+#include "models/clipboard_table_model.h"
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QListWidget>
+#include <QTableView>
+
+namespace ci = veldran::corpus_import;
+
+namespace {
+
+constexpr size_t TRANSCRIPT_UNDO_LIMIT = 10;
+
+}  // namespace
+
+QString Main::corpus_text(const QString &file_name) const { return combined_files_lines->corpus_text(file_name); }
+
+QString Main::transcript_content_hash(const QStringList &lines) { return ci::transcript_content_hash(lines); }
+
+void Main::replace_corpus_rows(const QString &file_name, const QStringList &lines,
+                               const veldran::CorpusTablePtr &prepared_rows)
+{
+    if (!combined_files_lines->contains_text(file_name)) {
+        throw veldran::CorpusTextNotFoundError(veldran::corpus_text_not_found_message(file_name).toStdString());
+    }
+    const veldran::CorpusTable rows = prepared_rows ? *prepared_rows : veldran::build_corpus_rows(file_name, lines);
+    combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(combined_files_lines->with_text_replaced(file_name, rows));
+}
+
+void Main::record_transcript_undo(const QString &file_name, const QString &reason)
+{
+    if (!combined_files_lines->contains_text(file_name)) {
+        return;
+    }
+    TranscriptUndoSnapshot entry;
+    entry.text = corpus_text(file_name);
+    if (const veldran::ordered_json *metadata = import_metadata.get(file_name)) {
+        entry.metadata = *metadata;
+    }
+    entry.reason = reason;
+    entry.recorded_at = _local_now().toString(Qt::ISODate);
+    std::vector<TranscriptUndoSnapshot> &history = _transcript_undo_history[file_name];
+    history.push_back(std::move(entry));
+    if (history.size() > TRANSCRIPT_UNDO_LIMIT) {
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(TRANSCRIPT_UNDO_LIMIT));
+    }
+}
+
+QStringList Main::get_speaker_names() const { return combined_files_lines->speaker_codes(); }
+
+QStringList Main::listed_speaker_code_names() const
+{
+    QStringList names;
+    for (int row = 0; row < listview_speaker_code->count(); ++row) {
+        const QListWidgetItem *item = listview_speaker_code->item(row);
+        if (!item->data(SPEAKER_SCOPE_VALUE_ROLE).isValid()) {
+            names << item->text();
+        }
+    }
+    return names;
+}
+
+void Main::add_speaker_code_items(const QStringList &speaker_names)
+{
+    if (listview_files_conc->count() > 0) {
+        auto *item = new QListWidgetItem(veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL);
+        item->setData(SPEAKER_SCOPE_VALUE_ROLE, veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE);
+        QFont font = item->font();
+        font.setItalic(true);
+        item->setFont(font);
+        item->setToolTip(QStringLiteral("Text not associated with a speaker code"));
+        listview_speaker_code->addItem(item);
+    }
+    listview_speaker_code->addItems(speaker_names);
+}
+
+QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
+{
+    auto *item = new QListWidgetItem(file_name);
+    // The name last accepted: an in-place rename reads it as the old name.
+    item->setData(Qt::UserRole, file_name);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    listview_files_conc->addItem(item);
+    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
+        update_search_scope_options();
+    }
+    if (corpus_seams.update_word_list_generate_action) {
+        corpus_seams.update_word_list_generate_action();
+    }
+    return item;
+}
+
+void Main::refresh_after_corpus_change(const QString &file_name, const std::optional<QStringList> &speaker_names)
+{
+    const QStringList names = speaker_names ? *speaker_names : get_speaker_names();
+    {
+        // Refilling the list is no user's deselection: a speaker scope must survive it and be
+        // reconciled below, not reset by the emptied list's selection signal.
+        const bool syncing = _syncing_active_selection;
+        _syncing_active_selection = true;
+        listview_speaker_code->clear();
+        add_speaker_code_items(names);
+        _syncing_active_selection = syncing;
+    }
+    actual_speaker_code_names = names;
+    retain_available_merge_members(listview_speaker_code_merged, names);
+    update_search_scope_options();
+    // Results that are being added to the clipboard stay; the rest of the refresh goes on.
+    if (corpus_seams.clear_results_conc) {
+        corpus_seams.clear_results_conc();
+    }
+    if (corpus_seams.clear_wordlist) {
+        corpus_seams.clear_wordlist();
+    }
+    last_concordance_request.reset();
+
+    // The clipboard's rows taken from the changed text go; each model once.
+    QSet<const QAbstractItemModel *> seen_models;
+    const QList<QAbstractItemModel *> models{table_results_to_export_model, table_results_to_export->model()};
+    for (QAbstractItemModel *model : models) {
+        if (model == nullptr || seen_models.contains(model)) {
+            continue;
+        }
+        seen_models.insert(model);
+        if (model->columnCount() <= 5) {
+            continue;
+        }
+        const int source_column = model_column(model, QStringLiteral("Source"));
+        if (source_column < 0) {
+            continue;
+        }
+        if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+            clipboard->remove_matching_text(source_column, file_name);
+            continue;
+        }
+        for (int row = model->rowCount() - 1; row >= 0; --row) {
+            if (model->index(row, source_column).data(Qt::DisplayRole).toString() == file_name) {
+                model->removeRow(row);
+            }
+        }
+    }
+
+    if (scope_seams.active_file_view_name && scope_seams.load_file_view &&
+        scope_seams.active_file_view_name() == std::optional<QString>(file_name)) {
+        scope_seams.load_file_view(file_name);
+    }
+
+    veldran::ordered_json index_change = veldran::ordered_json::object();
+    index_change["kind"] = "replace_files";
+    index_change["file_names"] = veldran::ordered_json::array({file_name.toStdString()});
+    mark_corpus_statistics_stale(false, index_change);
+}
+
+void Main::commit_import_candidate(const ImportCandidate &candidate, const std::optional<QString> &replace_name)
+{
+    const bool replacing = replace_name && !replace_name->isEmpty();
+    const QString target = replacing ? *replace_name : candidate.file_name;
+    veldran::CorpusTablePtr rows = candidate.prepared_rows;
+    if (rows && !rows->empty() && rows->file_names() != QStringList{target}) {
+        rows = std::make_shared<const veldran::CorpusTable>(rows->with_text_renamed(rows->file_name(0), target));
+    }
+
+    // Once the table is swapped the project holds the new text: it is dirty even when a
+    // later step fails, or closing would skip the save question and lose the text.
+    struct DirtyOnceSwapped {
+        Main &window;
+        bool swapped = false;
+        ~DirtyOnceSwapped()
+        {
+            if (swapped) {
+                window.mark_project_dirty();
+            }
+        }
+    } dirty{*this};
+
+    // A saved index of the corpus before the change can then be carried over it.
+    prepare_word_indexes_for_corpus_change();
+    std::optional<QStringList> speaker_list;
+    if (replacing) {
+        record_transcript_undo(*replace_name, QStringLiteral("replacement"));
+        replace_corpus_rows(*replace_name, candidate.lines, rows);
+        dirty.swapped = true;
+        import_metadata.erase(*replace_name);
+    } else {
+        QStringList names = listed_speaker_code_names();
+        QSet<QString> known;
+        for (const QString &name : names) {
+            known.insert(ci::casefold_text(name));
+        }
+        ImportCandidate codes_of = candidate;
+        for (const QString &code : ci::candidate_speaker_codes(codes_of)) {
+            const QString key = ci::casefold_text(code);
+            if (!known.contains(key)) {
+                names << code;
+                known.insert(key);
+            }
+        }
+        speaker_list = names;
+        const veldran::CorpusTable text_rows = rows ? *rows : veldran::build_corpus_rows(target, candidate.lines);
+        combined_files_lines = std::make_shared<const veldran::CorpusTable>(combined_files_lines->appended(text_rows));
+        dirty.swapped = true;
+        add_corpus_file_item(target);
+    }
+    veldran::ordered_json metadata =
+        candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
+    metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
+    import_metadata.insert_or_assign(target, std::move(metadata));
+    refresh_after_corpus_change(target, speaker_list);
+}

@@ -1,7 +1,0 @@
-// What the painted controls and delegates of the widgets layer ask of the window.
-
-#include "window/main_window.h"
-
-#include "widgets/veldran_tooltip_filter.h"
-
-VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _veldran_tooltip_filter.data(); }

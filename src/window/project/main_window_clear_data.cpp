@@ -1,0 +1,92 @@
+// Emptying the workspace: the one reset to an empty project that deleting every text, the
+// new-project command and every project restore go through.
+
+#include "window/core/main_window.h"
+
+#include "models/clipboard_table_model.h"
+#include "models/csv_export_job.h"
+#include "worker/statistics_workbook_export_job.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTextEdit>
+
+void Main::delete_all_files()
+{
+    if (listview_files_conc->count() == 0) {
+        return;
+    }
+    if (ask_yes_no(QStringLiteral("Question Message"),
+                   QStringLiteral("Are you sure you want to delete all text files from your VELDRAN Dududividur?")) ==
+        QMessageBox::Yes) {
+        clear_all_data();
+    }
+}
+
+void Main::clear_all_data()
+{
+    // Background work that could still reach the old project stops first; a heavy
+    // operation already running keeps its slot until it ends.
+    _heavy_operation_queue.clear();
+    refresh_heavy_operation_actions();
+    if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(_csv_export_job.data())) {
+        csv_job->cancel(false);
+    }
+    if (auto *statistics_job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {
+        statistics_job->cancel(false);
+    }
+
+    _syncing_active_selection = true;
+    active_analysis_scope = default_active_analysis_scope();
+    _last_saved_corpus_revision.reset();
+    combined_files_lines = veldran::empty_corpus_table();
+    import_metadata.clear();
+    _transcript_undo_history.clear();
+
+    lineEdit->clear();
+    for (const char *option : {"case_sensitive", "search_comments", "partial_final_word", "exclude_exact_matches"}) {
+        set_checked_entry(option, false);
+    }
+    if (check_highlight_matched_tokens) {
+        check_highlight_matched_tokens->setChecked(true);
+    }
+    update_apostrophe_setting(false, QStringLiteral("clear"));
+    reset_carried_state({"highlight_matched_tokens", "word_list_alpha_ascending", "word_list_frequency_descending",
+                         "word_list_sort_column", "word_list_sort_order", "context_mode"});
+    radio_sort_alpha->setChecked(true);
+
+    for (QListWidget *list :
+         {list_FileView_participants, listview_speaker_code, listview_lateral_wordlist, listview_WL_active,
+          listview_files_conc, listview_files_conc_merged, listview_speaker_code_merged}) {
+        list->clear();
+    }
+    actual_speaker_code_names.clear();
+    _syncing_active_selection = false;
+    update_search_scope_options();
+
+    const QString dash = QStringLiteral("\u2014");
+    label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + dash);
+    label_time_taken->setText(QStringLiteral("Time: ") + dash);
+    label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched:"));
+    label_tot_n->setText(QStringLiteral("Total words: ") + dash);
+    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
+
+    label_text_FileView->clear();
+    label_FileName->setText(dash);
+    label_number_of_lines->setText(QStringLiteral("Lines: ") + dash);
+    label_tot_number_of_words->setText(QStringLiteral("Total words: ") + dash);
+    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + dash);
+
+    table_results_concordance->setModel(nullptr);
+    reset_concordance_sort_state();
+
+    table_results_to_export_model->reset_storage();
+
+    forget_corpus_selections();
+
+    // Every cache of the old corpus goes, and the statistics with them.
+    mark_corpus_statistics_stale(true);
+}

@@ -1,0 +1,526 @@
+// The project as a whole: the payload handed to the storage, restoring one into the
+// window, and the New, Save, Save As and Open commands.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "base/python_text.h"
+#include "models/clipboard_table_model.h"
+#include "storage/import/import_pipeline.h"
+#include "window/core/main_window_paths.h"
+#include "window/project/project_state_values.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTimer>
+#include <QUuid>
+
+#include <cmath>
+#include <cstdio>
+
+using veldran::ordered_json;
+namespace storage = veldran::storage;
+namespace values = veldran::project_state;
+
+namespace {
+
+ordered_json json_value_of(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return nullptr;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+// "%.2f" as glibc rounds it: exact ties to even, as Python's formatting does.
+QString two_decimals(double seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+// ---- The payload -----------------------------------------------------------------------------
+
+storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable &corpus_rows)
+{
+    storage::ProjectPayload payload;
+    payload.project_state = collect_project_state();
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        payload.file_names.append(listview_files_conc->item(row)->text());
+    }
+    payload.speaker_names = listed_speaker_code_names();
+    payload.corpus_rows = corpus_rows;
+    payload.file_merges = merge_payload(listview_files_conc_merged);
+    payload.speaker_merges = merge_payload(listview_speaker_code_merged);
+    payload.clipboard_rows = clipboard_payload();
+    return payload;
+}
+
+std::vector<ordered_json> Main::merge_payload(QListWidget *list_widget) const
+{
+    std::vector<ordered_json> records;
+    for (int row = 0; row < list_widget->count(); ++row) {
+        const QListWidgetItem *item = list_widget->item(row);
+        ordered_json members = ordered_json::array();
+        for (const QString &member : merge_item_members(item)) {
+            members.push_back(member.toStdString());
+        }
+        records.push_back(ordered_json{{"display_name", item->text().toStdString()},
+                                       {"id", item->data(GROUP_ID_ROLE).toString().toStdString()},
+                                       {"name", group_item_name(item).toStdString()},
+                                       {"kind", group_item_kind(item).toStdString()},
+                                       {"members", std::move(members)}});
+    }
+    return records;
+}
+
+std::shared_ptr<storage::ClipboardRows> Main::clipboard_payload()
+{
+    veldran::models::ClipboardTableModel *model = table_results_to_export_model;
+    const std::int64_t total = model->total_row_count();
+    if (total > CLIPBOARD_PROGRESS_ADD_THRESHOLD) {
+        return model->iter_project_rows();
+    }
+    auto rows = std::make_shared<storage::ClipboardRowList>();
+    rows->rows().reserve(static_cast<size_t>(total));
+    ordered_json columns = ordered_json::array();
+    for (const QString &column : CLIPBOARD_COLUMNS) {
+        columns.push_back(column.toStdString());
+    }
+    for (std::int64_t row = 0; row < total; ++row) {
+        ordered_json cells = ordered_json::array();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells.push_back(json_value_of(model->result_data(row, column)));
+        }
+        const QVariant tooltip = model->result_data(row, 2, Qt::ToolTipRole);
+        rows->rows().push_back(
+            ordered_json{{"columns", columns},
+                         {"values", std::move(cells)},
+                         {"token_start", json_value_of(model->result_data(row, 2, Qt::UserRole))},
+                         {"token_end", json_value_of(model->result_data(row, 2, Qt::UserRole + 1))},
+                         {"token_full", json_value_of(model->result_data(row, 2, FULL_TOKEN_TEXT_ROLE))},
+                         {"token_open_ended", model->result_data(row, 2, OPEN_ENDED_MATCH_ROLE).toBool()},
+                         {"token_tooltip", tooltip.isValid() ? tooltip.toString().toStdString() : std::string()}});
+    }
+    return rows;
+}
+
+// ---- Restoring -------------------------------------------------------------------------------
+
+void Main::restore_project_payload(const storage::ProjectPayload &payload)
+{
+    static const ordered_json no_state = ordered_json::object();
+    const ordered_json &state = payload.project_state.is_null() ? no_state : payload.project_state;
+    if (!state.is_object()) {
+        throw values::ProjectStateError("The saved workspace state is not a record.");
+    }
+    clear_all_data();
+
+    combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
+    fill_sidebar_list(listview_files_conc, [&] {
+        for (const QString &name : payload.file_names) {
+            add_corpus_file_item(name);
+        }
+    });
+    // Listed after the texts, so that the "No speaker assigned" entry comes first.
+    fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
+    actual_speaker_code_names = payload.speaker_names;
+
+    const ordered_json &stored_records = state_entry(state, "import_metadata");
+    if (stored_records.is_object()) {
+        for (const auto &[name, record] : stored_records.items()) {
+            if (!record.is_object()) {
+                throw values::ProjectStateError("The import record of \"" + name + "\" is not a record.");
+            }
+            import_metadata.insert_or_assign(QString::fromStdString(name), record);
+        }
+    }
+    QSet<QString> unhashed;
+    for (const QString &name : payload.file_names) {
+        ordered_json &record = import_metadata[name];
+        if (!record.is_object()) {
+            record = ordered_json::object();
+        }
+        if (!record.contains("source_type")) {
+            record["source_type"] = "legacy";
+        }
+        if (!record.contains("import_method")) {
+            record["import_method"] = "Existing VELDRAN project";
+        }
+        if (!veldran::py::truth(state_entry(record, "content_sha256"))) {
+            unhashed.insert(name);
+        }
+    }
+    if (!unhashed.isEmpty()) {
+        // Older projects carry no hashes: every text of a large one is hashed in one walk.
+        const QHash<QString, QString> hashes =
+            veldran::corpus_import::transcript_content_hashes(*combined_files_lines, unhashed);
+        for (const QString &name : payload.file_names) {
+            if (unhashed.contains(name)) {
+                import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
+            }
+        }
+    }
+
+    const auto restore_groups = [this](const std::vector<ordered_json> &records, QListWidget *list,
+                                       const QString &kind) {
+        for (const ordered_json &record : records) {
+            if (!record.is_object()) {
+                throw values::ProjectStateError("A saved group is not a record.");
+            }
+            const ordered_json &members = state_entry(record, "members");
+            const ordered_json &name = state_entry(record, "name");
+            const ordered_json &id = state_entry(record, "id");
+            add_merge_item(list, values::optional_text_list(members, "members").value_or(QStringList()),
+                           name.is_null() ? QString() : values::text_of(name, "name"), kind,
+                           id.is_null() ? std::nullopt : std::optional<QString>(values::text_of(id, "id")));
+        }
+    };
+    restore_groups(payload.file_merges, listview_files_conc_merged, QStringLiteral("text"));
+    restore_groups(payload.speaker_merges, listview_speaker_code_merged, QStringLiteral("speaker"));
+
+    RestoreContext context;
+    apply_project_state(state, false, context);
+    restore_clipboard_rows(payload.clipboard_rows ? payload.clipboard_rows
+                                                  : std::make_shared<storage::ClipboardRowList>());
+    apply_appearance(appearance.appearance_mode, false, true);
+    apply_project_state(state, true, context);
+}
+
+void Main::restore_clipboard_rows(const std::shared_ptr<storage::ClipboardRows> &rows)
+{
+    veldran::models::ClipboardTableModel *model = table_results_to_export_model;
+    model->reset_storage();
+    if (model->use_project_rows(rows)) {
+        return;
+    }
+    model->begin_bulk_add();
+    values::for_each_restore_batch([&](const auto &visit) { rows->for_each(visit); },
+                                   static_cast<size_t>(CLIPBOARD_ADD_BATCH_ROWS),
+                                   [model](std::vector<ordered_json> &batch) {
+                                       std::vector<veldran::models::ClipboardInput> records(batch.begin(), batch.end());
+                                       model->append_records(records, false);
+                                   });
+    model->finish_bulk_add(true);
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void Main::connect_project_actions()
+{
+    for (QAction *action : {actionNew, actionNew_2}) {
+        connect(action, &QAction::triggered, this, [this] { new_window(); });
+    }
+    for (QAction *action : {actionSave, actionSave_2}) {
+        connect(action, &QAction::triggered, this, [this](bool checked) { save(checked); });
+    }
+    for (QAction *action : {actionSaveAs, actionSave_As}) {
+        connect(action, &QAction::triggered, this, [this](bool checked) { save_as(checked); });
+    }
+    for (QAction *action : {actionOpen, actionOpen_File}) {
+        connect(action, &QAction::triggered, this, [this] { load_state(); });
+    }
+    connect(_manual_save_poll_timer, &QTimer::timeout, this, &Main::poll_manual_save);
+    recovery_seams.collect_project_payload = [this] { return collect_project_payload(); };
+    recovery_seams.restore_project_payload = [this](const storage::ProjectPayload &payload) {
+        restore_project_payload(payload);
+    };
+    recovery_seams.shutdown_manual_save = [this] { shutdown_manual_save(); };
+}
+
+bool Main::maybe_save_changes()
+{
+    if (_manual_save_future) {
+        wait_for_manual_save();
+    }
+    if (!project_dirty) {
+        return true;
+    }
+    const QString name =
+        veldran_file_name && !veldran_file_name->isEmpty() ? path_name(*veldran_file_name) : QStringLiteral("Untitled");
+    const QVariant answer = request_decision(
+        QStringLiteral("Unsaved Changes"),
+        QStringLiteral("Do you want to save the changes made to \u201c") + name + QStringLiteral("\u201d?"),
+        QStringLiteral("Your changes will be lost if you choose Don\u2019t Save."),
+        {{QStringLiteral("Don\u2019t Save"), int(QMessageBox::Discard)},
+         {QStringLiteral("Cancel"), int(QMessageBox::Cancel)},
+         {QStringLiteral("Save"), int(QMessageBox::Save)}},
+        int(QMessageBox::Save), int(QMessageBox::Cancel), QStringLiteral("warning"));
+    if (answer == QVariant(int(QMessageBox::Save))) {
+        return save(false, true);
+    }
+    if (answer == QVariant(int(QMessageBox::Discard))) {
+        clear_recovery_snapshot();
+        return true;
+    }
+    return false;
+}
+
+void Main::new_window()
+{
+    if (!maybe_save_changes()) {
+        return;
+    }
+    _project_tracking_suspended = true;
+    clear_all_data();
+    veldran_file_name.reset();
+    project_upgraded_from.reset();
+    _last_saved_corpus_revision.reset();
+    _recovery_session_id = new_recovery_session_id();
+    _recovery_snapshot_path.reset();
+    restore_appearance_preferences();
+    _project_tracking_suspended = false;
+    mark_project_clean();
+}
+
+bool Main::save(bool, bool wait)
+{
+    std::optional<QString> target =
+        veldran_file_name && !veldran_file_name->isEmpty() ? veldran_file_name : choose_vdn_save_path(false);
+    if (!target || !start_manual_save(*target)) {
+        return false;
+    }
+    return wait ? wait_for_manual_save() : true;
+}
+
+bool Main::save_as(bool, bool wait)
+{
+    const std::optional<QString> target = choose_vdn_save_path(true);
+    if (!target || !start_manual_save(*target)) {
+        return false;
+    }
+    return wait ? wait_for_manual_save() : true;
+}
+
+std::optional<QString> Main::choose_vdn_save_path(bool save_as)
+{
+    const QString suggested = save_as && veldran_file_name && !veldran_file_name->isEmpty()
+                                  ? path_name(*veldran_file_name)
+                                  : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"), suggested_output_path(suggested),
+                                     storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    remember_output_directory(path);
+    if (!has_project_extension(path)) {
+        path += storage::PROJECT_EXTENSION;
+        // The dialog asked about the name it returned, not about the one the extension
+        // makes: a file under that name is not replaced without asking.
+        if (QFileInfo::exists(path) &&
+            ask_yes_no(QStringLiteral("Replace Project"),
+                       QStringLiteral("\u201c") + path_name(path) +
+                           QStringLiteral("\u201d already exists. Do you want to replace it?")) != QMessageBox::Yes) {
+            return std::nullopt;
+        }
+    }
+    return pure_path(path);
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+void Main::start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
+                                                 const std::exception &error)
+{
+    // Neither project can be shown: the window starts afresh rather than showing half of
+    // one of them, and says so instead of claiming the previous one was kept.
+    _project_tracking_suspended = true;
+    try {
+        clear_all_data();
+    } catch (const std::exception &) {
+    }
+    veldran_file_name.reset();
+    project_upgraded_from.reset();
+    _last_saved_corpus_revision.reset();
+    _recovery_session_id = new_recovery_session_id();
+    _recovery_snapshot_path.reset();
+    _project_tracking_suspended = false;
+    mark_project_clean();
+    show_standard_message(QMessageBox::Critical, title,
+                          what_failed +
+                              QStringLiteral(", and the previously open project could not be put back. VELDRAN "
+                                             "started a new, empty project.\n\n") +
+                              QString::fromUtf8(error.what()));
+}
+
+bool Main::load_state(const std::optional<QString> &filepath)
+{
+    QString path;
+    const bool chosen_in_dialog = !filepath.has_value();
+    if (filepath) {
+        path = *filepath;
+    } else {
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Open VELDRAN Dududividur"), file_dialog_directory(),
+                                            storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (!has_project_extension(path)) {
+        show_standard_message(QMessageBox::Warning, QStringLiteral("Unsupported Project File"),
+                              QStringLiteral("VELDRAN projects use the .veldran extension."));
+        return false;
+    }
+    if (chosen_in_dialog) {
+        remember_output_directory(path);
+    }
+    path = pure_path(path);
+
+    QElapsedTimer open_clock;
+    open_clock.start();
+    storage::ProjectPayload payload;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        storage::LoadOptions options;
+        options.stream_clipboard = true;
+        payload = storage::load_project(path, options, _project_schema_rules);
+    } catch (const std::exception &error) {
+        const QString reason = QString::fromUtf8(error.what());
+        QString title = QStringLiteral("Project Could Not Be Opened");
+        QString text;
+        if (dynamic_cast<const storage::UnsupportedVdnVersionError *>(&error) != nullptr) {
+            title = QStringLiteral("Newer VELDRAN Project");
+            text = QStringLiteral(
+                "This project was created with a newer version of VELDRAN. Please update VELDRAN to open it.");
+        } else if (dynamic_cast<const storage::VdnMigrationError *>(&error) != nullptr) {
+            title = QStringLiteral("Project Upgrade Could Not Be Completed");
+            text = QStringLiteral("VELDRAN could not safely upgrade this older project. The original project was "
+                                  "not changed.\n\n") +
+                   reason;
+        } else if (dynamic_cast<const storage::InvalidVdnError *>(&error) != nullptr) {
+            text = QStringLiteral("This file is not a valid current-format VELDRAN project. The selected file does "
+                                  "not use the current VELDRAN project format.\n\n") +
+                   reason;
+        } else {
+            text = QStringLiteral("VELDRAN could not read this project.\n\n") + reason;
+        }
+        show_standard_message(QMessageBox::Critical, title, text);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    const double read_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
+
+    if (!maybe_save_changes()) {
+        return false;
+    }
+    const RecoveryDecision recovery = choose_recovery(path);
+    if (recovery.action == QLatin1String("cancel")) {
+        return false;
+    }
+
+    // The previous project, should the new one fail to go on screen: its corpus table is
+    // held, not copied.
+    QElapsedTimer protect_clock;
+    protect_clock.start();
+    storage::ProjectPayload previous = collect_project_payload();
+    const veldran::CorpusTablePtr previous_corpus = combined_files_lines;
+    const std::optional<QString> previous_file = veldran_file_name;
+    const bool previous_dirty = project_dirty;
+    const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
+
+    if (recovery.action == QLatin1String("recover")) {
+        try {
+            restore_recovery_payload(*recovery.path, *recovery.payload);
+            return true;
+        } catch (const std::exception &error) {
+            _project_tracking_suspended = true;
+            bool put_back = true;
+            try {
+                previous.corpus_rows = *previous_corpus;
+                restore_project_payload(previous);
+                veldran_file_name = previous_file;
+                project_dirty = previous_dirty;
+                update_project_title();
+            } catch (const std::exception &) {
+                put_back = false;
+            }
+            _project_tracking_suspended = false;
+            if (put_back) {
+                show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
+                                      QStringLiteral("The recovery copy could not be displayed. The previously open "
+                                                     "project was retained.\n\n") +
+                                          QString::fromUtf8(error.what()));
+            } else {
+                start_empty_project_after_failed_open(QStringLiteral("Recovery Could Not Be Opened"),
+                                                      QStringLiteral("The recovery copy could not be displayed"),
+                                                      error);
+            }
+            return false;
+        }
+    }
+
+    _project_tracking_suspended = true;
+    QElapsedTimer restore_clock;
+    restore_clock.start();
+    try {
+        restore_project_payload(payload);
+        veldran_file_name = path;
+        project_upgraded_from = payload.upgraded_from;
+        _last_saved_corpus_revision = project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
+        _recovery_session_id = new_recovery_session_id();
+        _recovery_snapshot_path.reset();
+    } catch (const std::exception &error) {
+        bool put_back = true;
+        try {
+            previous.corpus_rows = *previous_corpus;
+            restore_project_payload(previous);
+        } catch (const std::exception &) {
+            put_back = false;
+        }
+        if (put_back) {
+            veldran_file_name = previous_file;
+            project_dirty = previous_dirty;
+            update_project_title();
+            _project_tracking_suspended = false;
+            // "Don't Save" removed the recovery copy of the changes that are back now.
+            if (project_dirty) {
+                restart_recovery_idle_timer();
+            }
+            show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
+                                  QStringLiteral("The project passed file validation but could not be displayed. "
+                                                 "The previously open project was retained.\n\n") +
+                                      QString::fromUtf8(error.what()));
+            return false;
+        }
+        start_empty_project_after_failed_open(
+            QStringLiteral("Project Could Not Be Opened"),
+            QStringLiteral("The project passed file validation but could not be displayed"), error);
+        return false;
+    }
+    _project_tracking_suspended = false;
+
+    if (project_upgraded_from) {
+        mark_project_dirty();
+        show_toast(QStringLiteral("Project safely upgraded in memory \u2014 choose Save to update the file"), 8000);
+        return true;
+    }
+    mark_project_clean();
+    QCoreApplication::processEvents();
+    const double open_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
+    const double restore_seconds = static_cast<double>(restore_clock.nsecsElapsed()) / 1e9;
+    record_performance(QStringLiteral("Open"), open_seconds,
+                       {{QStringLiteral("Read and validate"), read_seconds},
+                        {QStringLiteral("Protect current workspace"), protect_seconds},
+                        {QStringLiteral("Restore workspace"), restore_seconds}},
+                       true, path);
+    show_toast(QStringLiteral("Project opened in ") + two_decimals(open_seconds) + QStringLiteral(" seconds"));
+    return true;
+}

@@ -1,0 +1,110 @@
+// Whether the project has unsaved changes, and which corpus revision the analyses derived
+// from the corpus belong to.
+
+#include "window/core/main_window.h"
+
+#include "models/clipboard_table_model.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/veldran_title_bar.h"
+#include "window/core/main_window_paths.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+void Main::configure_project_tracking()
+{
+    const auto track = [this](const auto *sender, auto signal) {
+        if (sender != nullptr) {
+            _project_tracking_connections.append(connect(sender, signal, this, &Main::mark_project_dirty));
+        }
+    };
+
+    // The speaker list's own model is left out: filling it is no change of the project,
+    // only choosing in it is.
+    for (QListWidget *list : {listview_files_conc, listview_files_conc_merged, listview_speaker_code_merged}) {
+        const QAbstractItemModel *model = list != nullptr ? list->model() : nullptr;
+        track(model, &QAbstractItemModel::rowsInserted);
+        track(model, &QAbstractItemModel::rowsRemoved);
+        track(model, &QAbstractItemModel::dataChanged);
+        track(model, &QAbstractItemModel::modelReset);
+    }
+    track(lineEdit, &QLineEdit::textChanged);
+    track(table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
+    // The search and word list options, in the order the project stores them.
+    for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
+             radio_equals, radio_starts_with, radio_ends_with, radio_anywhere, radio_search_all, radio_search_merged,
+             radio_search_selection, radio_sort_alpha, radio_sort_frequency}) {
+        track(option, &QAbstractButton::toggled);
+    }
+    track(tabWidget, &QTabWidget::currentChanged);
+    track(tabWidget_Concordance, &QTabWidget::currentChanged);
+    for (QListWidget *list :
+         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        track(list, &QListWidget::itemSelectionChanged);
+    }
+}
+
+void Main::mark_project_dirty()
+{
+    if (_window_destroying || _project_tracking_suspended) {
+        return;
+    }
+    if (!project_dirty) {
+        project_dirty = true;
+        update_project_title();
+    }
+    ++_project_revision;
+    // A recovery copy follows the last of a run of changes.
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->start();
+    }
+}
+
+void Main::mark_project_clean()
+{
+    project_dirty = false;
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->stop();
+    }
+    update_project_title();
+}
+
+void Main::update_project_title()
+{
+    const QString file = veldran_file_name.value_or(QString());
+    const QString name = file.isEmpty() ? QStringLiteral("Untitled") : path_name(file);
+    // "[*]" is Qt's placeholder for the modified mark in a window title; doubled, it
+    // shows as written.
+    QString title = name;
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title + (project_dirty ? QStringLiteral(" *") : QString()) + QStringLiteral(" \u2014 VELDRAN"));
+    // Each place is used once it exists, so the title is right during construction too.
+    if (VeldranTitleBar *title_bar = veldran_title_bar()) {
+        title_bar->set_project_state(name, project_dirty);
+    }
+    if (calm_navigation_rail) {
+        calm_navigation_rail->set_project(name, project_dirty);
+    }
+}
+
+void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json &index_change)
+{
+    _corpus_file_tooltip_cache.clear();
+    _speaker_code_report_cache.clear();
+    const int old_revision = _corpus_revision;
+    _corpus_revision = old_revision + 1;
+    _speaker_scope_file_cache.clear();
+    _speaker_scope_file_cache_revision = _corpus_revision;
+
+    const bool carried_over = !clear && !index_change.empty() &&
+                              advance_word_indexes_for_corpus_change(old_revision, _corpus_revision, index_change);
+    if (!carried_over) {
+        // Every revision's entries go, not only the old one's: none can serve the new corpus.
+        _word_list_corpus_baseline_cache.clear();
+        _word_count_index_cache.clear();
+    }
+}

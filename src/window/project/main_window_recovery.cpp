@@ -1,0 +1,483 @@
+// Recovery copies: while the project has unsaved changes a complete project file is
+// written in the background into a per-user folder, and offered back after a crash.
+// Everything but the write itself runs on the interface thread.
+
+#include "window/core/main_window.h"
+
+#include "base/error.h"
+#include "window/core/main_window_paths.h"
+#include "window/project/recovery_copies.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureInterface>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <system_error>
+
+namespace {
+
+using veldran::storage::ProjectPayload;
+
+const QString snapshot_failed = QStringLiteral("Automatic recovery copy could not be saved: ");
+constexpr int recovery_toast_ms = 8000;
+
+// Copies and the folders made for them hold unsaved research data: owner only.
+constexpr mode_t folder_mode = 0700;
+constexpr mode_t copy_mode = 0600;
+
+QString error_text(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+// Creates `folder` and its missing parents, each new one readable by the owner only.
+// Throws std::system_error with the operating system's error.
+void make_private_folders(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    QString current = absolute;
+    while (!QFileInfo(current).exists()) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current) {
+            break;
+        }
+        current = parent;
+    }
+    for (const QString &path : missing) {
+        if (::mkdir(QFile::encodeName(path).constData(), folder_mode) != 0 && errno != EEXIST) {
+            throw std::system_error(errno, std::generic_category(),
+                                    "[Errno " + std::to_string(errno) + "] " + std::strerror(errno) + ": '" +
+                                        path.toStdString() + "'");
+        }
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        throw std::system_error(ENOTDIR, std::generic_category(),
+                                "[Errno 20] Not a directory: '" + absolute.toStdString() + "'");
+    }
+}
+
+// A save replacing a file keeps that file's permissions, but a new file gets the
+// process's default ones. The first copy is therefore written under a hidden name, which
+// the listing never offers, made private and only then moved to its own name; every later
+// save over it keeps it private.
+void place_private_copy(const QString &path, const ProjectPayload &payload)
+{
+    const QFileInfo target(path);
+    const QString staging = target.dir().filePath(QStringLiteral(".") + target.fileName());
+    veldran::storage::save_project(staging, payload);
+    const QByteArray native_staging = QFile::encodeName(staging);
+    if (::chmod(native_staging.constData(), copy_mode) != 0 ||
+        ::rename(native_staging.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(staging);
+        throw std::system_error(error, std::generic_category(), std::strerror(error));
+    }
+    const int folder = ::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// The payload's workspace state, an empty mapping when it is missing or no mapping.
+veldran::ordered_json state_of(const ProjectPayload &payload)
+{
+    return payload.project_state.is_object() ? payload.project_state : veldran::ordered_json::object();
+}
+
+std::int64_t created_ns_of(const veldran::ordered_json &state)
+{
+    const auto found = state.find("__recovery_created_ns");
+    return found == state.end() ? 0 : veldran::recovery::python_int_or_zero(*found);
+}
+
+QString text_of(const veldran::ordered_json &state, const char *key)
+{
+    const auto found = state.find(key);
+    if (found == state.end() || found->is_null()) {
+        return QString();
+    }
+    if (!found->is_string()) {
+        throw veldran::storage::InvalidVdnError(std::string("The recovery copy's ") + key + " is not a text.");
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+}  // namespace
+
+// ---- Folder and names -----------------------------------------------------------------------
+
+QString Main::recovery_directory()
+{
+    return veldran::recovery::recovery_directory_from(qEnvironmentVariable("VELDRAN_RECOVERY_DIR"),
+                                                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                                      QDir::homePath());
+}
+
+QString Main::normalized_project_path(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty()) {
+        return QString();
+    }
+    try {
+        return python_realpath(python_abspath(expand_user_path(*path)));
+    } catch (const std::system_error &) {
+        // A link that cannot be read stays as written.
+        return python_abspath(expand_user_path(*path));
+    }
+}
+
+QString Main::recovery_path_for_current_project() const
+{
+    if (_recovery_snapshot_path) {
+        return *_recovery_snapshot_path;
+    }
+    const QString normalized = normalized_project_path(veldran_file_name);
+    return QDir(recovery_directory()).filePath(veldran::recovery::recovery_file_name(normalized, _recovery_session_id));
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+void Main::configure_recovery()
+{
+    recovery_debounce_timer = new QTimer(this);
+    recovery_debounce_timer->setSingleShot(true);
+    recovery_debounce_timer->setInterval(RECOVERY_IDLE_DELAY_MS);
+    connect(recovery_debounce_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
+    recovery_timer = new QTimer(this);
+    recovery_timer->setInterval(RECOVERY_INTERVAL_MS);
+    connect(recovery_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
+    recovery_timer->start();
+}
+
+bool Main::create_recovery_snapshot()
+{
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->stop();
+    }
+    _consume_recovery_future(false);
+    if (!project_dirty || _manual_save_future || _recovery_future || _project_revision == _last_recovery_revision) {
+        return false;
+    }
+    const QString path = recovery_path_for_current_project();
+    try {
+        make_private_folders(QFileInfo(path).path());
+    } catch (const std::system_error &error) {
+        show_toast(snapshot_failed + error_text(error), recovery_toast_ms);
+        return false;
+    }
+
+    ProjectPayload payload;
+    if (recovery_seams.collect_project_payload) {
+        payload = recovery_seams.collect_project_payload();
+    } else {
+        payload.file_names = combined_files_lines->file_names();
+        payload.speaker_names = actual_speaker_code_names;
+    }
+    // The corpus shares its immutable segments: the copy costs the interface thread a
+    // few pointers, and later edits replace the window's table, never this one.
+    payload.corpus_rows = *combined_files_lines;
+
+    veldran::ordered_json state = state_of(payload);
+    const QString source = normalized_project_path(veldran_file_name);
+    const QString name = path_name(source);
+    std::int64_t source_mtime = 0;
+    if (!source.isEmpty()) {
+        source_mtime = veldran::recovery::modification_time_ns(source).value_or(0);
+    }
+    state["__recovery_source_path"] = source.toStdString();
+    state["__recovery_project_name"] = (name.isEmpty() ? QStringLiteral("Untitled") : name).toStdString();
+    state["__recovery_created_ns"] = veldran::recovery::now_ns();
+    state["__recovery_source_mtime_ns"] = source_mtime;
+    state["__recovery_upgraded_from"] =
+        project_upgraded_from ? veldran::ordered_json(*project_upgraded_from) : veldran::ordered_json(nullptr);
+    payload.project_state = std::move(state);
+
+    if (!_recovery_executor) {
+        _recovery_executor = std::make_unique<QThreadPool>();
+        _recovery_executor->setMaxThreadCount(1);
+        _recovery_executor->setExpiryTimeout(-1);
+    }
+    _recovery_snapshot_path = path;
+    _recovery_inflight_revision = _project_revision;
+
+    auto outcome = std::make_shared<QFutureInterface<QVariant>>();
+    outcome->reportStarted();
+    _recovery_future = outcome->future();
+    auto save = recovery_seams.save_project;
+    auto shared_payload = std::make_shared<ProjectPayload>(std::move(payload));
+    _recovery_executor->start([outcome, save, path, shared_payload]() {
+        // The system keeps 15 bytes of a thread's name; Qt's own name is kept whole.
+        QThread::currentThread()->setObjectName(QStringLiteral("veldran-recovery_0"));
+        pthread_setname_np(pthread_self(), "veldran-recover");
+        // The outcome is a null value on success, else the error's text.
+        QVariant result;
+        try {
+            if (!QFileInfo::exists(path)) {
+                place_private_copy(path, *shared_payload);
+            }
+            if (save) {
+                save(path, *shared_payload);
+            } else {
+                veldran::storage::save_project(path, *shared_payload);
+            }
+        } catch (const std::exception &error) {
+            result = error_text(error);
+        } catch (...) {
+            result = QStringLiteral("Unknown error");
+        }
+        outcome->reportResult(result);
+        outcome->reportFinished();
+    });
+    return true;
+}
+
+void Main::_consume_recovery_future(bool wait)
+{
+    if (!_recovery_future) {
+        return;
+    }
+    if (!wait && !_recovery_future->isFinished()) {
+        return;
+    }
+    _recovery_future->waitForFinished();
+    const QVariant result = _recovery_future->resultCount() > 0 ? _recovery_future->result() : QVariant();
+    if (result.isNull()) {
+        if (_recovery_inflight_revision) {
+            _last_recovery_revision = *_recovery_inflight_revision;
+        }
+    } else {
+        show_toast(snapshot_failed + result.toString(), recovery_toast_ms);
+    }
+    _recovery_future.reset();
+    _recovery_inflight_revision.reset();
+}
+
+bool Main::clear_recovery_snapshot(bool wait)
+{
+    if (!wait && _recovery_future && !_recovery_future->isFinished()) {
+        QTimer::singleShot(50, this, &Main::clear_recovery_snapshot_nonblocking);
+        return false;
+    }
+    _consume_recovery_future(wait);
+    if (_recovery_snapshot_path) {
+        QFile copy(*_recovery_snapshot_path);
+        if (copy.exists() && !copy.remove()) {
+            show_toast(QStringLiteral("Old recovery copy could not be removed: ") + copy.errorString(),
+                       recovery_toast_ms);
+        }
+    }
+    _recovery_snapshot_path.reset();
+    return true;
+}
+
+void Main::clear_recovery_snapshot_nonblocking() { clear_recovery_snapshot(false); }
+
+void Main::shutdown_recovery()
+{
+    if (recovery_timer != nullptr) {
+        recovery_timer->stop();
+    }
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->stop();
+    }
+    _consume_recovery_future(true);
+    if (_recovery_executor) {
+        _recovery_executor->waitForDone();
+        _recovery_executor.reset();
+    }
+    if (recovery_seams.shutdown_manual_save) {
+        recovery_seams.shutdown_manual_save();
+    }
+}
+
+// ---- Offering ---------------------------------------------------------------------------------
+
+Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> &source_path)
+{
+    RecoveryCandidates candidates;
+    const QDir folder(recovery_directory());
+    if (!QFileInfo(folder.path()).isDir()) {
+        return candidates;
+    }
+    const QString requested = normalized_project_path(source_path);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*") + veldran::recovery::recovery_suffix()}, QDir::Files, QDir::Unsorted);
+    for (const QString &file_name : names) {
+        if (!veldran::recovery::is_recovery_copy_name(file_name)) {
+            continue;
+        }
+        const QString path = folder.filePath(file_name);
+        try {
+            veldran::storage::LoadOptions options;
+            options.stream_clipboard = true;
+            auto payload = std::make_shared<ProjectPayload>(veldran::storage::load_project(path, options));
+            const veldran::ordered_json state = state_of(*payload);
+            const QString saved_source = normalized_project_path(text_of(state, "__recovery_source_path"));
+            if (source_path && saved_source != requested) {
+                continue;
+            }
+            const std::int64_t created = created_ns_of(state);
+            if (!saved_source.isEmpty() && QFileInfo::exists(saved_source)) {
+                const std::optional<std::int64_t> modified = veldran::recovery::modification_time_ns(saved_source);
+                if (modified && created <= *modified) {
+                    QFile::remove(path);
+                    continue;
+                }
+            }
+            candidates.valid.push_back({created, path, std::move(payload)});
+        } catch (const std::exception &error) {
+            candidates.corrupt.push_back({path, error_text(error)});
+        }
+    }
+    std::stable_sort(
+        candidates.valid.begin(), candidates.valid.end(),
+        [](const RecoveryCandidate &a, const RecoveryCandidate &b) { return a.created_ns > b.created_ns; });
+    return candidates;
+}
+
+QString Main::prompt_for_recovery(const QString & /*recovery_path*/, const ProjectPayload &payload)
+{
+    const veldran::ordered_json state = state_of(payload);
+    QString project_name = QStringLiteral("Untitled");
+    const auto name = state.find("__recovery_project_name");
+    if (name != state.end()) {
+        project_name =
+            name->is_string() ? QString::fromStdString(name->get<std::string>()) : QString::fromStdString(name->dump());
+    }
+    std::int64_t created = 0;
+    try {
+        created = created_ns_of(state);
+    } catch (const std::exception &) {
+        created = 0;
+    }
+    QString information;
+    if (created != 0) {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(created / 1000000);
+        information = QStringLiteral("Recovery copy created ") +
+                      when.toString(QStringLiteral("yyyy-MM-dd 'at' HH:mm")) + QStringLiteral(".\n\n");
+    }
+    information += QStringLiteral("Recover it, discard the recovery copy, or cancel and decide later.");
+    const QVariant answer = request_decision(
+        QStringLiteral("Recover Unsaved Work"),
+        QStringLiteral("VELDRAN found unsaved work for \u201c") + project_name + QStringLiteral("\u201d."), information,
+        {{QStringLiteral("Recover"), QStringLiteral("recover")},
+         {QStringLiteral("Discard Recovery"), QStringLiteral("discard")},
+         {QStringLiteral("Cancel"), QStringLiteral("cancel")}},
+        QStringLiteral("recover"), QStringLiteral("cancel"), QStringLiteral("warning"));
+    const QString result = answer.toString();
+    return result.isEmpty() ? QStringLiteral("cancel") : result;
+}
+
+Main::RecoveryDecision Main::choose_recovery(const std::optional<QString> &source_path)
+{
+    const RecoveryCandidates candidates = recovery_candidates(source_path);
+    if (!candidates.corrupt.empty() && candidates.valid.empty()) {
+        show_standard_message(QMessageBox::Warning, QStringLiteral("Recovery Copy Could Not Be Read"),
+                              QStringLiteral("VELDRAN found a damaged recovery copy and left it untouched. Your "
+                                             "normal project file was not changed."));
+    }
+    if (candidates.valid.empty()) {
+        return {QStringLiteral("none"), std::nullopt, nullptr};
+    }
+    const RecoveryCandidate &newest = candidates.valid.front();
+    const QString answer = prompt_for_recovery(newest.path, *newest.payload);
+    if (answer == QLatin1String("discard")) {
+        QFile::remove(newest.path);
+        return {QStringLiteral("discard"), std::nullopt, nullptr};
+    }
+    if (answer == QLatin1String("recover")) {
+        return {QStringLiteral("recover"), newest.path, newest.payload};
+    }
+    return {QStringLiteral("cancel"), std::nullopt, nullptr};
+}
+
+// ---- Restoring --------------------------------------------------------------------------------
+
+void Main::restore_recovery_payload(const QString &recovery_path, const ProjectPayload &payload)
+{
+    _project_tracking_suspended = true;
+    try {
+        if (recovery_seams.restore_project_payload) {
+            recovery_seams.restore_project_payload(payload);
+        } else {
+            combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
+        }
+        const veldran::ordered_json state = state_of(payload);
+        const QString source = text_of(state, "__recovery_source_path");
+        veldran_file_name = source.isEmpty() ? std::nullopt : std::optional<QString>(source);
+        const auto upgraded = state.find("__recovery_upgraded_from");
+        if (upgraded != state.end()) {
+            project_upgraded_from =
+                upgraded->is_null() ? std::nullopt
+                                    : std::optional<int>(static_cast<int>(veldran::recovery::python_int(*upgraded)));
+        } else {
+            project_upgraded_from = payload.upgraded_from;
+        }
+        _recovery_snapshot_path = recovery_path;
+        _recovery_session_id = new_recovery_session_id();
+        _last_saved_corpus_revision.reset();
+        project_dirty = false;
+    } catch (...) {
+        _project_tracking_suspended = false;
+        throw;
+    }
+    _project_tracking_suspended = false;
+    mark_project_dirty();
+    show_toast(QStringLiteral("Unsaved work recovered \u2014 choose Save to keep it"), recovery_toast_ms);
+}
+
+bool Main::check_for_recovery()
+{
+    const RecoveryDecision decision = choose_recovery();
+    if (decision.action == QLatin1String("recover")) {
+        restore_recovery_payload(*decision.path, *decision.payload);
+        return true;
+    }
+    return false;
+}
+
+bool Main::check_for_recovery_at_startup()
+{
+    try {
+        return check_for_recovery();
+    } catch (const std::exception &error) {
+        // A copy that loads but cannot be restored would otherwise end start-up, and be
+        // offered again at every start: the copy stays, the window starts untitled.
+        _project_tracking_suspended = true;
+        if (recovery_seams.restore_project_payload) {
+            try {
+                recovery_seams.restore_project_payload(ProjectPayload());
+            } catch (const std::exception &) {
+                combined_files_lines = veldran::empty_corpus_table();
+            }
+        } else {
+            combined_files_lines = veldran::empty_corpus_table();
+        }
+        veldran_file_name.reset();
+        project_upgraded_from.reset();
+        _recovery_snapshot_path.reset();
+        _recovery_session_id = new_recovery_session_id();
+        _project_tracking_suspended = false;
+        mark_project_clean();
+        show_standard_message(
+            QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
+            QStringLiteral("VELDRAN could not restore the recovery copy. It was left untouched.\n\n") +
+                error_text(error));
+        return false;
+    }
+}

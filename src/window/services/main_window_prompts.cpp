@@ -1,0 +1,301 @@
+// The window's questions and notices: the message calls, the placement of popups, the
+// prompt runner over the scrim and the progress display of long jobs.
+
+#include "window/core/main_window.h"
+
+#include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_expandable_summary_prompt.h"
+#include "widgets/veldran_export_progress_popup.h"
+#include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_notice_prompt.h"
+#include "widgets/veldran_text_input_prompt.h"
+#include "widgets/veldran_unique_speaker_code_prompt.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+QMessageBox::StandardButton standard_button(const QVariant &result)
+{
+    return static_cast<QMessageBox::StandardButton>(result.toInt());
+}
+
+bool is_boolean_true(const QVariant &result) { return result.userType() == QMetaType::Bool && result.toBool(); }
+
+}  // namespace
+
+// ---- Message calls --------------------------------------------------------------------------
+
+QMessageBox::StandardButton Main::display_info_box(const QString &message)
+{
+    return show_notice(QStringLiteral("Information"), message);
+}
+
+QMessageBox::StandardButton Main::display_file_status(const QString &message)
+{
+    return show_notice(QStringLiteral("Information"), message);
+}
+
+QMessageBox::StandardButton Main::show_standard_message(int icon, const QString &title, const QString &text)
+{
+    return show_notice(title, text, icon);
+}
+
+QMessageBox::StandardButton Main::show_notice(const QString &title, const QString &text, int icon,
+                                              bool emphasize_statement)
+{
+    auto *prompt =
+        new VeldranNoticePrompt(title, text, notice_icon_name(icon), QStringLiteral("OK"), this, emphasize_statement);
+    return standard_button(execute_veldran_popup(prompt));
+}
+
+QMessageBox::StandardButton Main::ask_yes_no(const QString &title, const QString &text,
+                                             QMessageBox::StandardButton default_result)
+{
+    const QVariant answer =
+        request_decision(title, text, QString(),
+                         {{QStringLiteral("No"), int(QMessageBox::No)}, {QStringLiteral("Yes"), int(QMessageBox::Yes)}},
+                         int(default_result), int(QMessageBox::No), QStringLiteral("question"));
+    return standard_button(answer);
+}
+
+QVariant Main::request_decision(const QString &title, const QString &statement, const QString &information,
+                                const PromptActions &actions, const QVariant &default_result,
+                                const QVariant &escape_result, const QString &icon)
+{
+    auto *prompt =
+        new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result, icon, this);
+    return execute_veldran_popup(prompt);
+}
+
+QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
+                                       const QString &details, const PromptActions &actions,
+                                       const QVariant &default_result, const QVariant &escape_result, int icon)
+{
+    auto *prompt = new VeldranExpandableSummaryPrompt(title, statement, information, details, actions, default_result,
+                                                      escape_result, notice_icon_name(icon), this);
+    return execute_veldran_popup(prompt);
+}
+
+QPair<QString, bool> Main::request_text_input(const QString &title, const QString &prompt_text, const QString &text,
+                                              QLineEdit::EchoMode echo_mode)
+{
+    auto *prompt = new VeldranTextInputPrompt(title, prompt_text, text, echo_mode, this);
+    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    return {prompt->value(), is_boolean_true(result)};
+}
+
+QPair<QString, bool> Main::request_unique_speaker_code(const QString &prompt_text, const QString &text)
+{
+    auto *prompt = new VeldranUniqueSpeakerCodePrompt(prompt_text, text, this);
+    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    return {prompt->value(), is_boolean_true(result)};
+}
+
+QString Main::notice_icon_name(int icon)
+{
+    switch (icon) {
+    case QMessageBox::Warning:
+        return QStringLiteral("warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("critical");
+    case QMessageBox::Question:
+        return QStringLiteral("question");
+    default:
+        return QStringLiteral("information");
+    }
+}
+
+// ---- Placement ------------------------------------------------------------------------------
+
+QPoint Main::dialog_position(const QRect &frame, const QSize &size, const QRect &available)
+{
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(frame.center());
+    const int x = std::min(std::max(target.left(), available.left()),
+                           std::max(available.left(), available.right() - target.width() + 1));
+    const int y = std::min(std::max(target.top(), available.top()),
+                           std::max(available.top(), available.bottom() - target.height() + 1));
+    return {x, y};
+}
+
+void Main::position_dialog_before_show(QWidget *dialog)
+{
+    dialog->winId();
+    const QScreen *screen = this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect available = screen != nullptr ? screen->availableGeometry() : frameGeometry();
+    const QPoint position = dialog_position(frameGeometry(), dialog->size(), available);
+    if (QWindow *handle = dialog->windowHandle()) {
+        handle->setPosition(position);
+    }
+    dialog->move(position);
+    dialog->setAttribute(Qt::WA_Moved, true);
+}
+
+// ---- The prompt runner ----------------------------------------------------------------------
+
+void Main::set_prompt_answerer(PromptAnswerer answerer) { _prompt_answerer = std::move(answerer); }
+
+void Main::show_modal_scrim()
+{
+    if (veldran_modal_scrim.isNull()) {
+        veldran_modal_scrim = new VeldranModalScrim(this);
+        veldran_modal_scrim->setObjectName(QStringLiteral("veldranModalScrim"));
+    }
+    veldran_modal_scrim->set_appearance(effective_appearance_mode() == QLatin1String("light"));
+    veldran_modal_scrim->setGeometry(rect());
+    veldran_modal_scrim->show();
+    veldran_modal_scrim->raise();
+}
+
+void Main::settle_modal_scrim()
+{
+    if (_waiting_scrim_runs == 0 && !veldran_modal_scrim.isNull()) {
+        veldran_modal_scrim->hide();
+    }
+}
+
+QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget)
+{
+    // Everything a run changes on the window is undone here, also when styling, sizing,
+    // placing or waiting fails: a scrim left up would block the window for good.
+    struct RunGuard {
+        Main &window;
+        QPointer<VeldranPopupWindow> popup;
+        QPointer<VeldranPopupWindow> previous;
+        bool uses_scrim = false;
+        std::optional<double> started_at;
+
+        ~RunGuard()
+        {
+            if (started_at) {
+                window._import_interaction_seconds += std::max(0.0, monotonic_seconds() - *started_at);
+            }
+            if (uses_scrim) {
+                --window._waiting_scrim_runs;
+                window.settle_modal_scrim();
+            }
+            if (!popup.isNull()) {
+                popup->deleteLater();
+            }
+            if (window._active_veldran_popup == popup) {
+                window._active_veldran_popup = previous;
+            }
+        }
+    };
+
+    RunGuard guard{*this, popup, _active_veldran_popup, false, std::nullopt};
+    _active_veldran_popup = popup;
+
+    if (popup->windowModality() != Qt::NonModal) {
+        popup->setWindowModality(Qt::NonModal);
+        guard.uses_scrim = true;
+        ++_waiting_scrim_runs;
+        show_modal_scrim();
+    }
+
+    if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {
+        popup->apply_appearance(this, styler);
+    }
+    for (QComboBox *combo : popup->findChildren<QComboBox *>()) {
+        style_combo_popup(combo);
+    }
+    for (QMenu *menu : popup->findChildren<QMenu *>()) {
+        style_popup_menu(menu);
+    }
+
+    popup->prepare_keyboard_navigation();
+    popup->ensurePolished();
+    if (QLayout *layout = popup->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    if (popup->is_resizable_popup()) {
+        popup->resize(std::max(popup->width(), popup->minimumWidth()),
+                      std::max(popup->height(), popup->minimumHeight()));
+    } else {
+        popup->adjustSize();
+        popup->setFixedSize(popup->size());
+        popup->lock_geometry();
+    }
+    position_dialog_before_show(popup);
+    popup->lock_position();
+
+    popup->show();
+    popup->lock_visible_geometry();
+    popup->raise();
+    // The scrim keeps the pointer from the window, not the keyboard: the popup takes the
+    // keys, so nothing typed reaches the covered window.
+    popup->activateWindow();
+
+    QWidget *target = focus_widget != nullptr ? focus_widget : popup->initial_keyboard_focus_widget();
+    if (target != nullptr) {
+        target->setFocus(Qt::OtherFocusReason);
+        if (auto *field = qobject_cast<QLineEdit *>(target)) {
+            field->selectAll();
+        }
+    }
+
+    if (_import_timing_active) {
+        guard.started_at = monotonic_seconds();
+    }
+    if (_prompt_answerer) {
+        _prompt_answerer(*popup);
+    }
+    // A quit before exec would be lost: a popup that already finished (or is gone) is not
+    // waited for.
+    if (!guard.popup.isNull() && !guard.popup->is_finished()) {
+        QEventLoop loop;
+        connect(popup, &VeldranPopupWindow::finished, &loop, &QEventLoop::quit);
+        connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return guard.popup.isNull() ? QVariant() : guard.popup->result_value();
+}
+
+// ---- Progress display -----------------------------------------------------------------------
+
+void Main::show_csv_export_progress(VeldranExportProgressPopup *popup)
+{
+    popup->setWindowModality(Qt::NonModal);
+    settle_modal_scrim();
+    if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {
+        popup->apply_appearance(this, styler);
+    }
+    popup->ensurePolished();
+    if (QLayout *layout = popup->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    popup->adjustSize();
+    popup->setFixedSize(popup->size());
+    position_dialog_before_show(popup);
+    popup->show();
+    popup->raise();
+}
+
+void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup)
+{
+    settle_modal_scrim();
+    if (popup == nullptr) {
+        return;
+    }
+    const bool were_blocked = popup->blockSignals(true);
+    popup->finish_with(QVariant());
+    popup->blockSignals(were_blocked);
+    popup->deleteLater();
+}

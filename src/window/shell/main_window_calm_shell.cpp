@@ -1,0 +1,516 @@
+// The shell over the generated form: the rail beside a workspace shell whose body holds the
+// corpus card and the content stack. Live controls of the form are moved, never recreated,
+// so their models, connections and shortcuts stay valid; what the shell no longer shows is
+// hidden and stays the one path to its feature.
+
+#include "window/core/main_window.h"
+
+#include "shell/aurora_workspace_body.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_project_header.h"
+#include "shell/keyboard_navigation.h"
+#include "widgets/calm_notification_lane_frame.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
+#include "window/shell/calm_adoption.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+void set_zero_margins(QLayout *layout)
+{
+    if (layout != nullptr) {
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+}
+
+void let_width_shrink(QWidget *widget)
+{
+    widget->setMinimumSize(0, 0);
+    widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+}
+
+struct SidebarPageRow {
+    QString key;
+    QString placeholder;
+    QListWidget *Ui_MainWindow::*main_list;
+    QListWidget *Ui_MainWindow::*footer_list;
+    QString footer_title;  // empty: the footer list is kept hidden, in no layout
+};
+
+const std::vector<SidebarPageRow> &sidebar_page_rows()
+{
+    static const std::vector<SidebarPageRow> rows{
+        {QStringLiteral("corpus"), QStringLiteral("Filter texts\u2026"), &Ui_MainWindow::listview_files_conc,
+         &Ui_MainWindow::listview_files_conc_merged, QStringLiteral("Groups")},
+        {QStringLiteral("speaker"), QStringLiteral("Filter speakers\u2026"), &Ui_MainWindow::listview_speaker_code,
+         &Ui_MainWindow::listview_speaker_code_merged, QStringLiteral("Groups")},
+        {QStringLiteral("word"), QStringLiteral("Filter words\u2026"), &Ui_MainWindow::listview_lateral_wordlist,
+         &Ui_MainWindow::listview_WL_active, QString()},
+    };
+    return rows;
+}
+
+QString calm_name(const QString &key, const QString &suffix)
+{
+    return QStringLiteral("calm") + key.left(1).toUpper() + key.mid(1) + suffix;
+}
+
+}  // namespace
+
+// ---- Assembly -------------------------------------------------------------------------------
+
+void Main::configure_calm_shell()
+{
+    if (!calm_navigation_rail.isNull()) {
+        return;
+    }
+    toolBar->hide();
+    if (sidebar_scroll) {
+        gridLayout_2->removeWidget(sidebar_scroll);
+        sidebar_scroll->hide();
+    }
+    if (main_tabs_container.isNull()) {
+        // The stable layout has not wrapped the workspace tabs; the shell gives them the
+        // container the stack expects as its second page.
+        auto *container = new QWidget(centralwidget);
+        container->setObjectName(QStringLiteral("mainTabsContainer"));
+        auto *layout = new QVBoxLayout(container);
+        gridLayout_2->removeWidget(tabWidget_Concordance);
+        tabWidget_Concordance->setParent(container);
+        layout->addWidget(tabWidget_Concordance);
+        main_tabs_container = container;
+    }
+    gridLayout_2->removeWidget(main_tabs_container);
+    set_zero_margins(main_tabs_container->layout());
+    if (tabWidget != nullptr) {
+        gridLayout_2->removeWidget(tabWidget);
+        tabWidget->hide();
+    }
+
+    centralwidget->setContentsMargins(0, 0, 0, 0);
+    for (QGridLayout *grid : {gridLayout_4, gridLayout_2}) {
+        if (grid != nullptr) {
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setHorizontalSpacing(0);
+            grid->setVerticalSpacing(0);
+        }
+    }
+    centralwidget->setAttribute(Qt::WA_StyledBackground, true);
+    centralwidget->setAttribute(Qt::WA_TranslucentBackground, true);
+    centralwidget->setAutoFillBackground(false);
+    centralwidget->setStyleSheet(QStringLiteral("QWidget#centralwidget { background: transparent; border: none; }"));
+
+    auto *rail = new CalmNavigationRail(centralwidget);
+    rail->setAttribute(Qt::WA_StyledBackground, true);
+    calm_navigation_rail = rail;
+
+    auto *shell = new QFrame(centralwidget);
+    shell->setObjectName(QStringLiteral("calmWorkspaceShell"));
+    shell->setAttribute(Qt::WA_StyledBackground, true);
+    auto *shell_layout = new QVBoxLayout(shell);
+    shell_layout->setContentsMargins(0, 0, 0, 0);
+    shell_layout->setSpacing(0);
+    calm_workspace_shell = shell;
+
+    auto *header = new CalmProjectHeader(shell);
+    shell_layout->addWidget(header);
+    calm_project_header = header;
+
+    auto *body = new AuroraWorkspaceBody(shell);
+    body->setObjectName(QStringLiteral("calmWorkspaceBody"));
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    auto *body_layout = new QHBoxLayout(body);
+    body_layout->setContentsMargins(12, 12, 12, 12);
+    body_layout->setSpacing(12);
+    calm_workspace_body = body;
+
+    calm_corpus_card = _build_calm_corpus_card(body);
+
+    auto *stack = new QStackedWidget(body);
+    stack->setObjectName(QStringLiteral("calmContentStack"));
+    calm_content_stack = stack;
+    // Long result rows and wide tables never widen the window or push the rail aside.
+    for (QWidget *widget :
+         {static_cast<QWidget *>(stack), main_tabs_container.data(), static_cast<QWidget *>(tabWidget_Concordance)}) {
+        let_width_shrink(widget);
+    }
+    calm_concordance_page = _build_calm_concordance_page(stack);
+    stack->addWidget(calm_concordance_page);
+    stack->addWidget(main_tabs_container);
+
+    body_layout->addWidget(calm_corpus_card, 0);
+    body_layout->addWidget(stack, 1);
+    shell_layout->addWidget(body, 1);
+
+    if (notification_lane) {
+        notification_lane->setParent(shell);
+        notification_lane->hide();
+    }
+    shell->installEventFilter(this);
+
+    gridLayout_2->addWidget(rail, 0, 0, 1, 1);
+    gridLayout_2->addWidget(shell, 0, 1, 1, 1);
+    gridLayout_2->setColumnMinimumWidth(0, 70);
+    gridLayout_2->setColumnStretch(0, 0);
+    gridLayout_2->setColumnStretch(1, 1);
+    tabWidget_Concordance->tabBar()->hide();
+
+    connect(rail, &CalmNavigationRail::workspaceRequested, this, &Main::open_calm_workspace);
+    connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
+    connect(rail, &CalmNavigationRail::appearanceEditorRequested, this, [this] { show_settings(); });
+    connect(rail, &CalmNavigationRail::updateRequested, this, [this] {
+        if (shell_seams.open_available_update_page) {
+            shell_seams.open_available_update_page();
+        }
+    });
+    connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, this, [this] {
+        if (shell_seams.snooze_available_update) {
+            shell_seams.snooze_available_update();
+        }
+    });
+    connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, this, [this] {
+        if (shell_seams.skip_available_update_version) {
+            shell_seams.skip_available_update_version();
+        }
+    });
+    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
+    rail->set_action_sections(calm_application_action_sections());
+
+    connect(header, &CalmProjectHeader::localRequested, this, &Main::open_calm_local_workspace);
+    connect(header, &CalmProjectHeader::checkFormattingRequested, this, [this] {
+        if (action_check_selected_formatting != nullptr) {
+            action_check_selected_formatting->trigger();
+        }
+    });
+    connect(header, &CalmProjectHeader::shareRequested, this, [this] { open_calm_workspace(4); });
+
+    sync_calm_workspace(tabWidget_Concordance->currentIndex());
+    refresh_calm_shell_theme();
+    // The next whole-window appearance takes its full path, not the style-only one.
+    _last_applied_appearance_signature.reset();
+    update_project_title();
+}
+
+QWidget *Main::_calm_reparent(QWidget *widget, QWidget *parent)
+{
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    widget->setParent(parent);
+    // A widget whose parent changes is hidden by Qt.
+    widget->show();
+    return widget;
+}
+
+StatisticsPrimaryDelegate *Main::_install_calm_selected_row_delegate(QAbstractItemView *table)
+{
+    auto *delegate = new StatisticsPrimaryDelegate(table);
+    delegate->set_colour(accent_colors().base);
+    table->setItemDelegateForColumn(0, delegate);
+    _calm_selected_row_delegates.append(delegate);
+    return delegate;
+}
+
+RailActionSections Main::calm_application_action_sections() const
+{
+    RailActionSection project{QStringLiteral("PROJECT"),
+                              {RailActionEntry{QStringLiteral("New Project"), actionNew},
+                               RailActionEntry{QStringLiteral("Open Project\u2026"), actionOpen_File},
+                               RailActionEntry{QStringLiteral("Save"), actionSave},
+                               RailActionEntry{QStringLiteral("Save As\u2026"), actionSaveAs}}};
+    RailActionSection product{QStringLiteral("VELDRAN"),
+                              {RailActionEntry{QStringLiteral("About VELDRAN"), actionAbout_Veldran}}};
+    // The desktop menus make all four help actions in one step, so one test covers them.
+    if (!shell_seams.action_check_for_updates.isNull()) {
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Check for Updates\u2026"), shell_seams.action_check_for_updates});
+        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), shell_seams.action_user_guide});
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Keyboard Shortcuts"), shell_seams.action_keyboard_shortcuts});
+        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), shell_seams.action_report_problem});
+    }
+    return {project, product};
+}
+
+// ---- Corpus card ------------------------------------------------------------------------------
+
+QWidget *Main::_build_calm_corpus_card(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("calmSidebarColumn"));
+    column->setFixedWidth(280);
+    auto *column_layout = new QVBoxLayout(column);
+    column_layout->setContentsMargins(0, 0, 0, 0);
+    column_layout->setSpacing(8);
+
+    auto *block = new QFrame(column);
+    block->setObjectName(QStringLiteral("calmActiveSelectionCard"));
+    block->setAcceptDrops(false);
+    block->setFixedHeight(58);
+    auto *block_layout = new QVBoxLayout(block);
+    block_layout->setContentsMargins(10, 6, 7, 5);
+    block_layout->setSpacing(1);
+    auto *title = new QLabel(QStringLiteral("Active selection"), block);
+    title->setObjectName(QStringLiteral("calmActiveSelectionTitle"));
+    title->setFixedHeight(15);
+    block_layout->addWidget(title);
+    auto *value_row = new QHBoxLayout();
+    value_row->setContentsMargins(0, 0, 0, 0);
+    value_row->setSpacing(4);
+    auto *count = new QLabel(QStringLiteral("Entire corpus"), block);
+    count->setObjectName(QStringLiteral("calmActiveSelectionCount"));
+    auto *preview = new QLabel(QString(), block);
+    preview->setObjectName(QStringLiteral("calmActiveSelectionPreview"));
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *reset = new QToolButton(block);
+    reset->setObjectName(QStringLiteral("calmActiveSelectionReset"));
+    reset->setText(QStringLiteral("\u00d7"));
+    reset->setToolTip(QStringLiteral("Use the entire corpus"));
+    reset->setAccessibleName(QStringLiteral("Clear active selection"));
+    reset->setFocusPolicy(Qt::NoFocus);
+    reset->setCursor(Qt::PointingHandCursor);
+    reset->setFixedSize(26, 22);
+    value_row->addWidget(count, 0);
+    value_row->addWidget(preview, 1);
+    value_row->addWidget(reset, 0, Qt::AlignVCenter);
+    block_layout->addLayout(value_row);
+    connect(reset, &QToolButton::clicked, this, [this] { clear_active_analysis_selection(); });
+    calm_active_selection_card = block;
+    calm_active_selection_count = count;
+    calm_active_selection_preview = preview;
+    calm_active_selection_reset = reset;
+    column_layout->addWidget(block, 0);
+
+    auto *navigator = new QFrame(column);
+    navigator->setObjectName(QStringLiteral("calmCorpusCard"));
+    navigator->setFrameShape(QFrame::NoFrame);
+    navigator->setLineWidth(0);
+    navigator->setFixedWidth(280);
+    calm_navigator_card = navigator;
+    column_layout->addWidget(navigator, 1);
+    auto *navigator_layout = new QVBoxLayout(navigator);
+    navigator_layout->setContentsMargins(11, 12, 11, 11);
+    navigator_layout->setSpacing(7);
+
+    auto *selector = new QFrame(navigator);
+    selector->setObjectName(QStringLiteral("calmSidebarSelector"));
+    auto *selector_layout = new QHBoxLayout(selector);
+    selector_layout->setContentsMargins(2, 2, 2, 2);
+    selector_layout->setSpacing(2);
+    auto *group = new QButtonGroup(selector);
+    group->setExclusive(true);
+    calm_sidebar_button_group = group;
+    calm_sidebar_buttons.clear();
+    const QStringList layer_texts{QStringLiteral("Corpus"), QStringLiteral("Speakers"), QStringLiteral("Word List")};
+    for (int index = 0; index < layer_texts.size(); ++index) {
+        auto *button = new QPushButton(layer_texts.at(index), selector);
+        button->setObjectName(QStringLiteral("calmSidebarTab"));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedHeight(27);
+        connect(button, &QPushButton::clicked, this, [this, index] { set_calm_sidebar_panel(index); });
+        group->addButton(button, index);
+        calm_sidebar_buttons.append(button);
+        selector_layout->addWidget(button, 1);
+    }
+    navigator_layout->addWidget(selector, 0);
+    auto *stack = new QStackedWidget(navigator);
+    stack->setObjectName(QStringLiteral("calmSidebarStack"));
+    calm_sidebar_stack = stack;
+    navigator_layout->addWidget(stack, 1);
+
+    _calm_sidebar_filters.clear();
+    _calm_sidebar_main_lists.clear();
+    _calm_sidebar_footer_lists.clear();
+    for (const SidebarPageRow &row : sidebar_page_rows()) {
+        QListWidget *main_list = this->*row.main_list;
+        QListWidget *footer_list = this->*row.footer_list;
+        auto *page = new QWidget(stack);
+        page->setObjectName(QStringLiteral("calmSidebarPage"));
+        auto *page_layout = new QVBoxLayout(page);
+        page_layout->setContentsMargins(0, 0, 0, 0);
+        page_layout->setSpacing(0);
+
+        QLineEdit *filter =
+            shell_seams.sidebar_filter_for_view ? shell_seams.sidebar_filter_for_view(main_list) : nullptr;
+        if (_calm_reparent(filter, page) != nullptr) {
+            filter->setObjectName(calm_name(row.key, QStringLiteral("Filter")));
+            filter->setMinimumWidth(0);
+            filter->setMaximumWidth(QWIDGETSIZE_MAX);
+            filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            filter->setFixedHeight(35);
+            filter->setPlaceholderText(row.placeholder);
+            veldran::window::forget_dark_widget_style(_dark_widget_styles, filter);
+            if (auto *scope_filter = qobject_cast<ScopeLineEdit *>(filter)) {
+                veldran::window::forget_dark_widget_style(_dark_widget_styles, scope_filter->reset_button);
+            }
+            page_layout->addWidget(filter);
+            page_layout->addSpacing(7);
+            _calm_sidebar_filters.append(filter);
+        }
+        QAbstractButton *sort_button =
+            shell_seams.sidebar_sort_button_for_view ? shell_seams.sidebar_sort_button_for_view(main_list) : nullptr;
+        if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
+            QWidget *order_row = _calm_reparent(sort_button->parentWidget(), page);
+            order_row->setMinimumWidth(0);
+            order_row->setMaximumWidth(QWIDGETSIZE_MAX);
+            order_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            page_layout->addWidget(order_row);
+            page_layout->addSpacing(10);
+            QLabel *status =
+                shell_seams.sidebar_sort_label_for_view ? shell_seams.sidebar_sort_label_for_view(main_list) : nullptr;
+            for (QWidget *widget : {order_row, static_cast<QWidget *>(sort_button), static_cast<QWidget *>(status)}) {
+                if (widget != nullptr) {
+                    widget->setStyleSheet(QString());
+                }
+            }
+        }
+
+        QWidget *list_parent = page;
+        QStackedLayout *list_stack = nullptr;
+        if (row.key == QLatin1String("corpus")) {
+            auto *frame = new QFrame(page);
+            frame->setObjectName(QStringLiteral("calmCorpusListStack"));
+            list_stack = new QStackedLayout(frame);
+            list_stack->setContentsMargins(0, 0, 0, 0);
+            list_stack->setStackingMode(QStackedLayout::StackAll);
+            list_parent = frame;
+        }
+        _calm_reparent(main_list, list_parent);
+        main_list->setObjectName(calm_name(row.key, QStringLiteral("List")));
+        main_list->setProperty("calmSidebarReadingCard", true);
+        _prepare_calm_sidebar_list(main_list, 150);
+        if (list_stack != nullptr) {
+            list_stack->addWidget(main_list);
+            auto *empty = new QLabel(list_parent);
+            empty->setObjectName(QStringLiteral("calmCorpusEmptyState"));
+            empty->setTextFormat(Qt::RichText);
+            empty->setText(
+                QStringLiteral("<b>No files imported</b><br>Add TXT or Word files, or paste a transcript in Import."));
+            empty->setWordWrap(true);
+            empty->setAlignment(Qt::AlignCenter);
+            // Clicks and scrolling reach the list beneath the label.
+            empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            empty->setAccessibleName(
+                QStringLiteral("No files imported. Add TXT or Word files, or paste a transcript in Import."));
+            list_stack->addWidget(empty);
+            list_stack->setCurrentWidget(empty);
+            calm_corpus_empty_state = empty;
+            page_layout->addWidget(list_parent, 1);
+        } else {
+            page_layout->addWidget(main_list, 1);
+        }
+        _calm_sidebar_main_lists.append(main_list);
+
+        if (row.footer_title.isEmpty()) {
+            _calm_reparent(footer_list, page);
+            footer_list->hide();
+            stack->addWidget(page);
+            continue;
+        }
+        auto *footer = new QFrame(page);
+        footer->setObjectName(QStringLiteral("calmSidebarFooter"));
+        footer->setFrameShape(QFrame::NoFrame);
+        footer->setFixedHeight(168);
+        auto *footer_layout = new QVBoxLayout(footer);
+        footer_layout->setContentsMargins(9, 8, 9, 8);
+        footer_layout->setSpacing(4);
+        auto *footer_title = new QLabel(row.footer_title, footer);
+        footer_title->setObjectName(QStringLiteral("calmGroupName"));
+        footer_title->setFixedHeight(14);
+        footer_layout->addWidget(footer_title, 0);
+        _calm_reparent(footer_list, footer);
+        footer_list->setObjectName(calm_name(row.key, QStringLiteral("FooterList")));
+        _prepare_calm_sidebar_list(footer_list, 0);
+        footer_layout->addWidget(footer_list, 1);
+        page_layout->addSpacing(7);
+        page_layout->addWidget(footer, 0);
+        _calm_sidebar_footer_lists.append(footer_list);
+        stack->addWidget(page);
+    }
+
+    // Directly, not through set_calm_sidebar_panel: the legacy tab already shows its first
+    // page, and no layer button takes focus until the keyboard set-up hands it out.
+    calm_sidebar_buttons.first()->setChecked(true);
+    stack->setCurrentIndex(0);
+    for (QListWidget *list :
+         {listview_files_conc, listview_speaker_code, listview_files_conc_merged, listview_speaker_code_merged}) {
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setDragDropMode(QAbstractItemView::NoDragDrop);
+        list->setDragEnabled(false);
+        list->setAcceptDrops(false);
+    }
+    if (tabWidget != nullptr) {
+        connect(tabWidget, &QTabWidget::currentChanged, this, &Main::sync_calm_sidebar_from_legacy);
+    }
+    QAbstractItemModel *files_model = listview_files_conc->model();
+    connect(files_model, &QAbstractItemModel::rowsInserted, this, &Main::update_corpus_empty_state);
+    connect(files_model, &QAbstractItemModel::rowsRemoved, this, &Main::update_corpus_empty_state);
+    connect(files_model, &QAbstractItemModel::modelReset, this, &Main::update_corpus_empty_state);
+    update_corpus_empty_state();
+    update_active_selection_block();
+    return column;
+}
+
+void Main::set_calm_sidebar_panel(int index, bool sync_legacy)
+{
+    if (calm_sidebar_stack.isNull() || index < 0 || index >= calm_sidebar_stack->count()) {
+        return;
+    }
+    veldran::shell::WidgetList buttons;
+    for (int position = 0; position < calm_sidebar_buttons.size(); ++position) {
+        if (QAbstractButton *button = calm_sidebar_buttons.at(position)) {
+            button->setChecked(position == index);
+        }
+        buttons.append(calm_sidebar_buttons.at(position).data());
+    }
+    veldran::shell::_set_roving_button_focus(buttons, index);
+    calm_sidebar_stack->setCurrentIndex(index);
+    if (sync_legacy && tabWidget != nullptr && tabWidget->currentIndex() != index) {
+        // No slot of the legacy tab runs for a switch made in the shell.
+        const QSignalBlocker blocker(tabWidget);
+        tabWidget->setCurrentIndex(index);
+    }
+}
+
+void Main::sync_calm_sidebar_from_legacy(int legacy_index)
+{
+    if (legacy_index >= 0 && legacy_index < 3) {
+        set_calm_sidebar_panel(legacy_index, false);
+    }
+}
+
+void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height)
+{
+    list_widget->setMinimumWidth(0);
+    list_widget->setMaximumWidth(QWIDGETSIZE_MAX);
+    list_widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    list_widget->setMinimumHeight(minimum_height);
+    list_widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_widget->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_widget->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_widget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_widget->setFrameShape(QFrame::NoFrame);
+    list_widget->setContentsMargins(0, 0, 0, 0);
+    if (auto *list = qobject_cast<QListWidget *>(list_widget)) {
+        list->setSpacing(1);
+    }
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, list_widget);
+    list_widget->setAutoFillBackground(false);
+    list_widget->viewport()->setAutoFillBackground(false);
+    list_widget->viewport()->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+}

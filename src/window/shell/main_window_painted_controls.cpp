@@ -1,0 +1,7 @@
+// What the painted controls and delegates of the widgets layer ask of the window.
+
+#include "window/core/main_window.h"
+
+#include "widgets/veldran_tooltip_filter.h"
+
+VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _veldran_tooltip_filter.data(); }

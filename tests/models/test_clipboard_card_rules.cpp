@@ -37,6 +37,7 @@ private slots:
     void estimates_of_both_model_kinds();
     void capacity_data();
     void capacity();
+    void capacity_counts_every_page();
     void capacity_statement_data();
     void capacity_statement();
 };
@@ -307,6 +308,24 @@ void TestClipboardCardRules::capacity()
     QFETCH(qint64, rows);
     QFETCH(qint64, bytes);
     QTEST(clipboard_capacity_exceeded(rows, bytes), "exceeded");
+}
+
+void TestClipboardCardRules::capacity_counts_every_page()
+{
+    // 100,000 rows on 100 pages of 1,000: the page shown holds 1,000, the limit counts all.
+    ClipboardTableModel model;
+    model.begin_bulk_add();
+    for (int first = 0; first < 100000; first += 5000) {
+        model.append_records(veldran::test::numbered_rows(first, 5000), false);
+    }
+    model.finish_bulk_add(true);
+    QCOMPARE(model.rowCount(), 1000);
+    QCOMPARE(clipboard_paging(&model).page_count, 100);
+    QCOMPARE(clipboard_row_count(&model), 100000);
+    QVERIFY(estimated_clipboard_bytes(&model) < CLIPBOARD_WARNING_BYTES);
+    QVERIFY(clipboard_capacity_exceeded(clipboard_row_count(&model), estimated_clipboard_bytes(&model)));
+    model.remove_view_rows({0});
+    QVERIFY(!clipboard_capacity_exceeded(clipboard_row_count(&model), estimated_clipboard_bytes(&model)));
 }
 
 void TestClipboardCardRules::capacity_statement_data()

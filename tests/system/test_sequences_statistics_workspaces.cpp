@@ -173,6 +173,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     engine.process_sequences();
     QVERIFY(!engine.shown.isEmpty());
     QCOMPARE(shown_rows(window.sequence_table_view()->model()), engine.shown);
+    QCoreApplication::processEvents();
+    const QPixmap sequences_shot = window.grab();
+    QVERIFY(sequences_shot.save(veldran::test::screenshot_path(QStringLiteral("sequences-workspace.png"))));
     QTest::mouseClick(window.sequence_length_buttons[0], Qt::LeftButton);
     QCOMPARE(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data())->text(),
              QStringLiteral("Update Sequences"));
@@ -187,6 +190,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QCOMPARE(*window._statistics_cache, record);
     QCOMPARE(window.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     QCOMPARE(window.statistics_top_rows[QStringLiteral("texts")][0].name->text(), record.texts.front().name);
+    QCoreApplication::processEvents();
+    const QPixmap statistics_shot = window.grab();
+    QVERIFY(statistics_shot.save(veldran::test::screenshot_path(QStringLiteral("statistics-workspace.png"))));
 
     QJsonObject shown;
     shown[QStringLiteral("project")] = QStringLiteral("Interviews");

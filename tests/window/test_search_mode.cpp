@@ -208,15 +208,12 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QFETCH(int, rescheduled);
     QFETCH(bool, dirty);
     Main &w = *window_;
-    // The optional controls of workspaces built elsewhere, as they name themselves.
+    // The optional controls of workspaces built elsewhere, as they name themselves, and
+    // the rule buttons of the sequences and statistics pages.
     auto *word_list_box = new QCheckBox(&w);
     word_list_box->setObjectName(QStringLiteral("check_keep_apostrophes_word_list"));
-    auto *sequence_button = new QPushButton(&w);
-    sequence_button->setObjectName(QStringLiteral("sequence_apostrophe_rule_button"));
-    sequence_button->setCheckable(true);
-    auto *statistics_button = new QPushButton(&w);
-    statistics_button->setObjectName(QStringLiteral("statistics_apostrophe_rule_button"));
-    statistics_button->setCheckable(true);
+    QPushButton *sequence_button = w.sequence_apostrophe_rule_button.data();
+    QPushButton *statistics_button = w.statistics_apostrophe_rule_button.data();
     auto *action = new QAction(&w);
     action->setObjectName(QStringLiteral("action_word_list_apostrophes"));
     action->setCheckable(true);

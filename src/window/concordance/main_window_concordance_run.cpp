@@ -306,6 +306,20 @@ void Main::release_shown_concordance_rows()
 
 void Main::handle_analysis_worker_failure(const QString &operation, const QString &, const QVariantList &)
 {
+    if (operation == QLatin1String("sequences")) {
+        _sequence_failure_pending = true;
+        if (_sequence_generation_started_at) {
+            const double elapsed = std::max(0.0, monotonic_seconds() - *_sequence_generation_started_at);
+            _sequence_generation_started_at.reset();
+            record_performance(QStringLiteral("Sequences"), elapsed, {}, false);
+        }
+        if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+            show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
+                                      "changed. Please try again."),
+                       7000);
+        }
+        return;
+    }
     if (operation != CONCORDANCE_KEY) {
         return;
     }

@@ -27,8 +27,8 @@
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
 #include "window/appearance/component_style_sheets.h"
-#include "window/core/main_window_form.h"
 #include "window/appearance/settings_prompt_access.h"
+#include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
 
 #include <QColor>
@@ -145,7 +145,24 @@ namespace veldran {
 struct WorkerFields;
 class Worker;
 class WorkerCancellation;
+// sequences/ and statistics/
+class CorpusStatisticsWorker;
+struct CorpusStatisticsRecord;
+class StatisticsWorkbookExportJob;
+class StatisticsWorkbookExportOwner;
+struct StatisticsWorkbookMetadata;
+namespace sequence_analysis {
+struct SequencePreparedView;
+class SequenceRows;
+}  // namespace sequence_analysis
 }  // namespace veldran
+class QSortFilterProxyModel;
+class QStandardItem;
+class QTabWidget;
+class QTableView;
+class StatisticsPercentageDelegate;
+class StatisticsSegmentedTabBar;
+class StatisticsMetricIcon;
 class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
@@ -1138,9 +1155,6 @@ public:
         // The transcript view's find field.
         std::function<void(int direction)> move_file_view_search;
         // Geometry follow-ups of those workspaces.
-        std::function<void()> position_sequence_empty_label;
-        std::function<void()> position_sequence_progress;
-        std::function<void()> position_statistics_progress;
         std::function<void()> update_word_list_scope_elision;
         std::function<void()> show_word_list_scope_hover;
         std::function<void()> position_word_list_empty_label;
@@ -1373,12 +1387,7 @@ public:
             scope_preview_tooltip;
         std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
         std::function<void()> mark_word_list_generation_stale;
-        std::function<void()> mark_sequence_generation_stale;
         std::function<void()> schedule_speaker_tooltip_statistics;
-        // Whether the statistics workspace is built, and its actions refreshed.
-        std::function<bool()> statistics_workspace_built;
-        std::function<void(bool has_result)> set_statistics_actions;
-        std::function<bool()> statistics_result_cached;
         // The text the transcript view shows, and its reload.
         std::function<std::optional<QString>()> active_file_view_name;
         std::function<void(const QString &file_name)> load_file_view;
@@ -1419,9 +1428,6 @@ public:
     struct WorkspaceSwitchSeams {
         // Checks the View menu action of the shown workspace.
         std::function<void()> refresh_workspace_view_actions;
-        // Enables the statistics actions; `has_results` while statistics are cached.
-        std::function<void(bool has_results)> set_statistics_actions;
-        std::function<bool()> statistics_cached;
     };
     WorkspaceSwitchSeams workspace_seams;
 
@@ -1441,6 +1447,221 @@ public:
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
+
+    // What a generation was counted for. The corpus revision is part of it, so an edited,
+    // renamed or deleted text makes the shown sequences read as out of date.
+    struct SequenceGenerationScope {
+        QString mode = QStringLiteral("all");
+        QStringList details;
+        QStringList source_labels;
+        int ngram_size = 2;
+        bool keep_apostrophe_forms = false;
+        int corpus_revision = 0;
+
+        friend bool operator==(const SequenceGenerationScope &a, const SequenceGenerationScope &b)
+        {
+            return std::tie(a.mode, a.details, a.source_labels, a.ngram_size, a.keep_apostrophe_forms,
+                            a.corpus_revision) == std::tie(b.mode, b.details, b.source_labels, b.ngram_size,
+                                                           b.keep_apostrophe_forms, b.corpus_revision);
+        }
+        friend bool operator!=(const SequenceGenerationScope &a, const SequenceGenerationScope &b) { return !(a == b); }
+    };
+    // One generation frozen at the click; the corpus table is shared, never copied.
+    struct SequenceRequest {
+        std::optional<QStringList> file_names;
+        std::optional<QStringList> speaker_names;
+        SequenceGenerationScope generation_scope;
+        bool keep_apostrophe_forms = false;
+        int ngram_size = 2;
+        std::int64_t minimum_frequency = 2;
+        QString word_filter;
+        QString filter_mode = QStringLiteral("contains");
+        veldran::CorpusTablePtr dataframe;
+    };
+
+    void _configure_calm_sequences_workspace();
+    int current_sequence_length();
+    QString current_sequence_filter_mode() const;
+    SequenceGenerationScope sequence_generation_scope();
+    std::pair<std::optional<QStringList>, std::optional<QStringList>> _sequence_scope_targets() const;
+    void mark_sequence_generation_stale();
+    // Returns true when a run started or waits in the queue, false for an empty corpus,
+    // none when the click was ignored, cancelled a run or withdrew a waiting one.
+    std::optional<bool> generate_sequences(bool heavy_claimed = false,
+                                           const std::optional<SequenceRequest> &request = std::nullopt);
+    SequenceRequest capture_sequence_request();
+    void begin_sequence_generation_feedback();
+    // A run is known by its number: a late signal of a replaced (maybe deleted) worker
+    // carries the number of its own run. None closes whatever run is current. A worker's
+    // own cancel is only ever set from here, together with `_sequence_cancel_pending`, so
+    // the flag answers for it without touching a worker its thread may be deleting.
+    void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
+    void handle_sequence_generation_progress(std::uint64_t run, int value);
+    void update_sequence_generation_progress(int value);
+    void handle_sequence_generation_result(
+        std::uint64_t run, qint64 unique, qint64 total,
+        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    void update_sequences(qint64 unique, qint64 total,
+                          const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+                          const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    void finish_sequence_thread();
+    std::optional<double> update_sequence_elapsed_time();
+    void finish_sequence_elapsed_time(qint64 result_count);
+    void restore_sequence_time_after_cancellation();
+    void update_sequence_actions();
+    void apply_sequence_filters();
+    void apply_sequence_minimum_filter();
+    void sort_sequences_by_header(int column);
+    bool export_sequences();
+    bool _sequence_table_has_visible_rows() const;
+    void position_sequence_empty_label();
+    void position_sequence_progress();
+    void clear_sequences();
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
+    QTableView *sequence_table_view() const;
+
+    QPointer<QWidget> calm_sequences_card;
+    QPointer<QFrame> calm_sequences_primary;
+    QPointer<QLineEdit> sequence_filter_edit;
+    QPointer<QFrame> sequence_filter_mode_control;
+    QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
+    QPointer<ElegantSpinBox> sequence_min_frequency;
+    QPointer<QPushButton> sequence_export_button;
+    QPointer<QPushButton> sequence_clear_button;
+    QPointer<QLabel> sequence_time_label;
+    QPointer<QTimer> sequence_elapsed_timer;
+    QPointer<QButtonGroup> sequence_length_group;
+    QList<QPointer<QPushButton>> sequence_length_buttons;
+    QPointer<QPushButton> sequence_apostrophe_rule_button;
+    QPointer<QLabel> sequence_status_label;
+    QPointer<QProgressBar> sequence_progress;
+    QPointer<QLabel> sequence_empty_label;
+    QPointer<StatisticsPrimaryDelegate> calm_sequence_primary_delegate;
+    QPointer<QAbstractItemModel> sequence_source_model;
+    QPointer<QAbstractItemModel> _sequence_proxy_model;
+    int _sequence_sort_column = 1;
+    Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
+    bool _sequence_generation_running = false;
+    bool _sequence_cancel_pending = false;
+    bool _sequence_failure_pending = false;
+    double _sequence_ignore_click_until = 0.0;
+    std::optional<SequenceGenerationScope> _sequence_generated_scope;
+    QString _sequence_status_before_generation;
+    bool _sequence_generation_had_visible_results = false;
+    std::optional<double> _sequence_generation_started_at;
+    std::optional<double> _sequence_last_elapsed_seconds;
+    QString _sequence_time_before_generation;
+    QPointer<veldran::Worker> sequence_worker;
+    QPointer<QThread> sequence_thread;
+    std::uint64_t _sequence_run_serial = 0;
+    std::optional<std::uint64_t> _sequence_current_run;
+    // The running worker's cancel, reachable after the worker is gone.
+    std::shared_ptr<veldran::WorkerCancellation> _sequence_cancellation;
+
+    // statistics/ ---- Corpus statistics workspace: page, run, display and export ----------
+
+    void _configure_calm_statistics_workspace();
+    QTableView *_new_statistics_table(QWidget *parent, bool main = false);
+    static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
+    // One (display text, sort value) pair per cell.
+    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
+    QStandardItemModel *_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
+    void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
+    void _install_statistics_percentage_delegate(QTableView *table, int column, const QString &key);
+    void _install_statistics_primary_delegate(QTableView *table, const QString &key);
+    QSortFilterProxyModel *_active_statistics_proxy() const;
+    void _statistics_tab_changed(int index);
+    // False: a current result is only shown again; true: every call computes.
+    std::optional<bool> generate_corpus_statistics(
+        bool force = false, bool heavy_claimed = false,
+        const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
+        bool request_apostrophe = false);
+    void refresh_corpus_statistics();
+    void _finish_corpus_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result, int revision);
+    void _fail_corpus_statistics(const QString &error_type);
+    void _statistics_thread_finished();
+    bool _statistics_results_current() const;
+    void begin_statistics_elapsed_time();
+    std::optional<double> update_statistics_elapsed_time();
+    void finish_statistics_elapsed_time(bool success = true);
+    void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
+    void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
+    void _update_statistics_detail(const QString &kind, const QModelIndex &proxy_index);
+    void _activate_statistics_detail(const QString &kind, const QModelIndex &index);
+    void _filter_statistics(const QString &text);
+    void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
+    void position_statistics_progress();
+    void _set_statistics_actions(bool has_results);
+    void _clear_statistics();
+    bool show_statistics_export_menu();
+    bool _export_statistics(const QString &kind);
+    std::optional<bool> _export_complete_statistics();
+    bool start_statistics_workbook_export(const QString &destination,
+                                          const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
+                                          const veldran::StatisticsWorkbookMetadata &metadata);
+    // Forgets the workbook export job when it is the running one.
+    void _forget_statistics_export_job(QObject *job);
+    // The workbook's metadata record for the cached statistics.
+    veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
+                                                                          int revision, bool keep_apostrophe_forms);
+
+    QPointer<QLabel> statistics_status_dot;
+    QPointer<QLabel> statistics_status_label;
+    QPointer<QPushButton> statistics_generate_button;
+    QPointer<QPushButton> statistics_apostrophe_rule_button;
+    QPointer<QLabel> statistics_time_label;
+    QPointer<CalmChevronToolButton> statistics_export_button;
+    QPointer<QMenu> statistics_export_menu;
+    QPointer<QAction> statistics_export_texts_action;
+    QPointer<QAction> statistics_export_speakers_action;
+    QPointer<QAction> statistics_export_complete_action;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_overview_values;
+    veldran::OrderedMap<QString, QPointer<StatisticsMetricIcon>> statistics_overview_icons;
+    // Per kind: its card and five rows of (name, bar, words, share).
+    struct StatisticsTopRow {
+        QPointer<QLabel> name;
+        QPointer<QProgressBar> bar;
+        QPointer<QLabel> words;
+        QPointer<QLabel> share;
+    };
+    veldran::OrderedMap<QString, QPointer<CalmResultsCard>> statistics_top_cards;
+    veldran::OrderedMap<QString, std::vector<StatisticsTopRow>> statistics_top_rows;
+    QPointer<StatisticsSegmentedTabBar> statistics_view_tabs;
+    QPointer<QLineEdit> statistics_filter_edit;
+    QPointer<QProgressBar> statistics_progress;
+    QPointer<QTabWidget> statistics_tabs;
+    QPointer<QStackedWidget> statistics_detail_stack;
+    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_tables;
+    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_detail_tables;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_names;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_summaries;
+    veldran::OrderedMap<QString, QPointer<StatisticsPercentageDelegate>> statistics_percentage_delegates;
+    veldran::OrderedMap<QString, QPointer<StatisticsPrimaryDelegate>> statistics_primary_delegates;
+    QList<QPointer<QWidget>> _statistics_structural_layers;
+    QPointer<QWidget> calm_statistics_overview;
+    QPointer<QWidget> calm_statistics_detail_card;
+    std::shared_ptr<const veldran::CorpusStatisticsRecord> _statistics_cache;
+    int _statistics_cache_revision = -1;
+    std::optional<bool> _statistics_cache_apostrophe;
+    bool _statistics_generation_apostrophe = false;
+    bool _statistics_generation_running = false;
+    bool _statistics_generation_failed = false;
+    std::optional<QDateTime> _statistics_generated_at;
+    QPointer<QTimer> statistics_elapsed_timer;
+    std::optional<double> _statistics_generation_started_at;
+    std::optional<double> _statistics_last_elapsed_seconds;
+    veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
+    veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
+    QPointer<QThread> _statistics_thread;
+    QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+    // The export job reaches the window through this; made with the window.
+    veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;
 
     // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
 
@@ -1468,8 +1689,6 @@ public:
     struct ThemeSeams {
         // Restyles every transcript speaker chip from the stored chip colours.
         std::function<void()> refresh_transcript_speaker_chip_styles;
-        // Redraws the statistics status dot for the current style.
-        std::function<void()> update_statistics_status_indicator;
     };
     ThemeSeams theme_seams;
 
@@ -1580,8 +1799,7 @@ public:
         std::optional<QStringList> candidate_file_names;
         std::optional<veldran::analysis_index::Posting> candidate_match_spans;
         std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
-        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>>
-            candidate_source_cache;
+        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>> candidate_source_cache;
     };
     // Makes the worker of one search; unset, the window's own table-model worker runs.
     struct ConcordanceRunSeams {
@@ -1603,8 +1821,7 @@ public:
     static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
-    void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
-                                        const QVariantList &stack);
+    void handle_analysis_worker_failure(const QString &operation, const QString &error_type, const QVariantList &stack);
     void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
     void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
     void defer_concordance_publication_completion(qint64 request_id);

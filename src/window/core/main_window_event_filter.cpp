@@ -76,16 +76,16 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
-            QTimer::singleShot(0, this, [this] { call(wiring_seams.position_sequence_empty_label); });
+            QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
             schedule_concordance_column_fit();
         }
         if (same(watched, calm_sequences_rules)) {
-            call(wiring_seams.position_sequence_progress);
+            position_sequence_progress();
         }
         if (same(watched, calm_statistics_card)) {
-            call(wiring_seams.position_statistics_progress);
+            position_statistics_progress();
         }
     }
 

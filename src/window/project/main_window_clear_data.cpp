@@ -84,6 +84,7 @@ void Main::clear_all_data()
     reset_concordance_sort_state();
 
     table_results_to_export_model->reset_storage();
+    clear_sequences();
 
     forget_corpus_selections();
 

@@ -107,4 +107,14 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
         _word_list_corpus_baseline_cache.clear();
         _word_count_index_cache.clear();
     }
+    if (!calm_statistics_page.isNull()) {
+        if (clear) {
+            _clear_statistics();
+        } else {
+            _set_statistics_actions(_statistics_cache != nullptr);
+        }
+    }
+    // The generation scope carries the revision: the sequences on screen stay, now read
+    // as out of date.
+    update_sequence_actions();
 }

@@ -198,6 +198,9 @@ void Main::configure_calm_shell()
     });
     connect(header, &CalmProjectHeader::shareRequested, this, [this] { open_calm_workspace(4); });
 
+    _configure_calm_sequences_workspace();
+    _configure_calm_statistics_workspace();
+
     sync_calm_workspace(tabWidget_Concordance->currentIndex());
     refresh_calm_shell_theme();
     // The next whole-window appearance takes its full path, not the style-only one.

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "widgets/fitted_label.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +34,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void labels_are_whole_at_the_desktop_font_data();
+    void labels_are_whole_at_the_desktop_font();
     void rename_editor_covers_the_old_name();
 
 private:
@@ -50,6 +53,67 @@ void TestSidebarCardLook::initTestCase()
 }
 
 void TestSidebarCardLook::cleanup() { QApplication::setFont(application_font_); }
+
+void TestSidebarCardLook::labels_are_whole_at_the_desktop_font_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("12 pt") << 12;
+    QTest::newRow("14 pt") << 14;
+}
+
+// The window takes the desktop's font at start-up; the order rows' status and button and
+// the card's page tabs must then be wide enough for their texts in it.
+void TestSidebarCardLook::labels_are_whole_at_the_desktop_font()
+{
+    QFETCH(int, points);
+    QFont font = application_font_;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    Main window;
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    QStringList clipped;
+    const auto check = [&clipped](const QWidget *widget, const QString &text) {
+        if (widget->isVisible() && widget->sizeHint().width() > widget->width()) {
+            clipped << QStringLiteral("%1 (%2 < %3)").arg(text).arg(widget->width()).arg(widget->sizeHint().width());
+        }
+    };
+    for (int page = 0; page < window.calm_sidebar_buttons.size(); ++page) {
+        window.set_calm_sidebar_panel(page);
+        QCoreApplication::processEvents();
+        for (const QPointer<QAbstractButton> &tab : window.calm_sidebar_buttons) {
+            check(tab, tab->text());
+        }
+        for (const QString &name :
+             {QStringLiteral("sidebar_file_sort_button"), QStringLiteral("sidebar_speaker_sort_button"),
+              QStringLiteral("sidebar_word_sort_button")}) {
+            auto *button = window.findChild<QPushButton *>(name);
+            auto *status = window.findChild<QLabel *>(name + QStringLiteral("_status"));
+            if (button == nullptr || status == nullptr || !button->isVisible()) {
+                continue;
+            }
+            check(button, button->text());
+            // The status draws a long name a little smaller instead of cutting it.
+            auto *fitted = qobject_cast<FittedLabel *>(status);
+            if (fitted == nullptr) {
+                check(status, status->text());
+            } else if (fitted->shown_text() != status->text() ||
+                       QFontMetrics(fitted->shown_font()).horizontalAdvance(status->text()) >
+                           status->contentsRect().width()) {
+                clipped << status->text();
+            }
+            const QWidget *row = button->parentWidget();
+            if (rect_in(status, row).intersects(rect_in(button, row))) {
+                clipped << status->text() + QStringLiteral(" runs into ") + button->text();
+            }
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+}
 
 // Double-clicking a text's name opens the editor over it: only the editor's text may
 // show there, whatever name lies beneath.

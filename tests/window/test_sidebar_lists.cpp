@@ -195,7 +195,9 @@ void TestSidebarLists::rows_after_building()
     QCOMPARE(order_button, window()._sidebar_sort_button_for_view.value(view).data());
     QCOMPARE(order_button->text(), QStringLiteral("Change order"));
     QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
-    QCOMPARE(order_button->size(), QSize(100, 25));
+    // 25 high, and at least 100 wide: wider when its text needs it in the theme's font.
+    QCOMPARE(order_button->height(), 25);
+    QVERIFY(order_button->width() >= std::max(100, order_button->sizeHint().width()));
     // The keyboard set-up at the end of building makes each order button a Tab stop.
     QCOMPARE(order_button->focusPolicy(), Qt::StrongFocus);
     // Label first and stretching, the button after it at the right end.

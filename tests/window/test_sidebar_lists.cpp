@@ -2,8 +2,8 @@
 // keeps, numbering through insertions and clearings, the reorders with their selection,
 // and the words list refilled from the word list result through each kind of proxy.
 
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import_test_support.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,7 +37,6 @@ namespace vm = veldran::models;
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
-
 
 QStringList selected_texts(const QListWidget *list)
 {
@@ -523,12 +524,19 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
     window().resize(1200, 760);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // The corpus card as the user sees it: the texts page, then the speakers page, each
+    // with its filter field, order row and list.
     QImage pages[2];
     for (int page = 0; page < 2; ++page) {
-        window().tabWidget->setCurrentIndex(page);
+        window().set_calm_sidebar_panel(page);
         QCoreApplication::processEvents();
-        pages[page] = window().tabWidget->grab().toImage();
+        QWidget *card = window().calm_navigator_card;
+        QVERIFY(card->isVisible());
+        QVERIFY(window()._sidebar_sort_button_for_view.value(page == 0 ? files : speakers)->isVisible());
+        pages[page] = card->grab().toImage();
     }
+    // The form's old tab bar, whose labels its equal widths cut, shows nowhere.
+    QVERIFY(!window().tabWidget->tabBar()->isVisible());
     QImage shot(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
                 QImage::Format_RGB32);
     shot.fill(Qt::black);

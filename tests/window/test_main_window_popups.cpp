@@ -5,6 +5,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/test_support.h"
+#include "widgets/calm_chevron_tool_button.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/veldran_tooltip_filter.h"
 #include "widgets/veldran_tooltip_popup.h"
@@ -224,25 +225,17 @@ void TestMainWindowPopups::the_window_shows_its_own_tooltips()
 
 void TestMainWindowPopups::screenshot()
 {
+    // The concordance page hides the form's tile row; its results card carries the
+    // buttons a user sees, which this picture shows.
     window_->resize(1280, 800);
-    QWidget *row = window_->btn_clear_results->parentWidget();
-    for (QWidget *page = row; page != nullptr; page = page->parentWidget()) {
-        if (page->parentWidget() != nullptr && page->parentWidget()->parentWidget() == window_->tabWidget_Concordance) {
-            window_->tabWidget_Concordance->setCurrentWidget(page);
-            break;
-        }
-    }
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    for (const QPointer<FlipActionButton> &tile : window_->_flip_action_buttons) {
-        tile->set_flip_progress(tile == window_->btn_export_results ? 1.0 : 0.0);
-    }
-    // The concordance page hides the form's result row and drives its tiles; shown here
-    // only to be looked at.
-    for (QWidget *tile : row->findChildren<QWidget *>()) {
-        tile->show();
-    }
-    const QImage image = row->grab().toImage();
+    QWidget *bar = window_->calm_results_actions;
+    QVERIFY(bar != nullptr && bar->isVisible());
+    QVERIFY(window_->calm_add_to_clipboard_button->isVisible());
+    QVERIFY(window_->calm_export_results_button->isVisible());
+    const QImage image = bar->grab().toImage();
+    QVERIFY(image.width() >= 300 && image.height() >= 30);
     QVERIFY(image.save(veldran::test::screenshot_path(QStringLiteral("flip-buttons.png"))));
 }
 

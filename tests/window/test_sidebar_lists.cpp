@@ -2,8 +2,8 @@
 // keeps, numbering through insertions and clearings, the reorders with their selection,
 // and the words list refilled from the word list result through each kind of proxy.
 
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import_test_support.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,7 +37,6 @@ namespace vm = veldran::models;
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
-
 
 QStringList selected_texts(const QListWidget *list)
 {
@@ -195,7 +196,9 @@ void TestSidebarLists::rows_after_building()
     QCOMPARE(order_button, window()._sidebar_sort_button_for_view.value(view).data());
     QCOMPARE(order_button->text(), QStringLiteral("Change order"));
     QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
-    QCOMPARE(order_button->size(), QSize(100, 25));
+    // 25 high, and at least 100 wide: wider when its text needs it in the theme's font.
+    QCOMPARE(order_button->height(), 25);
+    QVERIFY(order_button->width() >= std::max(100, order_button->sizeHint().width()));
     // The keyboard set-up at the end of building makes each order button a Tab stop.
     QCOMPARE(order_button->focusPolicy(), Qt::StrongFocus);
     // Label first and stretching, the button after it at the right end.
@@ -521,12 +524,19 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
     window().resize(1200, 760);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // The corpus card as the user sees it: the texts page, then the speakers page, each
+    // with its filter field, order row and list.
     QImage pages[2];
     for (int page = 0; page < 2; ++page) {
-        window().tabWidget->setCurrentIndex(page);
+        window().set_calm_sidebar_panel(page);
         QCoreApplication::processEvents();
-        pages[page] = window().tabWidget->grab().toImage();
+        QWidget *card = window().calm_navigator_card;
+        QVERIFY(card->isVisible());
+        QVERIFY(window()._sidebar_sort_button_for_view.value(page == 0 ? files : speakers)->isVisible());
+        pages[page] = card->grab().toImage();
     }
+    // The form's old tab bar, whose labels its equal widths cut, shows nowhere.
+    QVERIFY(!window().tabWidget->tabBar()->isVisible());
     QImage shot(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
                 QImage::Format_RGB32);
     shot.fill(Qt::black);

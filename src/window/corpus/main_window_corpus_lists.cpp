@@ -3,6 +3,7 @@
 #include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
+#include "widgets/editing_item_delegate.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -28,6 +29,7 @@ bool several_selected(const QListWidget *list) { return list->selectedItems().si
 void Main::configure_file_renaming()
 {
     listview_files_conc->setEditTriggers(QAbstractItemView::DoubleClicked);
+    listview_files_conc->setItemDelegate(new EditingItemDelegate(listview_files_conc));
     connect(listview_files_conc, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         // Any role change signals here (the sidebar numbers its items); only an edited name renames.
         if (item->text() != item->data(Qt::UserRole).toString() && corpus_seams.rename_corpus_file) {

@@ -7,6 +7,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/fitted_label.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QAbstractProxyModel>
@@ -180,7 +181,9 @@ void Main::configure_sidebar_sort_controls()
         row_layout->setContentsMargins(2, 0, 0, 6);
         row_layout->setSpacing(4);
 
-        auto *status_label = new QLabel(row);
+        // The card's width is fixed; a long order name draws itself a little smaller
+        // rather than lose its end under the button.
+        auto *status_label = new FittedLabel(row);
         status_label->setObjectName(controls.object_name + QStringLiteral("_status"));
         status_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; border: none; }"));
         status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -188,7 +191,10 @@ void Main::configure_sidebar_sort_controls()
 
         auto *button = new QPushButton(QStringLiteral("Change order"), row);
         button->setObjectName(controls.object_name);
-        button->setFixedSize(100, 25);
+        // At least 100 wide, and as wide as its text needs in the font the theme gives it.
+        button->setMinimumWidth(100);
+        button->setFixedHeight(25);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);

@@ -76,14 +76,15 @@ void TestDeleteTexts::init()
     for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
              {"prepare indexes", &Main::CorpusSeams::prepare_word_indexes_for_corpus_change},
              {"clear concordance", &Main::CorpusSeams::clear_results_conc},
-             {"clear word list", &Main::CorpusSeams::clear_wordlist},
-             {"clear transcript", &Main::CorpusSeams::clear_file_view}}) {
+             {"clear word list", &Main::CorpusSeams::clear_wordlist}}) {
         const QString label = name;
         seams.*member = [this, label]() {
             // The word indexes are readied while the corpus is still whole.
             calls_ << QStringLiteral("%1 (%2 rows)").arg(label).arg(window_->combined_files_lines->row_count());
         };
     }
+    window_->_active_file_view_name = QStringLiteral("shown.txt");
+    window_->label_FileName->setText(QStringLiteral("<b>shown.txt</b>"));
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
@@ -199,8 +200,10 @@ void TestDeleteTexts::deleting()
     QVERIFY(window_->project_dirty);
     QCOMPARE(calls_,
              (QStringList{"prepare indexes (7 rows)", QStringLiteral("clear concordance (%1 rows)").arg(lines.size()),
-                          QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
-                          QStringLiteral("clear transcript (%1 rows)").arg(lines.size())}));
+                          QStringLiteral("clear word list (%1 rows)").arg(lines.size())}));
+    // The transcript view is cleared with them.
+    QVERIFY(!window_->_active_file_view_name);
+    QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
 }
 
 void TestDeleteTexts::refusals_data()

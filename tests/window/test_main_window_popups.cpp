@@ -144,9 +144,10 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
 
     const auto &definitions = Main::flip_button_definitions();
     QCOMPARE(definitions.size(), std::size_t(12));
-    // The Import workspace replaces its two tiles by plain buttons of its own.
-    const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear")};
-    QCOMPARE(window_->_flip_action_buttons.size(), 10);
+    // The Import and Transcript workspaces replace their tiles by plain buttons of their own.
+    const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear"),
+                               QStringLiteral("btn_clear_results_FVIEW")};
+    QCOMPARE(window_->_flip_action_buttons.size(), 9);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int tile_index = 0;
     for (std::size_t row = 0; row < definitions.size(); ++row) {

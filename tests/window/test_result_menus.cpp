@@ -100,6 +100,8 @@ private slots:
 private:
     void select_rows(const QList<int> &rows);
     QPoint row_point(int row) const;
+    // Notes the result row the window opened in the transcript view, if any.
+    void note_opened();
     // The tokens of the clipboard's rows over all pages, in order.
     QStringList clipboard_tokens() const;
 
@@ -125,10 +127,6 @@ void TestResultMenus::init()
     toasts_.clear();
     calls_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    Main::CorpusSeams &seams = window_->corpus_seams;
-    seams.open_concordance_result_in_file_view = [this](const QModelIndex &index) {
-        calls_ << QStringLiteral("open %1,%2").arg(index.row()).arg(index.column());
-    };
     // The clipboard's exports stop at the file dialog, which names what they would write.
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
         calls_ << (path.contains(QStringLiteral("Selected")) ? QStringLiteral("save selected")
@@ -264,6 +262,14 @@ void TestResultMenus::toggling_checks()
     QCOMPARE(plain->item(0, 6)->checkState(), Qt::Unchecked);
 }
 
+void TestResultMenus::note_opened()
+{
+    if (const auto &opened = window_->_pending_file_view_highlight) {
+        calls_ << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
+        window_->_pending_file_view_highlight.reset();
+    }
+}
+
 void TestResultMenus::opening()
 {
     window_->table_results_concordance->setModel(paged_model(window_.get()));
@@ -271,10 +277,12 @@ void TestResultMenus::opening()
     select_rows({2, 1});
     table->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     QVERIFY(window_->open_current_concordance_result());
+    note_opened();
     table->setCurrentIndex(table->model()->index(2, 3));
     table->clearSelection();
     QVERIFY(window_->open_current_concordance_result());
-    QCOMPARE(calls_, (QStringList{"open 1,0", "open 2,3"}));
+    note_opened();
+    QCOMPARE(calls_, (QStringList{"open talk.txt line 2", "open talk.txt line 3"}));
 }
 
 void TestResultMenus::copying_data()
@@ -370,7 +378,7 @@ void TestResultMenus::concordance_menu_data()
         << QStringList{"export all [0,1,2,3,4,5,6,7,8,9] 6 result rows"};
     // No current row before the right-click: the first selected row opens, in column 0.
     QTest::newRow("open") << QList<int>{2} << 2 << false << false << "Open in Transcript" << all_enabled
-                          << QStringList{"open 2,0"};
+                          << QStringList{"open talk.txt line 3"};
 }
 
 void TestResultMenus::concordance_menu()
@@ -393,6 +401,7 @@ void TestResultMenus::concordance_menu()
     request_context_menu(window_->table_results_concordance,
                          clicked < 0 ? QPoint(20, window_->table_results_concordance->viewport()->height() - 5)
                                      : row_point(clicked));
+    note_opened();
     if (!clipboard_tokens().isEmpty()) {
         calls_ << QStringLiteral("clipboard ") + clipboard_tokens().join(QLatin1Char(','));
     }
@@ -452,7 +461,8 @@ void TestResultMenus::clipboard_set_up()
     QStandardItemModel *rows = plain_model({{"A", "l", "t", "r", "s", "1"}}, window_.get());
     table->setModel(rows);
     double_click(table->viewport(), table->visualRect(rows->index(0, 2)).center());
-    QCOMPARE(calls_, QStringList{"open 0,2"});
+    note_opened();
+    QCOMPARE(calls_, QStringList{"open s line 1"});
 }
 
 void TestResultMenus::clipboard_menu_data()

@@ -272,8 +272,6 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     QStringList calls;
     w.scope_seams.mark_word_list_generation_stale = [&calls] { calls << QStringLiteral("word list stale"); };
-    w.scope_seams.load_file_view = [&calls](const QString &name) { calls << QStringLiteral("load ") + name; };
-    w.scope_seams.active_file_view_name = [] { return std::optional<QString>(); };
     if (request) {
         Main::ConcordanceRequest stored;
         stored.query_pattern = QStringLiteral("red");

@@ -260,7 +260,7 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::addColumn<QString>("effect");
     const int none = int(Qt::NoModifier);
     const int control = int(Qt::ControlModifier);
-    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << true << true << "open r1c0";
+    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << true << true << "open r1c3 line 2";
     QTest::newRow("enter with nothing to open") << true << int(Qt::Key_Enter) << none << false << false << "";
     QTest::newRow("space checks") << true << int(Qt::Key_Space) << none << true << true << "checked";
     QTest::newRow("shift+space is space")
@@ -268,7 +268,7 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::newRow("space with no selection") << true << int(Qt::Key_Space) << none << false << false << "";
     QTest::newRow("escape clears the selection") << true << int(Qt::Key_Escape) << none << true << true << "";
     QTest::newRow("copy") << true << int(Qt::Key_C) << control << true << true
-                          << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\tr1c5;toast Copied 1 result.";
+                          << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\t2;toast Copied 1 result.";
     QTest::newRow("copy with nothing selected")
         << true << int(Qt::Key_C) << control << false << false << "toast Select one or more concordance results first.";
     QTest::newRow("other key") << true << int(Qt::Key_X) << none << true << false << "";
@@ -285,11 +285,13 @@ void TestWindowEventFilter::concordance_table_keys()
     QFETCH(QString, effect);
     // Six text columns and the check column last, headed as the results are.
     auto *model = new QStandardItemModel(4, 7, window_->table_results_concordance);
-    model->setHorizontalHeaderLabels({"Left", "Token", "Right", "Text", "Speaker", "Line", QStringLiteral("\u2611")});
+    model->setHorizontalHeaderLabels(
+        {"Left Context", "Token", "Right Context", "Source", "Speaker", "Line", QStringLiteral("\u2611")});
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column < 5; ++column) {
             model->setItem(row, column, new QStandardItem(QStringLiteral("r%1c%2").arg(row).arg(column)));
         }
+        model->setItem(row, 5, new QStandardItem(QString::number(row + 1)));
         auto *check = new QStandardItem();
         check->setCheckable(true);
         check->setCheckState(Qt::Unchecked);
@@ -301,14 +303,14 @@ void TestWindowEventFilter::concordance_table_keys()
     }
     window_->tabWidget_Concordance->setCurrentWidget(on_results_page ? window_->tab_5 : window_->tab_2);
     QStringList effects;
-    window_->corpus_seams.open_concordance_result_in_file_view = [&effects](const QModelIndex &index) {
-        effects << QStringLiteral("open ") + index.data().toString();
-    };
     QApplication::clipboard()->clear();
     calls_.clear();
 
     QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
     QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
+    if (const auto &opened = window_->_pending_file_view_highlight) {
+        effects << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
+    }
     if (model->item(1, 6)->checkState() == Qt::Checked) {
         effects << QStringLiteral("checked");
     }
@@ -389,17 +391,20 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
 
 void TestWindowEventFilter::find_field_return()
 {
-    auto *field = new QLineEdit(window_->centralwidget);
-    window_->file_view_find_field = field;
+    QLineEdit *field = window_->file_view_find_field;
+    window_->file_view_text->setPlainText(QStringLiteral("aa aa aa"));
+    field->setText(QStringLiteral("aa"));
     QList<int> moves;
-    window_->wiring_seams.move_file_view_search = [&moves](int direction) { moves << direction; };
     QKeyEvent forward = key_press(Qt::Key_Return);
     QKeyEvent backward = key_press(Qt::Key_Enter, Qt::ShiftModifier);
     QKeyEvent other = key_press(Qt::Key_A);
     QVERIFY(filter(field, forward));
+    moves << window_->_file_view_find_index;
     QVERIFY(filter(field, backward));
+    QVERIFY(filter(field, backward));
+    moves << window_->_file_view_find_index;
     QVERIFY(!filter(field, other));
-    QCOMPARE(moves, (QList<int>{1, -1}));
+    QCOMPARE(moves, (QList<int>{1, 2}));
 }
 
 void TestWindowEventFilter::minimum_frequency_return_applies_once()

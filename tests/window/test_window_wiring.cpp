@@ -268,21 +268,24 @@ void TestWindowWiring::delete_all_and_result_double_click()
 
     // A double click on a result opens that row.
     auto *model = new QStandardItemModel(3, 7, window_->table_results_concordance);
+    model->setHorizontalHeaderLabels({"Left Context", "Token", "Right Context", "Source", "Speaker", "Line", ""});
+    for (int row = 0; row < 3; ++row) {
+        model->setItem(row, 1, new QStandardItem(QStringLiteral("tok")));
+        model->setItem(row, 3, new QStandardItem(QStringLiteral("T%1.txt").arg(row)));
+        model->setItem(row, 5, new QStandardItem(QString::number(row + 1)));
+    }
     window_->table_results_concordance->setModel(model);
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QList<int> opened;
-    window_->corpus_seams.open_concordance_result_in_file_view = [&opened](const QModelIndex &index) {
-        opened << index.row();
-    };
     QTableView *table = window_->table_results_concordance;
     QTRY_VERIFY(table->isVisible() && table->rowHeight(1) > 0);
     const QRect cell = table->visualRect(model->index(1, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(opened, QList<int>{1});
+    QCOMPARE(window_->_active_file_view_name, std::optional<QString>(QStringLiteral("T1.txt")));
+    QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_7);
 }
 
 void TestWindowWiring::close_runs_its_steps_in_order()

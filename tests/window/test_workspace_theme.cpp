@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -103,7 +104,6 @@ private:
     QPointer<QTabWidget> statistics_tabs_;
     QPointer<QWidget> structural_;
     QPointer<QPushButton> generate_;
-    int chip_refreshes_ = 0;
 };
 
 void TestWorkspaceTheme::initTestCase()
@@ -116,8 +116,8 @@ void TestWorkspaceTheme::initTestCase()
 void TestWorkspaceTheme::init()
 {
     window_ = std::make_unique<Main>();
-    chip_refreshes_ = 0;
-    window_->theme_seams.refresh_transcript_speaker_chip_styles = [this] { ++chip_refreshes_; };
+    // A speaker chip on the transcript inspector, for the theme to restyle.
+    window_->rebuild_file_view_speaker_chips({QStringLiteral("S1")});
 }
 
 void TestWorkspaceTheme::cleanup() { window_.reset(); }
@@ -230,7 +230,11 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     // The page that exists keeps the sheet of the last appearance, clarity dark.
     QCOMPARE(window_->_concordance_theme_qss.value_or(QString()), concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->_calm_workspace_theme_qss.has_value());
-    QVERIFY(chip_refreshes_ > 0);
+    const auto chips = window_->calm_transcript_speaker_chip_host->findChildren<QLabel *>(
+        QStringLiteral("calmTranscriptSpeakerChip"));
+    QCOMPARE(chips.size(), 1);
+    QCOMPARE(chips.front()->styleSheet(), window_->transcript_speaker_chip_stylesheet());
+    QVERIFY(chips.front()->styleSheet().contains(window_->_transcript_speaker_chip_fill.name()));
 }
 
 void TestWorkspaceTheme::real_concordance_page_follows_the_appearance_data()

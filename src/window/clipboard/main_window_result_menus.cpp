@@ -144,9 +144,7 @@ bool Main::open_current_concordance_result()
         }
         index = model->index(rows.front(), 0);
     }
-    if (corpus_seams.open_concordance_result_in_file_view) {
-        corpus_seams.open_concordance_result_in_file_view(index);
-    }
+    open_concordance_result_in_file_view(index);
     return true;
 }
 
@@ -274,11 +272,7 @@ void Main::configure_clipboard()
     table_results_to_export->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_results_to_export->installEventFilter(this);
     table_results_to_export->viewport()->installEventFilter(this);
-    connect(table_results_to_export, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (corpus_seams.open_concordance_result_in_file_view) {
-            corpus_seams.open_concordance_result_in_file_view(index);
-        }
-    });
+    connect(table_results_to_export, &QTableView::doubleClicked, this, &Main::open_concordance_result_in_file_view);
     table_results_to_export->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_results_to_export, &QTableView::customContextMenuRequested, this, &Main::show_clipboard_context_menu);
     // The result buttons describe what they do to the clipboard, flip tiles included.

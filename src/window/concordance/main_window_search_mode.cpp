@@ -184,10 +184,8 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     } else if (!calm_statistics_page.isNull() && page == calm_statistics_page.data()) {
         refresh_statistics_actions();
     } else if (page == tab_7) {
-        const std::optional<QString> open_text =
-            scope_seams.active_file_view_name ? scope_seams.active_file_view_name() : std::nullopt;
-        if (open_text && scope_seams.load_file_view) {
-            scope_seams.load_file_view(*open_text);
+        if (_active_file_view_name) {
+            load_file_view(*_active_file_view_name);
         }
     } else if (page == tab_5 && last_concordance_request) {
         // The matches stay as found; only their contexts follow the new rule, and a later

@@ -26,6 +26,7 @@
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
+#include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
 #include "window/core/main_window_form.h"
@@ -60,6 +61,11 @@
 #include <vector>
 
 class CalmChevronToolButton;
+class CalmFlowLayout;
+class CalmTranscriptWorkspaceFrame;
+class ClickableLabel;
+class QScrollArea;
+class QShortcut;
 class CalmMatchComboBox;
 class CalmNavigationRail;
 class CalmNotificationLaneFrame;
@@ -1152,8 +1158,6 @@ public:
         // The word list and its sidebar.
         std::function<void()> apply_word_list_view_filters;
         std::function<void()> apply_pending_word_list_minimum_filter;
-        // The transcript view's find field.
-        std::function<void(int direction)> move_file_view_search;
         // Geometry follow-ups of those workspaces.
         std::function<void()> update_word_list_scope_elision;
         std::function<void()> show_word_list_scope_hover;
@@ -1388,9 +1392,6 @@ public:
         std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
         std::function<void()> mark_word_list_generation_stale;
         std::function<void()> schedule_speaker_tooltip_statistics;
-        // The text the transcript view shows, and its reload.
-        std::function<std::optional<QString>()> active_file_view_name;
-        std::function<void(const QString &file_name)> load_file_view;
     };
     ScopeSeams scope_seams;
 
@@ -1685,12 +1686,112 @@ public:
     // view layers and its sheet, kept for the workspace sheet's composition.
     void apply_statistics_theme(bool light, const QColor &accent);
 
-    // What the themes call in workspaces that are wired later; unset, the step is skipped.
-    struct ThemeSeams {
-        // Restyles every transcript speaker chip from the stored chip colours.
-        std::function<void()> refresh_transcript_speaker_chip_styles;
+    // ---- transcript/: the Transcript workspace (main_window_transcript_*.cpp) -----------
+
+    // Where a result's hit lies: the row's text, line number, token and left context, and
+    // the token's offsets within the line when the row has them.
+    struct PendingFileViewHighlight {
+        QString source;
+        qint64 line = 0;
+        QString token;
+        QString left_context;
+        std::optional<qint64> start;
+        std::optional<qint64> end;
     };
-    ThemeSeams theme_seams;
+    void configure_file_view_display();
+    void configure_calm_transcript_workspace();
+    void file_view();
+    void load_selected_file_when_file_view_opens();
+    void load_file_view(const QString &file_name);
+    void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
+                          const QStringList &speaker_names, const QString &file_data);
+    void finish_file_view_thread();
+    void clear_file_view();
+    // The worker of one load; tests stand in slow or failing ones.
+    virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
+    // A failure of the current load: its timing, diagnostics and toast.
+    void handle_file_view_failure();
+    void set_file_view_title(const QString &file_name);
+    // An edited text list item: refused names go back, accepted ones rename the text everywhere.
+    void rename_corpus_file(QListWidgetItem *item);
+    // A new list with every element equal to `old_name` (exactly) replaced.
+    static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
+                                              const QString &new_name);
+    // Waits for every transcript thread, still delivering their blocking failure reports.
+    void shutdown_file_view_threads();
+    void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
+    void refresh_transcript_speaker_chip_styles();
+    QString transcript_speaker_chip_stylesheet() const;
+    void open_concordance_result_in_file_view(const QModelIndex &index);
+    // The one selected text in the Transcript workspace; false when not exactly one.
+    bool show_selected_transcription();
+    // The one selected text's transcript to a UTF-8 file the user names.
+    bool export_selected_transcript();
+    // The chosen export path with ".txt" appended unless its name already ends so.
+    static QString transcript_export_path(const QString &chosen);
+    void highlight_file_view_token(const PendingFileViewHighlight &target);
+    // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
+    // text best matches `left_context`; none when the token does not occur.
+    static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
+                                                    const QString &left_context);
+    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
+    static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
+                                                           bool case_sensitive, bool whole_word);
+    void update_file_view_search_matches();
+    void update_file_view_find_count();
+    void move_file_view_search(int direction);
+    void move_file_view_search_from_shortcut(int direction);
+    void apply_file_view_highlights(bool scroll_to_current);
+    void focus_file_view_search();
+    bool prompt_go_to_file_view_line();
+    bool go_to_file_view_line(qint64 line_number);
+    void sync_file_view_go_to_line();
+    void adjust_file_view_zoom(int step);
+    void reset_file_view_zoom();
+    void set_file_view_zoom(int percent);
+
+    // The transcript editor; the form's view it replaced is gone and its pointer null.
+    QPointer<TranscriptTextEdit> file_view_text;
+    QPointer<QFrame> file_view_find_bar;
+    QPointer<QCheckBox> file_view_find_case_sensitive;
+    QPointer<QCheckBox> file_view_find_whole_word;
+    QPointer<QFrame> file_view_match_group;
+    QPointer<QLabel> file_view_find_count;
+    QPointer<QFrame> file_view_zoom_group;
+    QPointer<QLabel> file_view_speaker_count;
+    QPointer<ClickableLabel> btn_file_view_speakers;
+    QShortcut *file_view_find_shortcut = nullptr;
+    QShortcut *file_view_find_next_shortcut = nullptr;
+    QShortcut *file_view_find_previous_shortcut = nullptr;
+    QShortcut *file_view_ctrl_find_shortcut = nullptr;
+    QPointer<CalmTranscriptWorkspaceFrame> calm_transcript_workspace;
+    QPointer<QFrame> calm_transcript_document_card;
+    QPointer<QFrame> calm_transcript_divider;
+    QPointer<QFrame> calm_transcript_inspector;
+    QPointer<QLabel> calm_transcript_information_label;
+    QPointer<QLabel> calm_transcript_statistics_heading;
+    QPointer<QLabel> calm_transcript_lines_value;
+    QPointer<QLabel> calm_transcript_words_value;
+    QPointer<QLabel> calm_transcript_unique_value;
+    QPointer<QScrollArea> calm_transcript_speaker_scroll;
+    QPointer<QWidget> calm_transcript_speaker_chip_host;
+    CalmFlowLayout *calm_transcript_speaker_flow = nullptr;
+
+    std::optional<QString> _active_file_view_name;
+    std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
+    std::optional<qint64> _file_view_started_at_ns;
+    bool _file_view_failure_pending = false;
+    QPointer<QThread> file_view_thread;
+    QPointer<QObject> file_view_worker;
+    // Each load's number; a result or failure of any other load is dropped unseen.
+    quint64 _file_view_load_id = 0;
+    // Threads of replaced loads still ending on their own; closing waits for them.
+    QList<QPointer<QThread>> _file_view_threads;
+    QVector<QPair<int, int>> _file_view_find_matches;
+    int _file_view_find_index = -1;
+    std::optional<QTextEdit::ExtraSelection> _file_view_navigation_selection;
+    std::optional<double> _file_view_zoom_base_size;
+    int _file_view_zoom_percent = 100;
 
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
@@ -2210,20 +2311,15 @@ public:
         std::function<bool(const QString &path)> load_state;
         std::function<void(const QStringList &paths)> start_file_import;
         std::function<void()> update_word_list_generate_action;
-        std::function<void(QListWidgetItem *item)> rename_corpus_file;
         std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
-        std::function<void()> show_selected_transcription;
         std::function<void()> show_selected_text_information;
         std::function<void()> check_selected_corpus_formatting;
         std::function<void()> edit_selected_corpus_text;
         std::function<void()> replace_selected_corpus_text;
-        std::function<void()> export_selected_transcript;
         std::function<void()> undo_last_transcript_change;
         std::function<void()> prepare_word_indexes_for_corpus_change;
         std::function<void()> clear_results_conc;
         std::function<void()> clear_wordlist;
-        std::function<void()> clear_file_view;
-        std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
         std::function<bool()> concordance_column_proportions_stored;
         std::function<void()> reset_concordance_column_widths;
     };
@@ -2369,6 +2465,7 @@ private:
     friend class TestMainWindowConcordanceSearch;
     friend class TestFileDrops;
     friend class TestCorpusLists;
+    friend class TestTranscriptWorkspace;
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;

@@ -354,9 +354,7 @@ bool Main::filter_find_field_return(QObject *watched, QEvent *event)
         return false;
     }
     const bool backwards = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
-    if (wiring_seams.move_file_view_search) {
-        wiring_seams.move_file_view_search(backwards ? -1 : 1);
-    }
+    move_file_view_search(backwards ? -1 : 1);
     return consume(event);
 }
 

@@ -58,12 +58,13 @@ void Main::Handel_Buttons()
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
     connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
-    // A result opens in the transcript view once that view is on the window.
-    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (corpus_seams.open_concordance_result_in_file_view) {
-            corpus_seams.open_concordance_result_in_file_view(index);
-        }
-    });
+    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this,
+            &Main::open_concordance_result_in_file_view);
+    connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
+    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::load_selected_file_when_file_view_opens);
+    connect(listview_files_conc, &QListWidget::itemSelectionChanged, this,
+            &Main::load_selected_file_when_file_view_opens);
+    connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);
 
     // The concordance results heading sorts only through sort_concordance_by_header, and
     // only on the columns that have an order; the filter keeps the other headings' clicks

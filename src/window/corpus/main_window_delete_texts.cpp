@@ -79,7 +79,7 @@ void Main::delete_selected_items()
 
     call(corpus_seams.clear_results_conc);
     call(corpus_seams.clear_wordlist);
-    call(corpus_seams.clear_file_view);
+    clear_file_view();
 
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "delete_files";

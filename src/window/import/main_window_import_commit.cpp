@@ -149,9 +149,8 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
         }
     }
 
-    if (scope_seams.active_file_view_name && scope_seams.load_file_view &&
-        scope_seams.active_file_view_name() == std::optional<QString>(file_name)) {
-        scope_seams.load_file_view(file_name);
+    if (_active_file_view_name == file_name) {
+        load_file_view(file_name);
     }
 
     veldran::ordered_json index_change = veldran::ordered_json::object();

@@ -74,11 +74,13 @@ void Main::clear_all_data()
     label_tot_n->setText(QStringLiteral("Total words: ") + dash);
     label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
 
-    label_text_FileView->clear();
-    label_FileName->setText(dash);
-    label_number_of_lines->setText(QStringLiteral("Lines: ") + dash);
-    label_tot_number_of_words->setText(QStringLiteral("Total words: ") + dash);
-    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + dash);
+    // A load still running belongs to the corpus just emptied: its result is dropped.
+    ++_file_view_load_id;
+    file_view_thread = nullptr;
+    file_view_worker = nullptr;
+    _file_view_started_at_ns.reset();
+    _pending_file_view_highlight.reset();
+    clear_file_view();
 
     table_results_concordance->setModel(nullptr);
     reset_concordance_sort_state();

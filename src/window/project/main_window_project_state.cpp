@@ -527,7 +527,21 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
         add(
             "label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
-            nothing_to_apply);
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                // The label holds the escaped title: the text to show again is the one it
+                // names exactly, never one whose name merely occurs in the markup.
+                if (!state.contains("label_FileName")) {
+                    return;
+                }
+                const QString name = values::shown_transcript_name(
+                    values::text_of(state_entry(state, "label_FileName"), "label_FileName"));
+                for (int row = 0; row < window.listview_files_conc->count(); ++row) {
+                    if (window.listview_files_conc->item(row)->text() == name) {
+                        window.load_file_view(name);
+                        return;
+                    }
+                }
+            });
         add(
             "import_metadata", ordered_json::object(), 0,
             [](Main &window) {

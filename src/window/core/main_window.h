@@ -1964,13 +1964,10 @@ public:
         std::function<void()> replace_selected_corpus_text;
         std::function<void()> export_selected_transcript;
         std::function<void()> undo_last_transcript_change;
-        std::function<void()> prepare_word_indexes_for_corpus_change;
         std::function<void()> clear_results_conc;
         std::function<void()> clear_wordlist;
         std::function<void()> clear_file_view;
         std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
-        std::function<bool()> concordance_column_proportions_stored;
-        std::function<void()> reset_concordance_column_widths;
         std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
         std::function<void()> schedule_clipboard_size_refresh;
         std::function<void()> sync_clipboard_pager;

@@ -46,8 +46,9 @@ void Main::delete_selected_items()
             deleted << item->text();
         }
     }
-    // Before anything changes, so that the current word index can be carried over.
-    call(corpus_seams.prepare_word_indexes_for_corpus_change);
+    // Before anything changes: a saved index is found by the signature of the corpus it
+    // was written for, and only then can the deletion carry it to the next revision.
+    prepare_word_indexes_for_corpus_change();
 
     for (QListWidgetItem *item : selected) {
         delete listview_files_conc->takeItem(listview_files_conc->row(item));

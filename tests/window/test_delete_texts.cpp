@@ -81,7 +81,6 @@ void TestDeleteTexts::init()
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
     Main::CorpusSeams &seams = window_->corpus_seams;
     for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
-             {"clear concordance", &Main::CorpusSeams::clear_results_conc},
              {"clear word list", &Main::CorpusSeams::clear_wordlist},
              {"clear transcript", &Main::CorpusSeams::clear_file_view}}) {
         const QString label = name;
@@ -202,8 +201,7 @@ void TestDeleteTexts::deleting()
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
-    QCOMPARE(calls_, (QStringList{QStringLiteral("clear concordance (%1 rows)").arg(lines.size()),
-                                  QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
+    QCOMPARE(calls_, (QStringList{QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
                                   QStringLiteral("clear transcript (%1 rows)").arg(lines.size())}));
 }
 

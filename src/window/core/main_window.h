@@ -7,8 +7,8 @@
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
 //
-// The window calls its own operations. The only std::function fields left stand for
-// features still to be built, and each goes when its feature calls the real operation:
+// The window calls its own operations. The seam structs left stand for features still to
+// be built, and each field goes when its feature calls the real operation:
 // the word list (WiringSeams' five word list steps, SidebarSeams, WordSearchSeams,
 // ScopeSeams::mark_word_list_generation_stale, CorpusSeams::update_word_list_generate_action
 // and clear_wordlist); the transcript view (WiringSeams::move_file_view_search and
@@ -17,12 +17,11 @@
 // CorpusSeams' renames, seven text commands, clear_file_view and
 // open_concordance_result_in_file_view); sequences and statistics (WiringSeams' three
 // position steps, ScopeSeams' sequence and statistics fields, WorkspaceSwitchSeams'
-// statistics fields, ThemeSeams::update_statistics_status_indicator); the clipboard card
-// (CorpusSeams' three clipboard slots); the Settings prompt (SettingsPromptSeams); the menus
-// (CalmShellSeams' four help actions, WorkspaceSwitchSeams::refresh_workspace_view_actions,
-// WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
-// (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns).
-// Tests stand in for slow or failing steps by overriding the virtual members.
+// statistics fields, ThemeSeams::update_statistics_status_indicator); the Settings prompt
+// (SettingsPromptSeams); the menus (CalmShellSeams' four help actions,
+// WorkspaceSwitchSeams::refresh_workspace_view_actions, WiringSeams::shutdown_native_desktop_menus); update checks and
+// crash reports (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns). Tests stand in for
+// slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
@@ -1835,6 +1834,44 @@ public:
                                  bool reset_checks = false, bool result_rows = false);
     std::int64_t delete_selected_clipboard_rows();
 
+    // clipboard/ results card: count, size, pager, Export and Clear, capacity warning
+    // (main_window_clipboard_card.cpp) -----------------------------------------------------------
+
+    friend class TestClipboardCard;
+    friend class TestClipboardCardProperty;
+    friend class TestClipboardWorkspace;
+
+    QPointer<CalmResultsCard> calm_clipboard_results_card;
+    QPointer<QFrame> calm_clipboard_results_actions;
+    QPointer<QLabel> calm_clipboard_count_label;
+    QPointer<QLabel> calm_clipboard_size_label;
+    QPointer<QPushButton> calm_clipboard_export_button;
+    QPointer<QPushButton> calm_clipboard_clear_button;
+    QPointer<StatisticsPrimaryDelegate> calm_clipboard_primary_delegate;
+    QPointer<QWidget> calm_clipboard_table_footer;
+    QPointer<QFrame> calm_clipboard_pager;
+    QPointer<QPushButton> calm_clipboard_previous_button;
+    QPointer<QLabel> calm_clipboard_page_label;
+    QPointer<QPushButton> calm_clipboard_next_button;
+
+    // Builds the card over the clipboard page once, while the shell is assembled.
+    void _configure_calm_clipboard_results();
+    // The pager, or the footer strip in its place, from the model's paging figures.
+    void sync_clipboard_pager();
+    // True when the model loaded another page for the step.
+    bool move_clipboard_page(int delta);
+    // Export and Clear from the row count and the clipboard's own queued or running work.
+    void update_clipboard_operation_actions();
+    std::int64_t estimated_clipboard_row_bytes(std::int64_t row);
+    void clipboard_rows_inserted(const QModelIndex &parent, int first, int last);
+    // One rebuild of the estimate per turn of the event loop, however many changes asked.
+    void schedule_clipboard_size_refresh();
+    bool clipboard_capacity_exceeded() const;
+    // Re-arms the warning below both limits; above one, queues one prompt per period.
+    bool maybe_warn_clipboard_capacity();
+    // False when no prompt opened or the clipboard was kept; else the chosen command's result.
+    bool show_clipboard_capacity_warning();
+
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
     static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
@@ -1957,9 +1994,6 @@ public:
         std::function<void()> clear_wordlist;
         std::function<void()> clear_file_view;
         std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
-        std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
-        std::function<void()> schedule_clipboard_size_refresh;
-        std::function<void()> sync_clipboard_pager;
     };
     CorpusSeams corpus_seams;
 

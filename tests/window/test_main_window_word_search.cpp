@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
@@ -92,7 +94,7 @@ private:
                bool *taken = nullptr);
 
     QTemporaryDir home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     std::unique_ptr<WordListTableModel> model_;
     std::shared_ptr<veldran::word_list_analysis::CandidateFileMap> candidates_;
@@ -113,7 +115,7 @@ void TestMainWindowWordSearch::initTestCase()
 
 void TestMainWindowWordSearch::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
@@ -149,13 +151,12 @@ void TestMainWindowWordSearch::init()
     seams.word_list_proxy_model = [this]() -> QAbstractItemModel * { return model_.get(); };
     seams.word_list_generation_stale = [this] { return stale_; };
     seams.word_list_generated_scope = [this] { return generated_; };
-    window_->concordance_run_seams.new_concordance_worker =
-        [this, start = searches_.factory()](const veldran::WorkerFields &fields) {
-            calls_ << SearchCall{fields.search_query.value_or(QString()), describe(fields.candidate_file_names),
-                                 describe(fields.candidate_match_spans), describe(fields.candidate_phrase_anchor_spans),
-                                 describe(fields.candidate_source_cache)};
-            return start(fields);
-        };
+    window_->concordance_worker = [this, start = searches_.factory()](const veldran::WorkerFields &fields) {
+        calls_ << SearchCall{fields.search_query.value_or(QString()), describe(fields.candidate_file_names),
+                             describe(fields.candidate_match_spans), describe(fields.candidate_phrase_anchor_spans),
+                             describe(fields.candidate_source_cache)};
+        return start(fields);
+    };
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
 }
 
@@ -300,7 +301,7 @@ void TestMainWindowWordSearch::word_hints()
 
 void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
 {
-    window_->concordance_run_seams.new_concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
+    window_->concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
         throw std::runtime_error("search failed");
     };
     for (int attempt = 0; attempt < 2; ++attempt) {

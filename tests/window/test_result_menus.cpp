@@ -9,17 +9,22 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 using veldran::concordance::ConcordanceFileRecord;
@@ -93,6 +98,7 @@ private slots:
     void concordance_menu_data();
     void concordance_menu();
     void adding_all_results_counts_every_page();
+    void resetting_column_widths();
     void clipboard_set_up();
     void clipboard_menu_data();
     void clipboard_menu();
@@ -392,7 +398,11 @@ void TestResultMenus::concordance_menu()
     QFETCH(QStringList, calls);
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     select_rows(before);
-    window_->corpus_seams.concordance_column_proportions_stored = [proportions]() { return proportions; };
+    if (proportions) {
+        window_->_concordance_column_proportions = std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1};
+    } else {
+        window_->_concordance_column_proportions.reset();
+    }
     if (searching) {
         window_->conc_thread = new QThread();
         window_->conc_thread->start();
@@ -427,6 +437,54 @@ void TestResultMenus::adding_all_results_counts_every_page()
     const std::shared_ptr<MenuReading> again = answer_next_menu(QStringLiteral("Add All Results to VELDRAN Clipboard"));
     request_context_menu(window_->table_results_concordance, row_point(0));
     QCOMPARE(clipboard_tokens(), (QStringList{"t0", "t1"}));
+}
+
+void TestResultMenus::resetting_column_widths()
+{
+    QTableView *table = window_->table_results_concordance;
+    table->setModel(paged_model(window_.get()));
+    QTRY_VERIFY(window_->fit_concordance_columns_to_viewport());
+    QHeaderView *header = table->horizontalHeader();
+    const auto shown_widths = [header]() {
+        QList<int> widths;
+        for (int column = 0; column < header->count(); ++column) {
+            widths << header->sectionSize(column);
+        }
+        return widths;
+    };
+    const auto default_widths = [table]() {
+        const veldran::window::ColumnWidths widths =
+            veldran::window::concordance_default_column_widths(std::max(1, table->viewport()->width()));
+        return QList<int>(widths.begin(), widths.end());
+    };
+    const auto stored = []() { return Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY); };
+    QCOMPARE(shown_widths(), default_widths());
+    const std::shared_ptr<MenuReading> untouched = answer_next_menu(QString());
+    request_context_menu(table, row_point(0));
+    QCOMPARE(untouched->entries.last(), QStringLiteral("!Reset Column Widths"));
+
+    // The user drags the right edge of "Token" wider.
+    const int token_width = header->sectionSize(2);
+    const QPoint grip(header->sectionViewportPosition(2) + token_width - 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(60, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
+    QVERIFY2(header->sectionSize(2) > token_width,
+             qPrintable(QStringLiteral("%1 -> %2").arg(token_width).arg(header->sectionSize(2))));
+    QTRY_VERIFY(stored());
+
+    const std::shared_ptr<MenuReading> resized = answer_next_menu(QStringLiteral("Reset Column Widths"));
+    request_context_menu(table, row_point(0));
+    QCOMPARE(resized->entries.last(), QStringLiteral("Reset Column Widths"));
+    QCOMPARE(shown_widths(), default_widths());
+    QVERIFY(!stored());
+    QCOMPARE(toasts_, QStringList{"Dududividur column widths reset."});
+
+    // Nothing is remembered any more, so there is nothing left to reset.
+    const std::shared_ptr<MenuReading> reset = answer_next_menu(QString());
+    request_context_menu(table, row_point(0));
+    QCOMPARE(reset->entries.last(), QStringLiteral("!Reset Column Widths"));
 }
 
 void TestResultMenus::clipboard_set_up()

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
@@ -70,7 +72,7 @@ private:
     bool filter(QObject *watched, QEvent &event) { return window_->eventFilter(watched, &event); }
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     QStringList calls_;
 };
 
@@ -83,7 +85,7 @@ void TestWindowEventFilter::initTestCase()
 
 void TestWindowEventFilter::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     window_->_toast_observer = [this](const QString &message, int) { calls_ << QStringLiteral("toast ") + message; };
     calls_.clear();
     window_->resize(1200, 800);
@@ -447,7 +449,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
     // The real browsing path, down to the search command.
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     veldran::test::SearchRequests requests;
-    window_->concordance_run_seams.new_concordance_worker = requests.factory();
+    window_->concordance_worker = requests.factory();
 
     for (const bool results_page : {true, false}) {
         requests.fields.clear();
@@ -496,7 +498,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
     veldran::test::SearchRequests requests;
-    window_->concordance_run_seams.new_concordance_worker = requests.factory();
+    window_->concordance_worker = requests.factory();
 
     // A letter goes to the type-ahead and selects; a key without text reaches the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));

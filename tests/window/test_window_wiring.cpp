@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
@@ -56,7 +58,7 @@ private:
     void script_close_seams();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList steps_;
 };
@@ -70,7 +72,7 @@ void TestWindowWiring::initTestCase()
 
 void TestWindowWiring::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     steps_.clear();
@@ -140,7 +142,7 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     veldran::test::SearchRequests searches;
-    window_->concordance_run_seams.new_concordance_worker = searches.factory();
+    window_->concordance_worker = searches.factory();
     // Five changes in one turn of the event loop: each restarts the wait.
     for (int row = 0; row < 5; ++row) {
         list->setCurrentRow(row);

@@ -248,13 +248,8 @@ void Main::show_concordance_context_menu(const QPoint &position)
     menu->addSeparator();
     add(QStringLiteral("Select All"), has_results, [this]() { select_all_concordance_results(); });
     menu->addSeparator();
-    const bool proportions =
-        corpus_seams.concordance_column_proportions_stored && corpus_seams.concordance_column_proportions_stored();
-    add(QStringLiteral("Reset Column Widths"), proportions, [this]() {
-        if (corpus_seams.reset_concordance_column_widths) {
-            corpus_seams.reset_concordance_column_widths();
-        }
-    });
+    add(QStringLiteral("Reset Column Widths"), _concordance_column_proportions.has_value(),
+        [this]() { reset_concordance_column_widths(); });
     run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
 }
 

@@ -227,9 +227,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         fields.word_count_index_path = hand_over.word_count_index_path;
         fields.word_count_index_signature = hand_over.word_count_index_signature;
 
-        veldran::Worker *worker = concordance_run_seams.new_concordance_worker
-                                      ? concordance_run_seams.new_concordance_worker(fields)
-                                      : new ConcordanceTableWorker(fields);
+        veldran::Worker *worker = new_concordance_worker(fields);
         if (calm_concordance_progress) {
             connect(worker, &veldran::Worker::concordance_progress, calm_concordance_progress.data(),
                     &QProgressBar::setValue);
@@ -647,6 +645,11 @@ bool Main::cancel_active_concordance_search()
     return true;
 }
 
+veldran::Worker *Main::new_concordance_worker(const veldran::WorkerFields &fields)
+{
+    return new ConcordanceTableWorker(fields);
+}
+
 void Main::update_concordance_search_action(std::optional<bool> has_scope, std::optional<bool> has_query,
                                             std::optional<bool> valid_markers)
 {
@@ -708,7 +711,6 @@ void Main::configure_concordance_run()
     connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
     connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
-    corpus_seams.clear_results_conc = [this] { clear_results_conc(); };
     // The page's own arrow is wired where the page builds it.
     connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {

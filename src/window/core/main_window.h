@@ -6,6 +6,22 @@
 // Declarations are grouped by the area that owns them. State whose name has no leading
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
+//
+// The window calls its own operations. The seam structs left stand for features still to
+// be built, and each field goes when its feature calls the real operation:
+// the word list (WiringSeams' five word list steps, SidebarSeams, WordSearchSeams,
+// ScopeSeams::mark_word_list_generation_stale, CorpusSeams::update_word_list_generate_action
+// and clear_wordlist); the transcript view (WiringSeams::move_file_view_search and
+// shutdown_speaker_tooltip_statistics, ScopeSeams' active_file_view_name, load_file_view and
+// schedule_speaker_tooltip_statistics, ThemeSeams::refresh_transcript_speaker_chip_styles,
+// CorpusSeams' renames, seven text commands, clear_file_view and
+// open_concordance_result_in_file_view); sequences and statistics (WiringSeams' three
+// position steps, ScopeSeams' sequence and statistics fields, WorkspaceSwitchSeams'
+// statistics fields, ThemeSeams::update_statistics_status_indicator); the Settings prompt
+// (SettingsPromptSeams); the menus (CalmShellSeams' four help actions,
+// WorkspaceSwitchSeams::refresh_workspace_view_actions, WiringSeams::shutdown_native_desktop_menus); update checks and
+// crash reports (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns). Tests stand in for
+// slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
@@ -351,7 +367,8 @@ public:
     bool upload_files();
     // Starts an import of the files in the heavy-operation slot "import" (or queues it):
     // false when nothing was started or queued.
-    bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
+    // Virtual: tests of what reaches an import override it.
+    virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
 
     // The corpus text named like `proposed_name` under full case folding, in its own spelling.
     std::optional<QString> existing_file_name(const QString &proposed_name) const;
@@ -503,6 +520,8 @@ public:
 
     // Rewrites the crash-diagnostics session marker; false while there is none.
     bool refresh_crash_diagnostics_marker();
+    // An error a background thread caught; safe on any thread, it reads no widgets.
+    void record_background_error(std::exception_ptr failure);
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
@@ -622,19 +641,13 @@ public:
     bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
                                                 const veldran::ordered_json &index_change);
 
-    // The writers' bodies; tests put slow or failing ones in their place.
-    using WholeIndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,
-                                                const veldran::analysis_index::CacheKey &requested_key,
-                                                const QString &path, const QString &signature)>;
-    using PostingsWriter =
-        std::function<bool(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens)>;
-    struct WordIndexSeams {
-        WholeIndexWriter write_index;
-        PostingsWriter write_postings;
-        // Where an error raised by a postings write goes (the crash diagnostics).
-        std::function<void(std::exception_ptr)> record_background_error;
-    };
-    WordIndexSeams word_index_seams;
+    // The writers' bodies, run on the writer's own thread: write_index and write_postings.
+    // Virtual so that tests can make a write slow or fail; an override must let its
+    // writes end before its own members go (shutdown_word_count_index_cache).
+    virtual bool run_index_write(veldran::analysis_index::CorpusWordIndex &index,
+                                 const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                                 const QString &signature);
+    virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
     // Writes under the index's lock, and only while it still has the requested key.
     static bool write_index(veldran::analysis_index::CorpusWordIndex &index,
                             const veldran::analysis_index::CacheKey &requested_key, const QString &path,
@@ -753,19 +766,9 @@ public:
         std::optional<QString> path;
         std::shared_ptr<veldran::storage::ProjectPayload> payload;
     };
-    // What recovery calls in the project's save and restore; unset, the window's own
-    // corpus alone makes the payload and a restore only replaces the corpus.
-    struct RecoverySeams {
-        // The project as a save would write it, without its corpus rows.
-        std::function<veldran::storage::ProjectPayload()> collect_project_payload;
-        // Replaces the window's whole project with the payload's.
-        std::function<void(const veldran::storage::ProjectPayload &payload)> restore_project_payload;
-        // Waits for a running manual save and ends its pool.
-        std::function<void()> shutdown_manual_save;
-        // The write itself, on the recovery thread; storage's save_project unless replaced.
-        std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> save_project;
-    };
-    RecoverySeams recovery_seams;
+    // The write of one copy, on the recovery thread: the storage's project save. Virtual so
+    // that tests can make it slow or fail; the window waits for it before it goes.
+    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload);
 
     // The idle timer restarted by every change, and the periodic one.
     QTimer *recovery_debounce_timer = nullptr;
@@ -844,8 +847,9 @@ public:
     // The workspace state's entries in their order.
     veldran::ordered_json collect_project_state();
     // Replaces the window's project by the payload's; a failure stops part way and passes
-    // the error on. Callers suspend project tracking around it.
-    void restore_project_payload(const veldran::storage::ProjectPayload &payload);
+    // the error on. Callers suspend project tracking around it. Virtual: tests of a restore
+    // that fails override it.
+    virtual void restore_project_payload(const veldran::storage::ProjectPayload &payload);
     // A view over a project file is paged in place; any other rows are copied in one
     // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
     void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
@@ -872,8 +876,9 @@ public:
     // declines to replace the file that only the added extension names.
     std::optional<QString> choose_vdn_save_path(bool save_as = false);
     // Opens a project file, asking for one without a path; true when it is now the
-    // window's project. A failed restore puts the previous project back.
-    bool load_state(const std::optional<QString> &filepath = std::nullopt);
+    // window's project. A failed restore puts the previous project back. Virtual: tests of
+    // what reaches an open override it.
+    virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
     // Connects the New, Save, Save As and Open actions.
     void connect_project_actions();
 
@@ -1288,11 +1293,6 @@ public:
     // What the shell reaches in features built elsewhere; unset or null, the step that
     // needs one is skipped.
     struct CalmShellSeams {
-        // The sidebar set-up's registries, by main list: its filter field, its order
-        // button (whose parent is the order row) and the row's status label.
-        std::function<QLineEdit *(QListWidget *list)> sidebar_filter_for_view;
-        std::function<QAbstractButton *(QListWidget *list)> sidebar_sort_button_for_view;
-        std::function<QLabel *(QListWidget *list)> sidebar_sort_label_for_view;
         // The update notice's commands.
         std::function<void()> open_available_update_page;
         std::function<void()> snooze_available_update;
@@ -1384,12 +1384,7 @@ public:
                                            const std::function<QString(const QString &, const QString &)> &shorten);
 
     // What the scope side calls in features built elsewhere; unset, the step is skipped.
-    // The first two stand in for the search flow's own operations, which run when unset.
     struct ScopeSeams {
-        // The preview of a scope under a heading ("Next search").
-        std::function<QString(const QString &heading, const QStringList &members, const QString &detail_kind)>
-            scope_preview_tooltip;
-        std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
         std::function<void()> mark_word_list_generation_stale;
         std::function<void()> schedule_speaker_tooltip_statistics;
     };
@@ -1902,11 +1897,9 @@ public:
         std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
         std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>> candidate_source_cache;
     };
-    // Makes the worker of one search; unset, the window's own table-model worker runs.
-    struct ConcordanceRunSeams {
-        std::function<veldran::Worker *(const veldran::WorkerFields &fields)> new_concordance_worker;
-    };
-    ConcordanceRunSeams concordance_run_seams;
+    // Makes the worker of one search: the table-model worker. Virtual so that tests can
+    // hold a search or make it fail.
+    virtual veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields);
 
     // Starts one search on a fresh thread, or queues it behind the heavy operation that
     // runs: true when it waits (or the window closes), false when its thread started.
@@ -2308,8 +2301,6 @@ public:
     // Calls into workspaces that other features build. Each is filled when its feature is
     // wired; while one is unset the call does nothing and a query answers false.
     struct CorpusSeams {
-        std::function<bool(const QString &path)> load_state;
-        std::function<void(const QStringList &paths)> start_file_import;
         std::function<void()> update_word_list_generate_action;
         std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
         std::function<void()> show_selected_text_information;
@@ -2317,11 +2308,7 @@ public:
         std::function<void()> edit_selected_corpus_text;
         std::function<void()> replace_selected_corpus_text;
         std::function<void()> undo_last_transcript_change;
-        std::function<void()> prepare_word_indexes_for_corpus_change;
-        std::function<void()> clear_results_conc;
         std::function<void()> clear_wordlist;
-        std::function<bool()> concordance_column_proportions_stored;
-        std::function<void()> reset_concordance_column_widths;
     };
     CorpusSeams corpus_seams;
 

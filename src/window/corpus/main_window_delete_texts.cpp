@@ -46,8 +46,9 @@ void Main::delete_selected_items()
             deleted << item->text();
         }
     }
-    // Before anything changes, so that the current word index can be carried over.
-    call(corpus_seams.prepare_word_indexes_for_corpus_change);
+    // Before anything changes: a saved index is found by the signature of the corpus it
+    // was written for, and only then can the deletion carry it to the next revision.
+    prepare_word_indexes_for_corpus_change();
 
     for (QListWidgetItem *item : selected) {
         delete listview_files_conc->takeItem(listview_files_conc->row(item));
@@ -77,7 +78,7 @@ void Main::delete_selected_items()
 
     forget_corpus_selections();
 
-    call(corpus_seams.clear_results_conc);
+    clear_results_conc();
     call(corpus_seams.clear_wordlist);
     clear_file_view();
 

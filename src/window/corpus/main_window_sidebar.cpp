@@ -111,10 +111,6 @@ void Main::configure_sidebar_filters()
         connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, filter);
         connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
     }
-    // The shell moves these live fields onto its sidebar pages.
-    shell_seams.sidebar_filter_for_view = [this](QListWidget *list) -> QLineEdit * {
-        return _sidebar_filter_for_view.value(list).data();
-    };
 }
 
 void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target)
@@ -230,13 +226,6 @@ void Main::configure_sidebar_sort_controls()
         });
         capture_sidebar_original_positions(view);
     }
-    // The shell moves each whole order row onto its sidebar page.
-    shell_seams.sidebar_sort_button_for_view = [this](QListWidget *list) -> QAbstractButton * {
-        return _sidebar_sort_button_for_view.value(list).data();
-    };
-    shell_seams.sidebar_sort_label_for_view = [this](QListWidget *list) {
-        return _sidebar_sort_label_for_view.value(list).data();
-    };
 }
 
 bool Main::capture_sidebar_original_positions(QListWidget *view)

@@ -115,9 +115,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     retain_available_merge_members(listview_speaker_code_merged, names);
     update_search_scope_options();
     // Results that are being added to the clipboard stay; the rest of the refresh goes on.
-    if (corpus_seams.clear_results_conc) {
-        corpus_seams.clear_results_conc();
-    }
+    clear_results_conc();
     if (corpus_seams.clear_wordlist) {
         corpus_seams.clear_wordlist();
     }

@@ -84,7 +84,6 @@ void TestCorpusLists::init()
     seams.replace_selected_corpus_text = record("replace");
     seams.export_selected_transcript = record("export");
     seams.undo_last_transcript_change = record("undo");
-    seams.update_word_list_generate_action = record("generate action");
     seams.rename_corpus_file = [this](QListWidgetItem *item) {
         calls_ << QStringLiteral("rename %1 -> %2").arg(item->data(Qt::UserRole).toString(), item->text());
     };
@@ -117,8 +116,9 @@ void TestCorpusLists::added_items()
     QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("New.txt"));
     QVERIFY(item->flags() & Qt::ItemIsEditable);
     QVERIFY(item->toolTip().isEmpty());
-    // No scope field yet: only the word list's action is refreshed.
-    QCOMPARE(calls_, QStringList{"generate action"});
+    // No scope field yet: only the word list's action is refreshed, and a text makes it usable.
+    QCOMPARE(calls_, QStringList{});
+    QVERIFY(window_->calm_generate_word_list_button->isEnabled());
     QCOMPARE(list->editTriggers(), QAbstractItemView::DoubleClicked);
     QCOMPARE(window_->listview_speaker_code->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(window_->listview_speaker_code->toolTip(),

@@ -76,7 +76,6 @@ void TestDeleteTexts::init()
     for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
              {"prepare indexes", &Main::CorpusSeams::prepare_word_indexes_for_corpus_change},
              {"clear concordance", &Main::CorpusSeams::clear_results_conc},
-             {"clear word list", &Main::CorpusSeams::clear_wordlist},
              {"clear transcript", &Main::CorpusSeams::clear_file_view}}) {
         const QString label = name;
         seams.*member = [this, label]() {
@@ -99,6 +98,7 @@ void TestDeleteTexts::init()
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo"}, "Cleo alone");
     window_->conc_selected_files = QStringList{"a.txt"};
     window_->wordlist_selected_speakers = QStringList{"Ann"};
+    window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
     window_->project_dirty = false;
     window_->resize(1100, 760);
     window_->show();
@@ -195,11 +195,11 @@ void TestDeleteTexts::deleting()
         QCOMPARE(window_->_transcript_undo_history.contains(name), stays);
     }
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
+    QCOMPARE(window_->listview_WL_active->count(), 0);
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
     QCOMPARE(calls_,
              (QStringList{"prepare indexes (7 rows)", QStringLiteral("clear concordance (%1 rows)").arg(lines.size()),
-                          QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
                           QStringLiteral("clear transcript (%1 rows)").arg(lines.size())}));
 }
 

@@ -192,7 +192,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     w.last_concordance_request = Main::ConcordanceRequest();
     QStringList calls;
     w.corpus_seams.clear_results_conc = [&calls] { calls << QStringLiteral("clear results"); };
-    w.corpus_seams.clear_wordlist = [&calls] { calls << QStringLiteral("clear word list"); };
+    w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     w.scope_seams.active_file_view_name = [] { return std::optional<QString>(QStringLiteral("T1")); };
     w.scope_seams.load_file_view = [&calls](const QString &name) { calls << QStringLiteral("load ") + name; };
     const int revision = w._corpus_revision;
@@ -207,7 +207,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.active_analysis_scope.details, QStringList{"A"});
     QCOMPARE(w.field_search_scope->text(), QStringLiteral("Speaker: A"));
     QVERIFY(!w.last_concordance_request);
-    QCOMPARE(calls, (QStringList{"clear results", "clear word list", "load T1"}));
+    QCOMPARE(calls, (QStringList{"clear results", "load T1"}));
+    QCOMPARE(w.listview_WL_active->count(), 0);
     QCOMPARE(w._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
@@ -215,7 +216,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     calls.clear();
     w.refresh_after_corpus_change(QStringLiteral("T3"));
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
-    QCOMPARE(calls, (QStringList{"clear results", "clear word list"}));
+    QCOMPARE(calls, (QStringList{"clear results"}));
 }
 
 QTEST_MAIN(TestScopeSpeakers)

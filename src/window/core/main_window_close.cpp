@@ -116,6 +116,7 @@ void Main::shutdown_runtime_services()
 void Main::shutdown_running_analyses()
 {
     _analyses_shut_down = true;
+    shutdown_word_list_run();
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();
     }

@@ -78,7 +78,7 @@ void Main::delete_selected_items()
     forget_corpus_selections();
 
     call(corpus_seams.clear_results_conc);
-    call(corpus_seams.clear_wordlist);
+    clear_wordlist();
     call(corpus_seams.clear_file_view);
 
     veldran::ordered_json change = veldran::ordered_json::object();

@@ -186,6 +186,7 @@ void Main::configure_calm_shell()
             shell_seams.skip_available_update_version();
         }
     });
+    _configure_calm_word_list_results();
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     rail->set_action_sections(calm_application_action_sections());
 

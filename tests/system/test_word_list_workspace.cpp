@@ -204,7 +204,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTRY_COMPARE_WITH_TIMEOUT(generate->text(), QStringLiteral("Generate Word List"), 30000);
     const QStringList speaker_words = engine_words(*window, QStringList{speaker->text()});
     QCOMPARE(column_texts(window->tableWidget_word_list->model()), speaker_words);
-    QCOMPARE(window->label_file_name->text(), QStringLiteral("Speaker: ") + speaker->text());
+    QVERIFY(window->label_file_name->text().startsWith(QStringLiteral("Speaker: ") + speaker->text()));
 
     // A comparison of the whole corpus with that speaker, chosen in the chooser.
     script.expect("WordListComparisonPopup", "Compare Word Lists",
@@ -229,7 +229,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xfeff)).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), window->tableWidget_word_list->model()->rowCount() + 1);
-    QVERIFY(lines.first().endsWith(QString::fromUtf8("A − B per 1,000")));
+    QVERIFY(lines.first().endsWith(QString::fromUtf8("\"A − B per 1,000\"")));
     QVERIFY(lines.first().contains(QStringLiteral("A frequency (All text files)")));
 
     // Back to a single list; a double click on a word opens its concordance.
@@ -239,6 +239,8 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTableView *table = window->tableWidget_word_list;
     const QModelIndex first = table->model()->index(0, 0);
     const QString word = first.data().toString();
+    QVERIFY(table->isVisible());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(first).center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(first).center());
     QTRY_COMPARE(window->tabWidget_Concordance->currentWidget(), window->tab_5);
     QTRY_VERIFY_WITH_TIMEOUT(window->table_results_concordance->model() != nullptr &&

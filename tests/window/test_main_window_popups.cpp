@@ -179,7 +179,11 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QCOMPARE(named.first(), member);
         QPushButton *original = form.*definition.button;
         QCOMPARE(tile->parentWidget()->objectName(), original->parentWidget()->objectName());
-        QVERIFY2(place_of(tile) == place_of(original), qPrintable(definition.object_name));
+        // The word list card takes the form's row of its two buttons out of the page: they
+        // stay hidden and only receive the card's clicks.
+        const bool word_list_tile = definition.object_name == QStringLiteral("btn_clear_results_WL") ||
+                                    definition.object_name == QStringLiteral("btn_download_WL");
+        QVERIFY2(word_list_tile || place_of(tile) == place_of(original), qPrintable(definition.object_name));
     }
 }
 

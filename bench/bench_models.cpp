@@ -1,11 +1,14 @@
 // The table models behind the result views: a word list comparison built and filtered
-// keystroke by keystroke, a bulk addition to the clipboard store, and a word list exported
-// to CSV through the sliced job. Their rows are generated here and in
+// keystroke by keystroke, a bulk addition to the clipboard store, the clipboard's size
+// estimate over a standard item model, and a word list exported to CSV through the sliced
+// job. Their rows are generated here and in
 // bench/figures/models.py by the same rules, so both sides do the same work.
 
 #include "bench_common.h"
 
+#include "base/item_roles_and_limits.h"
 #include "base/python_json.h"
+#include "models/clipboard_card_rules.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
 #include "models/word_list_table_model.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -131,6 +135,31 @@ int clipboard_add(const Input &input)
     return 0;
 }
 const Registration clipboard_add_registration("clipboard_add", clipboard_add);
+
+// The clipboard's size estimate rebuilt over a standard item model of 100,000 six-cell
+// rows: the token cell also carries its full text and a tooltip.
+int clipboard_estimate(const Input &input)
+{
+    const int n = std::stoi(input.option("rows", "100000"));
+    QStandardItemModel model(0, 6);
+    for (int i = 0; i < n; ++i) {
+        QList<QStandardItem *> items{new QStandardItem(QStringLiteral("S%1").arg(i % 5)),
+                                     new QStandardItem(QStringLiteral("left context number %1").arg(i)),
+                                     new QStandardItem(QStringLiteral("w%1").arg(i)),
+                                     new QStandardItem(QStringLiteral("right context %1").arg(i % 100)),
+                                     new QStandardItem(QStringLiteral("file%1.txt").arg(i % 10)),
+                                     new QStandardItem(QString::number(i))};
+        items[2]->setData(QStringLiteral("w%1").arg(i), FULL_TOKEN_TEXT_ROLE);
+        items[2]->setToolTip(QStringLiteral("(en)"));
+        model.appendRow(items);
+    }
+    const Stopwatch watch;
+    const std::int64_t bytes = models::estimated_clipboard_bytes(&model);
+    print_result(watch.seconds(),
+                 {{"rows", static_cast<std::size_t>(model.rowCount())}, {"bytes", static_cast<std::size_t>(bytes)}});
+    return 0;
+}
+const Registration clipboard_estimate_registration("clipboard_estimate", clipboard_estimate);
 
 int csv_export(const Input &input)
 {

@@ -122,7 +122,7 @@ void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
     QVERIFY(window_->project_dirty);
     QCOMPARE(window_->table_results_to_export_model, model);
     QCOMPARE(window_->table_results_to_export->model(), model);
-    QVERIFY(!window_->btn_clear_results_ResL->isEnabled());
+    QVERIFY(!window_->calm_clipboard_clear_button->isEnabled());
 }
 
 void TestMainWindowClipboard::records_of_result_rows_data()
@@ -256,8 +256,8 @@ void TestMainWindowClipboard::addition_at_once()
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 3 results to the VELDRAN Clipboard. Time: ")));
     QCOMPARE(window_->_clipboard_estimated_bytes, clipboard()->estimated_bytes());
     QVERIFY(window_->_clipboard_estimated_bytes > 0);
-    QVERIFY(window_->btn_clear_results_ResL->isEnabled());
-    QVERIFY(window_->btn_download_results_list->isEnabled());
+    QVERIFY(window_->calm_clipboard_clear_button->isEnabled());
+    QVERIFY(window_->calm_clipboard_export_button->isEnabled());
 
     // All known already: nothing stored, the project not marked.
     window_->mark_project_clean();
@@ -475,15 +475,15 @@ void TestMainWindowClipboard::clearing()
     window_->_clipboard_capacity_warning_shown = true;
     // The card's clear button asks the same question.
     script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("Yes"));
-    QVERIFY(window_->btn_clear_results_ResL->isEnabled());
-    window_->btn_clear_results_ResL->click();
+    QVERIFY(window_->calm_clipboard_clear_button->isEnabled());
+    window_->calm_clipboard_clear_button->click();
     QCOMPARE(toasts_.takeLast(), QStringLiteral("VELDRAN Clipboard cleared."));
     QCOMPARE(clipboard()->total_row_count(), 0);
     QCOMPARE(window_->_clipboard_estimated_bytes, 0);
     QVERIFY(!window_->_clipboard_capacity_warning_shown);
     QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("clipboard_clear"));
     QVERIFY(!window_->_diagnostic_direct_operation);
-    QVERIFY(!window_->btn_download_results_list->isEnabled());
+    QVERIFY(!window_->calm_clipboard_export_button->isEnabled());
 }
 
 void TestMainWindowClipboard::clearing_after_export()

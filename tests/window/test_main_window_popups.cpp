@@ -168,10 +168,8 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
             {"btn_export_full_concordance", "Export the full concordance"}};
         QCOMPARE(tile->toolTip(), clipboard_tooltips.value(definition.object_name, definition.tooltip));
         QCOMPARE(tile->label(), definition.label);
-        // The clipboard's clear and export tiles are enabled only while it holds rows.
-        const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||
-                                    definition.object_name == QStringLiteral("btn_download_results_list");
-        QCOMPARE(tile->isEnabled(), !clipboard_tile);
+        // The clipboard card's own buttons follow its rows; its two tiles stay as built.
+        QVERIFY(tile->isEnabled());
         QVERIFY(!tile->source_icon().isNull());
         // The form's button is gone; the tile has its cell in its parent's layout.
         const QList<QPushButton *> named = window_->findChildren<QPushButton *>(definition.object_name);
@@ -179,11 +177,16 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QCOMPARE(named.first(), member);
         QPushButton *original = form.*definition.button;
         QCOMPARE(tile->parentWidget()->objectName(), original->parentWidget()->objectName());
-        // The word list card takes the form's row of its two buttons out of the page: they
-        // stay hidden and only receive the card's clicks.
+        // The clipboard card took its page's layout; those two tiles keep their cells in the
+        // row it set aside. The word list card takes the form's row of its two buttons out of
+        // the page: they stay hidden and only receive the card's clicks.
+        const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||
+                                    definition.object_name == QStringLiteral("btn_download_results_list");
         const bool word_list_tile = definition.object_name == QStringLiteral("btn_clear_results_WL") ||
                                     definition.object_name == QStringLiteral("btn_download_WL");
-        QVERIFY2(word_list_tile || place_of(tile) == place_of(original), qPrintable(definition.object_name));
+        const Place tile_place = clipboard_tile ? place_in(window_->horizontalLayout_3, tile) : place_of(tile);
+        const Place original_place = clipboard_tile ? place_in(form.horizontalLayout_3, original) : place_of(original);
+        QVERIFY2(word_list_tile || tile_place == original_place, qPrintable(definition.object_name));
     }
 }
 

@@ -1,5 +1,5 @@
-// The window's clipboard: its model and size bookkeeping, the records made of concordance
-// rows, additions at once or as a sliced job, deleting selected rows and emptying it.
+// The window's clipboard: its model, the records made of concordance rows, additions at once or as a sliced job,
+// deleting selected rows and emptying it.
 
 #include "window/core/main_window.h"
 
@@ -11,15 +11,10 @@
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "models/model_values.h"
-#include "widgets/clipboard_gutter_extension.h"
 #include "widgets/veldran_export_progress_popup.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -81,112 +76,7 @@ void Main::configure_clipboard_model()
     table_results_to_export->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_results_to_export->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    // The model outlives the window's widgets: it releases its store, and signals, while the
-    // window's children are destroyed.
-    ClipboardTableModel *model = table_results_to_export_model;
-    connect(model, &ClipboardTableModel::pageStateChanged, this, [this] {
-        if (!_window_destroying) {
-            update_calm_clipboard_count();
-        }
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!_window_destroying) {
-            update_clipboard_empty_state();
-        }
-    });
-    connect(model, &ClipboardTableModel::contentChanged, this, [this] {
-        // One recount after the change settles, however many signals it gave.
-        if (_window_destroying || _clipboard_size_tracking_suspended || _clipboard_size_refresh_pending) {
-            return;
-        }
-        _clipboard_size_refresh_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (_clipboard_size_refresh_pending) {
-                recalculate_clipboard_estimated_bytes();
-            }
-        });
-    });
     update_calm_clipboard_count();
-}
-
-void Main::update_clipboard(ClipboardTableModel *target_model, bool refresh_appearance)
-{
-    if (refresh_appearance) {
-        apply_model_appearance(target_model, 2);
-    }
-    if (table_results_to_export->model() != target_model) {
-        table_results_to_export->setModel(target_model);
-    }
-    if (target_model != nullptr) {
-        target_model->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
-    }
-    configure_clipboard_column_layout();
-    update_clipboard_empty_state();
-    update_calm_clipboard_count();
-}
-
-std::int64_t Main::recalculate_clipboard_estimated_bytes()
-{
-    if (_clipboard_size_tracking_suspended) {
-        return _clipboard_estimated_bytes;
-    }
-    _clipboard_estimated_bytes = table_results_to_export_model ? table_results_to_export_model->estimated_bytes() : 0;
-    _clipboard_size_refresh_pending = false;
-    update_calm_clipboard_size();
-    return _clipboard_estimated_bytes;
-}
-
-void Main::update_calm_clipboard_size()
-{
-    // The size label belongs to the clipboard card, which shows it from here.
-}
-
-void Main::update_clipboard_empty_state()
-{
-    if (!clipboard_empty_label.isNull()) {
-        // The model attached to the view: none while a clear job has detached it.
-        const QAbstractItemModel *shown = table_results_to_export->model();
-        clipboard_empty_label->setVisible(shown == nullptr || shown->rowCount() == 0);
-        position_clipboard_empty_label();
-    }
-    const std::int64_t count = table_results_to_export_model ? table_results_to_export_model->total_row_count() : 0;
-    btn_clear_results_ResL->setEnabled(count > 0);
-    btn_download_results_list->setEnabled(count > 0);
-}
-
-void Main::position_clipboard_empty_label()
-{
-    if (!clipboard_empty_label.isNull()) {
-        clipboard_empty_label->setGeometry(table_results_to_export->viewport()->rect());
-    }
-}
-
-void Main::update_calm_clipboard_count()
-{
-    update_calm_clipboard_size();
-    update_clipboard_gutter_width();
-    update_clipboard_empty_state();
-}
-
-void Main::update_clipboard_gutter_width()
-{
-    if (!calm_clipboard_gutter_extension.isNull()) {
-        calm_clipboard_gutter_extension->setFixedWidth(table_results_to_export->verticalHeader()->width());
-    }
-}
-
-void Main::configure_clipboard_column_layout()
-{
-    QHeaderView *header = table_results_to_export->horizontalHeader();
-    const QAbstractItemModel *model = table_results_to_export->model();
-    if (model == nullptr) {
-        return;
-    }
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const QString heading = model->headerData(column, Qt::Horizontal).toString();
-        const bool context = heading == QStringLiteral("Left Context") || heading == QStringLiteral("Right Context");
-        header->setSectionResizeMode(column, context ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
-    }
 }
 
 int Main::model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases)

@@ -308,17 +308,9 @@ void Main::configure_clipboard()
     empty_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     clipboard_empty_label = empty_label;
 
-    // Qt runs one signal's slots in the order they were connected: the empty state and the
-    // count first, then the size bookkeeping. The model's own set-up already connected the
-    // page state to the count, a reset to the empty state and content changes to one
-    // deferred recount; those are not connected twice.
-    const auto seam = [this](std::function<void()> CorpusSeams::*member) {
-        return [this, member]() {
-            if (!_window_destroying && corpus_seams.*member) {
-                (corpus_seams.*member)();
-            }
-        };
-    };
+    // Qt runs one signal's slots in the order they were connected: the empty state before
+    // the count, whose button states must stand last, then the size bookkeeping. The model
+    // outlives the window's widgets, and signals while they are destroyed.
     const auto live = [this](void (Main::*slot)()) {
         return [this, slot]() {
             if (!_window_destroying) {
@@ -329,19 +321,27 @@ void Main::configure_clipboard()
     connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_clipboard_empty_state));
     connect(model, &QAbstractItemModel::rowsInserted, this, live(&Main::update_calm_clipboard_count));
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
-        if (!_window_destroying && corpus_seams.clipboard_rows_inserted) {
-            corpus_seams.clipboard_rows_inserted(parent, first, last);
+        if (!_window_destroying) {
+            clipboard_rows_inserted(parent, first, last);
         }
     });
     connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_clipboard_empty_state));
     connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::update_calm_clipboard_count));
-    connect(model, &QAbstractItemModel::rowsRemoved, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::rowsRemoved, this, live(&Main::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::modelReset, this, live(&Main::update_clipboard_empty_state));
     connect(model, &QAbstractItemModel::modelReset, this, live(&Main::update_calm_clipboard_count));
-    connect(model, &QAbstractItemModel::modelReset, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
-    connect(model, &QAbstractItemModel::dataChanged, this, seam(&CorpusSeams::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::modelReset, this, live(&Main::schedule_clipboard_size_refresh));
+    connect(model, &QAbstractItemModel::dataChanged, this, live(&Main::schedule_clipboard_size_refresh));
     if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        // The store-backed model reports its changes here and keeps its own running total,
+        // so the rebuild costs one read and runs at once.
+        connect(clipboard, &veldran::models::ClipboardTableModel::contentChanged, this, [this] {
+            if (!_window_destroying) {
+                recalculate_clipboard_estimated_bytes();
+            }
+        });
         connect(clipboard, &veldran::models::ClipboardTableModel::pageStateChanged, this,
-                seam(&CorpusSeams::sync_clipboard_pager));
+                live(&Main::sync_clipboard_pager));
     }
     update_clipboard_empty_state();
     update_calm_clipboard_count();

@@ -2008,6 +2008,44 @@ public:
                                  bool reset_checks = false, bool result_rows = false);
     std::int64_t delete_selected_clipboard_rows();
 
+    // clipboard/ results card: count, size, pager, Export and Clear, capacity warning
+    // (main_window_clipboard_card.cpp) -----------------------------------------------------------
+
+    friend class TestClipboardCard;
+    friend class TestClipboardCardProperty;
+    friend class TestClipboardWorkspace;
+
+    QPointer<CalmResultsCard> calm_clipboard_results_card;
+    QPointer<QFrame> calm_clipboard_results_actions;
+    QPointer<QLabel> calm_clipboard_count_label;
+    QPointer<QLabel> calm_clipboard_size_label;
+    QPointer<QPushButton> calm_clipboard_export_button;
+    QPointer<QPushButton> calm_clipboard_clear_button;
+    QPointer<StatisticsPrimaryDelegate> calm_clipboard_primary_delegate;
+    QPointer<QWidget> calm_clipboard_table_footer;
+    QPointer<QFrame> calm_clipboard_pager;
+    QPointer<QPushButton> calm_clipboard_previous_button;
+    QPointer<QLabel> calm_clipboard_page_label;
+    QPointer<QPushButton> calm_clipboard_next_button;
+
+    // Builds the card over the clipboard page once, while the shell is assembled.
+    void _configure_calm_clipboard_results();
+    // The pager, or the footer strip in its place, from the model's paging figures.
+    void sync_clipboard_pager();
+    // True when the model loaded another page for the step.
+    bool move_clipboard_page(int delta);
+    // Export and Clear from the row count and the clipboard's own queued or running work.
+    void update_clipboard_operation_actions();
+    std::int64_t estimated_clipboard_row_bytes(std::int64_t row);
+    void clipboard_rows_inserted(const QModelIndex &parent, int first, int last);
+    // One rebuild of the estimate per turn of the event loop, however many changes asked.
+    void schedule_clipboard_size_refresh();
+    bool clipboard_capacity_exceeded() const;
+    // Re-arms the warning below both limits; above one, queues one prompt per period.
+    bool maybe_warn_clipboard_capacity();
+    // False when no prompt opened or the clipboard was kept; else the chosen command's result.
+    bool show_clipboard_capacity_warning();
+
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
     static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
@@ -2134,9 +2172,6 @@ public:
         std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
         std::function<bool()> concordance_column_proportions_stored;
         std::function<void()> reset_concordance_column_widths;
-        std::function<void(const QModelIndex &parent, int first, int last)> clipboard_rows_inserted;
-        std::function<void()> schedule_clipboard_size_refresh;
-        std::function<void()> sync_clipboard_pager;
     };
     CorpusSeams corpus_seams;
 

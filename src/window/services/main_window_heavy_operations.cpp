@@ -169,8 +169,9 @@ void Main::refresh_heavy_operation_actions()
     // waits adds its control and refresher here, in the order of the workspaces; a
     // control the window does not have yet is skipped.
     const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
-        {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
         {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
+        {calm_clipboard_export_button.data(), [this] { update_clipboard_operation_actions(); }},
+        {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {

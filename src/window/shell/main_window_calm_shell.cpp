@@ -150,6 +150,8 @@ void Main::configure_calm_shell()
     calm_concordance_page = _build_calm_concordance_page(stack);
     stack->addWidget(calm_concordance_page);
     stack->addWidget(main_tabs_container);
+    _configure_calm_word_list_results();
+    _configure_calm_clipboard_results();
 
     body_layout->addWidget(calm_corpus_card, 0);
     body_layout->addWidget(stack, 1);
@@ -186,7 +188,6 @@ void Main::configure_calm_shell()
             shell_seams.skip_available_update_version();
         }
     });
-    _configure_calm_word_list_results();
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     rail->set_action_sections(calm_application_action_sections());
 

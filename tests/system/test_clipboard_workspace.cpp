@@ -1,0 +1,137 @@
+// The Clipboard workspace as a user reaches it: a project written by the storage layer,
+// whose one transcript holds 2,500 hits of one word, is opened by the real window and
+// searched; every result is checked and added to the Clipboard, which is opened from the
+// rail, paged and cleared by clicks, offscreen.
+
+#include "analysis/corpus/corpus_table.h"
+#include "models/clipboard_card_rules.h"
+#include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "shell/calm_results_card.h"
+#include "storage/vdn_storage.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "support/window/concordance_window.h"
+#include "window/core/main_window.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestClipboardWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void add_page_and_clear_through_the_card();
+
+private:
+    QString write_project();
+
+    QTemporaryDir config_home_;
+    QTemporaryDir folder_;
+};
+
+void TestClipboardWorkspace::initTestCase()
+{
+    QVERIFY(config_home_.isValid() && folder_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+QString TestClipboardWorkspace::write_project()
+{
+    // Two speakers take turns; "harbour" comes once a line, and other words around it vary
+    // so that no two results are the same line.
+    QStringList lines;
+    for (int line = 0; line < 2500; ++line) {
+        lines << QStringLiteral("[%1] we walked to the harbour on day %2")
+                     .arg(line % 2 == 0 ? QStringLiteral("ANN") : QStringLiteral("BEN"))
+                     .arg(line + 1);
+    }
+    const QString name = QStringLiteral("harbour_walks.txt");
+    veldran::storage::ProjectPayload payload;
+    payload.file_names << name;
+    payload.speaker_names << QStringLiteral("ANN") << QStringLiteral("BEN");
+    payload.corpus_rows = veldran::CorpusTable().appended(veldran::build_corpus_rows(name, lines));
+    const QString path = folder_.filePath(QStringLiteral("Harbour.veldran"));
+    veldran::storage::save_project(path, payload);
+    return path;
+}
+
+void TestClipboardWorkspace::add_page_and_clear_through_the_card()
+{
+    const QString path = write_project();
+    PromptScript script;
+    std::unique_ptr<Main> shown = veldran::test::shown_window(script, QSize(1400, 900));
+    QVERIFY(shown);
+    Main &window = *shown;
+    window._toast_observer = [](const QString &, int) {};
+    QVERIFY(window.load_state(path));
+
+    ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
+    QVERIFY(results);
+    QCOMPARE(results->total_row_count(), 2500);
+    window.calm_select_all_results_action->trigger();
+    QCOMPARE(results->checked_count(), 2500);
+    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+    veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;
+    QCOMPARE(clipboard->total_row_count(), 2500);
+
+    // The rail's Clipboard entry.
+    CalmRailButton *rail_entry = window.calm_navigation_rail->workspace_buttons.at(6);
+    QTest::mouseClick(rail_entry, Qt::LeftButton);
+    QTRY_VERIFY(window.calm_clipboard_results_card->isVisible());
+    QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.tab_2);
+    QCOMPARE(window.calm_clipboard_count_label->text(), QStringLiteral("2,500 tokens"));
+    QCOMPARE(window.calm_clipboard_page_label->text(),
+             QStringLiteral("Page 1 of 3  \u00b7  Results 1\u20131,000 of 2,500"));
+    QVERIFY(window.calm_clipboard_pager->isVisible());
+    QVERIFY(!window.calm_clipboard_table_footer->isVisible());
+    QVERIFY(window.calm_clipboard_size_label->isVisible());
+    QCOMPARE(window.calm_clipboard_size_label->text(),
+             QStringLiteral("Estimated Clipboard size: ") +
+                 veldran::models::format_clipboard_size(clipboard->estimated_bytes()));
+    QVERIFY(clipboard->estimated_bytes() >= 1048576);
+    QVERIFY(!window.calm_clipboard_previous_button->isEnabled());
+
+    QTest::mouseClick(window.calm_clipboard_next_button, Qt::LeftButton);
+    QTableView *table = window.table_results_to_export;
+    QCOMPARE(table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1001"));
+    QCOMPARE(table->model()->rowCount(), 1000);
+    QCOMPARE(window.calm_clipboard_page_label->text(),
+             QStringLiteral("Page 2 of 3  \u00b7  Results 1,001\u20132,000 of 2,500"));
+    QVERIFY(window.calm_clipboard_previous_button->isEnabled());
+    QVERIFY(window.calm_clipboard_next_button->isEnabled());
+    if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        QCoreApplication::processEvents();
+        const QString picture = veldran::test::screenshot_path(QStringLiteral("clipboard-workspace.png"));
+        const QPixmap shot = window.grab();
+        QVERIFY(shot.save(picture));
+        QCOMPARE(QImage(picture).size(), shot.size());
+    }
+
+    script.expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
+                  PromptScript::click(QStringLiteral("Yes")));
+    QTest::mouseClick(window.calm_clipboard_clear_button, Qt::LeftButton);
+    QCOMPARE(window.calm_clipboard_count_label->text(), QStringLiteral("0 tokens"));
+    QVERIFY(window.clipboard_empty_label->isVisible());
+    QVERIFY(!window.calm_clipboard_export_button->isEnabled());
+    QVERIFY(!window.calm_clipboard_clear_button->isEnabled());
+    QVERIFY(!window.calm_clipboard_pager->isVisible());
+    QVERIFY(window.calm_clipboard_table_footer->isVisible());
+    QVERIFY(!window.calm_clipboard_size_label->isVisible());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+}
+
+QTEST_MAIN(TestClipboardWorkspace)
+#include "test_clipboard_workspace.moc"

@@ -87,7 +87,6 @@ void TestCorpusLists::init()
         return QString();
     };
     seams.undo_last_transcript_change = record("undo");
-    seams.update_word_list_generate_action = record("generate action");
     seams.prompt_rename_speaker_code = [this](QListWidgetItem *item) { calls_ << "rename code " + item->text(); };
     for (const char *name : {"A.txt", "B.txt", "C.txt"}) {
         window_->add_corpus_file_item(QString::fromLatin1(name));
@@ -117,8 +116,9 @@ void TestCorpusLists::added_items()
     QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("New.txt"));
     QVERIFY(item->flags() & Qt::ItemIsEditable);
     QVERIFY(item->toolTip().isEmpty());
-    // No scope field yet: only the word list's action is refreshed.
-    QCOMPARE(calls_, QStringList{"generate action"});
+    // No scope field yet: only the word list's action is refreshed, and a text makes it usable.
+    QCOMPARE(calls_, QStringList{});
+    QVERIFY(window_->calm_generate_word_list_button->isEnabled());
     QCOMPARE(list->editTriggers(), QAbstractItemView::DoubleClicked);
     QCOMPARE(window_->listview_speaker_code->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(window_->listview_speaker_code->toolTip(),

@@ -79,14 +79,6 @@ void TestDeleteTexts::init()
     notices_.clear();
     toasts_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    Main::CorpusSeams &seams = window_->corpus_seams;
-    for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
-             {"clear word list", &Main::CorpusSeams::clear_wordlist}}) {
-        const QString label = name;
-        seams.*member = [this, label]() {
-            calls_ << QStringLiteral("%1 (%2 rows)").arg(label).arg(window_->combined_files_lines->row_count());
-        };
-    }
     window_->_active_file_view_name = QStringLiteral("shown.txt");
     window_->label_FileName->setText(QStringLiteral("<b>shown.txt</b>"));
     auto table = std::make_shared<const veldran::CorpusTable>();
@@ -104,6 +96,7 @@ void TestDeleteTexts::init()
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo"}, "Cleo alone");
     window_->conc_selected_files = QStringList{"a.txt"};
     window_->wordlist_selected_speakers = QStringList{"Ann"};
+    window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
     window_->project_dirty = false;
     window_->resize(1100, 760);
     window_->show();
@@ -200,9 +193,9 @@ void TestDeleteTexts::deleting()
         QCOMPARE(window_->_transcript_undo_history.contains(name), stays);
     }
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
+    QCOMPARE(window_->listview_WL_active->count(), 0);
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
-    QCOMPARE(calls_, (QStringList{QStringLiteral("clear word list (%1 rows)").arg(lines.size())}));
     // The transcript view is cleared with them.
     QVERIFY(!window_->_active_file_view_name);
     QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));

@@ -180,12 +180,15 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QPushButton *original = form.*definition.button;
         QCOMPARE(tile->parentWidget()->objectName(), original->parentWidget()->objectName());
         // The clipboard card took its page's layout; those two tiles keep their cells in the
-        // row it set aside.
+        // row it set aside. The word list card takes the form's row of its two buttons out of
+        // the page: they stay hidden and only receive the card's clicks.
         const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||
                                     definition.object_name == QStringLiteral("btn_download_results_list");
+        const bool word_list_tile = definition.object_name == QStringLiteral("btn_clear_results_WL") ||
+                                    definition.object_name == QStringLiteral("btn_download_WL");
         const Place tile_place = clipboard_tile ? place_in(window_->horizontalLayout_3, tile) : place_of(tile);
         const Place original_place = clipboard_tile ? place_in(form.horizontalLayout_3, original) : place_of(original);
-        QVERIFY2(tile_place == original_place, qPrintable(definition.object_name));
+        QVERIFY2(word_list_tile || tile_place == original_place, qPrintable(definition.object_name));
     }
 }
 

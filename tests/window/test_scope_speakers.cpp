@@ -191,7 +191,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.active_analysis_scope.details, (QStringList{"B", "A"}));
     w.last_concordance_request = Main::ConcordanceRequest();
     QStringList calls;
-    w.corpus_seams.clear_wordlist = [&calls] { calls << QStringLiteral("clear word list"); };
+    w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     // The shown text is reloaded: a new load starts under its name.
     w._active_file_view_name = QStringLiteral("T1");
     const quint64 loads = w._file_view_load_id;
@@ -207,7 +207,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.active_analysis_scope.details, QStringList{"A"});
     QCOMPARE(w.field_search_scope->text(), QStringLiteral("Speaker: A"));
     QVERIFY(!w.last_concordance_request);
-    QCOMPARE(calls, (QStringList{"clear word list"}));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(w.listview_WL_active->count(), 0);
     QCOMPARE(w._file_view_load_id, loads + 1);
     QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("T1")));
     QCOMPARE(w._corpus_revision, revision + 1);
@@ -217,7 +218,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     calls.clear();
     w.refresh_after_corpus_change(QStringLiteral("T3"));
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
-    QCOMPARE(calls, (QStringList{"clear word list"}));
+    QVERIFY(calls.isEmpty());
     QCOMPARE(w._file_view_load_id, loads + 1);
 }
 

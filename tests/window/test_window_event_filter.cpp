@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/word_list/word_list_payload.h"
+#include "models/word_list_table_model.h"
 #include "support/window/stand_in_window.h"
 
 #include "models/clipboard_table_model.h"
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItem>
@@ -411,17 +414,19 @@ void TestWindowEventFilter::find_field_return()
 
 void TestWindowEventFilter::minimum_frequency_return_applies_once()
 {
-    auto *spin = new QSpinBox(window_->centralwidget);
-    spin->setRange(1, 1000);
-    window_->word_list_min_frequency = spin;
-    int applied = 0;
-    window_->wiring_seams.apply_word_list_view_filters = [&applied] { ++applied; };
-    window_->wiring_seams.apply_pending_word_list_minimum_filter = [&applied] { ++applied; };
-    // What the word list's scheduling does on a change: keep the value, restart the delay.
-    connect(spin, qOverload<int>(&QSpinBox::valueChanged), window_.get(), [this](int value) {
-        window_->_pending_word_list_minimum_frequency = value;
-        window_->word_list_minimum_filter_timer->start();
-    });
+    // A shown list whose every filter pass resets the table once.
+    auto rows = std::make_shared<veldran::word_list_analysis::WordListRows>(3);
+    for (const auto &[word, count] : {std::pair<QString, int>{"a", 9}, {"b", 5}, {"c", 1}}) {
+        rows->append({word, word});
+        rows->append({QString::number(count), QVariant::fromValue<qlonglong>(count)});
+        rows->append({QStringLiteral("1.0"), 1.0});
+    }
+    auto *model =
+        new veldran::models::WordListTableModel(rows, {"Word", "Frequency", "Per 1,000"}, {}, {}, window_.get());
+    window_->install_word_list_model(model);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    auto *spin = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
+    QVERIFY(spin != nullptr);
     spin->setValue(3);
     QVERIFY(window_->word_list_minimum_filter_timer->isActive());
     QCOMPARE(window_->word_list_minimum_filter_timer->interval(), 50);
@@ -433,11 +438,11 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     QKeyEvent event = key_press(Qt::Key_Return);
     QVERIFY(filter(edit, event));
     QCOMPARE(spin->value(), 7);
-    QCOMPARE(applied, 1);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(model->rowCount(), 1);
     QVERIFY(!window_->word_list_minimum_filter_timer->isActive());
-    QVERIFY(!window_->_pending_word_list_minimum_frequency.has_value());
-    QTest::qWait(120);
-    QCOMPARE(applied, 1);
+    QTest::qWait(80);
+    QCOMPARE(resets.size(), 1);
 }
 
 void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
@@ -528,30 +533,30 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
 
 void TestWindowEventFilter::scope_label_resizes_fit_once()
 {
-    int fits = 0;
-    window_->wiring_seams.update_word_list_scope_elision = [&fits] { ++fits; };
-    int hovers = 0;
-    window_->wiring_seams.show_word_list_scope_hover = [&hovers] { ++hovers; };
     auto *group = new QWidget(window_->centralwidget);
     window_->word_list_summary_group = group;
+    // A summary changed behind the label's back shows only once a resize has fitted it.
+    window_->_word_list_scope_summary_text = QStringLiteral("Entire corpus");
+    const QString before = window_->label_file_name->text();
     for (QWidget *watched :
          {static_cast<QWidget *>(window_->label_file_name), group, static_cast<QWidget *>(window_->label_file_name)}) {
         QResizeEvent resize(QSize(10, 10), QSize(5, 5));
         QVERIFY(!filter(watched, resize));
     }
-    QCOMPARE(fits, 0);
-    QTRY_COMPARE(fits, 1);
-    QTest::qWait(20);
-    QCOMPARE(fits, 1);
-    QResizeEvent again(QSize(10, 10), QSize(5, 5));
-    filter(group, again);
-    QTRY_COMPARE(fits, 2);
+    QCOMPARE(window_->label_file_name->text(), before);
+    QVERIFY(window_->_word_list_scope_elision_pending);
+    QTRY_COMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
+    QVERIFY(!window_->_word_list_scope_elision_pending);
 
+    // Only the label's own tooltip event brings the hover card, and only with details.
+    window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));
     QHelpEvent on_label(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(filter(window_->label_file_name, on_label));
+    QVERIFY(window_->word_list_scope_hover->isVisible());
+    window_->word_list_scope_hover->hide();
     QHelpEvent on_group(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(!filter(group, on_group));
-    QCOMPARE(hovers, 1);
+    QVERIFY(!window_->word_list_scope_hover->isVisible());
 
     // The hover card goes when the pointer leaves; without one, nothing happens.
     QEvent leave(QEvent::Leave);

@@ -113,7 +113,7 @@ void Main::update_exclude_exact_availability()
 
 void Main::refresh_word_list_apostrophe_action_button()
 {
-    auto *button = findChild<QAbstractButton *>(QStringLiteral("btn_word_list_apostrophe_action"));
+    QAbstractButton *button = btn_word_list_apostrophe_action;
     if (button == nullptr) {
         return;
     }
@@ -150,10 +150,11 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
         }
     };
     mirror(check_keep_apostrophes);
-    mirror(findChild<QCheckBox *>(QStringLiteral("check_keep_apostrophes_word_list")));
+    mirror(check_keep_apostrophes_word_list);
     mirror(sequence_apostrophe_rule_button.data());
     mirror(statistics_apostrophe_rule_button.data());
-    mirror(findChild<QAction *>(QStringLiteral("action_word_list_apostrophes")));
+    mirror(action_word_list_apostrophes);
+    mirror(calm_word_apostrophe_rule_button.data());
     mirror(calm_apostrophe_option_button.data());
     refresh_word_list_apostrophe_action_button();
 
@@ -176,8 +177,8 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     }
     const QString page_name = page->objectName();
     if (page == tab_6) {
-        if (listview_files_conc->count() > 0 && scope_seams.mark_word_list_generation_stale) {
-            scope_seams.mark_word_list_generation_stale();
+        if (listview_files_conc->count() > 0) {
+            mark_word_list_generation_stale();
         }
     } else if (!calm_sequences_page.isNull() && page == calm_sequences_page.data()) {
         mark_sequence_generation_stale();

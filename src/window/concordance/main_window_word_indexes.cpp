@@ -55,8 +55,8 @@ Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
 {
     WordListAnalysisOptions options;
     options.keep_apostrophe_forms = keep_apostrophe_forms;
-    const auto *case_box = findChild<QCheckBox *>(QStringLiteral("check_word_list_case_sensitive"));
-    options.word_list_case_sensitive = case_box != nullptr && case_box->isChecked();
+    options.word_list_case_sensitive =
+        check_word_list_case_sensitive != nullptr && check_word_list_case_sensitive->isChecked();
     return options;
 }
 

@@ -41,6 +41,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_sidebar_sort_controls();
     configure_navigation_tabs();
     configure_stable_layout();
+    arrange_word_list_header();
     configure_import_text_editor();
     configure_import_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.

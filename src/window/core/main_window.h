@@ -28,6 +28,7 @@
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/index/word_index_data.h"
+#include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
@@ -185,6 +186,10 @@ class QTableView;
 class StatisticsPercentageDelegate;
 class StatisticsSegmentedTabBar;
 class StatisticsMetricIcon;
+namespace veldran::word_list_analysis {
+struct WordListPayload;
+struct WordComparisonPayload;
+}  // namespace veldran::word_list_analysis
 class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
@@ -1160,13 +1165,6 @@ public:
     // the crash report sender and the native desktop menus. Each is filled by its feature;
     // while one is unset its call does nothing.
     struct WiringSeams {
-        // The word list and its sidebar.
-        std::function<void()> apply_word_list_view_filters;
-        std::function<void()> apply_pending_word_list_minimum_filter;
-        // Geometry follow-ups of those workspaces.
-        std::function<void()> update_word_list_scope_elision;
-        std::function<void()> show_word_list_scope_hover;
-        std::function<void()> position_word_list_empty_label;
         // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
         std::function<void()> shutdown_crash_report_sender;
@@ -1187,6 +1185,189 @@ public:
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
     QTimer *word_list_minimum_filter_timer = nullptr;
+
+    // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
+
+    // The header's controls; made once by arrange_word_list_header.
+    QRadioButton *radio_search_one_speaker = nullptr;
+    QRadioButton *radio_search_speaker_group = nullptr;
+    QButtonGroup *word_list_scope_buttons = nullptr;
+    bool _word_list_alpha_ascending = true;
+    bool _word_list_frequency_descending = true;
+    int _word_list_sort_column = 0;
+    Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
+    QGroupBox *word_list_scope_group = nullptr;
+    QGroupBox *word_list_filter_group = nullptr;
+    QLineEdit *word_list_filter_edit = nullptr;
+    QLabel *word_list_minimum_frequency_label = nullptr;
+    QCheckBox *check_word_list_numbers = nullptr;
+    QCheckBox *check_word_list_alphanumeric = nullptr;
+    QCheckBox *check_word_list_one_character = nullptr;
+    QCheckBox *check_word_list_case_sensitive = nullptr;
+    QComboBox *word_list_unit_combo = nullptr;
+    QToolButton *word_list_token_rules_button = nullptr;
+    QAction *action_word_list_numbers = nullptr;
+    QAction *action_word_list_alphanumeric = nullptr;
+    QAction *action_word_list_one_character = nullptr;
+    QAction *action_word_list_apostrophes = nullptr;
+    QWidget *word_list_middle_column = nullptr;
+    QPushButton *btn_word_list_sort_order = nullptr;
+    QGroupBox *word_list_sort_group = nullptr;
+    QCheckBox *check_keep_apostrophes_word_list = nullptr;
+    QLabel *word_list_apostrophe_label = nullptr;
+    QPushButton *btn_word_list_apostrophe_action = nullptr;
+    QLabel *word_list_scope_hover_text = nullptr;
+    QLabel *label_word_list_ttr = nullptr;
+    QLabel *label_word_list_average_length = nullptr;
+    QLabel *label_word_list_hapax = nullptr;
+    QLabel *label_word_list_hapax_percentage = nullptr;
+    QLabel *word_list_corpus_heading = nullptr;
+    QLabel *word_list_vocabulary_heading = nullptr;
+    QLabel *word_list_hapax_heading = nullptr;
+    QLabel *word_list_overview_title = nullptr;
+    QFrame *word_list_overview_header_divider = nullptr;
+    QStackedWidget *word_list_overview_stack = nullptr;
+    QWidget *word_list_overview_single = nullptr;
+    QWidget *word_list_overview_comparison = nullptr;
+    QMap<QString, QLabel *> word_list_overview_values;
+    QMap<QString, QLabel *> word_list_overview_comparison_labels;
+    QLabel *word_list_overview_comparison_note = nullptr;
+    // The four share rows of the overview: bar, value and caption, by key ("corpus_share",
+    // "vocabulary_coverage", "hapax", "diversity").
+    struct OverviewShareRow {
+        QProgressBar *bar = nullptr;
+        QLabel *value = nullptr;
+        QLabel *label = nullptr;
+    };
+    std::map<QString, OverviewShareRow> word_list_share_rows;
+
+    // The results card: Generate, filter, rules, status, time, key, table.
+    QPointer<CalmResultsCard> calm_word_list_results_card;
+    QPointer<QProgressBar> calm_word_list_progress;
+    QPointer<QLabel> calm_word_list_status_label;
+    QPointer<QLabel> calm_word_list_time_label;
+    QPointer<QPushButton> calm_word_list_export_button;
+    QPointer<QPushButton> calm_word_list_clear_button;
+    QPointer<QWidget> calm_word_list_comparison_key;
+    QPointer<QLabel> calm_word_list_scope_a;
+    QPointer<QLabel> calm_word_list_scope_b;
+    QPointer<QLabel> word_list_empty_label;
+    QPointer<QPushButton> calm_word_apostrophe_rule_button;
+    QPointer<QPushButton> calm_word_case_rule_button;
+    QTimer *word_list_elapsed_timer = nullptr;
+
+    // The run: one lane "word_list" for lists and comparisons.
+    QPointer<QThread> word_list_thread;
+    QPointer<veldran::Worker> word_list_worker;
+    std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
+    bool _word_list_generation_running = false;
+    bool _word_list_failure_pending = false;
+    bool _word_list_generation_stale = false;
+    bool _word_list_refresh_pending = false;
+    bool _word_list_options_refresh_pending = false;
+    bool _word_list_overview_generated = false;
+    std::optional<double> _word_list_generation_started_at;
+    std::optional<double> _word_list_last_elapsed_seconds;
+    std::optional<QString> _word_list_time_before_generation;
+    std::optional<WordListGenerationScope> _word_list_generated_scope;
+    std::optional<std::pair<QString, QString>> _word_list_comparison_scopes;
+    QPointer<QAbstractItemModel> word_list_source_model;
+    QPointer<QAbstractItemModel> _word_list_proxy_model;
+    std::array<std::optional<QStringList>, 2> active_selection;
+    QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
+    QString _word_list_scope_summary_tooltip;
+
+    void arrange_word_list_header();
+    // The result card of the Word List workspace, after the header.
+    void _configure_calm_word_list_results();
+    void connect_word_list_controls();
+
+    void generate_word_list();
+    // True when started or queued; false when the corpus is empty.
+    bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
+    void begin_word_list_generation_feedback();
+    void update_word_list_generation_progress(int value);
+    std::optional<double> update_word_list_elapsed_time();
+    void handle_word_list_generation_progress(QObject *worker, int value);
+    void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words,
+                                 const QStringList &word_list,
+                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    void handle_word_list_comparison_result(
+        QObject *worker, const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+    bool cancel_word_list_generation();
+    void finish_word_list_thread();
+    void finish_word_list_generation();
+    void finish_word_list_generation_feedback();
+    void finish_word_list_cancellation();
+    void finish_word_list_failure();
+    // Closing: a run still going is cancelled and waited for, so nothing of it arrives later.
+    void shutdown_word_list_run();
+    // Starts the worker of a claimed run; an error here gives the lane back.
+    void start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed);
+    // The run's worker; tests put a scripted one in its place.
+    virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
+
+    void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
+                          const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    veldran::models::WordListTableModel *_word_list_model_from_payload(
+        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    void reset_word_list_statistics();
+    void clear_wordlist();
+    void install_word_list_model(QAbstractItemModel *model);
+    void release_word_list_models();
+
+    void mark_word_list_generation_stale();
+    void update_word_list_generate_action();
+    void word_list_scope_changed(bool checked);
+    void refresh_word_list_for_sidebar_selection();
+    void schedule_word_list_option_refresh(bool _checked = false);
+    void run_pending_word_list_refresh();
+    void run_pending_word_list_option_refresh();
+
+    QString word_list_scope_mode() const;
+    void set_word_list_scope_summary(const QString &text, const QString &tooltip_value = QString());
+    void update_word_list_scope_elision();
+    void show_word_list_scope_hover();
+    // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
+    static QString word_list_scope_hover_html(const QString &summary);
+    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
+    // when nothing fits.
+    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
+
+    void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
+    void refresh_word_list_sidebar_from_proxy();
+    // The table's word list model or proxy; null for anything else.
+    QAbstractItemModel *word_list_proxy_model() const;
+    void update_word_list_empty_state();
+    void position_word_list_empty_label();
+    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
+
+    void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
+    void schedule_word_list_minimum_filter(int value);
+    void apply_pending_word_list_minimum_filter();
+    void sort_word_list_by_header(int column);
+    void update_word_list_sort(bool checked);
+    void toggle_word_list_sort_order();
+    void refresh_word_list_sort_order_button();
+    void hide_word_list_comparison_key();
+    void show_word_list_comparison_key(const QString &label_a, const QString &label_b);
+
+    struct WordListComparisonEntry {
+        QString label;
+        veldran::word_list_analysis::WordListScope scope;
+    };
+    std::vector<WordListComparisonEntry> word_list_comparison_entries() const;
+    void show_word_list_comparison();
+    // Asks which two entries to compare; none when the chooser was cancelled.
+    virtual std::optional<std::pair<int, int>> choose_word_list_comparison(
+        const std::vector<WordListComparisonEntry> &entries);
+    bool start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
+                                    bool _heavy_claimed = false);
+    void update_word_list_comparison(
+        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+    QVariant download_word_list();
 
     // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
 
@@ -1214,12 +1395,6 @@ public:
     QPointer<QPushButton> sidebar_speaker_sort_button;
     QPointer<QPushButton> sidebar_word_sort_button;
 
-    // What the order rows call in the word list workspace; unset, the step is skipped.
-    struct SidebarSeams {
-        // Replaces every item of the words list by the entries, in their order.
-        std::function<void(const std::vector<SidebarWordEntry> &entries)> refresh_word_list_sidebar;
-    };
-    SidebarSeams sidebar_seams;
 
     // A filter field above each of the text files, speakers and words lists.
     void configure_sidebar_filters();
@@ -1385,7 +1560,6 @@ public:
 
     // What the scope side calls in features built elsewhere; unset, the step is skipped.
     struct ScopeSeams {
-        std::function<void()> mark_word_list_generation_stale;
         std::function<void()> schedule_speaker_tooltip_statistics;
     };
     ScopeSeams scope_seams;
@@ -1968,16 +2142,6 @@ public:
     using SpanHint = veldran::analysis_index::Posting;
     using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
 
-    // The word list's side of these features, until the word list workspace is built;
-    // unset, the step is skipped.
-    struct WordSearchSeams {
-        // The model behind the Detailed Word List table (a proxy or the list's own model).
-        std::function<QAbstractItemModel *()> word_list_proxy_model;
-        std::function<bool()> word_list_generation_stale;
-        std::function<std::optional<WordListGenerationScope>()> word_list_generated_scope;
-    };
-    WordSearchSeams word_search_seams;
-
     // Single-shot; created with the window, so every use tolerates their absence in tests
     // that clear them.
     QPointer<QTimer> word_list_typeahead_timer;
@@ -2301,14 +2465,12 @@ public:
     // Calls into workspaces that other features build. Each is filled when its feature is
     // wired; while one is unset the call does nothing and a query answers false.
     struct CorpusSeams {
-        std::function<void()> update_word_list_generate_action;
         std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
         std::function<void()> show_selected_text_information;
         std::function<void()> check_selected_corpus_formatting;
         std::function<void()> edit_selected_corpus_text;
         std::function<void()> replace_selected_corpus_text;
         std::function<void()> undo_last_transcript_change;
-        std::function<void()> clear_wordlist;
     };
     CorpusSeams corpus_seams;
 
@@ -2458,6 +2620,7 @@ private:
     friend class TestDeleteTexts;
     friend class TestCalmShell;
     friend class TestConcordancePage;
+    friend class TestWordListWorkspace;
 
     // ---- Table export ------------------------------------------------------------------
 

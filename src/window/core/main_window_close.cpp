@@ -118,6 +118,7 @@ void Main::shutdown_running_analyses()
 {
     _analyses_shut_down = true;
     shutdown_file_view_threads();
+    shutdown_word_list_run();
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();
     }

@@ -130,9 +130,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             position_clipboard_empty_label();
             update_clipboard_gutter_width();
         }
-        if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport() &&
-            wiring_seams.position_word_list_empty_label) {
-            wiring_seams.position_word_list_empty_label();
+        if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
+            position_word_list_empty_label();
         }
     }
     if (filter_clipboard_delete(watched, event) || filter_find_field_return(watched, event) ||
@@ -251,7 +250,7 @@ bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
         word_list_minimum_filter_timer->stop();
     }
     _pending_word_list_minimum_frequency.reset();
-    call(wiring_seams.apply_word_list_view_filters);
+    apply_word_list_view_filters();
     return consume(event);
 }
 
@@ -277,7 +276,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
             _word_list_scope_elision_pending = true;
             QTimer::singleShot(0, this, [this] {
                 _word_list_scope_elision_pending = false;
-                call(wiring_seams.update_word_list_scope_elision);
+                update_word_list_scope_elision();
             });
         }
         return false;
@@ -286,7 +285,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::ToolTip) {
-        call(wiring_seams.show_word_list_scope_hover);
+        show_word_list_scope_hover();
         return consume(event);
     }
     if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {

@@ -19,15 +19,6 @@
 
 void Main::Handel_Buttons()
 {
-    // Operations of features wired later are reached through their seam when the signal
-    // comes, so a seam filled after this wiring still gets it.
-    const auto seam = [this](std::function<void()> WiringSeams::*operation) {
-        return [this, operation] {
-            if (wiring_seams.*operation) {
-                (wiring_seams.*operation)();
-            }
-        };
-    };
     // The query's own receivers come before any other: the search mode first, then the
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
@@ -92,13 +83,13 @@ void Main::Handel_Buttons()
 
     // Changes of the minimum frequency in a burst apply the filters once.
     word_list_minimum_filter_timer = make_timer(true, WORD_LIST_MINIMUM_FILTER_DELAY_MS);
-    connect(word_list_minimum_filter_timer, &QTimer::timeout, this,
-            seam(&WiringSeams::apply_pending_word_list_minimum_filter));
+    connect(word_list_minimum_filter_timer, &QTimer::timeout, this, &Main::apply_pending_word_list_minimum_filter);
     _pending_word_list_minimum_frequency.reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget_word_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect_word_list_controls();
 
     // The export button is not checkable: its click always exports every clipboard row.
     connect(btn_download_results_list, &QPushButton::clicked, this,

@@ -6,17 +6,6 @@
 #include <QMessageBox>
 #include <QSet>
 
-namespace {
-
-void call(const std::function<void()> &seam)
-{
-    if (seam) {
-        seam();
-    }
-}
-
-}  // namespace
-
 void Main::delete_selected_items()
 {
     const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
@@ -79,7 +68,7 @@ void Main::delete_selected_items()
     forget_corpus_selections();
 
     clear_results_conc();
-    call(corpus_seams.clear_wordlist);
+    clear_wordlist();
     clear_file_view();
 
     veldran::ordered_json change = veldran::ordered_json::object();

@@ -369,9 +369,12 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
     }
     if (entries) {
         const SortingGuard guard(_sidebar_sorting_views, view);
-        if (sidebar_seams.refresh_word_list_sidebar) {
-            sidebar_seams.refresh_word_list_sidebar(*entries);
+        std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
+        shown.reserve(entries->size());
+        for (const auto &[word, frequency] : *entries) {
+            shown.emplace_back(word, frequency);
         }
+        refresh_word_list_sidebar(shown);
         std::vector<QListWidgetItem *> refilled;
         for (int row = 0; row < view->count(); ++row) {
             refilled.push_back(view->item(row));

@@ -93,9 +93,7 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
     if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
         update_search_scope_options();
     }
-    if (corpus_seams.update_word_list_generate_action) {
-        corpus_seams.update_word_list_generate_action();
-    }
+    update_word_list_generate_action();
     return item;
 }
 
@@ -116,9 +114,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     update_search_scope_options();
     // Results that are being added to the clipboard stay; the rest of the refresh goes on.
     clear_results_conc();
-    if (corpus_seams.clear_wordlist) {
-        corpus_seams.clear_wordlist();
-    }
+    clear_wordlist();
     last_concordance_request.reset();
 
     // The clipboard's rows taken from the changed text go; each model once.

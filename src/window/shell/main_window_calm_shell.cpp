@@ -150,6 +150,7 @@ void Main::configure_calm_shell()
     calm_concordance_page = _build_calm_concordance_page(stack);
     stack->addWidget(calm_concordance_page);
     stack->addWidget(main_tabs_container);
+    _configure_calm_word_list_results();
     _configure_calm_clipboard_results();
 
     body_layout->addWidget(calm_corpus_card, 0);

@@ -7,21 +7,16 @@
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
 //
-// The window calls its own operations. The seam structs left stand for features still to
-// be built, and each field goes when its feature calls the real operation:
-// the word list (WiringSeams' five word list steps, SidebarSeams, WordSearchSeams,
-// ScopeSeams::mark_word_list_generation_stale, CorpusSeams::update_word_list_generate_action
-// and clear_wordlist); the transcript view (WiringSeams::move_file_view_search and
-// shutdown_speaker_tooltip_statistics, ScopeSeams' active_file_view_name, load_file_view and
-// schedule_speaker_tooltip_statistics, ThemeSeams::refresh_transcript_speaker_chip_styles,
-// CorpusSeams' renames, seven text commands, clear_file_view and
-// open_concordance_result_in_file_view); sequences and statistics (WiringSeams' three
-// position steps, ScopeSeams' sequence and statistics fields, WorkspaceSwitchSeams'
-// statistics fields, ThemeSeams::update_statistics_status_indicator); the Settings prompt
-// (SettingsPromptSeams); the menus (CalmShellSeams' four help actions,
-// WorkspaceSwitchSeams::refresh_workspace_view_actions, WiringSeams::shutdown_native_desktop_menus); update checks and
-// crash reports (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns). Tests stand in for
-// slow or failing steps by overriding the virtual members.
+// The window calls its own operations. The seam fields left stand for features still to
+// be built, and each goes when its feature calls the real operation: the transcript
+// commands (CorpusSeams' speaker-code rename prompt, text information, formatting check,
+// edit, replace and undo) and the speaker statistics (WiringSeams::
+// shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics);
+// the Settings prompt (SettingsPromptSeams); the menus
+// (WorkspaceSwitchSeams::refresh_workspace_view_actions,
+// WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
+// (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns).
+// Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"

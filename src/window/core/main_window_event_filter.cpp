@@ -40,14 +40,6 @@ int key_of(const QEvent *event) { return static_cast<const QKeyEvent *>(event)->
 
 bool is_return(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// Runs an operation of a feature wired later; nothing while it is unset.
-void call(const std::function<void()> &operation)
-{
-    if (operation) {
-        operation();
-    }
-}
-
 bool consume(QEvent *event)
 {
     event->accept();

@@ -60,9 +60,7 @@ void Main::rename_corpus_file(QListWidgetItem *item)
         return;
     }
 
-    if (corpus_seams.prepare_word_indexes_for_corpus_change) {
-        corpus_seams.prepare_word_indexes_for_corpus_change();
-    }
+    prepare_word_indexes_for_corpus_change();
     {
         const QSignalBlocker blocker(listview_files_conc);
         item->setText(new_name);

@@ -124,8 +124,11 @@ std::vector<std::u32string> wrap_line(const std::u32string &line, size_t width)
                 building += word;
                 word.clear();
             } else if (building.empty()) {
-                lines.push_back(word.substr(0, width));
-                word.erase(0, width);
+                // Built in place: moving a temporary substring here trips a false
+                // out-of-bounds warning in GCC 12 at -O3.
+                const auto cut = word.begin() + static_cast<std::u32string::difference_type>(width);
+                lines.emplace_back(word.begin(), cut);
+                word.erase(word.begin(), cut);
             } else {
                 lines.push_back(building);
                 building.clear();
@@ -341,9 +344,7 @@ void Main::mark_word_list_generation_stale()
     _word_list_generation_stale =
         _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
     update_word_list_generate_action();
-    if (scope_seams.mark_sequence_generation_stale) {
-        scope_seams.mark_sequence_generation_stale();
-    }
+    mark_sequence_generation_stale();
 }
 
 void Main::update_word_list_generate_action()

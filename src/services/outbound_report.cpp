@@ -223,22 +223,12 @@ Json build_outbound_problem_report(const Json &local_report)
 
 std::string serialise_report(const Json &report)
 {
+    // Python's ASCII escaping covers everything outside U+0020..U+007E, DEL included,
+    // with lower-case hexadecimal and surrogate pairs: exactly the wire form.
     py::DumpOptions options = py::DumpOptions::compact();
     options.sort_keys = true;
     options.ensure_ascii = true;
-    const std::string text = py::dumps(report, options);
-    // With ASCII escapes the only byte outside the printable range left is DEL, and it can
-    // only stand inside a string.
-    std::string body;
-    body.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\x7f') {
-            body += "\\u007f";
-        } else {
-            body.push_back(c);
-        }
-    }
-    return body;
+    return py::dumps(report, options);
 }
 
 }  // namespace veldran::services

@@ -5,6 +5,7 @@
 #include "base/python_text.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
+#include "services/http_exchange.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #ifndef VELDRAN_UPDATE_MANIFEST_URL
 #define VELDRAN_UPDATE_MANIFEST_URL ""
@@ -208,6 +210,38 @@ UpdateManifest load_development_manifest(const QString &path)
     const QByteArray raw = file.read(static_cast<qint64>(MAX_MANIFEST_BYTES) + 1);
     file.close();
     return parse_update_manifest(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+}
+
+UpdateManifest fetch_update_manifest(const QString &url, double timeout)
+{
+    const std::u32string address = stripped(decode_report_text(url.toStdString()));
+    if (!casefold_starts_https(address)) {
+        throw InvalidValueError("The update manifest address must use HTTPS.");
+    }
+    HttpRequest request;
+    request.url = QUrl(QString::fromStdString(encode_report_text(address)));
+    request.headers = {
+        {"Accept", "application/json"}, {"Cache-Control", "no-cache"}, {"User-Agent", "VELDRAN-Update-Check"}};
+    request.timeout_ms = static_cast<int>(std::lround(timeout * 1000.0));
+    request.max_body_bytes = static_cast<qint64>(MAX_MANIFEST_BYTES) + 1;
+    request.hop_allowed = [](const QUrl &, const QUrl &to) {
+        return to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    };
+    const HttpOutcome outcome = http_exchange(request);
+    switch (outcome.kind) {
+    case HttpOutcome::Kind::Reply:
+        if (outcome.status < 200 || outcome.status > 299) {
+            throw ManifestNetworkError("HTTP Error " + std::to_string(outcome.status));
+        }
+        break;
+    case HttpOutcome::Kind::RefusedHop:
+        throw InvalidValueError("The update manifest address must use HTTPS.");
+    case HttpOutcome::Kind::Unreachable:
+    case HttpOutcome::Kind::Failed:
+        throw ManifestNetworkError(outcome.error_text.toStdString());
+    }
+    return parse_update_manifest(
+        std::string_view(outcome.body.constData(), static_cast<std::size_t>(outcome.body.size())));
 }
 
 }  // namespace veldran::services

@@ -46,5 +46,13 @@ UpdateManifest parse_update_manifest(std::string_view raw);
 UpdateManifest load_development_manifest(const QString &path = development_manifest_path());
 
 VELDRAN_DECLARE_ERROR(ManifestFileError, ::veldran::Error);
+// No connection, TLS or certificate failure, time-out or an error status, with the
+// client's own text.
+VELDRAN_DECLARE_ERROR(ManifestNetworkError, ::veldran::Error);
+
+// One GET of an https address (no exception for local hosts) with three fixed headers and
+// nothing about the user, the machine or the installed version; a redirect is followed
+// only to another https address. Blocks: call it on the update-check thread.
+UpdateManifest fetch_update_manifest(const QString &url, double timeout = 8.0);
 
 }  // namespace veldran::services

@@ -3,6 +3,7 @@
 
 #include "services/update_manifest.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -149,6 +150,32 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(is_newer_version("9.0", "2.0.0-dev"), InvalidValueError);
         QVERIFY_EXCEPTION_THROWN(is_newer_version("", "2.0"), InvalidValueError);
         QVERIFY_EXCEPTION_THROWN(version_parts(QStringLiteral("2.0\n1")), InvalidValueError);
+    }
+
+    // The fetch takes https alone, local hosts included, and refuses before connecting.
+    void fetch_refuses_other_addresses_unconnected()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString local = QStringLiteral("http://127.0.0.1:%1/veldran/latest.json").arg(server.serverPort());
+        for (const QString &url : {local, QStringLiteral("   "), QString()}) {
+            try {
+                fetch_update_manifest(url, 0.5);
+                QFAIL("an address other than https was fetched");
+            } catch (const InvalidValueError &error) {
+                QCOMPARE(QString(error.what()), QStringLiteral("The update manifest address must use HTTPS."));
+            }
+        }
+        QVERIFY(!server.waitForNewConnection(100));
+    }
+
+    // A host that never completes the TLS handshake is a network failure, not a manifest.
+    void fetch_without_tls_fails_as_network_error()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral(" https://127.0.0.1:%1/veldran/latest.json ").arg(server.serverPort());
+        QVERIFY_EXCEPTION_THROWN(fetch_update_manifest(url, 0.5), ManifestNetworkError);
     }
 
     void development_file()

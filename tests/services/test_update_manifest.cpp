@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+#include <set>
+
 using namespace veldran;
 using namespace veldran::services;
 
@@ -176,6 +179,50 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         const QString url = QStringLiteral(" https://127.0.0.1:%1/veldran/latest.json ").arg(server.serverPort());
         QVERIFY_EXCEPTION_THROWN(fetch_update_manifest(url, 0.5), ManifestNetworkError);
+    }
+
+    // Mutated payloads: every one gives a record or one of the fixed messages, never a
+    // crash or a reader's own error.
+    void mutated_payloads_give_a_record_or_a_fixed_message()
+    {
+        const std::set<std::string> messages{
+            "The update manifest is unexpectedly large.", "The update manifest is not valid UTF-8 JSON.",
+            "The update manifest must be a JSON object.", "Versions must contain one to four numeric parts.",
+            "release_notes_url must use HTTPS.",          "download_page must use HTTPS."};
+        const std::string seed_text = "{\"version\": \"2.0.1\", \"release_date\": \"2026-01-02\", "
+                                      "\"release_notes_url\": \"https://x/n\", \"download_page\": \"https://x/d\"}";
+        std::mt19937 random(4911);
+        std::uniform_int_distribution<int> byte(0, 255);
+        int records = 0;
+        for (int round = 0; round < 3000; ++round) {
+            std::string raw = seed_text;
+            const int edits = 1 + round % 4;
+            for (int e = 0; e < edits; ++e) {
+                const std::size_t at = raw.empty() ? 0 : static_cast<std::size_t>(random()) % raw.size();
+                switch (random() % 3) {
+                case 0:
+                    if (!raw.empty()) {
+                        raw[at] = static_cast<char>(byte(random));
+                    }
+                    break;
+                case 1:
+                    raw.insert(at, 1, static_cast<char>(byte(random)));
+                    break;
+                default:
+                    if (!raw.empty()) {
+                        raw.erase(at, 1);
+                    }
+                }
+            }
+            try {
+                const UpdateManifest manifest = parse_update_manifest(raw);
+                QCOMPARE(validate_manifest(manifest.to_json()), manifest);
+                ++records;
+            } catch (const InvalidValueError &error) {
+                QVERIFY2(messages.count(error.what()) == 1, error.what());
+            }
+        }
+        QVERIFY(records > 0);
     }
 
     void development_file()

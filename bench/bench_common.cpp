@@ -20,7 +20,9 @@ std::map<std::string, Operation> &operations()
     return registry;
 }
 
-std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder)
+namespace {
+
+std::vector<std::string> corpus_paths(const std::string &folder)
 {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(folder)) {
@@ -29,6 +31,38 @@ std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &
         }
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file's bytes into `bytes`, which keeps its capacity from file to file.
+void read_file(const std::string &name, std::string &bytes)
+{
+    bytes.clear();
+    if (std::FILE *in = std::fopen(name.c_str(), "rb")) {
+        char chunk[1 << 16];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+            bytes.append(chunk, got);
+        }
+        std::fclose(in);
+    }
+}
+
+}  // namespace
+
+void for_each_corpus_file(const std::string &folder,
+                          const std::function<void(const std::string &, std::string_view)> &use)
+{
+    std::string bytes;
+    for (const std::string &name : corpus_paths(folder)) {
+        read_file(name, bytes);
+        use(name, bytes);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder)
+{
+    const std::vector<std::string> names = corpus_paths(folder);
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto &name : names) {
         std::ifstream in(name, std::ios::binary);

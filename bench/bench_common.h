@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct Registration {
 
 // Every .txt file of the folder, sorted by name, as raw bytes.
 std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder);
+// The same files one after another through one buffer, for figures that time the reading:
+// `use` gets each file's path and bytes, valid until it returns.
+void for_each_corpus_file(const std::string &folder,
+                          const std::function<void(const std::string &, std::string_view)> &use);
 
 // Prints the figure's JSON line: the seconds and each named count, in the order given.
 void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts);

@@ -8,12 +8,15 @@
 
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_text_edit.h"
+#include "window/core/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTextBlock>
+#include <QThread>
 
 #include <memory>
 
@@ -125,6 +128,45 @@ int scroll(const Input &input, bool stock)
     return 0;
 }
 
+// The same transcript opened in the Transcript workspace of a shown window: from
+// load_file_view until the text is painted (its worker thread included), against a stock
+// editor's setPlainText and repaint.
+int transcript_open(const Input &input, bool stock)
+{
+    const auto application = offscreen_application();
+    const QString text = transcript_of(input.path);
+    if (stock) {
+        QPlainTextEdit editor;
+        show(editor);
+        const Stopwatch watch;
+        editor.setPlainText(text);
+        editor.repaint();
+        const double seconds = watch.seconds();
+        print_result(seconds, {{"blocks", static_cast<std::size_t>(editor.blockCount())}});
+        return 0;
+    }
+    Main window;
+    window.combined_files_lines =
+        std::make_shared<const CorpusTable>(build_corpus_rows(QStringLiteral("bench"), text.split(QLatin1Char('\n'))));
+    window.resize(1400, 900);
+    window.tabWidget_Concordance->setCurrentWidget(window.tab_7);
+    window.show();
+    QCoreApplication::processEvents();
+    const Stopwatch watch;
+    window.load_file_view(QStringLiteral("bench"));
+    while (window.file_view_thread || window.file_view_text->document()->isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    window.file_view_text->repaint();
+    const double seconds = watch.seconds();
+    print_result(seconds, {{"blocks", static_cast<std::size_t>(window.file_view_text->blockCount())}});
+    return 0;
+}
+
+const Registration transcript_open_registration("transcript_open",
+                                                [](const Input &input) { return transcript_open(input, false); });
+const Registration transcript_open_stock_registration("transcript_open_qt",
+                                                      [](const Input &input) { return transcript_open(input, true); });
 const Registration load_registration("line_editor_load", [](const Input &input) { return load(input, false); });
 const Registration load_stock_registration("line_editor_load_qt", [](const Input &input) { return load(input, true); });
 const Registration scroll_registration("line_editor_scroll", [](const Input &input) { return scroll(input, false); });

@@ -13,18 +13,26 @@
 namespace veldran::bench {
 namespace {
 
+// The window whose copies are never written: only the interface thread's part is timed.
+class UnwrittenCopies : public Main {
+public:
+    using Main::Main;
+
+protected:
+    void write_recovery_copy(const QString &, const storage::ProjectPayload &) override {}
+};
+
 int recovery_snapshot_prepare(const Input &input)
 {
     const WindowApplication application;
 
     // The project opened as the user has it, so the copy collects its lists, state and
     // clipboard too; the copy's write is left out, its cost is the anchor's.
-    const std::unique_ptr<Main> opened = window_with_project(input.path);
-    if (!opened) {
+    UnwrittenCopies window;
+    if (!window.load_state(QString::fromStdString(input.path))) {
+        std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
-    Main &window = *opened;
-    window.recovery_seams.save_project = [](const QString &, const storage::ProjectPayload &) {};
     window.mark_project_dirty();
 
     const Stopwatch watch;

@@ -60,14 +60,19 @@ int find_equals(const Input &input)
     options.keep_apostrophe_forms = true;
     options.include_comments = true;
     size_t matches = 0;
+    bool valid = true;
     const Stopwatch watch;
-    for (const auto &file : read_corpus(input.path)) {
-        const auto text = CodePointText::from_utf8(file.second);
+    for_each_corpus_file(input.path, [&](const std::string &name, std::string_view bytes) {
+        const auto text = CodePointText::from_utf8(bytes);
         if (!text) {
-            std::fprintf(stderr, "%s is not UTF-8\n", file.first.c_str());
-            return 1;
+            std::fprintf(stderr, "%s is not UTF-8\n", name.c_str());
+            valid = false;
+            return;
         }
         matches += text_processing::find_token_matches(*text, std::u32string_view(word), options).size();
+    });
+    if (!valid) {
+        return 1;
     }
     print_result(watch.seconds(), {{"matches", matches}});
     return 0;

@@ -5,14 +5,20 @@
 # and other libraries' headers come in as system headers, which never warn.
 set(VELDRAN_STRICT_WARNINGS -Wshadow -Wconversion -Wold-style-cast -Woverloaded-virtual)
 
-# veldran_own_sources(<files...>)
-# Gives the named source files the strict warnings. Call it in the folder that adds the
-# target the files belong to.
-function(veldran_own_sources)
+# veldran_strict_options(<out-var>): the strict warnings as compile options.
+function(veldran_strict_options out)
   set(_options ${VELDRAN_STRICT_WARNINGS})
   if(VELDRAN_WARNINGS_AS_ERRORS)
     list(APPEND _options -Werror)
   endif()
+  set(${out} ${_options} PARENT_SCOPE)
+endfunction()
+
+# veldran_own_sources(<files...>)
+# Gives the named source files the strict warnings. Call it in the folder that adds the
+# target the files belong to.
+function(veldran_own_sources)
+  veldran_strict_options(_options)
   set(_files ${ARGN})
   list(FILTER _files INCLUDE REGEX "\\.cpp$")
   if(_files)
@@ -20,11 +26,29 @@ function(veldran_own_sources)
   endif()
 endfunction()
 
-# veldran_library(NAME <target> [LIBS ...])
+# veldran_precompile_headers(<target> <headers...>)
+# Most of a translation unit's compile time here goes to parsing Qt's headers and the main
+# window's declaration, the same in every file: compiling them once per target cuts it.
+# The headers of the precompiled set are parsed only when it is compiled, so that compile
+# gets the strict warnings our own headers are held to. Off with
+# -DVELDRAN_PRECOMPILED_HEADERS=OFF, e.g. to check that every file includes what it uses.
+function(veldran_precompile_headers target)
+  if(NOT VELDRAN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  get_target_property(_binary_dir ${target} BINARY_DIR)
+  veldran_strict_options(_options)
+  set_source_files_properties(${_binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx
+    TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${_options}")
+endfunction()
+
+# veldran_library(NAME <target> [LIBS ...] [PCH <headers...>])
 # Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder and its
-# engine subfolders, so a new file in a layer needs no edit here.
+# engine subfolders, so a new file in a layer needs no edit here. PCH names the headers
+# most of its files include (see veldran_precompile_headers).
 function(veldran_library)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;PCH" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -48,6 +72,9 @@ function(veldran_library)
     # uic writes a form's header here; targets that include the form's header through this
     # library find it on their include path.
     target_include_directories(${ARG_NAME} SYSTEM PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/include)
+  endif()
+  if(ARG_PCH)
+    veldran_precompile_headers(${ARG_NAME} ${ARG_PCH})
   endif()
 endfunction()
 
@@ -76,14 +103,21 @@ function(veldran_prototype_icons target)
   add_dependencies(${target} ${_copy_target})
 endfunction()
 
-# veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [PCH_FROM <target>])
 # One Qt Test executable registered with ctest; it runs on the offscreen platform.
+# PCH_FROM names a target whose precompiled headers it reuses.
 function(veldran_add_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;PCH_FROM" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   veldran_own_sources(${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  if(ARG_PCH_FROM)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM ${ARG_PCH_FROM})
+    # A test's moc output is a few lines; loading the precompiled set would cost more.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${ARG_NAME} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if("veldran_window" IN_LIST ARG_LIBS OR "veldran_entry" IN_LIST ARG_LIBS)
     veldran_prototype_icons(${ARG_NAME})
   endif()
@@ -96,14 +130,27 @@ function(veldran_add_test)
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 600)
 endfunction()
 
-# veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...>)
-# Every test_*.cpp in the calling folder becomes its own test executable.
+# veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...> [PCH <headers...>])
+# Every test_*.cpp in the calling folder becomes its own test executable. With PCH, the
+# tests share one precompiled set of QtTest and the named headers, compiled once in a
+# target of its own (<prefix>_test_headers) with the tests' flags: a test needing other
+# compile definitions or libraries than its folder's would not match it (-Winvalid-pch
+# then fails the build), so such a folder goes without.
 function(veldran_add_folder_tests)
-  cmake_parse_arguments(ARG "" "PREFIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;PCH" ${ARGN})
+  set(_pch_host)
+  if(ARG_PCH AND VELDRAN_PRECOMPILED_HEADERS)
+    set(_pch_host ${ARG_PREFIX}_test_headers)
+    set(_host_source ${CMAKE_CURRENT_BINARY_DIR}/${_pch_host}.cpp)
+    file(CONFIGURE OUTPUT ${_host_source} CONTENT "// Compiles the precompiled headers the folder's tests share.\n")
+    add_library(${_pch_host} OBJECT ${_host_source})
+    target_link_libraries(${_pch_host} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
+    veldran_precompile_headers(${_pch_host} ${ARG_PCH})
+  endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     string(REGEX REPLACE "^test_" "" _n ${_n})
-    veldran_add_test(NAME ${ARG_PREFIX}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS})
+    veldran_add_test(NAME ${ARG_PREFIX}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} PCH_FROM ${_pch_host})
   endforeach()
 endfunction()

@@ -27,3 +27,11 @@ def line_editor_load(corpus, ours):
         params=lambda workspace: {"ours": workspace.ours})
 def line_editor_scroll(corpus, ours):
     return stock(ours, "line_editor_scroll_qt", corpus)
+
+
+@figure("transcript_open", what="open a 100,000-line transcript in the Transcript workspace of a shown window, "
+        "from load_file_view (its worker included) to the painted text",
+        anchor="stock QPlainTextEdit setPlainText and repaint", counts=["blocks"],
+        params=lambda workspace: {"ours": workspace.ours})
+def transcript_open(corpus, ours):
+    return stock(ours, "transcript_open_qt", corpus)

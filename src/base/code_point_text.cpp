@@ -110,70 +110,104 @@ inline bool ascii_block(const unsigned char *p)
     return (word & 0x8080808080808080ULL) == 0;
 }
 
+// Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
+// code point that does not fit the unit, leaving `i` on it. False on invalid UTF-8.
 template <typename Unit>
-void decode_into(const unsigned char *p, size_t n, Unit *out)
+bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k, char32_t &stopped_on)
 {
-    size_t i = 0;
-    size_t k = 0;
+    constexpr char32_t limit = sizeof(Unit) == 1 ? 0x100 : sizeof(Unit) == 2 ? 0x10000 : 0x110000;
     while (i < n) {
         if (i + 8 <= n && ascii_block(p + i)) {
             for (size_t j = 0; j < 8; ++j) {
-                out[k++] = static_cast<Unit>(p[i + j]);
+                out[k + j] = static_cast<Unit>(p[i + j]);
             }
             i += 8;
+            k += 8;
             continue;
         }
         char32_t c = 0;
-        i += utf8::decode_at(p, n, i, c);
+        const size_t length = utf8::decode_at(p, n, i, c);
+        if (length == 0) {
+            return false;
+        }
+        if (c >= limit) {
+            stopped_on = c;
+            return true;
+        }
         out[k++] = static_cast<Unit>(c);
+        i += length;
     }
+    stopped_on = 0;
+    return true;
+}
+
+// The first `k` units of `from` widened into a new buffer of `room` units.
+template <typename Wide, typename Narrow>
+std::shared_ptr<Wide[]> widened(const std::shared_ptr<Narrow[]> &from, size_t k, size_t room)
+{
+    std::shared_ptr<Wide[]> out(new Wide[room == 0 ? 1 : room]);
+    for (size_t j = 0; j < k; ++j) {
+        out[j] = static_cast<Wide>(from[j]);
+    }
+    return out;
+}
+
+// The buffer as text data, copied to its exact size when the room left over is large
+// (text of two- and three-byte characters decodes to far fewer units than bytes).
+template <typename Unit>
+std::shared_ptr<const void> fitted(std::shared_ptr<Unit[]> buffer, size_t k, size_t room)
+{
+    if (room - k > room / 8) {
+        std::shared_ptr<Unit[]> exact(new Unit[k == 0 ? 1 : k]);
+        std::memcpy(exact.get(), buffer.get(), k * sizeof(Unit));
+        buffer = std::move(exact);
+    }
+    return std::shared_ptr<const void>(buffer, buffer.get());
 }
 
 }  // namespace
 
 std::optional<CodePointText> CodePointText::from_utf8(std::string_view bytes)
 {
-    // Two passes over the bytes (validate and measure, then decode at the final width)
-    // cost less than decoding to UTF-32 first: a corpus file is read without a buffer four
-    // times its size.
+    // One pass at the narrowest width that has fitted so far: most transcripts never
+    // leave the first, and a text that does is widened once per step, from where it is.
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const size_t n = bytes.size();
-    size_t count = 0;
-    char32_t widest = 0;
     size_t i = 0;
-    while (i < n) {
-        if (i + 8 <= n && ascii_block(p + i)) {
-            i += 8;
-            count += 8;
-            continue;
-        }
-        char32_t c = 0;
-        const size_t length = utf8::decode_at(p, n, i, c);
-        if (length == 0) {
+    size_t k = 0;
+    char32_t stopped_on = 0;
+    CodePointText text;
+    std::shared_ptr<uint8_t[]> narrow(new uint8_t[n == 0 ? 1 : n]);
+    if (!decode_while_fits(p, n, i, narrow.get(), k, stopped_on)) {
+        return std::nullopt;
+    }
+    if (i == n) {
+        text.size_ = k;
+        text.width_ = 1;
+        text.data_ = fitted(std::move(narrow), k, n);
+        return text;
+    }
+    std::shared_ptr<char16_t[]> middle = widened<char16_t>(narrow, k, n);
+    narrow.reset();
+    if (stopped_on < 0x10000) {
+        if (!decode_while_fits(p, n, i, middle.get(), k, stopped_on)) {
             return std::nullopt;
         }
-        widest = std::max(widest, c);
-        i += length;
-        ++count;
+        if (i == n) {
+            text.size_ = k;
+            text.width_ = 2;
+            text.data_ = fitted(std::move(middle), k, n);
+            return text;
+        }
     }
-    CodePointText text;
-    text.size_ = count;
-    if (widest < 0x100) {
-        std::shared_ptr<uint8_t[]> buffer(new uint8_t[count == 0 ? 1 : count]);
-        decode_into(p, n, buffer.get());
-        text.width_ = 1;
-        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
-    } else if (widest < 0x10000) {
-        std::shared_ptr<char16_t[]> buffer(new char16_t[count == 0 ? 1 : count]);
-        decode_into(p, n, buffer.get());
-        text.width_ = 2;
-        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
-    } else {
-        std::shared_ptr<char32_t[]> buffer(new char32_t[count == 0 ? 1 : count]);
-        decode_into(p, n, buffer.get());
-        text.width_ = 4;
-        text.data_ = std::shared_ptr<const void>(buffer, buffer.get());
+    std::shared_ptr<char32_t[]> wide = widened<char32_t>(middle, k, n);
+    middle.reset();
+    if (!decode_while_fits(p, n, i, wide.get(), k, stopped_on)) {
+        return std::nullopt;
     }
+    text.size_ = k;
+    text.width_ = 4;
+    text.data_ = fitted(std::move(wide), k, n);
     return text;
 }
 

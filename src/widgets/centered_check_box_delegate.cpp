@@ -1,6 +1,7 @@
 #include "widgets/centered_check_box_delegate.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QStyle>
 
 namespace {
@@ -53,4 +54,36 @@ void CenteredCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         indicator.palette.setColor(QPalette::Base, option.widget->window()->palette().color(QPalette::Base));
     }
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
+}
+
+bool CenteredCheckBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    // The base delegate hit-tests the style's left-aligned box, where nothing is painted
+    // here: a click on the box the user sees would only select the row.
+    const Qt::ItemFlags flags = model->flags(index);
+    const QVariant value = index.data(Qt::CheckStateRole);
+    if (!value.isValid() || !flags.testFlag(Qt::ItemIsUserCheckable) || !flags.testFlag(Qt::ItemIsEnabled)) {
+        return false;
+    }
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton || !indicator_rect(option).contains(mouse->pos())) {
+        return false;
+    }
+    if (type != QEvent::MouseButtonRelease) {
+        // Pressing and double-clicking the box neither select nor toggle twice.
+        return true;
+    }
+    const int state = value.toInt();
+    Qt::CheckState next = Qt::Checked;
+    if (flags.testFlag(Qt::ItemIsUserTristate)) {
+        next = static_cast<Qt::CheckState>((state + 1) % 3);
+    } else if (state == Qt::Checked) {
+        next = Qt::Unchecked;
+    }
+    return model->setData(index, next, Qt::CheckStateRole);
 }

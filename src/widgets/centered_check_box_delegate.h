@@ -1,7 +1,7 @@
 #pragma once
 
 // Paints an item view cell's check box at the exact centre of the cell with the style's
-// own indicator. Everything but painting (size hints, editors, toggling by click) stays
+// own indicator, and takes clicks on that painted box. Size hints, editors and keys stay
 // the base delegate's.
 
 #include <QStyledItemDelegate>
@@ -16,4 +16,8 @@ public:
     static QRect indicator_rect(const QStyleOptionViewItem &option);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 };

@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+#include <QThread>
+
 #include <exception>
 #include <memory>
 
@@ -21,10 +23,13 @@ CorpusStatisticsWorker::CorpusStatisticsWorker(CorpusTablePtr rows, int revision
 
 void CorpusStatisticsWorker::run()
 {
+    engine_.set_interruption_check([] { return QThread::currentThread()->isInterruptionRequested(); });
     try {
         auto record = std::make_shared<const CorpusStatisticsRecord>(
             engine_.run([this](int percent) { emit progress(percent); }));
         emit finished(record, revision_);
+    } catch (const StatisticsRunInterrupted &) {
+        emit interrupted();
     } catch (const std::exception &error) {
         emit failed(QString::fromStdString(error_type_name(error)));
     } catch (...) {

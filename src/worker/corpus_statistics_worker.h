@@ -29,6 +29,8 @@ signals:
     // A record summed from a word index carries it in `_word_count_index`.
     void finished(veldran::CorpusStatisticsRecordPtr record, int revision);
     void failed(const QString &error_type);
+    // The thread was asked to stop (the window is closing): neither a record nor a failure.
+    void interrupted();
 
 public slots:
     // Never lets an error escape.

@@ -215,7 +215,7 @@ public:
     // --- Analyses and exports ----------------------------------------------------------------
     // The text of `file_name` rebuilt from the corpus, with its line, word and distinct word
     // counts and its speaker codes; emits file_view_attributes.
-    void process_file_view();
+    virtual void process_file_view();
     // Writes source_model to file_path as CSV, header row first; emits export_all with 1
     // once the file is in place, 0 when anything failed (the target then stays as it was).
     void export_to_csv();

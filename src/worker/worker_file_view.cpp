@@ -38,6 +38,14 @@ void Worker::process_file_view()
         text = table->corpus_text(name);
     }
     const auto [words, unique_words] = text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
+    // Qt starts a new block at each of these, which would shift every later line's number
+    // and offsets; one replacement character of the same length keeps row n at block n.
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) {
+            c = QChar(QChar::ReplacementCharacter);
+        }
+    }
     emit file_view_attributes(lines, static_cast<qint64>(words), static_cast<qint64>(unique_words), speakers, text);
 }
 

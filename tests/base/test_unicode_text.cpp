@@ -238,6 +238,33 @@ private slots:
         QCOMPARE(CodePointText::from_utf8("\xF0\x9F\x98\x80x")->size(), size_t(2));
     }
 
+    void utf8_decoding_widens_where_it_must_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("width");
+        QTest::newRow("empty") << QByteArray() << 1;
+        QTest::newRow("ASCII past one block") << QByteArray("[A] the cat sat on the mat") << 1;
+        QTest::newRow("Latin-1 stays narrow") << QByteArray("caf\xC3\xA9 na\xC3\xAFve long enough") << 1;
+        QTest::newRow("Cyrillic after a block") << QByteArray("[A] the cat \xD0\xBA\xD0\xB0 end") << 2;
+        QTest::newRow("astral straight from narrow") << QByteArray("abcdefghij\xF0\x9F\x98\x80k") << 4;
+        QTest::newRow("narrow, middle, wide")
+            << QByteArray("caf\xC3\xA9 \xD0\xBA\xD0\xB0 \xCE\xB1 \xF0\x9D\x92\x9C \xC3\xA9 end") << 4;
+        QTest::newRow("mostly two-byte letters")
+            << QByteArray("\xD0\xBA\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBA\xD0\xB0\xD1\x82\xD0\xBE") << 2;
+    }
+    void utf8_decoding_widens_where_it_must()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, width);
+        const auto text = CodePointText::from_utf8(std::string_view(bytes.constData(), size_t(bytes.size())));
+        QVERIFY(text.has_value());
+        QCOMPARE(text->width(), width);
+        QCOMPARE(text->to_qstring(), QString::fromUtf8(bytes));
+        QCOMPARE(*text, CodePointText(QString::fromUtf8(bytes)));
+        // A fault after each widening step is still a fault.
+        QVERIFY(!CodePointText::from_utf8(std::string(bytes.constData(), size_t(bytes.size())) + "\xC3").has_value());
+    }
+
     void utf16_positions()
     {
         const QString text = QString::fromUtf8("\U0001F600a\U0001F601b");

@@ -13,6 +13,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_context_popover.h"
 #include "widgets/calm_match_combo_box.h"
+#include "widgets/centered_check_box_delegate.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
 
@@ -62,6 +63,17 @@ QStringList row_lines(QAbstractItemModel *model)
     return lines;
 }
 
+// Where the check box of `cell` is painted, in viewport coordinates, once it is in view.
+QPoint painted_box_centre(QTableView *table, const QModelIndex &cell)
+{
+    table->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    option.rect = table->visualRect(cell);
+    return CenteredCheckBoxDelegate::indicator_rect(option).center();
+}
+
 }  // namespace
 
 class TestConcordanceWorkspace : public QObject {
@@ -77,6 +89,8 @@ private:
     // shows them.
     void take_pictures(Main &window);
     QStringList engine_rows(const veldran::WorkerFields &fields);
+    // Clicks the painted check box of three rows, as a user ticks them, then unticks them.
+    void tick_three_rows_by_mouse(Main &window);
 
     QTemporaryDir config_home_;
     QTemporaryDir folder_;
@@ -171,6 +185,35 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
     QTRY_VERIFY(!window.calm_context_popover->isVisible());
 }
 
+void TestConcordanceWorkspace::tick_three_rows_by_mouse(Main &window)
+{
+    QTableView *table = window.table_results_concordance;
+    auto *model = qobject_cast<ConcordanceTableModel *>(table->model());
+    QVERIFY(model != nullptr);
+    QVERIFY(model->rowCount() >= 3);
+    QCOMPARE(model->checked_count(), 0);
+    const int rows[] = {0, 1, model->rowCount() - 1};
+    for (const int row : rows) {
+        const QModelIndex cell = model->index(row, 6);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, painted_box_centre(table, cell));
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+    QCOMPARE(model->checked_count(), 3);
+    QCOMPARE(window.calm_results_selection_label->text(), QStringLiteral("3 selected"));
+    QVERIFY(window.calm_add_to_clipboard_button->isEnabled());
+    if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        table->scrollToTop();
+        QCoreApplication::processEvents();
+        QVERIFY(window.grab().save(veldran::test::screenshot_path(QStringLiteral("concordance-check-click.png"))));
+    }
+    // A second click on a ticked box clears it again.
+    for (const int row : rows) {
+        const QModelIndex cell = model->index(row, 6);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, painted_box_centre(table, cell));
+    }
+    QCOMPARE(model->checked_count(), 0);
+}
+
 void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
 {
     const QString path = write_project();
@@ -242,6 +285,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         take_pictures(window);
     }
+    tick_three_rows_by_mouse(window);
 
     // Search, Cancel, Search without waiting: the cancelled rows never show, one search
     // publishes.

@@ -8,6 +8,8 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+
+#include "support/window/stand_in_window.h"
 #include "window/recovery_test_support.h"
 
 #include <QCryptographicHash>
@@ -87,7 +89,7 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
         std::fflush(stdout);
     };
-    Main window(nullptr, Main::stored_appearance_preferences());
+    veldran::test::StandInWindow window(nullptr, Main::stored_appearance_preferences());
     window.restore_window_placement();
     // A pasted text joins the corpus and its list as an import would add it, so that a copy
     // holds a consistent project.
@@ -110,7 +112,7 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         say(QStringLiteral("edit 0 %1").arg(corpus_digest(*window.combined_files_lines)));
     }
     // A copy is reported once it is on disk under its name.
-    window.recovery_seams.save_project = [say](const QString &path, const veldran::storage::ProjectPayload &payload) {
+    window.recovery_writer = [say](const QString &path, const veldran::storage::ProjectPayload &payload) {
         veldran::storage::save_project(path, payload);
         say(QStringLiteral("copy %1").arg(corpus_digest(payload.corpus_rows)));
     };

@@ -15,8 +15,10 @@
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "window/concordance/concordance_table_worker.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import_test_support.h"
+
+#include "support/window/stand_in_window.h"
 #include "window/services/single_worker_queue.h"
 #include "worker/worker.h"
 
@@ -96,7 +98,7 @@ void TestSearchWiring::initTestCase()
 
 void TestSearchWiring::drive_the_window()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
     QStringList toasts;
@@ -176,7 +178,7 @@ void TestSearchWiring::drive_the_window()
     }
     // Each word asks the real search, which runs over the corpus: the queries asked are kept.
     QStringList browsed;
-    window.concordance_run_seams.new_concordance_worker = [&browsed](const veldran::WorkerFields &asked) {
+    window.concordance_worker = [&browsed](const veldran::WorkerFields &asked) {
         browsed << asked.search_query.value_or(QString());
         return new ConcordanceTableWorker(asked);
     };
@@ -264,7 +266,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
     }
 
-    Main window;
+    veldran::test::StandInWindow window;
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
     QVERIFY(window.load_state(study));
@@ -283,8 +285,8 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     QSemaphore writing;
     QSemaphore release;
     std::atomic<bool> written{false};
-    window.word_index_seams.write_index = [&](CorpusWordIndex &index, const CacheKey &requested, const QString &target,
-                                              const QString &signature) {
+    window.index_writer = [&](CorpusWordIndex &index, const CacheKey &requested, const QString &target,
+                              const QString &signature) {
         writing.release();
         release.acquire();
         written = Main::write_index(index, requested, target, signature);

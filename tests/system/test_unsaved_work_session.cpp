@@ -9,8 +9,8 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import_test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,8 +106,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
     QVERIFY(window->active_analysis_scope == scope);
 
-    // The rail opens each workspace the window has built (the sequences and statistics
-    // pages are not there yet); the appearance toggles.
+    // The rail opens each workspace the window has built; the appearance toggles.
     int opened = 0;
     for (int rail_index = 0; rail_index < window->calm_navigation_rail->workspace_buttons.size(); ++rail_index) {
         const QString key = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(rail_index)].first;
@@ -118,7 +117,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
         QCOMPARE(window->current_workspace_key(), key);
         ++opened;
     }
-    QVERIFY(opened >= 5);
+    QVERIFY(opened >= 7);
     const QString mode = window->effective_appearance_mode();
     window->calm_navigation_rail->appearance_button->click();
     QVERIFY(window->effective_appearance_mode() != mode);
@@ -157,4 +156,3 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
 
 QTEST_MAIN(TestUnsavedWorkSession)
 #include "test_unsaved_work_session.moc"
-

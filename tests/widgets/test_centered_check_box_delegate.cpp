@@ -5,8 +5,9 @@
 
 #include "support/recording_paint.h"
 
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -135,6 +136,58 @@ private slots:
             const QRect cell = f.view.visualRect(f.model.index(row, 0));
             QCOMPARE(boxes[row].rect.center(), cell.center());
         }
+    }
+
+    // Where the mouse lands decides: the painted box toggles, the style's left-edge box
+    // that nothing marks does not.
+    void clicks_on_the_painted_box_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<Qt::ItemFlags>("flags");
+        QTest::addColumn<int>("expected");
+        const Qt::ItemFlags checkable = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        QTest::newRow("centre of painted box") << "box" << checkable << int(Qt::Checked);
+        QTest::newRow("corner of painted box") << "box corner" << checkable << int(Qt::Checked);
+        QTest::newRow("left edge of cell") << "left" << checkable << int(Qt::Unchecked);
+        QTest::newRow("beside the box") << "beside" << checkable << int(Qt::Unchecked);
+        QTest::newRow("not user checkable")
+            << "box" << (Qt::ItemIsEnabled | Qt::ItemIsSelectable) << int(Qt::Unchecked);
+        QTest::newRow("tristate steps to partial")
+            << "box" << (checkable | Qt::ItemIsUserTristate) << int(Qt::PartiallyChecked);
+    }
+    void clicks_on_the_painted_box()
+    {
+        QFETCH(QString, where);
+        QFETCH(Qt::ItemFlags, flags);
+        QFETCH(int, expected);
+        QStandardItemModel model(1, 1);
+        auto *item = new QStandardItem;
+        item->setFlags(flags);
+        item->setCheckState(Qt::Unchecked);
+        model.setItem(0, 0, item);
+        CenteredCheckBoxDelegate delegate;
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view.setColumnWidth(0, 120);
+        view.setRowHeight(0, 30);
+        view.resize(200, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = view.visualRect(model.index(0, 0));
+        const QRect box = CenteredCheckBoxDelegate::indicator_rect(option);
+        QVERIFY(box.left() > option.rect.left() + box.width());
+        const QPoint point = where == QLatin1String("box")          ? box.center()
+                             : where == QLatin1String("box corner") ? box.bottomRight()
+                             : where == QLatin1String("left")       ? QPoint(option.rect.left() + 4, box.center().y())
+                                                                    : QPoint(box.right() + 6, box.center().y());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(int(item->checkState()), expected);
     }
 
     // A transparent style-sheet background gives the view an opaque black base; an empty

@@ -305,7 +305,7 @@ void TestAppearancePass::content_view_surfaces()
     const auto window = window_with(mode, "-", style);
     for (QAbstractScrollArea *card : std::initializer_list<QAbstractScrollArea *>{
              window->table_results_concordance, window->tableWidget_word_list, window->table_results_to_export,
-             window->plainTextEdit, window->label_text_FileView}) {
+             window->plainTextEdit, window->file_view_text.data()}) {
         // The workspace theme's see-through views come last.
         QCOMPARE(card->viewport()->styleSheet(), QStringLiteral("background:transparent; border:none;"));
         QVERIFY(card->testAttribute(Qt::WA_TranslucentBackground));

@@ -337,11 +337,17 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
     }
     // The texts page has no order row registered: no row and no gap there.
     sort_buttons.remove(w.listview_files_conc);
-    w.shell_seams.sidebar_filter_for_view = [&filters](QListWidget *list) { return filters.value(list); };
-    w.shell_seams.sidebar_sort_button_for_view = [&sort_buttons](QListWidget *list) {
-        return sort_buttons.value(list);
-    };
-    w.shell_seams.sidebar_sort_label_for_view = [&labels](QListWidget *list) { return labels.value(list); };
+    // In place of what the sidebar set-up registered.
+    w._sidebar_filter_for_view.clear();
+    w._sidebar_sort_button_for_view.clear();
+    w._sidebar_sort_label_for_view.clear();
+    for (QListWidget *list : filters.keys()) {
+        w._sidebar_filter_for_view.insert(list, filters.value(list));
+        if (sort_buttons.contains(list)) {
+            w._sidebar_sort_button_for_view.insert(list, sort_buttons.value(list));
+        }
+        w._sidebar_sort_label_for_view.insert(list, labels.value(list));
+    }
     QWidget body;
     w._build_calm_corpus_card(&body);
 

@@ -5,6 +5,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
@@ -90,7 +92,7 @@ private:
     QString shown_prompt_text(VeldranPopupWindow &popup);
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
     QStringList names_;
@@ -108,7 +110,7 @@ void TestConcordanceRun::init()
 {
     script_ = std::make_unique<PromptScript>();
     toasts_.clear();
-    window_ = veldran::test::shown_window(*script_);
+    window_ = veldran::test::shown_window<veldran::test::StandInWindow>(*script_);
     QVERIFY(window_ != nullptr);
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
     gated_ = veldran::test::GatedWorkers();
@@ -537,7 +539,7 @@ void TestConcordanceRun::completed_scope_and_popover()
 void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
 {
     load_corpus();
-    window_->concordance_run_seams.new_concordance_worker = gated_.factory();
+    window_->concordance_worker = gated_.factory();
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
     QCOMPARE(button->text(), QStringLiteral("Search"));
@@ -626,7 +628,7 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
 void TestConcordanceRun::queued_behind_another_heavy_operation()
 {
     load_corpus();
-    window_->concordance_run_seams.new_concordance_worker = gated_.factory();
+    window_->concordance_worker = gated_.factory();
     QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
                                              [] { return true; }));
     window_->lineEdit->setText(QStringLiteral("the"));
@@ -651,7 +653,7 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
 void TestConcordanceRun::failure_drops_a_waiting_word()
 {
     load_corpus();
-    window_->concordance_run_seams.new_concordance_worker = gated_.factory();
+    window_->concordance_worker = gated_.factory();
     window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(1));
@@ -680,13 +682,13 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
 {
     load_corpus();
     // Rows of an earlier search are on screen when the next request fails to start.
-    window_->concordance_run_seams.new_concordance_worker = gated_.factory();
+    window_->concordance_worker = gated_.factory();
     window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
     gated_.gates[0]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     QTRY_VERIFY(!window_->concordance_request_active());
-    window_->concordance_run_seams.new_concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
+    window_->concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
         throw std::runtime_error("no worker today");
     };
     script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"),

@@ -6,6 +6,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "analysis/corpus/corpus_table.h"
 #include "concordance_run_test_support.h"
 #include "models/concordance_table_model.h"
@@ -79,7 +81,7 @@ void TestConcordanceRunProperty::random_sequences()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    Main window;
+    veldran::test::StandInWindow window;
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
     window._toast_observer = [](const QString &, int) {};
@@ -101,7 +103,7 @@ void TestConcordanceRunProperty::random_sequences()
     window.listview_files_conc->addItems(names);
     window.lineEdit->setText(QStringLiteral("the"));
     veldran::test::GatedWorkers gated;
-    window.concordance_run_seams.new_concordance_worker = gated.factory();
+    window.concordance_worker = gated.factory();
     auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
     // The hold ends only when the sequence says so, however slow the machine.
     window._concordance_completion_timer->setInterval(600000);

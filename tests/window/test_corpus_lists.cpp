@@ -8,6 +8,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -77,17 +78,15 @@ void TestCorpusLists::init()
     calls_.clear();
     Main::CorpusSeams &seams = window_->corpus_seams;
     const auto record = [this](const QString &name) { return [this, name]() { calls_ << name; }; };
-    seams.show_selected_transcription = record("transcript");
     seams.show_selected_text_information = record("information");
     seams.check_selected_corpus_formatting = record("formatting");
     seams.edit_selected_corpus_text = record("edit");
     seams.replace_selected_corpus_text = record("replace");
-    seams.export_selected_transcript = record("export");
-    seams.undo_last_transcript_change = record("undo");
-    seams.update_word_list_generate_action = record("generate action");
-    seams.rename_corpus_file = [this](QListWidgetItem *item) {
-        calls_ << QStringLiteral("rename %1 -> %2").arg(item->data(Qt::UserRole).toString(), item->text());
+    window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
+        calls_ << QStringLiteral("export ") + QFileInfo(path).fileName();
+        return QString();
     };
+    seams.undo_last_transcript_change = record("undo");
     seams.prompt_rename_speaker_code = [this](QListWidgetItem *item) { calls_ << "rename code " + item->text(); };
     for (const char *name : {"A.txt", "B.txt", "C.txt"}) {
         window_->add_corpus_file_item(QString::fromLatin1(name));
@@ -117,8 +116,9 @@ void TestCorpusLists::added_items()
     QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("New.txt"));
     QVERIFY(item->flags() & Qt::ItemIsEditable);
     QVERIFY(item->toolTip().isEmpty());
-    // No scope field yet: only the word list's action is refreshed.
-    QCOMPARE(calls_, QStringList{"generate action"});
+    // No scope field yet: only the word list's action is refreshed, and a text makes it usable.
+    QCOMPARE(calls_, QStringList{});
+    QVERIFY(window_->calm_generate_word_list_button->isEnabled());
     QCOMPARE(list->editTriggers(), QAbstractItemView::DoubleClicked);
     QCOMPARE(window_->listview_speaker_code->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(window_->listview_speaker_code->toolTip(),
@@ -141,11 +141,11 @@ void TestCorpusLists::file_menu_data()
     QTest::newRow("empty space shows no menu")
         << QList<int>{0} << -1 << "" << QStringList{} << QList<int>{0} << QStringList{};
     QTest::newRow("an unselected text becomes the only one")
-        << QList<int>{0, 1} << 2 << "Open in Transcript" << one << QList<int>{2} << QStringList{"transcript"};
+        << QList<int>{0, 1} << 2 << "Open in Transcript" << one << QList<int>{2} << QStringList{"transcript C.txt"};
     QTest::newRow("inside a selection it stays") << QList<int>{0, 2} << 2 << "Delete Selected Texts" << several
                                                  << QList<int>{0, 2} << QStringList{"deletion asked"};
     QTest::newRow("entries act on the one text") << QList<int>{1} << 1 << QStringLiteral("Export Transcript\u2026")
-                                                 << one << QList<int>{1} << QStringList{"export"};
+                                                 << one << QList<int>{1} << QStringList{"export B.txt.txt"};
     QTest::newRow("dismissed") << QList<int>{1} << 1 << "" << one << QList<int>{1} << QStringList{};
 }
 
@@ -170,6 +170,9 @@ void TestCorpusLists::file_menu()
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, clicked < 0 ? QPoint(5, list->viewport()->height() - 3) : point_of(list, clicked));
     QTest::qWait(150);
+    if (window_->_active_file_view_name) {
+        calls_ << QStringLiteral("transcript ") + *window_->_active_file_view_name;
+    }
     QCOMPARE(menu->entries, entries);
     QList<int> rows;
     for (QListWidgetItem *item : list->selectedItems()) {
@@ -218,7 +221,8 @@ void TestCorpusLists::renaming_in_place()
     editor->setText(QStringLiteral("Bee.txt"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits on the next turn of the event loop.
-    QTRY_COMPARE(calls_, QStringList{"rename B.txt -> Bee.txt"});
+    QTRY_COMPARE(list->item(1)->text(), QStringLiteral("Bee"));
+    QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Bee"));
 }
 
 void TestCorpusLists::speaker_menu_data()

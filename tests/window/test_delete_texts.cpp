@@ -4,13 +4,18 @@
 #include "window/core/main_window.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/corpus_word_index.h"
 #include "base/item_roles_and_limits.h"
+#include "import_test_support.h"
 #include "menu_answer.h"
+#include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
 #include "widgets/veldran_decision_prompt.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,6 +47,7 @@ private slots:
     void deleting();
     void refusals_data();
     void refusals();
+    void deleting_carries_the_saved_word_index();
 
 private:
     void select(const QStringList &names);
@@ -60,6 +66,7 @@ void TestDeleteTexts::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(config_home_.filePath(QStringLiteral("cache"))));
     veldran_init_resources();
 }
 
@@ -72,18 +79,8 @@ void TestDeleteTexts::init()
     notices_.clear();
     toasts_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    Main::CorpusSeams &seams = window_->corpus_seams;
-    for (const auto &[name, member] : std::vector<std::pair<QString, std::function<void()> Main::CorpusSeams::*>>{
-             {"prepare indexes", &Main::CorpusSeams::prepare_word_indexes_for_corpus_change},
-             {"clear concordance", &Main::CorpusSeams::clear_results_conc},
-             {"clear word list", &Main::CorpusSeams::clear_wordlist},
-             {"clear transcript", &Main::CorpusSeams::clear_file_view}}) {
-        const QString label = name;
-        seams.*member = [this, label]() {
-            // The word indexes are readied while the corpus is still whole.
-            calls_ << QStringLiteral("%1 (%2 rows)").arg(label).arg(window_->combined_files_lines->row_count());
-        };
-    }
+    window_->_active_file_view_name = QStringLiteral("shown.txt");
+    window_->label_FileName->setText(QStringLiteral("<b>shown.txt</b>"));
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
@@ -99,6 +96,7 @@ void TestDeleteTexts::init()
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo"}, "Cleo alone");
     window_->conc_selected_files = QStringList{"a.txt"};
     window_->wordlist_selected_speakers = QStringList{"Ann"};
+    window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
     window_->project_dirty = false;
     window_->resize(1100, 760);
     window_->show();
@@ -195,12 +193,12 @@ void TestDeleteTexts::deleting()
         QCOMPARE(window_->_transcript_undo_history.contains(name), stays);
     }
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
+    QCOMPARE(window_->listview_WL_active->count(), 0);
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
-    QCOMPARE(calls_,
-             (QStringList{"prepare indexes (7 rows)", QStringLiteral("clear concordance (%1 rows)").arg(lines.size()),
-                          QStringLiteral("clear word list (%1 rows)").arg(lines.size()),
-                          QStringLiteral("clear transcript (%1 rows)").arg(lines.size())}));
+    // The transcript view is cleared with them.
+    QVERIFY(!window_->_active_file_view_name);
+    QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
 }
 
 void TestDeleteTexts::refusals_data()
@@ -259,6 +257,66 @@ void TestDeleteTexts::refusals()
     QCOMPARE(window_->_corpus_revision, revision);
     QVERIFY(!window_->project_dirty);
     QVERIFY(calls_.isEmpty());
+}
+
+void TestDeleteTexts::deleting_carries_the_saved_word_index()
+{
+    using veldran::analysis_index::CacheKey;
+    using veldran::analysis_index::CorpusWordIndex;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString study = folder.filePath(QStringLiteral("Study.veldran"));
+    {
+        Main first;
+        PromptScript script;
+        first.set_prompt_answerer(script.answerer());
+        import_test::add_text(first, QStringLiteral("a.txt"), {"[Ann] the cat sat", "[Bob] the dog's bone"});
+        import_test::add_text(first, QStringLiteral("b.txt"), {"[Ann] a cat again"});
+        import_test::add_text(first, QStringLiteral("c.txt"), {"[Cy] the cat and the dog"});
+        // The index an earlier search handed back; saving writes it beside the project.
+        const CacheKey key = first.word_list_baseline_cache_key();
+        first._word_count_index_cache[key] =
+            CorpusWordIndex::build(*first.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+        first.veldran_file_name = study;
+        first.actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!first._manual_save_future.has_value(), 30000);
+        QTRY_COMPARE(first.running_word_count_index_writers(), 0);
+        const std::optional<QString> path = first.word_count_index_cache_path(key);
+        QVERIFY(path && QFileInfo::exists(*path));
+        QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
+    }
+
+    // A new window opens the project: its index is on disk only, never read yet.
+    window_.reset();
+    window_ = std::make_unique<Main>();
+    window_->set_prompt_answerer(script_->answerer());
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(window_->load_state(study));
+    QVERIFY(window_->_word_count_index_cache.empty());
+    select({"b.txt"});
+    script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click(QStringLiteral("Yes")));
+    window_->delete_selected_items();
+    QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "c.txt"}));
+
+    // The saved index was read before the deletion and carried to the new revision.
+    QCOMPARE(window_->_word_count_index_cache.size(), std::size_t(1));
+    const CacheKey key = window_->_word_count_index_cache.begin()->first;
+    const std::shared_ptr<CorpusWordIndex> carried = window_->_word_count_index_cache.begin()->second;
+    QCOMPARE(static_cast<int>(key.front().value), window_->_corpus_revision);
+    QVERIFY(key == window_->word_list_baseline_cache_key());
+    const auto fresh =
+        CorpusWordIndex::build(*window_->combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+    QCOMPARE(carried->corpus_total(), fresh->corpus_total());
+    QCOMPARE(carried->corpus_unique(), fresh->corpus_unique());
+
+    // The next search is handed that index and hands it back: nothing was rebuilt.
+    ConcordanceTableModel *model = veldran::test::search_through_window(*window_, QStringLiteral("cat"));
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->total_row_count(), std::int64_t(2));
+    QCOMPARE(model->publication.word_count_index, carried);
+    QCOMPARE(window_->_word_count_index_cache.at(key), carried);
 }
 
 QTEST_MAIN(TestDeleteTexts)

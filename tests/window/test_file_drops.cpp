@@ -17,6 +17,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QMimeData>
@@ -30,6 +31,28 @@
 #include <memory>
 
 namespace {
+
+// The window with what a drop hands on recorded, not run: imports and opens are tested
+// on their own.
+class RecordingDrops : public Main {
+public:
+    QStringList *calls = nullptr;
+
+    bool start_file_import(const QStringList &paths, bool) override
+    {
+        QStringList names;
+        for (const QString &path : paths) {
+            names << QFileInfo(path).fileName();
+        }
+        *calls << QStringLiteral("import ") + names.join(QLatin1Char(','));
+        return true;
+    }
+    bool load_state(const std::optional<QString> &path) override
+    {
+        *calls << QStringLiteral("open ") + QFileInfo(path.value_or(QString())).fileName();
+        return true;
+    }
+};
 
 std::unique_ptr<QMimeData> mime_of(const QStringList &entries)
 {
@@ -108,7 +131,7 @@ private:
 
     QTemporaryDir config_home_;
     QTemporaryDir folder_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<RecordingDrops> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList calls_;
     QStringList toasts_;
@@ -124,22 +147,12 @@ void TestFileDrops::initTestCase()
 void TestFileDrops::init()
 {
     QVERIFY(folder_.isValid());
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<RecordingDrops>();
+    window_->calls = &calls_;
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     calls_.clear();
     toasts_.clear();
-    window_->corpus_seams.start_file_import = [this](const QStringList &paths) {
-        QStringList names;
-        for (const QString &path : paths) {
-            names << QFileInfo(path).fileName();
-        }
-        calls_ << QStringLiteral("import ") + names.join(QLatin1Char(','));
-    };
-    window_->corpus_seams.load_state = [this](const QString &path) {
-        calls_ << QStringLiteral("open ") + QFileInfo(path).fileName();
-        return true;
-    };
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
     window_->resize(1100, 760);
     window_->show();

@@ -5,6 +5,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/test_support.h"
+#include "widgets/calm_chevron_tool_button.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/veldran_tooltip_filter.h"
 #include "widgets/veldran_tooltip_popup.h"
@@ -143,9 +144,10 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
 
     const auto &definitions = Main::flip_button_definitions();
     QCOMPARE(definitions.size(), std::size_t(12));
-    // The Import workspace replaces its two tiles by plain buttons of its own.
-    const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear")};
-    QCOMPARE(window_->_flip_action_buttons.size(), 10);
+    // The Import and Transcript workspaces replace their tiles by plain buttons of their own.
+    const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear"),
+                               QStringLiteral("btn_clear_results_FVIEW")};
+    QCOMPARE(window_->_flip_action_buttons.size(), 9);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int tile_index = 0;
     for (std::size_t row = 0; row < definitions.size(); ++row) {
@@ -178,12 +180,15 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QPushButton *original = form.*definition.button;
         QCOMPARE(tile->parentWidget()->objectName(), original->parentWidget()->objectName());
         // The clipboard card took its page's layout; those two tiles keep their cells in the
-        // row it set aside.
+        // row it set aside. The word list card takes the form's row of its two buttons out of
+        // the page: they stay hidden and only receive the card's clicks.
         const bool clipboard_tile = definition.object_name == QStringLiteral("btn_clear_results_ResL") ||
                                     definition.object_name == QStringLiteral("btn_download_results_list");
+        const bool word_list_tile = definition.object_name == QStringLiteral("btn_clear_results_WL") ||
+                                    definition.object_name == QStringLiteral("btn_download_WL");
         const Place tile_place = clipboard_tile ? place_in(window_->horizontalLayout_3, tile) : place_of(tile);
         const Place original_place = clipboard_tile ? place_in(form.horizontalLayout_3, original) : place_of(original);
-        QVERIFY2(tile_place == original_place, qPrintable(definition.object_name));
+        QVERIFY2(word_list_tile || tile_place == original_place, qPrintable(definition.object_name));
     }
 }
 
@@ -224,25 +229,17 @@ void TestMainWindowPopups::the_window_shows_its_own_tooltips()
 
 void TestMainWindowPopups::screenshot()
 {
+    // The concordance page hides the form's tile row; its results card carries the
+    // buttons a user sees, which this picture shows.
     window_->resize(1280, 800);
-    QWidget *row = window_->btn_clear_results->parentWidget();
-    for (QWidget *page = row; page != nullptr; page = page->parentWidget()) {
-        if (page->parentWidget() != nullptr && page->parentWidget()->parentWidget() == window_->tabWidget_Concordance) {
-            window_->tabWidget_Concordance->setCurrentWidget(page);
-            break;
-        }
-    }
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    for (const QPointer<FlipActionButton> &tile : window_->_flip_action_buttons) {
-        tile->set_flip_progress(tile == window_->btn_export_results ? 1.0 : 0.0);
-    }
-    // The concordance page hides the form's result row and drives its tiles; shown here
-    // only to be looked at.
-    for (QWidget *tile : row->findChildren<QWidget *>()) {
-        tile->show();
-    }
-    const QImage image = row->grab().toImage();
+    QWidget *bar = window_->calm_results_actions;
+    QVERIFY(bar != nullptr && bar->isVisible());
+    QVERIFY(window_->calm_add_to_clipboard_button->isVisible());
+    QVERIFY(window_->calm_export_results_button->isVisible());
+    const QImage image = bar->grab().toImage();
+    QVERIFY(image.width() >= 300 && image.height() >= 30);
     QVERIFY(image.save(veldran::test::screenshot_path(QStringLiteral("flip-buttons.png"))));
 }
 

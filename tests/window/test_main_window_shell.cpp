@@ -210,7 +210,7 @@ void TestMainWindowShell::tab_leaves_item_views_and_editors()
     QVERIFY(QApplication::focusWidget() != editor);
     QCOMPARE(editor->toPlainText(), QString());
     window_->open_calm_workspace(4);
-    QTextEdit *view = window_->label_text_FileView;
+    QPlainTextEdit *view = window_->file_view_text;
     QVERIFY(view->tabChangesFocus());
     view->setFocus(Qt::MouseFocusReason);
     press_tab(true);

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "../analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"
 #include "resources/veldran_resources.h"
@@ -96,7 +98,7 @@ QCheckBox *word_list_case_box(Main &window)
 // Counts the whole-index writes while doing them for real.
 struct CountingWriter {
     std::shared_ptr<std::atomic<int>> writes = std::make_shared<std::atomic<int>>(0);
-    Main::WholeIndexWriter writer(bool succeed = true) const
+    veldran::test::StandInWindow::IndexWriter writer(bool succeed = true) const
     {
         return [writes = writes, succeed](CorpusWordIndex &index, const CacheKey &key, const QString &path,
                                           const QString &signature) {
@@ -273,12 +275,12 @@ void TestMainWindowWordIndexes::payloads()
     QFETCH(bool, totals_cached);
     QFETCH(bool, index_cached);
 
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     window._corpus_revision = 3;
     save_project(window);
     const CountingWriter counter;
-    window.word_index_seams.write_index = counter.writer();
+    window.index_writer = counter.writer();
 
     const CacheKey key = key_at(key_revision, false, key_case);
     const CacheKey current = key_at(3);
@@ -359,11 +361,11 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
 
 void TestMainWindowWordIndexes::whole_index_writes()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
     const CountingWriter counter;
-    window.word_index_seams.write_index = counter.writer();
+    window.index_writer = counter.writer();
     const CacheKey key = key_at(0);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
 
@@ -397,10 +399,10 @@ void TestMainWindowWordIndexes::whole_index_writes()
 
 void TestMainWindowWordIndexes::writes_follow_the_save_state()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     const CountingWriter counter;
-    window.word_index_seams.write_index = counter.writer();
+    window.index_writer = counter.writer();
     window.veldran_file_name = home_.filePath("study.veldran");
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
 
@@ -428,13 +430,12 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
 
 void TestMainWindowWordIndexes::failed_and_compact_writes()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
     std::atomic<int> attempts{0};
-    window.word_index_seams.write_index = [&attempts](CorpusWordIndex &, const CacheKey &, const QString &,
-                                                      const QString &) -> bool {
+    window.index_writer = [&attempts](CorpusWordIndex &, const CacheKey &, const QString &, const QString &) -> bool {
         if (++attempts == 1) {
             return false;
         }
@@ -451,15 +452,15 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
 
 void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
     const CacheKey key = key_at(0);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
     window._word_count_index_cache[key] = index;
     QSemaphore gate;
-    window.word_index_seams.write_index = [&gate](CorpusWordIndex &target, const CacheKey &requested,
-                                                  const QString &path, const QString &signature) {
+    window.index_writer = [&gate](CorpusWordIndex &target, const CacheKey &requested, const QString &path,
+                                  const QString &signature) {
         gate.acquire();
         return Main::write_index(target, requested, path, signature);
     };
@@ -500,10 +501,10 @@ void TestMainWindowWordIndexes::postings_markers()
     QFETCH(QStringList, second);
     QFETCH(int, writers);
 
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     std::atomic<int> started{0};
-    window.word_index_seams.write_postings = [&started](CorpusWordIndex &, const QStringList &) {
+    window.postings_writer = [&started](CorpusWordIndex &, const QStringList &) {
         ++started;
         return true;
     };
@@ -545,7 +546,7 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
 
 void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
 {
-    Main window;
+    veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
     std::mt19937 random(20261217);
@@ -577,9 +578,10 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
         --active[marker];
         return succeed;
     };
-    window.word_index_seams.write_index = [&run](CorpusWordIndex &, const CacheKey &, const QString &path,
-                                                 const QString &signature) { return run(path + signature); };
-    window.word_index_seams.write_postings = [&run](CorpusWordIndex &index, const QStringList &tokens) {
+    window.index_writer = [&run](CorpusWordIndex &, const CacheKey &, const QString &path, const QString &signature) {
+        return run(path + signature);
+    };
+    window.postings_writer = [&run](CorpusWordIndex &index, const QStringList &tokens) {
         return run(index.persisted_path().value_or(QString()) + tokens.join(QLatin1Char('|')));
     };
 

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
@@ -92,14 +94,12 @@ private:
                bool *taken = nullptr);
 
     QTemporaryDir home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     std::unique_ptr<WordListTableModel> model_;
     std::shared_ptr<veldran::word_list_analysis::CandidateFileMap> candidates_;
     std::shared_ptr<veldran::word_list_analysis::MatchSpanMap> spans_;
     std::shared_ptr<veldran::word_list_analysis::SourceCache> sources_;
-    bool stale_ = false;
-    std::optional<Main::WordListGenerationScope> generated_;
     QList<SearchCall> calls_;
     veldran::test::SearchRequests searches_;
 };
@@ -113,7 +113,7 @@ void TestMainWindowWordSearch::initTestCase()
 
 void TestMainWindowWordSearch::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
@@ -140,22 +140,18 @@ void TestMainWindowWordSearch::init()
     model_->word_file_candidates = candidates_;
     model_->word_match_spans = spans_;
     model_->word_source_cache = sources_;
-    stale_ = false;
-    generated_ = window_->word_list_generation_scope();
+    window_->_word_list_generation_stale = false;
+    window_->_word_list_generated_scope = window_->word_list_generation_scope();
     calls_.clear();
     searches_.fields.clear();
 
-    Main::WordSearchSeams &seams = window_->word_search_seams;
-    seams.word_list_proxy_model = [this]() -> QAbstractItemModel * { return model_.get(); };
-    seams.word_list_generation_stale = [this] { return stale_; };
-    seams.word_list_generated_scope = [this] { return generated_; };
-    window_->concordance_run_seams.new_concordance_worker =
-        [this, start = searches_.factory()](const veldran::WorkerFields &fields) {
-            calls_ << SearchCall{fields.search_query.value_or(QString()), describe(fields.candidate_file_names),
-                                 describe(fields.candidate_match_spans), describe(fields.candidate_phrase_anchor_spans),
-                                 describe(fields.candidate_source_cache)};
-            return start(fields);
-        };
+    window_->tableWidget_word_list->setModel(model_.get());
+    window_->concordance_worker = [this, start = searches_.factory()](const veldran::WorkerFields &fields) {
+        calls_ << SearchCall{fields.search_query.value_or(QString()), describe(fields.candidate_file_names),
+                             describe(fields.candidate_match_spans), describe(fields.candidate_phrase_anchor_spans),
+                             describe(fields.candidate_source_cache)};
+        return start(fields);
+    };
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
 }
 
@@ -264,20 +260,20 @@ void TestMainWindowWordSearch::word_hints()
     } else if (situation == QLatin1String("no spans")) {
         model_->word_match_spans = nullptr;
     } else if (situation == QLatin1String("stale")) {
-        stale_ = true;
+        window_->_word_list_generation_stale = true;
     } else if (situation == QLatin1String("scope")) {
         window_->active_analysis_scope.mode = QStringLiteral("selected_files");
         window_->active_analysis_scope.details = QStringList{"a.txt"};
     } else if (situation == QLatin1String("apostrophes")) {
         window_->keep_apostrophe_forms = true;
     } else if (situation == QLatin1String("ungenerated")) {
-        generated_.reset();
+        window_->_word_list_generated_scope.reset();
     } else if (situation == QLatin1String("renamed")) {
         window_->mark_corpus_statistics_stale();
     } else if (situation == QLatin1String("bigrams")) {
         model_->setProperty("word_list_ngram_size", 2);
     } else if (situation == QLatin1String("no list")) {
-        window_->word_search_seams.word_list_proxy_model = [] { return nullptr; };
+        window_->tableWidget_word_list->setModel(nullptr);
     }
 
     window_->run_word_concordance(token);
@@ -300,7 +296,7 @@ void TestMainWindowWordSearch::word_hints()
 
 void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
 {
-    window_->concordance_run_seams.new_concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
+    window_->concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
         throw std::runtime_error("search failed");
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -419,7 +415,7 @@ void TestMainWindowWordSearch::sequence_hints()
     } else if (situation == QLatin1String("one source")) {
         sources_->erase("b.txt");
     } else if (situation == QLatin1String("stale")) {
-        stale_ = true;
+        window_->_word_list_generation_stale = true;
     } else if (situation == QLatin1String("bigrams")) {
         model_->setProperty("word_list_ngram_size", 2);
     }
@@ -567,6 +563,8 @@ void TestMainWindowWordSearch::browsing()
     QFETCH(bool, navigating);
     QFETCH(bool, scheduled);
 
+    // Words of their own in the sidebar: a shown list would put its own words there.
+    window_->tableWidget_word_list->setModel(nullptr);
     fill_sidebar({"apple", "bark", "cat"});
     window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5 : other_page());
     const int page = window_->tabWidget_Concordance->currentIndex();
@@ -596,6 +594,7 @@ void TestMainWindowWordSearch::browsing()
 
 void TestMainWindowWordSearch::activation()
 {
+    window_->tableWidget_word_list->setModel(nullptr);
     fill_sidebar({"apple", "bark"});
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->listview_lateral_wordlist->setCurrentRow(1);

@@ -3,13 +3,18 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "shell/veldran_title_bar.h"
+#include "storage/vdn_storage.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -34,6 +39,8 @@ private slots:
     void changes_while_suspended_are_ignored();
     void clean_keeps_the_revision();
     void destroying_a_window_with_tracked_content();
+    void looking_around_an_opened_project_data();
+    void looking_around_an_opened_project();
 
     void corpus_revision_and_caches_data();
     void corpus_revision_and_caches();
@@ -218,6 +225,71 @@ void TestProjectTracking::destroying_a_window_with_tracked_content()
     const int revision = window->_project_revision;
     QVERIFY(revision > 0);
     delete window;
+}
+
+// What a user does right after opening a project, by clicks, and whether it counts as a
+// change: only the tracked signals mark the project changed. Showing another workspace
+// is one of them (the shown workspace is saved with the project); reordering the texts
+// moves rows of the tracked texts model; the speakers' and words' lists are not tracked.
+void TestProjectTracking::looking_around_an_opened_project_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("dirty");
+    QTest::newRow("searching again for the saved query") << "search" << false;
+    QTest::newRow("reordering the speakers") << "speaker order" << false;
+    QTest::newRow("reordering the words") << "word order" << false;
+    QTest::newRow("reordering the texts") << "text order" << true;
+    QTest::newRow("showing the Clipboard") << "clipboard" << true;
+    QTest::newRow("showing Import") << "import" << true;
+}
+
+void TestProjectTracking::looking_around_an_opened_project()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, dirty);
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+    veldran::CorpusTable table =
+        veldran::build_corpus_rows(QStringLiteral("b.txt"), {QStringLiteral("[INT] hello there")});
+    table = table.appended(veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] hello again")}));
+    payload.corpus_rows = table;
+    payload.speaker_names = QStringList{QStringLiteral("INT"), QStringLiteral("ANN")};
+    const QString path = config_home_.filePath(QStringLiteral("Look.veldran"));
+    veldran::storage::save_project(path, payload);
+
+    Main window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(path));
+    window.lineEdit->setText(QStringLiteral("hello"));
+    window.mark_project_clean();
+    const auto order_button = [&window](const char *name) {
+        return window.findChild<QPushButton *>(QString::fromLatin1(name));
+    };
+    const auto rail = [&window](int entry) { return window.calm_navigation_rail->workspace_buttons.at(entry); };
+
+    if (action == QLatin1String("search")) {
+        QTest::mouseClick(window.btn_execute_search, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
+        QTRY_VERIFY(!window.concordance_request_active());
+    } else if (action == QLatin1String("speaker order")) {
+        window.set_calm_sidebar_panel(1);
+        QTest::mouseClick(order_button("sidebar_speaker_sort_button"), Qt::LeftButton);
+    } else if (action == QLatin1String("word order")) {
+        window.set_calm_sidebar_panel(2);
+        QTest::mouseClick(order_button("sidebar_word_sort_button"), Qt::LeftButton);
+    } else if (action == QLatin1String("text order")) {
+        QTest::mouseClick(order_button("sidebar_file_sort_button"), Qt::LeftButton);
+    } else if (action == QLatin1String("clipboard")) {
+        QTest::mouseClick(rail(6), Qt::LeftButton);
+    } else if (action == QLatin1String("import")) {
+        QTest::mouseClick(rail(5), Qt::LeftButton);
+    }
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.project_dirty, dirty);
 }
 
 void TestProjectTracking::corpus_revision_and_caches_data()

@@ -1,9 +1,11 @@
 #include "window/core/main_window.h"
+
+#include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
 
+#include "../support/prompts/prompt_script.h"
 #include "resources/veldran_resources.h"
 #include "window/recovery_test_support.h"
-#include "../support/prompts/prompt_script.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +71,7 @@ private:
 
     QTemporaryDir home_;
     QString recovery_dir_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     QStringList toasts_;
 };
 
@@ -86,7 +88,7 @@ void TestRecoveryCopies::init()
 {
     recovery_dir_ = home_.filePath(QStringLiteral("copies-") + QString::number(QRandomGenerator::global()->generate()));
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery_dir_));
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     toasts_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
@@ -316,8 +318,7 @@ void TestRecoveryCopies::one_write_at_a_time_without_waiting()
 {
     auto gate = std::make_shared<QSemaphore>(0);
     int writes = 0;
-    window_->recovery_seams.save_project = [gate, &writes](const QString &path,
-                                                           const veldran::storage::ProjectPayload &payload) {
+    window_->recovery_writer = [gate, &writes](const QString &path, const veldran::storage::ProjectPayload &payload) {
         gate->acquire();
         ++writes;
         veldran::storage::save_project(path, payload);
@@ -362,8 +363,7 @@ void TestRecoveryCopies::uncreatable_folder_and_failing_write()
     // and the next call writes again.
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery_dir_));
     bool fail = true;
-    window_->recovery_seams.save_project = [&fail](const QString &path,
-                                                   const veldran::storage::ProjectPayload &payload) {
+    window_->recovery_writer = [&fail](const QString &path, const veldran::storage::ProjectPayload &payload) {
         if (fail) {
             throw std::runtime_error("disk full");
         }
@@ -383,8 +383,7 @@ void TestRecoveryCopies::uncreatable_folder_and_failing_write()
 void TestRecoveryCopies::clearing_during_a_slow_write_retries()
 {
     auto gate = std::make_shared<QSemaphore>(0);
-    window_->recovery_seams.save_project = [gate](const QString &path,
-                                                  const veldran::storage::ProjectPayload &payload) {
+    window_->recovery_writer = [gate](const QString &path, const veldran::storage::ProjectPayload &payload) {
         gate->acquire();
         veldran::storage::save_project(path, payload);
     };
@@ -454,7 +453,7 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     window_->project_dirty = false;
     window_->close();
 
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     window_->_recovery_snapshot_path = path;
     window_->close();
     QVERIFY(!QFileInfo::exists(path));

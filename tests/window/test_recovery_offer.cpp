@@ -1,4 +1,6 @@
 #include "window/core/main_window.h"
+
+#include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
 
 #include "resources/veldran_resources.h"
@@ -81,7 +83,7 @@ private:
     QTemporaryDir home_;
     QDir folder_;
     QDir projects_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
 };
@@ -104,7 +106,7 @@ void TestRecoveryOffer::init()
     QVERIFY(QDir().mkpath(folder_.path()));
     QVERIFY(QDir().mkpath(projects_.path()));
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(folder_.path()));
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
@@ -399,7 +401,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
 
 void TestRecoveryOffer::restore_failure_resumes_tracking()
 {
-    window_->recovery_seams.restore_project_payload = [](const veldran::storage::ProjectPayload &) {
+    window_->project_restorer = [](const veldran::storage::ProjectPayload &) {
         throw std::runtime_error("restore failed");
     };
     bool thrown = false;
@@ -420,7 +422,7 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     write_copy(copy_path("copy"), "copy",
                {project_path("thesis"), ns(veldran::recovery::now_ns()), QStringLiteral("thesis.veldran")});
     int restores = 0;
-    window_->recovery_seams.restore_project_payload = [&restores](const veldran::storage::ProjectPayload &payload) {
+    window_->project_restorer = [&restores](const veldran::storage::ProjectPayload &payload) {
         ++restores;
         if (!payload.corpus_rows.empty()) {
             throw std::runtime_error("restore failed");

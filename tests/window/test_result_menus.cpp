@@ -9,17 +9,22 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 using veldran::concordance::ConcordanceFileRecord;
@@ -93,6 +98,7 @@ private slots:
     void concordance_menu_data();
     void concordance_menu();
     void adding_all_results_counts_every_page();
+    void resetting_column_widths();
     void clipboard_set_up();
     void clipboard_menu_data();
     void clipboard_menu();
@@ -100,6 +106,8 @@ private slots:
 private:
     void select_rows(const QList<int> &rows);
     QPoint row_point(int row) const;
+    // Notes the result row the window opened in the transcript view, if any.
+    void note_opened();
     // The tokens of the clipboard's rows over all pages, in order.
     QStringList clipboard_tokens() const;
 
@@ -125,10 +133,6 @@ void TestResultMenus::init()
     toasts_.clear();
     calls_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    Main::CorpusSeams &seams = window_->corpus_seams;
-    seams.open_concordance_result_in_file_view = [this](const QModelIndex &index) {
-        calls_ << QStringLiteral("open %1,%2").arg(index.row()).arg(index.column());
-    };
     // The clipboard's exports stop at the file dialog, which names what they would write.
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
         calls_ << (path.contains(QStringLiteral("Selected")) ? QStringLiteral("save selected")
@@ -264,6 +268,14 @@ void TestResultMenus::toggling_checks()
     QCOMPARE(plain->item(0, 6)->checkState(), Qt::Unchecked);
 }
 
+void TestResultMenus::note_opened()
+{
+    if (const auto &opened = window_->_pending_file_view_highlight) {
+        calls_ << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
+        window_->_pending_file_view_highlight.reset();
+    }
+}
+
 void TestResultMenus::opening()
 {
     window_->table_results_concordance->setModel(paged_model(window_.get()));
@@ -271,10 +283,12 @@ void TestResultMenus::opening()
     select_rows({2, 1});
     table->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     QVERIFY(window_->open_current_concordance_result());
+    note_opened();
     table->setCurrentIndex(table->model()->index(2, 3));
     table->clearSelection();
     QVERIFY(window_->open_current_concordance_result());
-    QCOMPARE(calls_, (QStringList{"open 1,0", "open 2,3"}));
+    note_opened();
+    QCOMPARE(calls_, (QStringList{"open talk.txt line 2", "open talk.txt line 3"}));
 }
 
 void TestResultMenus::copying_data()
@@ -370,7 +384,7 @@ void TestResultMenus::concordance_menu_data()
         << QStringList{"export all [0,1,2,3,4,5,6,7,8,9] 6 result rows"};
     // No current row before the right-click: the first selected row opens, in column 0.
     QTest::newRow("open") << QList<int>{2} << 2 << false << false << "Open in Transcript" << all_enabled
-                          << QStringList{"open 2,0"};
+                          << QStringList{"open talk.txt line 3"};
 }
 
 void TestResultMenus::concordance_menu()
@@ -384,7 +398,11 @@ void TestResultMenus::concordance_menu()
     QFETCH(QStringList, calls);
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     select_rows(before);
-    window_->corpus_seams.concordance_column_proportions_stored = [proportions]() { return proportions; };
+    if (proportions) {
+        window_->_concordance_column_proportions = std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1};
+    } else {
+        window_->_concordance_column_proportions.reset();
+    }
     if (searching) {
         window_->conc_thread = new QThread();
         window_->conc_thread->start();
@@ -393,6 +411,7 @@ void TestResultMenus::concordance_menu()
     request_context_menu(window_->table_results_concordance,
                          clicked < 0 ? QPoint(20, window_->table_results_concordance->viewport()->height() - 5)
                                      : row_point(clicked));
+    note_opened();
     if (!clipboard_tokens().isEmpty()) {
         calls_ << QStringLiteral("clipboard ") + clipboard_tokens().join(QLatin1Char(','));
     }
@@ -418,6 +437,54 @@ void TestResultMenus::adding_all_results_counts_every_page()
     const std::shared_ptr<MenuReading> again = answer_next_menu(QStringLiteral("Add All Results to VELDRAN Clipboard"));
     request_context_menu(window_->table_results_concordance, row_point(0));
     QCOMPARE(clipboard_tokens(), (QStringList{"t0", "t1"}));
+}
+
+void TestResultMenus::resetting_column_widths()
+{
+    QTableView *table = window_->table_results_concordance;
+    table->setModel(paged_model(window_.get()));
+    QTRY_VERIFY(window_->fit_concordance_columns_to_viewport());
+    QHeaderView *header = table->horizontalHeader();
+    const auto shown_widths = [header]() {
+        QList<int> widths;
+        for (int column = 0; column < header->count(); ++column) {
+            widths << header->sectionSize(column);
+        }
+        return widths;
+    };
+    const auto default_widths = [table]() {
+        const veldran::window::ColumnWidths widths =
+            veldran::window::concordance_default_column_widths(std::max(1, table->viewport()->width()));
+        return QList<int>(widths.begin(), widths.end());
+    };
+    const auto stored = []() { return Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY); };
+    QCOMPARE(shown_widths(), default_widths());
+    const std::shared_ptr<MenuReading> untouched = answer_next_menu(QString());
+    request_context_menu(table, row_point(0));
+    QCOMPARE(untouched->entries.last(), QStringLiteral("!Reset Column Widths"));
+
+    // The user drags the right edge of "Token" wider.
+    const int token_width = header->sectionSize(2);
+    const QPoint grip(header->sectionViewportPosition(2) + token_width - 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(60, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
+    QVERIFY2(header->sectionSize(2) > token_width,
+             qPrintable(QStringLiteral("%1 -> %2").arg(token_width).arg(header->sectionSize(2))));
+    QTRY_VERIFY(stored());
+
+    const std::shared_ptr<MenuReading> resized = answer_next_menu(QStringLiteral("Reset Column Widths"));
+    request_context_menu(table, row_point(0));
+    QCOMPARE(resized->entries.last(), QStringLiteral("Reset Column Widths"));
+    QCOMPARE(shown_widths(), default_widths());
+    QVERIFY(!stored());
+    QCOMPARE(toasts_, QStringList{"Dududividur column widths reset."});
+
+    // Nothing is remembered any more, so there is nothing left to reset.
+    const std::shared_ptr<MenuReading> reset = answer_next_menu(QString());
+    request_context_menu(table, row_point(0));
+    QCOMPARE(reset->entries.last(), QStringLiteral("!Reset Column Widths"));
 }
 
 void TestResultMenus::clipboard_set_up()
@@ -452,7 +519,8 @@ void TestResultMenus::clipboard_set_up()
     QStandardItemModel *rows = plain_model({{"A", "l", "t", "r", "s", "1"}}, window_.get());
     table->setModel(rows);
     double_click(table->viewport(), table->visualRect(rows->index(0, 2)).center());
-    QCOMPARE(calls_, QStringList{"open 0,2"});
+    note_opened();
+    QCOMPARE(calls_, QStringList{"open s line 1"});
 }
 
 void TestResultMenus::clipboard_menu_data()

@@ -5,6 +5,7 @@
 #include "resources/veldran_resources.h"
 #include "widgets/scope_line_edit.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -52,8 +53,6 @@ private slots:
 private:
     QTemporaryDir config_home_;
     std::unique_ptr<Main> window_;
-    QList<QList<bool>> permissions_;
-    QStringList previews_;
 };
 
 void TestScopeField::initTestCase()
@@ -63,20 +62,7 @@ void TestScopeField::initTestCase()
     veldran_init_resources();
 }
 
-void TestScopeField::init()
-{
-    window_ = std::make_unique<Main>();
-    permissions_.clear();
-    previews_.clear();
-    window_->scope_seams.update_concordance_search_action = [this](bool scope, bool query, bool markers) {
-        permissions_.append({scope, query, markers});
-    };
-    window_->scope_seams.scope_preview_tooltip = [this](const QString &heading, const QStringList &members,
-                                                        const QString &kind) {
-        previews_.append(heading + QLatin1Char(' ') + kind);
-        return members.join(QLatin1Char('\n'));
-    };
-}
+void TestScopeField::init() { window_ = std::make_unique<Main>(); }
 
 void TestScopeField::cleanup() { window_.reset(); }
 
@@ -133,33 +119,34 @@ void TestScopeField::refresh_shows_the_next_search_data()
     QTest::addColumn<bool>("reset");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("live_mode");
-    QTest::newRow("empty corpus") << 0 << Scope() << true << "All text files" << false << ""
+    QTest::newRow("empty corpus") << 0 << Scope() << true << "All text files" << false
+                                  << "Next search text files:\nNone"
                                   << "all";
-    QTest::newRow("entire corpus lists every text")
-        << 7 << Scope() << true << "All text files" << false << "t0\nt1\nt2\nt3\nt4\nt5\nt6"
+    QTest::newRow("entire corpus lists five texts and counts the rest")
+        << 7 << Scope() << true << "All text files" << false << "Next search text files:\nt0\nt1\nt2\nt3\nt4\n\n+2 more"
         << "all";
     QTest::newRow("speakers preview their labels")
         << 2 << scope_record("selected_speakers", "speakers", {"INT", "B"}, {"Int", "Bee"}) << false
-        << "Selected speakers (2)" << true << "Int\nBee"
+        << "Selected speakers (2)" << true << "Next search speakers:\nInt\nBee"
         << "selected_speakers";
     QTest::newRow("speaker groups preview the group names")
         << 2 << scope_record("selected_speaker_groups", "speakers", {"A", "B"}, {"Pair"}, {"g"}) << false
-        << "Speaker group: Pair" << true << "Pair"
+        << "Speaker group: Pair" << true << "Next search speakers:\nPair"
         << "selected_speaker_groups";
     QTest::newRow("text groups preview their members")
         << 2 << scope_record("selected_text_groups", "files", {"t0", "t1"}, {"G1", "G2"}, {"g1", "g2"}) << false
-        << "Selected text groups (2)" << true << "t0\nt1"
+        << "Selected text groups (2)" << true << "Next search text files:\nt0\nt1"
         << "selected_text_groups";
     QTest::newRow("without reconciling a gone text stays")
         << 2 << scope_record("selected_files", "files", {"gone", "t1"}, {"gone", "t1"}) << false
-        << "Selected text files (2)" << true << "gone\nt1"
+        << "Selected text files (2)" << true << "Next search text files:\ngone\nt1"
         << "selected_files";
     QTest::newRow("reconciling drops it")
         << 2 << scope_record("selected_files", "files", {"gone", "t1"}, {"gone", "t1"}) << true << "Text file: t1"
-        << true << "t1"
+        << true << "Next search text files:\nt1"
         << "selected_files";
     QTest::newRow("an unknown stored mode") << 2 << scope_record("selected_lines", "files", {"t1"}, {"t1"}) << false
-                                            << "All text files" << false << "t0\nt1"
+                                            << "All text files" << false << "Next search text files:\nt0\nt1"
                                             << "all";
 }
 
@@ -177,12 +164,10 @@ void TestScopeField::refresh_shows_the_next_search()
         w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
     w.active_analysis_scope = stored;
-    previews_.clear();
     w.update_search_scope_options(reconcile);
     QCOMPARE(w.field_search_scope->text(), text);
     QCOMPARE(!w.field_search_scope->reset_button->isHidden(), reset);
-    QCOMPARE(w.field_search_scope->toolTip(), tooltip);
-    QCOMPARE(previews_, QStringList{QStringLiteral("Next search ") + w.live_search_scope_kind});
+    QCOMPARE(shown_text(w.field_search_scope->toolTip()), tooltip);
     QCOMPARE(w.live_search_scope_mode, live_mode);
     if (live_mode == QLatin1String("all")) {
         QVERIFY(w.active_analysis_scope == Scope());
@@ -194,12 +179,16 @@ void TestScopeField::search_permission_data()
     QTest::addColumn<int>("texts");
     QTest::addColumn<bool>("markers");
     QTest::addColumn<QString>("query");
-    QTest::addColumn<QList<bool>>("facts");  // has scope, has query, valid markers
-    QTest::newRow("empty corpus") << 0 << false << "word" << QList<bool>{false, true, true};
-    QTest::newRow("spaces only") << 1 << false << "   " << QList<bool>{true, false, true};
-    QTest::newRow("markers outside the marker mode") << 1 << false << "[" << QList<bool>{true, true, true};
-    QTest::newRow("two markers") << 1 << true << "[ ]" << QList<bool>{true, true, true};
-    QTest::newRow("one marker") << 1 << true << "[" << QList<bool>{true, true, false};
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("tooltip");
+    const QString run = QStringLiteral("Run the concordance search");
+    QTest::newRow("empty corpus") << 0 << false << "word" << false << "Select the files, speakers, or groups to search";
+    QTest::newRow("spaces only") << 1 << false << "   " << false << "Enter a word or phrase to search";
+    QTest::newRow("markers outside the marker mode") << 1 << false << "[" << true << run;
+    QTest::newRow("two markers") << 1 << true << "[ ]" << true << run;
+    QTest::newRow("one marker") << 1 << true << "[" << false
+                                << "Enter two markers separated by a space: the start marker first, then the "
+                                   "end marker";
 }
 
 void TestScopeField::search_permission()
@@ -207,17 +196,19 @@ void TestScopeField::search_permission()
     QFETCH(int, texts);
     QFETCH(bool, markers);
     QFETCH(QString, query);
-    QFETCH(QList<bool>, facts);
+    QFETCH(bool, enabled);
+    QFETCH(QString, tooltip);
     Main &w = *window_;
     for (int index = 0; index < texts; ++index) {
         w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
     w._between_markers_active = markers;
-    permissions_.clear();
-    // Typing refreshes the field, reconciling.
+    // Typing refreshes the field, reconciling, and the search button with it.
     w.lineEdit->setText(query);
-    QVERIFY(!permissions_.isEmpty());
-    QCOMPARE(permissions_.last(), facts);
+    auto *button = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->toolTip(), tooltip);
 }
 
 void TestScopeField::names_are_cut_to_the_field()
@@ -236,7 +227,7 @@ void TestScopeField::names_are_cut_to_the_field()
     w.active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
     w.update_search_scope_options(false);
     QVERIFY(w.field_search_scope->text().endsWith(QChar(0x2026)));
-    QCOMPARE(w.field_search_scope->toolTip(), name);
+    QCOMPARE(shown_text(w.field_search_scope->toolTip()), QStringLiteral("Next search text files:\n") + name);
 }
 
 void TestScopeField::names_are_plain_text()
@@ -250,7 +241,7 @@ void TestScopeField::names_are_plain_text()
     w.add_corpus_file_item(QStringLiteral("plain.txt"));
     w.listview_files_conc->item(0)->setSelected(true);
     QCOMPARE(w.field_search_scope->text(), QStringLiteral("Text file: ") + name);
-    QCOMPARE(shown_text(w.field_search_scope->toolTip()), name);
+    QCOMPARE(shown_text(w.field_search_scope->toolTip()), QStringLiteral("Next search text files:\n") + name);
     QCOMPARE(w.calm_active_selection_preview->textFormat(), Qt::PlainText);
     QVERIFY(w.calm_active_selection_preview->text().contains(name));
     QCOMPARE(shown_text(w.calm_active_selection_card->toolTip()), QStringLiteral("1 text:\n") + name);

@@ -191,10 +191,10 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.active_analysis_scope.details, (QStringList{"B", "A"}));
     w.last_concordance_request = Main::ConcordanceRequest();
     QStringList calls;
-    w.corpus_seams.clear_results_conc = [&calls] { calls << QStringLiteral("clear results"); };
-    w.corpus_seams.clear_wordlist = [&calls] { calls << QStringLiteral("clear word list"); };
-    w.scope_seams.active_file_view_name = [] { return std::optional<QString>(QStringLiteral("T1")); };
-    w.scope_seams.load_file_view = [&calls](const QString &name) { calls << QStringLiteral("load ") + name; };
+    w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
+    // The shown text is reloaded: a new load starts under its name.
+    w._active_file_view_name = QStringLiteral("T1");
+    const quint64 loads = w._file_view_load_id;
     const int revision = w._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
@@ -207,7 +207,10 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.active_analysis_scope.details, QStringList{"A"});
     QCOMPARE(w.field_search_scope->text(), QStringLiteral("Speaker: A"));
     QVERIFY(!w.last_concordance_request);
-    QCOMPARE(calls, (QStringList{"clear results", "clear word list", "load T1"}));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(w.listview_WL_active->count(), 0);
+    QCOMPARE(w._file_view_load_id, loads + 1);
+    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("T1")));
     QCOMPARE(w._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
@@ -215,7 +218,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     calls.clear();
     w.refresh_after_corpus_change(QStringLiteral("T3"));
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
-    QCOMPARE(calls, (QStringList{"clear results", "clear word list"}));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(w._file_view_load_id, loads + 1);
 }
 
 QTEST_MAIN(TestScopeSpeakers)

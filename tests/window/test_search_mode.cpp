@@ -208,18 +208,12 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QFETCH(int, rescheduled);
     QFETCH(bool, dirty);
     Main &w = *window_;
-    // The optional controls of workspaces built elsewhere, as they name themselves.
-    auto *word_list_box = new QCheckBox(&w);
-    word_list_box->setObjectName(QStringLiteral("check_keep_apostrophes_word_list"));
-    auto *sequence_button = new QPushButton(&w);
-    sequence_button->setObjectName(QStringLiteral("sequence_apostrophe_rule_button"));
-    sequence_button->setCheckable(true);
-    auto *statistics_button = new QPushButton(&w);
-    statistics_button->setObjectName(QStringLiteral("statistics_apostrophe_rule_button"));
-    statistics_button->setCheckable(true);
-    auto *action = new QAction(&w);
-    action->setObjectName(QStringLiteral("action_word_list_apostrophes"));
-    action->setCheckable(true);
+    // The word list's own controls, and the rule buttons of the sequences and statistics
+    // pages.
+    QCheckBox *word_list_box = w.check_keep_apostrophes_word_list;
+    QPushButton *sequence_button = w.sequence_apostrophe_rule_button.data();
+    QPushButton *statistics_button = w.statistics_apostrophe_rule_button.data();
+    QAction *action = w.action_word_list_apostrophes;
     w.update_apostrophe_setting(before, QStringLiteral("clear"));
     int scheduled = 0;
     w.scope_seams.schedule_speaker_tooltip_statistics = [&scheduled] { ++scheduled; };
@@ -274,9 +268,8 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
         w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
     QStringList calls;
-    w.scope_seams.mark_word_list_generation_stale = [&calls] { calls << QStringLiteral("word list stale"); };
-    w.scope_seams.load_file_view = [&calls](const QString &name) { calls << QStringLiteral("load ") + name; };
-    w.scope_seams.active_file_view_name = [] { return std::optional<QString>(); };
+    // A list generated under the old rule turns stale once the rule changes.
+    w._word_list_generated_scope = w.word_list_generation_scope();
     if (request) {
         Main::ConcordanceRequest stored;
         stored.query_pattern = QStringLiteral("red");
@@ -285,6 +278,9 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     w.tabWidget_Concordance->setCurrentWidget(w.findChild<QWidget *>(page));
     w.update_apostrophe_setting(true, QStringLiteral("search"));
+    if (w._word_list_generation_stale) {
+        calls << QStringLiteral("word list stale");
+    }
     QCOMPARE(calls, refreshes);
     if (request) {
         // The shown matches stay; a re-use of the request carries the rule and no text hint.
@@ -298,10 +294,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
 void TestSearchMode::word_list_button_offers_the_other_rule()
 {
     Main &w = *window_;
-    // Before the word list exists, relabelling does nothing.
-    w.refresh_word_list_apostrophe_action_button();
-    auto *button = new QPushButton(&w);
-    button->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
+    QPushButton *button = w.btn_word_list_apostrophe_action;
     w.refresh_word_list_apostrophe_action_button();
     QCOMPARE(button->text(), QStringLiteral("One word"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count each apostrophe form as one word"));

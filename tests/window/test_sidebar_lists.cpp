@@ -2,8 +2,8 @@
 // keeps, numbering through insertions and clearings, the reorders with their selection,
 // and the words list refilled from the word list result through each kind of proxy.
 
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import_test_support.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,7 +37,6 @@ namespace vm = veldran::models;
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
-
 
 QStringList selected_texts(const QListWidget *list)
 {
@@ -99,8 +100,6 @@ private:
 
     QTemporaryDir home_;
     std::unique_ptr<Main> window_;
-    std::vector<std::vector<Main::SidebarWordEntry>> refills_;
-    std::vector<std::optional<bool>> nested_results_;
 };
 
 void TestSidebarLists::initTestCase()
@@ -112,25 +111,7 @@ void TestSidebarLists::initTestCase()
     veldran_init_resources();
 }
 
-void TestSidebarLists::init()
-{
-    window_ = std::make_unique<Main>();
-    refills_.clear();
-    nested_results_.clear();
-    // Fills the words list the way the word list workspace does; a reorder asked for from
-    // inside the refill must be refused.
-    window().sidebar_seams.refresh_word_list_sidebar = [this](const std::vector<Main::SidebarWordEntry> &entries) {
-        refills_.push_back(entries);
-        QListWidget *list = window().listview_lateral_wordlist;
-        list->clear();
-        for (const auto &[word, frequency] : entries) {
-            auto *item = new QListWidgetItem(word);
-            item->setData(WORD_LIST_FREQUENCY_ROLE, static_cast<qlonglong>(frequency));
-            list->addItem(item);
-        }
-        nested_results_.push_back(window().set_sidebar_sort_mode(list, QStringLiteral("az")));
-    };
-}
+void TestSidebarLists::init() { window_ = std::make_unique<Main>(); }
 
 void TestSidebarLists::cleanup() { window_.reset(); }
 
@@ -195,7 +176,9 @@ void TestSidebarLists::rows_after_building()
     QCOMPARE(order_button, window()._sidebar_sort_button_for_view.value(view).data());
     QCOMPARE(order_button->text(), QStringLiteral("Change order"));
     QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
-    QCOMPARE(order_button->size(), QSize(100, 25));
+    // 25 high, and at least 100 wide: wider when its text needs it in the theme's font.
+    QCOMPARE(order_button->height(), 25);
+    QVERIFY(order_button->width() >= std::max(100, order_button->sizeHint().width()));
     // The keyboard set-up at the end of building makes each order button a Tab stop.
     QCOMPARE(order_button->focusPolicy(), Qt::StrongFocus);
     // Label first and stretching, the button after it at the right end.
@@ -447,7 +430,6 @@ void TestSidebarLists::words_list_from_the_result()
 
     QListWidget *words_list = window().listview_lateral_wordlist;
     click_order(words_list);  // Z–A
-    QCOMPARE(refills_.size(), size_t(1));
     QCOMPARE(words_list->count(), count);
     click_order(words_list);  // Most frequent: the result's, not the list's present words
     QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Most frequent"));
@@ -458,7 +440,6 @@ void TestSidebarLists::words_list_from_the_result()
         words_list->setCurrentItem(words_list->item(1), QItemSelectionModel::NoUpdate);
     }
     click_order(words_list);  // Least frequent
-    QCOMPARE(refills_.size(), size_t(3));
     QCOMPARE(words_list->count(), count);
     if (count == 2000) {
         // The least frequent of the whole result, not the former 2,000 read backwards.
@@ -469,8 +450,6 @@ void TestSidebarLists::words_list_from_the_result()
         QCOMPARE(selected_texts(words_list), QStringList{most_frequent_head[1]});
         QCOMPARE(words_list->currentItem()->text(), most_frequent_head[1]);
     }
-    // Each refill asked for a reorder of the list being reordered: refused every time.
-    QCOMPARE(nested_results_, (std::vector<std::optional<bool>>(3, std::nullopt)));
     QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Least frequent"));
 }
 
@@ -489,7 +468,6 @@ void TestSidebarLists::words_list_without_a_result_sorts_locally()
     QCOMPARE(list_texts(words_list), (QStringList{"big", "a", "b", "bad", "none"}));
     window().set_sidebar_sort_mode(words_list, "frequency_asc");
     QCOMPARE(list_texts(words_list), (QStringList{"a", "b", "big", "bad", "none"}));
-    QVERIFY(refills_.empty());
     QCOMPARE(window().set_sidebar_sort_mode(words_list, "original"), std::optional<bool>(false));
 }
 
@@ -521,12 +499,19 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
     window().resize(1200, 760);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // The corpus card as the user sees it: the texts page, then the speakers page, each
+    // with its filter field, order row and list.
     QImage pages[2];
     for (int page = 0; page < 2; ++page) {
-        window().tabWidget->setCurrentIndex(page);
+        window().set_calm_sidebar_panel(page);
         QCoreApplication::processEvents();
-        pages[page] = window().tabWidget->grab().toImage();
+        QWidget *card = window().calm_navigator_card;
+        QVERIFY(card->isVisible());
+        QVERIFY(window()._sidebar_sort_button_for_view.value(page == 0 ? files : speakers)->isVisible());
+        pages[page] = card->grab().toImage();
     }
+    // The form's old tab bar, whose labels its equal widths cut, shows nowhere.
+    QVERIFY(!window().tabWidget->tabBar()->isVisible());
     QImage shot(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
                 QImage::Format_RGB32);
     shot.fill(Qt::black);

@@ -2,7 +2,9 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 #include "widgets/calm_notification_lane_frame.h"
 
 #include <QGraphicsOpacityEffect>
@@ -29,6 +31,7 @@ private slots:
     void a_new_toast_during_the_fade_out();
     void a_new_toast_with_the_same_text_starts_over();
     void resizing_the_parent_recentres_the_lane();
+    void a_toast_from_before_the_first_layout_shows_whole();
     void colours_follow_the_mode_data();
     void colours_follow_the_mode();
     void closing_hides_the_toast();
@@ -275,6 +278,32 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
     other.resize(500, 320);
     QCOMPARE(window.notification_lane->pos(), QPoint(170, 320 - 32 - 14));
     window.notification_lane->setParent(window.calm_workspace_shell);
+}
+
+// Start-up opens the command line's project before the window is shown, while the
+// workspace shell is still a few pixels wide: the toast must not keep that width.
+void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whole()
+{
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("Stored")};
+    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
+    const QString path = config_home_.filePath(QStringLiteral("Study.veldran"));
+    veldran::storage::save_project(path, payload);
+
+    Main window;
+    QVERIFY(window.load_state(path));
+    const QString message = window.toast_label->text();
+    QVERIFY(message.startsWith(QStringLiteral("Project opened in ")));
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const int advance = QFontMetrics(window.toast_label->font()).horizontalAdvance(message);
+    QTRY_COMPARE(window.notification_lane->width(), std::max(160, advance + 42));
+    QVERIFY(window.toast_label->width() >= advance);
+    const QWidget *workspace = window.calm_workspace_shell;
+    QCOMPARE(window.notification_lane->pos(),
+             QPoint((workspace->width() - window.notification_lane->width()) / 2, workspace->height() - 32 - 14));
 }
 
 void TestTransientNotifications::colours_follow_the_mode_data()

@@ -3,6 +3,10 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/word_list/word_list_payload.h"
+#include "models/word_list_table_model.h"
+#include "support/window/stand_in_window.h"
+
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
@@ -19,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItem>
@@ -70,7 +75,7 @@ private:
     bool filter(QObject *watched, QEvent &event) { return window_->eventFilter(watched, &event); }
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     QStringList calls_;
 };
 
@@ -83,7 +88,7 @@ void TestWindowEventFilter::initTestCase()
 
 void TestWindowEventFilter::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     window_->_toast_observer = [this](const QString &message, int) { calls_ << QStringLiteral("toast ") + message; };
     calls_.clear();
     window_->resize(1200, 800);
@@ -260,7 +265,7 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::addColumn<QString>("effect");
     const int none = int(Qt::NoModifier);
     const int control = int(Qt::ControlModifier);
-    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << true << true << "open r1c0";
+    QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << true << true << "open r1c3 line 2";
     QTest::newRow("enter with nothing to open") << true << int(Qt::Key_Enter) << none << false << false << "";
     QTest::newRow("space checks") << true << int(Qt::Key_Space) << none << true << true << "checked";
     QTest::newRow("shift+space is space")
@@ -268,7 +273,7 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::newRow("space with no selection") << true << int(Qt::Key_Space) << none << false << false << "";
     QTest::newRow("escape clears the selection") << true << int(Qt::Key_Escape) << none << true << true << "";
     QTest::newRow("copy") << true << int(Qt::Key_C) << control << true << true
-                          << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\tr1c5;toast Copied 1 result.";
+                          << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\t2;toast Copied 1 result.";
     QTest::newRow("copy with nothing selected")
         << true << int(Qt::Key_C) << control << false << false << "toast Select one or more concordance results first.";
     QTest::newRow("other key") << true << int(Qt::Key_X) << none << true << false << "";
@@ -285,11 +290,13 @@ void TestWindowEventFilter::concordance_table_keys()
     QFETCH(QString, effect);
     // Six text columns and the check column last, headed as the results are.
     auto *model = new QStandardItemModel(4, 7, window_->table_results_concordance);
-    model->setHorizontalHeaderLabels({"Left", "Token", "Right", "Text", "Speaker", "Line", QStringLiteral("\u2611")});
+    model->setHorizontalHeaderLabels(
+        {"Left Context", "Token", "Right Context", "Source", "Speaker", "Line", QStringLiteral("\u2611")});
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column < 5; ++column) {
             model->setItem(row, column, new QStandardItem(QStringLiteral("r%1c%2").arg(row).arg(column)));
         }
+        model->setItem(row, 5, new QStandardItem(QString::number(row + 1)));
         auto *check = new QStandardItem();
         check->setCheckable(true);
         check->setCheckState(Qt::Unchecked);
@@ -301,14 +308,14 @@ void TestWindowEventFilter::concordance_table_keys()
     }
     window_->tabWidget_Concordance->setCurrentWidget(on_results_page ? window_->tab_5 : window_->tab_2);
     QStringList effects;
-    window_->corpus_seams.open_concordance_result_in_file_view = [&effects](const QModelIndex &index) {
-        effects << QStringLiteral("open ") + index.data().toString();
-    };
     QApplication::clipboard()->clear();
     calls_.clear();
 
     QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
     QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
+    if (const auto &opened = window_->_pending_file_view_highlight) {
+        effects << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
+    }
     if (model->item(1, 6)->checkState() == Qt::Checked) {
         effects << QStringLiteral("checked");
     }
@@ -389,32 +396,37 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
 
 void TestWindowEventFilter::find_field_return()
 {
-    auto *field = new QLineEdit(window_->centralwidget);
-    window_->file_view_find_field = field;
+    QLineEdit *field = window_->file_view_find_field;
+    window_->file_view_text->setPlainText(QStringLiteral("aa aa aa"));
+    field->setText(QStringLiteral("aa"));
     QList<int> moves;
-    window_->wiring_seams.move_file_view_search = [&moves](int direction) { moves << direction; };
     QKeyEvent forward = key_press(Qt::Key_Return);
     QKeyEvent backward = key_press(Qt::Key_Enter, Qt::ShiftModifier);
     QKeyEvent other = key_press(Qt::Key_A);
     QVERIFY(filter(field, forward));
+    moves << window_->_file_view_find_index;
     QVERIFY(filter(field, backward));
+    QVERIFY(filter(field, backward));
+    moves << window_->_file_view_find_index;
     QVERIFY(!filter(field, other));
-    QCOMPARE(moves, (QList<int>{1, -1}));
+    QCOMPARE(moves, (QList<int>{1, 2}));
 }
 
 void TestWindowEventFilter::minimum_frequency_return_applies_once()
 {
-    auto *spin = new QSpinBox(window_->centralwidget);
-    spin->setRange(1, 1000);
-    window_->word_list_min_frequency = spin;
-    int applied = 0;
-    window_->wiring_seams.apply_word_list_view_filters = [&applied] { ++applied; };
-    window_->wiring_seams.apply_pending_word_list_minimum_filter = [&applied] { ++applied; };
-    // What the word list's scheduling does on a change: keep the value, restart the delay.
-    connect(spin, qOverload<int>(&QSpinBox::valueChanged), window_.get(), [this](int value) {
-        window_->_pending_word_list_minimum_frequency = value;
-        window_->word_list_minimum_filter_timer->start();
-    });
+    // A shown list whose every filter pass resets the table once.
+    auto rows = std::make_shared<veldran::word_list_analysis::WordListRows>(3);
+    for (const auto &[word, count] : {std::pair<QString, int>{"a", 9}, {"b", 5}, {"c", 1}}) {
+        rows->append({word, word});
+        rows->append({QString::number(count), QVariant::fromValue<qlonglong>(count)});
+        rows->append({QStringLiteral("1.0"), 1.0});
+    }
+    auto *model =
+        new veldran::models::WordListTableModel(rows, {"Word", "Frequency", "Per 1,000"}, {}, {}, window_.get());
+    window_->install_word_list_model(model);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    auto *spin = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
+    QVERIFY(spin != nullptr);
     spin->setValue(3);
     QVERIFY(window_->word_list_minimum_filter_timer->isActive());
     QCOMPARE(window_->word_list_minimum_filter_timer->interval(), 50);
@@ -426,11 +438,11 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     QKeyEvent event = key_press(Qt::Key_Return);
     QVERIFY(filter(edit, event));
     QCOMPARE(spin->value(), 7);
-    QCOMPARE(applied, 1);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(model->rowCount(), 1);
     QVERIFY(!window_->word_list_minimum_filter_timer->isActive());
-    QVERIFY(!window_->_pending_word_list_minimum_frequency.has_value());
-    QTest::qWait(120);
-    QCOMPARE(applied, 1);
+    QTest::qWait(80);
+    QCOMPARE(resets.size(), 1);
 }
 
 void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
@@ -442,7 +454,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
     // The real browsing path, down to the search command.
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     veldran::test::SearchRequests requests;
-    window_->concordance_run_seams.new_concordance_worker = requests.factory();
+    window_->concordance_worker = requests.factory();
 
     for (const bool results_page : {true, false}) {
         requests.fields.clear();
@@ -491,7 +503,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
     veldran::test::SearchRequests requests;
-    window_->concordance_run_seams.new_concordance_worker = requests.factory();
+    window_->concordance_worker = requests.factory();
 
     // A letter goes to the type-ahead and selects; a key without text reaches the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
@@ -521,30 +533,30 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
 
 void TestWindowEventFilter::scope_label_resizes_fit_once()
 {
-    int fits = 0;
-    window_->wiring_seams.update_word_list_scope_elision = [&fits] { ++fits; };
-    int hovers = 0;
-    window_->wiring_seams.show_word_list_scope_hover = [&hovers] { ++hovers; };
     auto *group = new QWidget(window_->centralwidget);
     window_->word_list_summary_group = group;
+    // A summary changed behind the label's back shows only once a resize has fitted it.
+    window_->_word_list_scope_summary_text = QStringLiteral("Entire corpus");
+    const QString before = window_->label_file_name->text();
     for (QWidget *watched :
          {static_cast<QWidget *>(window_->label_file_name), group, static_cast<QWidget *>(window_->label_file_name)}) {
         QResizeEvent resize(QSize(10, 10), QSize(5, 5));
         QVERIFY(!filter(watched, resize));
     }
-    QCOMPARE(fits, 0);
-    QTRY_COMPARE(fits, 1);
-    QTest::qWait(20);
-    QCOMPARE(fits, 1);
-    QResizeEvent again(QSize(10, 10), QSize(5, 5));
-    filter(group, again);
-    QTRY_COMPARE(fits, 2);
+    QCOMPARE(window_->label_file_name->text(), before);
+    QVERIFY(window_->_word_list_scope_elision_pending);
+    QTRY_COMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
+    QVERIFY(!window_->_word_list_scope_elision_pending);
 
+    // Only the label's own tooltip event brings the hover card, and only with details.
+    window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));
     QHelpEvent on_label(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(filter(window_->label_file_name, on_label));
+    QVERIFY(window_->word_list_scope_hover->isVisible());
+    window_->word_list_scope_hover->hide();
     QHelpEvent on_group(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(!filter(group, on_group));
-    QCOMPARE(hovers, 1);
+    QVERIFY(!window_->word_list_scope_hover->isVisible());
 
     // The hover card goes when the pointer leaves; without one, nothing happens.
     QEvent leave(QEvent::Leave);

@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "support/window/stand_in_window.h"
+
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
@@ -56,7 +58,7 @@ private:
     void script_close_seams();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList steps_;
 };
@@ -70,7 +72,7 @@ void TestWindowWiring::initTestCase()
 
 void TestWindowWiring::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     steps_.clear();
@@ -140,7 +142,7 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     veldran::test::SearchRequests searches;
-    window_->concordance_run_seams.new_concordance_worker = searches.factory();
+    window_->concordance_worker = searches.factory();
     // Five changes in one turn of the event loop: each restarts the wait.
     for (int row = 0; row < 5; ++row) {
         list->setCurrentRow(row);
@@ -268,21 +270,24 @@ void TestWindowWiring::delete_all_and_result_double_click()
 
     // A double click on a result opens that row.
     auto *model = new QStandardItemModel(3, 7, window_->table_results_concordance);
+    model->setHorizontalHeaderLabels({"Left Context", "Token", "Right Context", "Source", "Speaker", "Line", ""});
+    for (int row = 0; row < 3; ++row) {
+        model->setItem(row, 1, new QStandardItem(QStringLiteral("tok")));
+        model->setItem(row, 3, new QStandardItem(QStringLiteral("T%1.txt").arg(row)));
+        model->setItem(row, 5, new QStandardItem(QString::number(row + 1)));
+    }
     window_->table_results_concordance->setModel(model);
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QList<int> opened;
-    window_->corpus_seams.open_concordance_result_in_file_view = [&opened](const QModelIndex &index) {
-        opened << index.row();
-    };
     QTableView *table = window_->table_results_concordance;
     QTRY_VERIFY(table->isVisible() && table->rowHeight(1) > 0);
     const QRect cell = table->visualRect(model->index(1, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(opened, QList<int>{1});
+    QCOMPARE(window_->_active_file_view_name, std::optional<QString>(QStringLiteral("T1.txt")));
+    QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_7);
 }
 
 void TestWindowWiring::close_runs_its_steps_in_order()

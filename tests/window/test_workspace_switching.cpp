@@ -1,9 +1,11 @@
 #include "window/core/main_window.h"
 
+#include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_project_header.h"
 #include "shell/calm_rail_button.h"
+#include "widgets/calm_chevron_tool_button.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +19,8 @@
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-// The window with stand-ins for what the shell and the workspace builders add: the header,
-// the content stack and the sequences and statistics pages as tabs 5 and 6.
+// The window with stand-ins for the header and the content stack; the sequences and
+// statistics pages are the window's own tabs 5 and 6.
 class TestWorkspaceSwitching : public QObject {
     Q_OBJECT
 
@@ -52,9 +54,6 @@ private:
     std::unique_ptr<Main> window_;
     QPointer<CalmProjectHeader> header_;
     QPointer<QStackedWidget> stack_;
-    int statistics_action_calls_ = 0;
-    std::optional<bool> last_has_results_;
-    bool statistics_cached_ = false;
     int view_action_refreshes_ = 0;
 };
 
@@ -76,9 +75,9 @@ QWidget *TestWorkspaceSwitching::add_page(const QString &name)
 void TestWorkspaceSwitching::init()
 {
     window_ = std::make_unique<Main>();
-    QCOMPARE(window_->tabWidget_Concordance->count(), 5);
-    window_->calm_sequences_page = add_page(QStringLiteral("calmSequencesPage"));
-    window_->calm_statistics_page = add_page(QStringLiteral("calmStatisticsPage"));
+    QCOMPARE(window_->tabWidget_Concordance->count(), 7);
+    QCOMPARE(window_->tabWidget_Concordance->widget(5), window_->calm_sequences_page.data());
+    QCOMPARE(window_->tabWidget_Concordance->widget(6), window_->calm_statistics_page.data());
     header_ = new CalmProjectHeader(window_.get());
     window_->calm_project_header = header_;
     stack_ = new QStackedWidget(window_.get());
@@ -91,16 +90,8 @@ void TestWorkspaceSwitching::init()
     // The construction's theme cached a workspace sheet; each case sets the one it needs.
     window_->_calm_workspace_theme_qss.reset();
     window_->_calm_workspace_surface.reset();
-    statistics_action_calls_ = 0;
-    last_has_results_.reset();
-    statistics_cached_ = false;
     view_action_refreshes_ = 0;
     window_->workspace_seams.refresh_workspace_view_actions = [this] { ++view_action_refreshes_; };
-    window_->workspace_seams.set_statistics_actions = [this](bool has_results) {
-        ++statistics_action_calls_;
-        last_has_results_ = has_results;
-    };
-    window_->workspace_seams.statistics_cached = [this] { return statistics_cached_; };
 }
 
 void TestWorkspaceSwitching::cleanup() { window_.reset(); }
@@ -239,12 +230,19 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache_data()
 void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
 {
     QFETCH(bool, cached);
-    statistics_cached_ = cached;
+    // A result of the current corpus is set behind the page's back: only the switch to
+    // the page brings its controls into line.
+    if (cached) {
+        window_->_statistics_cache = std::make_shared<const veldran::CorpusStatisticsRecord>();
+        window_->_statistics_cache_revision = window_->_corpus_revision;
+        window_->_statistics_cache_apostrophe = window_->keep_apostrophe_forms;
+    }
     window_->open_calm_workspace(2);
-    QCOMPARE(statistics_action_calls_, 0);
+    QCOMPARE(window_->statistics_status_label->text(), QStringLiteral("Not generated"));
     window_->open_calm_workspace(3);
-    QCOMPARE(statistics_action_calls_, 1);
-    QCOMPARE(last_has_results_, std::optional<bool>(cached));
+    QCOMPARE(window_->statistics_status_label->text(),
+             cached ? QStringLiteral("Statistics up to date") : QStringLiteral("Not generated"));
+    QCOMPARE(window_->statistics_export_button->isEnabled(), cached);
     QCOMPARE(stack_->currentIndex(), 1);
     QCOMPARE(header_->workspace_label->text(), QStringLiteral("Corpus Statistics"));
 }

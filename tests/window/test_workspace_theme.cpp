@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -103,8 +104,6 @@ private:
     QPointer<QTabWidget> statistics_tabs_;
     QPointer<QWidget> structural_;
     QPointer<QPushButton> generate_;
-    int status_refreshes_ = 0;
-    int chip_refreshes_ = 0;
 };
 
 void TestWorkspaceTheme::initTestCase()
@@ -117,10 +116,8 @@ void TestWorkspaceTheme::initTestCase()
 void TestWorkspaceTheme::init()
 {
     window_ = std::make_unique<Main>();
-    status_refreshes_ = 0;
-    chip_refreshes_ = 0;
-    window_->theme_seams.update_statistics_status_indicator = [this] { ++status_refreshes_; };
-    window_->theme_seams.refresh_transcript_speaker_chip_styles = [this] { ++chip_refreshes_; };
+    // A speaker chip on the transcript inspector, for the theme to restyle.
+    window_->rebuild_file_view_speaker_chips({QStringLiteral("S1")});
 }
 
 void TestWorkspaceTheme::cleanup() { window_.reset(); }
@@ -211,9 +208,16 @@ PageThemeInputs TestWorkspaceTheme::page_inputs(bool light) const
 
 void TestWorkspaceTheme::absent_pages_are_skipped()
 {
-    // The window as built today: the shell and its concordance page, but no sequences or
-    // statistics page. Every appearance still themes what exists.
+    // A window whose sequences and statistics pages are gone: every appearance still
+    // themes what exists.
+    delete window_->calm_sequences_page.data();
+    delete window_->calm_statistics_page.data();
+    // What the construction's theme kept of them goes too.
+    window_->_sequences_theme_qss.reset();
+    window_->_statistics_theme_qss.reset();
+    window_->_statistics_percentage_colours.reset();
     QVERIFY(window_->calm_concordance_page);
+    QVERIFY(!window_->statistics_status_dot);
     QVERIFY(!window_->calm_sequences_page);
     QVERIFY(!window_->calm_statistics_page);
     for (const VisualStyle style : {VisualStyle::calm, VisualStyle::aurora, VisualStyle::clarity}) {
@@ -223,11 +227,14 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     QVERIFY(!window_->_sequences_theme_qss.has_value());
     QVERIFY(!window_->_statistics_theme_qss.has_value());
     QVERIFY(!window_->_statistics_percentage_colours.has_value());
-    QCOMPARE(status_refreshes_, 0);
     // The page that exists keeps the sheet of the last appearance, clarity dark.
     QCOMPARE(window_->_concordance_theme_qss.value_or(QString()), concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->_calm_workspace_theme_qss.has_value());
-    QVERIFY(chip_refreshes_ > 0);
+    const auto chips = window_->calm_transcript_speaker_chip_host->findChildren<QLabel *>(
+        QStringLiteral("calmTranscriptSpeakerChip"));
+    QCOMPARE(chips.size(), 1);
+    QCOMPARE(chips.front()->styleSheet(), window_->transcript_speaker_chip_stylesheet());
+    QVERIFY(chips.front()->styleSheet().contains(window_->_transcript_speaker_chip_fill.name()));
 }
 
 void TestWorkspaceTheme::real_concordance_page_follows_the_appearance_data()
@@ -315,7 +322,14 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
     const StatisticsPageTheme statistics = statistics_page_theme(inputs);
     QCOMPARE(*window_->_statistics_theme_qss, statistics.page_qss);
     QCOMPARE(window_->calm_statistics_page->styleSheet(), statistics.page_qss);
-    QCOMPARE(status_refreshes_ > 0, true);
+    // The status dot is redrawn for the style: an icon in clarity, the plain dot otherwise.
+    QLabel *dot = window_->statistics_status_dot.data();
+    QVERIFY(dot != nullptr);
+    if (style == VisualStyle::clarity) {
+        QVERIFY(!dot->pixmap(Qt::ReturnByValue).isNull());
+    } else {
+        QCOMPARE(dot->text(), QStringLiteral("\u25cf"));
+    }
 
     // The workspace body keeps the canvas colour, a gradient in aurora leaving it as it was.
     auto *body = qobject_cast<AuroraWorkspaceBody *>(window_->calm_workspace_body.data());

@@ -393,6 +393,9 @@ CorpusStatisticsRecord CorpusStatisticsEngine::full_scan(const ProgressHook &pro
     std::size_t processed = 0;
     statistics_tables::ChangedPercent report(progress);
     const auto line_done = [&]() {
+        if (interrupted_ && interrupted_()) {
+            throw StatisticsRunInterrupted("the statistics scan was interrupted");
+        }
         ++processed;
         report(static_cast<int>(processed * 100 / total));
     };

@@ -8,6 +8,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/word_index_cache_key.h"
+#include "base/error.h"
 #include "base/ordered_map.h"
 
 #include <QHash>
@@ -130,6 +131,9 @@ private:
 
 using CorpusStatisticsRecordPtr = std::shared_ptr<const CorpusStatisticsRecord>;
 
+// The scan stopped because its interruption check answered true; no record exists.
+VELDRAN_DECLARE_ERROR(StatisticsRunInterrupted, Error);
+
 // The run behind the statistics worker: it reads the corpus rows handed over for this
 // run (file name, speaker cell and line text of every row, in table order) and never
 // changes them.
@@ -153,6 +157,10 @@ public:
     // otherwise the full scan. Errors pass to the caller.
     CorpusStatisticsRecord run(const ProgressHook &progress);
 
+    // Asked between lines of the full scan; true stops it with StatisticsRunInterrupted,
+    // so that a closing window never waits for a whole corpus to be read.
+    void set_interruption_check(std::function<bool()> check) { interrupted_ = std::move(check); }
+
     // The index matching this run, or null: the baseline key must be this revision's key
     // for unigrams without case distinction, numbers, alphanumeric and one-character
     // words included. A missing in-memory index is loaded from the cache file, and kept.
@@ -172,6 +180,7 @@ public:
     CorpusStatisticsRecord full_scan(const ProgressHook &progress) const;
 
 private:
+    std::function<bool()> interrupted_;
     CorpusTablePtr rows_;
     qint64 revision_ = 0;
     bool keep_apostrophe_forms_ = false;

@@ -136,7 +136,7 @@ void Main::configure_appearance()
                       table_results_concordance,
                       tableWidget_word_list,
                       list_FileView_participants,
-                      label_text_FileView,
+                      file_view_text.data(),
                       table_results_to_export,
                       plainTextEdit};
 
@@ -345,7 +345,7 @@ void Main::apply_content_view_surfaces(const QPalette &active_palette, bool ligh
 {
     const std::vector<QWidget *> rounded_cards = {
         table_results_concordance, tableWidget_word_list, table_results_to_export,
-        sequence_table.data(),     plainTextEdit,         label_text_FileView};
+        sequence_table.data(),     plainTextEdit,         file_view_text.data()};
     const bool styled_surface = is_aurora() || is_clarity();
     const QString reading = styled_surface ? appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
     for (const QPointer<QWidget> &entry : _content_views) {

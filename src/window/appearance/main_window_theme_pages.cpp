@@ -12,8 +12,8 @@
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
-#include "window/concordance/concordance_page_rules.h"
 #include "window/appearance/main_window_theme_widgets.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -173,10 +173,10 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
                                QColor(theme.accent_name), QColor(theme.muted));
     }
 
-    auto *statistics_tabs = named<QTabWidget>(page, QStringLiteral("calmStatisticsTabs"));
-    QList<QWidget *> result_layers{statistics_tabs,
+    auto *view_tabs_widget = named<QTabWidget>(page, QStringLiteral("calmStatisticsTabs"));
+    QList<QWidget *> result_layers{view_tabs_widget,
                                    named<QStackedWidget>(page, QStringLiteral("calmStatisticsDetailStack"))};
-    for (QStackedWidget *stack : all_named<QStackedWidget>(statistics_tabs)) {
+    for (QStackedWidget *stack : all_named<QStackedWidget>(view_tabs_widget)) {
         result_layers << stack;
     }
     for (QWidget *layer : all_named<QWidget>(page, QStringLiteral("calmStatisticsTab"))) {
@@ -238,7 +238,5 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
         reveal_statistics_owner(table->horizontalHeader());
         reveal_statistics_owner(table->horizontalHeader()->viewport());
     }
-    if (theme_seams.update_statistics_status_indicator) {
-        theme_seams.update_statistics_status_indicator();
-    }
+    update_statistics_status_indicator();
 }

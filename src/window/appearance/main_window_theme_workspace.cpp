@@ -377,7 +377,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             scope_details_list->setStyleSheet(scope_details_list_qss(c));
         }
     }
-    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(label_text_FileView)) {
+    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(file_view_text.data())) {
         transcript_view->setFrameStyle(QFrame::NoFrame);
         transcript_view->setLineWidth(0);
         transcript_view->setStyleSheet(transcript_view_qss(c));
@@ -448,14 +448,12 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     for (QWidget *widget :
          {static_cast<QWidget *>(table_results_concordance), static_cast<QWidget *>(tableWidget_word_list),
           static_cast<QWidget *>(table_results_to_export), sequence_table.data(),
-          static_cast<QWidget *>(label_text_FileView), static_cast<QWidget *>(plainTextEdit)}) {
+          static_cast<QWidget *>(file_view_text.data()), static_cast<QWidget *>(plainTextEdit)}) {
         if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
             make_view_transparent(view);
         }
     }
-    if (theme_seams.refresh_transcript_speaker_chip_styles) {
-        theme_seams.refresh_transcript_speaker_chip_styles();
-    }
+    refresh_transcript_speaker_chip_styles();
     if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
         find_match_group->setAttribute(Qt::WA_StyledBackground, false);
         find_match_group->setStyleSheet(

@@ -144,9 +144,7 @@ bool Main::open_current_concordance_result()
         }
         index = model->index(rows.front(), 0);
     }
-    if (corpus_seams.open_concordance_result_in_file_view) {
-        corpus_seams.open_concordance_result_in_file_view(index);
-    }
+    open_concordance_result_in_file_view(index);
     return true;
 }
 
@@ -250,13 +248,8 @@ void Main::show_concordance_context_menu(const QPoint &position)
     menu->addSeparator();
     add(QStringLiteral("Select All"), has_results, [this]() { select_all_concordance_results(); });
     menu->addSeparator();
-    const bool proportions =
-        corpus_seams.concordance_column_proportions_stored && corpus_seams.concordance_column_proportions_stored();
-    add(QStringLiteral("Reset Column Widths"), proportions, [this]() {
-        if (corpus_seams.reset_concordance_column_widths) {
-            corpus_seams.reset_concordance_column_widths();
-        }
-    });
+    add(QStringLiteral("Reset Column Widths"), _concordance_column_proportions.has_value(),
+        [this]() { reset_concordance_column_widths(); });
     run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
 }
 
@@ -274,11 +267,7 @@ void Main::configure_clipboard()
     table_results_to_export->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_results_to_export->installEventFilter(this);
     table_results_to_export->viewport()->installEventFilter(this);
-    connect(table_results_to_export, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (corpus_seams.open_concordance_result_in_file_view) {
-            corpus_seams.open_concordance_result_in_file_view(index);
-        }
-    });
+    connect(table_results_to_export, &QTableView::doubleClicked, this, &Main::open_concordance_result_in_file_view);
     table_results_to_export->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_results_to_export, &QTableView::customContextMenuRequested, this, &Main::show_clipboard_context_menu);
     // The result buttons describe what they do to the clipboard, flip tiles included.

@@ -227,9 +227,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         fields.word_count_index_path = hand_over.word_count_index_path;
         fields.word_count_index_signature = hand_over.word_count_index_signature;
 
-        veldran::Worker *worker = concordance_run_seams.new_concordance_worker
-                                      ? concordance_run_seams.new_concordance_worker(fields)
-                                      : new ConcordanceTableWorker(fields);
+        veldran::Worker *worker = new_concordance_worker(fields);
         if (calm_concordance_progress) {
             connect(worker, &veldran::Worker::concordance_progress, calm_concordance_progress.data(),
                     &QProgressBar::setValue);
@@ -306,6 +304,29 @@ void Main::release_shown_concordance_rows()
 
 void Main::handle_analysis_worker_failure(const QString &operation, const QString &, const QVariantList &)
 {
+    if (operation == QLatin1String("sequences")) {
+        _sequence_failure_pending = true;
+        if (_sequence_generation_started_at) {
+            const double elapsed = std::max(0.0, monotonic_seconds() - *_sequence_generation_started_at);
+            _sequence_generation_started_at.reset();
+            record_performance(QStringLiteral("Sequences"), elapsed, {}, false);
+        }
+        if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+            show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
+                                      "changed. Please try again."),
+                       7000);
+        }
+        return;
+    }
+    if (operation == QLatin1String("word_list")) {
+        _word_list_failure_pending = true;
+        if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+            show_toast(QStringLiteral("VELDRAN could not generate the Word List. Your corpus and project data were "
+                                      "not changed. Please try again."),
+                       7000);
+        }
+        return;
+    }
     if (operation != CONCORDANCE_KEY) {
         return;
     }
@@ -633,6 +654,11 @@ bool Main::cancel_active_concordance_search()
     return true;
 }
 
+veldran::Worker *Main::new_concordance_worker(const veldran::WorkerFields &fields)
+{
+    return new ConcordanceTableWorker(fields);
+}
+
 void Main::update_concordance_search_action(std::optional<bool> has_scope, std::optional<bool> has_query,
                                             std::optional<bool> valid_markers)
 {
@@ -694,7 +720,6 @@ void Main::configure_concordance_run()
     connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
     connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
-    corpus_seams.clear_results_conc = [this] { clear_results_conc(); };
     // The page's own arrow is wired where the page builds it.
     connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {

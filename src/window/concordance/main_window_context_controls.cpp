@@ -218,13 +218,6 @@ void Main::build_search_and_match_groups()
     // the other box with its signals blocked.
     connect(check_keep_apostrophes, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("search")); });
-    if (auto *word_list_box = findChild<QCheckBox *>(QStringLiteral("check_keep_apostrophes_word_list"))) {
-        connect(word_list_box, &QCheckBox::toggled, this,
-                [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    }
-    if (auto *word_list_action = findChild<QAbstractButton *>(QStringLiteral("btn_word_list_apostrophe_action"))) {
-        connect(word_list_action, &QAbstractButton::clicked, this, [this] { toggle_word_list_apostrophe_mode(); });
-    }
     connect(check_partial_final_word, &QCheckBox::toggled, this, [this] { update_phrase_status_label(); });
 
     for (QWidget *hidden : {static_cast<QWidget *>(label_8), static_cast<QWidget *>(label_15),

@@ -96,9 +96,7 @@ void Main::update_search_scope_options(bool reconcile)
         field_search_scope->setResetVisible(mode != QLatin1String("all"));
         const QStringList members = detail_kind == QLatin1String("speakers") && !labels.isEmpty() ? labels : details;
         const QString heading = QStringLiteral("Next search");
-        field_search_scope->setToolTip(plain_text_tooltip(
-            scope_seams.scope_preview_tooltip ? scope_seams.scope_preview_tooltip(heading, members, detail_kind)
-                                              : scope_preview_tooltip(heading, members, detail_kind)));
+        field_search_scope->setToolTip(plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
     }
     update_active_selection_block();
 
@@ -107,9 +105,5 @@ void Main::update_search_scope_options(bool reconcile)
     const bool has_query = !veldran::py::strip(query).isEmpty();
     const bool valid_markers =
         !_between_markers_active || veldran::text_processing::split_marker_query(query).has_value();
-    if (scope_seams.update_concordance_search_action) {
-        scope_seams.update_concordance_search_action(has_scope, has_query, valid_markers);
-    } else {
-        update_concordance_search_action(has_scope, has_query, valid_markers);
-    }
+    update_concordance_search_action(has_scope, has_query, valid_markers);
 }

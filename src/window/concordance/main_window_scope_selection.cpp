@@ -176,9 +176,7 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
     active_analysis_scope = current;
     update_search_scope_options(false);
     update_active_selection_block();
-    if (scope_seams.mark_word_list_generation_stale) {
-        scope_seams.mark_word_list_generation_stale();
-    }
+    mark_word_list_generation_stale();
 }
 
 void Main::set_active_selection_from_list(QListWidget *list_widget)

@@ -113,7 +113,7 @@ void Main::update_exclude_exact_availability()
 
 void Main::refresh_word_list_apostrophe_action_button()
 {
-    auto *button = findChild<QAbstractButton *>(QStringLiteral("btn_word_list_apostrophe_action"));
+    QAbstractButton *button = btn_word_list_apostrophe_action;
     if (button == nullptr) {
         return;
     }
@@ -150,10 +150,11 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
         }
     };
     mirror(check_keep_apostrophes);
-    mirror(findChild<QCheckBox *>(QStringLiteral("check_keep_apostrophes_word_list")));
-    mirror(findChild<QAbstractButton *>(QStringLiteral("sequence_apostrophe_rule_button")));
-    mirror(findChild<QAbstractButton *>(QStringLiteral("statistics_apostrophe_rule_button")));
-    mirror(findChild<QAction *>(QStringLiteral("action_word_list_apostrophes")));
+    mirror(check_keep_apostrophes_word_list);
+    mirror(sequence_apostrophe_rule_button.data());
+    mirror(statistics_apostrophe_rule_button.data());
+    mirror(action_word_list_apostrophes);
+    mirror(calm_word_apostrophe_rule_button.data());
     mirror(calm_apostrophe_option_button.data());
     refresh_word_list_apostrophe_action_button();
 
@@ -161,13 +162,8 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     if ((changed || restoring) && scope_seams.schedule_speaker_tooltip_statistics) {
         scope_seams.schedule_speaker_tooltip_statistics();
     }
-    const auto refresh_statistics_actions = [this] {
-        if (scope_seams.set_statistics_actions) {
-            scope_seams.set_statistics_actions(scope_seams.statistics_result_cached &&
-                                               scope_seams.statistics_result_cached());
-        }
-    };
-    if (scope_seams.statistics_workspace_built && scope_seams.statistics_workspace_built()) {
+    const auto refresh_statistics_actions = [this] { _set_statistics_actions(_statistics_cache != nullptr); };
+    if (!calm_statistics_page.isNull()) {
         refresh_statistics_actions();
     }
     if (restoring || source == QLatin1String("clear") || _project_tracking_suspended) {
@@ -181,20 +177,16 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     }
     const QString page_name = page->objectName();
     if (page == tab_6) {
-        if (listview_files_conc->count() > 0 && scope_seams.mark_word_list_generation_stale) {
-            scope_seams.mark_word_list_generation_stale();
+        if (listview_files_conc->count() > 0) {
+            mark_word_list_generation_stale();
         }
-    } else if (page_name == QLatin1String("calm_sequences_page")) {
-        if (scope_seams.mark_sequence_generation_stale) {
-            scope_seams.mark_sequence_generation_stale();
-        }
-    } else if (page_name == QLatin1String("calm_statistics_page")) {
+    } else if (!calm_sequences_page.isNull() && page == calm_sequences_page.data()) {
+        mark_sequence_generation_stale();
+    } else if (!calm_statistics_page.isNull() && page == calm_statistics_page.data()) {
         refresh_statistics_actions();
     } else if (page == tab_7) {
-        const std::optional<QString> open_text =
-            scope_seams.active_file_view_name ? scope_seams.active_file_view_name() : std::nullopt;
-        if (open_text && scope_seams.load_file_view) {
-            scope_seams.load_file_view(*open_text);
+        if (_active_file_view_name) {
+            load_file_view(*_active_file_view_name);
         }
     } else if (page == tab_5 && last_concordance_request) {
         // The matches stay as found; only their contexts follow the new rule, and a later

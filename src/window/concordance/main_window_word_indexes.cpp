@@ -55,8 +55,8 @@ Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
 {
     WordListAnalysisOptions options;
     options.keep_apostrophe_forms = keep_apostrophe_forms;
-    const auto *case_box = findChild<QCheckBox *>(QStringLiteral("check_word_list_case_sensitive"));
-    options.word_list_case_sensitive = case_box != nullptr && case_box->isChecked();
+    options.word_list_case_sensitive =
+        check_word_list_case_sensitive != nullptr && check_word_list_case_sensitive->isChecked();
     return options;
 }
 
@@ -231,12 +231,11 @@ bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
         const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
         _word_count_index_persist_scheduled.insert(marker);
     }
-    const WholeIndexWriter writer = word_index_seams.write_index ? word_index_seams.write_index : &Main::write_index;
     start_word_count_index_writer(WHOLE_INDEX_WRITER_NAME,
-                                  [this, writer, index, key, path = *path, signature = *signature, marker] {
+                                  [this, index, key, path = *path, signature = *signature, marker] {
                                       bool written = false;
                                       try {
-                                          written = writer(*index, key, path, signature);
+                                          written = run_index_write(*index, key, path, signature);
                                       } catch (...) {
                                           written = false;
                                       }
@@ -296,13 +295,11 @@ bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
         }
         _word_count_postings_persist_scheduled.insert(marker);
     }
-    const PostingsWriter writer =
-        word_index_seams.write_postings ? word_index_seams.write_postings : &Main::write_postings;
-    start_word_count_index_writer(POSTINGS_WRITER_NAME, [this, writer, index, normalised, marker] {
+    start_word_count_index_writer(POSTINGS_WRITER_NAME, [this, index, normalised, marker] {
         bool written = false;
         std::exception_ptr failure;
         try {
-            written = writer(*index, normalised);
+            written = run_postings_write(*index, normalised);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -311,11 +308,22 @@ bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
             const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
             _word_count_postings_persist_scheduled.erase(marker);
         }
-        if (failure && word_index_seams.record_background_error) {
-            word_index_seams.record_background_error(failure);
+        if (failure) {
+            record_background_error(failure);
         }
     });
     return true;
+}
+
+bool Main::run_index_write(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
+                           const QString &signature)
+{
+    return write_index(index, requested_key, path, signature);
+}
+
+bool Main::run_postings_write(ai::CorpusWordIndex &index, const QStringList &tokens)
+{
+    return write_postings(index, tokens);
 }
 
 bool Main::write_postings(ai::CorpusWordIndex &index, const QStringList &tokens)

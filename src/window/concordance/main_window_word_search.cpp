@@ -223,8 +223,7 @@ void Main::activate_detailed_word_search(const QModelIndex &index)
 
 veldran::models::WordListTableModel *Main::word_list_result_model() const
 {
-    QAbstractItemModel *model =
-        word_search_seams.word_list_proxy_model ? word_search_seams.word_list_proxy_model() : nullptr;
+    QAbstractItemModel *model = word_list_proxy_model();
     while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         model = proxy->sourceModel();
     }
@@ -236,11 +235,10 @@ bool Main::word_list_describes_current_search()
     if (check_search_comments && check_search_comments->isChecked()) {
         return false;
     }
-    if (word_search_seams.word_list_generation_stale && word_search_seams.word_list_generation_stale()) {
+    if (_word_list_generation_stale) {
         return false;
     }
-    const std::optional<WordListGenerationScope> generated =
-        word_search_seams.word_list_generated_scope ? word_search_seams.word_list_generated_scope() : std::nullopt;
+    const std::optional<WordListGenerationScope> &generated = _word_list_generated_scope;
     if (!generated || *generated != word_list_generation_scope()) {
         return false;
     }

@@ -4,9 +4,9 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
-#include "window/shell/main_window_icon.h"
 #include "window/core/main_window_paths.h"
 #include "window/services/single_worker_queue.h"
+#include "window/shell/main_window_icon.h"
 
 #include <QStandardItemModel>
 #include <QThreadPool>
@@ -41,10 +41,12 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_sidebar_sort_controls();
     configure_navigation_tabs();
     configure_stable_layout();
+    arrange_word_list_header();
     configure_import_text_editor();
     configure_import_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.
     configure_context_controls();
+    configure_file_view_display();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
@@ -95,8 +97,12 @@ Main::~Main()
         disconnect(connection);
     }
     shutdown_analysis_cache_cleanup();
-    // The writers use the window's lock and marker sets until they end.
+    // The writers use the window's lock and marker sets until they end, and the recovery
+    // write calls back into the window.
     shutdown_word_count_index_cache();
+    if (_recovery_executor) {
+        _recovery_executor->waitForDone();
+    }
     shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot

@@ -6,12 +6,29 @@
 // Declarations are grouped by the area that owns them. State whose name has no leading
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
+//
+// The window calls its own operations. The seam structs left stand for features still to
+// be built, and each field goes when its feature calls the real operation:
+// the word list (WiringSeams' five word list steps, SidebarSeams, WordSearchSeams,
+// ScopeSeams::mark_word_list_generation_stale, CorpusSeams::update_word_list_generate_action
+// and clear_wordlist); the transcript view (WiringSeams::move_file_view_search and
+// shutdown_speaker_tooltip_statistics, ScopeSeams' active_file_view_name, load_file_view and
+// schedule_speaker_tooltip_statistics, ThemeSeams::refresh_transcript_speaker_chip_styles,
+// CorpusSeams' renames, seven text commands, clear_file_view and
+// open_concordance_result_in_file_view); sequences and statistics (WiringSeams' three
+// position steps, ScopeSeams' sequence and statistics fields, WorkspaceSwitchSeams'
+// statistics fields, ThemeSeams::update_statistics_status_indicator); the Settings prompt
+// (SettingsPromptSeams); the menus (CalmShellSeams' four help actions,
+// WorkspaceSwitchSeams::refresh_workspace_view_actions, WiringSeams::shutdown_native_desktop_menus); update checks and
+// crash reports (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns). Tests stand in for
+// slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/index/word_index_data.h"
+#include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
@@ -26,9 +43,10 @@
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
+#include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
-#include "window/core/main_window_form.h"
 #include "window/appearance/settings_prompt_access.h"
+#include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
 
 #include <QColor>
@@ -60,6 +78,11 @@
 #include <vector>
 
 class CalmChevronToolButton;
+class CalmFlowLayout;
+class CalmTranscriptWorkspaceFrame;
+class ClickableLabel;
+class QScrollArea;
+class QShortcut;
 class CalmMatchComboBox;
 class CalmNavigationRail;
 class CalmNotificationLaneFrame;
@@ -145,7 +168,28 @@ namespace veldran {
 struct WorkerFields;
 class Worker;
 class WorkerCancellation;
+// sequences/ and statistics/
+class CorpusStatisticsWorker;
+struct CorpusStatisticsRecord;
+class StatisticsWorkbookExportJob;
+class StatisticsWorkbookExportOwner;
+struct StatisticsWorkbookMetadata;
+namespace sequence_analysis {
+struct SequencePreparedView;
+class SequenceRows;
+}  // namespace sequence_analysis
 }  // namespace veldran
+class QSortFilterProxyModel;
+class QStandardItem;
+class QTabWidget;
+class QTableView;
+class StatisticsPercentageDelegate;
+class StatisticsSegmentedTabBar;
+class StatisticsMetricIcon;
+namespace veldran::word_list_analysis {
+struct WordListPayload;
+struct WordComparisonPayload;
+}  // namespace veldran::word_list_analysis
 class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
@@ -328,7 +372,8 @@ public:
     bool upload_files();
     // Starts an import of the files in the heavy-operation slot "import" (or queues it):
     // false when nothing was started or queued.
-    bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
+    // Virtual: tests of what reaches an import override it.
+    virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
 
     // The corpus text named like `proposed_name` under full case folding, in its own spelling.
     std::optional<QString> existing_file_name(const QString &proposed_name) const;
@@ -480,6 +525,8 @@ public:
 
     // Rewrites the crash-diagnostics session marker; false while there is none.
     bool refresh_crash_diagnostics_marker();
+    // An error a background thread caught; safe on any thread, it reads no widgets.
+    void record_background_error(std::exception_ptr failure);
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
@@ -599,19 +646,13 @@ public:
     bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
                                                 const veldran::ordered_json &index_change);
 
-    // The writers' bodies; tests put slow or failing ones in their place.
-    using WholeIndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,
-                                                const veldran::analysis_index::CacheKey &requested_key,
-                                                const QString &path, const QString &signature)>;
-    using PostingsWriter =
-        std::function<bool(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens)>;
-    struct WordIndexSeams {
-        WholeIndexWriter write_index;
-        PostingsWriter write_postings;
-        // Where an error raised by a postings write goes (the crash diagnostics).
-        std::function<void(std::exception_ptr)> record_background_error;
-    };
-    WordIndexSeams word_index_seams;
+    // The writers' bodies, run on the writer's own thread: write_index and write_postings.
+    // Virtual so that tests can make a write slow or fail; an override must let its
+    // writes end before its own members go (shutdown_word_count_index_cache).
+    virtual bool run_index_write(veldran::analysis_index::CorpusWordIndex &index,
+                                 const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                                 const QString &signature);
+    virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
     // Writes under the index's lock, and only while it still has the requested key.
     static bool write_index(veldran::analysis_index::CorpusWordIndex &index,
                             const veldran::analysis_index::CacheKey &requested_key, const QString &path,
@@ -730,19 +771,9 @@ public:
         std::optional<QString> path;
         std::shared_ptr<veldran::storage::ProjectPayload> payload;
     };
-    // What recovery calls in the project's save and restore; unset, the window's own
-    // corpus alone makes the payload and a restore only replaces the corpus.
-    struct RecoverySeams {
-        // The project as a save would write it, without its corpus rows.
-        std::function<veldran::storage::ProjectPayload()> collect_project_payload;
-        // Replaces the window's whole project with the payload's.
-        std::function<void(const veldran::storage::ProjectPayload &payload)> restore_project_payload;
-        // Waits for a running manual save and ends its pool.
-        std::function<void()> shutdown_manual_save;
-        // The write itself, on the recovery thread; storage's save_project unless replaced.
-        std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> save_project;
-    };
-    RecoverySeams recovery_seams;
+    // The write of one copy, on the recovery thread: the storage's project save. Virtual so
+    // that tests can make it slow or fail; the window waits for it before it goes.
+    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload);
 
     // The idle timer restarted by every change, and the periodic one.
     QTimer *recovery_debounce_timer = nullptr;
@@ -821,8 +852,9 @@ public:
     // The workspace state's entries in their order.
     veldran::ordered_json collect_project_state();
     // Replaces the window's project by the payload's; a failure stops part way and passes
-    // the error on. Callers suspend project tracking around it.
-    void restore_project_payload(const veldran::storage::ProjectPayload &payload);
+    // the error on. Callers suspend project tracking around it. Virtual: tests of a restore
+    // that fails override it.
+    virtual void restore_project_payload(const veldran::storage::ProjectPayload &payload);
     // A view over a project file is paged in place; any other rows are copied in one
     // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
     void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
@@ -849,8 +881,9 @@ public:
     // declines to replace the file that only the added extension names.
     std::optional<QString> choose_vdn_save_path(bool save_as = false);
     // Opens a project file, asking for one without a path; true when it is now the
-    // window's project. A failed restore puts the previous project back.
-    bool load_state(const std::optional<QString> &filepath = std::nullopt);
+    // window's project. A failed restore puts the previous project back. Virtual: tests of
+    // what reaches an open override it.
+    virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
     // Connects the New, Save, Save As and Open actions.
     void connect_project_actions();
 
@@ -1132,18 +1165,6 @@ public:
     // the crash report sender and the native desktop menus. Each is filled by its feature;
     // while one is unset its call does nothing.
     struct WiringSeams {
-        // The word list and its sidebar.
-        std::function<void()> apply_word_list_view_filters;
-        std::function<void()> apply_pending_word_list_minimum_filter;
-        // The transcript view's find field.
-        std::function<void(int direction)> move_file_view_search;
-        // Geometry follow-ups of those workspaces.
-        std::function<void()> position_sequence_empty_label;
-        std::function<void()> position_sequence_progress;
-        std::function<void()> position_statistics_progress;
-        std::function<void()> update_word_list_scope_elision;
-        std::function<void()> show_word_list_scope_hover;
-        std::function<void()> position_word_list_empty_label;
         // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
         std::function<void()> shutdown_crash_report_sender;
@@ -1164,6 +1185,189 @@ public:
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
     QTimer *word_list_minimum_filter_timer = nullptr;
+
+    // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
+
+    // The header's controls; made once by arrange_word_list_header.
+    QRadioButton *radio_search_one_speaker = nullptr;
+    QRadioButton *radio_search_speaker_group = nullptr;
+    QButtonGroup *word_list_scope_buttons = nullptr;
+    bool _word_list_alpha_ascending = true;
+    bool _word_list_frequency_descending = true;
+    int _word_list_sort_column = 0;
+    Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
+    QGroupBox *word_list_scope_group = nullptr;
+    QGroupBox *word_list_filter_group = nullptr;
+    QLineEdit *word_list_filter_edit = nullptr;
+    QLabel *word_list_minimum_frequency_label = nullptr;
+    QCheckBox *check_word_list_numbers = nullptr;
+    QCheckBox *check_word_list_alphanumeric = nullptr;
+    QCheckBox *check_word_list_one_character = nullptr;
+    QCheckBox *check_word_list_case_sensitive = nullptr;
+    QComboBox *word_list_unit_combo = nullptr;
+    QToolButton *word_list_token_rules_button = nullptr;
+    QAction *action_word_list_numbers = nullptr;
+    QAction *action_word_list_alphanumeric = nullptr;
+    QAction *action_word_list_one_character = nullptr;
+    QAction *action_word_list_apostrophes = nullptr;
+    QWidget *word_list_middle_column = nullptr;
+    QPushButton *btn_word_list_sort_order = nullptr;
+    QGroupBox *word_list_sort_group = nullptr;
+    QCheckBox *check_keep_apostrophes_word_list = nullptr;
+    QLabel *word_list_apostrophe_label = nullptr;
+    QPushButton *btn_word_list_apostrophe_action = nullptr;
+    QLabel *word_list_scope_hover_text = nullptr;
+    QLabel *label_word_list_ttr = nullptr;
+    QLabel *label_word_list_average_length = nullptr;
+    QLabel *label_word_list_hapax = nullptr;
+    QLabel *label_word_list_hapax_percentage = nullptr;
+    QLabel *word_list_corpus_heading = nullptr;
+    QLabel *word_list_vocabulary_heading = nullptr;
+    QLabel *word_list_hapax_heading = nullptr;
+    QLabel *word_list_overview_title = nullptr;
+    QFrame *word_list_overview_header_divider = nullptr;
+    QStackedWidget *word_list_overview_stack = nullptr;
+    QWidget *word_list_overview_single = nullptr;
+    QWidget *word_list_overview_comparison = nullptr;
+    QMap<QString, QLabel *> word_list_overview_values;
+    QMap<QString, QLabel *> word_list_overview_comparison_labels;
+    QLabel *word_list_overview_comparison_note = nullptr;
+    // The four share rows of the overview: bar, value and caption, by key ("corpus_share",
+    // "vocabulary_coverage", "hapax", "diversity").
+    struct OverviewShareRow {
+        QProgressBar *bar = nullptr;
+        QLabel *value = nullptr;
+        QLabel *label = nullptr;
+    };
+    std::map<QString, OverviewShareRow> word_list_share_rows;
+
+    // The results card: Generate, filter, rules, status, time, key, table.
+    QPointer<CalmResultsCard> calm_word_list_results_card;
+    QPointer<QProgressBar> calm_word_list_progress;
+    QPointer<QLabel> calm_word_list_status_label;
+    QPointer<QLabel> calm_word_list_time_label;
+    QPointer<QPushButton> calm_word_list_export_button;
+    QPointer<QPushButton> calm_word_list_clear_button;
+    QPointer<QWidget> calm_word_list_comparison_key;
+    QPointer<QLabel> calm_word_list_scope_a;
+    QPointer<QLabel> calm_word_list_scope_b;
+    QPointer<QLabel> word_list_empty_label;
+    QPointer<QPushButton> calm_word_apostrophe_rule_button;
+    QPointer<QPushButton> calm_word_case_rule_button;
+    QTimer *word_list_elapsed_timer = nullptr;
+
+    // The run: one lane "word_list" for lists and comparisons.
+    QPointer<QThread> word_list_thread;
+    QPointer<veldran::Worker> word_list_worker;
+    std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
+    bool _word_list_generation_running = false;
+    bool _word_list_failure_pending = false;
+    bool _word_list_generation_stale = false;
+    bool _word_list_refresh_pending = false;
+    bool _word_list_options_refresh_pending = false;
+    bool _word_list_overview_generated = false;
+    std::optional<double> _word_list_generation_started_at;
+    std::optional<double> _word_list_last_elapsed_seconds;
+    std::optional<QString> _word_list_time_before_generation;
+    std::optional<WordListGenerationScope> _word_list_generated_scope;
+    std::optional<std::pair<QString, QString>> _word_list_comparison_scopes;
+    QPointer<QAbstractItemModel> word_list_source_model;
+    QPointer<QAbstractItemModel> _word_list_proxy_model;
+    std::array<std::optional<QStringList>, 2> active_selection;
+    QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
+    QString _word_list_scope_summary_tooltip;
+
+    void arrange_word_list_header();
+    // The result card of the Word List workspace, after the header.
+    void _configure_calm_word_list_results();
+    void connect_word_list_controls();
+
+    void generate_word_list();
+    // True when started or queued; false when the corpus is empty.
+    bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
+    void begin_word_list_generation_feedback();
+    void update_word_list_generation_progress(int value);
+    std::optional<double> update_word_list_elapsed_time();
+    void handle_word_list_generation_progress(QObject *worker, int value);
+    void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words,
+                                 const QStringList &word_list,
+                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    void handle_word_list_comparison_result(
+        QObject *worker, const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+    bool cancel_word_list_generation();
+    void finish_word_list_thread();
+    void finish_word_list_generation();
+    void finish_word_list_generation_feedback();
+    void finish_word_list_cancellation();
+    void finish_word_list_failure();
+    // Closing: a run still going is cancelled and waited for, so nothing of it arrives later.
+    void shutdown_word_list_run();
+    // Starts the worker of a claimed run; an error here gives the lane back.
+    void start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed);
+    // The run's worker; tests put a scripted one in its place.
+    virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
+
+    void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
+                          const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    veldran::models::WordListTableModel *_word_list_model_from_payload(
+        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    void reset_word_list_statistics();
+    void clear_wordlist();
+    void install_word_list_model(QAbstractItemModel *model);
+    void release_word_list_models();
+
+    void mark_word_list_generation_stale();
+    void update_word_list_generate_action();
+    void word_list_scope_changed(bool checked);
+    void refresh_word_list_for_sidebar_selection();
+    void schedule_word_list_option_refresh(bool _checked = false);
+    void run_pending_word_list_refresh();
+    void run_pending_word_list_option_refresh();
+
+    QString word_list_scope_mode() const;
+    void set_word_list_scope_summary(const QString &text, const QString &tooltip_value = QString());
+    void update_word_list_scope_elision();
+    void show_word_list_scope_hover();
+    // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
+    static QString word_list_scope_hover_html(const QString &summary);
+    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
+    // when nothing fits.
+    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
+
+    void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
+    void refresh_word_list_sidebar_from_proxy();
+    // The table's word list model or proxy; null for anything else.
+    QAbstractItemModel *word_list_proxy_model() const;
+    void update_word_list_empty_state();
+    void position_word_list_empty_label();
+    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
+
+    void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
+    void schedule_word_list_minimum_filter(int value);
+    void apply_pending_word_list_minimum_filter();
+    void sort_word_list_by_header(int column);
+    void update_word_list_sort(bool checked);
+    void toggle_word_list_sort_order();
+    void refresh_word_list_sort_order_button();
+    void hide_word_list_comparison_key();
+    void show_word_list_comparison_key(const QString &label_a, const QString &label_b);
+
+    struct WordListComparisonEntry {
+        QString label;
+        veldran::word_list_analysis::WordListScope scope;
+    };
+    std::vector<WordListComparisonEntry> word_list_comparison_entries() const;
+    void show_word_list_comparison();
+    // Asks which two entries to compare; none when the chooser was cancelled.
+    virtual std::optional<std::pair<int, int>> choose_word_list_comparison(
+        const std::vector<WordListComparisonEntry> &entries);
+    bool start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
+                                    bool _heavy_claimed = false);
+    void update_word_list_comparison(
+        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+    QVariant download_word_list();
 
     // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
 
@@ -1191,12 +1395,6 @@ public:
     QPointer<QPushButton> sidebar_speaker_sort_button;
     QPointer<QPushButton> sidebar_word_sort_button;
 
-    // What the order rows call in the word list workspace; unset, the step is skipped.
-    struct SidebarSeams {
-        // Replaces every item of the words list by the entries, in their order.
-        std::function<void(const std::vector<SidebarWordEntry> &entries)> refresh_word_list_sidebar;
-    };
-    SidebarSeams sidebar_seams;
 
     // A filter field above each of the text files, speakers and words lists.
     void configure_sidebar_filters();
@@ -1270,11 +1468,6 @@ public:
     // What the shell reaches in features built elsewhere; unset or null, the step that
     // needs one is skipped.
     struct CalmShellSeams {
-        // The sidebar set-up's registries, by main list: its filter field, its order
-        // button (whose parent is the order row) and the row's status label.
-        std::function<QLineEdit *(QListWidget *list)> sidebar_filter_for_view;
-        std::function<QAbstractButton *(QListWidget *list)> sidebar_sort_button_for_view;
-        std::function<QLabel *(QListWidget *list)> sidebar_sort_label_for_view;
         // The update notice's commands.
         std::function<void()> open_available_update_page;
         std::function<void()> snooze_available_update;
@@ -1366,22 +1559,8 @@ public:
                                            const std::function<QString(const QString &, const QString &)> &shorten);
 
     // What the scope side calls in features built elsewhere; unset, the step is skipped.
-    // The first two stand in for the search flow's own operations, which run when unset.
     struct ScopeSeams {
-        // The preview of a scope under a heading ("Next search").
-        std::function<QString(const QString &heading, const QStringList &members, const QString &detail_kind)>
-            scope_preview_tooltip;
-        std::function<void(bool has_scope, bool has_query, bool valid_markers)> update_concordance_search_action;
-        std::function<void()> mark_word_list_generation_stale;
-        std::function<void()> mark_sequence_generation_stale;
         std::function<void()> schedule_speaker_tooltip_statistics;
-        // Whether the statistics workspace is built, and its actions refreshed.
-        std::function<bool()> statistics_workspace_built;
-        std::function<void(bool has_result)> set_statistics_actions;
-        std::function<bool()> statistics_result_cached;
-        // The text the transcript view shows, and its reload.
-        std::function<std::optional<QString>()> active_file_view_name;
-        std::function<void(const QString &file_name)> load_file_view;
     };
     ScopeSeams scope_seams;
 
@@ -1419,9 +1598,6 @@ public:
     struct WorkspaceSwitchSeams {
         // Checks the View menu action of the shown workspace.
         std::function<void()> refresh_workspace_view_actions;
-        // Enables the statistics actions; `has_results` while statistics are cached.
-        std::function<void(bool has_results)> set_statistics_actions;
-        std::function<bool()> statistics_cached;
     };
     WorkspaceSwitchSeams workspace_seams;
 
@@ -1441,6 +1617,221 @@ public:
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
+
+    // What a generation was counted for. The corpus revision is part of it, so an edited,
+    // renamed or deleted text makes the shown sequences read as out of date.
+    struct SequenceGenerationScope {
+        QString mode = QStringLiteral("all");
+        QStringList details;
+        QStringList source_labels;
+        int ngram_size = 2;
+        bool keep_apostrophe_forms = false;
+        int corpus_revision = 0;
+
+        friend bool operator==(const SequenceGenerationScope &a, const SequenceGenerationScope &b)
+        {
+            return std::tie(a.mode, a.details, a.source_labels, a.ngram_size, a.keep_apostrophe_forms,
+                            a.corpus_revision) == std::tie(b.mode, b.details, b.source_labels, b.ngram_size,
+                                                           b.keep_apostrophe_forms, b.corpus_revision);
+        }
+        friend bool operator!=(const SequenceGenerationScope &a, const SequenceGenerationScope &b) { return !(a == b); }
+    };
+    // One generation frozen at the click; the corpus table is shared, never copied.
+    struct SequenceRequest {
+        std::optional<QStringList> file_names;
+        std::optional<QStringList> speaker_names;
+        SequenceGenerationScope generation_scope;
+        bool keep_apostrophe_forms = false;
+        int ngram_size = 2;
+        std::int64_t minimum_frequency = 2;
+        QString word_filter;
+        QString filter_mode = QStringLiteral("contains");
+        veldran::CorpusTablePtr dataframe;
+    };
+
+    void _configure_calm_sequences_workspace();
+    int current_sequence_length();
+    QString current_sequence_filter_mode() const;
+    SequenceGenerationScope sequence_generation_scope();
+    std::pair<std::optional<QStringList>, std::optional<QStringList>> _sequence_scope_targets() const;
+    void mark_sequence_generation_stale();
+    // Returns true when a run started or waits in the queue, false for an empty corpus,
+    // none when the click was ignored, cancelled a run or withdrew a waiting one.
+    std::optional<bool> generate_sequences(bool heavy_claimed = false,
+                                           const std::optional<SequenceRequest> &request = std::nullopt);
+    SequenceRequest capture_sequence_request();
+    void begin_sequence_generation_feedback();
+    // A run is known by its number: a late signal of a replaced (maybe deleted) worker
+    // carries the number of its own run. None closes whatever run is current. A worker's
+    // own cancel is only ever set from here, together with `_sequence_cancel_pending`, so
+    // the flag answers for it without touching a worker its thread may be deleting.
+    void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
+    void handle_sequence_generation_progress(std::uint64_t run, int value);
+    void update_sequence_generation_progress(int value);
+    void handle_sequence_generation_result(
+        std::uint64_t run, qint64 unique, qint64 total,
+        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    void update_sequences(qint64 unique, qint64 total,
+                          const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+                          const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    void finish_sequence_thread();
+    std::optional<double> update_sequence_elapsed_time();
+    void finish_sequence_elapsed_time(qint64 result_count);
+    void restore_sequence_time_after_cancellation();
+    void update_sequence_actions();
+    void apply_sequence_filters();
+    void apply_sequence_minimum_filter();
+    void sort_sequences_by_header(int column);
+    bool export_sequences();
+    bool _sequence_table_has_visible_rows() const;
+    void position_sequence_empty_label();
+    void position_sequence_progress();
+    void clear_sequences();
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
+    QTableView *sequence_table_view() const;
+
+    QPointer<QWidget> calm_sequences_card;
+    QPointer<QFrame> calm_sequences_primary;
+    QPointer<QLineEdit> sequence_filter_edit;
+    QPointer<QFrame> sequence_filter_mode_control;
+    QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
+    QPointer<ElegantSpinBox> sequence_min_frequency;
+    QPointer<QPushButton> sequence_export_button;
+    QPointer<QPushButton> sequence_clear_button;
+    QPointer<QLabel> sequence_time_label;
+    QPointer<QTimer> sequence_elapsed_timer;
+    QPointer<QButtonGroup> sequence_length_group;
+    QList<QPointer<QPushButton>> sequence_length_buttons;
+    QPointer<QPushButton> sequence_apostrophe_rule_button;
+    QPointer<QLabel> sequence_status_label;
+    QPointer<QProgressBar> sequence_progress;
+    QPointer<QLabel> sequence_empty_label;
+    QPointer<StatisticsPrimaryDelegate> calm_sequence_primary_delegate;
+    QPointer<QAbstractItemModel> sequence_source_model;
+    QPointer<QAbstractItemModel> _sequence_proxy_model;
+    int _sequence_sort_column = 1;
+    Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
+    bool _sequence_generation_running = false;
+    bool _sequence_cancel_pending = false;
+    bool _sequence_failure_pending = false;
+    double _sequence_ignore_click_until = 0.0;
+    std::optional<SequenceGenerationScope> _sequence_generated_scope;
+    QString _sequence_status_before_generation;
+    bool _sequence_generation_had_visible_results = false;
+    std::optional<double> _sequence_generation_started_at;
+    std::optional<double> _sequence_last_elapsed_seconds;
+    QString _sequence_time_before_generation;
+    QPointer<veldran::Worker> sequence_worker;
+    QPointer<QThread> sequence_thread;
+    std::uint64_t _sequence_run_serial = 0;
+    std::optional<std::uint64_t> _sequence_current_run;
+    // The running worker's cancel, reachable after the worker is gone.
+    std::shared_ptr<veldran::WorkerCancellation> _sequence_cancellation;
+
+    // statistics/ ---- Corpus statistics workspace: page, run, display and export ----------
+
+    void _configure_calm_statistics_workspace();
+    QTableView *_new_statistics_table(QWidget *parent, bool main = false);
+    static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
+    // One (display text, sort value) pair per cell.
+    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
+    QStandardItemModel *_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
+    void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
+    void _install_statistics_percentage_delegate(QTableView *table, int column, const QString &key);
+    void _install_statistics_primary_delegate(QTableView *table, const QString &key);
+    QSortFilterProxyModel *_active_statistics_proxy() const;
+    void _statistics_tab_changed(int index);
+    // False: a current result is only shown again; true: every call computes.
+    std::optional<bool> generate_corpus_statistics(
+        bool force = false, bool heavy_claimed = false,
+        const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
+        bool request_apostrophe = false);
+    void refresh_corpus_statistics();
+    void _finish_corpus_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result, int revision);
+    void _fail_corpus_statistics(const QString &error_type);
+    void _statistics_thread_finished();
+    bool _statistics_results_current() const;
+    void begin_statistics_elapsed_time();
+    std::optional<double> update_statistics_elapsed_time();
+    void finish_statistics_elapsed_time(bool success = true);
+    void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
+    void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
+    void _update_statistics_detail(const QString &kind, const QModelIndex &proxy_index);
+    void _activate_statistics_detail(const QString &kind, const QModelIndex &index);
+    void _filter_statistics(const QString &text);
+    void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
+    void position_statistics_progress();
+    void _set_statistics_actions(bool has_results);
+    void _clear_statistics();
+    bool show_statistics_export_menu();
+    bool _export_statistics(const QString &kind);
+    std::optional<bool> _export_complete_statistics();
+    bool start_statistics_workbook_export(const QString &destination,
+                                          const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
+                                          const veldran::StatisticsWorkbookMetadata &metadata);
+    // Forgets the workbook export job when it is the running one.
+    void _forget_statistics_export_job(QObject *job);
+    // The workbook's metadata record for the cached statistics.
+    veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
+                                                                          int revision, bool keep_apostrophe_forms);
+
+    QPointer<QLabel> statistics_status_dot;
+    QPointer<QLabel> statistics_status_label;
+    QPointer<QPushButton> statistics_generate_button;
+    QPointer<QPushButton> statistics_apostrophe_rule_button;
+    QPointer<QLabel> statistics_time_label;
+    QPointer<CalmChevronToolButton> statistics_export_button;
+    QPointer<QMenu> statistics_export_menu;
+    QPointer<QAction> statistics_export_texts_action;
+    QPointer<QAction> statistics_export_speakers_action;
+    QPointer<QAction> statistics_export_complete_action;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_overview_values;
+    veldran::OrderedMap<QString, QPointer<StatisticsMetricIcon>> statistics_overview_icons;
+    // Per kind: its card and five rows of (name, bar, words, share).
+    struct StatisticsTopRow {
+        QPointer<QLabel> name;
+        QPointer<QProgressBar> bar;
+        QPointer<QLabel> words;
+        QPointer<QLabel> share;
+    };
+    veldran::OrderedMap<QString, QPointer<CalmResultsCard>> statistics_top_cards;
+    veldran::OrderedMap<QString, std::vector<StatisticsTopRow>> statistics_top_rows;
+    QPointer<StatisticsSegmentedTabBar> statistics_view_tabs;
+    QPointer<QLineEdit> statistics_filter_edit;
+    QPointer<QProgressBar> statistics_progress;
+    QPointer<QTabWidget> statistics_tabs;
+    QPointer<QStackedWidget> statistics_detail_stack;
+    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_tables;
+    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_detail_tables;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_names;
+    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_summaries;
+    veldran::OrderedMap<QString, QPointer<StatisticsPercentageDelegate>> statistics_percentage_delegates;
+    veldran::OrderedMap<QString, QPointer<StatisticsPrimaryDelegate>> statistics_primary_delegates;
+    QList<QPointer<QWidget>> _statistics_structural_layers;
+    QPointer<QWidget> calm_statistics_overview;
+    QPointer<QWidget> calm_statistics_detail_card;
+    std::shared_ptr<const veldran::CorpusStatisticsRecord> _statistics_cache;
+    int _statistics_cache_revision = -1;
+    std::optional<bool> _statistics_cache_apostrophe;
+    bool _statistics_generation_apostrophe = false;
+    bool _statistics_generation_running = false;
+    bool _statistics_generation_failed = false;
+    std::optional<QDateTime> _statistics_generated_at;
+    QPointer<QTimer> statistics_elapsed_timer;
+    std::optional<double> _statistics_generation_started_at;
+    std::optional<double> _statistics_last_elapsed_seconds;
+    veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
+    veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
+    QPointer<QThread> _statistics_thread;
+    QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+    // The export job reaches the window through this; made with the window.
+    veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;
 
     // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
 
@@ -1464,14 +1855,112 @@ public:
     // view layers and its sheet, kept for the workspace sheet's composition.
     void apply_statistics_theme(bool light, const QColor &accent);
 
-    // What the themes call in workspaces that are wired later; unset, the step is skipped.
-    struct ThemeSeams {
-        // Restyles every transcript speaker chip from the stored chip colours.
-        std::function<void()> refresh_transcript_speaker_chip_styles;
-        // Redraws the statistics status dot for the current style.
-        std::function<void()> update_statistics_status_indicator;
+    // ---- transcript/: the Transcript workspace (main_window_transcript_*.cpp) -----------
+
+    // Where a result's hit lies: the row's text, line number, token and left context, and
+    // the token's offsets within the line when the row has them.
+    struct PendingFileViewHighlight {
+        QString source;
+        qint64 line = 0;
+        QString token;
+        QString left_context;
+        std::optional<qint64> start;
+        std::optional<qint64> end;
     };
-    ThemeSeams theme_seams;
+    void configure_file_view_display();
+    void configure_calm_transcript_workspace();
+    void file_view();
+    void load_selected_file_when_file_view_opens();
+    void load_file_view(const QString &file_name);
+    void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
+                          const QStringList &speaker_names, const QString &file_data);
+    void finish_file_view_thread();
+    void clear_file_view();
+    // The worker of one load; tests stand in slow or failing ones.
+    virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
+    // A failure of the current load: its timing, diagnostics and toast.
+    void handle_file_view_failure();
+    void set_file_view_title(const QString &file_name);
+    // An edited text list item: refused names go back, accepted ones rename the text everywhere.
+    void rename_corpus_file(QListWidgetItem *item);
+    // A new list with every element equal to `old_name` (exactly) replaced.
+    static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
+                                              const QString &new_name);
+    // Waits for every transcript thread, still delivering their blocking failure reports.
+    void shutdown_file_view_threads();
+    void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
+    void refresh_transcript_speaker_chip_styles();
+    QString transcript_speaker_chip_stylesheet() const;
+    void open_concordance_result_in_file_view(const QModelIndex &index);
+    // The one selected text in the Transcript workspace; false when not exactly one.
+    bool show_selected_transcription();
+    // The one selected text's transcript to a UTF-8 file the user names.
+    bool export_selected_transcript();
+    // The chosen export path with ".txt" appended unless its name already ends so.
+    static QString transcript_export_path(const QString &chosen);
+    void highlight_file_view_token(const PendingFileViewHighlight &target);
+    // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
+    // text best matches `left_context`; none when the token does not occur.
+    static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
+                                                    const QString &left_context);
+    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
+    static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
+                                                           bool case_sensitive, bool whole_word);
+    void update_file_view_search_matches();
+    void update_file_view_find_count();
+    void move_file_view_search(int direction);
+    void move_file_view_search_from_shortcut(int direction);
+    void apply_file_view_highlights(bool scroll_to_current);
+    void focus_file_view_search();
+    bool prompt_go_to_file_view_line();
+    bool go_to_file_view_line(qint64 line_number);
+    void sync_file_view_go_to_line();
+    void adjust_file_view_zoom(int step);
+    void reset_file_view_zoom();
+    void set_file_view_zoom(int percent);
+
+    // The transcript editor; the form's view it replaced is gone and its pointer null.
+    QPointer<TranscriptTextEdit> file_view_text;
+    QPointer<QFrame> file_view_find_bar;
+    QPointer<QCheckBox> file_view_find_case_sensitive;
+    QPointer<QCheckBox> file_view_find_whole_word;
+    QPointer<QFrame> file_view_match_group;
+    QPointer<QLabel> file_view_find_count;
+    QPointer<QFrame> file_view_zoom_group;
+    QPointer<QLabel> file_view_speaker_count;
+    QPointer<ClickableLabel> btn_file_view_speakers;
+    QShortcut *file_view_find_shortcut = nullptr;
+    QShortcut *file_view_find_next_shortcut = nullptr;
+    QShortcut *file_view_find_previous_shortcut = nullptr;
+    QShortcut *file_view_ctrl_find_shortcut = nullptr;
+    QPointer<CalmTranscriptWorkspaceFrame> calm_transcript_workspace;
+    QPointer<QFrame> calm_transcript_document_card;
+    QPointer<QFrame> calm_transcript_divider;
+    QPointer<QFrame> calm_transcript_inspector;
+    QPointer<QLabel> calm_transcript_information_label;
+    QPointer<QLabel> calm_transcript_statistics_heading;
+    QPointer<QLabel> calm_transcript_lines_value;
+    QPointer<QLabel> calm_transcript_words_value;
+    QPointer<QLabel> calm_transcript_unique_value;
+    QPointer<QScrollArea> calm_transcript_speaker_scroll;
+    QPointer<QWidget> calm_transcript_speaker_chip_host;
+    CalmFlowLayout *calm_transcript_speaker_flow = nullptr;
+
+    std::optional<QString> _active_file_view_name;
+    std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
+    std::optional<qint64> _file_view_started_at_ns;
+    bool _file_view_failure_pending = false;
+    QPointer<QThread> file_view_thread;
+    QPointer<QObject> file_view_worker;
+    // Each load's number; a result or failure of any other load is dropped unseen.
+    quint64 _file_view_load_id = 0;
+    // Threads of replaced loads still ending on their own; closing waits for them.
+    QList<QPointer<QThread>> _file_view_threads;
+    QVector<QPair<int, int>> _file_view_find_matches;
+    int _file_view_find_index = -1;
+    std::optional<QTextEdit::ExtraSelection> _file_view_navigation_selection;
+    std::optional<double> _file_view_zoom_base_size;
+    int _file_view_zoom_percent = 100;
 
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
@@ -1580,14 +2069,11 @@ public:
         std::optional<QStringList> candidate_file_names;
         std::optional<veldran::analysis_index::Posting> candidate_match_spans;
         std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
-        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>>
-            candidate_source_cache;
+        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>> candidate_source_cache;
     };
-    // Makes the worker of one search; unset, the window's own table-model worker runs.
-    struct ConcordanceRunSeams {
-        std::function<veldran::Worker *(const veldran::WorkerFields &fields)> new_concordance_worker;
-    };
-    ConcordanceRunSeams concordance_run_seams;
+    // Makes the worker of one search: the table-model worker. Virtual so that tests can
+    // hold a search or make it fail.
+    virtual veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields);
 
     // Starts one search on a fresh thread, or queues it behind the heavy operation that
     // runs: true when it waits (or the window closes), false when its thread started.
@@ -1603,8 +2089,7 @@ public:
     static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
-    void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
-                                        const QVariantList &stack);
+    void handle_analysis_worker_failure(const QString &operation, const QString &error_type, const QVariantList &stack);
     void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
     void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
     void defer_concordance_publication_completion(qint64 request_id);
@@ -1656,16 +2141,6 @@ public:
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
     using SpanHint = veldran::analysis_index::Posting;
     using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
-
-    // The word list's side of these features, until the word list workspace is built;
-    // unset, the step is skipped.
-    struct WordSearchSeams {
-        // The model behind the Detailed Word List table (a proxy or the list's own model).
-        std::function<QAbstractItemModel *()> word_list_proxy_model;
-        std::function<bool()> word_list_generation_stale;
-        std::function<std::optional<WordListGenerationScope>()> word_list_generated_scope;
-    };
-    WordSearchSeams word_search_seams;
 
     // Single-shot; created with the window, so every use tolerates their absence in tests
     // that clear them.
@@ -1990,25 +2465,12 @@ public:
     // Calls into workspaces that other features build. Each is filled when its feature is
     // wired; while one is unset the call does nothing and a query answers false.
     struct CorpusSeams {
-        std::function<bool(const QString &path)> load_state;
-        std::function<void(const QStringList &paths)> start_file_import;
-        std::function<void()> update_word_list_generate_action;
-        std::function<void(QListWidgetItem *item)> rename_corpus_file;
         std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
-        std::function<void()> show_selected_transcription;
         std::function<void()> show_selected_text_information;
         std::function<void()> check_selected_corpus_formatting;
         std::function<void()> edit_selected_corpus_text;
         std::function<void()> replace_selected_corpus_text;
-        std::function<void()> export_selected_transcript;
         std::function<void()> undo_last_transcript_change;
-        std::function<void()> prepare_word_indexes_for_corpus_change;
-        std::function<void()> clear_results_conc;
-        std::function<void()> clear_wordlist;
-        std::function<void()> clear_file_view;
-        std::function<void(const QModelIndex &index)> open_concordance_result_in_file_view;
-        std::function<bool()> concordance_column_proportions_stored;
-        std::function<void()> reset_concordance_column_widths;
     };
     CorpusSeams corpus_seams;
 
@@ -2152,11 +2614,13 @@ private:
     friend class TestMainWindowConcordanceSearch;
     friend class TestFileDrops;
     friend class TestCorpusLists;
+    friend class TestTranscriptWorkspace;
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;
     friend class TestCalmShell;
     friend class TestConcordancePage;
+    friend class TestWordListWorkspace;
 
     // ---- Table export ------------------------------------------------------------------
 

@@ -55,8 +55,9 @@ void Main::closeEvent(QCloseEvent *event)
         }
     });
     run_close_step("statistics_export_job", [this] {
+        // Waits for the writer's thread, so nothing is destroyed while it runs.
         if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {
-            job->cancel(false);
+            job->shutdown();
         }
     });
     run_close_step("clipboard_add_job", [this] {
@@ -116,17 +117,26 @@ void Main::shutdown_runtime_services()
 void Main::shutdown_running_analyses()
 {
     _analyses_shut_down = true;
+    shutdown_file_view_threads();
+    shutdown_word_list_run();
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();
     }
-    QPointer<QThread> thread = conc_thread;
-    if (thread.isNull()) {
-        return;
+    if (_sequence_cancellation) {
+        _sequence_cancellation->request_sequence_cancel();
     }
-    thread->requestInterruption();
+    // The statistics scan looks for the interruption between lines.
+    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_thread, _statistics_thread};
+    for (const QPointer<QThread> &thread : threads) {
+        if (!thread.isNull()) {
+            thread->requestInterruption();
+        }
+    }
     // A failing run waits on a blocking report to this thread: keep delivering queued
     // calls while waiting, or the two threads would wait for each other.
-    while (!thread.isNull() && !thread->wait(10)) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    for (const QPointer<QThread> &thread : threads) {
+        while (!thread.isNull() && !thread->wait(10)) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
     }
 }

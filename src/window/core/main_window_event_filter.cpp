@@ -76,16 +76,16 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
-            QTimer::singleShot(0, this, [this] { call(wiring_seams.position_sequence_empty_label); });
+            QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
             schedule_concordance_column_fit();
         }
         if (same(watched, calm_sequences_rules)) {
-            call(wiring_seams.position_sequence_progress);
+            position_sequence_progress();
         }
         if (same(watched, calm_statistics_card)) {
-            call(wiring_seams.position_statistics_progress);
+            position_statistics_progress();
         }
     }
 
@@ -130,9 +130,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             position_clipboard_empty_label();
             update_clipboard_gutter_width();
         }
-        if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport() &&
-            wiring_seams.position_word_list_empty_label) {
-            wiring_seams.position_word_list_empty_label();
+        if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
+            position_word_list_empty_label();
         }
     }
     if (filter_clipboard_delete(watched, event) || filter_find_field_return(watched, event) ||
@@ -251,7 +250,7 @@ bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
         word_list_minimum_filter_timer->stop();
     }
     _pending_word_list_minimum_frequency.reset();
-    call(wiring_seams.apply_word_list_view_filters);
+    apply_word_list_view_filters();
     return consume(event);
 }
 
@@ -277,7 +276,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
             _word_list_scope_elision_pending = true;
             QTimer::singleShot(0, this, [this] {
                 _word_list_scope_elision_pending = false;
-                call(wiring_seams.update_word_list_scope_elision);
+                update_word_list_scope_elision();
             });
         }
         return false;
@@ -286,7 +285,7 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::ToolTip) {
-        call(wiring_seams.show_word_list_scope_hover);
+        show_word_list_scope_hover();
         return consume(event);
     }
     if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {
@@ -354,9 +353,7 @@ bool Main::filter_find_field_return(QObject *watched, QEvent *event)
         return false;
     }
     const bool backwards = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
-    if (wiring_seams.move_file_view_search) {
-        wiring_seams.move_file_view_search(backwards ? -1 : 1);
-    }
+    move_file_view_search(backwards ? -1 : 1);
     return consume(event);
 }
 

@@ -19,15 +19,6 @@
 
 void Main::Handel_Buttons()
 {
-    // Operations of features wired later are reached through their seam when the signal
-    // comes, so a seam filled after this wiring still gets it.
-    const auto seam = [this](std::function<void()> WiringSeams::*operation) {
-        return [this, operation] {
-            if (wiring_seams.*operation) {
-                (wiring_seams.*operation)();
-            }
-        };
-    };
     // The query's own receivers come before any other: the search mode first, then the
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
@@ -58,12 +49,13 @@ void Main::Handel_Buttons()
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
     connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
-    // A result opens in the transcript view once that view is on the window.
-    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (corpus_seams.open_concordance_result_in_file_view) {
-            corpus_seams.open_concordance_result_in_file_view(index);
-        }
-    });
+    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this,
+            &Main::open_concordance_result_in_file_view);
+    connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
+    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::load_selected_file_when_file_view_opens);
+    connect(listview_files_conc, &QListWidget::itemSelectionChanged, this,
+            &Main::load_selected_file_when_file_view_opens);
+    connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);
 
     // The concordance results heading sorts only through sort_concordance_by_header, and
     // only on the columns that have an order; the filter keeps the other headings' clicks
@@ -91,13 +83,13 @@ void Main::Handel_Buttons()
 
     // Changes of the minimum frequency in a burst apply the filters once.
     word_list_minimum_filter_timer = make_timer(true, WORD_LIST_MINIMUM_FILTER_DELAY_MS);
-    connect(word_list_minimum_filter_timer, &QTimer::timeout, this,
-            seam(&WiringSeams::apply_pending_word_list_minimum_filter));
+    connect(word_list_minimum_filter_timer, &QTimer::timeout, this, &Main::apply_pending_word_list_minimum_filter);
     _pending_word_list_minimum_frequency.reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget_word_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect_word_list_controls();
 
     // The export button is not checkable: its click always exports every clipboard row.
     connect(btn_download_results_list, &QPushButton::clicked, this,

@@ -3,6 +3,7 @@
 #include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
+#include "widgets/editing_item_delegate.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -28,10 +29,11 @@ bool several_selected(const QListWidget *list) { return list->selectedItems().si
 void Main::configure_file_renaming()
 {
     listview_files_conc->setEditTriggers(QAbstractItemView::DoubleClicked);
+    listview_files_conc->setItemDelegate(new EditingItemDelegate(listview_files_conc));
     connect(listview_files_conc, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         // Any role change signals here (the sidebar numbers its items); only an edited name renames.
-        if (item->text() != item->data(Qt::UserRole).toString() && corpus_seams.rename_corpus_file) {
-            corpus_seams.rename_corpus_file(item);
+        if (item->text() != item->data(Qt::UserRole).toString()) {
+            rename_corpus_file(item);
         }
     });
 }
@@ -76,14 +78,14 @@ void Main::show_file_context_menu(const QPoint &position)
         const std::function<void()> *effect;
     };
     const SingleEntry single_entries[] = {
-        {"Open in Transcript", &corpus_seams.show_selected_transcription},
+        {"Open in Transcript", nullptr},
         {"Text Information", &corpus_seams.show_selected_text_information},
         {nullptr, nullptr},
         {"Rename", nullptr},
         {"Check Formatting", &corpus_seams.check_selected_corpus_formatting},
         {"Edit Transcript", &corpus_seams.edit_selected_corpus_text},
         {"Replace/Re-import Text", &corpus_seams.replace_selected_corpus_text},
-        {"Export Transcript\u2026", &corpus_seams.export_selected_transcript},
+        {"Export Transcript\u2026", nullptr},
         {"Undo Last Transcript Change", &corpus_seams.undo_last_transcript_change},
     };
     std::vector<std::pair<QAction *, std::function<void()>>> effects;
@@ -94,7 +96,11 @@ void Main::show_file_context_menu(const QPoint &position)
         }
         QAction *action = menu->addAction(QString::fromUtf8(entry.text));
         action->setEnabled(!several);
-        if (entry.effect == nullptr) {
+        if (entry.effect == nullptr && action->text() == QLatin1String("Open in Transcript")) {
+            effects.emplace_back(action, [this]() { show_selected_transcription(); });
+        } else if (entry.effect == nullptr && action->text() == QStringLiteral("Export Transcript\u2026")) {
+            effects.emplace_back(action, [this]() { export_selected_transcript(); });
+        } else if (entry.effect == nullptr) {
             effects.emplace_back(action, [this, item]() { listview_files_conc->editItem(item); });
         } else {
             const std::function<void()> &seam = *entry.effect;

@@ -6,17 +6,6 @@
 #include <QMessageBox>
 #include <QSet>
 
-namespace {
-
-void call(const std::function<void()> &seam)
-{
-    if (seam) {
-        seam();
-    }
-}
-
-}  // namespace
-
 void Main::delete_selected_items()
 {
     const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
@@ -46,8 +35,9 @@ void Main::delete_selected_items()
             deleted << item->text();
         }
     }
-    // Before anything changes, so that the current word index can be carried over.
-    call(corpus_seams.prepare_word_indexes_for_corpus_change);
+    // Before anything changes: a saved index is found by the signature of the corpus it
+    // was written for, and only then can the deletion carry it to the next revision.
+    prepare_word_indexes_for_corpus_change();
 
     for (QListWidgetItem *item : selected) {
         delete listview_files_conc->takeItem(listview_files_conc->row(item));
@@ -77,9 +67,9 @@ void Main::delete_selected_items()
 
     forget_corpus_selections();
 
-    call(corpus_seams.clear_results_conc);
-    call(corpus_seams.clear_wordlist);
-    call(corpus_seams.clear_file_view);
+    clear_results_conc();
+    clear_wordlist();
+    clear_file_view();
 
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "delete_files";

@@ -123,8 +123,6 @@ void Main::configure_file_drop()
     centralwidget->setAcceptDrops(true);
     // Dropped transcripts take the same path as "Add files", a dropped project that of
     // "Open"; tests may watch them instead.
-    corpus_seams.start_file_import = [this](const QStringList &paths) { start_file_import(paths); };
-    corpus_seams.load_state = [this](const QString &path) { return load_state(path); };
 
     // The Import workspace's cards come with its shell; a window without them has no
     // editor targets beyond the form's own fields.
@@ -374,9 +372,7 @@ bool Main::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
     if (file_target && !supported.isEmpty()) {
         drop->acceptProposedAction();
         hide_corpus_drop_overlay();
-        if (corpus_seams.start_file_import) {
-            corpus_seams.start_file_import(supported);
-        }
+        start_file_import(supported);
         return true;
     }
     return false;
@@ -395,7 +391,7 @@ bool Main::open_dropped_project_files(const QStringList &local_paths)
                     QStringLiteral("Please open one VELDRAN project at a time."), QMessageBox::Warning);
         return false;
     }
-    return corpus_seams.load_state ? corpus_seams.load_state(projects.front()) : false;
+    return load_state(projects.front());
 }
 
 Main::EditorDropText Main::prepare_import_editor_drop(const QString &path)

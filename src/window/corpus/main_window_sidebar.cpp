@@ -7,6 +7,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/fitted_label.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QAbstractProxyModel>
@@ -110,10 +111,6 @@ void Main::configure_sidebar_filters()
         connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, filter);
         connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
     }
-    // The shell moves these live fields onto its sidebar pages.
-    shell_seams.sidebar_filter_for_view = [this](QListWidget *list) -> QLineEdit * {
-        return _sidebar_filter_for_view.value(list).data();
-    };
 }
 
 void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target)
@@ -180,7 +177,9 @@ void Main::configure_sidebar_sort_controls()
         row_layout->setContentsMargins(2, 0, 0, 6);
         row_layout->setSpacing(4);
 
-        auto *status_label = new QLabel(row);
+        // The card's width is fixed; a long order name draws itself a little smaller
+        // rather than lose its end under the button.
+        auto *status_label = new FittedLabel(row);
         status_label->setObjectName(controls.object_name + QStringLiteral("_status"));
         status_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; border: none; }"));
         status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -188,7 +187,10 @@ void Main::configure_sidebar_sort_controls()
 
         auto *button = new QPushButton(QStringLiteral("Change order"), row);
         button->setObjectName(controls.object_name);
-        button->setFixedSize(100, 25);
+        // At least 100 wide, and as wide as its text needs in the font the theme gives it.
+        button->setMinimumWidth(100);
+        button->setFixedHeight(25);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
@@ -224,13 +226,6 @@ void Main::configure_sidebar_sort_controls()
         });
         capture_sidebar_original_positions(view);
     }
-    // The shell moves each whole order row onto its sidebar page.
-    shell_seams.sidebar_sort_button_for_view = [this](QListWidget *list) -> QAbstractButton * {
-        return _sidebar_sort_button_for_view.value(list).data();
-    };
-    shell_seams.sidebar_sort_label_for_view = [this](QListWidget *list) {
-        return _sidebar_sort_label_for_view.value(list).data();
-    };
 }
 
 bool Main::capture_sidebar_original_positions(QListWidget *view)
@@ -374,9 +369,12 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
     }
     if (entries) {
         const SortingGuard guard(_sidebar_sorting_views, view);
-        if (sidebar_seams.refresh_word_list_sidebar) {
-            sidebar_seams.refresh_word_list_sidebar(*entries);
+        std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
+        shown.reserve(entries->size());
+        for (const auto &[word, frequency] : *entries) {
+            shown.emplace_back(word, frequency);
         }
+        refresh_word_list_sidebar(shown);
         std::vector<QListWidgetItem *> refilled;
         for (int row = 0; row < view->count(); ++row) {
             refilled.push_back(view->item(row));

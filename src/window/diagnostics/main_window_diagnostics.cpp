@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <chrono>
+#include <exception>
 
 std::optional<std::int64_t> Main::diagnostic_result_count(const QString &) const
 {
@@ -21,6 +22,22 @@ bool Main::refresh_crash_diagnostics_marker()
 {
     // Without a crash-diagnostics session there is no marker to rewrite.
     return false;
+}
+
+void Main::record_background_error(std::exception_ptr failure)
+{
+    // Without a crash-diagnostics session there is nothing to record it in; the thread
+    // that caught it has already given up its work.
+    if (!failure) {
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        qWarning("VELDRAN: background error: %s", error.what());
+    } catch (...) {
+        qWarning("VELDRAN: background error of an unknown type");
+    }
 }
 
 double Main::monotonic_seconds()

@@ -93,9 +93,7 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
     if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
         update_search_scope_options();
     }
-    if (corpus_seams.update_word_list_generate_action) {
-        corpus_seams.update_word_list_generate_action();
-    }
+    update_word_list_generate_action();
     return item;
 }
 
@@ -115,12 +113,8 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     retain_available_merge_members(listview_speaker_code_merged, names);
     update_search_scope_options();
     // Results that are being added to the clipboard stay; the rest of the refresh goes on.
-    if (corpus_seams.clear_results_conc) {
-        corpus_seams.clear_results_conc();
-    }
-    if (corpus_seams.clear_wordlist) {
-        corpus_seams.clear_wordlist();
-    }
+    clear_results_conc();
+    clear_wordlist();
     last_concordance_request.reset();
 
     // The clipboard's rows taken from the changed text go; each model once.
@@ -149,9 +143,8 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
         }
     }
 
-    if (scope_seams.active_file_view_name && scope_seams.load_file_view &&
-        scope_seams.active_file_view_name() == std::optional<QString>(file_name)) {
-        scope_seams.load_file_view(file_name);
+    if (_active_file_view_name == file_name) {
+        load_file_view(file_name);
     }
 
     veldran::ordered_json index_change = veldran::ordered_json::object();

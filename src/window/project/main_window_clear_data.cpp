@@ -39,6 +39,8 @@ void Main::clear_all_data()
         statistics_job->cancel(false);
     }
 
+    clear_wordlist();
+
     _syncing_active_selection = true;
     active_analysis_scope = default_active_analysis_scope();
     _last_saved_corpus_revision.reset();
@@ -56,7 +58,12 @@ void Main::clear_all_data()
     update_apostrophe_setting(false, QStringLiteral("clear"));
     reset_carried_state({"highlight_matched_tokens", "word_list_alpha_ascending", "word_list_frequency_descending",
                          "word_list_sort_column", "word_list_sort_order", "context_mode"});
+    _word_list_alpha_ascending = true;
+    _word_list_frequency_descending = true;
+    _word_list_sort_column = 0;
+    _word_list_sort_order = Qt::AscendingOrder;
     radio_sort_alpha->setChecked(true);
+    refresh_word_list_sort_order_button();
 
     for (QListWidget *list :
          {list_FileView_participants, listview_speaker_code, listview_lateral_wordlist, listview_WL_active,
@@ -71,21 +78,33 @@ void Main::clear_all_data()
     label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + dash);
     label_time_taken->setText(QStringLiteral("Time: ") + dash);
     label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched:"));
+    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     label_tot_n->setText(QStringLiteral("Total words: ") + dash);
     label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
 
-    label_text_FileView->clear();
-    label_FileName->setText(dash);
-    label_number_of_lines->setText(QStringLiteral("Lines: ") + dash);
-    label_tot_number_of_words->setText(QStringLiteral("Total words: ") + dash);
-    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + dash);
+    // A load still running belongs to the corpus just emptied: its result is dropped.
+    ++_file_view_load_id;
+    file_view_thread = nullptr;
+    file_view_worker = nullptr;
+    _file_view_started_at_ns.reset();
+    _pending_file_view_highlight.reset();
+    clear_file_view();
 
     table_results_concordance->setModel(nullptr);
     reset_concordance_sort_state();
+    tableWidget_word_list->setModel(nullptr);
+    word_list_source_model = nullptr;
+    _word_list_proxy_model = nullptr;
+    _word_list_generated_scope.reset();
+    _word_list_generation_stale = false;
+    _word_list_generation_running = false;
 
     table_results_to_export_model->reset_storage();
+    clear_sequences();
 
     forget_corpus_selections();
+    update_word_list_generate_action();
+    update_word_list_empty_state();
 
     // Every cache of the old corpus goes, and the statistics with them.
     mark_corpus_statistics_stale(true);

@@ -237,11 +237,6 @@ void Main::connect_project_actions()
         connect(action, &QAction::triggered, this, [this] { load_state(); });
     }
     connect(_manual_save_poll_timer, &QTimer::timeout, this, &Main::poll_manual_save);
-    recovery_seams.collect_project_payload = [this] { return collect_project_payload(); };
-    recovery_seams.restore_project_payload = [this](const storage::ProjectPayload &payload) {
-        restore_project_payload(payload);
-    };
-    recovery_seams.shutdown_manual_save = [this] { shutdown_manual_save(); };
 }
 
 bool Main::maybe_save_changes()

@@ -7,6 +7,8 @@
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
 #include "window/project/project_state_values.h"
 
 #include <QAbstractButton>
@@ -404,47 +406,142 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 1, maximum);
         };
         add_minimum("word_list_minimum_frequency", "word_list_min_frequency", 1, 999999, 58);
-        add_control("sequence_filter_text", "sequence_filter_edit", "", 60,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        const ordered_json &value = state_entry(state, "sequence_filter_text");
-                        window.set_text_entry("sequence_filter_text",
-                                              veldran::py::truth(value) ? values::display_text_of(value) : QString());
-                    });
-        add("sequence_filter_mode", "contains", 61, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const ordered_json &value = state_entry(state, "sequence_filter_mode");
-            const QString mode =
-                veldran::py::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
-            window.carry_state("sequence_filter_mode", mode == QLatin1String("begins") ? "begins" : "contains");
-        });
-        add_minimum("sequence_minimum_frequency", "sequence_min_frequency", 2, 999999999, 62);
-        add("sequence_length", 2, 63, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const ordered_json &value = state_entry(state, "sequence_length");
-            const std::int64_t length = veldran::py::truth(value) ? values::integer_of(value, "sequence_length") : 2;
-            // Any other length leaves the chosen length as it was.
-            if (length >= 2 && length <= 4) {
-                window.carry_state("sequence_length", length);
-            }
-        });
-        add("sequence_sort_column", 1, 64, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const ordered_json &value = state_entry(state, "sequence_sort_column");
-            window.carry_state(
-                "sequence_sort_column",
-                !state.contains("sequence_sort_column")
-                    ? 1
-                    : (veldran::py::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0));
-        });
-        add("sequence_sort_order", 1, 65, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const bool ascending =
-                state.contains("sequence_sort_order") &&
-                values::integer_of(state_entry(state, "sequence_sort_order"), "sequence_sort_order") == 0;
-            window.carry_state("sequence_sort_order", ascending ? 0 : 1);
-        });
+        // The sequences page's controls and sort, read and set on the page itself.
+        add(
+            "sequence_filter_text", "", 60,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.sequence_filter_edit) {
+                    return std::nullopt;
+                }
+                return json_text(window.sequence_filter_edit->text());
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "sequence_filter_text");
+                const QString text = veldran::py::truth(value) ? values::display_text_of(value) : QString();
+                if (window.sequence_filter_edit) {
+                    window.sequence_filter_edit->setText(text);
+                } else {
+                    window.carry_state("sequence_filter_text", json_text(text));
+                }
+            });
+        add(
+            "sequence_filter_mode", "contains", 61,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.sequence_filter_mode_combo) {
+                    return std::nullopt;
+                }
+                return json_text(window.current_sequence_filter_mode());
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "sequence_filter_mode");
+                const QString mode =
+                    veldran::py::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
+                const bool begins = mode == QLatin1String("begins");
+                if (window.sequence_filter_mode_combo) {
+                    window.sequence_filter_mode_combo->setCurrentIndex(begins ? 1 : 0);
+                } else {
+                    window.carry_state("sequence_filter_mode", begins ? "begins" : "contains");
+                }
+            });
+        add(
+            "sequence_minimum_frequency", 2, 62,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.sequence_min_frequency) {
+                    return std::nullopt;
+                }
+                return ordered_json(window.sequence_min_frequency->value());
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "sequence_minimum_frequency");
+                const std::int64_t minimum = std::clamp<std::int64_t>(
+                    veldran::py::truth(value) ? values::integer_of(value, "sequence_minimum_frequency") : 2, 1,
+                    999999999);
+                if (window.sequence_min_frequency) {
+                    window.sequence_min_frequency->setValue(static_cast<int>(minimum));
+                } else {
+                    window.carry_state("sequence_minimum_frequency", minimum);
+                }
+            });
+        add(
+            "sequence_length", 2, 63,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.sequence_length_group) {
+                    return std::nullopt;
+                }
+                return ordered_json(window.current_sequence_length());
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "sequence_length");
+                const std::int64_t length =
+                    veldran::py::truth(value) ? values::integer_of(value, "sequence_length") : 2;
+                // Any other length leaves the chosen length as it was.
+                if (length < 2 || length > 4) {
+                    return;
+                }
+                QAbstractButton *button = window.sequence_length_group
+                                              ? window.sequence_length_group->button(static_cast<int>(length))
+                                              : nullptr;
+                if (button != nullptr) {
+                    button->setChecked(true);
+                } else {
+                    window.carry_state("sequence_length", length);
+                }
+            });
+        add(
+            "sequence_sort_column", 1, 64,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.calm_sequences_page) {
+                    return std::nullopt;
+                }
+                return ordered_json(window._sequence_sort_column);
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "sequence_sort_column");
+                const std::int64_t column =
+                    !state.contains("sequence_sort_column")
+                        ? 1
+                        : (veldran::py::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0);
+                window.carry_state("sequence_sort_column", column);
+                if (column >= 0 && column <= 2) {
+                    window._sequence_sort_column = static_cast<int>(column);
+                }
+            });
+        add(
+            "sequence_sort_order", 1, 65,
+            [](Main &window) -> std::optional<ordered_json> {
+                if (!window.calm_sequences_page) {
+                    return std::nullopt;
+                }
+                return ordered_json(window._sequence_sort_order == Qt::AscendingOrder ? 0 : 1);
+            },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const bool ascending =
+                    state.contains("sequence_sort_order") &&
+                    values::integer_of(state_entry(state, "sequence_sort_order"), "sequence_sort_order") == 0;
+                window.carry_state("sequence_sort_order", ascending ? 0 : 1);
+                window._sequence_sort_order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+                window.apply_sequence_filters();
+            });
         add("label_file_name", "Scope: \u2014", 0, {}, nothing_to_apply);
         add_selection("wordlist_selected_files", &Main::wordlist_selected_files, 31);
         add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
         add(
             "label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
-            nothing_to_apply);
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                // The label holds the escaped title: the text to show again is the one it
+                // names exactly, never one whose name merely occurs in the markup.
+                if (!state.contains("label_FileName")) {
+                    return;
+                }
+                const QString name = values::shown_transcript_name(
+                    values::text_of(state_entry(state, "label_FileName"), "label_FileName"));
+                for (int row = 0; row < window.listview_files_conc->count(); ++row) {
+                    if (window.listview_files_conc->item(row)->text() == name) {
+                        window.load_file_view(name);
+                        return;
+                    }
+                }
+            });
         add(
             "import_metadata", ordered_json::object(), 0,
             [](Main &window) {

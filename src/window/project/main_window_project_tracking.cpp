@@ -10,8 +10,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -37,9 +39,14 @@ void Main::configure_project_tracking()
     // The search and word list options, in the order the project stores them.
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              radio_equals, radio_starts_with, radio_ends_with, radio_anywhere, radio_search_all, radio_search_merged,
-             radio_search_selection, radio_sort_alpha, radio_sort_frequency}) {
+             radio_search_selection, radio_search_one_speaker, radio_search_speaker_group, radio_sort_alpha,
+             radio_sort_frequency}) {
         track(option, &QAbstractButton::toggled);
     }
+    // word_list/ the shown list's filters and its case rule.
+    track(word_list_filter_edit, &QLineEdit::textChanged);
+    track(qobject_cast<QSpinBox *>(word_list_min_frequency.data()), QOverload<int>::of(&QSpinBox::valueChanged));
+    track(check_word_list_case_sensitive, &QCheckBox::toggled);
     track(tabWidget, &QTabWidget::currentChanged);
     track(tabWidget_Concordance, &QTabWidget::currentChanged);
     for (QListWidget *list :
@@ -107,4 +114,14 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
         _word_list_corpus_baseline_cache.clear();
         _word_count_index_cache.clear();
     }
+    if (!calm_statistics_page.isNull()) {
+        if (clear) {
+            _clear_statistics();
+        } else {
+            _set_statistics_actions(_statistics_cache != nullptr);
+        }
+    }
+    // The generation scope carries the revision: the sequences on screen stay, now read
+    // as out of date.
+    update_sequence_actions();
 }

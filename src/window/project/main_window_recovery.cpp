@@ -20,8 +20,8 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -181,13 +181,7 @@ bool Main::create_recovery_snapshot()
         return false;
     }
 
-    ProjectPayload payload;
-    if (recovery_seams.collect_project_payload) {
-        payload = recovery_seams.collect_project_payload();
-    } else {
-        payload.file_names = combined_files_lines->file_names();
-        payload.speaker_names = actual_speaker_code_names;
-    }
+    ProjectPayload payload = collect_project_payload();
     // The corpus shares its immutable segments: the copy costs the interface thread a
     // few pointers, and later edits replace the window's table, never this one.
     payload.corpus_rows = *combined_files_lines;
@@ -218,9 +212,8 @@ bool Main::create_recovery_snapshot()
     auto outcome = std::make_shared<QFutureInterface<QVariant>>();
     outcome->reportStarted();
     _recovery_future = outcome->future();
-    auto save = recovery_seams.save_project;
     auto shared_payload = std::make_shared<ProjectPayload>(std::move(payload));
-    _recovery_executor->start([outcome, save, path, shared_payload]() {
+    _recovery_executor->start([this, outcome, path, shared_payload]() {
         // The system keeps 15 bytes of a thread's name; Qt's own name is kept whole.
         QThread::currentThread()->setObjectName(QStringLiteral("veldran-recovery_0"));
         pthread_setname_np(pthread_self(), "veldran-recover");
@@ -230,11 +223,7 @@ bool Main::create_recovery_snapshot()
             if (!QFileInfo::exists(path)) {
                 place_private_copy(path, *shared_payload);
             }
-            if (save) {
-                save(path, *shared_payload);
-            } else {
-                veldran::storage::save_project(path, *shared_payload);
-            }
+            write_recovery_copy(path, *shared_payload);
         } catch (const std::exception &error) {
             result = error_text(error);
         } catch (...) {
@@ -244,6 +233,11 @@ bool Main::create_recovery_snapshot()
         outcome->reportFinished();
     });
     return true;
+}
+
+void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload)
+{
+    veldran::storage::save_project(path, payload);
 }
 
 void Main::_consume_recovery_future(bool wait)
@@ -300,9 +294,7 @@ void Main::shutdown_recovery()
         _recovery_executor->waitForDone();
         _recovery_executor.reset();
     }
-    if (recovery_seams.shutdown_manual_save) {
-        recovery_seams.shutdown_manual_save();
-    }
+    shutdown_manual_save();
 }
 
 // ---- Offering ---------------------------------------------------------------------------------
@@ -412,11 +404,7 @@ void Main::restore_recovery_payload(const QString &recovery_path, const ProjectP
 {
     _project_tracking_suspended = true;
     try {
-        if (recovery_seams.restore_project_payload) {
-            recovery_seams.restore_project_payload(payload);
-        } else {
-            combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-        }
+        restore_project_payload(payload);
         const veldran::ordered_json state = state_of(payload);
         const QString source = text_of(state, "__recovery_source_path");
         veldran_file_name = source.isEmpty() ? std::nullopt : std::optional<QString>(source);
@@ -459,13 +447,9 @@ bool Main::check_for_recovery_at_startup()
         // A copy that loads but cannot be restored would otherwise end start-up, and be
         // offered again at every start: the copy stays, the window starts untitled.
         _project_tracking_suspended = true;
-        if (recovery_seams.restore_project_payload) {
-            try {
-                recovery_seams.restore_project_payload(ProjectPayload());
-            } catch (const std::exception &) {
-                combined_files_lines = veldran::empty_corpus_table();
-            }
-        } else {
+        try {
+            restore_project_payload(ProjectPayload());
+        } catch (const std::exception &) {
             combined_files_lines = veldran::empty_corpus_table();
         }
         veldran_file_name.reset();

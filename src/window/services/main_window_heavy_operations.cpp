@@ -172,6 +172,8 @@ void Main::refresh_heavy_operation_actions()
         {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
         {calm_clipboard_export_button.data(), [this] { update_clipboard_operation_actions(); }},
         {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
+        {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
+        {statistics_generate_button.data(), [this] { _set_statistics_actions(_statistics_cache != nullptr); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {

@@ -78,6 +78,17 @@ private:
     std::function<void()> place_;
 };
 
+// The lane's width for its label's text within the room its parent gives.
+void fit_lane_to_text(QWidget *lane, QLabel *label)
+{
+    label->ensurePolished();
+    const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const QWidget *parent = lane->parentWidget();
+    const int parent_width = parent != nullptr ? parent->width() : LANE_MAX_WIDTH;
+    const int available = std::max(LANE_FLOOR_WIDTH, parent_width - LANE_SIDE_ROOM);
+    lane->setFixedWidth(std::min({std::max(LANE_MIN_WIDTH, advance + LANE_TEXT_PADDING), LANE_MAX_WIDTH, available}));
+}
+
 // A duration in whole milliseconds, cut toward zero, at least the minimum.
 int toast_duration_ms(double duration_ms)
 {
@@ -140,7 +151,15 @@ void Main::configure_transient_notifications()
     toast_timer->setSingleShot(true);
     connect(toast_timer, &QTimer::timeout, this, &Main::fade_out_transient_notification);
 
-    new LaneFollower(lane, [this] { position_transient_notification(); });
+    new LaneFollower(lane, [this] {
+        // A toast shown before the window was laid out (an open from the command line,
+        // a recovery at start-up) was measured against a parent a few pixels wide and
+        // would keep a fragment of its text; it takes the room the parent has now.
+        if (_notification_active && notification_lane && toast_label) {
+            fit_lane_to_text(notification_lane, toast_label);
+        }
+        position_transient_notification();
+    });
 }
 
 void Main::show_toast(const QString &message, double duration_ms)
@@ -161,13 +180,7 @@ void Main::show_toast(const QString &message, double duration_ms)
     _notification_active = true;
     style_transient_notification();
 
-    toast_label->ensurePolished();
-    const int advance = QFontMetrics(toast_label->font()).horizontalAdvance(message);
-    const QWidget *parent = notification_lane->parentWidget();
-    const int parent_width = parent != nullptr ? parent->width() : LANE_MAX_WIDTH;
-    const int available = std::max(LANE_FLOOR_WIDTH, parent_width - LANE_SIDE_ROOM);
-    notification_lane->setFixedWidth(
-        std::min({std::max(LANE_MIN_WIDTH, advance + LANE_TEXT_PADDING), LANE_MAX_WIDTH, available}));
+    fit_lane_to_text(notification_lane, toast_label);
 
     toast_opacity_effect->setOpacity(0.0);
     notification_lane->show();

@@ -150,6 +150,7 @@ void Main::configure_calm_shell()
     calm_concordance_page = _build_calm_concordance_page(stack);
     stack->addWidget(calm_concordance_page);
     stack->addWidget(main_tabs_container);
+    _configure_calm_word_list_results();
     _configure_calm_clipboard_results();
 
     body_layout->addWidget(calm_corpus_card, 0);
@@ -197,6 +198,9 @@ void Main::configure_calm_shell()
         }
     });
     connect(header, &CalmProjectHeader::shareRequested, this, [this] { open_calm_workspace(4); });
+
+    _configure_calm_sequences_workspace();
+    _configure_calm_statistics_workspace();
 
     sync_calm_workspace(tabWidget_Concordance->currentIndex());
     refresh_calm_shell_theme();
@@ -346,8 +350,8 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         page_layout->setContentsMargins(0, 0, 0, 0);
         page_layout->setSpacing(0);
 
-        QLineEdit *filter =
-            shell_seams.sidebar_filter_for_view ? shell_seams.sidebar_filter_for_view(main_list) : nullptr;
+        // The live fields the sidebar set-up registered; a list it left out gets none.
+        QLineEdit *filter = _sidebar_filter_for_view.value(main_list).data();
         if (_calm_reparent(filter, page) != nullptr) {
             filter->setObjectName(calm_name(row.key, QStringLiteral("Filter")));
             filter->setMinimumWidth(0);
@@ -363,8 +367,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             page_layout->addSpacing(7);
             _calm_sidebar_filters.append(filter);
         }
-        QAbstractButton *sort_button =
-            shell_seams.sidebar_sort_button_for_view ? shell_seams.sidebar_sort_button_for_view(main_list) : nullptr;
+        QAbstractButton *sort_button = _sidebar_sort_button_for_view.value(main_list).data();
         if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
             QWidget *order_row = _calm_reparent(sort_button->parentWidget(), page);
             order_row->setMinimumWidth(0);
@@ -372,8 +375,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             order_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             page_layout->addWidget(order_row);
             page_layout->addSpacing(10);
-            QLabel *status =
-                shell_seams.sidebar_sort_label_for_view ? shell_seams.sidebar_sort_label_for_view(main_list) : nullptr;
+            QLabel *status = _sidebar_sort_label_for_view.value(main_list).data();
             for (QWidget *widget : {order_row, static_cast<QWidget *>(sort_button), static_cast<QWidget *>(status)}) {
                 if (widget != nullptr) {
                     widget->setStyleSheet(QString());

@@ -108,10 +108,8 @@ void Main::sync_calm_workspace(int index)
     if (!calm_content_stack.isNull()) {
         calm_content_stack->setCurrentIndex(index == 0 ? 0 : 1);
     }
-    if (!calm_statistics_page.isNull() && tabWidget_Concordance->currentWidget() == calm_statistics_page.data() &&
-        workspace_seams.set_statistics_actions) {
-        const bool has_results = workspace_seams.statistics_cached && workspace_seams.statistics_cached();
-        workspace_seams.set_statistics_actions(has_results);
+    if (!calm_statistics_page.isNull() && tabWidget_Concordance->currentWidget() == calm_statistics_page.data()) {
+        _set_statistics_actions(_statistics_cache != nullptr);
     }
     _apply_current_calm_workspace_theme_qss();
     refresh_current_workspace_performance();

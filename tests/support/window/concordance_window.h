@@ -47,9 +47,10 @@ inline CorpusTablePtr fixture_concordance_corpus(QStringList *names = nullptr)
 
 // A window shown at `size` whose prompts go to `script`, which must outlive it; none when
 // it never became exposed.
-inline std::unique_ptr<Main> shown_window(PromptScript &script, QSize size = QSize(1200, 800))
+template <typename Window = Main>
+std::unique_ptr<Window> shown_window(PromptScript &script, QSize size = QSize(1200, 800))
 {
-    auto window = std::make_unique<Main>();
+    auto window = std::make_unique<Window>();
     window->set_prompt_answerer(script.answerer());
     window->resize(size);
     window->show();

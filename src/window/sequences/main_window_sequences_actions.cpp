@@ -1,0 +1,167 @@
+// What the user does with sequences already counted: filter, sort, export, clear; and
+// the controls that follow the generation state. Nothing here counts again.
+
+#include "window/core/main_window.h"
+
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
+
+#include "analysis/sequences/sequence_filters.h"
+#include "models/sequence_table_model.h"
+#include "models/word_list_table_model.h"
+#include "worker/worker.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+const QString TIME_DASH = QStringLiteral("Time: \u2014");
+
+}  // namespace
+
+void Main::update_sequence_actions()
+{
+    auto *generate = qobject_cast<QPushButton *>(calm_generate_sequences_button.data());
+    if (generate == nullptr) {
+        return;
+    }
+    const bool running = _sequence_generation_running;
+    const bool cancelling = _sequence_cancel_pending;
+    const bool queued = heavy_operation_is_queued(QStringLiteral("sequences"));
+    const bool stale = _sequence_generated_scope && *_sequence_generated_scope != sequence_generation_scope();
+    QString text = QStringLiteral("Generate Sequences");
+    if (cancelling) {
+        text = QStringLiteral("Cancelled");
+    } else if (queued) {
+        text = QStringLiteral("Cancel queued");
+    } else if (running) {
+        text = QStringLiteral("Cancel");
+    } else if (stale) {
+        text = QStringLiteral("Update Sequences");
+    }
+    generate->setText(text);
+    generate->setEnabled(!cancelling);
+    for (const QPointer<QPushButton> &button : sequence_length_buttons) {
+        if (button) {
+            button->setEnabled(!running && !cancelling && !queued);
+        }
+    }
+    std::int64_t counted = 0;
+    if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(sequence_source_model.data())) {
+        counted = sequences->total_row_count();
+    } else if (sequence_source_model) {
+        counted = sequence_source_model->rowCount();
+    }
+    const bool exportable = counted > 0 && !running;
+    if (sequence_export_button) {
+        sequence_export_button->setEnabled(exportable);
+    }
+    if (sequence_clear_button) {
+        sequence_clear_button->setEnabled(exportable);
+    }
+}
+
+void Main::apply_sequence_filters()
+{
+    QAbstractItemModel *model = _sequence_proxy_model.data();
+    if (model == nullptr) {
+        return;
+    }
+    const QString text = sequence_filter_edit ? sequence_filter_edit->text() : QString();
+    const std::int64_t minimum = sequence_min_frequency ? sequence_min_frequency->value() : 1;
+    if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(model)) {
+        const QString mode = current_sequence_filter_mode();
+        // The filter is read under the rule the rows were counted with, not today's rule.
+        const bool keep = sequences->property("sequence_keep_apostrophe_forms").toBool();
+        const QString needle = veldran::sequence_analysis::normalized_sequence_filter(text, mode, keep);
+        sequences->update_view(needle, minimum, _sequence_sort_column, _sequence_sort_order, mode);
+    } else if (auto *words = qobject_cast<veldran::models::WordListTableModel *>(model)) {
+        words->set_word_filter(text);
+        words->set_minimum_frequency(minimum);
+        words->sort(_sequence_sort_column, _sequence_sort_order);
+    }
+    if (QTableView *table = sequence_table_view()) {
+        table->horizontalHeader()->setSortIndicator(_sequence_sort_column, _sequence_sort_order);
+        table->horizontalHeader()->setSortIndicatorShown(true);
+    }
+    if (sequence_empty_label) {
+        const bool empty = model->rowCount() == 0;
+        if (empty) {
+            sequence_empty_label->setText(QStringLiteral("No results match the current filters."));
+        }
+        sequence_empty_label->setVisible(empty);
+    }
+    position_sequence_empty_label();
+}
+
+void Main::apply_sequence_minimum_filter()
+{
+    if (sequence_min_frequency) {
+        sequence_min_frequency->interpretText();
+    }
+    apply_sequence_filters();
+}
+
+void Main::sort_sequences_by_header(int column)
+{
+    if (column == _sequence_sort_column) {
+        _sequence_sort_order = _sequence_sort_order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    } else {
+        _sequence_sort_column = column;
+        _sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
+    apply_sequence_filters();
+}
+
+bool Main::export_sequences()
+{
+    QTableView *table = sequence_table_view();
+    veldran::models::CsvExportOptions options;
+    options.maximum_columns = 3;
+    return export_model_to_csv(table != nullptr ? table->model() : nullptr,
+                               suggested_csv_filename(QStringLiteral("Sequences")), options);
+}
+
+void Main::clear_sequences()
+{
+    if (_sequence_generation_running && (!sequence_worker.isNull() || _sequence_cancellation)) {
+        if (_sequence_cancellation) {
+            _sequence_cancellation->request_sequence_cancel();
+        }
+        _sequence_cancel_pending = true;
+    }
+    if (sequence_elapsed_timer) {
+        sequence_elapsed_timer->stop();
+    }
+    _sequence_generation_started_at.reset();
+    _sequence_last_elapsed_seconds.reset();
+    _sequence_time_before_generation = TIME_DASH;
+    if (sequence_time_label) {
+        sequence_time_label->setText(TIME_DASH);
+    }
+    dispose_result_models(sequence_table_view(), {_sequence_proxy_model.data(), sequence_source_model.data()});
+    sequence_source_model = nullptr;
+    _sequence_proxy_model = nullptr;
+    _sequence_ignore_click_until = 0.0;
+    _sequence_generated_scope.reset();
+    const QString note = QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
+    if (sequence_empty_label) {
+        sequence_empty_label->setText(QStringLiteral("Choose an Active selection, then generate sequences."));
+    }
+    if (sequence_status_label) {
+        sequence_status_label->setText(note);
+    }
+    _sequence_status_before_generation = note;
+    _sequence_generation_had_visible_results = false;
+    if (sequence_empty_label) {
+        sequence_empty_label->show();
+    }
+    position_sequence_empty_label();
+    update_sequence_actions();
+}

@@ -1,0 +1,294 @@
+// The Sequences workspace's page: the action bar, the rules row, the table and its two
+// overlays. The page is built once; the themes restyle it by object name.
+
+#include "window/core/main_window.h"
+
+#include "shell/calm_results_card.h"
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/statistics_primary_delegate.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString SEQUENCE_BOUNDARY_NOTE =
+    QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
+const QString SEQUENCE_EMPTY_TEXT = QStringLiteral("Choose an Active selection, then generate sequences.");
+const QString TIME_DASH = QStringLiteral("Time: \u2014");
+
+}  // namespace
+
+void Main::_configure_calm_sequences_workspace()
+{
+    auto *page = new QWidget(tabWidget_Concordance);
+    page->setObjectName(QStringLiteral("calmSequencesPage"));
+    auto *page_layout = new QVBoxLayout(page);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    page_layout->setSpacing(0);
+
+    auto *card = new CalmResultsCard(page);
+    card->setObjectName(QStringLiteral("calmSequencesCard"));
+    auto *card_layout = new QVBoxLayout(card);
+    card_layout->setContentsMargins(2, 2, 2, 9);
+    card_layout->setSpacing(0);
+
+    auto *primary = new QFrame(card);
+    primary->setObjectName(QStringLiteral("calmSequencesPrimary"));
+    primary->setAutoFillBackground(false);
+    primary->setAttribute(Qt::WA_StyledBackground, true);
+    calm_sequences_primary = primary;
+    primary->setFixedHeight(46);
+    auto *primary_layout = new QHBoxLayout(primary);
+    primary_layout->setContentsMargins(9, 7, 9, 7);
+    primary_layout->setSpacing(7);
+
+    auto *generate = new QPushButton(QStringLiteral("Generate Sequences"), primary);
+    generate->setObjectName(QStringLiteral("calmGenerateSequences"));
+    generate->setFixedSize(190, 32);
+    generate->setCursor(Qt::PointingHandCursor);
+    connect(generate, &QPushButton::clicked, this, [this] { generate_sequences(); });
+    calm_generate_sequences_button = generate;
+
+    auto *filter = new QLineEdit(primary);
+    filter->setObjectName(QStringLiteral("calmSequenceFilter"));
+    filter->setPlaceholderText(QStringLiteral("Filter sequences\u2026"));
+    filter->setFixedHeight(32);
+    filter->setMinimumWidth(220);
+    sequence_filter_edit = filter;
+
+    auto *mode_control = new QFrame(primary);
+    mode_control->setObjectName(QStringLiteral("calmSequenceFilterModeControl"));
+    mode_control->setFixedSize(128, 32);
+    auto *mode_layout = new QHBoxLayout(mode_control);
+    mode_layout->setContentsMargins(0, 0, 0, 0);
+    mode_layout->setSpacing(0);
+    sequence_filter_mode_control = mode_control;
+
+    auto *mode = new CalmMatchComboBox(mode_control);
+    mode->setObjectName(QStringLiteral("calmSequenceFilterMode"));
+    mode->addItem(QStringLiteral("Contains"), QStringLiteral("contains"));
+    mode->addItem(QStringLiteral("Begins with"), QStringLiteral("begins"));
+    mode->setToolTip(QStringLiteral("Search anywhere in a sequence or only from its beginning"));
+    mode->setAccessibleName(QStringLiteral("Sequence filter mode"));
+    mode->setFixedSize(128, 32);
+    mode_layout->addWidget(mode);
+    sequence_filter_mode_combo = mode;
+
+    auto *minimum = new ElegantSpinBox(primary);
+    minimum->setObjectName(QStringLiteral("calmSequenceMinimum"));
+    minimum->setRange(1, 999999999);
+    minimum->setValue(2);
+    minimum->setPrefix(QStringLiteral("Minimum:  "));
+    minimum->setFixedSize(132, 32);
+    minimum->setToolTip(QStringLiteral("Hide sequences occurring fewer than this number of times"));
+    sequence_min_frequency = minimum;
+
+    auto *export_button = new QPushButton(QStringLiteral("Export"), primary);
+    auto *clear_button = new QPushButton(QStringLiteral("Clear"), primary);
+    for (QPushButton *button : {export_button, clear_button}) {
+        button->setObjectName(QStringLiteral("calmSequenceAction"));
+        button->setFixedSize(68, 32);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    connect(export_button, &QPushButton::clicked, this, [this] { export_sequences(); });
+    connect(clear_button, &QPushButton::clicked, this, [this] { clear_sequences(); });
+    export_button->setToolTip(QStringLiteral("Export the current sequence results"));
+    clear_button->setToolTip(QStringLiteral("Clear the current sequence results"));
+    sequence_export_button = export_button;
+    sequence_clear_button = clear_button;
+
+    auto *time_label = new QLabel(TIME_DASH, primary);
+    time_label->setObjectName(QStringLiteral("calmSequenceTimeLabel"));
+    time_label->setToolTip(QStringLiteral("Elapsed sequence generation time"));
+    time_label->setMinimumWidth(time_label->fontMetrics().horizontalAdvance(QStringLiteral("Time: 999.99 seconds")) +
+                                8);
+    time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sequence_time_label = time_label;
+
+    primary_layout->addWidget(generate);
+    primary_layout->addWidget(filter, 1);
+    primary_layout->addWidget(mode_control);
+    primary_layout->addWidget(minimum);
+    primary_layout->addStretch(1);
+    primary_layout->addWidget(time_label);
+    primary_layout->addWidget(export_button);
+    primary_layout->addWidget(clear_button);
+    card_layout->addWidget(primary);
+
+    auto *timer = new QTimer(this);
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, [this] { update_sequence_elapsed_time(); });
+    sequence_elapsed_timer = timer;
+    _sequence_generation_started_at.reset();
+    _sequence_time_before_generation = TIME_DASH;
+
+    // The rules row: lengths, the apostrophe rule and the status.
+    auto *rules = new QFrame(card);
+    rules->setObjectName(QStringLiteral("calmSequencesRules"));
+    rules->setAutoFillBackground(false);
+    rules->setAttribute(Qt::WA_TranslucentBackground, true);
+    rules->setFixedHeight(38);
+    auto *rules_layout = new QHBoxLayout(rules);
+    rules_layout->setContentsMargins(9, 3, 9, 5);
+    rules_layout->setSpacing(7);
+    auto *rule_label = new QLabel(QStringLiteral("Sequence length"), rules);
+    rule_label->setObjectName(QStringLiteral("calmSequenceRuleLabel"));
+    rules_layout->addWidget(rule_label);
+
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    sequence_length_group = group;
+    sequence_length_buttons.clear();
+    for (int length : {2, 3, 4}) {
+        const QString n = QString::number(length);
+        auto *button = new QPushButton(n + QStringLiteral(" words"), rules);
+        button->setObjectName(QStringLiteral("calmSequenceLength"));
+        button->setCheckable(true);
+        button->setFixedSize(76, 30);
+        button->setToolTip(QStringLiteral("Select ") + n + QStringLiteral("-word sequences"));
+        button->setAccessibleName(n + QStringLiteral("-word sequence length"));
+        group->addButton(button, length);
+        rules_layout->addWidget(button);
+        sequence_length_buttons.append(button);
+    }
+    sequence_length_buttons.front()->setChecked(true);
+
+    auto *rule_button = new QPushButton(QStringLiteral("Join at apostrophes"), rules);
+    rule_button->setObjectName(QStringLiteral("calmSequenceRuleButton"));
+    rule_button->setProperty("quietGlassControl", true);
+    rule_button->setProperty("calmSequenceRuleIconKind", QStringLiteral("links"));
+    rule_button->setCheckable(true);
+    rule_button->setChecked(keep_apostrophe_forms);
+    rule_button->setFixedHeight(30);
+    rule_button->setIconSize(QSize(15, 15));
+    rule_button->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
+    connect(rule_button, &QPushButton::clicked, this,
+            [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("sequences")); });
+    sequence_apostrophe_rule_button = rule_button;
+    rules_layout->addSpacing(8);
+    rules_layout->addWidget(rule_button);
+    rules_layout->addStretch(1);
+
+    auto *status = new QLabel(SEQUENCE_BOUNDARY_NOTE, rules);
+    status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
+    status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
+    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The widest progress text fits, so the row never re-lays out while a run counts.
+    status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Generating sequences\u2026 100%")) +
+                            14);
+    sequence_status_label = status;
+    rules_layout->addWidget(status);
+    card_layout->addWidget(rules);
+    calm_sequences_rules = rules;
+
+    auto *progress = new QProgressBar(rules);
+    progress->setObjectName(QStringLiteral("calmSequenceProgress"));
+    progress->setRange(0, 100);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(3);
+    progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    progress->hide();
+    sequence_progress = progress;
+    rules->installEventFilter(this);
+    position_sequence_progress();
+
+    auto *table = new QTableView(card);
+    table->setObjectName(QStringLiteral("calmSequenceTable"));
+    table->setFrameShape(QFrame::NoFrame);
+    table->setLineWidth(0);
+    table->setAlternatingRowColors(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(29);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionsClickable(true);
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sort_sequences_by_header(column); });
+    calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
+    card_layout->addWidget(table, 1);
+    sequence_table = table;
+
+    auto *empty = new QLabel(SEQUENCE_EMPTY_TEXT, table->viewport());
+    empty->setObjectName(QStringLiteral("calmSequenceEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    empty->show();
+    sequence_empty_label = empty;
+    table->viewport()->installEventFilter(this);
+    connect(table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { activate_sequence_concordance(index); });
+
+    page_layout->addWidget(card, 1);
+    calm_sequences_page = page;
+    calm_sequences_card = card;
+    sequence_source_model = nullptr;
+    _sequence_proxy_model = nullptr;
+    _sequence_sort_column = 1;
+    _sequence_sort_order = Qt::DescendingOrder;
+    _sequence_generation_running = false;
+    _sequence_cancel_pending = false;
+    _sequence_ignore_click_until = 0.0;
+    _sequence_generated_scope.reset();
+    _sequence_status_before_generation = status->text();
+    _sequence_generation_had_visible_results = false;
+
+    connect(filter, &QLineEdit::textChanged, this, [this] { apply_sequence_filters(); });
+    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { apply_sequence_filters(); });
+    connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { apply_sequence_filters(); });
+    connect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
+            [this] { mark_sequence_generation_stale(); });
+    connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this,
+            [this] { apply_sequence_minimum_filter(); });
+
+    const int index = tabWidget_Concordance->addTab(page, QStringLiteral("Sequences"));
+    Q_ASSERT(index == 5);
+    Q_UNUSED(index);
+    update_sequence_actions();
+    QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
+}
+
+QTableView *Main::sequence_table_view() const { return qobject_cast<QTableView *>(sequence_table.data()); }
+
+bool Main::_sequence_table_has_visible_rows() const
+{
+    QTableView *table = sequence_table_view();
+    return table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0;
+}
+
+void Main::position_sequence_empty_label()
+{
+    QTableView *table = sequence_table_view();
+    if (sequence_empty_label.isNull() || table == nullptr) {
+        return;
+    }
+    sequence_empty_label->setGeometry(QRect(QPoint(0, 0), table->viewport()->size()));
+    sequence_empty_label->raise();
+}
+
+void Main::position_sequence_progress()
+{
+    if (sequence_progress.isNull() || calm_sequences_rules.isNull()) {
+        return;
+    }
+    const int height = sequence_progress->height();
+    sequence_progress->setGeometry(0, std::max(0, calm_sequences_rules->height() - height),
+                                   calm_sequences_rules->width(), height);
+    sequence_progress->raise();
+}

@@ -1,0 +1,523 @@
+// One sequences generation: the request frozen at the click, its worker thread, and the
+// three ways a run ends on the interface thread (published, cancelled, failed). Every
+// callback carries the number of the run it belongs to: signals are queued, so a late
+// progress value or result of a replaced run must change nothing.
+
+#include "window/core/main_window.h"
+
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
+
+#include "analysis/sequences/sequence_analysis.h"
+#include "base/python_number.h"
+#include "models/sequence_result_model.h"
+#include "worker/analysis_thread.h"
+#include "worker/worker.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString SEQUENCES_KEY = QStringLiteral("sequences");
+const QString SEQUENCES_LABEL = QStringLiteral("Sequence generation");
+const QString TIME_DASH = QStringLiteral("Time: \u2014");
+
+QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+
+}  // namespace
+
+// ---- Length, mode and scope -------------------------------------------------------------------
+
+int Main::current_sequence_length()
+{
+    const int id = sequence_length_group ? sequence_length_group->checkedId() : -1;
+    if (id >= 2 && id <= 4) {
+        return id;
+    }
+    if (sequence_length_group) {
+        if (QAbstractButton *two = sequence_length_group->button(2)) {
+            two->setChecked(true);
+        }
+    }
+    return 2;
+}
+
+QString Main::current_sequence_filter_mode() const
+{
+    if (sequence_filter_mode_combo.isNull()) {
+        return QStringLiteral("contains");
+    }
+    const QString mode = sequence_filter_mode_combo->currentData().toString();
+    return mode.isEmpty() ? QStringLiteral("contains") : mode;
+}
+
+Main::SequenceGenerationScope Main::sequence_generation_scope()
+{
+    const AnalysisScope scope = reconcile_active_analysis_scope();
+    SequenceGenerationScope record;
+    record.mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    record.details = scope.details;
+    record.source_labels = scope.source_labels;
+    record.ngram_size = current_sequence_length();
+    record.keep_apostrophe_forms = keep_apostrophe_forms;
+    record.corpus_revision = _corpus_revision;
+    return record;
+}
+
+std::pair<std::optional<QStringList>, std::optional<QStringList>> Main::_sequence_scope_targets() const
+{
+    const AnalysisScope scope = reconcile_active_analysis_scope();
+    const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    if (mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups")) {
+        return {scope.details, std::nullopt};
+    }
+    if (mode == QLatin1String("selected_speakers") || mode == QLatin1String("selected_speaker_groups")) {
+        return {std::nullopt, scope.details};
+    }
+    return {std::nullopt, std::nullopt};
+}
+
+void Main::mark_sequence_generation_stale()
+{
+    const int length = current_sequence_length();
+    if (sequence_status_label) {
+        sequence_status_label->setText(
+            QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
+            (_sequence_generated_scope ? QStringLiteral("Update Sequences") : QStringLiteral("Generate Sequences")));
+    }
+    update_sequence_actions();
+}
+
+Main::SequenceRequest Main::capture_sequence_request()
+{
+    SequenceRequest request;
+    const auto targets = _sequence_scope_targets();
+    request.file_names = targets.first;
+    request.speaker_names = targets.second;
+    request.generation_scope = sequence_generation_scope();
+    request.keep_apostrophe_forms = keep_apostrophe_forms;
+    request.ngram_size = current_sequence_length();
+    request.minimum_frequency = sequence_min_frequency ? sequence_min_frequency->value() : 2;
+    request.word_filter = sequence_filter_edit ? sequence_filter_edit->text() : QString();
+    request.filter_mode = current_sequence_filter_mode();
+    request.dataframe = combined_files_lines;
+    return request;
+}
+
+veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) { return new veldran::Worker(fields); }
+
+// ---- The command ------------------------------------------------------------------------------
+
+std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::optional<SequenceRequest> &given)
+{
+    if (!heavy_claimed && !_sequence_generation_running && monotonic_seconds() < _sequence_ignore_click_until) {
+        return std::nullopt;
+    }
+    if (_sequence_generation_running) {
+        if (sequence_worker.isNull() && !_sequence_cancellation) {
+            return std::nullopt;
+        }
+        if (_sequence_cancellation) {
+            _sequence_cancellation->request_sequence_cancel();
+        }
+        if (!sequence_thread.isNull() && sequence_thread->isRunning()) {
+            sequence_thread->requestInterruption();
+        }
+        _sequence_cancel_pending = true;
+        if (sequence_progress) {
+            sequence_progress->hide();
+        }
+        restore_sequence_time_after_cancellation();
+        if (sequence_status_label) {
+            sequence_status_label->setText(_sequence_status_before_generation);
+        }
+        if (sequence_empty_label) {
+            if (_sequence_generation_had_visible_results) {
+                sequence_empty_label->hide();
+            } else {
+                sequence_empty_label->setText(QStringLiteral("Sequence generation was cancelled."));
+                sequence_empty_label->show();
+            }
+        }
+        position_sequence_empty_label();
+        update_sequence_actions();
+        return std::nullopt;
+    }
+    if (!heavy_claimed && heavy_operation_is_queued(SEQUENCES_KEY)) {
+        cancel_queued_heavy_operation(SEQUENCES_KEY, SEQUENCES_LABEL);
+        return std::nullopt;
+    }
+    if (no_files_uploaded()) {
+        return false;
+    }
+    const SequenceRequest request = given ? *given : capture_sequence_request();
+    if (!heavy_claimed) {
+        const auto starter = [this, request] { return generate_sequences(true, request).value_or(false); };
+        if (!request_heavy_operation(SEQUENCES_KEY, SEQUENCES_LABEL, starter)) {
+            update_sequence_actions();
+            return true;
+        }
+    }
+    // The window began closing while this run waited: it never starts.
+    if (_analyses_shut_down) {
+        if (!heavy_claimed) {
+            finish_heavy_operation(SEQUENCES_KEY);
+        }
+        return false;
+    }
+
+    _sequence_generation_running = true;
+    _sequence_generated_scope = request.generation_scope;
+    begin_sequence_generation_feedback();
+    update_sequence_actions();
+    // The running look is painted before the wait below; a click delivered here cancels.
+    QApplication::processEvents();
+    if (_analyses_shut_down || !_sequence_generation_running) {
+        _sequence_generation_running = false;
+        if (!heavy_claimed) {
+            finish_heavy_operation(SEQUENCES_KEY);
+        }
+        return false;
+    }
+
+    try {
+        if (!sequence_thread.isNull()) {
+            stop_thread(sequence_thread.data());
+        }
+        sequence_thread = nullptr;
+
+        WordListAnalysisOptions baseline;
+        baseline.keep_apostrophe_forms = request.keep_apostrophe_forms;
+        const BaselineHandOver hand_over = word_list_baseline_worker_options(baseline);
+
+        veldran::WorkerFields fields;
+        fields.org_df = request.dataframe;
+        fields.speaker_names_to_search = request.speaker_names;
+        fields.file_names_to_search = request.file_names;
+        fields.sort_by_freq = true;
+        fields.keep_apostrophe_forms = request.keep_apostrophe_forms;
+        fields.ngram_size = request.ngram_size;
+        fields.sequence_minimum_frequency = request.minimum_frequency;
+        fields.sequence_word_filter = request.word_filter;
+        fields.sequence_filter_mode = request.filter_mode;
+        if (hand_over.word_list_corpus_baseline) {
+            fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
+                hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
+        }
+        fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
+        fields.word_count_index = hand_over.word_count_index;
+        fields.word_count_index_path = hand_over.word_count_index_path;
+        fields.word_count_index_signature = hand_over.word_count_index_signature;
+
+        veldran::Worker *worker = new_sequence_worker(fields);
+        const std::uint64_t run = ++_sequence_run_serial;
+        connect(worker, &veldran::Worker::sequence_progress, this,
+                [this, run](int value) { handle_sequence_generation_progress(run, value); });
+        connect(worker, &veldran::Worker::sequence_cancelled, this, [this, run] { finish_sequence_cancellation(run); });
+        connect(worker, &veldran::Worker::sequence_attributes, this,
+                [this, run](qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
+                            const veldran::SequenceRowsPtr &rows) {
+                    handle_sequence_generation_result(run, unique, total, prepared, rows);
+                });
+        _sequence_cancellation = worker->cancellation();
+        QThread *thread = veldran::new_analysis_thread(
+            worker, &veldran::Worker::run_sequences_safely, this,
+            [this, run](const QString &operation, const QString &error_type, const QVariantList &stack) {
+                if (_sequence_current_run == run) {
+                    handle_analysis_worker_failure(operation, error_type, stack);
+                }
+            });
+        connect(thread, &QThread::finished, this, &Main::finish_sequence_thread);
+        sequence_thread = thread;
+        sequence_worker = worker;
+        _sequence_current_run = run;
+        thread->start();
+    } catch (const std::exception &) {
+        // Without this the run would hold the heavy-operation slot forever: no thread end
+        // would ever free it.
+        _sequence_generation_running = false;
+        _sequence_cancel_pending = false;
+        _sequence_current_run.reset();
+        if (!sequence_thread.isNull() && !sequence_thread->isRunning()) {
+            sequence_thread->deleteLater();
+        }
+        sequence_thread = nullptr;
+        sequence_worker = nullptr;
+        _sequence_cancellation.reset();
+        if (sequence_elapsed_timer) {
+            sequence_elapsed_timer->stop();
+        }
+        _sequence_generation_started_at.reset();
+        if (sequence_progress) {
+            sequence_progress->hide();
+        }
+        if (sequence_status_label) {
+            sequence_status_label->setText(QStringLiteral("Sequence generation was not completed."));
+        }
+        if (sequence_empty_label) {
+            if (_sequence_generation_had_visible_results) {
+                sequence_empty_label->hide();
+            } else {
+                sequence_empty_label->setText(QStringLiteral("Sequences could not be generated."));
+                sequence_empty_label->show();
+            }
+        }
+        show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
+                                  "changed. Please try again."),
+                   7000);
+        if (!heavy_claimed) {
+            finish_heavy_operation(SEQUENCES_KEY);
+        }
+        position_sequence_empty_label();
+        update_sequence_actions();
+        return false;
+    }
+    return true;
+}
+
+void Main::begin_sequence_generation_feedback()
+{
+    _sequence_cancel_pending = false;
+    _sequence_failure_pending = false;
+    if (sequence_time_label) {
+        _sequence_time_before_generation = sequence_time_label->text();
+    }
+    _sequence_generation_started_at = monotonic_seconds();
+    _sequence_last_elapsed_seconds.reset();
+    if (sequence_time_label) {
+        sequence_time_label->setText(QStringLiteral("Time: 0.00 seconds"));
+    }
+    if (sequence_elapsed_timer) {
+        sequence_elapsed_timer->start();
+    }
+    _sequence_generation_had_visible_results = _sequence_table_has_visible_rows();
+    if (sequence_status_label) {
+        _sequence_status_before_generation = sequence_status_label->text();
+    }
+    if (sequence_progress) {
+        sequence_progress->setValue(0);
+        sequence_progress->show();
+    }
+    update_sequence_generation_progress(0);
+    if (sequence_empty_label) {
+        if (_sequence_generation_had_visible_results) {
+            sequence_empty_label->hide();
+        } else {
+            sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
+            sequence_empty_label->show();
+            position_sequence_empty_label();
+        }
+    }
+}
+
+// ---- What the run reports ---------------------------------------------------------------------
+
+void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
+{
+    if (_sequence_current_run != run || _sequence_cancel_pending || !_sequence_generation_running) {
+        return;
+    }
+    update_sequence_generation_progress(value);
+}
+
+void Main::update_sequence_generation_progress(int value)
+{
+    const int percent = std::clamp(value, 0, 100);
+    if (sequence_progress) {
+        sequence_progress->setValue(percent);
+    }
+    if (sequence_status_label) {
+        sequence_status_label->setText(QStringLiteral("Generating sequences\u2026 ") + QString::number(percent) +
+                                       QStringLiteral("%"));
+        sequence_status_label->updateGeometry();
+    }
+}
+
+void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, qint64 total,
+                                             const veldran::SequencePreparedViewPtr &prepared,
+                                             const veldran::SequenceRowsPtr &rows)
+{
+    if (_sequence_current_run != run) {
+        return;
+    }
+    if (_sequence_cancel_pending) {
+        finish_sequence_cancellation(run);
+        return;
+    }
+    update_sequences(unique, total, prepared, rows);
+}
+
+void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
+{
+    if (run && _sequence_current_run != run) {
+        return;
+    }
+    _sequence_generation_running = false;
+    _sequence_cancel_pending = false;
+    restore_sequence_time_after_cancellation();
+    if (sequence_progress) {
+        sequence_progress->hide();
+    }
+    if (sequence_status_label) {
+        sequence_status_label->setText(_sequence_status_before_generation);
+    }
+    if (sequence_empty_label) {
+        if (_sequence_generation_had_visible_results) {
+            sequence_empty_label->hide();
+        } else {
+            sequence_empty_label->setText(QStringLiteral("Sequence generation was cancelled."));
+            sequence_empty_label->show();
+        }
+    }
+    position_sequence_empty_label();
+    update_sequence_actions();
+}
+
+void Main::update_sequences(qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
+                            const veldran::SequenceRowsPtr &rows)
+{
+    veldran::sequence_analysis::SequencePreparedView view =
+        prepared ? *prepared : veldran::sequence_analysis::SequencePreparedView();
+    const WordIndexPtr index = std::move(view.word_count_index);
+    view.word_count_index = nullptr;
+    if (index) {
+        const veldran::analysis_index::CacheKey key = index->cache_key();
+        if (!key.empty() && key.front().value == _corpus_revision) {
+            _word_count_index_cache[key] = index;
+            _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+        }
+    }
+    finish_sequence_elapsed_time(unique);
+    if (sequence_progress) {
+        sequence_progress->hide();
+    }
+    QTableView *table = sequence_table_view();
+    dispose_result_models(table, {_sequence_proxy_model.data(), sequence_source_model.data()});
+    const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
+    auto *model = veldran::models::new_sequence_table_model(shared_rows, view, keep_apostrophe_forms, table);
+    model->setProperty("word_list_ngram_size", current_sequence_length());
+    model->setProperty("word_list_total", total);
+    model->setProperty("sequence_keep_apostrophe_forms", keep_apostrophe_forms);
+    sequence_source_model = model;
+    _sequence_proxy_model = model;
+    if (table != nullptr) {
+        table->setModel(model);
+    }
+    apply_sequence_filters();
+    if (sequence_empty_label) {
+        if (unique != 0) {
+            sequence_empty_label->setText(QString());
+            sequence_empty_label->hide();
+        } else {
+            sequence_empty_label->setText(QStringLiteral("No sequences were found for this selection."));
+            sequence_empty_label->show();
+        }
+    }
+    const QString summary = QString::number(current_sequence_length()) + QStringLiteral("-word sequences \u00b7 ") +
+                            grouped(total) + QStringLiteral(" occurrences \u00b7 ") + grouped(unique) +
+                            QStringLiteral(" unique sequences");
+    if (sequence_status_label) {
+        sequence_status_label->setText(summary);
+    }
+    _sequence_status_before_generation = summary;
+    _sequence_generation_had_visible_results = false;
+    _sequence_generation_running = false;
+    _sequence_ignore_click_until = monotonic_seconds() + 0.35;
+    position_sequence_empty_label();
+    update_sequence_actions();
+}
+
+void Main::finish_sequence_thread()
+{
+    QObject *origin = sender();
+    if (origin != nullptr && origin != sequence_thread.data()) {
+        return;
+    }
+    const bool failed = _sequence_failure_pending;
+    sequence_thread = nullptr;
+    sequence_worker = nullptr;
+    _sequence_cancellation.reset();
+    _sequence_current_run.reset();
+    finish_heavy_operation(SEQUENCES_KEY);
+    if (!failed) {
+        return;
+    }
+    _sequence_failure_pending = false;
+    _sequence_generation_running = false;
+    _sequence_cancel_pending = false;
+    if (sequence_elapsed_timer) {
+        sequence_elapsed_timer->stop();
+    }
+    if (sequence_progress) {
+        sequence_progress->setValue(0);
+        sequence_progress->hide();
+    }
+    if (sequence_status_label) {
+        sequence_status_label->setText(QStringLiteral("Sequence generation was not completed."));
+    }
+    if (sequence_empty_label) {
+        if (_sequence_generation_had_visible_results) {
+            sequence_empty_label->hide();
+        } else {
+            sequence_empty_label->setText(QStringLiteral("Sequences could not be generated."));
+            sequence_empty_label->show();
+        }
+    }
+    position_sequence_empty_label();
+    update_sequence_actions();
+}
+
+// ---- Elapsed time -----------------------------------------------------------------------------
+
+std::optional<double> Main::update_sequence_elapsed_time()
+{
+    if (!_sequence_generation_started_at) {
+        return std::nullopt;
+    }
+    const double elapsed = std::max(0.0, monotonic_seconds() - *_sequence_generation_started_at);
+    _sequence_last_elapsed_seconds = elapsed;
+    if (sequence_time_label) {
+        sequence_time_label->setText(QStringLiteral("Time: ") +
+                                     QString::fromStdString(veldran::py::format_fixed(elapsed, 2)) +
+                                     QStringLiteral(" seconds"));
+    }
+    return elapsed;
+}
+
+void Main::finish_sequence_elapsed_time(qint64 result_count)
+{
+    if (sequence_elapsed_timer) {
+        sequence_elapsed_timer->stop();
+    }
+    if (!_sequence_generation_started_at) {
+        return;
+    }
+    const double elapsed = update_sequence_elapsed_time().value_or(0.0);
+    _sequence_generation_started_at.reset();
+    record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
+                       static_cast<double>(result_count));
+}
+
+void Main::restore_sequence_time_after_cancellation()
+{
+    if (sequence_elapsed_timer) {
+        sequence_elapsed_timer->stop();
+    }
+    _sequence_generation_started_at.reset();
+    _sequence_last_elapsed_seconds.reset();
+    if (sequence_time_label) {
+        sequence_time_label->setText(_sequence_time_before_generation);
+    }
+}

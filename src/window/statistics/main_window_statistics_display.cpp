@@ -1,0 +1,595 @@
+// Showing a statistics result: overview, top five, the two tables behind sort-and-filter
+// proxies, the detail panels, the filter and the state of the page's controls.
+
+#include "window/core/main_window.h"
+
+#include "analysis/statistics/corpus_statistics.h"
+#include "shell/calm_results_card.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/statistics_percentage_delegate.h"
+#include "widgets/statistics_primary_delegate.h"
+#include "widgets/statistics_segmented_tab_bar.h"
+#include "widgets/veldran_popup_window.h"
+#include "window/statistics/statistics_formats.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegExp>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace text = veldran::statistics_text;
+
+namespace {
+
+const QString DASH = QStringLiteral("\u2014");
+
+QString kind_of_index(int index) { return index == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"); }
+
+QString first_cell_display(const QModelIndex &index)
+{
+    return index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+}
+
+}  // namespace
+
+// ---- Models and delegates ---------------------------------------------------------------------
+
+QStandardItem *Main::_statistics_item(const QString &display, const QVariant &value)
+{
+    auto *item = new QStandardItem(display);
+    item->setEditable(false);
+    item->setData(value.isValid() ? value : QVariant(display), Qt::UserRole);
+    return item;
+}
+
+QStandardItemModel *Main::_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows)
+{
+    auto *model = new QStandardItemModel(0, headers.size(), this);
+    model->setSortRole(Qt::UserRole);
+    model->setHorizontalHeaderLabels(headers);
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Normal);
+    for (int column = 0; column < headers.size(); ++column) {
+        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    }
+    for (const StatisticsRow &row : rows) {
+        QList<QStandardItem *> items;
+        for (const auto &cell : row) {
+            items << _statistics_item(cell.first, cell.second);
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+void Main::_install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column)
+{
+    QTableView *table = statistics_tables.value(kind, nullptr);
+    if (table == nullptr) {
+        return;
+    }
+    auto *proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(model);
+    proxy->setSortRole(Qt::UserRole);
+    proxy->setFilterKeyColumn(-1);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setDynamicSortFilter(true);
+    // The replaced pair is no longer shown; it goes once the view has let go of it.
+    QPointer<QSortFilterProxyModel> old_proxy = _statistics_proxies.value(kind, nullptr);
+    QPointer<QStandardItemModel> old_model = _statistics_models.value(kind, nullptr);
+    table->setModel(proxy);
+    if (old_proxy) {
+        old_proxy->deleteLater();
+    }
+    if (old_model) {
+        old_model->deleteLater();
+    }
+    if (calm_statistics_card) {
+        calm_statistics_card->update();
+    }
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Light);
+    table->horizontalHeader()->setFont(font);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    }
+    table->sortByColumn(sort_column, Qt::DescendingOrder);
+    _statistics_models[kind] = model;
+    _statistics_proxies[kind] = proxy;
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, kind](const QModelIndex &current) { _update_statistics_detail(kind, current); });
+}
+
+void Main::_install_statistics_percentage_delegate(QTableView *table, int column, const QString &key)
+{
+    auto *delegate = new StatisticsPercentageDelegate(table);
+    if (_statistics_percentage_colours) {
+        const auto &colours = *_statistics_percentage_colours;
+        delegate->set_colours(colours[0], colours[1], colours[2]);
+    }
+    table->setItemDelegateForColumn(column, delegate);
+    statistics_percentage_delegates[key] = delegate;
+}
+
+void Main::_install_statistics_primary_delegate(QTableView *table, const QString &key)
+{
+    auto *delegate = new StatisticsPrimaryDelegate(table);
+    if (_statistics_percentage_colours) {
+        delegate->set_colour((*_statistics_percentage_colours)[1]);
+    }
+    table->setItemDelegateForColumn(0, delegate);
+    statistics_primary_delegates[key] = delegate;
+}
+
+QSortFilterProxyModel *Main::_active_statistics_proxy() const
+{
+    const QString kind = kind_of_index(statistics_tabs ? statistics_tabs->currentIndex() : 0);
+    return _statistics_proxies.value(kind, nullptr);
+}
+
+void Main::_statistics_tab_changed(int index)
+{
+    const QString kind = kind_of_index(index);
+    const bool speakers = kind == QLatin1String("speakers");
+    if (statistics_filter_edit) {
+        statistics_filter_edit->setPlaceholderText(speakers ? QStringLiteral("Filter speakers\u2026")
+                                                            : QStringLiteral("Filter text files\u2026"));
+    }
+    if (statistics_view_tabs && statistics_view_tabs->currentIndex() != (speakers ? 1 : 0)) {
+        const QSignalBlocker blocker(statistics_view_tabs.data());
+        statistics_view_tabs->setCurrentIndex(speakers ? 1 : 0);
+    }
+    if (statistics_detail_stack) {
+        statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
+    }
+    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+}
+
+// ---- Showing a result -------------------------------------------------------------------------
+
+void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result)
+{
+    if (!result) {
+        return;
+    }
+    const veldran::CorpusStatisticsOverview &overview = result->overview;
+    const std::pair<const char *, QString> overview_texts[] = {
+        {"words", text::grouped(overview.words)},
+        {"unique", text::grouped(overview.unique)},
+        {"texts", text::grouped(overview.texts)},
+        {"speakers", text::grouped(overview.speakers)},
+        {"lexical_diversity", text::percent(overview.lexical_diversity, 1)}};
+    for (const auto &entry : overview_texts) {
+        if (QLabel *value = statistics_overview_values.value(QString::fromLatin1(entry.first), nullptr)) {
+            value->setText(entry.second);
+        }
+    }
+    _populate_statistics_top_five(*result);
+
+    std::vector<StatisticsRow> text_rows;
+    text_rows.reserve(result->texts.size());
+    for (const veldran::TextFileStatistics &row : result->texts) {
+        text_rows.push_back({{row.name, row.name},
+                             {text::grouped(row.words), row.words},
+                             {text::percent(row.share), row.share},
+                             {text::grouped(row.speakers), row.speakers},
+                             {text::grouped(row.unique), row.unique}});
+    }
+    std::vector<StatisticsRow> speaker_rows;
+    speaker_rows.reserve(result->speakers.size());
+    for (const veldran::SpeakerStatistics &row : result->speakers) {
+        speaker_rows.push_back({{row.name, row.name},
+                                {text::grouped(row.words), row.words},
+                                {text::percent(row.share), row.share},
+                                {text::grouped(row.texts), row.texts},
+                                {text::grouped(row.unique), row.unique}});
+    }
+    const QString texts = QStringLiteral("texts");
+    const QString speakers = QStringLiteral("speakers");
+    _install_statistics_model(texts, _make_statistics_model({QStringLiteral("Text file"), QStringLiteral("Words"),
+                                                             QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
+                                                             QStringLiteral("Unique words")},
+                                                            text_rows));
+    if (QTableView *table = statistics_tables.value(texts, nullptr)) {
+        _install_statistics_percentage_delegate(table, 2, texts);
+        _install_statistics_primary_delegate(table, texts);
+    }
+    _install_statistics_model(speakers, _make_statistics_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
+                                                                QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+                                                                QStringLiteral("Unique words")},
+                                                               speaker_rows));
+    if (QTableView *table = statistics_tables.value(speakers, nullptr)) {
+        _install_statistics_percentage_delegate(table, 2, speakers);
+        _install_statistics_primary_delegate(table, speakers);
+    }
+    for (const QString &kind : {texts, speakers}) {
+        QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
+        QTableView *table = statistics_tables.value(kind, nullptr);
+        if (proxy == nullptr || table == nullptr || proxy->rowCount() == 0) {
+            continue;
+        }
+        const QModelIndex first = proxy->index(0, 0);
+        table->setCurrentIndex(first);
+        _update_statistics_detail(kind, first);
+    }
+    _set_statistics_actions(true);
+    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+}
+
+void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result)
+{
+    const auto top_count = [](std::size_t size) { return std::min<std::size_t>(5, size); };
+    QStringList visible;
+    for (std::size_t i = 0; i < top_count(result.texts.size()); ++i) {
+        visible << result.texts[i].name;
+    }
+    for (std::size_t i = 0; i < top_count(result.speakers.size()); ++i) {
+        visible << result.speakers[i].name;
+    }
+    const std::vector<StatisticsTopRow> *text_rows = statistics_top_rows.get(QStringLiteral("texts"));
+    if (text_rows == nullptr || text_rows->empty() || text_rows->front().name.isNull()) {
+        return;
+    }
+    const QFontMetrics metrics = text_rows->front().name->fontMetrics();
+    int widest = 0;
+    for (const QString &name : visible) {
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
+    const int width = text::top_five_name_width(widest);
+    for (const auto &entry : statistics_top_rows) {
+        for (const StatisticsTopRow &row : entry.second) {
+            if (row.name) {
+                row.name->setFixedWidth(width);
+            }
+        }
+    }
+    const auto fill = [](const std::vector<StatisticsTopRow> &rows, const auto &records, std::size_t count) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const StatisticsTopRow &row = rows[i];
+            if (row.name.isNull()) {
+                continue;
+            }
+            QWidget *frame = row.name->parentWidget();
+            if (i >= count) {
+                frame->hide();
+                continue;
+            }
+            frame->show();
+            const auto &record = records[i];
+            // A name is a file name or a speaker code: shown as it is, never as markup.
+            row.name->setTextFormat(Qt::PlainText);
+            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
+            row.name->setText(shown);
+            row.name->setToolTip(shown != record.name ? plain_text_tooltip(record.name) : QString());
+            row.bar->setValue(text::share_bar_value(record.share));
+            row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
+            row.words->setText(text::grouped(record.words));
+            row.share->setText(text::percent(record.share));
+        }
+    };
+    fill(*text_rows, result.texts, top_count(result.texts.size()));
+    if (const std::vector<StatisticsTopRow> *rows = statistics_top_rows.get(QStringLiteral("speakers"))) {
+        fill(*rows, result.speakers, top_count(result.speakers.size()));
+    }
+}
+
+void Main::_update_statistics_detail(const QString &kind, const QModelIndex &proxy_index)
+{
+    if (!_statistics_cache || !proxy_index.isValid()) {
+        return;
+    }
+    QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
+    if (proxy == nullptr || proxy_index.model() != proxy) {
+        return;
+    }
+    const QModelIndex source = proxy->mapToSource(proxy_index);
+    const QString name = source.sibling(source.row(), 0).data(Qt::DisplayRole).toString();
+    const bool texts = kind == QLatin1String("texts");
+    const veldran::StatisticsDetails &details =
+        texts ? _statistics_cache->text_details : _statistics_cache->speaker_details;
+    std::vector<StatisticsRow> rows;
+    if (const auto *breakdown = details.get(name)) {
+        for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
+            rows.push_back({{entry.name, entry.name},
+                            {text::grouped(entry.words), entry.words},
+                            {text::percent(entry.share), entry.share}});
+        }
+    }
+    QStandardItemModel *model = _make_statistics_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
+                                                        QStringLiteral("Words"), QStringLiteral("Share")},
+                                                       rows);
+    QTableView *table = statistics_detail_tables.value(kind, nullptr);
+    if (table != nullptr) {
+        QAbstractItemModel *previous = table->model();
+        table->setModel(model);
+        if (previous != nullptr) {
+            previous->deleteLater();
+        }
+        table->setSortingEnabled(true);
+        table->sortByColumn(1, Qt::DescendingOrder);
+    }
+    if (QLabel *name_label = statistics_detail_names.value(kind, nullptr)) {
+        name_label->setText(name);
+    }
+    std::optional<text::SummaryFigures> figures;
+    if (texts) {
+        for (const veldran::TextFileStatistics &entry : _statistics_cache->texts) {
+            if (entry.name == name) {
+                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers,
+                                               _statistics_cache->overview.speakers, entry.speaker_coverage};
+                break;
+            }
+        }
+    } else {
+        for (const veldran::SpeakerStatistics &entry : _statistics_cache->speakers) {
+            if (entry.name == name) {
+                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, _statistics_cache->overview.texts,
+                                               entry.text_coverage};
+                break;
+            }
+        }
+    }
+    if (figures) {
+        if (QLabel *summary = statistics_detail_summaries.value(kind, nullptr)) {
+            summary->setText(text::detail_summary(*figures, texts));
+        }
+    }
+    if (table != nullptr) {
+        const QString key = kind + QStringLiteral("_detail");
+        _install_statistics_percentage_delegate(table, 2, key);
+        _install_statistics_primary_delegate(table, key);
+    }
+}
+
+void Main::_activate_statistics_detail(const QString &kind, const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QString target = kind == QLatin1String("texts") ? QStringLiteral("speakers") : QStringLiteral("texts");
+    const QString name = first_cell_display(index);
+    QSortFilterProxyModel *proxy = _statistics_proxies.value(target, nullptr);
+    if (name.isEmpty() || proxy == nullptr) {
+        return;
+    }
+    if (statistics_tabs) {
+        statistics_tabs->setCurrentIndex(target == QLatin1String("speakers") ? 1 : 0);
+    }
+    QTableView *table = statistics_tables.value(target, nullptr);
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex candidate = proxy->index(row, 0);
+        if (candidate.data(Qt::DisplayRole).toString() == name) {
+            if (table != nullptr) {
+                table->setCurrentIndex(candidate);
+                table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
+            }
+            _update_statistics_detail(target, candidate);
+            return;
+        }
+    }
+}
+
+// ---- Filter, indicator and state ----------------------------------------------------------------
+
+void Main::_filter_statistics(const QString &filter_text)
+{
+    const QRegExp pattern(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
+    for (const auto &entry : _statistics_proxies) {
+        const QString &kind = entry.first;
+        QSortFilterProxyModel *proxy = entry.second.data();
+        if (proxy == nullptr) {
+            continue;
+        }
+        proxy->setFilterRegExp(pattern);
+        if (proxy->rowCount() == 0) {
+            if (QLabel *name = statistics_detail_names.value(kind, nullptr)) {
+                name->setText(DASH);
+            }
+            if (QLabel *summary = statistics_detail_summaries.value(kind, nullptr)) {
+                summary->clear();
+            }
+            if (QTableView *detail = statistics_detail_tables.value(kind, nullptr)) {
+                detail->setModel(nullptr);
+            }
+            continue;
+        }
+        QTableView *table = statistics_tables.value(kind, nullptr);
+        if (table == nullptr) {
+            continue;
+        }
+        QModelIndex current = table->currentIndex();
+        if (!current.isValid()) {
+            current = proxy->index(0, 0);
+            table->setCurrentIndex(current);
+        }
+        _update_statistics_detail(kind, current);
+    }
+}
+
+void Main::update_statistics_status_indicator(const QString &state_argument, const QString &status_argument)
+{
+    if (statistics_status_dot.isNull()) {
+        return;
+    }
+    QString state = state_argument;
+    if (state.isEmpty()) {
+        state = statistics_status_dot->property("statisticsState").toString();
+    }
+    if (state.isEmpty()) {
+        state = QStringLiteral("empty");
+    }
+    QString status = status_argument;
+    if (status.isEmpty() && statistics_status_label) {
+        status = statistics_status_label->text();
+    }
+    statistics_status_dot->setAccessibleName(status);
+    if (!is_clarity()) {
+        statistics_status_dot->setText(QStringLiteral("\u25cf"));
+        statistics_status_dot->setToolTip(QString());
+        return;
+    }
+    QString icon = QStringLiteral("critical");
+    if (state == QLatin1String("empty") || state == QLatin1String("running")) {
+        icon = QStringLiteral("information");
+    } else if (state == QLatin1String("current")) {
+        icon = QStringLiteral("success");
+    } else if (state == QLatin1String("stale")) {
+        icon = QStringLiteral("warning");
+    }
+    statistics_status_dot->setPixmap(VeldranPopupWindow::semantic_icon_pixmap(icon, this, 16.0));
+    statistics_status_dot->setToolTip(status);
+}
+
+void Main::_set_statistics_actions(bool has_results)
+{
+    if (statistics_generate_button.isNull()) {
+        return;
+    }
+    const bool running = _statistics_generation_running;
+    const bool queued = heavy_operation_is_queued(QStringLiteral("statistics"));
+    const bool exporting = !_statistics_export_job.isNull();
+    const bool results = _statistics_cache != nullptr || has_results;
+    const bool current = _statistics_results_current();
+    statistics_generate_button->setEnabled(!running);
+    if (statistics_apostrophe_rule_button) {
+        statistics_apostrophe_rule_button->setEnabled(!running);
+    }
+    if (statistics_filter_edit) {
+        statistics_filter_edit->setEnabled(results && !running);
+    }
+    if (statistics_export_button) {
+        statistics_export_button->setEnabled(results && !running && !exporting);
+    }
+    QString state = QStringLiteral("empty");
+    QString status = QStringLiteral("Not generated");
+    QString button = QStringLiteral("Generate Statistics");
+    if (running) {
+        state = QStringLiteral("running");
+        status = QStringLiteral("Calculating\u2026");
+        button = status;
+    } else if (queued) {
+        state = QStringLiteral("running");
+        status = QStringLiteral("Waiting");
+        button = QStringLiteral("Cancel queued");
+    } else if (current) {
+        state = QStringLiteral("current");
+        status = QStringLiteral("Statistics up to date");
+        button = QStringLiteral("\u21bb Refresh");
+    } else if (results) {
+        state = QStringLiteral("stale");
+        status = QStringLiteral("Update required");
+        button = QStringLiteral("Refresh Statistics");
+    }
+    if (statistics_status_label) {
+        statistics_status_label->setText(status);
+    }
+    statistics_generate_button->setText(button);
+    statistics_generate_button->setProperty("statisticsState", state);
+    if (statistics_status_dot) {
+        statistics_status_dot->setProperty("statisticsState", state);
+    }
+    update_statistics_status_indicator(state, status);
+    for (QWidget *widget : {static_cast<QWidget *>(statistics_generate_button.data()),
+                            static_cast<QWidget *>(statistics_status_dot.data())}) {
+        if (widget != nullptr) {
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+            widget->update();
+        }
+    }
+}
+
+void Main::_clear_statistics()
+{
+    if (statistics_elapsed_timer) {
+        statistics_elapsed_timer->stop();
+    }
+    _statistics_generation_started_at.reset();
+    _statistics_last_elapsed_seconds.reset();
+    if (statistics_time_label) {
+        statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
+    }
+    for (const auto &entry : statistics_tables) {
+        if (entry.second) {
+            entry.second->setModel(nullptr);
+        }
+    }
+    if (calm_statistics_card) {
+        calm_statistics_card->update();
+    }
+    for (const auto &entry : statistics_detail_tables) {
+        if (entry.second) {
+            QAbstractItemModel *previous = entry.second->model();
+            entry.second->setModel(nullptr);
+            if (previous != nullptr) {
+                previous->deleteLater();
+            }
+        }
+    }
+    for (const auto &entry : _statistics_proxies) {
+        if (entry.second) {
+            entry.second->deleteLater();
+        }
+    }
+    for (const auto &entry : _statistics_models) {
+        if (entry.second) {
+            entry.second->deleteLater();
+        }
+    }
+    _statistics_models.clear();
+    _statistics_proxies.clear();
+    _statistics_cache.reset();
+    _statistics_cache_revision = -1;
+    _statistics_cache_apostrophe.reset();
+    _statistics_generated_at.reset();
+    for (const auto &entry : statistics_overview_values) {
+        if (entry.second) {
+            entry.second->setText(DASH);
+        }
+    }
+    for (const auto &entry : statistics_detail_names) {
+        if (entry.second) {
+            entry.second->setText(DASH);
+        }
+    }
+    for (const auto &entry : statistics_detail_summaries) {
+        if (entry.second) {
+            entry.second->clear();
+        }
+    }
+    for (const auto &entry : statistics_top_rows) {
+        for (const StatisticsTopRow &row : entry.second) {
+            if (row.name.isNull()) {
+                continue;
+            }
+            row.name->parentWidget()->show();
+            row.name->setFixedWidth(90);
+            row.name->setText(DASH);
+            row.name->setToolTip(QString());
+            row.bar->setValue(0);
+            row.bar->setToolTip(QString());
+            row.words->setText(DASH);
+            row.share->setText(DASH);
+        }
+    }
+    if (statistics_filter_edit) {
+        statistics_filter_edit->clear();
+    }
+    _set_statistics_actions(false);
+}

@@ -1,0 +1,180 @@
+// The statistics exports: either table as CSV through the common export, and the complete
+// workbook written by its background job under the heavy-operation queue.
+
+#include "window/core/main_window.h"
+
+#include "analysis/statistics/corpus_statistics.h"
+#include "base/veldran_version.h"
+#include "storage/statistics_workbook_writer.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/veldran_export_progress_popup.h"
+#include "worker/statistics_workbook_export_job.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+
+namespace {
+
+const QString EXPORT_KEY = QStringLiteral("statistics_export");
+const QString EXPORT_LABEL = QStringLiteral("Statistics workbook export");
+
+// The job's view of the window. The window's own operations of the same names differ in
+// their results (a toast's duration, a notice's button, a freed slot's answer), so the
+// job reaches them through this small adapter rather than through Main itself.
+class StatisticsExportOwner : public QObject, public veldran::StatisticsWorkbookExportOwner {
+public:
+    explicit StatisticsExportOwner(Main *window) : QObject(window), window_(window) {}
+
+    void show_statistics_export_progress(veldran::StatisticsWorkbookExportJob *job, int total) override
+    {
+        ExportProgressOptions options;
+        options.title = veldran::STATISTICS_EXPORT_PROGRESS_TITLE;
+        options.verb = QStringLiteral("Exporting");
+        options.unit = QStringLiteral("rows");
+        auto *popup = new VeldranExportProgressPopup(static_cast<double>(total), window_, options);
+        popup->setLabelText(veldran::STATISTICS_EXPORT_FIRST_STAGE);
+        popup->setProgress(0, total);
+        QObject::connect(popup, &VeldranExportProgressPopup::canceled, job, [job] { job->cancel(); });
+        popup_ = popup;
+        window_->show_csv_export_progress(popup);
+    }
+    void update_statistics_export_progress(const QString &stage, int processed, int total) override
+    {
+        if (popup_) {
+            popup_->setLabelText(stage);
+            popup_->setProgress(processed, total);
+        }
+    }
+    void set_statistics_export_cancelling() override
+    {
+        if (popup_) {
+            popup_->setLabelText(veldran::STATISTICS_EXPORT_CANCELLING);
+            if (popup_->cancel_button != nullptr) {
+                popup_->cancel_button->setEnabled(false);
+            }
+        }
+    }
+    void hide_statistics_export_progress() override
+    {
+        window_->hide_csv_export_progress(popup_.data());
+        popup_ = nullptr;
+    }
+    void show_toast(const QString &message, int duration_ms) override { window_->show_toast(message, duration_ms); }
+    void display_file_status(const QString &message) override { window_->display_file_status(message); }
+    void record_performance(const QString &operation, double seconds, bool success, int result_count) override
+    {
+        window_->record_performance(operation, seconds, {}, success, QString(), true,
+                                    static_cast<double>(result_count));
+    }
+    void finish_heavy_operation(const QString &key) override { window_->finish_heavy_operation(key); }
+    void forget_statistics_export_job(veldran::StatisticsWorkbookExportJob *job) override
+    {
+        window_->_forget_statistics_export_job(job);
+    }
+    void refresh_statistics_actions() override
+    {
+        window_->_set_statistics_actions(window_->_statistics_cache != nullptr);
+    }
+
+private:
+    Main *window_;
+    QPointer<VeldranExportProgressPopup> popup_;
+};
+
+}  // namespace
+
+bool Main::_export_statistics(const QString &kind)
+{
+    if (!_statistics_export_job.isNull()) {
+        show_toast(QStringLiteral("A Statistics export is already in progress."));
+        return false;
+    }
+    if (kind != QLatin1String("texts") && kind != QLatin1String("speakers")) {
+        return false;
+    }
+    QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
+    if (proxy == nullptr) {
+        return false;
+    }
+    const QString table_name =
+        kind == QLatin1String("texts") ? QStringLiteral("Text Files") : QStringLiteral("Speakers");
+    veldran::models::CsvExportOptions options;
+    options.maximum_columns = proxy->columnCount();
+    return export_model_to_csv(proxy, suggested_csv_filename(QStringLiteral("Corpus Statistics \u2014 ") + table_name),
+                               options);
+}
+
+void Main::_forget_statistics_export_job(QObject *job)
+{
+    if (_statistics_export_job.data() == job) {
+        _statistics_export_job = nullptr;
+    }
+}
+
+veldran::StatisticsWorkbookMetadata Main::statistics_workbook_metadata() const
+{
+    veldran::StatisticsWorkbookMetadata metadata;
+    metadata.project =
+        veldran_file_name ? QFileInfo(*veldran_file_name).completeBaseName() : QStringLiteral("Untitled");
+    metadata.generated_at = _statistics_generated_at.value_or(QDateTime::currentDateTime());
+    metadata.scope = QStringLiteral("Entire corpus");
+    metadata.apostrophe_rule =
+        _statistics_cache_apostrophe.value_or(false) ? QStringLiteral("Joined") : QStringLiteral("Separated");
+    metadata.version = QString::fromLatin1(VELDRAN_VERSION);
+    metadata.accent = accent_colors().base.name();
+    return metadata;
+}
+
+std::optional<bool> Main::_export_complete_statistics()
+{
+    if (heavy_operation_is_queued(EXPORT_KEY)) {
+        cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
+        return std::nullopt;
+    }
+    if (!_statistics_export_job.isNull()) {
+        show_toast(QStringLiteral("An export is already in progress."));
+        return std::nullopt;
+    }
+    if (!_statistics_cache || (_statistics_cache->texts.empty() && _statistics_cache->speakers.empty())) {
+        display_file_status(QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
+        return std::nullopt;
+    }
+    const std::optional<QString> destination =
+        choose_xlsx_export_path(suggested_xlsx_filename(QStringLiteral("Corpus Statistics")));
+    if (!destination) {
+        return false;
+    }
+    const veldran::StatisticsWorkbookMetadata metadata = statistics_workbook_metadata();
+    // The export's own copy: later runs and clears do not change a waiting export.
+    const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*_statistics_cache);
+    const QString path = *destination;
+    const auto starter = [this, path, prepared, metadata] {
+        return start_statistics_workbook_export(path, prepared, metadata);
+    };
+    if (request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
+        if (!starter()) {
+            finish_heavy_operation(EXPORT_KEY);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Main::start_statistics_workbook_export(const QString &destination,
+                                            const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
+                                            const veldran::StatisticsWorkbookMetadata &metadata)
+{
+    if (!_statistics_export_job.isNull()) {
+        return false;
+    }
+    if (_statistics_export_owner == nullptr) {
+        _statistics_export_owner = new StatisticsExportOwner(this);
+    }
+    auto *job =
+        new veldran::StatisticsWorkbookExportJob(_statistics_export_owner, this, destination, statistics, metadata);
+    _statistics_export_job = job;
+    _set_statistics_actions(true);
+    job->start();
+    return true;
+}

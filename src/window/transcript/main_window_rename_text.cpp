@@ -1,0 +1,139 @@
+// Renaming a corpus text from its list item: the corpus rows, metadata, history, groups,
+// selections, result rows and the transcript view all follow the new name.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/clipboard_table_model.h"
+#include "storage/import/import_pipeline.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+
+QStringList Main::renamed_file_selection(const QStringList &selection, const QString &old_name, const QString &new_name)
+{
+    QStringList renamed;
+    renamed.reserve(selection.size());
+    for (const QString &name : selection) {
+        renamed << (name == old_name ? new_name : name);
+    }
+    return renamed;
+}
+
+void Main::rename_corpus_file(QListWidgetItem *item)
+{
+    const QVariant stored = item->data(Qt::UserRole);
+    if (!stored.isValid() || stored.type() != QVariant::String) {
+        item->setData(Qt::UserRole, item->text());
+        return;
+    }
+    const QString old_name = stored.toString();
+    const veldran::corpus_import::NameCheck check = veldran::corpus_import::normalize_corpus_name(item->text());
+    const QString new_name = check.error ? QString() : check.name;
+    if (!check.error && new_name == old_name) {
+        if (item->text() != new_name) {
+            const QSignalBlocker blocker(listview_files_conc);
+            item->setText(new_name);
+        }
+        return;
+    }
+    bool taken = false;
+    const QString folded = veldran::corpus_import::casefold_text(new_name);
+    for (int row = 0; row < listview_files_conc->count() && !check.error; ++row) {
+        QListWidgetItem *other = listview_files_conc->item(row);
+        if (other != item && veldran::corpus_import::casefold_text(other->text()) == folded) {
+            taken = true;
+            break;
+        }
+    }
+    if (check.error || taken) {
+        {
+            const QSignalBlocker blocker(listview_files_conc);
+            item->setText(old_name);
+        }
+        display_file_status(
+            check.error ? *check.error
+                        : QStringLiteral("The file name \"%1\" is already used in this concordance.").arg(new_name));
+        return;
+    }
+
+    if (corpus_seams.prepare_word_indexes_for_corpus_change) {
+        corpus_seams.prepare_word_indexes_for_corpus_change();
+    }
+    {
+        const QSignalBlocker blocker(listview_files_conc);
+        item->setText(new_name);
+        item->setData(Qt::UserRole, new_name);
+        if (active_analysis_scope.mode == QLatin1String("selected_files")) {
+            active_analysis_scope.details = renamed_file_selection(active_analysis_scope.details, old_name, new_name);
+            active_analysis_scope.source_labels = active_analysis_scope.details;
+        }
+        update_search_scope_options();
+    }
+    combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(combined_files_lines->with_text_renamed(old_name, new_name));
+    if (const auto found = import_metadata.find(old_name); found != import_metadata.end()) {
+        veldran::ordered_json metadata = found->second;
+        import_metadata.erase(old_name);
+        import_metadata.insert_or_assign(new_name, std::move(metadata));
+    }
+    if (const auto found = _transcript_undo_history.find(old_name); found != _transcript_undo_history.end()) {
+        auto history = found->second;
+        _transcript_undo_history.erase(old_name);
+        _transcript_undo_history.insert_or_assign(new_name, std::move(history));
+    }
+    for (int row = 0; row < listview_files_conc_merged->count(); ++row) {
+        QListWidgetItem *group = listview_files_conc_merged->item(row);
+        group->setData(GROUP_MEMBERS_ROLE, renamed_file_selection(merge_item_members(group), old_name, new_name));
+        update_group_item_display(group);
+    }
+    update_search_scope_options();
+    if (conc_selected_files) {
+        conc_selected_files = renamed_file_selection(*conc_selected_files, old_name, new_name);
+    }
+    if (wordlist_selected_files) {
+        wordlist_selected_files = renamed_file_selection(*wordlist_selected_files, old_name, new_name);
+    }
+    for (int row = 0; row < listview_WL_active->count(); ++row) {
+        if (listview_WL_active->item(row)->text() == old_name) {
+            listview_WL_active->item(row)->setText(new_name);
+        }
+    }
+    for (QAbstractItemModel *model : {table_results_concordance->model(), table_results_to_export->model(),
+                                      static_cast<QAbstractItemModel *>(table_results_to_export_model)}) {
+        const int column = model != nullptr ? model_column(model, QStringLiteral("Source")) : -1;
+        if (column < 0) {
+            continue;
+        }
+        if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+            clipboard->bulk_replace_text(column, old_name, new_name);
+        } else if (auto *items = qobject_cast<QStandardItemModel *>(model)) {
+            for (int row = 0; row < items->rowCount(); ++row) {
+                QStandardItem *source = items->item(row, column);
+                if (source != nullptr && source->text() == old_name) {
+                    source->setText(new_name);
+                }
+            }
+        }
+    }
+    label_itm_sel_conc->setText(label_itm_sel_conc->text().replace(old_name, new_name));
+    // The shown text keeps showing under its new name: the title is rebuilt from the plain
+    // name (a replacement inside its markup could hit a tag), and later reloads and edits
+    // find it by that name.
+    if (_active_file_view_name == old_name) {
+        _active_file_view_name = new_name;
+        set_file_view_title(new_name);
+    }
+    if (_pending_file_view_highlight && _pending_file_view_highlight->source == old_name) {
+        _pending_file_view_highlight->source = new_name;
+    }
+    veldran::ordered_json change = veldran::ordered_json::object();
+    change["kind"] = "rename_file";
+    change["old_name"] = old_name.toStdString();
+    change["new_name"] = new_name.toStdString();
+    mark_corpus_statistics_stale(false, change);
+    mark_project_dirty();
+}

@@ -1,0 +1,441 @@
+// The Transcript page's construction: the editor that replaces the form's rich-text view,
+// its find bar and shortcuts, and the workspace frame with the document card and the
+// inspector. Colours come from the workspace theme through the object names set here.
+
+#include "window/core/main_window.h"
+
+#include "widgets/calm_flow_layout.h"
+#include "widgets/calm_transcript_workspace_frame.h"
+#include "widgets/clickable_label.h"
+#include "widgets/flip_action_button.h"
+#include "widgets/transcript_text_edit.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *find_arrow(QWidget *parent, const QString &name, Qt::ArrowType arrow)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setFixedSize(26, 26);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QToolButton *zoom_button(QWidget *parent, const QString &name, const QString &text, const QString &tip, int width)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setFixedWidth(width);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// Takes `widget` out of whichever layout under `root` holds it.
+void take_out_of_layouts(QLayout *root, QWidget *widget)
+{
+    if (root == nullptr || widget == nullptr) {
+        return;
+    }
+    root->removeWidget(widget);
+    for (int i = 0; i < root->count(); ++i) {
+        take_out_of_layouts(root->itemAt(i)->layout(), widget);
+    }
+}
+
+}  // namespace
+
+void Main::configure_file_view_display()
+{
+    // The old header row and the form's view are dismantled; the pieces kept are moved
+    // into the workspace by the composition.
+    QTextEdit *old_view = label_text_FileView;
+    gridLayout_24->removeWidget(old_view);
+    old_view->hide();
+    old_view->deleteLater();
+    label_text_FileView = nullptr;
+
+    auto *bar = new QFrame(scrollAreaWidgetContents);
+    bar->setObjectName(QStringLiteral("fileViewFindBar"));
+    auto *find_layout = new QHBoxLayout(bar);
+    find_layout->setSpacing(6);
+    file_view_find_bar = bar;
+
+    auto *field = new QLineEdit(bar);
+    field->setObjectName(QStringLiteral("fileViewFindField"));
+    field->setPlaceholderText(QStringLiteral("Find in transcription\u2026"));
+    field->setClearButtonEnabled(true);
+    field->setMinimumWidth(220);
+    find_layout->addWidget(field, 1);
+    file_view_find_field = field;
+
+    auto *case_box = new QCheckBox(QStringLiteral("Case-sensitive"), bar);
+    case_box->setObjectName(QStringLiteral("fileViewFindCaseSensitive"));
+    case_box->setToolTip(QStringLiteral("Match uppercase and lowercase letters exactly"));
+    auto *word_box = new QCheckBox(QStringLiteral("Whole word"), bar);
+    word_box->setObjectName(QStringLiteral("fileViewFindWholeWord"));
+    word_box->setToolTip(QStringLiteral("Exclude matches contained inside a longer word"));
+    for (QCheckBox *box : {case_box, word_box}) {
+        box->setChecked(false);
+        box->setCursor(Qt::PointingHandCursor);
+        find_layout->addWidget(box);
+    }
+    file_view_find_case_sensitive = case_box;
+    file_view_find_whole_word = word_box;
+
+    auto *matches_frame = new QFrame(bar);
+    matches_frame->setObjectName(QStringLiteral("fileViewMatchGroup"));
+    matches_frame->setAttribute(Qt::WA_StyledBackground, false);
+    matches_frame->setFixedHeight(34);
+    auto *match_layout = new QHBoxLayout(matches_frame);
+    match_layout->setContentsMargins(0, 0, 2, 0);
+    match_layout->setSpacing(0);
+    auto *count = new QLabel(QStringLiteral("\u2014"), matches_frame);
+    count->setObjectName(QStringLiteral("fileViewFindCount"));
+    count->setAlignment(Qt::AlignCenter);
+    count->setFixedWidth(170);
+    match_layout->addWidget(count);
+    QToolButton *previous = find_arrow(matches_frame, QStringLiteral("fileViewFindPrevious"), Qt::UpArrow);
+    QToolButton *next = find_arrow(matches_frame, QStringLiteral("fileViewFindNext"), Qt::DownArrow);
+    match_layout->addWidget(previous);
+    match_layout->addWidget(next);
+    find_layout->addWidget(matches_frame);
+    file_view_match_group = matches_frame;
+    file_view_find_count = count;
+    file_view_find_previous = previous;
+    file_view_find_next = next;
+
+    auto *go_to_line = new QPushButton(QStringLiteral("Go to line\u2026"), bar);
+    go_to_line->setObjectName(QStringLiteral("calmTranscriptGoToLine"));
+    go_to_line->setFixedSize(100, 34);
+    go_to_line->setCursor(Qt::PointingHandCursor);
+    go_to_line->setToolTip(QStringLiteral("Go to a numbered line in this transcript"));
+    go_to_line->setEnabled(false);
+    find_layout->addWidget(go_to_line);
+    file_view_go_to_line = go_to_line;
+
+    auto *zoom_group = new QFrame(bar);
+    zoom_group->setObjectName(QStringLiteral("fileViewZoomGroup"));
+    zoom_group->setAttribute(Qt::WA_StyledBackground, true);
+    auto *zoom_layout = new QHBoxLayout(zoom_group);
+    zoom_layout->setContentsMargins(2, 0, 2, 0);
+    zoom_layout->setSpacing(0);
+    QToolButton *zoom_out = zoom_button(zoom_group, QStringLiteral("fileViewZoomOut"), QStringLiteral("\u2212"),
+                                        QStringLiteral("Decrease transcript text size"), 24);
+    QToolButton *zoom_reset = zoom_button(zoom_group, QStringLiteral("fileViewZoomReset"), QStringLiteral("100%"),
+                                          QStringLiteral("Reset transcript zoom to 100%"), 46);
+    QToolButton *zoom_in = zoom_button(zoom_group, QStringLiteral("fileViewZoomIn"), QStringLiteral("+"),
+                                       QStringLiteral("Increase transcript text size"), 24);
+    for (QToolButton *button : {zoom_out, zoom_reset, zoom_in}) {
+        zoom_layout->addWidget(button);
+    }
+    find_layout->addWidget(zoom_group);
+    file_view_zoom_group = zoom_group;
+    file_view_zoom_out = zoom_out;
+    file_view_zoom_reset = zoom_reset;
+    file_view_zoom_in = zoom_in;
+
+    auto *editor = new TranscriptTextEdit(scrollAreaWidgetContents);
+    editor->setObjectName(QStringLiteral("label_text_FileView"));
+    editor->setContextMenuPolicy(Qt::DefaultContextMenu);
+    file_view_text = editor;
+
+    gridLayout_24->addWidget(bar, 0, 0, 1, 1);
+    gridLayout_24->addWidget(editor, 1, 0, 1, 1);
+
+    _file_view_find_matches.clear();
+    _file_view_find_index = -1;
+    _file_view_navigation_selection.reset();
+    _file_view_zoom_base_size.reset();
+    _file_view_zoom_percent = 100;
+    field->installEventFilter(this);
+
+    connect(field, &QLineEdit::textChanged, this, &Main::update_file_view_search_matches);
+    connect(case_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
+    connect(word_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
+    connect(editor, &QPlainTextEdit::textChanged, this, &Main::update_file_view_search_matches);
+    connect(editor, &QPlainTextEdit::textChanged, this, &Main::sync_file_view_go_to_line);
+    connect(previous, &QToolButton::clicked, this, [this] { move_file_view_search(-1); });
+    connect(next, &QToolButton::clicked, this, [this] { move_file_view_search(1); });
+    connect(go_to_line, &QPushButton::clicked, this, [this] { prompt_go_to_file_view_line(); });
+    connect(zoom_out, &QToolButton::clicked, this, [this] { adjust_file_view_zoom(-10); });
+    connect(zoom_reset, &QToolButton::clicked, this, &Main::reset_file_view_zoom);
+    connect(zoom_in, &QToolButton::clicked, this, [this] { adjust_file_view_zoom(10); });
+
+    file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), this);
+    file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
+    connect(file_view_find_shortcut, &QShortcut::activated, this, &Main::focus_file_view_search);
+    file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), this);
+    file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
+    connect(file_view_find_next_shortcut, &QShortcut::activated, this,
+            [this] { move_file_view_search_from_shortcut(1); });
+    file_view_find_previous_shortcut = new QShortcut(QKeySequence(QKeySequence::FindPrevious), this);
+    file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
+    connect(file_view_find_previous_shortcut, &QShortcut::activated, this,
+            [this] { move_file_view_search_from_shortcut(-1); });
+    next->setToolTip(QStringLiteral("Next match (Enter or ") +
+                     file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) + QStringLiteral(")"));
+    previous->setToolTip(QStringLiteral("Previous match (Shift+Enter or ") +
+                         file_view_find_previous_shortcut->key().toString(QKeySequence::NativeText) +
+                         QStringLiteral(")"));
+    // Where the platform's Find is not Ctrl+F, Ctrl+F still reaches the field; where it is,
+    // a second shortcut on the same keys would make both ambiguous.
+    if (QKeySequence(QKeySequence::Find) != QKeySequence(QStringLiteral("Ctrl+F"))) {
+        file_view_ctrl_find_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+        connect(file_view_ctrl_find_shortcut, &QShortcut::activated, this, &Main::focus_file_view_search);
+    }
+
+    configure_calm_transcript_workspace();
+}
+
+void Main::configure_calm_transcript_workspace()
+{
+    // The form's header row and its scroll area leave the page; the pieces that live on
+    // are re-parented below.
+    for (QWidget *old : {static_cast<QWidget *>(btn_File_View_Show), static_cast<QWidget *>(label_14),
+                         static_cast<QWidget *>(label_13), static_cast<QWidget *>(label_6)}) {
+        old->hide();
+    }
+    verticalLayout_16->removeItem(horizontalLayout_11);
+    verticalLayout_16->removeItem(verticalLayout_2);
+    verticalLayout_2->removeWidget(scrollArea);
+    scrollArea->hide();
+    gridLayout_24->removeWidget(file_view_find_bar);
+    gridLayout_24->removeWidget(file_view_text);
+    verticalLayout_16->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_16->setSpacing(0);
+
+    auto *frame = new CalmTranscriptWorkspaceFrame(12, 260, tab_7);
+    frame->setObjectName(QStringLiteral("calmTranscriptWorkspace"));
+    frame->setAutoFillBackground(false);
+    frame->setAttribute(Qt::WA_TranslucentBackground, true);
+    auto *workspace_layout = new QHBoxLayout(frame);
+    workspace_layout->setContentsMargins(1, 1, 1, 1);
+    workspace_layout->setSpacing(0);
+
+    auto *card = new QFrame(frame);
+    card->setObjectName(QStringLiteral("calmTranscriptDocumentCard"));
+    auto *document_layout = new QVBoxLayout(card);
+    document_layout->setContentsMargins(0, 0, 0, 0);
+    document_layout->setSpacing(0);
+
+    file_view_find_bar->setParent(card);
+    file_view_find_bar->setStyleSheet(QString());
+    file_view_find_bar->setFixedHeight(48);
+    auto *find_layout = qobject_cast<QHBoxLayout *>(file_view_find_bar->layout());
+    find_layout->setContentsMargins(10, 7, 8, 7);
+    find_layout->setSpacing(6);
+    file_view_find_field->setFixedHeight(34);
+    file_view_find_field->setStyleSheet(QString());
+    file_view_find_count->setStyleSheet(QString());
+    file_view_match_group->setFixedHeight(34);
+    file_view_find_count->setFixedWidth(170);
+    for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
+        arrow->setFixedSize(26, 26);
+        arrow->setStyleSheet(QString());
+    }
+    file_view_zoom_group->setFixedHeight(34);
+    file_view_zoom_group->setStyleSheet(QString());
+    for (QWidget *button : {file_view_zoom_out.data(), file_view_zoom_reset.data(), file_view_zoom_in.data()}) {
+        button->setFixedHeight(32);
+        button->setStyleSheet(QString());
+    }
+
+    // The flip tile of the action row gives way to a plain button at the end of the find bar.
+    QPushButton *old_clear = btn_clear_results_FVIEW;
+    for (int i = _flip_action_buttons.size() - 1; i >= 0; --i) {
+        if (_flip_action_buttons.at(i).data() == old_clear) {
+            _flip_action_buttons.removeAt(i);
+        }
+    }
+    if (old_clear != nullptr) {
+        take_out_of_layouts(tab_7->layout(), old_clear);
+        horizontalLayout_5->removeWidget(old_clear);
+        old_clear->hide();
+        old_clear->setParent(nullptr);
+        old_clear->deleteLater();
+    }
+    auto *clear = new QPushButton(QStringLiteral("Clear"), file_view_find_bar);
+    clear->setObjectName(QStringLiteral("calmTranscriptClear"));
+    clear->setFixedSize(54, 34);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setToolTip(QStringLiteral("Clear the transcript view"));
+    find_layout->addWidget(clear);
+    btn_clear_results_FVIEW = clear;
+
+    file_view_text->setParent(card);
+    file_view_text->setStyleSheet(QString());
+    file_view_text->setFrameShape(QFrame::NoFrame);
+    file_view_text->setLineWidth(0);
+    file_view_text->set_calm_bottom_left_radius(11);
+    file_view_text->set_calm_parent_paints_gutter(true);
+    file_view_text->setAutoFillBackground(false);
+    file_view_text->viewport()->setAutoFillBackground(false);
+    file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+    file_view_text->setReadOnly(true);
+    file_view_text->update_line_number_area_width();
+    document_layout->addWidget(file_view_find_bar);
+    document_layout->addWidget(file_view_text, 1);
+
+    auto *inspector = new QFrame(frame);
+    inspector->setObjectName(QStringLiteral("calmTranscriptInspector"));
+    inspector->setFixedWidth(260);
+    inspector->setAutoFillBackground(false);
+    inspector->setAttribute(Qt::WA_TranslucentBackground, true);
+    inspector->setAttribute(Qt::WA_NoSystemBackground, true);
+    auto *inspector_layout = new QVBoxLayout(inspector);
+    inspector_layout->setContentsMargins(16, 16, 16, 16);
+    inspector_layout->setSpacing(0);
+
+    for (QLabel *piece :
+         {label_FileName, label_number_of_lines, label_tot_number_of_words, label_tot_number_of_unique_words}) {
+        take_out_of_layouts(verticalLayout_14, piece);
+        piece->setParent(inspector);
+    }
+    label_FileName->setObjectName(QStringLiteral("calmTranscriptInspectorTitle"));
+    label_FileName->setStyleSheet(QString());
+    label_FileName->setTextFormat(Qt::RichText);
+    label_FileName->setText(QStringLiteral("\u2014"));
+    label_FileName->setWordWrap(true);
+    inspector_layout->addWidget(label_FileName);
+    inspector_layout->addSpacing(2);
+    auto *subtitle = new QLabel(QStringLiteral("Text information"), inspector);
+    subtitle->setObjectName(QStringLiteral("calmTranscriptInspectorSubtitle"));
+    inspector_layout->addWidget(subtitle);
+    auto *heading = new QLabel(QStringLiteral("STATISTICS"), inspector);
+    heading->setObjectName(QStringLiteral("calmTranscriptInspectorSection"));
+    inspector_layout->addSpacing(20);
+    inspector_layout->addWidget(heading);
+    inspector_layout->addSpacing(6);
+    calm_transcript_information_label = subtitle;
+    calm_transcript_statistics_heading = heading;
+
+    QList<QLabel *> values;
+    for (int i = 0; i < 3; ++i) {
+        auto *value = new QLabel(QStringLiteral("\u2014"), inspector);
+        value->setObjectName(QStringLiteral("calmTranscriptStatisticValue"));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setTextFormat(Qt::PlainText);
+        values << value;
+    }
+    calm_transcript_lines_value = values[0];
+    calm_transcript_words_value = values[1];
+    calm_transcript_unique_value = values[2];
+    const QStringList titles{QStringLiteral("Lines"), QStringLiteral("Total words"), QStringLiteral("Unique words")};
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new QFrame(inspector);
+        row->setObjectName(QStringLiteral("calmTranscriptStatisticRow"));
+        row->setFixedHeight(28);
+        auto *row_layout = new QHBoxLayout(row);
+        row_layout->setContentsMargins(0, 0, 0, 0);
+        row_layout->setSpacing(6);
+        auto *name = new QLabel(titles[i], row);
+        name->setObjectName(QStringLiteral("calmTranscriptStatisticName"));
+        row_layout->addWidget(name);
+        row_layout->addStretch(1);
+        row_layout->addWidget(values[i]);
+        inspector_layout->addWidget(row);
+    }
+    // The form's count labels keep their texts for the project state but are never shown.
+    for (QLabel *piece : {label_number_of_lines, label_tot_number_of_words, label_tot_number_of_unique_words}) {
+        piece->hide();
+    }
+
+    auto *speaker_count = new QLabel(QStringLiteral("SPEAKERS \u00b7 \u2014"), inspector);
+    speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
+    speaker_count->setTextFormat(Qt::PlainText);
+    file_view_speaker_count = speaker_count;
+    inspector_layout->addSpacing(20);
+    inspector_layout->addWidget(speaker_count);
+
+    auto *scroll = new QScrollArea(inspector);
+    scroll->setObjectName(QStringLiteral("calmTranscriptSpeakerScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAutoFillBackground(false);
+    scroll->setAttribute(Qt::WA_TranslucentBackground, true);
+    scroll->setAttribute(Qt::WA_NoSystemBackground, true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+    scroll->viewport()->setAttribute(Qt::WA_NoSystemBackground, true);
+    scroll->viewport()->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *host = new QWidget(scroll);
+    host->setObjectName(QStringLiteral("calmTranscriptSpeakerChipHost"));
+    host->setAutoFillBackground(false);
+    host->setAttribute(Qt::WA_TranslucentBackground, true);
+    host->setAttribute(Qt::WA_NoSystemBackground, true);
+    calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
+    scroll->setWidget(host);
+    scroll->hide();
+    calm_transcript_speaker_scroll = scroll;
+    calm_transcript_speaker_chip_host = host;
+    inspector_layout->addSpacing(8);
+    inspector_layout->addWidget(scroll);
+
+    auto *edit = new QPushButton(QStringLiteral("Edit Transcript"), inspector);
+    edit->setObjectName(QStringLiteral("editFileViewTranscriptButton"));
+    edit->setCursor(Qt::PointingHandCursor);
+    edit->setEnabled(false);
+    edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
+    edit->setFixedSize(228, 34);
+    btn_edit_file_view_transcript = edit;
+    inspector_layout->addStretch(1);
+    inspector_layout->addSpacing(18);
+    inspector_layout->addWidget(edit);
+
+    // The speakers list keeps being filled for the project state and the keyboard route,
+    // inside a popup that the composed workspace never shows.
+    auto *popover = new QFrame(this, Qt::Popup);
+    popover->setObjectName(QStringLiteral("fileViewSpeakersPopover"));
+    auto *popover_layout = new QVBoxLayout(popover);
+    popover_layout->setContentsMargins(0, 0, 0, 0);
+    take_out_of_layouts(gridLayout_19, list_FileView_participants);
+    list_FileView_participants->setParent(popover);
+    popover_layout->addWidget(list_FileView_participants);
+    popover->hide();
+    file_view_speakers_popover = popover;
+    auto *speakers = new ClickableLabel(tab_7);
+    speakers->setObjectName(QStringLiteral("fileViewSpeakersToggle"));
+    speakers->setTextFormat(Qt::PlainText);
+    speakers->hide();
+    speakers->setEnabled(false);
+    btn_file_view_speakers = speakers;
+    auto *arrow = new QToolButton(tab_7);
+    arrow->setObjectName(QStringLiteral("fileViewSpeakersArrow"));
+    arrow->setArrowType(Qt::RightArrow);
+    arrow->hide();
+    arrow->setEnabled(false);
+    btn_file_view_speakers_arrow = arrow;
+
+    auto *divider = new QFrame(frame);
+    divider->setObjectName(QStringLiteral("calmTranscriptDivider"));
+    divider->setFixedWidth(1);
+    workspace_layout->addWidget(card, 1);
+    workspace_layout->addWidget(divider);
+    workspace_layout->addWidget(inspector);
+    verticalLayout_16->addWidget(frame, 1);
+
+    calm_transcript_workspace = frame;
+    calm_transcript_document_card = card;
+    calm_transcript_divider = divider;
+    calm_transcript_inspector = inspector;
+}

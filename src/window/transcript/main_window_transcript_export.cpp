@@ -1,0 +1,57 @@
+// Exporting one text's transcript to a plain UTF-8 file.
+
+#include "window/core/main_window.h"
+
+#include "base/atomic_file.h"
+#include "storage/import/import_pipeline.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+
+QString Main::transcript_export_path(const QString &chosen)
+{
+    // Any other extension is kept: "notes.md" becomes "notes.md.txt".
+    const QString name = QFileInfo(chosen).fileName();
+    if (veldran::corpus_import::casefold_text(name).endsWith(QLatin1String(".txt"))) {
+        return chosen;
+    }
+    return chosen + QStringLiteral(".txt");
+}
+
+bool Main::export_selected_transcript()
+{
+    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    if (selected.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file to export."));
+        return false;
+    }
+    const QString name = selected.front()->text();
+    const QString title = QStringLiteral("Export Current VELDRAN Transcript");
+    const QString filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+    const QString proposed = suggested_output_path(name + QStringLiteral(".txt"));
+    const QString chosen = save_file_chooser ? save_file_chooser(this, title, proposed, filter)
+                                             : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    remember_output_directory(chosen);
+    const QString destination = transcript_export_path(chosen);
+    // The dialog only asked about the name chosen in it; the appended name may be taken.
+    if (destination != chosen && QFileInfo::exists(destination) &&
+        ask_yes_no(QStringLiteral("Replace Existing File?"),
+                   QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+                       .arg(QFileInfo(destination).fileName())) != QMessageBox::Yes) {
+        return false;
+    }
+    try {
+        veldran::write_file_atomically(destination, corpus_text(name).toUtf8());
+    } catch (const std::exception &error) {
+        show_standard_message(QMessageBox::Critical, QStringLiteral("Transcript Could Not Be Exported"),
+                              QStringLiteral("VELDRAN could not export the transcript.\n\n") +
+                                  QString::fromUtf8(error.what()));
+        return false;
+    }
+    show_toast(QStringLiteral("Exported ") + QFileInfo(destination).fileName());
+    return true;
+}

@@ -1,0 +1,530 @@
+// Finding in the shown transcript, going to a line, zooming, marking an opened result's
+// hit, and the speaker chips of the inspector.
+//
+// Every offset here is a position of the view's document, which counts UTF-16 code units;
+// rows of results count code points, so their offsets are converted within their line.
+
+#include "window/core/main_window.h"
+
+#include "base/code_point_text.h"
+#include "base/item_roles_and_limits.h"
+#include "base/python_number.h"
+#include "widgets/calm_flow_layout.h"
+#include "widgets/transcript_text_edit.h"
+#include "widgets/veldran_text_input_prompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// A whole number as Python's int() reads a cell: a number's integer part, or text of an
+// optionally signed integer between blanks.
+std::optional<qint64> whole_number(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return static_cast<qint64>(value.toDouble());
+    default:
+        break;
+    }
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    const QString text = value.toString();
+    if (!integer.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+std::optional<qint64> integer_offset(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A row's code-point offset as a UTF-16 position of its line, clamped to the line.
+qint64 line_position(const QString &line, qint64 code_points)
+{
+    if (code_points <= 0) {
+        return code_points;
+    }
+    const qint64 length = static_cast<qint64>(veldran::code_point_length(line));
+    if (code_points >= length) {
+        return line.size() + (code_points - length);
+    }
+    return veldran::utf16_position(line, static_cast<size_t>(code_points));
+}
+
+}  // namespace
+
+QVector<QPair<int, int>> Main::file_view_find_matches(const QString &text, const QString &query, bool case_sensitive,
+                                                      bool whole_word)
+{
+    QVector<QPair<int, int>> matches;
+    if (query.isEmpty() || text.isEmpty()) {
+        return matches;
+    }
+    QString pattern = QRegularExpression::escape(query);
+    if (whole_word) {
+        pattern = QStringLiteral("(?<!\\w)") + pattern + QStringLiteral("(?!\\w)");
+    }
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!case_sensitive) {
+        options |= QRegularExpression::CaseInsensitiveOption;
+    }
+    const QRegularExpression expression(pattern, options);
+    QRegularExpressionMatchIterator it = expression.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength() == 0) {
+            continue;
+        }
+        matches.append({match.capturedStart(), match.capturedEnd()});
+    }
+    return matches;
+}
+
+void Main::update_file_view_search_matches()
+{
+    const QString query = file_view_find_field->text();
+    const QString text = file_view_text->toPlainText();
+    if (sender() == file_view_find_field.data()) {
+        _file_view_navigation_selection.reset();
+    }
+    if (query.isEmpty() || text.isEmpty()) {
+        _file_view_find_matches.clear();
+        _file_view_find_index = -1;
+        file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014") : QStringLiteral("0 / 0"));
+        file_view_find_previous->setEnabled(false);
+        file_view_find_next->setEnabled(false);
+        apply_file_view_highlights(false);
+        return;
+    }
+    _file_view_find_matches = file_view_find_matches(text, query, file_view_find_case_sensitive->isChecked(),
+                                                     file_view_find_whole_word->isChecked());
+    const bool any = !_file_view_find_matches.isEmpty();
+    _file_view_find_index = any ? 0 : -1;
+    file_view_find_previous->setEnabled(any);
+    file_view_find_next->setEnabled(any);
+    update_file_view_find_count();
+    apply_file_view_highlights(any);
+}
+
+void Main::update_file_view_find_count()
+{
+    const int total = _file_view_find_matches.size();
+    const int current = total > 0 ? _file_view_find_index + 1 : 0;
+    file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+}
+
+void Main::move_file_view_search(int direction)
+{
+    const int total = _file_view_find_matches.size();
+    if (total == 0) {
+        return;
+    }
+    _file_view_find_index = ((_file_view_find_index + direction) % total + total) % total;
+    update_file_view_find_count();
+    apply_file_view_highlights(true);
+}
+
+void Main::move_file_view_search_from_shortcut(int direction)
+{
+    if (tabWidget_Concordance->currentWidget() == tab_7) {
+        move_file_view_search(direction);
+    }
+}
+
+void Main::focus_file_view_search()
+{
+    if (tabWidget_Concordance->currentWidget() == tab_7) {
+        file_view_find_field->setFocus(Qt::ShortcutFocusReason);
+        file_view_find_field->selectAll();
+    }
+}
+
+void Main::apply_file_view_highlights(bool scroll_to_current)
+{
+    if (!file_view_text) {
+        return;
+    }
+    QList<QTextEdit::ExtraSelection> selections;
+    if (_file_view_navigation_selection) {
+        selections.append(*_file_view_navigation_selection);
+    }
+    const bool light = effective_appearance_mode() == QLatin1String("light");
+    const veldran::appearance::AccentColors accent = accent_colors();
+    QTextDocument *document = file_view_text->document();
+    for (int i = 0; i < _file_view_find_matches.size(); ++i) {
+        QTextCursor cursor(document);
+        cursor.setPosition(_file_view_find_matches[i].first);
+        cursor.setPosition(_file_view_find_matches[i].second, QTextCursor::KeepAnchor);
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = cursor;
+        const bool current = i == _file_view_find_index;
+        selection.format.setBackground(current ? accent.base : (light ? accent.soft : accent.deep_pressed));
+        selection.format.setForeground(current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
+        selections.append(selection);
+    }
+    file_view_text->setExtraSelections(selections);
+    if (scroll_to_current && _file_view_find_index >= 0 && _file_view_find_index < _file_view_find_matches.size()) {
+        QTextCursor cursor(document);
+        cursor.setPosition(_file_view_find_matches[_file_view_find_index].first);
+        cursor.setPosition(_file_view_find_matches[_file_view_find_index].second, QTextCursor::KeepAnchor);
+        file_view_text->setTextCursor(cursor);
+        file_view_text->centerCursor();
+    }
+}
+
+bool Main::prompt_go_to_file_view_line()
+{
+    if (file_view_text->document()->isEmpty()) {
+        return false;
+    }
+    const int maximum = file_view_text->blockCount();
+    const int proposed = std::clamp(file_view_text->textCursor().blockNumber() + 1, 1, maximum);
+    auto *prompt = new VeldranTextInputPrompt(QStringLiteral("Go to Line"),
+                                              QStringLiteral("Enter a transcript line number from 1 to ") +
+                                                  QString::fromStdString(veldran::py::group_thousands(maximum)) +
+                                                  QStringLiteral("."),
+                                              QString::number(proposed), QLineEdit::Normal, this);
+    // The C locale with group separators rejected: "1,234" must not pass where OK is off.
+    auto *validator = new QIntValidator(1, maximum, prompt->text_field);
+    QLocale c_locale = QLocale::c();
+    c_locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(c_locale);
+    prompt->text_field->setValidator(validator);
+    QPushButton *ok = prompt->ok_button;
+    const auto sync_ok_button = [ok, maximum](const QString &text) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        bool valid = digits.match(text).hasMatch();
+        if (valid) {
+            bool converted = false;
+            const qint64 value = text.toLongLong(&converted);
+            valid = converted && value >= 1 && value <= maximum;
+        }
+        ok->setEnabled(valid);
+    };
+    connect(prompt->text_field, &QLineEdit::textChanged, prompt, sync_ok_button);
+    sync_ok_button(prompt->text_field->text());
+    prompt->text_field->selectAll();
+    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    if (result.type() != QVariant::Bool || !result.toBool()) {
+        return false;
+    }
+    bool converted = false;
+    const qint64 line = prompt->value().toLongLong(&converted);
+    return converted && go_to_file_view_line(line);
+}
+
+bool Main::go_to_file_view_line(qint64 line_number)
+{
+    if (line_number < 1 || line_number > file_view_text->blockCount()) {
+        return false;
+    }
+    const QTextBlock block = file_view_text->document()->findBlockByNumber(static_cast<int>(line_number - 1));
+    if (!block.isValid()) {
+        return false;
+    }
+    const QTextCursor cursor(block);
+    file_view_text->setTextCursor(cursor);
+    QTextEdit::ExtraSelection selection;
+    selection.cursor = cursor;
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    const veldran::appearance::AccentColors accent = accent_colors();
+    selection.format.setBackground(effective_appearance_mode() == QLatin1String("light") ? accent.soft
+                                                                                         : accent.deep_pressed);
+    _file_view_navigation_selection = selection;
+    apply_file_view_highlights(false);
+    file_view_text->centerCursor();
+    file_view_text->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+void Main::sync_file_view_go_to_line() { file_view_go_to_line->setEnabled(!file_view_text->document()->isEmpty()); }
+
+void Main::adjust_file_view_zoom(int step)
+{
+    QFont font = file_view_text->font();
+    if (!_file_view_zoom_base_size) {
+        double base = font.pointSizeF();
+        if (base <= 0) {
+            base = QApplication::font().pointSizeF();
+        }
+        _file_view_zoom_base_size = base > 0 ? base : 13.0;
+    }
+    set_file_view_zoom(std::max(50, std::min(200, _file_view_zoom_percent + step)));
+    font.setPointSizeF(*_file_view_zoom_base_size * _file_view_zoom_percent / 100.0);
+    file_view_text->setFont(font);
+    file_view_text->update_line_number_area_width();
+    file_view_text->line_number_area->update();
+}
+
+void Main::set_file_view_zoom(int percent)
+{
+    _file_view_zoom_percent = percent;
+    qobject_cast<QToolButton *>(file_view_zoom_reset.data())->setText(QString::number(percent) + QStringLiteral("%"));
+    file_view_zoom_out->setEnabled(percent > 50);
+    file_view_zoom_in->setEnabled(percent < 200);
+}
+
+void Main::reset_file_view_zoom()
+{
+    const int delta = 100 - _file_view_zoom_percent;
+    if (delta != 0) {
+        adjust_file_view_zoom(delta);
+    }
+}
+
+std::optional<int> Main::matching_token_offset(const QString &line_text, const QString &token,
+                                               const QString &left_context)
+{
+    const QVector<QPair<int, int>> occurrences = file_view_find_matches(line_text, token, false, false);
+    if (occurrences.isEmpty()) {
+        return std::nullopt;
+    }
+    if (occurrences.size() == 1) {
+        return occurrences.front().first;
+    }
+    QString visible = left_context;
+    if (visible.startsWith(QChar(0x2026))) {
+        visible.remove(0, 1);
+    }
+    int best = occurrences.front().first;
+    int best_score = -1;
+    for (const auto &occurrence : occurrences) {
+        const QString before = line_text.left(occurrence.first);
+        int score = 0;
+        while (score < before.size() && score < visible.size() &&
+               before.at(before.size() - 1 - score) == visible.at(visible.size() - 1 - score)) {
+            ++score;
+        }
+        if (score > best_score) {
+            best_score = score;
+            best = occurrence.first;
+        }
+    }
+    return best;
+}
+
+void Main::highlight_file_view_token(const PendingFileViewHighlight &target)
+{
+    QStringList lines;
+    int index = -1;
+    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+        if (segment->file_name != target.source) {
+            continue;
+        }
+        for (std::size_t row = 0; row < segment->size(); ++row) {
+            if (index < 0 && segment->line_number[row] == target.line) {
+                index = lines.size();
+            }
+            lines.append(segment->current_line[row]);
+        }
+    }
+    if (index < 0) {
+        return;
+    }
+    const QString &line = lines.at(index);
+    qint64 start = 0;
+    qint64 end = 0;
+    if (target.start && target.end) {
+        start = line_position(line, *target.start);
+        end = line_position(line, *target.end);
+    } else {
+        const std::optional<int> found = matching_token_offset(line, target.token, target.left_context);
+        if (!found) {
+            return;
+        }
+        start = *found;
+        end = start + target.token.size();
+    }
+    qint64 first = 0;
+    qint64 total = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i < index) {
+            first += lines.at(i).size() + 1;
+        }
+        total += lines.at(i).size() + (i > 0 ? 1 : 0);
+    }
+    start = std::clamp<qint64>(start, 0, line.size());
+    end = std::clamp<qint64>(end, start, std::max<qint64>(start, total - first));
+    const qint64 document_end = file_view_text->document()->characterCount() - 1;
+    QTextCursor cursor = file_view_text->textCursor();
+    cursor.setPosition(static_cast<int>(std::min(first + start, document_end)));
+    cursor.setPosition(static_cast<int>(std::min(first + end, document_end)), QTextCursor::KeepAnchor);
+    file_view_text->setTextCursor(cursor);
+    QTextEdit::ExtraSelection selection;
+    selection.cursor = cursor;
+    const veldran::appearance::AccentColors accent = accent_colors();
+    selection.format.setBackground(accent.base);
+    selection.format.setForeground(accent.on_base);
+    _file_view_navigation_selection = selection;
+    apply_file_view_highlights(false);
+    file_view_text->centerCursor();
+}
+
+void Main::open_concordance_result_in_file_view(const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QAbstractItemModel *model = index.model();
+    const int row = index.row();
+    const int source_column = model_column(model, QStringLiteral("Source"));
+    const int token_column = model_column(model, QStringLiteral("Token"));
+    const int line_column = model_column(model, QStringLiteral("Line"));
+    const int left_column = model_column(model, QStringLiteral("Left Context"));
+    if (source_column < 0 || token_column < 0 || line_column < 0 || left_column < 0) {
+        return;
+    }
+    const QVariant source = model->index(row, source_column).data();
+    const QModelIndex token_cell = model->index(row, token_column);
+    QVariant token = token_cell.data(FULL_TOKEN_TEXT_ROLE);
+    if (!token.isValid()) {
+        token = token_cell.data();
+    }
+    const std::optional<qint64> line = whole_number(model->index(row, line_column).data());
+    if (!line) {
+        return;
+    }
+    if (!source.isValid() || source.toString().isEmpty() || !token.isValid()) {
+        return;
+    }
+    PendingFileViewHighlight record;
+    record.source = source.toString();
+    record.line = *line;
+    record.token = token.toString();
+    record.left_context = model->index(row, left_column).data().toString();
+    record.start = integer_offset(token_cell.data(Qt::UserRole));
+    record.end = integer_offset(token_cell.data(Qt::UserRole + 1));
+    _pending_file_view_highlight = record;
+    tabWidget_Concordance->setCurrentWidget(tab_7);
+    for (int i = 0; i < listview_files_conc->count(); ++i) {
+        QListWidgetItem *item = listview_files_conc->item(i);
+        if (item->text() == record.source) {
+            listview_files_conc->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+            listview_files_conc->scrollToItem(item);
+            break;
+        }
+    }
+    load_file_view(record.source);
+}
+
+void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
+{
+    if (!calm_transcript_speaker_flow) {
+        return;
+    }
+    calm_transcript_speaker_flow->clear_widgets();
+    if (speaker_names.isEmpty()) {
+        calm_transcript_speaker_scroll->hide();
+        calm_transcript_speaker_scroll->setFixedHeight(0);
+        return;
+    }
+    int rows = 1;
+    int used_width = 0;
+    const QFontMetrics metrics(font());
+    const QString sheet = transcript_speaker_chip_stylesheet();
+    for (const QString &name : speaker_names) {
+        const int chip_width = std::min(216, std::max(42, metrics.horizontalAdvance(name) + 20));
+        const QString shown = metrics.elidedText(name, Qt::ElideRight, chip_width - 18);
+        auto *chip = new QLabel(calm_transcript_speaker_chip_host);
+        // Codes come from imported files: never markup.
+        chip->setTextFormat(Qt::PlainText);
+        chip->setText(shown);
+        chip->setObjectName(QStringLiteral("calmTranscriptSpeakerChip"));
+        chip->setAttribute(Qt::WA_StyledBackground, true);
+        chip->setAutoFillBackground(false);
+        chip->setStyleSheet(sheet);
+        chip->setFixedSize(chip_width, 26);
+        chip->setAlignment(Qt::AlignCenter);
+        if (shown != name) {
+            // Escaped inside a paragraph, so the tooltip reads as rich text and shows the
+            // code's characters as they are.
+            chip->setToolTip(QStringLiteral("<p style='white-space:pre'>") + name.toHtmlEscaped() +
+                             QStringLiteral("</p>"));
+        }
+        if (used_width != 0 && used_width + 6 + chip_width > 216) {
+            ++rows;
+            used_width = chip_width;
+        } else {
+            used_width += chip_width + (used_width != 0 ? 6 : 0);
+        }
+        calm_transcript_speaker_flow->addWidget(chip);
+    }
+    const int full_height = rows * 26 + (rows - 1) * 6;
+    const int visible_rows = std::min(15, rows);
+    const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
+    calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    calm_transcript_speaker_scroll->setFixedHeight(visible_height);
+    calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
+    calm_transcript_speaker_scroll->show();
+    calm_transcript_speaker_chip_host->updateGeometry();
+    calm_transcript_speaker_flow->invalidate();
+}
+
+QString Main::transcript_speaker_chip_stylesheet() const
+{
+    const auto colour = [](const QColor &value, const char *fallback) {
+        return (value.isValid() ? value : QColor(QLatin1String(fallback))).name();
+    };
+    return QStringLiteral("QLabel#calmTranscriptSpeakerChip { background-color: %1; color: %2; border: 1px solid %3; "
+                          "border-radius: 8px; font-size: 10px; font-weight: 400; padding: 0 7px; }")
+        .arg(colour(_transcript_speaker_chip_fill, "#DCEEF8"), colour(_transcript_speaker_chip_ink, "#24536A"),
+             colour(_transcript_speaker_chip_border, "#B8D9EA"));
+}
+
+void Main::refresh_transcript_speaker_chip_styles()
+{
+    if (!calm_transcript_speaker_chip_host) {
+        return;
+    }
+    const QString sheet = transcript_speaker_chip_stylesheet();
+    for (QLabel *chip : calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+        if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
+            continue;
+        }
+        chip->setAttribute(Qt::WA_StyledBackground, true);
+        chip->setAutoFillBackground(false);
+        chip->setStyleSheet(sheet);
+        chip->style()->unpolish(chip);
+        chip->style()->polish(chip);
+        chip->update();
+    }
+}

@@ -1,0 +1,270 @@
+// Loading a text into the transcript view on its own thread, showing its result, and
+// clearing the view.
+//
+// A load never waits for the one it replaces: a failing worker reports over a blocking
+// connection and would wait for this thread while this thread waited for it. Replaced
+// threads end on their own; their results and failures are told apart by the load number
+// and dropped unseen.
+
+#include "window/core/main_window.h"
+
+#include "base/python_number.h"
+#include "widgets/clickable_label.h"
+#include "widgets/transcript_text_edit.h"
+#include "worker/analysis_thread.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+
+#include <chrono>
+
+namespace {
+
+qint64 monotonic_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString grouped(qint64 n) { return QString::fromStdString(veldran::py::group_thousands(n)); }
+
+// The escaping of a file name in the title: quotes and apostrophes too.
+QString escaped_title(const QString &name)
+{
+    return name.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
+}
+
+const QString DASH = QStringLiteral("\u2014");
+
+}  // namespace
+
+veldran::Worker *Main::new_file_view_worker(veldran::WorkerFields fields)
+{
+    return new veldran::Worker(std::move(fields));
+}
+
+void Main::file_view()
+{
+    if (no_files_uploaded()) {
+        return;
+    }
+    QListWidgetItem *item = listview_files_conc->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    _pending_file_view_highlight.reset();
+    load_file_view(item->text());
+}
+
+void Main::load_selected_file_when_file_view_opens()
+{
+    if (tabWidget_Concordance->currentWidget() != tab_7 || _pending_file_view_highlight) {
+        return;
+    }
+    QListWidgetItem *item = listview_files_conc->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    const QString name = item->text();
+    if (_active_file_view_name == name && file_view_text && !file_view_text->document()->isEmpty()) {
+        return;
+    }
+    load_file_view(name);
+}
+
+void Main::set_file_view_title(const QString &file_name)
+{
+    label_FileName->setText(QStringLiteral("<b>") + escaped_title(file_name) + QStringLiteral("</b>"));
+    label_FileName->setToolTip(file_name);
+}
+
+void Main::load_file_view(const QString &file_name)
+{
+    _file_view_started_at_ns = monotonic_ns();
+    _file_view_failure_pending = false;
+    begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
+    _active_file_view_name = file_name;
+    btn_edit_file_view_transcript->setEnabled(true);
+    set_file_view_title(file_name);
+    list_FileView_participants->clear();
+    file_view_speakers_popover->hide();
+    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    rebuild_file_view_speaker_chips({});
+    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+        button->setEnabled(false);
+        button->hide();
+    }
+
+    // The replaced load ends by itself; only its thread is remembered, for closing.
+    if (file_view_thread) {
+        file_view_thread->quit();
+    }
+    const quint64 load = ++_file_view_load_id;
+    veldran::WorkerFields fields;
+    fields.file_name = file_name;
+    fields.org_df = combined_files_lines;
+    fields.keep_apostrophe_forms = keep_apostrophe_forms;
+    veldran::Worker *worker = new_file_view_worker(std::move(fields));
+    connect(worker, &veldran::Worker::file_view_attributes, this,
+            [this, load](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
+                if (load == _file_view_load_id) {
+                    update_file_view(lines, words, unique, speakers, text);
+                }
+            });
+    QThread *thread =
+        veldran::new_analysis_thread(worker, &veldran::Worker::run_file_view_safely, this,
+                                     [this, load](const QString &, const QString &, const QVariantList &) {
+                                         if (load == _file_view_load_id) {
+                                             handle_file_view_failure();
+                                         }
+                                     });
+    connect(thread, &QThread::finished, this, [this, load, ended = QPointer<QThread>(thread)] {
+        _file_view_threads.removeAll(ended);
+        _file_view_threads.removeAll(QPointer<QThread>());
+        if (load == _file_view_load_id) {
+            finish_file_view_thread();
+        }
+    });
+    file_view_thread = thread;
+    file_view_worker = worker;
+    _file_view_threads.append(thread);
+    thread->start();
+}
+
+void Main::handle_file_view_failure()
+{
+    if (_file_view_started_at_ns) {
+        const double seconds = static_cast<double>(monotonic_ns() - *_file_view_started_at_ns) / 1e9;
+        _file_view_started_at_ns.reset();
+        record_performance(QStringLiteral("Transcript"), seconds, {}, false);
+    }
+    finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
+    _file_view_failure_pending = true;
+    if (!_analyses_shut_down) {
+        show_toast(QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
+                                  "changed. Please try again."),
+                   7000);
+    }
+}
+
+void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
+                            const QStringList &speaker_names, const QString &file_data)
+{
+    label_number_of_lines->setText(QStringLiteral("Lines: <b>") + grouped(number_of_lines) + QStringLiteral("</b>"));
+    label_tot_number_of_words->setText(QStringLiteral("Total words: <b>") + grouped(number_of_words) +
+                                       QStringLiteral("</b>"));
+    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: <b>") + grouped(number_of_unique_words) +
+                                              QStringLiteral("</b>"));
+    calm_transcript_lines_value->setText(grouped(number_of_lines));
+    calm_transcript_words_value->setText(grouped(number_of_words));
+    calm_transcript_unique_value->setText(grouped(number_of_unique_words));
+    list_FileView_participants->addItems(speaker_names);
+    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") + QString::number(speaker_names.size()));
+    rebuild_file_view_speaker_chips(speaker_names);
+    btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
+    const bool any = !speaker_names.isEmpty();
+    QStringList preview{QStringLiteral("Speakers:")};
+    preview << speaker_names.mid(0, 5);
+    if (speaker_names.size() > 5) {
+        preview << QString() << QStringLiteral("+%1 more").arg(speaker_names.size() - 5);
+    }
+    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+        button->setEnabled(any);
+        button->setVisible(any);
+        button->setToolTip(preview.join(QLatin1Char('\n')));
+    }
+    file_view_text->setPlainText(file_data);
+    if (_pending_file_view_highlight && _pending_file_view_highlight->source == _active_file_view_name) {
+        const PendingFileViewHighlight target = *_pending_file_view_highlight;
+        highlight_file_view_token(target);
+        _pending_file_view_highlight.reset();
+    }
+    QApplication::processEvents();
+    if (_file_view_started_at_ns) {
+        const double seconds = static_cast<double>(monotonic_ns() - *_file_view_started_at_ns) / 1e9;
+        _file_view_started_at_ns.reset();
+        record_performance(QStringLiteral("Transcript"), seconds);
+        finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("completed"));
+    }
+}
+
+void Main::finish_file_view_thread()
+{
+    const bool failed = _file_view_failure_pending;
+    file_view_thread = nullptr;
+    file_view_worker = nullptr;
+    if (failed) {
+        _file_view_failure_pending = false;
+        btn_edit_file_view_transcript->setEnabled(false);
+    }
+}
+
+void Main::clear_file_view()
+{
+    _active_file_view_name.reset();
+    btn_edit_file_view_transcript->setEnabled(false);
+    file_view_find_field->clear();
+    _file_view_navigation_selection.reset();
+    file_view_text->clear();
+    list_FileView_participants->clear();
+    file_view_speakers_popover->hide();
+    label_FileName->setText(DASH);
+    label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
+    label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
+    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
+    for (QLabel *value : {calm_transcript_lines_value.data(), calm_transcript_words_value.data(),
+                          calm_transcript_unique_value.data()}) {
+        value->setText(DASH);
+    }
+    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    rebuild_file_view_speaker_chips({});
+    btn_file_view_speakers->setEnabled(false);
+    btn_file_view_speakers->hide();
+    btn_file_view_speakers_arrow->setEnabled(false);
+    btn_file_view_speakers_arrow->hide();
+    btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+    apply_file_view_highlights(false);
+}
+
+void Main::shutdown_file_view_threads()
+{
+    // A failing load waits on its blocking report to this thread: keep delivering queued
+    // calls while waiting, or the two threads would wait for each other.
+    const QList<QPointer<QThread>> threads = _file_view_threads;
+    for (const QPointer<QThread> &thread : threads) {
+        if (thread) {
+            thread->quit();
+        }
+    }
+    for (QPointer<QThread> thread : threads) {
+        while (!thread.isNull() && !thread->wait(10)) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+    }
+}
+
+bool Main::show_selected_transcription()
+{
+    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    if (selected.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file to show its transcription."));
+        return false;
+    }
+    const QString name = selected.front()->text();
+    const bool was_current = tabWidget_Concordance->currentWidget() == tab_7;
+    _pending_file_view_highlight.reset();
+    if (!was_current) {
+        tabWidget_Concordance->setCurrentWidget(tab_7);
+    }
+    if (was_current || _active_file_view_name != name) {
+        load_file_view(name);
+    }
+    return true;
+}

@@ -1,0 +1,728 @@
+// Publishing a word list: the table model, the overview card and the legacy labels, the
+// Generate action and staleness, the scope summary with its hover, the sidebar navigator
+// and the empty state.
+
+#include "window/core/main_window.h"
+
+#include "analysis/word_list/word_list_payload.h"
+#include "base/code_point_text.h"
+#include "base/item_roles_and_limits.h"
+#include "base/python_number.h"
+#include "base/python_text.h"
+#include "base/unicode.h"
+#include "models/word_list_filter_proxy_model.h"
+#include "models/word_list_index_proxy_model.h"
+#include "models/word_list_table_model.h"
+#include "worker/worker.h"
+
+#include <QAbstractProxyModel>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString DASH = QStringLiteral("\u2014");
+const QString DETAILS_MARKER = QStringLiteral("  \u24d8");
+const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
+constexpr int HOVER_WRAP_WIDTH = 48;
+
+QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+QString fixed(double value, int precision)
+{
+    return QString::fromStdString(veldran::py::format_fixed(value, precision));
+}
+
+// Python's round(): an exact half goes to the even neighbour.
+long long round_half_even(double value) { return static_cast<long long>(std::nearbyint(value)); }
+
+QString html_escape(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QStringLiteral("&amp;");
+            break;
+        case '<':
+            escaped += QStringLiteral("&lt;");
+            break;
+        case '>':
+            escaped += QStringLiteral("&gt;");
+            break;
+        case '"':
+            escaped += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            escaped += QStringLiteral("&#x27;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+bool is_ascii_space(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
+}
+
+// One line wrapped at `width` code points, breaking only at ASCII white space; longer words
+// are cut. A line of nothing but white space wraps to nothing.
+std::vector<std::u32string> wrap_line(const std::u32string &line, size_t width)
+{
+    std::u32string expanded;
+    for (const char32_t c : line) {
+        if (c == U'\t') {
+            expanded.append(8 - expanded.size() % 8, U' ');
+        } else {
+            expanded.push_back(is_ascii_space(c) ? U' ' : c);
+        }
+    }
+    std::vector<std::u32string> words;
+    std::u32string current;
+    for (const char32_t c : expanded) {
+        if (c == U' ') {
+            if (!current.empty()) {
+                words.push_back(current);
+                current.clear();
+            }
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) {
+        words.push_back(current);
+    }
+    std::vector<std::u32string> lines;
+    std::u32string building;
+    for (std::u32string word : words) {
+        while (!word.empty()) {
+            const size_t room =
+                building.empty() ? width : (building.size() + 1 < width ? width - building.size() - 1 : 0);
+            if (word.size() <= room) {
+                if (!building.empty()) {
+                    building.push_back(U' ');
+                }
+                building += word;
+                word.clear();
+            } else if (building.empty()) {
+                lines.push_back(word.substr(0, width));
+                word.erase(0, width);
+            } else {
+                lines.push_back(building);
+                building.clear();
+            }
+        }
+    }
+    if (!building.empty()) {
+        lines.push_back(building);
+    }
+    return lines;
+}
+
+QVariant model_property(const QObject *model, const char *name) { return model->property(name); }
+double real_property(const QObject *model, const char *name)
+{
+    const QVariant value = model_property(model, name);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? number : 0.0;
+}
+long long integer_property(const QObject *model, const char *name)
+{
+    return static_cast<long long>(real_property(model, name));
+}
+
+}  // namespace
+
+// ---- The model ---------------------------------------------------------------------------------------
+
+veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const veldran::WordListPayloadPtr &payload)
+{
+    if (!payload) {
+        throw std::invalid_argument("Invalid Word List result payload");
+    }
+    auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
+    auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
+                                                          payload->properties, this);
+    model->word_file_candidates =
+        std::make_shared<veldran::word_list_analysis::CandidateFileMap>(payload->candidate_files);
+    model->word_match_spans = payload->match_spans;
+    model->word_source_cache = std::make_shared<veldran::word_list_analysis::SourceCache>(payload->source_cache);
+    model->setProperty("word_list_corpus_revision", _corpus_revision);
+    return model;
+}
+
+QAbstractItemModel *Main::word_list_proxy_model() const
+{
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr ||
+        qobject_cast<veldran::models::WordListIndexProxyModel *>(model) != nullptr ||
+        qobject_cast<veldran::models::WordListFilterProxyModel *>(model) != nullptr) {
+        return model;
+    }
+    return nullptr;
+}
+
+void Main::release_word_list_models()
+{
+    dispose_result_models(tableWidget_word_list, {_word_list_proxy_model.data(), word_list_source_model.data()});
+    _word_list_proxy_model = nullptr;
+    word_list_source_model = nullptr;
+}
+
+void Main::install_word_list_model(QAbstractItemModel *model)
+{
+    word_list_source_model = model;
+    _word_list_proxy_model = model;
+    tableWidget_word_list->setModel(model);
+}
+
+// ---- Publishing --------------------------------------------------------------------------------------
+
+void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStringList &words,
+                            const veldran::WordListPayloadPtr &payload)
+{
+    if (payload) {
+        cache_word_list_baseline_payload(payload->baseline_cache_key,
+                                         CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
+                                         payload->word_count_index);
+    }
+    veldran::models::WordListTableModel *model = _word_list_model_from_payload(payload);
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(100);
+        calm_word_list_progress->hide();
+    }
+    hide_word_list_comparison_key();
+    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
+    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+
+    const long long n = std::max<long long>(1, integer_property(model, "word_list_ngram_size"));
+    const QString unit = n == 1 ? QStringLiteral("words") : QStringLiteral("sequences");
+    const double ttr = real_property(model, "word_list_ttr");
+    const double average = real_property(model, "word_list_average_length");
+    const long long hapax = integer_property(model, "word_list_hapax_count");
+    const double hapax_percentage = real_property(model, "word_list_hapax_percentage");
+    const long long files = integer_property(model, "word_list_file_count");
+    const long long speakers = integer_property(model, "word_list_speaker_count");
+    label_tot_n->setText(QStringLiteral("Total ") + unit + QStringLiteral(": ") + QString::number(total_words));
+    label_tot_unique_n->setText(QStringLiteral("Unique ") + unit + QStringLiteral(": ") +
+                                QString::number(unique_words));
+    label_word_list_ttr->setText(
+        (n == 1 ? QStringLiteral("Lexical diversity (TTR)") : QStringLiteral("Sequence diversity")) +
+        QStringLiteral(": ") + fixed(ttr, 3));
+    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + fixed(average, 2) +
+                                            QStringLiteral(" characters"));
+    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
+    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + fixed(hapax_percentage, 1) +
+                                              QLatin1Char('%'));
+
+    const auto set_value = [this](const QString &key, const QString &text) {
+        if (QLabel *shown_label = word_list_overview_values.value(key)) {
+            shown_label->setText(text);
+        }
+    };
+    set_value(QStringLiteral("words"), grouped(total_words));
+    set_value(QStringLiteral("unique"), grouped(unique_words));
+    set_value(QStringLiteral("files"), files == 0 ? DASH : grouped(files));
+    set_value(QStringLiteral("speakers"), speakers == 0 ? DASH : grouped(speakers));
+    set_value(QStringLiteral("average_length"), fixed(average, 2));
+    set_value(QStringLiteral("words_per_text"),
+              files == 0 ? DASH : grouped(round_half_even(real_property(model, "word_list_words_per_file"))));
+    set_value(QStringLiteral("words_per_speaker"),
+              speakers == 0 ? DASH : grouped(round_half_even(real_property(model, "word_list_words_per_speaker"))));
+    set_value(QStringLiteral("hapax_count"), grouped(hapax));
+
+    const std::vector<std::pair<QString, double>> shares{
+        {QStringLiteral("diversity"), ttr * 100.0},
+        {QStringLiteral("hapax"), hapax_percentage},
+        {QStringLiteral("corpus_share"), real_property(model, "word_list_corpus_share_percentage")},
+        {QStringLiteral("vocabulary_coverage"), real_property(model, "word_list_vocabulary_coverage_percentage")},
+    };
+    for (const auto &[key, share] : shares) {
+        const double bounded = std::max(0.0, std::min(100.0, share));
+        const OverviewShareRow &row = word_list_share_rows[key];
+        row.bar->setValue(static_cast<int>(round_half_even(bounded * 10.0)));
+        row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
+    }
+    _word_list_overview_generated = true;
+    update_word_list_scope_elision();
+
+    install_word_list_model(model);
+    auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
+    if (!word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
+        apply_word_list_view_filters(false, false);
+    }
+    const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
+    std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
+    entries.reserve(static_cast<size_t>(words.size()));
+    for (const QString &word : words) {
+        const auto found = frequencies.find(word);
+        entries.emplace_back(word,
+                             found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+    }
+    refresh_word_list_sidebar(entries);
+    set_sidebar_sort_mode(listview_lateral_wordlist,
+                          _sidebar_sort_state.value(listview_lateral_wordlist, QStringLiteral("az")));
+    finish_word_list_generation();
+}
+
+void Main::reset_word_list_statistics()
+{
+    _word_list_overview_generated = false;
+    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
+    for (QLabel *shown_label : std::as_const(word_list_overview_values)) {
+        shown_label->setText(DASH);
+    }
+    for (auto &[key, row] : word_list_share_rows) {
+        row.bar->setValue(0);
+        row.value->setText(DASH);
+    }
+    label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
+    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
+    label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
+    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
+    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
+    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
+}
+
+void Main::clear_wordlist()
+{
+    if (_word_list_generation_running && !word_list_worker.isNull() && _word_list_cancellation) {
+        _word_list_cancellation->request_word_list_cancel();
+        _word_list_cancel_pending = true;
+    }
+    hide_word_list_comparison_key();
+    if (word_list_elapsed_timer != nullptr) {
+        word_list_elapsed_timer->stop();
+    }
+    _word_list_generation_started_at.reset();
+    _word_list_last_elapsed_seconds.reset();
+    if (calm_word_list_time_label) {
+        calm_word_list_time_label->setText(QStringLiteral("Time: ") + DASH);
+    }
+    release_word_list_models();
+    listview_lateral_wordlist->clear();
+    listview_WL_active->clear();
+    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
+    reset_word_list_statistics();
+    _word_list_generated_scope.reset();
+    _word_list_generation_stale = false;
+    _word_list_generation_running = false;
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+}
+
+// ---- Staleness and the Generate action -------------------------------------------------------------
+
+void Main::mark_word_list_generation_stale()
+{
+    _word_list_generation_stale =
+        _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
+    update_word_list_generate_action();
+    if (scope_seams.mark_sequence_generation_stale) {
+        scope_seams.mark_sequence_generation_stale();
+    }
+}
+
+void Main::update_word_list_generate_action()
+{
+    auto *button = qobject_cast<QPushButton *>(calm_generate_word_list_button.data());
+    if (button == nullptr) {
+        return;
+    }
+    const bool queued = heavy_operation_is_queued(QStringLiteral("word_list"));
+    QString text = QStringLiteral("Generate Word List");
+    QString tooltip = QStringLiteral("Generate a word list for the current Active selection");
+    if (_word_list_restart_requested) {
+        text = QStringLiteral("Restart queued");
+        tooltip = QStringLiteral("A new Word List will start when cancellation finishes");
+    } else if (queued) {
+        text = QStringLiteral("Cancel queued");
+        tooltip = QStringLiteral("Remove Word List generation from the queue");
+    } else if (_word_list_cancel_pending) {
+        tooltip = QStringLiteral("Generate again as soon as cancellation finishes");
+    } else if (_word_list_generation_running) {
+        text = QStringLiteral("Cancel");
+        tooltip = QStringLiteral("Cancel Word List generation");
+    } else if (_word_list_generation_stale) {
+        text = QStringLiteral("Update Word List");
+        tooltip = QStringLiteral("The Active selection changed; generate updated results");
+    }
+    button->setText(text);
+    button->setToolTip(tooltip);
+    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_restart_requested);
+
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+        model = proxy->sourceModel();
+    }
+    const bool has_results = model != nullptr && model->rowCount() > 0;
+    if (calm_word_list_export_button) {
+        calm_word_list_export_button->setEnabled(has_results && !_word_list_generation_running);
+    }
+    if (calm_word_list_clear_button) {
+        calm_word_list_clear_button->setEnabled(model != nullptr && !_word_list_generation_running);
+    }
+}
+
+void Main::word_list_scope_changed(bool checked)
+{
+    if (!checked) {
+        return;
+    }
+    const QString mode = word_list_scope_mode();
+    static const QHash<QString, int> sidebar_tab{{QStringLiteral("text"), 0},
+                                                 {QStringLiteral("text_group"), 0},
+                                                 {QStringLiteral("speaker"), 1},
+                                                 {QStringLiteral("speaker_group"), 1}};
+    static const QHash<QString, int> unused;
+    if (mode != QLatin1String("all") && sidebar_tab.contains(mode)) {
+        tabWidget->setCurrentIndex(sidebar_tab.value(mode));
+        QListWidget *list = mode == QLatin1String("text")         ? listview_files_conc
+                            : mode == QLatin1String("text_group") ? listview_files_conc_merged
+                            : mode == QLatin1String("speaker")    ? listview_speaker_code
+                                                                  : listview_speaker_code_merged;
+        if (auto *scroll = qobject_cast<QScrollArea *>(sidebar_scroll.data())) {
+            scroll->ensureWidgetVisible(list, 0, 16);
+        }
+        list->setFocus(Qt::OtherFocusReason);
+    }
+    Q_UNUSED(unused);
+    mark_word_list_generation_stale();
+}
+
+QString Main::word_list_scope_mode() const
+{
+    if (radio_search_selection->isChecked()) {
+        return QStringLiteral("text");
+    }
+    if (radio_search_one_speaker != nullptr && radio_search_one_speaker->isChecked()) {
+        return QStringLiteral("speaker");
+    }
+    if (radio_search_merged->isChecked()) {
+        return QStringLiteral("text_group");
+    }
+    if (radio_search_speaker_group != nullptr && radio_search_speaker_group->isChecked()) {
+        return QStringLiteral("speaker_group");
+    }
+    return QStringLiteral("all");
+}
+
+void Main::refresh_word_list_for_sidebar_selection()
+{
+    if (_word_list_refresh_pending) {
+        return;
+    }
+    _word_list_refresh_pending = true;
+    QTimer::singleShot(0, this, &Main::run_pending_word_list_refresh);
+}
+
+void Main::schedule_word_list_option_refresh(bool)
+{
+    if (_word_list_options_refresh_pending) {
+        return;
+    }
+    _word_list_options_refresh_pending = true;
+    QTimer::singleShot(0, this, &Main::run_pending_word_list_option_refresh);
+}
+
+void Main::run_pending_word_list_refresh()
+{
+    _word_list_refresh_pending = false;
+    mark_word_list_generation_stale();
+}
+
+void Main::run_pending_word_list_option_refresh()
+{
+    _word_list_options_refresh_pending = false;
+    mark_word_list_generation_stale();
+}
+
+// ---- The scope summary and its hover ------------------------------------------------------------------
+
+void Main::set_word_list_scope_summary(const QString &text, const QString &tooltip_value)
+{
+    _word_list_scope_summary_text = text;
+    _word_list_scope_summary_tooltip = tooltip_value;
+    update_word_list_scope_elision();
+}
+
+QString Main::elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const int usable = std::max(10, width - metrics.horizontalAdvance(ELISION_MARKER));
+    const std::u32string points = veldran::code_points_of(text);
+    size_t low = 0;
+    size_t high = points.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(veldran::qstring_from_code_points(points.substr(0, mid))) <= usable) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return veldran::py::rstrip(veldran::qstring_from_code_points(points.substr(0, low))) + ELISION_MARKER;
+}
+
+QString Main::word_list_scope_hover_html(const QString &summary)
+{
+    QStringList lines = veldran::py::splitlines(summary);
+    if (lines.isEmpty()) {
+        lines << QString();
+    }
+    QStringList wrapped;
+    for (const QString &line : lines) {
+        const std::vector<std::u32string> parts =
+            wrap_line(veldran::code_points_of(line), static_cast<size_t>(HOVER_WRAP_WIDTH));
+        if (parts.empty()) {
+            wrapped << QString();
+        }
+        for (const std::u32string &part : parts) {
+            wrapped << html_escape(veldran::qstring_from_code_points(part));
+        }
+    }
+    return QStringLiteral("<b>Scope:</b><br>") + wrapped.join(QStringLiteral("<br>"));
+}
+
+void Main::update_word_list_scope_elision()
+{
+    QLabel *shown_label = label_file_name;
+    if (shown_label == nullptr) {
+        return;
+    }
+    const QString value = _word_list_scope_summary_text.isEmpty() ? DASH : _word_list_scope_summary_text;
+    const QFontMetrics metrics(shown_label->font());
+    int available = shown_label->contentsRect().width();
+    if (available < 80 && word_list_summary_group) {
+        available = std::max(available, word_list_summary_group->contentsRect().width() - 20);
+    }
+    const int width = std::max(45, available);
+    const bool has_details = !_word_list_scope_summary_tooltip.isEmpty();
+    const QString suffix = has_details ? DETAILS_MARKER : QString();
+    const bool elided = metrics.horizontalAdvance(value + suffix) > width;
+    const QString shown = elided ? elide_word_list_scope(value, metrics, width) : value + suffix;
+    shown_label->setTextFormat(Qt::RichText);
+    shown_label->setText(html_escape(shown));
+    shown_label->setProperty("scopeHasDetails", has_details || elided);
+    if (has_details || elided) {
+        shown_label->setToolTip(word_list_scope_hover_html(has_details ? _word_list_scope_summary_tooltip : value));
+        shown_label->setToolTipDuration(15000);
+        shown_label->setAccessibleDescription(QStringLiteral("Hover for the complete Detailed Word List scope"));
+    } else {
+        shown_label->setToolTip(QString());
+        shown_label->setAccessibleDescription(value);
+    }
+}
+
+void Main::show_word_list_scope_hover()
+{
+    if (!word_list_scope_hover || word_list_scope_hover_text == nullptr || label_file_name == nullptr ||
+        !label_file_name->property("scopeHasDetails").toBool()) {
+        return;
+    }
+    const QString tooltip =
+        _word_list_scope_summary_tooltip.isEmpty() ? _word_list_scope_summary_text : _word_list_scope_summary_tooltip;
+    word_list_scope_hover_text->setText(word_list_scope_hover_html(tooltip));
+    word_list_scope_hover->adjustSize();
+    QScreen *screen = label_file_name->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    const QSize size = word_list_scope_hover->size();
+    QPoint origin = label_file_name->mapToGlobal(QPoint(0, label_file_name->height() + 4));
+    if (available.isValid()) {
+        // Above the label when there is no room beneath, and never past the screen's edges.
+        if (origin.y() + size.height() > available.bottom()) {
+            origin.setY(label_file_name->mapToGlobal(QPoint(0, 0)).y() - size.height() - 4);
+        }
+        origin.setX(std::max(available.left(), std::min(origin.x(), available.right() - size.width() + 1)));
+        origin.setY(std::max(available.top(), std::min(origin.y(), available.bottom() - size.height() + 1)));
+    }
+    word_list_scope_hover->move(origin);
+    word_list_scope_hover->show();
+    word_list_scope_hover->raise();
+}
+
+// ---- The sidebar navigator and the empty state ---------------------------------------------------------
+
+void Main::refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries)
+{
+    const size_t count = std::min<size_t>(entries.size(), static_cast<size_t>(WORD_LIST_SIDEBAR_LIMIT));
+    QStringList words;
+    words.reserve(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+        words << entries[i].first;
+    }
+    QListWidget *list = listview_lateral_wordlist;
+    const QSignalBlocker blocker(list);
+    list->setUpdatesEnabled(false);
+    try {
+        list->clear();
+        list->addItems(words);
+        for (size_t i = 0; i < count; ++i) {
+            if (entries[i].second) {
+                list->item(static_cast<int>(i))
+                    ->setData(WORD_LIST_FREQUENCY_ROLE, QVariant::fromValue<qlonglong>(*entries[i].second));
+            }
+        }
+        list->scrollToTop();
+    } catch (...) {
+        list->setUpdatesEnabled(true);
+        throw;
+    }
+    list->setUpdatesEnabled(true);
+    list->viewport()->update();
+}
+
+void Main::refresh_word_list_sidebar_from_proxy()
+{
+    QAbstractItemModel *model = word_list_proxy_model();
+    if (model == nullptr) {
+        return;
+    }
+    const QString mode = _sidebar_sort_state.value(listview_lateral_wordlist, QStringLiteral("az"));
+    if (const std::optional<std::vector<SidebarWordEntry>> slice = word_list_sidebar_entries_for_mode(mode)) {
+        std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
+        entries.reserve(slice->size());
+        for (const auto &[word, frequency] : *slice) {
+            entries.emplace_back(word, frequency);
+        }
+        refresh_word_list_sidebar(entries);
+        return;
+    }
+    const int rows = std::min(model->rowCount(), WORD_LIST_SIDEBAR_LIMIT);
+    QAbstractItemModel *inner = model;
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(inner)) {
+        inner = proxy->sourceModel();
+    }
+    const bool comparison = inner != nullptr && inner->property("word_list_comparison").toBool();
+    const auto read_count = [model](int row, int column) -> std::optional<std::int64_t> {
+        const QModelIndex index = model->index(row, column);
+        QVariant value = index.data(Qt::UserRole);
+        if (!value.isValid()) {
+            value = index.data(Qt::DisplayRole);
+        }
+        bool ok = false;
+        const qlonglong number = value.toString().remove(QLatin1Char(',')).toLongLong(&ok);
+        return ok ? std::optional<std::int64_t>(number) : std::nullopt;
+    };
+    std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
+    for (int row = 0; row < rows; ++row) {
+        std::int64_t frequency = read_count(row, 1).value_or(0);
+        if (comparison && model->columnCount() > 3) {
+            frequency += read_count(row, 3).value_or(0);
+        }
+        entries.emplace_back(model->index(row, 0).data().toString(), frequency);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        const std::u32string fa = veldran::unicode::casefold(veldran::code_points_of(a.first));
+        const std::u32string fb = veldran::unicode::casefold(veldran::code_points_of(b.first));
+        return fa != fb ? fa < fb : veldran::code_points_of(a.first) < veldran::code_points_of(b.first);
+    });
+    refresh_word_list_sidebar(entries);
+}
+
+QString Main::word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered)
+{
+    if (running) {
+        return QStringLiteral("Generating the word list\u2026");
+    }
+    if (!has_model) {
+        return QStringLiteral("Choose an Active selection, then generate the word list.");
+    }
+    if (!has_rows) {
+        return filtered ? QStringLiteral("No results match the current filters.")
+                        : QStringLiteral("No words were found for this selection.");
+    }
+    return QString();
+}
+
+void Main::update_word_list_empty_state()
+{
+    sync_result_table_header(tableWidget_word_list);
+    if (!word_list_empty_label) {
+        return;
+    }
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    const bool running = _word_list_generation_running;
+    if (calm_word_list_status_label && !running) {
+        calm_word_list_status_label->clear();
+    }
+    bool has_full_rows = false;
+    if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
+        has_full_rows = list->total_row_count() > 0;
+    } else if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+        has_full_rows = proxy->sourceModel() != nullptr && proxy->sourceModel()->rowCount() > 0;
+    } else if (model != nullptr) {
+        has_full_rows = model->rowCount() > 0;
+    }
+    const QString text =
+        word_list_empty_text(running, model != nullptr, model != nullptr && model->rowCount() > 0, has_full_rows);
+    if (word_list_empty_label->property("generationState").toBool() != running ||
+        !word_list_empty_label->property("generationState").isValid()) {
+        word_list_empty_label->setProperty("generationState", running);
+        word_list_empty_label->style()->unpolish(word_list_empty_label);
+        word_list_empty_label->style()->polish(word_list_empty_label);
+    }
+    word_list_empty_label->setText(text);
+    word_list_empty_label->setVisible(!text.isEmpty());
+    position_word_list_empty_label();
+}
+
+void Main::position_word_list_empty_label()
+{
+    if (!word_list_empty_label) {
+        return;
+    }
+    word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
+    word_list_empty_label->raise();
+}
+
+void Main::hide_word_list_comparison_key()
+{
+    if (calm_word_list_comparison_key) {
+        calm_word_list_comparison_key->hide();
+    }
+    if (btn_compare_word_lists) {
+        btn_compare_word_lists->show();
+    }
+}
+
+void Main::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
+{
+    for (const auto &[prefix, shown_label, widget] :
+         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a, calm_word_list_scope_a.data()},
+          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b, calm_word_list_scope_b.data()}}) {
+        if (widget == nullptr) {
+            continue;
+        }
+        widget->setText(prefix + QStringLiteral("  ") + shown_label);
+        widget->setToolTip(prefix + QStringLiteral(": ") + shown_label);
+    }
+    if (calm_word_list_comparison_key) {
+        calm_word_list_comparison_key->show();
+    }
+    if (btn_compare_word_lists) {
+        btn_compare_word_lists->hide();
+    }
+}

@@ -1,0 +1,462 @@
+// One word list run at a time, single list or comparison, in the heavy-operation lane
+// "word_list". The interface never waits on the worker while the window is open: a cancel
+// only signals, and the thread's end decides, failure first, then cancel, then completion.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "base/python_number.h"
+#include "worker/analysis_thread.h"
+#include "worker/worker.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const QString WORD_LIST_KEY = QStringLiteral("word_list");
+const QString WORD_LIST_LABEL = QStringLiteral("Word List generation");
+const QString DASH = QStringLiteral("\u2014");
+
+// The summary of a generation's scope and the tooltip beside it.
+std::pair<QString, QString> word_list_scope_summary(const QString &mode, const QStringList &details,
+                                                    const QStringList &labels)
+{
+    const QString joined_labels = labels.join(QLatin1Char('\n'));
+    if (mode == QLatin1String("selected_files")) {
+        return {details.size() == 1 ? QStringLiteral("Text file: ") + details.front()
+                                    : QString::number(details.size()) + QStringLiteral(" selected text files"),
+                joined_labels};
+    }
+    if (mode == QLatin1String("selected_speakers")) {
+        const QString display = !labels.isEmpty() ? labels.front() : details.value(0);
+        if (display == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL) {
+            return {display, joined_labels};
+        }
+        return {details.size() == 1 ? QStringLiteral("Speaker: ") + display
+                                    : QString::number(details.size()) + QStringLiteral(" selected speakers"),
+                joined_labels};
+    }
+    const QString groups_tooltip = QStringLiteral("Groups:\n") + joined_labels + QStringLiteral("\n\nMembers:\n") +
+                                   details.join(QLatin1Char('\n'));
+    if (mode == QLatin1String("selected_text_groups")) {
+        return {labels.size() == 1 ? QStringLiteral("Text group: ") + labels.front()
+                                   : QString::number(labels.size()) + QStringLiteral(" text groups"),
+                groups_tooltip};
+    }
+    return {labels.size() == 1 ? QStringLiteral("Speaker group: ") + labels.front()
+                               : QString::number(labels.size()) + QStringLiteral(" speaker groups"),
+            groups_tooltip};
+}
+
+}  // namespace
+
+void Main::generate_word_list()
+{
+    if (no_files_uploaded()) {
+        return;
+    }
+    if (_word_list_cancel_pending) {
+        _word_list_restart_requested = true;
+        update_word_list_generate_action();
+        return;
+    }
+    if (_word_list_generation_running) {
+        cancel_word_list_generation();
+        return;
+    }
+    if (heavy_operation_is_queued(WORD_LIST_KEY)) {
+        cancel_queued_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL);
+        return;
+    }
+    word_list(capture_word_list_request());
+}
+
+bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed)
+{
+    _word_list_comparison_scopes.reset();
+    hide_word_list_comparison_key();
+    if (word_list_minimum_filter_timer != nullptr) {
+        word_list_minimum_filter_timer->stop();
+    }
+    _pending_word_list_minimum_frequency.reset();
+    if (no_files_uploaded()) {
+        return false;
+    }
+    if (!request) {
+        request = capture_word_list_request();
+    }
+    if (!_heavy_claimed) {
+        const auto starter = [this, frozen = *request]() -> bool { return word_list(frozen, true); };
+        if (!request_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL, starter)) {
+            update_word_list_generate_action();
+            return true;
+        }
+    }
+
+    _word_list_generation_running = true;
+    _word_list_generation_stale = false;
+    _word_list_generated_scope = request->generation_scope;
+    begin_word_list_generation_feedback();
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+    release_word_list_models();
+    update_word_list_empty_state();
+    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
+    reset_word_list_statistics();
+    listview_lateral_wordlist->clear();
+    listview_WL_active->clear();
+    // Paint only: a click that lands now must not start something else mid-way.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const AnalysisScope &scope = request->scope;
+    const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    wordlist_selected_files.reset();
+    wordlist_selected_speakers.reset();
+    std::optional<QStringList> file_restriction;
+    std::optional<QStringList> speaker_restriction;
+    if (mode == QLatin1String("all")) {
+        listview_WL_active->addItem(QStringLiteral("All Text Files"));
+        set_word_list_scope_summary(QStringLiteral("Entire corpus"));
+    } else {
+        listview_WL_active->addItems(scope.source_labels);
+        const bool by_files = mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups");
+        if (by_files) {
+            wordlist_selected_files = scope.details;
+            file_restriction = scope.details;
+        } else {
+            wordlist_selected_speakers = scope.details;
+            speaker_restriction = scope.details;
+        }
+        const auto [summary, tooltip] = word_list_scope_summary(mode, scope.details, scope.source_labels);
+        set_word_list_scope_summary(summary, tooltip);
+    }
+    active_selection = {file_restriction, speaker_restriction};
+
+    veldran::WorkerFields fields;
+    fields.org_df = request->dataframe;
+    fields.speaker_names_to_search = speaker_restriction;
+    fields.file_names_to_search = file_restriction;
+    fields.sort_by_freq = request->sort_by_frequency;
+    const WordListAnalysisOptions &options = request->analysis_options;
+    fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
+    fields.include_numbers = options.include_numbers;
+    fields.include_alphanumeric = options.include_alphanumeric;
+    fields.include_one_character = options.include_one_character;
+    fields.word_list_case_sensitive = options.word_list_case_sensitive;
+    fields.ngram_size = options.ngram_size;
+    const BaselineHandOver &hand_over = request->baseline_worker_options;
+    if (hand_over.word_list_corpus_baseline) {
+        fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
+            hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
+    }
+    fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
+    fields.word_count_index = hand_over.word_count_index;
+    fields.word_count_index_path = hand_over.word_count_index_path;
+    fields.word_count_index_signature = hand_over.word_count_index_signature;
+    start_word_list_worker(fields, false, _heavy_claimed);
+    return true;
+}
+
+veldran::Worker *Main::new_word_list_worker(const veldran::WorkerFields &fields) { return new veldran::Worker(fields); }
+
+void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed)
+{
+    try {
+        try {
+            stop_thread(word_list_thread);
+        } catch (...) {
+        }
+        if (calm_word_list_progress) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        veldran::Worker *worker = new_word_list_worker(fields);
+        // The worker deletes itself right after delivering, before its delivery is handled
+        // here: its cancellation handle, which this window keeps, names the run instead.
+        const veldran::WorkerCancellation *run = worker->cancellation().get();
+        const auto current = [this, run] { return run == _word_list_cancellation.get() && !_word_list_cancel_pending; };
+        if (calm_word_list_progress) {
+            connect(worker, &veldran::Worker::word_list_progress, this, [this, current](int value) {
+                if (current()) {
+                    update_word_list_generation_progress(value);
+                }
+            });
+        }
+        if (comparison) {
+            connect(worker, &veldran::Worker::word_comparison_attributes, this,
+                    [this, current](const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+                                    const veldran::WordComparisonPayloadPtr &payload) {
+                        if (current()) {
+                            update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
+                        }
+                    });
+        } else {
+            connect(worker, &veldran::Worker::word_list_attributes, this,
+                    [this, current](qint64 unique_words, qint64 total_words, const QStringList &words,
+                                    const veldran::WordListPayloadPtr &payload) {
+                        if (current()) {
+                            update_word_list(unique_words, total_words, words, payload);
+                        }
+                    });
+        }
+        _word_list_cancellation = worker->cancellation();
+        QThread *thread = veldran::new_analysis_thread(
+            worker, comparison ? &veldran::Worker::run_word_comparison_safely : &veldran::Worker::run_word_list_safely,
+            this, [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
+                handle_analysis_worker_failure(operation, error_type, stack);
+            });
+        connect(thread, &QThread::finished, this, &Main::finish_word_list_thread);
+        word_list_thread = thread;
+        word_list_worker = worker;
+        thread->start();
+    } catch (const std::exception &error) {
+        // The lane was claimed: keeping it would make every later heavy operation wait.
+        word_list_thread = nullptr;
+        word_list_worker = nullptr;
+        _word_list_cancellation.reset();
+        _word_list_generation_running = false;
+        _word_list_cancel_pending = false;
+        _word_list_restart_requested = false;
+        _word_list_failure_pending = false;
+        if (word_list_elapsed_timer != nullptr) {
+            word_list_elapsed_timer->stop();
+        }
+        _word_list_generation_started_at.reset();
+        if (calm_word_list_progress) {
+            calm_word_list_progress->setValue(0);
+            calm_word_list_progress->hide();
+        }
+        update_word_list_empty_state();
+        if (calm_word_list_status_label) {
+            calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+        }
+        if (heavy_claimed) {
+            // The queue frees the slot and tells the user itself.
+            update_word_list_generate_action();
+            throw;
+        }
+        finish_heavy_operation(WORD_LIST_KEY);
+        update_word_list_generate_action();
+        display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL + QStringLiteral(".\n\n") +
+                         QString::fromUtf8(error.what()));
+    }
+}
+
+void Main::begin_word_list_generation_feedback()
+{
+    _word_list_cancel_pending = false;
+    _word_list_failure_pending = false;
+    _word_list_restart_requested = false;
+    _word_list_generation_started_at = monotonic_seconds();
+    _word_list_last_elapsed_seconds.reset();
+    if (calm_word_list_time_label) {
+        _word_list_time_before_generation = calm_word_list_time_label->text();
+        calm_word_list_time_label->setText(QStringLiteral("Time: 0.00 seconds"));
+    }
+    if (word_list_elapsed_timer != nullptr) {
+        word_list_elapsed_timer->start();
+    }
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(0);
+        calm_word_list_progress->show();
+        calm_word_list_progress->raise();
+        calm_word_list_progress->repaint();
+    }
+    update_word_list_generation_progress(0);
+}
+
+void Main::update_word_list_generation_progress(int value)
+{
+    const int clamped = std::max(0, std::min(100, value));
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(clamped);
+    }
+    if (calm_word_list_status_label) {
+        calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") + QString::number(clamped) +
+                                             QLatin1Char('%'));
+        calm_word_list_status_label->updateGeometry();
+    }
+}
+
+std::optional<double> Main::update_word_list_elapsed_time()
+{
+    if (!_word_list_generation_started_at) {
+        return std::nullopt;
+    }
+    const double elapsed = std::max(0.0, monotonic_seconds() - *_word_list_generation_started_at);
+    _word_list_last_elapsed_seconds = elapsed;
+    if (calm_word_list_time_label) {
+        calm_word_list_time_label->setText(QStringLiteral("Time: ") +
+                                           QString::fromStdString(veldran::py::format_fixed(elapsed, 2)) +
+                                           QStringLiteral(" seconds"));
+    }
+    return elapsed;
+}
+
+void Main::handle_word_list_generation_progress(QObject *worker, int value)
+{
+    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+        return;
+    }
+    update_word_list_generation_progress(value);
+}
+
+void Main::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &words,
+                                   const veldran::WordListPayloadPtr &payload)
+{
+    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+        return;
+    }
+    update_word_list(unique_words, total_words, words, payload);
+}
+
+void Main::handle_word_list_comparison_result(QObject *worker, const QString &label_a, const QString &label_b,
+                                              qint64 total_a, qint64 total_b,
+                                              const veldran::WordComparisonPayloadPtr &payload)
+{
+    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+        return;
+    }
+    update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
+}
+
+bool Main::cancel_word_list_generation()
+{
+    if (word_list_worker.isNull() || !_word_list_cancellation) {
+        return false;
+    }
+    _word_list_cancellation->request_word_list_cancel();
+    _word_list_cancel_pending = true;
+    if (word_list_elapsed_timer != nullptr) {
+        word_list_elapsed_timer->stop();
+    }
+    _word_list_generation_started_at.reset();
+    _word_list_last_elapsed_seconds.reset();
+    if (calm_word_list_time_label) {
+        calm_word_list_time_label->setText(_word_list_time_before_generation.value_or(QStringLiteral("Time: ") + DASH));
+    }
+    if (calm_word_list_progress) {
+        calm_word_list_progress->hide();
+    }
+    if (calm_word_list_status_label) {
+        calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
+    }
+    update_word_list_generate_action();
+    return true;
+}
+
+void Main::finish_word_list_thread()
+{
+    QObject *origin = sender();
+    if (origin != nullptr && origin != word_list_thread.data()) {
+        return;
+    }
+    const bool cancelled = _word_list_cancel_pending;
+    const bool failed = _word_list_failure_pending;
+    word_list_thread = nullptr;
+    word_list_worker = nullptr;
+    _word_list_cancellation.reset();
+    finish_heavy_operation(WORD_LIST_KEY);
+    if (failed) {
+        finish_word_list_failure();
+    } else if (cancelled) {
+        finish_word_list_cancellation();
+    } else {
+        finish_word_list_generation();
+    }
+}
+
+void Main::finish_word_list_generation()
+{
+    _word_list_generation_running = false;
+    _word_list_cancel_pending = false;
+    finish_word_list_generation_feedback();
+    _word_list_generation_stale =
+        _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+}
+
+void Main::finish_word_list_generation_feedback()
+{
+    if (word_list_elapsed_timer != nullptr) {
+        word_list_elapsed_timer->stop();
+    }
+    if (_word_list_generation_started_at) {
+        const double elapsed = update_word_list_elapsed_time().value_or(0.0);
+        _word_list_generation_started_at.reset();
+        record_performance(QStringLiteral("Word list"), elapsed);
+    }
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(100);
+        calm_word_list_progress->hide();
+    }
+    if (calm_word_list_status_label) {
+        calm_word_list_status_label->clear();
+    }
+}
+
+void Main::finish_word_list_cancellation()
+{
+    const bool restart = _word_list_restart_requested;
+    _word_list_generation_running = false;
+    _word_list_cancel_pending = false;
+    _word_list_restart_requested = false;
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(0);
+        calm_word_list_progress->hide();
+    }
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+    if (restart) {
+        QTimer::singleShot(0, this, [this] { generate_word_list(); });
+    }
+}
+
+void Main::finish_word_list_failure()
+{
+    _word_list_failure_pending = false;
+    _word_list_generation_running = false;
+    _word_list_cancel_pending = false;
+    _word_list_restart_requested = false;
+    if (word_list_elapsed_timer != nullptr) {
+        word_list_elapsed_timer->stop();
+    }
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(0);
+        calm_word_list_progress->hide();
+    }
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+    if (calm_word_list_status_label) {
+        calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+    }
+}
+
+void Main::shutdown_word_list_run()
+{
+    if (_word_list_cancellation) {
+        _word_list_cancellation->request_word_list_cancel();
+    }
+    QPointer<QThread> thread = word_list_thread;
+    if (thread.isNull()) {
+        return;
+    }
+    // Whatever the run still delivers must not reach a window that is going away.
+    if (!word_list_worker.isNull()) {
+        word_list_worker->disconnect(this);
+    }
+    thread->disconnect(this);
+    thread->requestInterruption();
+    // A failing run waits on a blocking report to this thread: keep delivering queued
+    // calls while waiting, or the two threads would wait for each other.
+    while (!thread.isNull() && !thread->wait(10)) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    word_list_thread = nullptr;
+    word_list_worker = nullptr;
+    _word_list_cancellation.reset();
+}

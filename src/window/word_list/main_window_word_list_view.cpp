@@ -1,0 +1,420 @@
+// What the shown word list offers without counting again: the display filters, sorting by
+// heading or by the sort radios, the comparison of two scopes and the CSV export.
+
+#include "window/core/main_window.h"
+
+#include "analysis/sequences/speaker_statistics.h"
+#include "analysis/word_list/word_list_payload.h"
+#include "base/item_roles_and_limits.h"
+#include "base/python_number.h"
+#include "models/csv_export.h"
+#include "models/word_list_filter_proxy_model.h"
+#include "models/word_list_index_proxy_model.h"
+#include "models/word_list_table_model.h"
+#include "widgets/word_list_comparison_popup.h"
+#include "worker/worker.h"
+
+#include <QAbstractProxyModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+const QString DASH = QStringLiteral("\u2014");
+
+QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+QString signed_grouped(long long value)
+{
+    return (value >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + grouped(value >= 0 ? value : -value);
+}
+
+}  // namespace
+
+// ---- Filters and sorting -------------------------------------------------------------------------------
+
+void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
+{
+    QAbstractItemModel *model = word_list_proxy_model();
+    if (model == nullptr) {
+        return;
+    }
+    if (_word_list_sort_column < 0 || _word_list_sort_column >= model->columnCount()) {
+        _word_list_sort_column = 0;
+        _word_list_sort_order = Qt::AscendingOrder;
+    }
+    const QString filter = word_list_filter_edit->text();
+    auto *minimum_box = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
+    const std::int64_t minimum = minimum_box != nullptr ? minimum_box->value() : 1;
+    if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
+        veldran::models::WordListTableModel::ViewOptions options;
+        options.word_filter = filter;
+        options.minimum_frequency = minimum;
+        if (sort_model) {
+            options.column = _word_list_sort_column;
+            options.order = _word_list_sort_order;
+        }
+        list->update_cached_view(options);
+    } else if (auto *index_proxy = qobject_cast<veldran::models::WordListIndexProxyModel *>(model)) {
+        index_proxy->update_cached_view(
+            filter, minimum, sort_model ? std::optional<int>(_word_list_sort_column) : std::nullopt,
+            sort_model ? std::optional<Qt::SortOrder>(_word_list_sort_order) : std::nullopt);
+    } else if (auto *filter_proxy = qobject_cast<veldran::models::WordListFilterProxyModel *>(model)) {
+        filter_proxy->update_cached_view(
+            filter, minimum, sort_model ? std::optional<int>(_word_list_sort_column) : std::nullopt,
+            sort_model ? std::optional<Qt::SortOrder>(_word_list_sort_order) : std::nullopt);
+    }
+    QHeaderView *header = tableWidget_word_list->horizontalHeader();
+    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    header->setSortIndicatorShown(true);
+    if (refresh_sidebar) {
+        refresh_word_list_sidebar_from_proxy();
+    }
+    tableWidget_word_list->scrollToTop();
+    update_word_list_empty_state();
+    update_word_list_generate_action();
+}
+
+void Main::schedule_word_list_minimum_filter(int value)
+{
+    _pending_word_list_minimum_frequency = std::max(1, value);
+    if (word_list_minimum_filter_timer == nullptr) {
+        apply_pending_word_list_minimum_filter();
+        return;
+    }
+    word_list_minimum_filter_timer->start();
+}
+
+void Main::apply_pending_word_list_minimum_filter()
+{
+    if (!_pending_word_list_minimum_frequency) {
+        return;
+    }
+    _pending_word_list_minimum_frequency.reset();
+    apply_word_list_view_filters();
+}
+
+void Main::sort_word_list_by_header(int column)
+{
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    if (model == nullptr || column < 0 || column >= model->columnCount()) {
+        return;
+    }
+    if (column == _word_list_sort_column) {
+        _word_list_sort_order = _word_list_sort_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        _word_list_sort_column = column;
+        _word_list_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
+    QHeaderView *header = tableWidget_word_list->horizontalHeader();
+    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    header->setSortIndicatorShown(true);
+    model->sort(_word_list_sort_column, _word_list_sort_order);
+    tableWidget_word_list->verticalScrollBar()->setValue(0);
+    tableWidget_word_list->viewport()->update();
+}
+
+void Main::update_word_list_sort(bool checked)
+{
+    if (!checked) {
+        return;
+    }
+    refresh_word_list_sort_order_button();
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    const bool by_frequency = radio_sort_frequency->isChecked();
+    const int column = by_frequency ? 1 : 0;
+    const Qt::SortOrder order = by_frequency
+                                    ? (_word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
+                                    : (_word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr) {
+        model->sort(column, order);
+        tableWidget_word_list->scrollToTop();
+        return;
+    }
+    if (model == nullptr || word_list_proxy_model() != nullptr) {
+        apply_word_list_view_filters(false);
+        return;
+    }
+    model->sort(column, order);
+}
+
+void Main::toggle_word_list_sort_order()
+{
+    if (radio_sort_frequency->isChecked()) {
+        _word_list_frequency_descending = !_word_list_frequency_descending;
+    } else {
+        _word_list_alpha_ascending = !_word_list_alpha_ascending;
+    }
+    refresh_word_list_sort_order_button();
+    update_word_list_sort(true);
+}
+
+void Main::refresh_word_list_sort_order_button()
+{
+    if (btn_word_list_sort_order == nullptr) {
+        return;
+    }
+    QString text;
+    QString tooltip;
+    if (radio_sort_frequency->isChecked()) {
+        text = _word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
+        tooltip = _word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
+                                                  : QStringLiteral("Show the most frequent words first");
+    } else {
+        text = _word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
+        tooltip = _word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
+                                             : QStringLiteral("Show words from A to Z");
+    }
+    btn_word_list_sort_order->setText(text);
+    btn_word_list_sort_order->setToolTip(tooltip);
+    btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") + text);
+}
+
+// ---- Comparison ------------------------------------------------------------------------------------------
+
+std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_entries() const
+{
+    using veldran::word_list_analysis::WordListScope;
+    std::vector<WordListComparisonEntry> entries;
+    entries.push_back({QStringLiteral("All text files"),
+                       WordListScope{std::nullopt, std::nullopt, QStringLiteral("All text files")}});
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        const QString name = listview_files_conc->item(row)->text();
+        entries.push_back({name, WordListScope{QStringList{name}, std::nullopt, name}});
+    }
+    for (int row = 0; row < listview_speaker_code->count(); ++row) {
+        const QListWidgetItem *item = listview_speaker_code->item(row);
+        const QString text = item->text();
+        const QString value = item->data(SPEAKER_SCOPE_VALUE_ROLE).isValid()
+                                  ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
+                                  : text;
+        const QString shown_label =
+            text == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL ? text : QStringLiteral("Speaker: ") + text;
+        entries.push_back(
+            {shown_label,
+             WordListScope{std::nullopt, veldran::speaker_statistics::normalize_speaker_scope_names(QStringList{value}),
+                           shown_label}});
+    }
+    for (int row = 0; row < listview_files_conc_merged->count(); ++row) {
+        const QListWidgetItem *item = listview_files_conc_merged->item(row);
+        const QString shown_label = QStringLiteral("Text group: ") + item->text();
+        entries.push_back({shown_label, WordListScope{merge_item_members(item), std::nullopt, shown_label}});
+    }
+    for (int row = 0; row < listview_speaker_code_merged->count(); ++row) {
+        const QListWidgetItem *item = listview_speaker_code_merged->item(row);
+        const QString shown_label = QStringLiteral("Speaker group: ") + item->text();
+        entries.push_back({shown_label, WordListScope{std::nullopt, merge_item_members(item), shown_label}});
+    }
+    return entries;
+}
+
+std::optional<std::pair<int, int>> Main::choose_word_list_comparison(
+    const std::vector<WordListComparisonEntry> &entries)
+{
+    QVector<WordListComparisonPopup::ScopeEntry> popup_entries;
+    for (size_t index = 0; index < entries.size(); ++index) {
+        popup_entries.append({entries[index].label, QVariant(static_cast<int>(index))});
+    }
+    auto *popup = new WordListComparisonPopup(popup_entries, 1, this);
+    const QVariant answer = execute_veldran_popup(popup, popup->scope_a_combo);
+    std::optional<std::pair<int, int>> chosen;
+    if (answer.toBool()) {
+        const QPair<QVariant, QVariant> scopes = popup->selected_scopes();
+        chosen = std::make_pair(scopes.first.toInt(), scopes.second.toInt());
+    }
+    return chosen;
+}
+
+void Main::show_word_list_comparison()
+{
+    if (no_files_uploaded()) {
+        return;
+    }
+    const std::vector<WordListComparisonEntry> entries = word_list_comparison_entries();
+    if (entries.size() < 2) {
+        show_notice(QStringLiteral("Compare Word Lists"),
+                    QStringLiteral("Add another text or speaker scope before comparing."));
+        return;
+    }
+    const std::optional<std::pair<int, int>> chosen = choose_word_list_comparison(entries);
+    if (!chosen || chosen->first < 0 || chosen->second < 0 ||
+        static_cast<size_t>(std::max(chosen->first, chosen->second)) >= entries.size()) {
+        return;
+    }
+    start_word_list_comparison(entries[static_cast<size_t>(chosen->first)],
+                               entries[static_cast<size_t>(chosen->second)]);
+}
+
+bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
+                                      bool _heavy_claimed)
+{
+    if (_word_list_generation_running) {
+        // Compare while a list runs only stops the list; the user asks again once it ended.
+        cancel_word_list_generation();
+        return false;
+    }
+    const WordListAnalysisOptions options = current_word_list_analysis_options();
+    veldran::WorkerFields fields;
+    fields.org_df = combined_files_lines;
+    fields.comparison_scope_a = a.scope;
+    fields.comparison_scope_b = b.scope;
+    fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
+    fields.include_numbers = options.include_numbers;
+    fields.include_alphanumeric = options.include_alphanumeric;
+    fields.include_one_character = options.include_one_character;
+    fields.word_list_case_sensitive = options.word_list_case_sensitive;
+    fields.ngram_size = options.ngram_size;
+    const BaselineHandOver hand_over = word_list_baseline_worker_options(options);
+    if (hand_over.word_list_corpus_baseline) {
+        fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
+            hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
+    }
+    fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
+    fields.word_count_index = hand_over.word_count_index;
+    fields.word_count_index_path = hand_over.word_count_index_path;
+    fields.word_count_index_signature = hand_over.word_count_index_signature;
+
+    if (!_heavy_claimed) {
+        const auto starter = [this, a, b]() -> bool { return start_word_list_comparison(a, b, true); };
+        if (!request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List comparison"), starter,
+                                     true)) {
+            update_word_list_generate_action();
+            return true;
+        }
+    }
+    _word_list_comparison_scopes = std::make_pair(a.label, b.label);
+    _word_list_generation_running = true;
+    _word_list_generation_stale = false;
+    begin_word_list_generation_feedback();
+    update_word_list_generate_action();
+    release_word_list_models();
+    update_word_list_empty_state();
+    listview_lateral_wordlist->clear();
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(1);
+    }
+    start_word_list_worker(fields, true, _heavy_claimed);
+    return true;
+}
+
+void Main::update_word_list_comparison(const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+                                       const veldran::WordComparisonPayloadPtr &payload)
+{
+    if (!payload) {
+        throw std::invalid_argument("Invalid Word List result payload");
+    }
+    cache_word_list_baseline_payload(payload->baseline_cache_key,
+                                     CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
+                                     nullptr);
+    auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
+    auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
+                                                          payload->properties, this);
+    model->setProperty("word_list_corpus_revision", _corpus_revision);
+    model->setProperty("comparison_label_a", label_a);
+    model->setProperty("comparison_label_b", label_b);
+    show_word_list_comparison_key(label_a, label_b);
+    word_list_corpus_heading->setText(QStringLiteral("Scope A"));
+    word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
+    word_list_hapax_heading->hide();
+    label_word_list_hapax->hide();
+    label_word_list_hapax_percentage->hide();
+    set_word_list_scope_summary(QStringLiteral("Compare: A \u00b7 ") + label_a + QStringLiteral(" / B \u00b7 ") +
+                                    label_b,
+                                QStringLiteral("A: ") + label_a + QLatin1Char('\n') + QStringLiteral("B: ") + label_b);
+    label_tot_n->setText(QStringLiteral("A total: ") + QString::number(total_a));
+    label_tot_unique_n->setText(QStringLiteral("B total: ") + QString::number(total_b));
+    label_word_list_ttr->setText(QStringLiteral("Difference: A per 1,000 \u2212 B per 1,000"));
+    label_word_list_average_length->clear();
+    label_word_list_hapax->clear();
+    label_word_list_hapax_percentage->clear();
+    word_list_overview_stack->setCurrentWidget(word_list_overview_comparison);
+    _word_list_overview_generated = true;
+    update_word_list_scope_elision();
+
+    const auto stat = [model](const QString &scope, const char *name, double fallback) {
+        const QVariant value =
+            model->property((QStringLiteral("comparison_") + scope + QLatin1Char('_') + QLatin1String(name)).toUtf8());
+        return value.isValid() ? value.toDouble() : fallback;
+    };
+    const auto set = [this](const QString &key, const QString &text, const QString &tooltip = QString()) {
+        if (QLabel *shown_label = word_list_overview_comparison_labels.value(key)) {
+            shown_label->setText(text);
+            shown_label->setToolTip(tooltip);
+        }
+    };
+    // Labels the user typed show as typed, never as markup.
+    set(QStringLiteral("label_a"), QStringLiteral("\u25cf  A"), label_a);
+    set(QStringLiteral("label_b"), QStringLiteral("\u25cf  B"), label_b);
+    const long long words_a = static_cast<long long>(stat(QStringLiteral("a"), "words", static_cast<double>(total_a)));
+    const long long words_b = static_cast<long long>(stat(QStringLiteral("b"), "words", static_cast<double>(total_b)));
+    const long long unique_a = static_cast<long long>(stat(QStringLiteral("a"), "unique", 0));
+    const long long unique_b = static_cast<long long>(stat(QStringLiteral("b"), "unique", 0));
+    const double length_a = stat(QStringLiteral("a"), "average_length", 0);
+    const double length_b = stat(QStringLiteral("b"), "average_length", 0);
+    set(QStringLiteral("words_a"), grouped(words_a));
+    set(QStringLiteral("words_b"), grouped(words_b));
+    set(QStringLiteral("unique_a"), grouped(unique_a));
+    set(QStringLiteral("unique_b"), grouped(unique_b));
+    word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) + QStringLiteral(" words in A"));
+    set(QStringLiteral("unique_delta"), signed_grouped(unique_a - unique_b) + QStringLiteral(" unique words in A"));
+    set(QStringLiteral("length_delta"),
+        QString::fromStdString(veldran::py::format_fixed(length_a - length_b, 2, true)) +
+            QStringLiteral(" avg. length in A"));
+
+    install_word_list_model(model);
+    apply_word_list_view_filters();
+    if (calm_word_list_progress) {
+        calm_word_list_progress->setValue(100);
+        calm_word_list_progress->hide();
+    }
+    _word_list_generated_scope.reset();
+    _word_list_generation_stale = false;
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+}
+
+// ---- Export ----------------------------------------------------------------------------------------------
+
+QVariant Main::download_word_list()
+{
+    QAbstractItemModel *model = tableWidget_word_list->model();
+    QAbstractItemModel *source = model;
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+        source = proxy->sourceModel();
+    }
+    const bool comparison = source != nullptr && source->property("word_list_comparison").toBool();
+    veldran::models::CsvExportOptions options;
+    QString export_type = QStringLiteral("Word List");
+    options.maximum_columns = 3;
+    if (comparison) {
+        const auto label_of = [source](const char *name, const QString &fallback) {
+            const QString shown_label = source->property(name).toString();
+            return shown_label.isEmpty() ? fallback : shown_label;
+        };
+        const QString label_a = label_of("comparison_label_a", QStringLiteral("Scope A"));
+        const QString label_b = label_of("comparison_label_b", QStringLiteral("Scope B"));
+        QString unit = model->headerData(0, Qt::Horizontal).toString();
+        if (unit.isEmpty()) {
+            unit = QStringLiteral("Word");
+        }
+        options.header_overrides = QStringList{unit,
+                                               QStringLiteral("A frequency (") + label_a + QLatin1Char(')'),
+                                               QStringLiteral("A per 1,000 (") + label_a + QLatin1Char(')'),
+                                               QStringLiteral("B frequency (") + label_b + QLatin1Char(')'),
+                                               QStringLiteral("B per 1,000 (") + label_b + QLatin1Char(')'),
+                                               QStringLiteral("A \u2212 B per 1,000")};
+        options.maximum_columns = 6;
+        export_type = QStringLiteral("Word List Comparison");
+    }
+    return export_model_to_csv(model, suggested_csv_filename(export_type), options,
+                               QStringLiteral("There is no detailed word list to export."));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The real window with a test's hand on the steps that are slow or fail on their own:
+// making a search's worker, writing a word index or its postings, writing a recovery copy
+// and restoring a project. Each stand-in left unset runs the window's own step.
+
+#include "storage/vdn_storage.h"
+#include "window/core/main_window.h"
+
+#include <functional>
+
+namespace veldran::test {
+
+class StandInWindow : public Main {
+public:
+    using Main::Main;
+    ~StandInWindow() override
+    {
+        // The writers call the stand-ins from their own threads.
+        shutdown_word_count_index_cache();
+        shutdown_recovery();
+    }
+
+    using IndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,
+                                           const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                                           const QString &signature)>;
+    using PostingsWriter =
+        std::function<bool(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens)>;
+
+    std::function<veldran::Worker *(const veldran::WorkerFields &fields)> concordance_worker;
+    IndexWriter index_writer;
+    PostingsWriter postings_writer;
+    std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> recovery_writer;
+    std::function<void(const veldran::storage::ProjectPayload &payload)> project_restorer;
+
+    veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields) override
+    {
+        return concordance_worker ? concordance_worker(fields) : Main::new_concordance_worker(fields);
+    }
+    bool run_index_write(veldran::analysis_index::CorpusWordIndex &index,
+                         const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                         const QString &signature) override
+    {
+        return index_writer ? index_writer(index, requested_key, path, signature)
+                            : Main::run_index_write(index, requested_key, path, signature);
+    }
+    bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens) override
+    {
+        return postings_writer ? postings_writer(index, tokens) : Main::run_postings_write(index, tokens);
+    }
+    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload) override
+    {
+        if (recovery_writer) {
+            recovery_writer(path, payload);
+        } else {
+            Main::write_recovery_copy(path, payload);
+        }
+    }
+    void restore_project_payload(const veldran::storage::ProjectPayload &payload) override
+    {
+        if (project_restorer) {
+            project_restorer(payload);
+        } else {
+            Main::restore_project_payload(payload);
+        }
+    }
+};
+
+}  // namespace veldran::test

@@ -1,0 +1,376 @@
+// The Sequences workspace in the real window: its construction, the controls through a
+// run's states, the rows a click publishes against the engine's own, the stale rules
+// (another length, another corpus revision), sorting, Return in Minimum, Clear and a
+// failure during a run, and a close while a run still counts.
+
+#include "window/sequences_statistics_test_support.h"
+
+#include "models/sequence_table_model.h"
+#include "resources/veldran_resources.h"
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace seqstats_test;
+
+namespace {
+
+const QString BOUNDARY_NOTE =
+    QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
+
+QPushButton *generate_button(Main &window)
+{
+    return qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data());
+}
+
+}  // namespace
+
+class TestSequencesWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction();
+    void button_follows_the_state_data();
+    void button_follows_the_state();
+    void progress_is_clamped_and_filtered_data();
+    void progress_is_clamped_and_filtered();
+    void generate_publishes_the_engine_rows();
+    void corpus_change_makes_sequences_stale();
+    void header_sort_rule();
+    void return_in_minimum_reapplies_the_filters();
+    void clear_during_a_run_drops_its_result();
+    void failure_keeps_the_rows_and_reports();
+    void close_during_a_run_ends_it();
+
+private:
+    bool generate_and_wait();
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<GatedMain> window_;
+};
+
+void TestSequencesWorkspace::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestSequencesWorkspace::init()
+{
+    window_ = std::make_unique<GatedMain>();
+    window_->resize(1200, 800);
+    load_corpus(*window_, fixture_corpus());
+}
+
+void TestSequencesWorkspace::cleanup()
+{
+    if (window_ && window_->gate) {
+        window_->gate->released = true;
+    }
+    if (window_) {
+        window_->shutdown_running_analyses();
+    }
+    window_.reset();
+}
+
+bool TestSequencesWorkspace::generate_and_wait()
+{
+    window_->_sequence_ignore_click_until = 0.0;
+    QTest::mouseClick(generate_button(*window_), Qt::LeftButton);
+    return QTest::qWaitFor([this] {
+        return !window_->_sequence_generation_running && window_->sequence_thread.isNull() &&
+               !window_->heavy_operation_is_active(QStringLiteral("sequences"));
+    });
+}
+
+void TestSequencesWorkspace::construction()
+{
+    Main &w = *window_;
+    QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_sequences_page), 5);
+    QCOMPARE(w.tabWidget_Concordance->tabText(5), QStringLiteral("Sequences"));
+    QCOMPARE(w.sequence_length_group->checkedId(), 2);
+    QCOMPARE(w.sequence_length_buttons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(w.sequence_length_group->id(w.sequence_length_buttons[i]), i + 2);
+        QCOMPARE(w.sequence_length_buttons[i]->size(), QSize(76, 30));
+    }
+    QCOMPARE(generate_button(w)->size(), QSize(190, 32));
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
+    QCOMPARE(w.sequence_export_button->size(), QSize(68, 32));
+    QVERIFY(!w.sequence_export_button->isEnabled());
+    QVERIFY(!w.sequence_clear_button->isEnabled());
+    QCOMPARE(w.sequence_min_frequency->value(), 2);
+    QCOMPARE(w.sequence_min_frequency->maximum(), 999999999);
+    QCOMPARE(w.sequence_min_frequency->prefix(), QStringLiteral("Minimum:  "));
+    QCOMPARE(w.sequence_filter_mode_combo->currentData().toString(), QStringLiteral("contains"));
+    QCOMPARE(w.sequence_filter_mode_combo->itemData(1).toString(), QStringLiteral("begins"));
+    QCOMPARE(w.sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Choose an Active selection, then generate sequences."));
+    QVERIFY(w.sequence_progress->isHidden());
+    QVERIFY(!w.sequence_elapsed_timer->isActive());
+    // The progress line lies along the rules row's bottom edge, over everything in it, and
+    // follows the row's size.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.sequence_progress->geometry(), QRect(0, 35, w.calm_sequences_rules->width(), 3));
+    w.resize(1000, 800);
+    QTRY_COMPARE(w.sequence_progress->geometry(), QRect(0, 35, w.calm_sequences_rules->width(), 3));
+    QCOMPARE(w.calm_sequences_rules->children().last(), static_cast<QObject *>(w.sequence_progress.data()));
+}
+
+void TestSequencesWorkspace::button_follows_the_state_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("cancelling");
+    QTest::addColumn<int>("generated_length");  // 0: nothing generated
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("generate_enabled");
+    QTest::addColumn<bool>("lengths_enabled");
+    QTest::newRow("idle") << false << false << 0 << "Generate Sequences" << true << true;
+    QTest::newRow("running") << true << false << 2 << "Cancel" << true << false;
+    QTest::newRow("cancel pending") << true << true << 2 << "Cancelled" << false << false;
+    QTest::newRow("same scope") << false << false << 2 << "Generate Sequences" << true << true;
+    QTest::newRow("other length") << false << false << 3 << "Update Sequences" << true << true;
+}
+
+void TestSequencesWorkspace::button_follows_the_state()
+{
+    QFETCH(bool, running);
+    QFETCH(bool, cancelling);
+    QFETCH(int, generated_length);
+    QFETCH(QString, text);
+    QFETCH(bool, generate_enabled);
+    QFETCH(bool, lengths_enabled);
+    Main &w = *window_;
+    w._sequence_generation_running = running;
+    w._sequence_cancel_pending = cancelling;
+    if (generated_length != 0) {
+        Main::SequenceGenerationScope scope = w.sequence_generation_scope();
+        scope.ngram_size = generated_length;
+        w._sequence_generated_scope = scope;
+    }
+    w.update_sequence_actions();
+    QCOMPARE(generate_button(w)->text(), text);
+    QCOMPARE(generate_button(w)->isEnabled(), generate_enabled);
+    for (const QPointer<QPushButton> &button : w.sequence_length_buttons) {
+        QCOMPARE(button->isEnabled(), lengths_enabled);
+    }
+    w._sequence_generation_running = false;
+    w._sequence_cancel_pending = false;
+}
+
+void TestSequencesWorkspace::progress_is_clamped_and_filtered_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("current_run");
+    QTest::addColumn<bool>("cancel_pending");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("above 100") << 150 << true << false << QStringLiteral("Generating sequences\u2026 100%");
+    QTest::newRow("below 0") << -5 << true << false << QStringLiteral("Generating sequences\u2026 0%");
+    QTest::newRow("in range") << 42 << true << false << QStringLiteral("Generating sequences\u2026 42%");
+    QTest::newRow("earlier run") << 42 << false << false << BOUNDARY_NOTE;
+    QTest::newRow("after cancel") << 42 << true << true << BOUNDARY_NOTE;
+}
+
+void TestSequencesWorkspace::progress_is_clamped_and_filtered()
+{
+    QFETCH(int, value);
+    QFETCH(bool, current_run);
+    QFETCH(bool, cancel_pending);
+    QFETCH(QString, status);
+    Main &w = *window_;
+    w._sequence_generation_running = true;
+    w._sequence_cancel_pending = cancel_pending;
+    w._sequence_current_run = 7;
+    w.handle_sequence_generation_progress(current_run ? 7 : 6, value);
+    QCOMPARE(w.sequence_status_label->text(), status);
+    w._sequence_current_run.reset();
+    w._sequence_generation_running = false;
+    w._sequence_cancel_pending = false;
+}
+
+void TestSequencesWorkspace::generate_publishes_the_engine_rows()
+{
+    Main &w = *window_;
+    QTest::mouseClick(w.sequence_length_buttons[1], Qt::LeftButton);
+    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
+    w.sequence_filter_mode_combo->setCurrentIndex(1);
+    QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("you"));
+    QVERIFY(generate_and_wait());
+
+    const EngineResult engine =
+        run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
+    QVERIFY(!engine.shown.isEmpty());
+    QCOMPARE(shown_rows(w.sequence_table_view()->model()), engine.shown);
+    QCOMPARE(w.sequence_status_label->text(),
+             QStringLiteral("3-word sequences \u00b7 %1 occurrences \u00b7 %2 unique sequences")
+                 .arg(engine.total)
+                 .arg(engine.unique));
+    QVERIFY(w.sequence_time_label->text().startsWith(QStringLiteral("Time: ")));
+    QVERIFY(w.sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
+    QVERIFY(w.sequence_empty_label->isHidden());
+    QVERIFY(w.sequence_export_button->isEnabled());
+    QCOMPARE(w.sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
+
+    // A click right after the rows came is taken for a double click and ignored.
+    w._sequence_ignore_click_until = 1e12;
+    QTest::mouseClick(generate_button(w), Qt::LeftButton);
+    QVERIFY(!w._sequence_generation_running);
+
+    QTest::mouseClick(w.sequence_length_buttons[0], Qt::LeftButton);
+    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("2-word length selected \u00b7 click Update Sequences"));
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Update Sequences"));
+    QTest::mouseClick(w.sequence_length_buttons[1], Qt::LeftButton);
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
+}
+
+void TestSequencesWorkspace::corpus_change_makes_sequences_stale()
+{
+    Main &w = *window_;
+    QVERIFY(generate_and_wait());
+    const QStringList rows = shown_rows(w.sequence_table_view()->model());
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
+    // An edited, renamed or deleted text raises the revision: the old counts stay on screen
+    // but no longer read as current.
+    w.mark_corpus_statistics_stale();
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Update Sequences"));
+    QCOMPARE(shown_rows(w.sequence_table_view()->model()), rows);
+}
+
+void TestSequencesWorkspace::header_sort_rule()
+{
+    Main &w = *window_;
+    QHeaderView *header = w.sequence_table_view()->horizontalHeader();
+    // Without rows only the stored column and order change.
+    w.sort_sequences_by_header(0);
+    QCOMPARE(w._sequence_sort_column, 0);
+    QCOMPARE(w._sequence_sort_order, Qt::AscendingOrder);
+    QVERIFY(generate_and_wait());
+    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.sequence_source_model.data());
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->sort_column(), 0);
+    QCOMPARE(model->sort_order(), Qt::AscendingOrder);
+
+    const struct {
+        int column;
+        int expected_column;
+        Qt::SortOrder order;
+    } clicks[] = {{1, 1, Qt::DescendingOrder}, {1, 1, Qt::AscendingOrder}, {1, 1, Qt::DescendingOrder},
+                  {2, 2, Qt::DescendingOrder}, {0, 0, Qt::AscendingOrder}, {0, 0, Qt::DescendingOrder}};
+    for (const auto &click : clicks) {
+        // Apart enough that no two clicks make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(click.column) + header->sectionSize(click.column) / 2,
+                                 header->height() / 2));
+        QCOMPARE(model->sort_column(), click.expected_column);
+        QCOMPARE(model->sort_order(), click.order);
+        QCOMPARE(header->sortIndicatorSection(), click.expected_column);
+        QCOMPARE(header->sortIndicatorOrder(), click.order);
+    }
+}
+
+void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()
+{
+    Main &w = *window_;
+    QVERIFY(generate_and_wait());
+    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.sequence_source_model.data());
+    QVERIFY(model != nullptr);
+    auto *field = w.sequence_min_frequency->findChild<QLineEdit *>();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("999"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(model->minimum_frequency(), 999);
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("No results match the current filters."));
+    QVERIFY(!w.sequence_empty_label->isHidden());
+    // The filters hide every row, but rows were counted: Export and Clear stay.
+    QVERIFY(w.sequence_export_button->isEnabled());
+    QVERIFY(w.sequence_clear_button->isEnabled());
+    QVERIFY(!w._sequence_generation_running);
+}
+
+void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
+{
+    GatedMain &w = *window_;
+    w.gate = std::make_shared<Gate>();
+    QTest::mouseClick(generate_button(w), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancel"));
+    QVERIFY(!w.sequence_clear_button->isEnabled());
+    w.clear_sequences();
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancelled"));
+    QVERIFY(!generate_button(w)->isEnabled());
+    QVERIFY(QTest::qWaitFor([&w] { return w.sequence_thread.isNull(); }));
+    QVERIFY(!w._sequence_generation_running);
+    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Sequence generation was cancelled."));
+    QCOMPARE(w.sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QVERIFY(w.sequence_table_view()->model() == nullptr);
+    QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
+}
+
+void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
+{
+    GatedMain &w = *window_;
+    QVERIFY(generate_and_wait());
+    const QStringList rows = shown_rows(w.sequence_table_view()->model());
+    w.gate = std::make_shared<Gate>();
+    w.gate->fail = true;
+    QTest::mouseClick(w.sequence_length_buttons[2], Qt::LeftButton);
+    QVERIFY(generate_and_wait());
+    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("Sequence generation was not completed."));
+    QVERIFY(w.sequence_empty_label->isHidden());
+    QCOMPARE(shown_rows(w.sequence_table_view()->model()), rows);
+    QVERIFY(!w.sequence_elapsed_timer->isActive());
+
+    // Without rows on screen the failure says so over the table.
+    w.clear_sequences();
+    w.gate = std::make_shared<Gate>();
+    w.gate->fail = true;
+    QVERIFY(generate_and_wait());
+    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Sequences could not be generated."));
+    QVERIFY(!w.sequence_empty_label->isHidden());
+    // The failed run's scope is the live one: nothing reads as out of date.
+    QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
+    QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
+}
+
+void TestSequencesWorkspace::close_during_a_run_ends_it()
+{
+    GatedMain &w = *window_;
+    w.gate = std::make_shared<Gate>();
+    QTest::mouseClick(generate_button(w), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
+    QPointer<QThread> thread = w.sequence_thread;
+    QVERIFY(!thread.isNull());
+    // Nothing releases the gate but the close's cancel: the close waits for the thread.
+    w.shutdown_running_analyses();
+    QVERIFY(thread.isNull() || thread->isFinished());
+    QCoreApplication::processEvents();
+    // Whatever the run still sends reaches nothing: no rows were shown.
+    QVERIFY(w.sequence_table_view()->model() == nullptr);
+}
+
+QTEST_MAIN(TestSequencesWorkspace)
+#include "test_sequences_workspace.moc"

@@ -1,0 +1,356 @@
+// The Corpus Statistics workspace in the real window: the figures' text forms, a run
+// from the Generate click to the tables and detail card against the engine's record, the
+// freshness of the result, the state table of the page's controls, the top five, the
+// filter, names shown as plain text, a stale result dropped, and the workbook export's
+// refusals and metadata.
+
+#include "window/sequences_statistics_test_support.h"
+
+#include "analysis/statistics/corpus_statistics.h"
+#include "resources/veldran_resources.h"
+#include "storage/statistics_workbook_writer.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "window/statistics/statistics_formats.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace seqstats_test;
+namespace text = veldran::statistics_text;
+
+class TestStatisticsWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void number_texts_data();
+    void number_texts();
+    void summary_nouns_follow_the_corpus();
+    void construction();
+    void generate_shows_the_engine_record();
+    void actions_follow_the_state_data();
+    void actions_follow_the_state();
+    void stale_result_is_dropped();
+    void top_five_widths_and_plain_names();
+    void filter_is_literal_and_case_blind();
+    void counterpart_double_click();
+    void workbook_export_refusals_and_metadata();
+
+private:
+    bool generate_and_wait();
+    std::unique_ptr<Main> window_;
+    QTemporaryDir config_home_;
+};
+
+void TestStatisticsWorkspace::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestStatisticsWorkspace::init()
+{
+    window_ = std::make_unique<Main>();
+    window_->resize(1200, 800);
+    load_corpus(*window_, fixture_corpus());
+}
+
+void TestStatisticsWorkspace::cleanup()
+{
+    window_->shutdown_running_analyses();
+    window_.reset();
+}
+
+bool TestStatisticsWorkspace::generate_and_wait()
+{
+    QTest::mouseClick(window_->statistics_generate_button, Qt::LeftButton);
+    return QTest::qWaitFor([this] {
+        return !window_->_statistics_generation_running && window_->_statistics_thread.isNull() &&
+               !window_->heavy_operation_is_active(QStringLiteral("statistics"));
+    });
+}
+
+void TestStatisticsWorkspace::number_texts_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("999") << text::grouped(999) << "999";
+    QTest::newRow("1,000") << text::grouped(1000) << "1,000";
+    QTest::newRow("1,234,567") << text::grouped(1234567) << "1,234,567";
+    QTest::newRow("0.125 exact double") << text::percent(0.125) << "0.12%";
+    QTest::newRow("12.345 above the half") << text::percent(12.345) << "12.35%";
+    QTest::newRow("37.25 one decimal") << text::percent(37.25, 1) << "37.2%";
+    QTest::newRow("bar 2.25") << QString::number(text::share_bar_value(2.25)) << "22";
+    QTest::newRow("bar 2.75") << QString::number(text::share_bar_value(2.75)) << "28";
+    QTest::newRow("bar 100") << QString::number(text::share_bar_value(100.0)) << "1000";
+    QTest::newRow("width 84") << QString::number(text::top_five_name_width(84)) << "90";
+    QTest::newRow("width 150") << QString::number(text::top_five_name_width(150)) << "156";
+    QTest::newRow("width 250") << QString::number(text::top_five_name_width(250)) << "190";
+}
+
+void TestStatisticsWorkspace::number_texts()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QCOMPARE(shown, expected);
+}
+
+void TestStatisticsWorkspace::summary_nouns_follow_the_corpus()
+{
+    QCOMPARE(text::detail_summary({12345, 4.5678, 3, 10, 30.0}, true),
+             QStringLiteral("12,345 words  \u00b7  4.57% of corpus words\nContains 3 of 10 speakers \u00b7  30.00%"));
+    QCOMPARE(text::detail_summary({5, 100.0, 1, 1, 100.0}, true),
+             QStringLiteral("5 words  \u00b7  100.00% of corpus words\nContains 1 of 1 speaker \u00b7  100.00%"));
+    QCOMPARE(text::detail_summary({5, 50.0, 1, 1, 100.0}, false),
+             QStringLiteral("5 words  \u00b7  50.00% of corpus words\nAppears in 1 of 1 text \u00b7  100.00%"));
+    QCOMPARE(text::detail_summary({5, 50.0, 1, 2, 50.0}, false),
+             QStringLiteral("5 words  \u00b7  50.00% of corpus words\nAppears in 1 of 2 texts \u00b7  50.00%"));
+}
+
+void TestStatisticsWorkspace::construction()
+{
+    Main &w = *window_;
+    QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_statistics_page), 6);
+    QCOMPARE(w.tabWidget_Concordance->tabText(6), QStringLiteral("Corpus Statistics"));
+    QStringList keys;
+    for (const auto &entry : w.statistics_overview_values) {
+        keys << entry.first;
+        QCOMPARE(entry.second->text(), QStringLiteral("\u2014"));
+    }
+    QCOMPARE(keys, QStringList({"words", "texts", "speakers", "unique", "lexical_diversity"}));
+    for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
+        const auto &rows = w.statistics_top_rows[kind];
+        QCOMPARE(rows.size(), std::size_t(5));
+        QCOMPARE(rows[0].name->width(), 90);
+        QCOMPARE(rows[0].words->width(), 72);
+        QCOMPARE(rows[0].share->width(), 48);
+        QCOMPARE(rows[0].bar->maximum(), 1000);
+    }
+    QCOMPARE(w.statistics_tabs->count(), 2);
+    QVERIFY(w.statistics_tabs->tabBar()->isHidden());
+    QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter text files\u2026"));
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
+    QVERIFY(!w.statistics_export_button->isEnabled());
+    QVERIFY(!w.statistics_filter_edit->isEnabled());
+    QCOMPARE(w._statistics_cache_revision, -1);
+    QVERIFY(!w.statistics_elapsed_timer->isActive());
+    QCOMPARE(w.statistics_elapsed_timer->interval(), 100);
+    // The outline lies over the progress line, which lies over the tables.
+    const QObjectList children = w.calm_statistics_card->children();
+    QVERIFY(children.indexOf(w.statistics_progress) > children.indexOf(w.statistics_tabs));
+    // Choosing Speakers in the view tabs moves the pages, the detail stack and the filter's words.
+    w.statistics_tabs->setCurrentIndex(1);
+    QCOMPARE(w.statistics_detail_stack->currentIndex(), 1);
+    QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter speakers\u2026"));
+}
+
+void TestStatisticsWorkspace::generate_shows_the_engine_record()
+{
+    Main &w = *window_;
+    QVERIFY(generate_and_wait());
+    veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
+    const veldran::CorpusStatisticsRecord record = engine.run({});
+    QCOMPARE(*w._statistics_cache, record);
+    QVERIFY(!w._statistics_cache->_word_count_index);
+    QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), text::grouped(record.overview.words));
+    QCOMPARE(w.statistics_overview_values[QStringLiteral("speakers")]->text(), text::grouped(record.overview.speakers));
+    QCOMPARE(w.statistics_overview_values[QStringLiteral("lexical_diversity")]->text(),
+             text::percent(record.overview.lexical_diversity, 1));
+    QSortFilterProxyModel *texts = w._statistics_proxies[QStringLiteral("texts")];
+    QCOMPARE(texts->rowCount(), int(record.texts.size()));
+    for (int row = 0; row < texts->rowCount(); ++row) {
+        QCOMPARE(texts->index(row, 0).data().toString(), record.texts[std::size_t(row)].name);
+        QCOMPARE(texts->index(row, 2).data().toString(), text::percent(record.texts[std::size_t(row)].share));
+        QCOMPARE(texts->index(row, 1).data(Qt::UserRole).toLongLong(), record.texts[std::size_t(row)].words);
+    }
+    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->text(), record.texts.front().name);
+    QCOMPARE(w.statistics_detail_tables[QStringLiteral("texts")]->model()->rowCount(),
+             int(record.text_details.get(record.texts.front().name)->size()));
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
+    QVERIFY(w.statistics_time_label->text().endsWith(QStringLiteral(" seconds")));
+    QVERIFY(w.statistics_progress->isHidden());
+
+    // A toggle of the apostrophe rule makes the result stale; toggling back, current again.
+    QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Update required"));
+    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Refresh Statistics"));
+    QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    // Any corpus edit leaves it stale.
+    w.mark_corpus_statistics_stale();
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Update required"));
+}
+
+void TestStatisticsWorkspace::actions_follow_the_state_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("has_results");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("export_enabled");
+    QTest::newRow("empty") << false << false << false << false << "empty"
+                           << "Not generated"
+                           << "Generate Statistics" << false;
+    QTest::newRow("running") << true << true << true << true << "running"
+                             << "Calculating\u2026"
+                             << "Calculating\u2026" << false;
+    QTest::newRow("current") << false << true << true << false << "current"
+                             << "Statistics up to date"
+                             << "\u21bb Refresh" << true;
+    QTest::newRow("stale cache") << false << true << false << false << "stale"
+                                 << "Update required"
+                                 << "Refresh Statistics" << true;
+    QTest::newRow("told of results, none cached") << false << false << false << true << "stale"
+                                                  << "Update required"
+                                                  << "Refresh Statistics" << true;
+}
+
+void TestStatisticsWorkspace::actions_follow_the_state()
+{
+    QFETCH(bool, running);
+    QFETCH(bool, cached);
+    QFETCH(bool, current);
+    QFETCH(bool, has_results);
+    QFETCH(QString, state);
+    QFETCH(QString, status);
+    QFETCH(QString, button);
+    QFETCH(bool, export_enabled);
+    Main &w = *window_;
+    w._statistics_generation_running = running;
+    if (cached) {
+        w._statistics_cache = std::make_shared<const veldran::CorpusStatisticsRecord>();
+        w._statistics_cache_revision = current ? corpus_revision(w) : corpus_revision(w) - 1;
+        w._statistics_cache_apostrophe = w.keep_apostrophe_forms;
+    }
+    w._set_statistics_actions(has_results);
+    QCOMPARE(w.statistics_status_dot->property("statisticsState").toString(), state);
+    QCOMPARE(w.statistics_generate_button->property("statisticsState").toString(), state);
+    QCOMPARE(w.statistics_status_label->text(), status);
+    QCOMPARE(w.statistics_generate_button->text(), button);
+    QCOMPARE(w.statistics_generate_button->isEnabled(), !running);
+    QCOMPARE(w.statistics_apostrophe_rule_button->isEnabled(), !running);
+    QCOMPARE(w.statistics_export_button->isEnabled(), export_enabled);
+    w._statistics_generation_running = false;
+}
+
+void TestStatisticsWorkspace::stale_result_is_dropped()
+{
+    Main &w = *window_;
+    veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
+    auto record = std::make_shared<const veldran::CorpusStatisticsRecord>(engine.run({}));
+    // Computed for the revision before an edit: nothing of it is installed.
+    w._finish_corpus_statistics(record, corpus_revision(w) - 1);
+    QVERIFY(!w._statistics_cache);
+    QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), QStringLiteral("\u2014"));
+    w._finish_corpus_statistics(record, corpus_revision(w));
+    QCOMPARE(w._statistics_cache, record);
+    QCOMPARE(w._statistics_cache_revision, corpus_revision(w));
+}
+
+void TestStatisticsWorkspace::top_five_widths_and_plain_names()
+{
+    Main &w = *window_;
+    const QString long_name = QString(60, QLatin1Char('w')) + QStringLiteral(".txt");
+    load_corpus(w, corpus_of({{QStringLiteral("<b>a</b>.txt"), {QStringLiteral("[X] one two three four")}},
+                              {long_name, {QStringLiteral("[Y] one")}}}));
+    QVERIFY(generate_and_wait());
+    const auto &rows = w.statistics_top_rows[QStringLiteral("texts")];
+    QCOMPARE(rows[0].name->text(), QStringLiteral("<b>a</b>.txt"));
+    QCOMPARE(rows[0].name->textFormat(), Qt::PlainText);
+    QCOMPARE(rows[0].name->width(), 190);
+    QCOMPARE(rows[1].name->toolTip().isEmpty(), false);
+    QVERIFY(rows[1].name->text().endsWith(QStringLiteral("\u2026")));
+    QVERIFY(rows[2].name->parentWidget()->isHidden());
+    QCOMPARE(rows[0].bar->value(), text::share_bar_value(w._statistics_cache->texts[0].share));
+    QCOMPARE(w.statistics_top_rows[QStringLiteral("speakers")][0].name->width(), 190);
+    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->textFormat(), Qt::PlainText);
+    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->text(), QStringLiteral("<b>a</b>.txt"));
+
+    // Cleared, every row is back as built.
+    w._clear_statistics();
+    QCOMPARE(rows[0].name->width(), 90);
+    QCOMPARE(rows[0].name->text(), QStringLiteral("\u2014"));
+    QVERIFY(!rows[2].name->parentWidget()->isHidden());
+    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Not generated"));
+}
+
+void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
+{
+    Main &w = *window_;
+    load_corpus(w, corpus_of({{QStringLiteral("a.b.txt"), {QStringLiteral("[anna] one two")}},
+                              {QStringLiteral("axb.txt"), {QStringLiteral("[bob] three")}}}));
+    QVERIFY(generate_and_wait());
+    QSortFilterProxyModel *texts = w._statistics_proxies[QStringLiteral("texts")];
+    QSortFilterProxyModel *speakers = w._statistics_proxies[QStringLiteral("speakers")];
+    QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("a.b"));
+    QCOMPARE(texts->rowCount(), 1);
+    QCOMPARE(texts->index(0, 0).data().toString(), QStringLiteral("a.b.txt"));
+    // No speaker name holds "a.b": that detail card empties.
+    QCOMPARE(speakers->rowCount(), 0);
+    QCOMPARE(w.statistics_detail_names[QStringLiteral("speakers")]->text(), QStringLiteral("\u2014"));
+    QVERIFY(w.statistics_detail_tables[QStringLiteral("speakers")]->model() == nullptr);
+    w.statistics_filter_edit->clear();
+    QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("ANNA"));
+    QCOMPARE(speakers->rowCount(), 1);
+    QCOMPARE(speakers->index(0, 0).data().toString(), QStringLiteral("anna"));
+}
+
+void TestStatisticsWorkspace::counterpart_double_click()
+{
+    Main &w = *window_;
+    QVERIFY(generate_and_wait());
+    QTableView *detail = w.statistics_detail_tables[QStringLiteral("texts")];
+    const QModelIndex first = detail->model()->index(0, 1);
+    const QString speaker = detail->model()->index(0, 0).data().toString();
+    const QPoint point = detail->visualRect(first).center();
+    QTest::mouseClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(w.statistics_tabs->currentIndex(), 1);
+    QCOMPARE(w.statistics_detail_names[QStringLiteral("speakers")]->text(), speaker);
+    QCOMPARE(w.statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(), speaker);
+}
+
+void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
+{
+    Main &w = *window_;
+    PromptScript script;
+    script.expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"), PromptScript::click("OK"));
+    w.set_prompt_answerer(script.answerer());
+    QVERIFY(!w._export_complete_statistics().has_value());
+    QCOMPARE(script.failures(), QStringList());
+    QCOMPARE(script.answered(), 1);
+
+    QVERIFY(generate_and_wait());
+    const veldran::StatisticsWorkbookMetadata metadata = w.statistics_workbook_metadata();
+    QCOMPARE(*metadata.project, QStringLiteral("Untitled"));
+    QCOMPARE(*metadata.scope, QStringLiteral("Entire corpus"));
+    QCOMPARE(*metadata.apostrophe_rule, QStringLiteral("Separated"));
+    QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w._statistics_generated_at);
+    QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
+    w.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
+    QCOMPARE(*w.statistics_workbook_metadata().project, QStringLiteral("field notes"));
+}
+
+QTEST_MAIN(TestStatisticsWorkspace)
+#include "test_statistics_workspace.moc"

@@ -1,0 +1,840 @@
+// The Transcript workspace through the real window: loading a text on its thread (and
+// dropping replaced or failed loads), the inspector, finding, going to a line, zooming and
+// opening a result's hit.
+
+#include "window/core/main_window.h"
+
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/calm_flow_layout.h"
+#include "widgets/calm_transcript_workspace_frame.h"
+#include "widgets/clickable_label.h"
+#include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_text_input_prompt.h"
+#include "worker/worker.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QThread>
+#include <QToolButton>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A worker that waits before preparing, or fails instead.
+class ScriptedFileViewWorker : public veldran::Worker {
+public:
+    ScriptedFileViewWorker(veldran::WorkerFields fields, int delay_ms, bool fail)
+        : veldran::Worker(std::move(fields)), delay_ms_(delay_ms), fail_(fail)
+    {
+    }
+    void process_file_view() override
+    {
+        QThread::msleep(static_cast<unsigned long>(delay_ms_));
+        if (fail_) {
+            throw std::runtime_error("prepared nothing");
+        }
+        veldran::Worker::process_file_view();
+    }
+
+private:
+    int delay_ms_;
+    bool fail_;
+};
+
+// The real window, with the next loads' workers scripted.
+class ScriptedMain : public Main {
+public:
+    struct Plan {
+        int delay_ms = 0;
+        bool fail = false;
+    };
+    QList<Plan> plans;
+
+    veldran::Worker *new_file_view_worker(veldran::WorkerFields fields) override
+    {
+        if (plans.isEmpty()) {
+            return Main::new_file_view_worker(std::move(fields));
+        }
+        const Plan plan = plans.takeFirst();
+        return new ScriptedFileViewWorker(std::move(fields), plan.delay_ms, plan.fail);
+    }
+};
+
+veldran::CorpusTablePtr corpus_of(const QList<QPair<QString, QStringList>> &texts)
+{
+    auto table = std::make_shared<const veldran::CorpusTable>();
+    for (const auto &[name, lines] : texts) {
+        table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
+    }
+    return table;
+}
+
+}  // namespace
+
+class TestTranscriptWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void composition();
+    void loading_fills_the_inspector();
+    void speaker_preview_data();
+    void speaker_preview();
+    void block_breaking_characters_keep_rows_as_blocks();
+    void selection_and_page_changes();
+    void replaced_and_failed_loads();
+    void random_loads_show_the_newest();
+    void clearing();
+
+    void find_matches_data();
+    void find_matches();
+    void find_steps_and_keys();
+    void find_against_a_plain_scan();
+    void go_to_line_data();
+    void go_to_line();
+    void zoom();
+
+    void matching_token_offset_data();
+    void matching_token_offset();
+    void opening_a_result_selects_its_hit_data();
+    void opening_a_result_selects_its_hit();
+    void refused_rows_keep_the_record();
+
+    void renaming_a_text_data();
+    void renaming_a_text();
+    void export_names_data();
+    void export_names();
+    void exporting();
+
+private:
+    // The "Transcript" timing records of one outcome.
+    static int transcript_records(const Main &window, bool success);
+    // Shows `name` and waits for its text.
+    void show_text(const QString &name);
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<ScriptedMain> window_;
+    std::unique_ptr<PromptScript> script_;
+};
+
+void TestTranscriptWorkspace::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestTranscriptWorkspace::init()
+{
+    window_ = std::make_unique<ScriptedMain>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    window_->_toast_observer = [](const QString &, int) {};
+    window_->combined_files_lines = corpus_of({
+        {"talk.txt", {"[A] hello there", "[B] hello again 😀 hello", "[A] the end"}},
+        {"a & <b>.txt", {"[C] one"}},
+        {"plain.txt", {"no speaker here"}},
+    });
+    for (const char *name : {"talk.txt", "a & <b>.txt", "plain.txt"}) {
+        window_->add_corpus_file_item(QString::fromUtf8(name));
+    }
+}
+
+void TestTranscriptWorkspace::cleanup()
+{
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    window_->close();
+    window_.reset();
+}
+
+int TestTranscriptWorkspace::transcript_records(const Main &window, bool success)
+{
+    int count = 0;
+    for (const veldran::ordered_json &record : window._performance_history) {
+        if (record["operation"] == "Transcript" && record["success"] == success) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void TestTranscriptWorkspace::show_text(const QString &name)
+{
+    window_->load_file_view(name);
+    QTRY_VERIFY(!window_->file_view_thread);
+}
+
+void TestTranscriptWorkspace::composition()
+{
+    Main &w = *window_;
+    QCOMPARE(w.label_text_FileView, nullptr);
+    QCOMPARE(w.file_view_text->objectName(), QStringLiteral("label_text_FileView"));
+    QCOMPARE(w.verticalLayout_16->count(), 1);
+    QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(), w.calm_transcript_workspace.data());
+    QCOMPARE(w.btn_clear_results_FVIEW->text(), QStringLiteral("Clear"));
+    QCOMPARE(w.btn_clear_results_FVIEW->size(), QSize(54, 34));
+    QLayout *find_layout = w.file_view_find_bar->layout();
+    QCOMPARE(find_layout->itemAt(find_layout->count() - 1)->widget(), w.btn_clear_results_FVIEW);
+    QCOMPARE(w.label_FileName->objectName(), QStringLiteral("calmTranscriptInspectorTitle"));
+    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    QVERIFY(!w.file_view_go_to_line->isEnabled());
+    // The extra Ctrl+F exists exactly where Find is bound elsewhere.
+    const bool find_is_ctrl_f = QKeySequence(QKeySequence::Find) == QKeySequence(QStringLiteral("Ctrl+F"));
+    QCOMPARE(w.file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
+    QVERIFY(w.file_view_find_next->toolTip().contains(
+        w.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
+    QVERIFY(w.file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
+    QCOMPARE(w.calm_transcript_workspace->editor_top(), 49);
+}
+
+void TestTranscriptWorkspace::loading_fills_the_inspector()
+{
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end"));
+    QCOMPARE(w.label_number_of_lines->text(), QStringLiteral("Lines: <b>3</b>"));
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QVERIFY(w.btn_edit_file_view_transcript->isEnabled());
+    QVERIFY(!w.calm_transcript_speaker_scroll->isHidden());
+    QStringList chips;
+    for (QLabel *chip : w.calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+        chips << chip->text();
+        QCOMPARE(chip->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(chips, (QStringList{"A", "B"}));
+    QCOMPARE(transcript_records(w, true), 1);
+    QVERIFY(w.file_view_go_to_line->isEnabled());
+    QVERIFY(w.file_view_text->line_number_area_width() > 0);
+
+    // Counts group by threes whatever the locale; the title escapes the name's markup.
+    w.update_file_view(1234567, 1234567, 999, {}, QStringLiteral("x"));
+    QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>1,234,567</b>"));
+    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(w.calm_transcript_unique_value->text(), QStringLiteral("999"));
+    QVERIFY(w.btn_file_view_speakers->isHidden());
+    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    show_text(QStringLiteral("a & <b>.txt"));
+    QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>a &amp; &lt;b&gt;.txt</b>"));
+    QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("a & <b>.txt"));
+    // A name without rows: zero counts, nothing reported.
+    show_text(QStringLiteral("gone.txt"));
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("0"));
+    QCOMPARE(w.file_view_text->toPlainText(), QString());
+}
+
+void TestTranscriptWorkspace::speaker_preview_data()
+{
+    QTest::addColumn<int>("speakers");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("five") << 5 << "Speakers:\nS1\nS2\nS3\nS4\nS5";
+    QTest::newRow("seven") << 7 << "Speakers:\nS1\nS2\nS3\nS4\nS5\n\n+2 more";
+}
+
+void TestTranscriptWorkspace::speaker_preview()
+{
+    QFETCH(int, speakers);
+    QFETCH(QString, preview);
+    QStringList names;
+    for (int i = 1; i <= speakers; ++i) {
+        names << QStringLiteral("S%1").arg(i);
+    }
+    window_->update_file_view(1, 1, 1, names, QStringLiteral("x"));
+    QCOMPARE(window_->btn_file_view_speakers->toolTip(), preview);
+    QCOMPARE(window_->btn_file_view_speakers_arrow->toolTip(), preview);
+    QCOMPARE(window_->file_view_speaker_count->text(), QStringLiteral("SPEAKERS · %1").arg(speakers));
+}
+
+void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
+{
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"odd.txt",
+                                         {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d",
+                                          QString("e") + QChar(0xFDD0) + "f", QStringLiteral("last")}}});
+    show_text(QStringLiteral("odd.txt"));
+    QCOMPARE(w.file_view_text->blockCount(), 4);
+    QCOMPARE(w.file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
+    QCOMPARE(w.file_view_text->document()->findBlockByNumber(0).text(), QString("a") + QChar(0xFFFD) + "b");
+    QVERIFY(w.go_to_file_view_line(4));
+    QCOMPARE(w.file_view_text->textCursor().block().text(), QStringLiteral("last"));
+}
+
+void TestTranscriptWorkspace::selection_and_page_changes()
+{
+    Main &w = *window_;
+    QListWidget *list = w.listview_files_conc;
+    // Another page: a selection change loads nothing.
+    list->setCurrentRow(0);
+    QVERIFY(!w._active_file_view_name);
+    // The page change loads the current text.
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("talk.txt")));
+    QTRY_VERIFY(!w.file_view_text->toPlainText().isEmpty());
+    // The shown text is not loaded again.
+    const quint64 loads = w._file_view_load_id;
+    w.load_selected_file_when_file_view_opens();
+    QCOMPARE(w._file_view_load_id, loads);
+    // A pending record holds off selection changes.
+    w._pending_file_view_highlight = Main::PendingFileViewHighlight{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
+    list->setCurrentRow(2);
+    QCOMPARE(w._file_view_load_id, loads);
+    // The Show command drops the record and loads the current item.
+    w.file_view();
+    QVERIFY(!w._pending_file_view_highlight);
+    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
+    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+}
+
+void TestTranscriptWorkspace::replaced_and_failed_loads()
+{
+    ScriptedMain &w = *window_;
+    QStringList toasts;
+    w._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    // A slow load replaced by a fast one: the newest shows, one record, the slow one's
+    // result is dropped when it comes.
+    w.plans = {{300, false}, {0, false}};
+    w.load_file_view(QStringLiteral("talk.txt"));
+    w.load_file_view(QStringLiteral("plain.txt"));
+    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QTRY_VERIFY(w._file_view_threads.isEmpty());
+    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QCOMPARE(w.list_FileView_participants->count(), 0);
+    QCOMPARE(transcript_records(w, true), 1);
+
+    // A failing load replaced while it fails: the interface never waits, nothing is told.
+    w.plans = {{200, true}, {0, false}};
+    w.load_file_view(QStringLiteral("plain.txt"));
+    w.load_file_view(QStringLiteral("talk.txt"));
+    QTRY_VERIFY(w._file_view_threads.isEmpty());
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QVERIFY(toasts.isEmpty());
+    QCOMPARE(transcript_records(w, false), 0);
+
+    // The current load failing: toast, a failed record, Edit disabled, the text kept.
+    w.plans = {{0, true}};
+    w.load_file_view(QStringLiteral("plain.txt"));
+    QTRY_VERIFY(!w.file_view_thread);
+    QCOMPARE(toasts, QStringList{"VELDRAN could not prepare this transcript for viewing. The imported text was not "
+                                 "changed. Please try again."});
+    QCOMPARE(transcript_records(w, false), 1);
+    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
+}
+
+void TestTranscriptWorkspace::random_loads_show_the_newest()
+{
+    ScriptedMain &w = *window_;
+    const QStringList names{"talk.txt", "plain.txt", "a & <b>.txt"};
+    const QStringList texts{"[A] hello there\n[B] hello again 😀 hello\n[A] the end", "no speaker here", "[C] one"};
+    QRandomGenerator random(45);
+    for (int round = 0; round < 6; ++round) {
+        const int successes = transcript_records(w, true);
+        const int failures = transcript_records(w, false);
+        int last = -1;
+        bool last_fails = false;
+        const int loads = 2 + static_cast<int>(random.bounded(4));
+        w.plans.clear();
+        for (int i = 0; i < loads; ++i) {
+            w.plans.append({static_cast<int>(random.bounded(3)) * 40, random.bounded(4) == 0});
+        }
+        for (int i = 0; i < loads; ++i) {
+            last_fails = w.plans.at(0).fail;
+            last = static_cast<int>(random.bounded(3));
+            w.load_file_view(names.at(last));
+            if (random.bounded(3) == 0) {
+                QTest::qWait(static_cast<int>(random.bounded(50)));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w._file_view_threads.isEmpty(), 10000);
+        QCOMPARE(w._active_file_view_name, std::optional<QString>(names.at(last)));
+        const int replaced_results = transcript_records(w, true) - successes;
+        const int replaced_failures = transcript_records(w, false) - failures;
+        // Exactly one record: the unreplaced load's, of its own outcome.
+        QCOMPARE(replaced_results + replaced_failures, 1);
+        QCOMPARE(replaced_failures, last_fails ? 1 : 0);
+        if (!last_fails) {
+            QCOMPARE(w.file_view_text->toPlainText(), texts.at(last));
+        }
+    }
+}
+
+void TestTranscriptWorkspace::clearing()
+{
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    w.file_view_find_field->setText(QStringLiteral("hello"));
+    QVERIFY(w.go_to_file_view_line(2));
+    QTest::mouseClick(w.btn_clear_results_FVIEW, Qt::LeftButton);
+    QVERIFY(!w._active_file_view_name);
+    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QCOMPARE(w.file_view_find_field->text(), QString());
+    QVERIFY(!w._file_view_navigation_selection);
+    QCOMPARE(w.file_view_text->toPlainText(), QString());
+    QCOMPARE(w.label_FileName->text(), QStringLiteral("—"));
+    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("—"));
+    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    QVERIFY(!w.file_view_go_to_line->isEnabled());
+}
+
+void TestTranscriptWorkspace::find_matches_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("case_sensitive");
+    QTest::addColumn<bool>("whole_word");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::newRow("no overlaps") << "aaaa"
+                                 << "aa" << false << false << "1 / 2" << QList<int>{0, 2};
+    QTest::newRow("whole word art") << "art. (art) start artist art_ art1 art"
+                                    << "art" << false << true << "1 / 3" << QList<int>{0, 6, 34};
+    QTest::newRow("-x after a letter and a blank") << "a-x b -x"
+                                                   << "-x" << false << true << "1 / 1" << QList<int>{6};
+    QTest::newRow("literal dot") << "a.b axb"
+                                 << "." << false << false << "1 / 1" << QList<int>{1};
+    QTest::newRow("case folded") << "Straße STRASSE"
+                                 << "straße" << false << false << "1 / 1" << QList<int>{0};
+    QTest::newRow("case-sensitive") << "The the"
+                                    << "the" << true << false << "1 / 1" << QList<int>{4};
+    QTest::newRow("whole word é") << "café cafée"
+                                  << "café" << false << true << "1 / 1" << QList<int>{0};
+    QTest::newRow("astral before the match") << "😀 hi"
+                                             << "hi" << false << false << "1 / 1" << QList<int>{3};
+    QTest::newRow("no match") << "abc"
+                              << "z" << false << false << "0 / 0" << QList<int>{};
+    QTest::newRow("empty query") << "abc"
+                                 << "" << false << false << "—" << QList<int>{};
+}
+
+void TestTranscriptWorkspace::find_matches()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    QFETCH(bool, case_sensitive);
+    QFETCH(bool, whole_word);
+    Main &w = *window_;
+    w.file_view_text->setPlainText(text);
+    w.file_view_find_case_sensitive->setChecked(case_sensitive);
+    w.file_view_find_whole_word->setChecked(whole_word);
+    w.file_view_find_field->setText(query);
+    QTEST(w.file_view_find_count->text(), "count");
+    QList<int> starts;
+    for (const auto &match : w._file_view_find_matches) {
+        starts << match.first;
+    }
+    QTEST(starts, "starts");
+    QCOMPARE(w.file_view_find_next->isEnabled(), !starts.isEmpty());
+    QCOMPARE(w.file_view_text->extraSelections().size(), starts.size());
+}
+
+void TestTranscriptWorkspace::find_steps_and_keys()
+{
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.file_view_find_field->setFocus();
+    QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    // For a person to look at: gutter, find highlights, the current hit, counts and chips.
+    const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("transcript-workspace.png"))));
+    }
+    QCOMPARE(w.file_view_text->textCursor().selectionStart(), 4);
+    QTest::keyClick(w.file_view_find_field, Qt::Key_Return);
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("2 / 3"));
+    QTest::keyClick(w.file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(w.file_view_find_field, Qt::Key_Enter, Qt::ShiftModifier);
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("3 / 3"));
+    QCOMPARE(w.file_view_find_field->text(), QStringLiteral("hello"));
+    // The match after the emoji is selected by its UTF-16 place in the document.
+    QCOMPARE(w.file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
+    QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    // Toggling an option keeps the navigation mark; editing the query drops it.
+    QVERIFY(w.go_to_file_view_line(3));
+    w.file_view_find_case_sensitive->setChecked(true);
+    QVERIFY(w._file_view_navigation_selection);
+    QTest::keyClick(w.file_view_find_field, Qt::Key_Backspace);
+    QVERIFY(!w._file_view_navigation_selection);
+    // The Find shortcut focuses the field and selects its text.
+    w.file_view_text->setFocus();
+    w.focus_file_view_search();
+    QCOMPARE(QApplication::focusWidget(), w.file_view_find_field.data());
+    QCOMPARE(w.file_view_find_field->selectedText(), QStringLiteral("hell"));
+}
+
+void TestTranscriptWorkspace::find_against_a_plain_scan()
+{
+    // Random texts with astral characters: the matches are where a plain scan of UTF-16
+    // units finds them.
+    QRandomGenerator random(7);
+    const QStringList pieces{"a", "b", "A", " ", "😀", "é", "\n", "ab"};
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = static_cast<int>(random.bounded(30));
+        for (int i = 0; i < length; ++i) {
+            text += pieces.at(static_cast<int>(random.bounded(pieces.size())));
+        }
+        const QString query = pieces.at(static_cast<int>(random.bounded(pieces.size() - 2)));
+        QVector<QPair<int, int>> expected;
+        for (int at = 0; !query.isEmpty() && at + query.size() <= text.size();) {
+            if (text.mid(at, query.size()).compare(query, Qt::CaseSensitive) == 0) {
+                expected.append({at, at + query.size()});
+                at += query.size();
+            } else {
+                ++at;
+            }
+        }
+        QCOMPARE(Main::file_view_find_matches(text, query, true, false), expected);
+    }
+}
+
+void TestTranscriptWorkspace::go_to_line_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok_enabled");
+    QTest::addColumn<int>("line");  // 0: nothing moves
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("zero") << "0" << false << 0;
+    QTest::newRow("plus") << "+2" << false << 0;
+    QTest::newRow("letters") << "2a" << false << 0;
+    QTest::newRow("blank inside") << "1 2" << false << 0;
+    QTest::newRow("above the maximum") << "4" << false << 0;
+    QTest::newRow("leading zeros") << "003" << true << 3;
+    QTest::newRow("first") << "1" << true << 1;
+}
+
+void TestTranscriptWorkspace::go_to_line()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, ok_enabled);
+    QFETCH(int, line);
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    script_->expect("VeldranTextInputPrompt", "Go to Line", [&](VeldranPopupWindow &popup) {
+        auto &prompt = static_cast<VeldranTextInputPrompt &>(popup);
+        QCOMPARE(prompt.prompt_label->text(), QStringLiteral("Enter a transcript line number from 1 to 3."));
+        prompt.text_field->setText(typed);
+        QCOMPARE(prompt.ok_button->isEnabled(), ok_enabled);
+        if (ok_enabled) {
+            PromptScript::click(QStringLiteral("OK"))(popup);
+        } else {
+            PromptScript::click(QStringLiteral("Cancel"))(popup);
+        }
+    });
+    w.file_view_text->moveCursor(QTextCursor::Start);
+    QCOMPARE(w.prompt_go_to_file_view_line(), line > 0);
+    QCOMPARE(w.file_view_text->textCursor().blockNumber() + 1, line > 0 ? line : 1);
+    QCOMPARE(bool(w._file_view_navigation_selection), line > 0);
+    QVERIFY(!w.go_to_file_view_line(0));
+    QVERIFY(!w.go_to_file_view_line(4));
+}
+
+void TestTranscriptWorkspace::zoom()
+{
+    Main &w = *window_;
+    QFont font = w.file_view_text->font();
+    font.setPointSizeF(10);
+    w.file_view_text->setFont(font);
+    // At 100 % a reset captures nothing.
+    w.reset_file_view_zoom();
+    QVERIFY(!w._file_view_zoom_base_size);
+    qobject_cast<QToolButton *>(w.file_view_zoom_in.data())->click();
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 11.0);
+    for (int i = 0; i < 12; ++i) {
+        w.adjust_file_view_zoom(10);
+    }
+    QCOMPARE(w._file_view_zoom_percent, 200);
+    QVERIFY(!w.file_view_zoom_in->isEnabled());
+    QCOMPARE(qobject_cast<QToolButton *>(w.file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
+    w.reset_file_view_zoom();
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 10.0);
+    for (int i = 0; i < 5; ++i) {
+        w.adjust_file_view_zoom(-10);
+    }
+    QCOMPARE(w._file_view_zoom_percent, 50);
+    QVERIFY(!w.file_view_zoom_out->isEnabled());
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
+}
+
+void TestTranscriptWorkspace::matching_token_offset_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("offset");  // -1: none
+    QTest::newRow("we said we did") << "we said we did"
+                                    << "we"
+                                    << "…said " << 8;
+    QTest::newRow("no context: the earliest") << "we said we did"
+                                              << "we"
+                                              << "" << 0;
+    QTest::newRow("case ignored") << "then the end"
+                                  << "The"
+                                  << "then " << 5;
+    QTest::newRow("no overlaps") << "aaaa"
+                                 << "aa"
+                                 << "aa" << 2;
+    QTest::newRow("literal") << "axb a.b"
+                             << "a.b"
+                             << "" << 4;
+    QTest::newRow("one occurrence wins") << "x we y"
+                                         << "we"
+                                         << "nothing alike" << 2;
+    QTest::newRow("absent") << "abc"
+                            << "z"
+                            << "" << -1;
+    QTest::newRow("empty token") << "abc"
+                                 << ""
+                                 << "" << -1;
+    QTest::newRow("astral context") << "😀 hi 😀 hi"
+                                    << "hi"
+                                    << "hi 😀 " << 9;
+}
+
+void TestTranscriptWorkspace::matching_token_offset()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, token);
+    QFETCH(QString, left);
+    QFETCH(int, offset);
+    QCOMPARE(Main::matching_token_offset(line, token, left).value_or(-1), offset);
+}
+
+void TestTranscriptWorkspace::opening_a_result_selects_its_hit_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVariant>("start");
+    QTest::addColumn<QVariant>("end");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // "[A] hello there\n" is 16 units, "[B] hello again 😀 hello\n" 25.
+    QTest::newRow("offsets on the third row") << "3" << QVariant(4) << QVariant(7) << "the"
+                                              << "" << 45 << 48;
+    QTest::newRow("code points after the emoji") << "2" << QVariant(18) << QVariant(23) << "hello"
+                                                 << "" << 16 + 19 << 16 + 24;
+    QTest::newRow("no offsets: from the context") << "2" << QVariant() << QVariant() << "hello"
+                                                  << "…again 😀 " << 16 + 19 << 16 + 24;
+    QTest::newRow("negative start") << "1" << QVariant(-3) << QVariant(2) << "x"
+                                    << "" << 0 << 2;
+    QTest::newRow("end before start") << "1" << QVariant(5) << QVariant(2) << "x"
+                                      << "" << 5 << 5;
+    QTest::newRow("end past the transcript") << "3" << QVariant(4) << QVariant(500) << "x"
+                                             << "" << 45 << 52;
+    QTest::newRow("a line number as a float") << "3.0" << QVariant(0) << QVariant(2) << "x"
+                                              << "" << 41 << 43;
+}
+
+void TestTranscriptWorkspace::opening_a_result_selects_its_hit()
+{
+    QFETCH(QString, line);
+    QFETCH(QVariant, start);
+    QFETCH(QVariant, end);
+    QFETCH(QString, token);
+    QFETCH(QString, left);
+    Main &w = *window_;
+    auto *model = new QStandardItemModel(1, 5, &w);
+    model->setHorizontalHeaderLabels({"Left Context", "Token", "Right Context", "Source", "Line"});
+    model->setItem(0, 0, new QStandardItem(left));
+    auto *token_item = new QStandardItem(token);
+    token_item->setData(start, Qt::UserRole);
+    token_item->setData(end, Qt::UserRole + 1);
+    model->setItem(0, 1, token_item);
+    model->setItem(0, 3, new QStandardItem(QStringLiteral("talk.txt")));
+    auto *line_item = new QStandardItem();
+    line_item->setData(line == QLatin1String("3.0") ? QVariant(3.0) : QVariant(line), Qt::DisplayRole);
+    model->setItem(0, 4, line_item);
+    w.listview_files_conc->item(1)->setSelected(true);
+    w.open_concordance_result_in_file_view(model->index(0, 2));
+    QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
+    QCOMPARE(w.listview_files_conc->currentRow(), 0);
+    QCOMPARE(w.listview_files_conc->selectedItems().size(), 1);
+    QVERIFY(w.listview_files_conc->item(1)->isSelected());
+    QTRY_VERIFY(!w._pending_file_view_highlight);
+    const QTextCursor cursor = w.file_view_text->textCursor();
+    QTEST(cursor.selectionStart(), "from");
+    QTEST(cursor.selectionEnd(), "to");
+    QVERIFY(w._file_view_navigation_selection);
+}
+
+void TestTranscriptWorkspace::refused_rows_keep_the_record()
+{
+    Main &w = *window_;
+    const Main::PendingFileViewHighlight earlier{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
+    w._pending_file_view_highlight = earlier;
+    auto *model = new QStandardItemModel(3, 4, &w);
+    model->setHorizontalHeaderLabels({"Left Context", "Token", "Source", "Line"});
+    const QStringList lines{"12a", "", "2"};
+    for (int row = 0; row < 3; ++row) {
+        model->setItem(row, 1, new QStandardItem(QStringLiteral("x")));
+        model->setItem(row, 2, new QStandardItem(row == 2 ? QString() : QStringLiteral("talk.txt")));
+        model->setItem(row, 3, new QStandardItem(lines.at(row)));
+    }
+    for (int row = 0; row < 3; ++row) {
+        w.open_concordance_result_in_file_view(model->index(row, 0));
+        QCOMPARE(w._pending_file_view_highlight->source, earlier.source);
+    }
+    // A model without one of the four headings opens nothing.
+    auto *partial = new QStandardItemModel(1, 3, &w);
+    partial->setHorizontalHeaderLabels({"Token", "Source", "Line"});
+    w.open_concordance_result_in_file_view(partial->index(0, 0));
+    QCOMPARE(w._pending_file_view_highlight->source, earlier.source);
+    QVERIFY(!w._active_file_view_name);
+}
+
+void TestTranscriptWorkspace::renaming_a_text_data()
+{
+    QTest::addColumn<QString>("old_name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // the item's text afterwards
+    QTest::addColumn<QString>("notice");  // "" for none, "*" for any
+    QTest::newRow("renamed") << "talk"
+                             << "chat"
+                             << "chat"
+                             << "";
+    QTest::newRow("one-letter name inside the title's markup") << "b"
+                                                               << "c"
+                                                               << "c"
+                                                               << "";
+    QTest::newRow("taken ignoring case") << "talk"
+                                         << "B"
+                                         << "talk"
+                                         << "The file name \"B\" is already used in this concordance.";
+    QTest::newRow("only the extension differs") << "talk"
+                                                << "talk.txt"
+                                                << "talk"
+                                                << "";
+    QTest::newRow("empty") << "talk"
+                           << ""
+                           << "talk"
+                           << "*";
+}
+
+void TestTranscriptWorkspace::renaming_a_text()
+{
+    QFETCH(QString, old_name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    Main &w = *window_;
+    w.listview_files_conc->clear();
+    w.combined_files_lines = corpus_of({{"talk", {"[A] hello there"}}, {"b", {"[B] bee line"}}});
+    QListWidgetItem *item = w.add_corpus_file_item(QStringLiteral("talk"));
+    QListWidgetItem *other = w.add_corpus_file_item(QStringLiteral("b"));
+    QListWidgetItem *renamed = old_name == QLatin1String("b") ? other : item;
+    w.import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
+    show_text(old_name);
+    const int revision = w._corpus_revision;
+    QString told;
+    if (!notice.isEmpty()) {
+        script_->expect("VeldranNoticePrompt", "Information",
+                        PromptScript::inspect(
+                            [&told](VeldranPopupWindow &popup) {
+                                told = qobject_cast<VeldranDecisionPrompt *>(&popup)->reason_label->text();
+                            },
+                            PromptScript::click(QStringLiteral("OK"))));
+    }
+    renamed->setText(typed);
+    QCOMPARE(renamed->text(), shown);
+    QCOMPARE(renamed->data(Qt::UserRole).toString(), shown);
+    if (notice == QLatin1String("*")) {
+        QVERIFY(!told.isEmpty());
+    } else if (!notice.isEmpty()) {
+        QVERIFY2(told.contains(notice.toHtmlEscaped()) || told.contains(notice), qPrintable(told));
+    }
+    const bool changed = shown != old_name;
+    QCOMPARE(w._corpus_revision, revision + (changed ? 1 : 0));
+    QCOMPARE(w.combined_files_lines->file_names().contains(shown), true);
+    QCOMPARE(w.combined_files_lines->file_names().contains(old_name), !changed);
+    QVERIFY(w.import_metadata.contains(shown));
+    // The shown text follows: its name, a title built from the plain name, and its reload.
+    QCOMPARE(w._active_file_view_name, std::optional<QString>(shown));
+    QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
+    const QString text = w.file_view_text->toPlainText();
+    w.file_view_text->clear();
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.listview_files_conc->setCurrentItem(renamed);
+    QTRY_COMPARE(w.file_view_text->toPlainText(), text);
+}
+
+void TestTranscriptWorkspace::export_names_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "/d/notes"
+                                  << "/d/notes.txt";
+    QTest::newRow("another extension kept") << "/d/notes.md"
+                                            << "/d/notes.md.txt";
+    QTest::newRow("upper-case .TXT") << "/d/notes.TXT"
+                                     << "/d/notes.TXT";
+    QTest::newRow("a folder named .txt") << "/d.txt/notes"
+                                         << "/d.txt/notes.txt";
+}
+
+void TestTranscriptWorkspace::export_names()
+{
+    QFETCH(QString, chosen);
+    QTEST(Main::transcript_export_path(chosen), "written");
+}
+
+void TestTranscriptWorkspace::exporting()
+{
+    Main &w = *window_;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString chosen = folder.filePath(QStringLiteral("notes"));
+    w.save_file_chooser = [&chosen](QWidget *, const QString &title, const QString &path, const QString &filter) {
+        if (title != QLatin1String("Export Current VELDRAN Transcript") ||
+            filter != QLatin1String("Text Files (*.txt);;All Files (*)") ||
+            !path.endsWith(QLatin1String("talk.txt.txt"))) {
+            return QString();
+        }
+        return chosen;
+    };
+    QStringList toasts;
+    w._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    w.listview_files_conc->item(0)->setSelected(true);
+    QVERIFY(w.export_selected_transcript());
+    QFile written(folder.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end").toUtf8());
+    QCOMPARE(toasts, QStringList{"Exported notes.txt"});
+    // The appended name is taken: the dialog never asked about it, so the export does.
+    script_->expect("VeldranDecisionPrompt", "Replace Existing File?", PromptScript::click(QStringLiteral("No")));
+    w.combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
+    QVERIFY(!w.export_selected_transcript());
+    written.seek(0);
+    QCOMPARE(written.readAll().left(3), QByteArray("[A]"));
+    // Not exactly one text selected.
+    w.listview_files_conc->item(1)->setSelected(true);
+    script_->expect("VeldranNoticePrompt", "Information", PromptScript::click(QStringLiteral("OK")));
+    QVERIFY(!w.export_selected_transcript());
+}
+
+QTEST_MAIN(TestTranscriptWorkspace)
+#include "test_transcript_workspace.moc"

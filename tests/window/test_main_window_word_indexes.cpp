@@ -342,7 +342,11 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
     QCOMPARE(window.corpus_word_index_signature(), signature);
 
     // A renamed text is found under its old name only through the alias.
-    window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    {
+        // Only the list's name changes: a rename of the text itself would follow the edit.
+        const QSignalBlocker blocker(window.listview_files_conc);
+        window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    }
     QVERIFY(!window.corpus_word_index_signature());
     QCOMPARE(window.corpus_word_index_signature(QHash<QString, QString>{{"c.txt", "b.txt"}}), signature);
 
@@ -534,7 +538,11 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
     window._word_count_index_cache[key_at(0)] = index;
-    window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    {
+        // Only the list's name changes: a rename of the text itself would follow the edit.
+        const QSignalBlocker blocker(window.listview_files_conc);
+        window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    }
     window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         window.combined_files_lines->with_text_renamed(QStringLiteral("b.txt"), QStringLiteral("c.txt")));
     window.mark_corpus_statistics_stale(false,
@@ -790,7 +798,11 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     window._word_count_index_persist_scheduled.clear();
 
     // The text is renamed in the list first; the saved index knows its old name.
-    window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    {
+        // Only the list's name changes: a rename of the text itself would follow the edit.
+        const QSignalBlocker blocker(window.listview_files_conc);
+        window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
+    }
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());
     QVERIFY(window.prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{"c.txt", "b.txt"}}));
     QCOMPARE(window._word_count_index_cache.count(key), size_t(1));

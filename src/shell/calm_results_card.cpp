@@ -70,10 +70,7 @@ void CalmResultsCard::set_foreground_outline(bool enabled)
         // Raised again so it stays above children added before it.
         foreground_outline_->raise();
     } else if (foreground_outline_ != nullptr) {
-        // Gone rather than hidden: a card that once had the outline then looks like
-        // one that never had it.
-        delete foreground_outline_;
-        foreground_outline_ = nullptr;
+        foreground_outline_->hide();
     }
     update();
 }

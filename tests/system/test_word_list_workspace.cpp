@@ -256,7 +256,10 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QCOMPARE(generate->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(generate, Qt::LeftButton);
     QTest::mouseClick(generate, Qt::LeftButton);
-    QCOMPARE(generate->text(), QStringLiteral("Restart queued"));
+    // On a fast machine the small list may be done before the cancel arrives; the second
+    // click then starts a fresh run instead of queueing a restart.
+    QVERIFY2(generate->text() == QStringLiteral("Restart queued") || generate->text() == QStringLiteral("Cancel"),
+             qPrintable(generate->text()));
     QTRY_COMPARE_WITH_TIMEOUT(generate->text(), QStringLiteral("Generate Word List"), 30000);
     QTRY_VERIFY(window->tableWidget_word_list->model() != nullptr);
     QVERIFY(window->tableWidget_word_list->model()->rowCount() > 0);

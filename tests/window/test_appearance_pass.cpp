@@ -1,6 +1,7 @@
 #include "appearance_test_support.h"
 
 #include "appearance/window_palettes.h"
+#include "shell/calm_results_card.h"
 #include "widgets/flip_action_button.h"
 
 #include <QAbstractScrollArea>
@@ -44,6 +45,10 @@ QStringList sheets_of(Main &window)
 {
     QStringList sheets;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
+        // A card keeps its outline overlay hidden for reuse once a look has shown it.
+        if (widget->isHidden() && qobject_cast<CalmCardOutline *>(widget) != nullptr) {
+            continue;
+        }
         sheets << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
                       QStringLiteral(": ") + widget->styleSheet();
     }

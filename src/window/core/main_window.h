@@ -672,6 +672,18 @@ public:
     // The file dialog folder joined with the last component of `filename`.
     QString suggested_output_path(const QString &filename) const;
 
+    // ---- Start-up, privacy and update options (core/main_window_options.cpp) ----------
+
+    // Reopen the most recent project at start-up (off unless stored).
+    bool reopen_last_project_enabled() const;
+    void set_reopen_last_project_enabled(bool enabled);
+    // Offer a crash report after a crashed session (on unless stored).
+    bool crash_diagnostics_prompt_enabled() const;
+    void set_crash_diagnostics_prompt_enabled(bool enabled);
+    // Check for new releases on their own (on unless stored).
+    bool automatic_update_checks_enabled() const;
+    void set_automatic_update_checks_enabled(bool enabled);
+
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
     // One component of a file name: NFC, characters file systems refuse become "-", runs

@@ -62,7 +62,10 @@ void make_home(const QString &home)
     settings.write("[privacy]\nask_after_crash=false\n");
 }
 
-QString diagnostics_folder(const QString &home) { return home + QStringLiteral("/.local/share/VELDRAN/Diagnostics"); }
+QString diagnostics_folder(const QString &home)
+{
+    return home + QStringLiteral("/.local/share/Tormel Brackin/VELDRAN/Diagnostics");
+}
 
 QStringList crash_files(const QString &home)
 {
@@ -196,11 +199,20 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
         } else if (mode == QLatin1String("segv")) {
             QTimer::singleShot(100, window, [] { ::raise(SIGSEGV); });
         } else {
-            // Marker writes back to back, so that kills land inside them too.
+            // Marker writes back to back, so that kills land inside them too; ready once
+            // the session writes its marker (start-up may still be under way before).
             auto *busy = new QTimer(window);
             busy->setInterval(0);
-            QObject::connect(busy, &QTimer::timeout, window, [window] { window->refresh_crash_diagnostics_marker(); });
+            QObject::connect(busy, &QTimer::timeout, window, [window] {
+                static bool said = false;
+                if (window->refresh_crash_diagnostics_marker() && !said) {
+                    said = true;
+                    std::fputs("ready\n", stdout);
+                    std::fflush(stdout);
+                }
+            });
             busy->start();
+            return;
         }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
@@ -295,7 +307,11 @@ void TestCrashDiagnostics::killed_at_seeded_moments()
     }
     next_start(home);
     const QList<ordered_json> records = crash_records(home);
-    QCOMPARE(count_reason(records, "Unexpected shutdown"), kills);
+    QStringList reasons;
+    for (const ordered_json &record : records) {
+        reasons << QString::fromStdString(record.value("reason", std::string()));
+    }
+    QVERIFY2(count_reason(records, "Unexpected shutdown") == kills, qPrintable(reasons.join(", ")));
     QSet<QString> sessions;
     for (const ordered_json &record : records) {
         sessions.insert(QString::fromStdString(record["session_id"].get<std::string>()));

@@ -129,8 +129,11 @@ void TestMenusStripSession::session_through_the_strip()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.project_dirty, 30000);
     QCOMPARE(w.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
 
-    // Edit, on the query field.
+    // Edit, on the query field. A closed file dialog leaves no window active on the
+    // offscreen platform.
     w.open_calm_workspace(0);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     w.lineEdit->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), w.lineEdit);
     QTest::keyClicks(w.lineEdit, QStringLiteral("Ann"));
@@ -154,15 +157,11 @@ void TestMenusStripSession::session_through_the_strip()
     QTRY_VERIFY_WITH_TIMEOUT(w.concordance_results_model() != nullptr && w.conc_thread.isNull(), 30000);
     ConcordanceTableModel *results = w.concordance_results_model();
     QVERIFY(results->total_row_count() > 0);
+    QApplication::setActiveWindow(&w);
     w.table_results_concordance->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), w.table_results_concordance);
     QVERIFY(choose(w, "Edit", "Select All"));
     QCOMPARE(results->checked_count(), results->total_row_count());
-
-    // Save keeps its path: no dialog.
-    QVERIFY(w.project_dirty);
-    QVERIFY(choose(w, "File", "Save"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.project_dirty, 30000);
 
     // View: each entry shows its workspace and is checked.
     const auto &workspaces = CalmNavigationRail::WORKSPACES;
@@ -172,6 +171,11 @@ void TestMenusStripSession::session_through_the_strip()
         QVERIFY(w.workspace_view_actions.at(static_cast<int>(position))->isChecked());
     }
 
+    // Save keeps its path: no dialog.
+    QVERIFY(w.project_dirty);
+    QVERIFY(choose(w, "File", "Save"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_dirty, 30000);
+
     QVERIFY(choose(w, "File", "New Project"));
     QCOMPARE(w.listview_files_conc->count(), 0);
     QVERIFY(!w.veldran_file_name.has_value());
@@ -179,6 +183,7 @@ void TestMenusStripSession::session_through_the_strip()
                                [&] { QVERIFY(choose(w, "File", "Open Project" + ellipsis)); }));
     QCOMPARE(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
     QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
+    QCOMPARE(w.current_workspace_key(), QStringLiteral("clipboard"));
     QCOMPARE(w.recent_projects(), QStringList{study});
 
     // Window.

@@ -12,9 +12,7 @@
 // commands (CorpusSeams' speaker-code rename prompt, text information, formatting check,
 // edit, replace and undo) and the speaker statistics (WiringSeams::
 // shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics);
-// the Settings prompt (SettingsPromptSeams); the menus
-// (WorkspaceSwitchSeams::refresh_workspace_view_actions,
-// WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
+// the Settings prompt (SettingsPromptSeams); update checks
 // (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
@@ -144,6 +142,8 @@ class QStandardItemModel;
 class QThread;
 class QThreadPool;
 class QTimer;
+class QMenuBar;
+class QKeySequence;
 class VeldranExportProgressPopup;
 class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
@@ -909,6 +909,24 @@ public:
     // Connects the New, Save, Save As and Open actions.
     void connect_project_actions();
 
+    // ---- project/: recent projects (project/main_window_recent_projects.cpp) ----------------
+
+    // The stored history, newest first, at most RECENT_PROJECT_LIMIT paths: readable
+    // entries only, "~" expanded, doubled separators and "." segments dropped.
+    QStringList recent_projects() const;
+    // What two paths are compared on: absolute and lexically normalised. Paths on this
+    // platform are case-sensitive, so letter case is kept.
+    static QString comparable_project_path(const QString &path);
+    // Moves `path` to the front of the history; an empty path changes nothing.
+    void remember_recent_project(const QString &path);
+    // Rewrites the history without every entry naming `path`'s project.
+    void forget_recent_project(const QString &path);
+    void clear_recent_projects(bool checked = false);
+    // Refills Open Recent's slots from the store; nothing before the menus exist.
+    void rebuild_recent_projects_menu();
+    // Opens the project of a picked slot; a missing file is forgotten and reported.
+    bool open_recent_project(const QString &path);
+
     // What a save task does on the save thread: the storage's snapshot save unless a test
     // replaces it. It returns the saved path or throws.
     using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
@@ -1184,12 +1202,11 @@ public:
 
     // Operations of features not built yet: the word list, the transcript view, the
     // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
-    // the crash report sender and the native desktop menus. Each is filled by its feature;
+    // and the crash report sender. Each is filled by its feature;
     // while one is unset its call does nothing.
     struct WiringSeams {
         // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
-        std::function<void()> shutdown_native_desktop_menus;
         std::function<void()> shutdown_speaker_tooltip_statistics;
     };
     WiringSeams wiring_seams;
@@ -1482,11 +1499,6 @@ public:
         std::function<void()> open_available_update_page;
         std::function<void()> snooze_available_update;
         std::function<void()> skip_available_update_version;
-        // The help actions, made by the desktop menus after the shell.
-        QPointer<QAction> action_check_for_updates;
-        QPointer<QAction> action_user_guide;
-        QPointer<QAction> action_keyboard_shortcuts;
-        QPointer<QAction> action_report_problem;
     };
     CalmShellSeams shell_seams;
 
@@ -1604,13 +1616,6 @@ public:
     QPointer<QWidget> calm_sequences_page;
     QPointer<QWidget> calm_statistics_page;
 
-    // What the switch calls in features that are wired later; unset, the step is skipped.
-    struct WorkspaceSwitchSeams {
-        // Checks the View menu action of the shown workspace.
-        std::function<void()> refresh_workspace_view_actions;
-    };
-    WorkspaceSwitchSeams workspace_seams;
-
     // Makes the tab of a rail index current; an index outside the rail's table is ignored.
     void open_calm_workspace(int index);
     // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
@@ -1627,6 +1632,108 @@ public:
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // ---- menus/: desktop menus, edit and window commands (menus/main_window_*.cpp) -----------
+
+    // The command actions, made once by configure_native_desktop_menus. The same objects
+    // sit in the hidden menu bar, the strip below the title bar and the rail's menu, so
+    // a state set in one place shows in all of them.
+    QPointer<QAction> action_native_appearance;
+    QPointer<QAction> action_check_for_updates;
+    QPointer<QAction> action_automatic_update_checks;
+    QPointer<QAction> action_update_available;
+    QPointer<QAction> action_user_guide;
+    QPointer<QAction> action_keyboard_shortcuts;
+    QPointer<QAction> action_report_problem;
+    QPointer<QAction> action_center_window;
+    QPointer<QAction> action_show_main_window;
+    QPointer<QAction> action_full_screen;
+    // No preview of the strip is offered here: always null.
+    QPointer<QAction> action_preview_windows_menu;
+    QPointer<QAction> action_edit_undo;
+    QPointer<QAction> action_edit_redo;
+    QPointer<QAction> action_edit_cut;
+    QPointer<QAction> action_edit_copy;
+    QPointer<QAction> action_edit_paste;
+    QPointer<QAction> action_edit_select_all;
+    // The menu bar is never shown: it owns the menus the strip copies. menuFile and
+    // menuWindow (the form's names) are rebound to its File and Window menus.
+    QPointer<QMenuBar> native_menubar;
+    QPointer<QMenu> menuVeldran;
+    QPointer<QMenu> menuEdit;
+    QPointer<QMenu> menuView;
+    QPointer<QMenu> menuHelp;
+    QPointer<QMenu> menuRecentProjects;
+    // Only a platform that moves role-carrying actions out of their menus needs this: null.
+    QPointer<QMenu> menuVeldranDevelopment;
+    QList<QAction *> recent_project_actions;
+    QPointer<QAction> action_clear_recent_projects;
+    // One per rail workspace, in rail order; data is the rail position.
+    QList<QAction *> workspace_view_actions;
+    QPointer<QActionGroup> workspace_view_action_group;
+    // Proxies of the VELDRAN menu in menu order, null for a separator; none until filled.
+    std::optional<QList<QAction *>> development_veldran_actions;
+    // The commands the shortcuts card lists: QAction or QShortcut objects, null where the
+    // window has none.
+    struct ShortcutCommandSection {
+        QString title;
+        QList<QPointer<QObject>> commands;
+    };
+    QList<ShortcutCommandSection> _shortcut_command_sections;
+    // Collects a running update check's result; made stopped.
+    QTimer *_update_check_timer = nullptr;
+    // The strip: null when it was not built.
+    QPointer<QMenuBar> windows_menu_bar;
+    QList<QMenu *> windows_desktop_menus;
+    QPointer<QMenu> windows_menuVeldran;
+    QPointer<QMenu> windows_menuFile;
+    QPointer<QMenu> windows_menuEdit;
+    QPointer<QMenu> windows_menuView;
+    QPointer<QMenu> windows_menuWindow;
+    QPointer<QMenu> windows_menuHelp;
+
+    // Makes every command action, the six menus and the strip; once, after the window
+    // frame and before the keyboard navigation.
+    void configure_native_desktop_menus();
+    // Builds the strip from the six menus and installs it on the chrome; nothing without
+    // `available` or a chrome.
+    void configure_windows_menu_strip(bool visible, bool available);
+    // Stores and applies the strip preview; returns at once while there is no preview action.
+    void set_windows_menu_preview_enabled(bool enabled);
+    // Checks the View entry of the shown workspace; never opens one.
+    void refresh_workspace_view_actions();
+    // An action that runs `method_name` on the focused widget or its nearest ancestor offering it.
+    QAction *make_focused_edit_action(const QString &label, const QKeySequence &shortcut, const QString &method_name);
+    // The first widget from the application's focus widget outwards with an argument-less
+    // slot of that exact name; null without one.
+    static QWidget *focused_command_target(const QString &method_name);
+    void invoke_focused_edit_command(const QString &method_name);
+    // Each edit action enabled exactly while its command has a target. Runs when an Edit
+    // menu opens and whenever the focus moves: a disabled action's key does nothing and
+    // leaves the key to the focused widget.
+    void refresh_edit_menu_actions();
+    QAction *make_development_menu_proxy(const QString &label, QAction *source_action);
+    void populate_development_veldran_menu(QMenu *menu);
+    // Hides the menu bar at close; it goes with the window, its parent.
+    void shutdown_native_desktop_menus();
+
+    // Window commands (menus/main_window_window_commands.cpp).
+    void toggle_window_zoom(bool checked = false);
+    void center_window_on_current_screen(bool checked = false);
+    void show_main_window(bool checked = false);
+    void toggle_menu_full_screen(bool checked = false);
+    // Texts and enabled states of Center Window, full screen and (with the strip) Maximize.
+    void refresh_window_menu_actions();
+    // True when a full-screen entry of the View menu had an icon; it has none afterwards.
+    bool remove_native_full_screen_menu_icon();
+
+    // Stand-ins for commands of features not on this branch (menus/pending_*.cpp).
+    void show_planned_help_item(const QString &title);
+    QVariant show_keyboard_shortcuts(bool checked = false);
+    void show_problem_report(bool checked = false);
+    void check_for_updates(bool checked = false);
+    void open_available_update_page(bool checked = false);
+    void poll_update_check();
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 

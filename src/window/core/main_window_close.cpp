@@ -106,7 +106,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
     seam("shutdown_update_checker", wiring_seams.shutdown_update_checker);
     run_close_step("shutdown_crash_report_sender", [this] { shutdown_crash_report_sender(); });
-    seam("shutdown_native_desktop_menus", wiring_seams.shutdown_native_desktop_menus);
+    run_close_step("shutdown_native_desktop_menus", [this] { shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     seam("shutdown_speaker_tooltip_statistics", wiring_seams.shutdown_speaker_tooltip_statistics);

@@ -62,4 +62,9 @@ public:
     virtual void restore_locked_geometry() = 0;
     // Asks for one repaint of the prompt.
     virtual void request_repaint();
+
+    // What the clearing of local data does to the open prompt: the pending default folder
+    // goes back to the standard behaviour, and the outcome shows on the Privacy page.
+    virtual void reset_default_folder_selection();
+    virtual void show_privacy_status(const QString &text);
 };

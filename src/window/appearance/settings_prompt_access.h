@@ -23,15 +23,6 @@ struct SettingsPreviewHandlers {
     std::function<void(const QColor &colour)> colour;          // colourPreviewRequested
 };
 
-// What the prompt is built with.
-struct SettingsPromptArguments {
-    QColor initial;     // the colour its editor shows
-    QString base_mode;  // "dark" or "light"
-    bool custom_accent = false;
-    QString visual_style;  // "calm", "aurora" or "clarity"
-    QString initial_page;  // the page text as asked for
-};
-
 class SettingsPromptAccess {
 public:
     SettingsPromptAccess() = default;

@@ -12,8 +12,7 @@
 // commands (CorpusSeams' speaker-code rename prompt, text information, formatting check,
 // edit, replace and undo) and the speaker statistics (WiringSeams::
 // shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics);
-// the Settings prompt (SettingsPromptSeams); update checks
-// (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
+// update checks (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -37,6 +36,7 @@
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
+#include "widgets/settings_prompt_owner.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
@@ -199,7 +199,9 @@ class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
 // override its operations as they arrive.
-class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner {
+class VeldranAccentColourPrompt;
+
+class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner, public SettingsPromptOwner {
     Q_OBJECT
 
 public:
@@ -1087,21 +1089,20 @@ public:
         QString accent_family;  // "veldran" or "custom"
         QString visual_style;
     };
-    // How the Settings prompt is made and run. Without a maker there is no prompt to run.
-    struct SettingsPromptSeams {
-        std::function<std::unique_ptr<SettingsPromptAccess>(Main &owner, const SettingsPromptArguments &arguments)>
-            make_prompt;
-        // Runs the popup modally over the window; QDialog::Accepted after OK.
-        std::function<int(SettingsPromptAccess &prompt, QWidget *focus_widget)> run_prompt;
-        // The application's dialog button styler, or null.
-        std::function<DialogButtonStyler *()> dialog_button_styler;
-    };
-    // Installs the prompt's maker and runner; the custom entry is enabled once there is one.
-    void set_settings_prompt_seams(SettingsPromptSeams seams);
-    // Runs the prompt with a live preview of every appearance choice; Cancel, and OK with
-    // no valid colour, put back the appearance shown when it opened.
+    // ---- Settings prompt (settings/) -------------------------------------------------------
+
+    // Runs the Settings prompt with a live preview of every appearance choice. After OK it
+    // first stores the default folder, the start-up, crash-prompt and update options;
+    // Cancel, and OK with no valid colour, put back the appearance shown when it opened.
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
+    // "Choose Data to Clear…" of the open Settings prompt (null when none is open).
+    void show_clear_local_research_data_prompt(SettingsPromptAccess *settings_dialog);
+    // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
+    // that tests can watch what a run asks of the prompt.
+    virtual VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
+                                                              bool custom_accent, const QString &visual_style,
+                                                              const QString &initial_page);
 
     // The 48 curated colours into the colour dialog's standard slots.
     void install_curated_accent_palette();
@@ -3149,7 +3150,6 @@ private:
     std::vector<QPointer<QWidget>> _light_canvas_widgets;
     std::vector<QPointer<QWidget>> _light_secondary_labels;
     std::vector<QPointer<QWidget>> _content_views;
-    SettingsPromptSeams _settings_prompt_seams;
 
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;

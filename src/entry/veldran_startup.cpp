@@ -1,6 +1,7 @@
 #include "entry/veldran_startup.h"
 
 #include "base/error.h"
+#include "entry/release_smoke_test.h"
 #include "entry/veldran_application.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
@@ -72,6 +73,10 @@ int run_veldran(VeldranApplication &app)
     // Once the event loop has shown the window, a placement from a screen that is gone
     // is brought back.
     QTimer::singleShot(0, &window, &Main::ensure_window_is_visible);
+
+    if (release_smoke_test) {
+        QTimer::singleShot(250, &window, [&window] { run_release_smoke_test(window); });
+    }
 
     return app.exec();
 }

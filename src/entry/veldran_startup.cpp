@@ -1,6 +1,7 @@
 #include "entry/veldran_startup.h"
 
 #include "base/error.h"
+#include "entry/release_smoke_test.h"
 #include "entry/veldran_application.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
@@ -100,6 +101,10 @@ int run_veldran(VeldranApplication &app)
     QTimer::singleShot(0, &window, &Main::ensure_window_is_visible);
     QTimer::singleShot(Main::AUTOMATIC_UPDATE_LAUNCH_DELAY_MS, &window, &Main::start_launch_update_check);
     QTimer::singleShot(350, &window, &Main::offer_pending_crash_diagnostic);
+
+    if (release_smoke_test) {
+        QTimer::singleShot(250, &window, [&window] { run_release_smoke_test(window); });
+    }
 
     int exit_code = 0;
     try {

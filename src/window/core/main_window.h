@@ -22,11 +22,13 @@
 #include "analysis/index/word_index_data.h"
 #include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
+#include "appearance/quiet_glass_rules.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
 #include "base/uncaught_error_hooks.h"
 #include "base/veldran_brand.h"
+#include "models/clipboard_record.h"
 #include "models/concordance_result_rows.h"
 #include "models/csv_export.h"
 #include "shell/calm_navigation_rail.h"
@@ -41,6 +43,7 @@
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
 #include "window/clipboard/clipboard_records.h"
+#include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
@@ -185,6 +188,7 @@ class SequenceRows;
 }  // namespace sequence_analysis
 }  // namespace veldran
 class QSortFilterProxyModel;
+class QIcon;
 class QStandardItem;
 class QTabWidget;
 class QTableView;
@@ -474,6 +478,37 @@ public:
                                          int error_index)>
         transcript_review_dialog;
 
+    // entry/ release smoke test (release_smoke_test.cpp): its state on the window. While
+    // set, the handler takes the import summaries of the rest of the run instead of the
+    // prompt; the smoke test silences them with one that does nothing.
+    std::function<void(const std::vector<ImportOutcome> &outcomes, bool force)> import_summary_handler;
+    // Steady-clock seconds at which a running smoke-test import counts as timed out.
+    double _release_smoke_deadline = 0.0;
+    friend void run_release_smoke_test(Main &window);
+    friend void finish_when_ready(Main &window);
+
+    // import/ preparation and speaker-code rules as window operations
+    // (main_window_import_rules.cpp): each forwards to the import pipeline.
+    friend class TestDeclaredOperations;
+    // Safe off the interface thread: only the window's clock is read.
+    ImportCandidate prepare_import_candidate(const QString &path,
+                                             const veldran::CancelEvent *cancel_event = nullptr) const;
+    ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
+                                                    const veldran::CancelEvent *cancel_event = nullptr) const;
+    static void attach_docx_review_locations(FormatDiagnostics &errors, const QStringList &blocks,
+                                             const std::vector<QStringList> &wrapped_by_block);
+    static QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code,
+                                                       const QString &new_code);
+    static veldran::corpus_import::SpeakerCodeCheck validate_new_speaker_code(const QString &code,
+                                                                              const QStringList &unavailable_codes);
+    // The speaker codes of the current corpus with the texts that carry them.
+    std::vector<veldran::corpus_import::SpeakerCodeIndexEntry> corpus_speaker_code_index(
+        const std::optional<QString> &exclude_file = std::nullopt,
+        const std::optional<QStringList> &wanted_codes = std::nullopt) const;
+    static veldran::CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines,
+                                                  const veldran::CancelEvent *cancel_event = nullptr);
+    static veldran::corpus_import::NameCheck normalize_corpus_name(const QString &proposed_name);
+
     // ---- Corpus rows, speaker list and refresh (main_window_import_commit.cpp) -------------
 
     // A text's transcript: its lines in table order joined with line feeds.
@@ -746,6 +781,13 @@ public:
     // All clipboard rows, or those selected on the shown page; with `clear_after_success`
     // the clipboard is emptied once the file is complete.
     bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    // clipboard/ CSV snapshot and atomic writer as window operations
+    // (main_window_export_rules.cpp): both forward to the models' CSV export.
+    static veldran::models::CsvSnapshot model_csv_snapshot(
+        QAbstractItemModel *model,
+        const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
+    static void write_csv_atomic(const QString &destination, const QStringList &headers,
+                                 const std::vector<QStringList> &rows);
     // The destination of a CSV or workbook export: a free proposed name in the usual
     // folder, the folder remembered, the extension forced, and an existing file replaced
     // only after a Yes. None when cancelled or declined.
@@ -1035,6 +1077,41 @@ public:
     QString accent_hex(veldran::appearance::AccentRole role) const;
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
+
+    // appearance/ colour rules, icons and style sheets as window operations
+    // (main_window_appearance_rules.cpp): each forwards to the appearance layer. The
+    // static blend_colors comes from ShellOwner.
+    static std::optional<QString> normalize_custom_accent(const QVariant &value);
+    static std::optional<QString> normalize_custom_accent(const QString &value);
+    static QString normalize_visual_style(const QVariant &value);
+    static QString normalize_visual_style(const QString &value);
+    static QColor readable_text_color(const QColor &background);
+    static QIcon calm_search_option_icon(const QString &kind, const QColor &off_colour, const QColor &on_colour);
+    static QIcon calm_import_action_icon(const QString &kind, const QColor &colour);
+    static std::vector<QColor> curated_accent_palette();
+    static QString transparent_light_control_style(const QWidget *widget, const QString &existing_style);
+    // The key the next appearance pass compares with the last one; none or "" takes the
+    // window's mode.
+    veldran::appearance::AppearanceSignature _appearance_signature(
+        const std::optional<QString> &mode = std::nullopt) const;
+    // Every colour is required: a caller that leaves one out does not compile.
+    template <typename T>
+    struct RequiredOption {
+        RequiredOption(T option) : value(std::move(option)) {}  // implicit, so that options read as values
+        T value;
+    };
+    struct QuietGlassControlOptions {
+        RequiredOption<bool> light;
+        RequiredOption<bool> aurora;
+        RequiredOption<QString> accent;
+        RequiredOption<QString> selected;
+        RequiredOption<QString> ink;
+        RequiredOption<QString> muted;
+        RequiredOption<QString> border;
+        RequiredOption<QString> base_surface;
+        RequiredOption<QString> hover_surface;
+    };
+    static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
     // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
     // exclusive group, run as a popup from the legacy toolbar.
@@ -1490,6 +1567,8 @@ public:
     // The current Tab route: an open popover alone, else the rail's stops, the corpus card
     // (the whole window while there is none) and the current workspace page.
     veldran::shell::WidgetList keyboard_focus_widgets();
+    // shell/ (main_window_shell.cpp)
+    static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
 
@@ -2237,6 +2316,10 @@ public:
     void finish_word_list_typeahead();
     bool select_word_list_typeahead_match();
     int word_list_typeahead_match_row(const QString &typed) const;
+    // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
+    static QString normalized_word_list_typeahead_text(const QString &value);
+    // Over code points: a character beyond the BMP is one edit.
+    static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
 
     void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
     void run_word_list_browse_search();
@@ -2336,6 +2419,9 @@ public:
     bool fit_concordance_columns_to_viewport();
     void schedule_concordance_column_fit();
     void concordance_column_resized();
+    // concordance/ (main_window_concordance_columns.cpp)
+    static veldran::window::ColumnWidths scaled_concordance_column_widths(
+        const veldran::window::ColumnProportions &proportions, int available_width);
     void save_concordance_column_proportions();
     void reset_concordance_column_widths();
 
@@ -2391,6 +2477,36 @@ public:
     bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                  bool reset_checks = false, bool result_rows = false);
     std::int64_t delete_selected_clipboard_rows();
+
+    // clipboard/ plain item-model clipboard (main_window_clipboard_plain.cpp). The window's
+    // own clipboard is the store-backed model; a plain item model installed here takes its
+    // place in the clear commands, which then empty it by rows, in slices from 5000 rows.
+    friend class TestClipboardPlainModel;
+    QPointer<QStandardItemModel> _plain_clipboard_model;
+    QPointer<VeldranExportProgressPopup> _clipboard_clear_popup;
+    void update_clipboard(QStandardItemModel *target_model, bool refresh_appearance = true);
+    // The model the clear commands work on: the plain one while installed, else the store.
+    QAbstractItemModel *clipboard_command_model() const;
+    // Starts the sliced clear of the plain clipboard; its end reports and records itself.
+    void start_clipboard_clear_job(const QString &completion_message, double started);
+    // Appends the rows whose key the plain clipboard does not hold yet, at once and in
+    // order; the rows added and skipped.
+    std::pair<std::int64_t, std::int64_t> append_rows_to_plain_clipboard(
+        QAbstractItemModel *source, const veldran::models::ConcordanceResultRows &rows, bool result_rows);
+    // The nine parts of a row's duplicate key, unhashed: the six clipboard values, then the
+    // token's start, end and full text. Without both `values` and `source_items` they are
+    // read from the row; without a token item the token parts come from the row's cell
+    // under "Token". record_key over them gives concordance_clipboard_record's key.
+    struct ClipboardRowKey {
+        QStringList values;
+        veldran::models::ClipboardValue token_start;
+        veldran::models::ClipboardValue token_end;
+        veldran::models::ClipboardValue token_full;
+    };
+    ClipboardRowKey clipboard_row_key(
+        QAbstractItemModel *model, std::int64_t row, bool result_row = false,
+        const std::optional<QStringList> &values = std::nullopt,
+        const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items = std::nullopt) const;
 
     // clipboard/ results card: count, size, pager, Export and Clear, capacity warning
     // (main_window_clipboard_card.cpp) -----------------------------------------------------------

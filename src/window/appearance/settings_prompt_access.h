@@ -62,4 +62,9 @@ public:
     virtual void restore_locked_geometry() = 0;
     // Asks for one repaint of the prompt.
     virtual void request_repaint();
+    // After the recent history was cleared: the default-folder field forgets its folder
+    // and shows its placeholder.
+    virtual void reset_default_folder_selection();
+    // Shows the outcome of a clearing under the Privacy & Storage page's button.
+    virtual void show_privacy_status(const QString &text);
 };

@@ -14,8 +14,7 @@
 // shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics);
 // the Settings prompt (SettingsPromptSeams); the menus
 // (WorkspaceSwitchSeams::refresh_workspace_view_actions,
-// WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
-// (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns).
+// WiringSeams::shutdown_native_desktop_menus).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -43,6 +42,7 @@
 #include "window/appearance/settings_prompt_access.h"
 #include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
+#include "window/housekeeping/local_data_removal.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -149,6 +149,14 @@ class CorpusWordIndex;
 }
 namespace veldran::window {
 class SingleWorkerQueue;
+}
+namespace veldran::services {
+struct UpdateManifest;
+QString update_manifest_url();
+QString development_manifest_path();
+}  // namespace veldran::services
+namespace veldran::housekeeping {
+struct UpdateCheckOutcome;
 }
 namespace veldran::models {
 class WordListTableModel;
@@ -684,6 +692,92 @@ public:
     bool automatic_update_checks_enabled() const;
     void set_automatic_update_checks_enabled(bool enabled);
 
+    // ---- housekeeping/: local data removal and clearing (main_window_local_data.cpp) -----
+
+    using RemovalResult = veldran::housekeeping::RemovalResult;
+    // `root` and everything below it; links are deleted as links and never followed.
+    static RemovalResult _remove_private_storage_tree(const QString &root);
+    // Each removes one kind of disposable data and reports what went and what stayed.
+    RemovalResult clear_analysis_cache_files();
+    // Only recovery copies, their writer's temporaries and companions: the folder may be a
+    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
+    RemovalResult clear_all_recovery_copies();
+    RemovalResult clear_local_history_and_folders();
+    // Spares this window's clipboard store and every store another instance holds.
+    RemovalResult clear_orphaned_temporary_research_files();
+    RemovalResult clear_crash_diagnostic_reports();
+    // Deletes one file or link, or one empty folder: 0 or the errno. Virtual so that tests
+    // can make an item undeletable whoever runs them.
+    virtual int remove_local_data_item(const QString &path, bool folder);
+
+    struct LocalDataClearingReport {
+        std::vector<std::pair<QString, std::int64_t>> removed;  // selected keys, table order
+        QStringList errors;
+    };
+    // Runs the removal of every selected category in the prompt's order; unknown keys and
+    // none mean nothing. Shows nothing.
+    LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
+    // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
+    std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
+        SettingsPromptAccess *settings_dialog = nullptr);
+    // The scrim back behind a still visible Settings prompt, and the prompt in front.
+    void restore_settings_layer(SettingsPromptAccess *settings_dialog);
+    // The crash reports folder (diagnostics).
+    static QString crash_diagnostics_directory();
+    // Refills Open Recent from the stored list (desktop menus).
+    void rebuild_recent_projects_menu();
+
+    // ---- housekeeping/: update checks (main_window_update_checks.cpp) --------------------
+
+    // Where checks read the release manifest: the build's address (empty: checks are
+    // refused) and latest.json beside the program for VELDRAN_DEV_LAUNCHER=1.
+    QString update_manifest_url = veldran::services::update_manifest_url();
+    QString development_manifest_path = veldran::services::development_manifest_path();
+    // Wall-clock seconds since the epoch; virtual so that tests can set the time.
+    virtual double update_clock_seconds() const;
+    // The cached offer first, then the automatic check when it is on and due.
+    bool start_launch_update_check();
+    bool start_automatic_update_check();
+    bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
+    void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
+    // "Check for Updates…" is enabled while automatic checks are off and none runs.
+    void refresh_update_check_action_enabled();
+    bool check_for_updates(bool checked = false);
+    // One check at a time; false when one runs or no address is configured.
+    bool start_update_check(bool automatic = false);
+    void poll_update_check();
+    // Stops polling and lets a running read end on its own; its outcome is never taken.
+    void shutdown_update_checker();
+    // Stops the report senders' polls without waiting for a send (diagnostics).
+    void shutdown_crash_report_sender();
+
+    // ---- housekeeping/: the available-update notice (main_window_available_update.cpp) ---
+
+    bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
+                              bool respect_suppression = true);
+    bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
+                                        std::optional<double> now = std::nullopt);
+    bool snooze_available_update(double days = 1);
+    bool skip_available_update_version();
+    void clear_available_update();
+    bool restore_cached_available_update();
+    void hide_available_update_notification();
+    bool open_available_update_page(bool checked = false);
+    // Rebuilds the rail's application menu around the check action's current state.
+    void refresh_calm_update_actions();
+    // Hands an address to the desktop; virtual so that tests see it without a browser.
+    virtual bool open_update_address(const QUrl &url);
+
+    // The offered release; null while none is offered.
+    std::shared_ptr<veldran::services::UpdateManifest> _available_update_manifest;
+    // Made by the desktop menus; the notice and the checks use them while they exist.
+    QPointer<QAction> action_update_available;
+    QPointer<QAction> action_automatic_update_checks;
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _update_check_executor;
+    std::shared_ptr<veldran::housekeeping::UpdateCheckOutcome> _update_check_future;  // set while a check runs
+    bool _update_check_automatic = false;
+    QTimer *_update_check_timer = nullptr;
+
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
     // One component of a file name: NFC, characters file systems refuse become "-", runs
@@ -1167,14 +1261,11 @@ public:
     // near a section's right edge (to resize) or on a sortable column.
     static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
-    // Operations of features not built yet: the word list, the transcript view, the
-    // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
-    // the crash report sender and the native desktop menus. Each is filled by its feature;
+    // Operations of features not built yet: the speaker tooltip figures and the native
+    // desktop menus. Each is filled by its feature;
     // while one is unset its call does nothing.
     struct WiringSeams {
         // Their shutdowns, in the close's order.
-        std::function<void()> shutdown_update_checker;
-        std::function<void()> shutdown_crash_report_sender;
         std::function<void()> shutdown_native_desktop_menus;
         std::function<void()> shutdown_speaker_tooltip_statistics;
     };
@@ -1475,10 +1566,6 @@ public:
     // What the shell reaches in features built elsewhere; unset or null, the step that
     // needs one is skipped.
     struct CalmShellSeams {
-        // The update notice's commands.
-        std::function<void()> open_available_update_page;
-        std::function<void()> snooze_available_update;
-        std::function<void()> skip_available_update_version;
         // The help actions, made by the desktop menus after the shell.
         QPointer<QAction> action_check_for_updates;
         QPointer<QAction> action_user_guide;
@@ -2611,6 +2698,9 @@ private:
     friend class TestAppearancePreferences;
     friend class TestStartup;
     friend class TestWorkspaceSwitching;
+    // housekeeping/
+    friend class TestHousekeepingLocalData;
+    friend class TestHousekeepingUpdateChecks;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
     friend class TestWorkspaceTheme;

@@ -11,12 +11,21 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace veldran::housekeeping {
 
 struct RemovalResult {
     std::int64_t removed = 0;  // files and links; folders are never counted
     QStringList errors;        // "path: system description", in the order they happened
+};
+
+// What clearing the selected categories gave: each selected category's count in the
+// prompt's order, and every error text in that order.
+struct LocalDataClearingReport {
+    std::vector<std::pair<QString, std::int64_t>> removed;
+    QStringList errors;
 };
 
 // Deletes one file or link (`folder` false) or one empty folder; 0 or the errno.

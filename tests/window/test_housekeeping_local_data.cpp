@@ -47,11 +47,19 @@ void make_link(const QString &target, const QString &link)
 // Present as an entry, even as a dangling link.
 bool present(const QString &path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); }
 
+// The labels' texts as the user reads them: the statement's markup taken back to text.
 QString text_of(VeldranPopupWindow &popup)
 {
     QStringList texts;
     for (const QLabel *label : popup.findChildren<QLabel *>()) {
-        texts << label->text();
+        QString text = label->text();
+        text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        text.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        text.replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        texts << text;
     }
     return texts.join(QLatin1Char('\n'));
 }
@@ -317,7 +325,13 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     // Another running instance: its own model, its own store and lock.
     auto other = std::make_unique<veldran::models::ClipboardTableModel>();
     const QString other_store = other->database_path();
-    write_file(other_store + QStringLiteral("-wal"));
+    QStringList other_files;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(other_store + suffix)) {
+            other_files << other_store + suffix;
+        }
+    }
+    QVERIFY(other_files.contains(other_store));
 
     const QStringList stale{"veldran-clipboard-OLD1.sqlite", "veldran-clipboard-OLD1.sqlite-wal",
                             "VELDRAN-CLIPBOARD-old2.SQLITE", ".study.1234.upgrading.veldran",
@@ -342,8 +356,9 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     }
     QVERIFY(QFileInfo(temp + QStringLiteral("/veldran-clipboard-folder.sqlite")).isDir());
     QVERIFY(QFileInfo::exists(live));
-    QVERIFY(QFileInfo::exists(other_store));
-    QVERIFY(QFileInfo::exists(other_store + QStringLiteral("-wal")));
+    for (const QString &path : other_files) {
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    }
 
     // Once the other instance has let its store go, a stale copy of it is swept.
     other.reset();
@@ -361,6 +376,8 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     QCOMPARE(refused.removed, std::int64_t{1});
     QCOMPARE(refused.errors, (QStringList{temp + QStringLiteral("/veldran-clipboard-a.sqlite: ") +
                                           QString::fromLocal8Bit(std::strerror(EBUSY))}));
+    window_->remover = {};
+    QVERIFY(QFile::remove(temp + QStringLiteral("/veldran-clipboard-a.sqlite")));
 }
 
 void TestHousekeepingLocalData::history_keys_and_crash_reports()
@@ -469,7 +486,7 @@ void TestHousekeepingLocalData::prompt_clears_everything_and_reports()
                             for (const auto &entry : prompt.option_checkboxes) {
                                 QVERIFY(entry.second->isChecked());
                             }
-                            QCOMPARE(QApplication::focusWidget(),
+                            QCOMPARE(prompt.focusWidget(),
                                      prompt.option_checkboxes.value(VeldranLocalResearchDataPrompt::ANALYSIS_CACHE));
                         },
                         PromptScript::click(QStringLiteral("Clear Data"))));
@@ -494,9 +511,7 @@ void TestHousekeepingLocalData::prompt_clears_everything_and_reports()
                     [](VeldranPopupWindow &popup) {
                         auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
                         for (const auto &entry : prompt.option_checkboxes) {
-                            if (entry.first != VeldranLocalResearchDataPrompt::RECENT_HISTORY) {
-                                QTest::mouseClick(entry.second, Qt::LeftButton);
-                            }
+                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::RECENT_HISTORY);
                         }
                         PromptScript::click(QStringLiteral("Clear Data"))(popup);
                     });

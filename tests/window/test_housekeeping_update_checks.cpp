@@ -5,6 +5,7 @@
 #include "resources/veldran_resources.h"
 #include "services/update_manifest.h"
 #include "shell/calm_navigation_rail.h"
+#include "shell/calm_v_button.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/services/single_worker_queue.h"
 
@@ -54,11 +55,19 @@ UpdateManifest manifest(const std::string &version, const std::string &download 
     return record;
 }
 
+// The labels' texts as the user reads them: the statement's markup taken back to text.
 QString text_of(VeldranPopupWindow &popup)
 {
     QStringList texts;
     for (const QLabel *label : popup.findChildren<QLabel *>()) {
-        texts << label->text();
+        QString text = label->text();
+        text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        text.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        text.replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        texts << text;
     }
     return texts.join(QLatin1Char('\n'));
 }
@@ -133,6 +142,9 @@ void TestHousekeepingUpdateChecks::init()
     window_->action_automatic_update_checks->setChecked(true);
     window_->shell_seams.action_check_for_updates =
         new QAction(QStringLiteral("Check for Updates\u2026"), window_.get());
+    connect(window_->action_update_available, &QAction::triggered, window_.get(), &Main::open_available_update_page);
+    connect(window_->shell_seams.action_check_for_updates, &QAction::triggered, window_.get(),
+            &Main::check_for_updates);
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();

@@ -1,4 +1,5 @@
 #include "models/clipboard_table_model.h"
+#include "models/clipboard_store_lock.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -201,6 +202,7 @@ QStringList store_files(const QString &path)
 
 int unlink_file(const QString &path)
 {
+    drop_clipboard_store_lock(path);
     const std::string native = storage::native_path(path);
     return ::unlink(native.c_str()) == 0 ? 0 : errno;
 }
@@ -367,6 +369,7 @@ std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_stora
     auto store = std::make_unique<Store>();
     store->path = file.fileName();
     file.close();
+    hold_clipboard_store_lock(store->path);
     try {
         store->connection = std::make_unique<Database>(store->path, Database::OpenMode::read_write);
         store->connection->exec("PRAGMA journal_mode=WAL");

@@ -88,7 +88,6 @@ void TestWindowWiring::script_close_seams()
 {
     Main::WiringSeams &seams = window_->wiring_seams;
     const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
-    seams.shutdown_update_checker = record(QStringLiteral("update checker"));
     seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
 }
 
@@ -306,7 +305,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(script_->answered(), 0);
-    QCOMPARE(steps_, (QStringList{"update checker", "speaker statistics"}));
+    QCOMPARE(steps_, (QStringList{"speaker statistics"}));
     QVERIFY(window_->native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
@@ -321,7 +320,6 @@ void TestWindowWiring::close_runs_its_steps_in_order()
 void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
-    window_->wiring_seams.shutdown_update_checker = [] { throw std::runtime_error("checker stuck"); };
     window_->wiring_seams.shutdown_speaker_tooltip_statistics = [] { throw std::runtime_error("statistics gone"); };
     const QString store = window_->table_results_to_export_model->database_path();
 
@@ -329,8 +327,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QVERIFY(steps_.isEmpty());
-    QCOMPARE(window_->_close_step_failures, (QStringList{"shutdown_update_checker: checker stuck",
-                                                         "shutdown_speaker_tooltip_statistics: statistics gone"}));
+    QCOMPARE(window_->_close_step_failures, (QStringList{"shutdown_speaker_tooltip_statistics: statistics gone"}));
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
 }

@@ -54,8 +54,9 @@ public:
     // Asks for one repaint of the prompt.
     virtual void request_repaint();
 
-    // What the clearing of local data does to the open prompt: the pending default folder
-    // goes back to the standard behaviour, and the outcome shows on the Privacy page.
+    // After the recent history was cleared: the default-folder field forgets its folder
+    // and shows its placeholder.
     virtual void reset_default_folder_selection();
+    // Shows the outcome of a clearing under the Privacy & Storage page's button.
     virtual void show_privacy_status(const QString &text);
 };

@@ -11,8 +11,7 @@
 // be built, and each goes when its feature calls the real operation: the transcript
 // commands (CorpusSeams' speaker-code rename prompt, text information, formatting check,
 // edit, replace and undo) and the speaker statistics (WiringSeams::
-// shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics);
-// update checks (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
+// shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -47,6 +46,7 @@
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
+#include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/services/heavy_operation_records.h"
@@ -162,6 +162,14 @@ class CorpusWordIndex;
 }
 namespace veldran::window {
 class SingleWorkerQueue;
+}
+namespace veldran::services {
+struct UpdateManifest;
+QString update_manifest_url();
+QString development_manifest_path();
+}  // namespace veldran::services
+namespace veldran::housekeeping {
+struct UpdateCheckOutcome;
 }
 namespace veldran::models {
 class WordListTableModel;
@@ -753,6 +761,89 @@ public:
     bool automatic_update_checks_enabled() const;
     void set_automatic_update_checks_enabled(bool enabled);
 
+    // ---- housekeeping/: local data removal and clearing (main_window_local_data.cpp) -----
+
+    using RemovalResult = veldran::housekeeping::RemovalResult;
+    // `root` and everything below it; links are deleted as links and never followed.
+    static RemovalResult _remove_private_storage_tree(const QString &root);
+    // Each removes one kind of disposable data and reports what went and what stayed.
+    RemovalResult clear_analysis_cache_files();
+    // Only recovery copies, their writer's temporaries and companions: the folder may be a
+    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
+    RemovalResult clear_all_recovery_copies();
+    RemovalResult clear_local_history_and_folders();
+    // Spares this window's clipboard store and every store another instance holds.
+    RemovalResult clear_orphaned_temporary_research_files();
+    RemovalResult clear_crash_diagnostic_reports();
+    // Deletes one file or link, or one empty folder: 0 or the errno. Virtual so that tests
+    // can make an item undeletable whoever runs them.
+    virtual int remove_local_data_item(const QString &path, bool folder);
+
+    using LocalDataClearingReport = veldran::housekeeping::LocalDataClearingReport;
+    // Runs the removal of every selected category in the prompt's order; unknown keys and
+    // none mean nothing. Shows nothing.
+    LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
+    // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
+    std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
+        SettingsPromptAccess *settings_dialog = nullptr);
+    // The scrim back behind a still visible Settings prompt, and the prompt in front.
+    void restore_settings_layer(SettingsPromptAccess *settings_dialog);
+    // The crash reports folder (diagnostics).
+    static QString crash_diagnostics_directory();
+    // Refills Open Recent from the stored list (desktop menus).
+    void rebuild_recent_projects_menu();
+
+    // ---- housekeeping/: update checks (main_window_update_checks.cpp) --------------------
+
+    // Where checks read the release manifest: the build's address (empty: checks are
+    // refused) and latest.json beside the program for VELDRAN_DEV_LAUNCHER=1.
+    QString update_manifest_url = veldran::services::update_manifest_url();
+    QString development_manifest_path = veldran::services::development_manifest_path();
+    // Wall-clock seconds since the epoch; virtual so that tests can set the time.
+    virtual double update_clock_seconds() const;
+    // The cached offer first, then the automatic check when it is on and due.
+    bool start_launch_update_check();
+    bool start_automatic_update_check();
+    bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
+    void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
+    // "Check for Updates…" is enabled while automatic checks are off and none runs.
+    void refresh_update_check_action_enabled();
+    bool check_for_updates(bool checked = false);
+    // One check at a time; false when one runs or no address is configured.
+    bool start_update_check(bool automatic = false);
+    void poll_update_check();
+    // Stops polling and lets a running read end on its own; its outcome is never taken.
+    void shutdown_update_checker();
+    // Stops the report senders' polls without waiting for a send (diagnostics).
+    void shutdown_crash_report_sender();
+
+    // ---- housekeeping/: the available-update notice (main_window_available_update.cpp) ---
+
+    bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
+                              bool respect_suppression = true);
+    bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
+                                        std::optional<double> now = std::nullopt);
+    bool snooze_available_update(double days = 1);
+    bool skip_available_update_version();
+    void clear_available_update();
+    bool restore_cached_available_update();
+    void hide_available_update_notification();
+    bool open_available_update_page(bool checked = false);
+    // Rebuilds the rail's application menu around the check action's current state.
+    void refresh_calm_update_actions();
+    // Hands an address to the desktop; virtual so that tests see it without a browser.
+    virtual bool open_update_address(const QUrl &url);
+
+    // The offered release; null while none is offered.
+    std::shared_ptr<veldran::services::UpdateManifest> _available_update_manifest;
+    // Made by the desktop menus; the notice and the checks use them while they exist.
+    QPointer<QAction> action_update_available;
+    QPointer<QAction> action_automatic_update_checks;
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _update_check_executor;
+    std::shared_ptr<veldran::housekeeping::UpdateCheckOutcome> _update_check_future;  // set while a check runs
+    bool _update_check_automatic = false;
+    QTimer *_update_check_timer = nullptr;
+
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
     // One component of a file name: NFC, characters file systems refuse become "-", runs
@@ -1278,13 +1369,10 @@ public:
     // near a section's right edge (to resize) or on a sortable column.
     static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
-    // Operations of features not built yet: the word list, the transcript view, the
-    // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
-    // and the crash report sender. Each is filled by its feature;
-    // while one is unset its call does nothing.
+    // Operations of features not built yet: the speaker tooltip figures. Filled by its
+    // feature; while unset its call does nothing.
     struct WiringSeams {
         // Their shutdowns, in the close's order.
-        std::function<void()> shutdown_update_checker;
         std::function<void()> shutdown_speaker_tooltip_statistics;
     };
     WiringSeams wiring_seams;
@@ -1571,16 +1659,6 @@ public:
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
-
-    // What the shell reaches in features built elsewhere; unset or null, the step that
-    // needs one is skipped.
-    struct CalmShellSeams {
-        // The update notice's commands.
-        std::function<void()> open_available_update_page;
-        std::function<void()> snooze_available_update;
-        std::function<void()> skip_available_update_version;
-    };
-    CalmShellSeams shell_seams;
 
     // The corpus card's active selection block and navigator.
     QPointer<QFrame> calm_active_selection_card;
@@ -2787,6 +2865,9 @@ private:
     friend class TestAppearancePreferences;
     friend class TestStartup;
     friend class TestWorkspaceSwitching;
+    // housekeeping/
+    friend class TestHousekeepingLocalData;
+    friend class TestHousekeepingUpdateChecks;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
     friend class TestWorkspaceTheme;

@@ -104,7 +104,7 @@ void Main::shutdown_runtime_services()
     run_close_step("remove_shell_event_filters", [this] { remove_shell_event_filters(); });
     run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
-    seam("shutdown_update_checker", wiring_seams.shutdown_update_checker);
+    run_close_step("shutdown_update_checker", [this] { shutdown_update_checker(); });
     run_close_step("shutdown_crash_report_sender", [this] { shutdown_crash_report_sender(); });
     run_close_step("shutdown_native_desktop_menus", [this] { shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -22,32 +23,19 @@ void store_option(const QString &key, bool enabled)
 
 }  // namespace
 
-bool Main::reopen_last_project_enabled() const
-{
-    return stored_option(REOPEN_LAST_PROJECT_KEY);
-}
+bool Main::reopen_last_project_enabled() const { return stored_option(REOPEN_LAST_PROJECT_KEY); }
 
-void Main::set_reopen_last_project_enabled(bool enabled)
-{
-    store_option(REOPEN_LAST_PROJECT_KEY, enabled);
-}
+void Main::set_reopen_last_project_enabled(bool enabled) { store_option(REOPEN_LAST_PROJECT_KEY, enabled); }
 
-bool Main::crash_diagnostics_prompt_enabled() const
-{
-    return stored_option(CRASH_DIAGNOSTICS_PROMPT_KEY);
-}
+bool Main::crash_diagnostics_prompt_enabled() const { return stored_option(CRASH_DIAGNOSTICS_PROMPT_KEY); }
 
-void Main::set_crash_diagnostics_prompt_enabled(bool enabled)
-{
-    store_option(CRASH_DIAGNOSTICS_PROMPT_KEY, enabled);
-}
+void Main::set_crash_diagnostics_prompt_enabled(bool enabled) { store_option(CRASH_DIAGNOSTICS_PROMPT_KEY, enabled); }
 
-bool Main::automatic_update_checks_enabled() const
-{
-    return stored_option(AUTOMATIC_UPDATE_CHECK_KEY);
-}
+bool Main::automatic_update_checks_enabled() const { return stored_option(AUTOMATIC_UPDATE_CHECK_KEY); }
 
 void Main::set_automatic_update_checks_enabled(bool enabled)
 {
     store_option(AUTOMATIC_UPDATE_CHECK_KEY, enabled);
+    refresh_update_check_action_enabled();
+    QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
 }

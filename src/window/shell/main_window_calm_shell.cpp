@@ -173,21 +173,9 @@ void Main::configure_calm_shell()
     connect(rail, &CalmNavigationRail::workspaceRequested, this, &Main::open_calm_workspace);
     connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
     connect(rail, &CalmNavigationRail::appearanceEditorRequested, this, [this] { show_settings(); });
-    connect(rail, &CalmNavigationRail::updateRequested, this, [this] {
-        if (shell_seams.open_available_update_page) {
-            shell_seams.open_available_update_page();
-        }
-    });
-    connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, this, [this] {
-        if (shell_seams.snooze_available_update) {
-            shell_seams.snooze_available_update();
-        }
-    });
-    connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, this, [this] {
-        if (shell_seams.skip_available_update_version) {
-            shell_seams.skip_available_update_version();
-        }
-    });
+    connect(rail, &CalmNavigationRail::updateRequested, this, [this] { open_available_update_page(); });
+    connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, this, [this] { snooze_available_update(); });
+    connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, this, [this] { skip_available_update_version(); });
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     rail->set_action_sections(calm_application_action_sections());
 

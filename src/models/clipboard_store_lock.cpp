@@ -1,0 +1,73 @@
+#include "models/clipboard_store_lock.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+namespace veldran::models {
+
+namespace {
+
+struct HeldLocks {
+    std::mutex mutex;
+    std::map<QString, int> descriptors;
+
+    static HeldLocks &instance()
+    {
+        static HeldLocks locks;
+        return locks;
+    }
+};
+
+}  // namespace
+
+void hold_clipboard_store_lock(const QString &store_path)
+{
+    const int descriptor = ::open(QFile::encodeName(store_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    // Shared: a test of the lock opens its own description, which conflicts with this one
+    // even inside this process.
+    if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    HeldLocks &locks = HeldLocks::instance();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    auto [place, inserted] = locks.descriptors.emplace(store_path, descriptor);
+    if (!inserted) {
+        ::close(place->second);
+        place->second = descriptor;
+    }
+}
+
+void drop_clipboard_store_lock(const QString &store_path)
+{
+    HeldLocks &locks = HeldLocks::instance();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    const auto found = locks.descriptors.find(store_path);
+    if (found == locks.descriptors.end()) {
+        return;
+    }
+    ::close(found->second);
+    locks.descriptors.erase(found);
+}
+
+bool clipboard_store_locked(const QString &store_path)
+{
+    const int descriptor = ::open(QFile::encodeName(store_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    ::close(descriptor);
+    return locked;
+}
+
+}  // namespace veldran::models

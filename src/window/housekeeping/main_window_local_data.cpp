@@ -1,0 +1,197 @@
+// Clearing the disposable data the program keeps on this computer, category by category,
+// from the Settings prompt. Saved projects and imported transcripts are never touched.
+
+#include "window/core/main_window.h"
+
+#include "models/clipboard_store_lock.h"
+#include "models/clipboard_table_model.h"
+#include "widgets/veldran_local_research_data_prompt.h"
+#include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_settings_check_box.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTimer>
+
+#include <exception>
+
+using veldran::housekeeping::RemovalResult;
+
+namespace {
+
+QString failure_message(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace
+
+RemovalResult Main::_remove_private_storage_tree(const QString &root)
+{
+    return veldran::housekeeping::remove_private_storage_tree(root);
+}
+
+int Main::remove_local_data_item(const QString &path, bool folder)
+{
+    return veldran::housekeeping::remove_item(path, folder);
+}
+
+RemovalResult Main::clear_analysis_cache_files()
+{
+    shutdown_word_count_index_cache();
+    _word_list_corpus_baseline_cache.clear();
+    _word_count_index_cache.clear();
+    _word_count_index_persist_scheduled.clear();
+    _word_count_postings_persist_scheduled.clear();
+    _speaker_scope_file_cache.clear();
+    _speaker_scope_file_cache_revision = -1;
+    return veldran::housekeeping::remove_private_storage_tree(
+        analysis_cache_directory(),
+        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+}
+
+RemovalResult Main::clear_all_recovery_copies()
+{
+    if (recovery_debounce_timer != nullptr) {
+        recovery_debounce_timer->stop();
+    }
+    _consume_recovery_future(true);
+    // A folder the user named may hold anything of theirs, so only our own files go and
+    // the folder stays; the default folder is ours and goes once it is empty.
+    const bool default_folder = qEnvironmentVariable("VELDRAN_RECOVERY_DIR").isEmpty();
+    RemovalResult result = veldran::housekeeping::remove_recovery_storage(
+        recovery_directory(), default_folder,
+        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+    _recovery_snapshot_path.reset();
+    _last_recovery_revision = _project_revision;
+    return result;
+}
+
+RemovalResult Main::clear_local_history_and_folders()
+{
+    RemovalResult result;
+    {
+        const auto store = window_preferences();
+        for (const QString &key : {RECENT_PROJECTS_KEY, LAST_OUTPUT_DIRECTORY_KEY, DEFAULT_FILE_DIRECTORY_KEY}) {
+            if (store->contains(key)) {
+                ++result.removed;
+            }
+        }
+        for (const QString &key : {RECENT_PROJECTS_KEY, LAST_OUTPUT_DIRECTORY_KEY, DEFAULT_FILE_DIRECTORY_KEY}) {
+            store->remove(key);
+        }
+        store->sync();
+    }
+    rebuild_recent_projects_menu();
+    return result;
+}
+
+RemovalResult Main::clear_orphaned_temporary_research_files()
+{
+    QSet<QString> protected_paths;
+    if (table_results_to_export_model != nullptr && !table_results_to_export_model->database_path().isEmpty()) {
+        const QString store = table_results_to_export_model->database_path();
+        protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
+    }
+    return veldran::housekeeping::remove_orphaned_temporary_files(
+        QDir::tempPath(), protected_paths, veldran::models::clipboard_store_locked,
+        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+}
+
+RemovalResult Main::clear_crash_diagnostic_reports()
+{
+    return veldran::housekeeping::remove_private_storage_tree(
+        crash_diagnostics_directory(),
+        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+}
+
+Main::LocalDataClearingReport Main::clear_local_research_data(const std::optional<QStringList> &selected_categories)
+{
+    using Prompt = VeldranLocalResearchDataPrompt;
+    const std::pair<QString, RemovalResult (Main::*)()> categories[] = {
+        {Prompt::ANALYSIS_CACHE, &Main::clear_analysis_cache_files},
+        {Prompt::RECOVERY_COPIES, &Main::clear_all_recovery_copies},
+        {Prompt::RECENT_HISTORY, &Main::clear_local_history_and_folders},
+        {Prompt::TEMPORARY_FILES, &Main::clear_orphaned_temporary_research_files},
+        {Prompt::CRASH_DIAGNOSTICS, &Main::clear_crash_diagnostic_reports},
+    };
+    const QStringList selected = selected_categories.value_or(QStringList());
+    LocalDataClearingReport report;
+    for (const auto &[key, operation] : categories) {
+        if (!selected.contains(key)) {
+            continue;
+        }
+        RemovalResult result;
+        try {
+            result = (this->*operation)();
+        } catch (...) {
+            result = RemovalResult{0, {key + QStringLiteral(": ") + failure_message(std::current_exception())}};
+        }
+        report.removed.emplace_back(key, result.removed);
+        report.errors << result.errors;
+    }
+    return report;
+}
+
+void Main::restore_settings_layer(SettingsPromptAccess *settings_dialog)
+{
+    if (settings_dialog == nullptr || settings_dialog->popup() == nullptr || !settings_dialog->popup()->isVisible()) {
+        return;
+    }
+    if (!veldran_modal_scrim.isNull()) {
+        veldran_modal_scrim->setGeometry(rect());
+        veldran_modal_scrim->show();
+        veldran_modal_scrim->raise();
+    }
+    settings_dialog->popup()->raise();
+}
+
+std::optional<Main::LocalDataClearingReport> Main::show_clear_local_research_data_prompt(
+    SettingsPromptAccess *settings_dialog)
+{
+    auto *prompt = new VeldranLocalResearchDataPrompt(this);
+    QWidget *focus = prompt->option_checkboxes.value(VeldranLocalResearchDataPrompt::ANALYSIS_CACHE);
+    const QVariant result = execute_veldran_popup(prompt, focus);
+    restore_settings_layer(settings_dialog);
+    const QStringList selection = result.toStringList();
+    if (selection.isEmpty()) {
+        return std::nullopt;
+    }
+    LocalDataClearingReport report = clear_local_research_data(selection);
+    if (settings_dialog != nullptr && selection.contains(VeldranLocalResearchDataPrompt::RECENT_HISTORY)) {
+        settings_dialog->reset_default_folder_selection();
+    }
+    std::int64_t total = 0;
+    for (const auto &entry : report.removed) {
+        total += entry.second;
+    }
+    QString status = total != 0
+                         ? QStringLiteral("Cleared ") + QString::number(total) + QStringLiteral(" local data item") +
+                               (total == 1 ? QStringLiteral(".") : QStringLiteral("s."))
+                         : QStringLiteral("No selected local research data was found.");
+    if (!report.errors.isEmpty()) {
+        status += QStringLiteral(" Some items could not be removed.");
+    }
+    if (settings_dialog != nullptr && settings_dialog->popup() != nullptr && settings_dialog->popup()->isVisible()) {
+        settings_dialog->show_privacy_status(status);
+    }
+    if (!report.errors.isEmpty()) {
+        QString details = report.errors.mid(0, 3).join(QLatin1Char('\n'));
+        const auto remaining = report.errors.size() - 3;
+        if (remaining > 0) {
+            details += QStringLiteral("\n\u2026and ") + QString::number(remaining) + QStringLiteral(" more.");
+        }
+        show_notice(QStringLiteral("Some Local Data Could Not Be Cleared"), status + QStringLiteral("\n\n") + details,
+                    QMessageBox::Warning);
+        restore_settings_layer(settings_dialog);
+    } else {
+        show_toast(status, 4500);
+    }
+    return report;
+}

@@ -1,0 +1,376 @@
+// The manifest fetch and report delivery over TLS, against a server this test starts on
+// 127.0.0.1 with a certificate it makes itself and adds to the default configuration:
+// trust, redirects, refused hops, bounded bodies, time-outs and the request headers; and
+// random replies that must give a receipt or a fixed message.
+
+#include "services/report_delivery.h"
+#include "services/update_manifest.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+
+using namespace veldran;
+using namespace veldran::services;
+
+namespace {
+
+const QByteArray SILENT = "<silent>";
+const QByteArray LARGE = "<50 MB>";
+constexpr qint64 LARGE_BYTES = 50LL * 1024 * 1024;
+const QByteArray MANIFEST = R"({"version": "9.0", "download_page": "https://example.org/get"})";
+const QByteArray RECEIPT = "0123456789abcdef0123456789abcdef";
+
+QByteArray http(int status, const QByteArray &body, const QByteArray &extra_headers = QByteArray())
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n" + extra_headers + "\r\n" + body;
+}
+
+struct Credentials {
+    Credentials() {}
+    Credentials(QSslCertificate given_certificate, QSslKey given_key)
+        : certificate(std::move(given_certificate)), key(std::move(given_key))
+    {
+    }
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// A self-signed certificate for 127.0.0.1, made fresh for this run.
+Credentials make_credentials(const QTemporaryDir &dir, const QString &name)
+{
+    const QString key_path = dir.filePath(name + QStringLiteral(".key"));
+    const QString cert_path = dir.filePath(name + QStringLiteral(".pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   key_path, "-out", cert_path, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        return Credentials();
+    }
+    QFile key_file(key_path);
+    QFile cert_file(cert_path);
+    if (!key_file.open(QIODevice::ReadOnly) || !cert_file.open(QIODevice::ReadOnly)) {
+        return Credentials();
+    }
+    return Credentials(QSslCertificate(cert_file.readAll()), QSslKey(key_file.readAll(), QSsl::Ec));
+}
+
+struct SeenRequest {
+    QByteArray method;
+    QByteArray path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                return value;
+            }
+        }
+        return QByteArray();
+    }
+};
+
+// Answers each request with the next scripted reply, over TLS unless it has no credentials.
+class ScriptedServer : public QTcpServer {
+public:
+    explicit ScriptedServer(Credentials given = Credentials()) : credentials(std::move(given)) {}
+
+    Credentials credentials;
+    QList<QByteArray> replies;
+    QList<SeenRequest> requests;
+    qint64 large_bytes_written = 0;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(handle);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer]() {
+            *buffer += socket->readAll();
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            SeenRequest request;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.path = first.value(1);
+            qint64 length = 0;
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines[i].indexOf(':');
+                const QByteArray name = lines[i].left(colon).trimmed();
+                const QByteArray value = lines[i].mid(colon + 1).trimmed();
+                request.headers.append({name, value});
+                if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                    length = value.toLongLong();
+                }
+            }
+            if (buffer->size() < end + 4 + length) {
+                return;
+            }
+            buffer->clear();
+            requests.append(request);
+            answer(socket, replies.isEmpty() ? http(500, "") : replies.takeFirst());
+        });
+        if (!credentials.certificate.isNull()) {
+            socket->setLocalCertificate(credentials.certificate);
+            socket->setPrivateKey(credentials.key);
+            socket->startServerEncryption();
+        }
+    }
+
+private:
+    void answer(QSslSocket *socket, const QByteArray &reply)
+    {
+        if (reply == SILENT) {
+            return;
+        }
+        if (reply == LARGE) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(LARGE_BYTES) + "\r\n\r\n");
+            const QByteArray chunk(64 * 1024, ' ');
+            const auto more = [this, socket, chunk](qint64 written) {
+                large_bytes_written += written;
+                if (large_bytes_written < LARGE_BYTES && socket->state() == QAbstractSocket::ConnectedState &&
+                    socket->bytesToWrite() < chunk.size()) {
+                    socket->write(chunk);
+                }
+            };
+            // Plain bytes handed to the connection; their encrypted form is not counted again.
+            connect(socket, &QSslSocket::bytesWritten, socket, more);
+            socket->write(chunk);
+            return;
+        }
+        socket->write(reply);
+        socket->disconnectFromHost();
+    }
+};
+
+// Runs `exchange` on a worker thread, as the window does, while this thread serves.
+QString on_worker(const std::function<QString()> &exchange)
+{
+    QString outcome;
+    std::unique_ptr<QThread> thread(QThread::create([&]() {
+        try {
+            outcome = exchange();
+        } catch (const std::exception &error) {
+            outcome = QStringLiteral("!") + QString::fromUtf8(error.what());
+        }
+    }));
+    thread->start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!thread->isFinished() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    thread->wait();
+    return outcome;
+}
+
+QString fetch(const QString &url, double timeout = 2.0)
+{
+    return on_worker([&] { return QString::fromStdString(fetch_update_manifest(url, timeout).version); });
+}
+
+Json crash_report()
+{
+    return py::loads("{\"report_version\": 1, \"session_id\": \"00112233445566778899aabbccddeeff\", "
+                     "\"created_at\": \"2026-12-18T03:00:00+00:00\", \"veldran_version\": \"2.0.0\", "
+                     "\"system\": \"Linux 6.1.0\", \"reason\": \"Unexpected shutdown\"}");
+}
+
+QString send(const QString &url, double timeout = 2.0)
+{
+    return on_worker([&] {
+        const CrashReportReceipt receipt = send_crash_report(crash_report(), timeout, url);
+        return QString::fromStdString(receipt.receipt) + (receipt.duplicate ? " duplicate" : "");
+    });
+}
+
+}  // namespace
+
+class SecureExchangesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QSslSocket::supportsSsl());
+        QVERIFY(dir_.isValid());
+        trusted_ = make_credentials(dir_, QStringLiteral("trusted"));
+        untrusted_ = make_credentials(dir_, QStringLiteral("untrusted"));
+        QVERIFY(!trusted_.certificate.isNull() && !trusted_.key.isNull());
+        QVERIFY(!untrusted_.certificate.isNull());
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(trusted_.certificate);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+
+    // A trusted manifest is read with exactly our three headers and nothing else of ours.
+    void trusted_manifest_and_headers()
+    {
+        ScriptedServer server(trusted_);
+        server.replies = {http(200, MANIFEST)};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QCOMPARE(fetch(url_of(server)), QStringLiteral("9.0"));
+        QCOMPARE(server.requests.size(), 1);
+        const SeenRequest &request = server.requests[0];
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QByteArray("/veldran/latest.json"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(request.header("User-Agent"), QByteArray("VELDRAN-Update-Check"));
+        QVERIFY(request.header("Cookie").isEmpty());
+        QVERIFY(request.header("Authorization").isEmpty());
+    }
+
+    void untrusted_certificate_fails()
+    {
+        ScriptedServer server(untrusted_);
+        server.replies = {http(200, MANIFEST)};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString outcome = fetch(url_of(server));
+        QVERIFY2(outcome.startsWith(QLatin1Char('!')), qPrintable(outcome));
+        QVERIFY(server.requests.isEmpty());
+        // The report sender verifies as strictly.
+        ScriptedServer receiver(untrusted_);
+        QVERIFY(receiver.listen(QHostAddress::LocalHost));
+        QCOMPARE(send(QStringLiteral("https://127.0.0.1:%1/report").arg(receiver.serverPort()), 0.5),
+                 QStringLiteral("!VELDRAN could not reach the diagnostic service."));
+        QVERIFY(receiver.requests.isEmpty());
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("requests");
+
+        for (const int status : {301, 302, 303, 307, 308}) {
+            QTest::addRow("%d then the manifest", status)
+                << QList<QByteArray>{http(status, "", "Location: /moved.json\r\nSet-Cookie: id=1\r\n"),
+                                     http(200, MANIFEST)}
+                << "9.0" << 2;
+        }
+        QTest::newRow("to a far http host, unconnected")
+            << QList<QByteArray>{http(302, "", "Location: http://203.0.113.1/veldran/latest.json\r\n")}
+            << "!The update manifest address must use HTTPS." << 1;
+        QList<QByteArray> six;
+        for (int i = 0; i < 6; ++i) {
+            six << http(302, "", "Location: /again\r\n");
+        }
+        QTest::newRow("six hops") << six << "!HTTP Error 302" << 6;
+        QTest::newRow("error status") << QList<QByteArray>{http(404, "")} << "!HTTP Error 404" << 1;
+        QTest::newRow("time-out") << QList<QByteArray>{SILENT} << "!" << 1;
+    }
+
+    void redirects()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(QString, expected);
+        QFETCH(int, requests);
+        ScriptedServer server(trusted_);
+        server.replies = replies;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString outcome = fetch(url_of(server), 0.5);
+        QVERIFY2(outcome.startsWith(expected), qPrintable(outcome));
+        QCOMPARE(server.requests.size(), requests);
+        for (int i = 1; i < server.requests.size(); ++i) {
+            QCOMPARE(server.requests[i].method, QByteArray("GET"));
+            QVERIFY(server.requests[i].header("Cookie").isEmpty());
+        }
+    }
+
+    void large_body_is_stopped_early()
+    {
+        ScriptedServer server(trusted_);
+        server.replies = {LARGE};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QCOMPARE(fetch(url_of(server), 5.0), QStringLiteral("!The update manifest is unexpectedly large."));
+    }
+
+    // Over TLS, a silent first attempt is resent once after its pause and then delivered.
+    void report_over_tls_after_a_time_out()
+    {
+        ScriptedServer server(trusted_);
+        server.replies = {SILENT, http(200, "{\"accepted\": true, \"receipt\": \"" + RECEIPT + "\"}")};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QCOMPARE(send(QStringLiteral("https://127.0.0.1:%1/report").arg(server.serverPort()), 0.5),
+                 QString::fromLatin1(RECEIPT));
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.requests[1].header("User-Agent"), QByteArray("VELDRAN-Crash-Diagnostics"));
+    }
+
+    // Random and mutated replies of up to 65537 bytes: a receipt or one of the fixed
+    // messages, never a crash or a reader's own text.
+    void random_replies_give_a_receipt_or_a_fixed_message()
+    {
+        const std::set<QString> messages{"!The diagnostic service could not accept the report.",
+                                         "!Too many reports were sent recently. Please try again later.",
+                                         "!The diagnostic service returned an invalid reply.",
+                                         "!VELDRAN could not reach the diagnostic service."};
+        const QByteArray seed = "{\"accepted\": true, \"receipt\": \"" + RECEIPT + "\", \"duplicate\": false}";
+        std::mt19937 random(4912);
+        std::uniform_int_distribution<int> byte(0, 255);
+        int receipts = 0;
+        for (int round = 0; round < 24; ++round) {
+            QByteArray body = seed;
+            if (round % 6 == 5) {
+                // Pure noise, sometimes past every bound.
+                body.resize(round % 12 == 11 ? 65537 : 1 + static_cast<int>(random() % 600));
+                for (char &c : body) {
+                    c = static_cast<char>(byte(random));
+                }
+            } else {
+                for (int e = 0; e < round % 4; ++e) {
+                    const int at = static_cast<int>(random() % static_cast<unsigned>(body.size()));
+                    if (random() % 2 == 0) {
+                        body[at] = static_cast<char>(byte(random));
+                    } else {
+                        body.remove(at, 1);
+                    }
+                }
+            }
+            ScriptedServer server;
+            server.replies = {http(200, body), http(200, body)};
+            QVERIFY(server.listen(QHostAddress::LocalHost));
+            const QString outcome = send(QStringLiteral("http://127.0.0.1:%1/report").arg(server.serverPort()), 1.0);
+            if (outcome.startsWith(QLatin1Char('!'))) {
+                QVERIFY2(messages.count(outcome) == 1, qPrintable(outcome));
+            } else {
+                QVERIFY2(outcome.startsWith(QString::fromLatin1(RECEIPT)), qPrintable(outcome));
+                ++receipts;
+            }
+        }
+        QVERIFY(receipts > 0);
+    }
+
+private:
+    static QString url_of(const QTcpServer &server)
+    {
+        return QStringLiteral("https://127.0.0.1:%1/veldran/latest.json").arg(server.serverPort());
+    }
+
+    QTemporaryDir dir_;
+    Credentials trusted_;
+    Credentials untrusted_;
+};
+
+QTEST_GUILESS_MAIN(SecureExchangesTest)
+#include "test_secure_exchanges.moc"

@@ -627,8 +627,6 @@ public:
     QString _diagnostic_search_mode(std::int64_t query_word_count) const;
     std::tuple<QString, std::int64_t, std::int64_t> _diagnostic_scope() const;
     std::optional<std::int64_t> _diagnostic_corpus_words();
-    // The launch-time update check (the update checks' own operation).
-    void start_launch_update_check();
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
@@ -788,10 +786,6 @@ public:
         SettingsPromptAccess *settings_dialog = nullptr);
     // The scrim back behind a still visible Settings prompt, and the prompt in front.
     void restore_settings_layer(SettingsPromptAccess *settings_dialog);
-    // The crash reports folder (diagnostics).
-    static QString crash_diagnostics_directory();
-    // Refills Open Recent from the stored list (desktop menus).
-    void rebuild_recent_projects_menu();
 
     // ---- housekeeping/: update checks (main_window_update_checks.cpp) --------------------
 
@@ -814,8 +808,6 @@ public:
     void poll_update_check();
     // Stops polling and lets a running read end on its own; its outcome is never taken.
     void shutdown_update_checker();
-    // Stops the report senders' polls without waiting for a send (diagnostics).
-    void shutdown_crash_report_sender();
 
     // ---- housekeeping/: the available-update notice (main_window_available_update.cpp) ---
 
@@ -836,13 +828,9 @@ public:
 
     // The offered release; null while none is offered.
     std::shared_ptr<veldran::services::UpdateManifest> _available_update_manifest;
-    // Made by the desktop menus; the notice and the checks use them while they exist.
-    QPointer<QAction> action_update_available;
-    QPointer<QAction> action_automatic_update_checks;
     std::unique_ptr<veldran::window::SingleWorkerQueue> _update_check_executor;
     std::shared_ptr<veldran::housekeeping::UpdateCheckOutcome> _update_check_future;  // set while a check runs
     bool _update_check_automatic = false;
-    QTimer *_update_check_timer = nullptr;
 
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
@@ -1264,8 +1252,6 @@ public:
     // Cancel, and OK with no valid colour, put back the appearance shown when it opened.
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
-    // "Choose Data to Clear…" of the open Settings prompt (null when none is open).
-    void show_clear_local_research_data_prompt(SettingsPromptAccess *settings_dialog);
     // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
     // that tests can watch what a run asks of the prompt.
     virtual VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
@@ -1889,9 +1875,6 @@ public:
     void show_planned_help_item(const QString &title);
     QVariant show_keyboard_shortcuts(bool checked = false);
     void show_problem_report(bool checked = false);
-    void check_for_updates(bool checked = false);
-    void open_available_update_page(bool checked = false);
-    void poll_update_check();
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 

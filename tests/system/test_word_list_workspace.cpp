@@ -63,10 +63,12 @@ public:
 class HoldingMain : public Main {
 public:
     bool hold_next_run = false;
+    int runs = 0;
 
 protected:
     veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields) override
     {
+        ++runs;
         if (hold_next_run) {
             hold_next_run = false;
             return new HeldWorker(fields);
@@ -287,11 +289,11 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     window->hold_next_run = true;
     QTest::mouseClick(generate, Qt::LeftButton);
     QCOMPARE(generate->text(), QStringLiteral("Cancel"));
-    QPointer<QThread> held = window->word_list_thread;
+    const int runs_before_restart = window->runs;
     QTest::mouseClick(generate, Qt::LeftButton);
     QTest::mouseClick(generate, Qt::LeftButton);
     QCOMPARE(generate->text(), QStringLiteral("Restart queued"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_thread != held && window->word_list_thread != nullptr, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->runs, runs_before_restart + 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(generate->text(), QStringLiteral("Generate Word List"), 30000);
     QTRY_VERIFY(window->tableWidget_word_list->model() != nullptr);
     QVERIFY(window->tableWidget_word_list->model()->rowCount() > 0);

@@ -2,7 +2,10 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/index/corpus_word_index.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -42,6 +45,24 @@ std::unique_ptr<Main> window_with_project(const std::string &path, bool shown)
         return nullptr;
     }
     return window;
+}
+
+void adopt_corpus_word_index(Main &window)
+{
+    // Apostrophe forms joined, as the engine's side counts: as if the project had stored
+    // it, so the change leaves no unsaved work for a recovery copy to write.
+    window.update_apostrophe_setting(true, QStringLiteral("restore"));
+    const analysis_index::CacheKey key = window.word_list_baseline_cache_key();
+    const auto index = analysis_index::CorpusWordIndex::build(*window.combined_files_lines, key,
+                                                              analysis_index::Retention{true, false});
+    window.cache_word_list_baseline_payload(key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()},
+                                            index);
+    // The window writes the index beside the project; the figure starts once that is done.
+    QElapsedTimer writing;
+    writing.start();
+    while (!index->persisted_path() && writing.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 }
 
 }  // namespace veldran::bench

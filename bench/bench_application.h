@@ -36,4 +36,8 @@ std::unique_ptr<Main> shown_window();
 // first when `shown`; none, with a message on the error stream, when it does not open.
 std::unique_ptr<Main> window_with_project(const std::string &path, bool shown = false);
 
+// Joins apostrophe forms, as the engine's figures count, and hands the window the word
+// index of its corpus, built untimed, as a first word list would leave it.
+void adopt_corpus_word_index(Main &window);
+
 }  // namespace veldran::bench

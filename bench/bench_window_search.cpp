@@ -6,61 +6,21 @@
 
 #include "bench_application.h"
 #include "bench_common.h"
+#include "stall_meter.h"
 
-#include "analysis/index/corpus_word_index.h"
 #include "models/concordance_table_model.h"
 #include "window/core/main_window.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace veldran::bench {
 namespace {
-
-// The longest gap between the ticks of a 1 ms timer on this thread, from `start` on.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start()
-    {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start();
-    }
-    // Ends the measurement; the stretch since the last tick counts too.
-    double stop_milliseconds()
-    {
-        tick();
-        timer_.stop();
-        return static_cast<double>(longest_) / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // Clicks Search and lets events through until the results model is shown and painted.
 ConcordanceTableModel *search_to_rows(Main &window, QPushButton *button)
@@ -92,22 +52,7 @@ int window_search(const Input &input)
     }
     Main &window = *opened;
     QCoreApplication::processEvents();
-    // Apostrophe forms joined, as the engine's side searches: as if the project had
-    // stored it, so the change leaves no unsaved work for a recovery copy to write.
-    window.update_apostrophe_setting(true, QStringLiteral("restore"));
-    // The word list (not run by the window yet) leaves the corpus's word index with the
-    // window; built the same way here, untimed.
-    const analysis_index::CacheKey key = window.word_list_baseline_cache_key();
-    const auto index = analysis_index::CorpusWordIndex::build(*window.combined_files_lines, key,
-                                                              analysis_index::Retention{true, false});
-    window.cache_word_list_baseline_payload(key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()},
-                                            index);
-    // The window writes the index beside the project; the figure starts once that is done.
-    QElapsedTimer writing;
-    writing.start();
-    while (!index->persisted_path() && writing.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    adopt_corpus_word_index(window);
     auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
     window.lineEdit->setText(QString::fromStdString(input.option("query")));
     wait_until_idle(button);

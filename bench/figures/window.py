@@ -1,9 +1,10 @@
-"""Figures of the concordance workspace in a shown window (ours: bench/bench_window_search.cpp),
-on a project holding exactly the corpus's transcripts. The anchor is our engine alone,
-searching the same transcripts with the word index built, in the same run: the window's
-part (the request, the hand-over to its thread, the publication and the first paint) may
-cost at most a quarter more than the search itself (a ratio of at least 0.8). Our side also
-reports the longest stall of the interface thread meanwhile (target under 100 ms)."""
+"""Figures of the workspaces in a shown window (ours: bench/bench_window_search.cpp and
+bench/bench_window_workspaces.cpp), on a project holding exactly the corpus's transcripts.
+The anchor is our engine alone, doing the same work on the same transcripts with the word
+index built, in the same run: the window's part (the request, the hand-over to its thread,
+the publication and the first paint) may cost at most a quarter more than the work itself
+(a ratio of at least 0.8). Our side also reports the longest stall of the interface thread
+meanwhile (target under 100 ms)."""
 
 import json
 import os
@@ -45,3 +46,33 @@ def window_search(path, query, ours, corpus):
                          check=True).stdout
     warm = json.loads(out.strip().splitlines()[-1])
     return {"seconds": warm["seconds"], "rows": warm["rows"]}
+
+
+def engine_alone(name, ours, path):
+    """Our engine's side of a workspace figure, run on the project's own transcripts."""
+    out = subprocess.run([ours, name, path], capture_output=True, text=True, check=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
+@figure("window_word_list", what="click Generate to the word list on screen, whole corpus, in a shown window",
+        anchor="our engine alone, word index built, the same transcripts (target ratio >= 0.8)",
+        counts=["tokens", "unique"], prepare=make_corpus_project,
+        params=lambda workspace: {"ours": workspace.ours})
+def window_word_list(path, ours):
+    return engine_alone("word_list_indexed_project", ours, path)
+
+
+@figure("window_sequences", what="click Generate Sequences to rows on screen, 2 words, whole corpus, in a shown window",
+        anchor="our engine alone, word index built, the same transcripts (target ratio >= 0.8)",
+        counts=["rows", "occurrences"], prepare=make_corpus_project,
+        params=lambda workspace: {"ours": workspace.ours})
+def window_sequences(path, ours):
+    return engine_alone("sequences_indexed_project", ours, path)
+
+
+@figure("window_statistics", what="click Generate Statistics to both tables on screen, in a shown window",
+        anchor="our engine alone, word index built, the same transcripts (target ratio >= 0.8)",
+        counts=["words", "unique", "texts", "speakers"], prepare=make_corpus_project,
+        params=lambda workspace: {"ours": workspace.ours})
+def window_statistics(path, ours):
+    return engine_alone("statistics_indexed_project", ours, path)

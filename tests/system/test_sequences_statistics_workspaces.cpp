@@ -1,6 +1,6 @@
 // A researcher's pass through the Sequences and Corpus Statistics workspaces in the real
 // window, offscreen: a project of the fixture interviews saved, then opened by a new window
-// through load_state; the Sequences row of the rail, "3 words", a "Begins with" filter,
+// through load_state; the Sequences row of the rail, a speaker, "3 words", a "Begins with" filter,
 // Minimum 2 with Return and Generate, whose rows must be the engine's; another length
 // reads "Update Sequences". Then the Statistics row, Generate, the overview, top five and
 // tables against the engine's record, and the workbook exported from the Export menu
@@ -150,8 +150,17 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     // Sequences.
     click_rail_row(window, QStringLiteral("sequences"));
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_sequences_page.data());
+    // One speaker picked in the sidebar: the run covers only that speaker's turns.
+    window.set_calm_sidebar_panel(1);
+    QListWidget *speakers = window.listview_speaker_code;
+    const QList<QListWidgetItem *> picked = speakers->findItems(QStringLiteral("BO"), Qt::MatchExactly);
+    QCOMPARE(picked.size(), 1);
+    speakers->scrollToItem(picked.front());
+    QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      speakers->visualItemRect(picked.front()).center());
+    QTRY_COMPARE(speakers->selectedItems(), picked);
     QTest::mouseClick(window.sequence_length_buttons[1], Qt::LeftButton);
-    QTest::keyClicks(window.sequence_filter_edit, QStringLiteral("you"));
+    QTest::keyClicks(window.sequence_filter_edit, QStringLiteral("in"));
     window.sequence_filter_mode_combo->setFocus();
     QTest::keyClick(window.sequence_filter_mode_combo.data(), Qt::Key_Down);
     QCOMPARE(window.current_sequence_filter_mode(), QStringLiteral("begins"));
@@ -165,13 +174,14 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     }));
     EngineRun engine;
     engine.org_df = corpus;
+    engine.speaker_names_to_search = QStringList{QStringLiteral("BO")};
     engine.ngram_size = 3;
     engine.sequence_minimum_frequency = 2;
     engine.sequence_filter_mode = QStringLiteral("begins");
     engine.sequence_word_filter =
-        veldran::sequence_analysis::normalized_sequence_filter(QStringLiteral("you"), QStringLiteral("begins"), false);
+        veldran::sequence_analysis::normalized_sequence_filter(QStringLiteral("in"), QStringLiteral("begins"), false);
     engine.process_sequences();
-    QVERIFY(!engine.shown.isEmpty());
+    QCOMPARE(engine.shown, QStringList{QStringLiteral("in the spring|2")});
     QCOMPARE(shown_rows(window.sequence_table_view()->model()), engine.shown);
     QCoreApplication::processEvents();
     const QPixmap sequences_shot = window.grab();

@@ -13,6 +13,7 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/core/main_window.h"
 #include "worker/worker.h"
@@ -42,6 +43,39 @@ QStringList column_texts(QAbstractItemModel *model, int column = 0)
     }
     return texts;
 }
+
+// A run that stays at its first poll until the user's cancel reaches it, so "Restart
+// queued" shows however fast the machine: the small fixture list would otherwise be done
+// before the second click.
+class HeldWorker : public veldran::Worker {
+public:
+    using veldran::Worker::Worker;
+
+    bool word_list_cancel_requested() const override
+    {
+        while (!veldran::Worker::word_list_cancel_requested()) {
+            QThread::msleep(2);
+        }
+        return true;
+    }
+};
+
+class HoldingMain : public Main {
+public:
+    bool hold_next_run = false;
+    int runs = 0;
+
+protected:
+    veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields) override
+    {
+        ++runs;
+        if (hold_next_run) {
+            hold_next_run = false;
+            return new HeldWorker(fields);
+        }
+        return Main::new_word_list_worker(fields);
+    }
+};
 
 }  // namespace
 
@@ -126,7 +160,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
 {
     const QString path = write_project();
     QVERIFY(!path.isEmpty());
-    auto window = std::make_unique<Main>();
+    auto window = std::make_unique<HoldingMain>();
     PromptScript script;
     window->set_prompt_answerer(script.answerer());
     window->resize(1400, 900);
@@ -219,7 +253,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window->calm_word_list_comparison_key->isVisible(), 30000);
     QTRY_VERIFY(window->word_list_thread.isNull());
     QCOMPARE(window->tableWidget_word_list->model()->columnCount(), 6);
-    QCOMPARE(window->calm_word_list_scope_b->toolTip(), QStringLiteral("B: Speaker: ") + speaker->text());
+    QCOMPARE(window->calm_word_list_scope_b->toolTip(), QStringLiteral("Speaker: ") + speaker->text());
 
     // Export what the table shows, then read the file back.
     const QString csv = folder_.filePath(QStringLiteral("comparison.csv"));
@@ -252,14 +286,14 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
 
     // Generate, Cancel, Generate: the restart waits for the cancel, then a new run shows.
     QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    window->hold_next_run = true;
     QTest::mouseClick(generate, Qt::LeftButton);
     QCOMPARE(generate->text(), QStringLiteral("Cancel"));
+    const int runs_before_restart = window->runs;
     QTest::mouseClick(generate, Qt::LeftButton);
     QTest::mouseClick(generate, Qt::LeftButton);
-    // On a fast machine the small list may be done before the cancel arrives; the second
-    // click then starts a fresh run instead of queueing a restart.
-    QVERIFY2(generate->text() == QStringLiteral("Restart queued") || generate->text() == QStringLiteral("Cancel"),
-             qPrintable(generate->text()));
+    QCOMPARE(generate->text(), QStringLiteral("Restart queued"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->runs, runs_before_restart + 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(generate->text(), QStringLiteral("Generate Word List"), 30000);
     QTRY_VERIFY(window->tableWidget_word_list->model() != nullptr);
     QVERIFY(window->tableWidget_word_list->model()->rowCount() > 0);

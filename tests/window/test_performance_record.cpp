@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@ private slots:
     void init();
 
     void golden_log_line();
+    void corpus_words_come_from_the_last_statistics();
     void values_are_bounded_data();
     void values_are_bounded();
     void project_size_data();
@@ -81,6 +83,16 @@ void TestPerformanceRecord::golden_log_line()
     // The history holds the same record that is returned.
     QCOMPARE(text_of(window._performance_history.front()), text_of(record));
     QCOMPARE(window._last_diagnostic_action, QString("unknown"));
+}
+
+void TestPerformanceRecord::corpus_words_come_from_the_last_statistics()
+{
+    Main window;
+    QVERIFY(window.record_performance("Open", 1.0, {}, true)["corpus_words"].is_null());
+    auto statistics = std::make_shared<veldran::CorpusStatisticsRecord>();
+    statistics->overview.words = 1234567;
+    window._statistics_cache = statistics;
+    QCOMPARE(window.record_performance("Open", 1.0, {}, true)["corpus_words"], veldran::ordered_json(1234567));
 }
 
 void TestPerformanceRecord::values_are_bounded_data()

@@ -10,6 +10,8 @@
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/word_list_overview_card.h"
 #include "worker/worker.h"
 
 #include <QCheckBox>
@@ -414,10 +416,10 @@ void TestWordListWorkspace::overview_of_a_result()
     for (int i = 0; i < keys.size(); ++i) {
         QCOMPARE(window_->word_list_overview_values.value(keys[i])->text(), card[i]);
     }
-    QCOMPARE(window_->word_list_share_rows["diversity"].bar->value(), bars[0]);
-    QCOMPARE(window_->word_list_share_rows["corpus_share"].bar->value(), bars[1]);
-    QCOMPARE(window_->word_list_share_rows["diversity"].value->text(), bar_texts[0]);
-    QCOMPARE(window_->word_list_share_rows["corpus_share"].value->text(), bar_texts[1]);
+    QCOMPARE(window_->word_list_share_rows["diversity_overview"].bar->value(), bars[0]);
+    QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
+    QCOMPARE(window_->word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
+    QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
     QVERIFY(window_->_word_list_overview_generated);
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"a", "b"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
@@ -426,7 +428,7 @@ void TestWordListWorkspace::overview_of_a_result()
     window_->clear_wordlist();
     QCOMPARE(window_->label_tot_n->text(), QString::fromUtf8("Total words: —"));
     QCOMPARE(window_->word_list_overview_values.value("words")->text(), QString::fromUtf8("—"));
-    QCOMPARE(window_->word_list_share_rows["diversity"].bar->value(), 0);
+    QCOMPARE(window_->word_list_share_rows["diversity_overview"].bar->value(), 0);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QCOMPARE(window_->listview_lateral_wordlist->count(), 0);
     QCOMPARE(window_->_word_list_scope_summary_text, QStringLiteral("Not generated yet"));
@@ -735,15 +737,44 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     payload->properties.insert_or_assign("comparison_b_unique", 5LL);
     payload->properties.insert_or_assign("comparison_a_average_length", 4.5);
     payload->properties.insert_or_assign("comparison_b_average_length", 4.25);
+    payload->properties.insert_or_assign("comparison_a_files", 2LL);
+    payload->properties.insert_or_assign("comparison_a_speakers", 0LL);
+    payload->properties.insert_or_assign("comparison_a_words_per_text", 500.5);
+    payload->properties.insert_or_assign("comparison_b_files", 1234LL);
+    payload->properties.insert_or_assign("comparison_b_speakers", 3LL);
+    payload->properties.insert_or_assign("comparison_b_words_per_speaker", 345.67);
+    payload->properties.insert_or_assign("comparison_a_hapax_count", 1204LL);
+    payload->properties.insert_or_assign("comparison_a_hapax_percentage", 48.25);
+    payload->properties.insert_or_assign("comparison_b_corpus_share_percentage", 112.5);
+    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_summary_group.data());
+    QVERIFY(card != nullptr && card->shows_single_dividers());
     window_->update_word_list_comparison("<b>Tom</b> & co", "All text files", 1000, 1037, payload);
     QCOMPARE(window_->word_list_overview_stack->currentWidget(), window_->word_list_overview_comparison);
+    QVERIFY(!card->shows_single_dividers());
     QCOMPARE(window_->word_list_overview_comparison_note->text(), QStringLiteral("-37 words in A"));
-    QCOMPARE(window_->word_list_overview_comparison_labels.value("unique_delta")->text(),
-             QStringLiteral("+0 unique words in A"));
-    QCOMPARE(window_->word_list_overview_comparison_labels.value("length_delta")->text(),
-             QStringLiteral("+0.25 avg. length in A"));
+    QCOMPARE(window_->word_list_overview_comparison_unique_delta->text(), QStringLiteral("+0 unique words in A"));
+    QCOMPARE(window_->word_list_overview_comparison_length_delta->text(), QStringLiteral("+0.25 avg. length in A"));
+    const auto stat = [this](const char *scope, const char *key) {
+        return window_->word_list_overview_comparison_stats.at(scope).at(key)->text();
+    };
+    QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
+    QCOMPARE(stat("b", "words"), QStringLiteral("1,037"));
+    QCOMPARE(stat("a", "average_length"), QStringLiteral("4.50"));
+    QCOMPARE(stat("b", "files"), QStringLiteral("1,234"));
+    QCOMPARE(stat("a", "speakers"), QString::fromUtf8("—"));
+    QCOMPARE(stat("a", "footer"), QString::fromUtf8("500 words / text    ·    — words / speaker"));
+    QCOMPARE(stat("b", "footer"), QString::fromUtf8("0 words / text    ·    346 words / speaker"));
+    QVERIFY(window_->word_list_overview_comparison_stats.at("a").at("footer")->isHidden());
+    const auto distribution = [this](const char *key, int scope) {
+        return window_->word_list_overview_comparison_distribution.at(key).at(scope)->text();
+    };
+    QCOMPARE(distribution("hapax", 0), QString::fromUtf8("1,204 · 48.2%"));
+    // Shares are shown as they come, not held to 100.
+    QCOMPARE(distribution("corpus_share", 1), QStringLiteral("112.5%"));
+    QCOMPARE(distribution("diversity", 0), QStringLiteral("0.0%"));
     // Labels the user typed are shown as typed.
-    QLabel *marker = window_->word_list_overview_comparison_labels.value("label_a");
+    QLabel *marker = window_->word_list_overview_comparison_labels.at(0);
+    QCOMPARE(marker->text(), QString::fromUtf8("●  A"));
     QCOMPARE(marker->textFormat(), Qt::PlainText);
     QCOMPARE(marker->toolTip(), QStringLiteral("<b>Tom</b> & co"));
     QVERIFY(!window_->calm_word_list_comparison_key->isHidden());
@@ -751,9 +782,11 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     QVERIFY(!window_->_word_list_generated_scope);
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"big", "small"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(1)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 2);
-    // A new single list forgets the comparison.
+    // A new single list forgets the comparison; the comparison page keeps its texts.
     window_->update_word_list(1, 1, {}, payload_of({{"a", 1}}));
-    QVERIFY(!!window_->calm_word_list_comparison_key->isHidden());
+    QVERIFY(window_->calm_word_list_comparison_key->isHidden());
+    QVERIFY(card->shows_single_dividers());
+    QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
 }
 
 QTEST_MAIN(TestWordListWorkspace)

@@ -312,6 +312,8 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     style_transient_notification();
     apply_tooltip_appearance();
+    style_word_list_scope_hover();
+    style_word_list_sort_order_button();
 
     normalize_toolbar_items();
     configure_toolbar_popup_labels();

@@ -218,14 +218,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             fields.candidate_source_cache.emplace(*options.candidate_source_cache);
         }
         fields.concordance_request_id = request_id;
-        if (hand_over.word_list_corpus_baseline) {
-            fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
-                hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
-        }
-        fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
-        fields.word_count_index = hand_over.word_count_index;
-        fields.word_count_index_path = hand_over.word_count_index_path;
-        fields.word_count_index_signature = hand_over.word_count_index_signature;
+        hand_over.apply_to(fields);
 
         veldran::Worker *worker = new_concordance_worker(fields);
         if (calm_concordance_progress) {

@@ -7,6 +7,7 @@
 #include "analysis/index/learned_posting_write_back.h"
 #include "base/code_point_text.h"
 #include "window/concordance/word_index_identity.h"
+#include "worker/worker.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -97,6 +98,18 @@ ai::CacheKey Main::word_list_baseline_cache_key(const std::optional<WordListAnal
     return ai::word_list_baseline_key(_corpus_revision, used.keep_apostrophe_forms, used.word_list_case_sensitive,
                                       used.include_numbers, used.include_alphanumeric, used.include_one_character,
                                       std::max<std::int64_t>(1, used.ngram_size));
+}
+
+void Main::BaselineHandOver::apply_to(veldran::WorkerFields &fields) const
+{
+    if (word_list_corpus_baseline) {
+        fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
+            word_list_corpus_baseline->first, word_list_corpus_baseline->second};
+    }
+    fields.word_list_baseline_cache_key = word_list_baseline_cache_key;
+    fields.word_count_index = word_count_index;
+    fields.word_count_index_path = word_count_index_path;
+    fields.word_count_index_signature = word_count_index_signature;
 }
 
 Main::BaselineHandOver Main::word_list_baseline_worker_options(const std::optional<WordListAnalysisOptions> &options)

@@ -118,6 +118,7 @@ class QMimeData;
 class QProcess;
 class QPushButton;
 class QVBoxLayout;
+class QBoxLayout;
 class ScopeLineEdit;
 class QListWidgetItem;
 class QMenu;
@@ -660,6 +661,8 @@ public:
         WordIndexPtr word_count_index;
         std::optional<QString> word_count_index_path;
         std::optional<QString> word_count_index_signature;
+        // Gives a worker the baseline and the index, so it neither rescans nor rebuilds them.
+        void apply_to(veldran::WorkerFields &fields) const;
     };
     // One generation, frozen at the click: it holds the corpus table itself, not a copy.
     struct WordListRequest {
@@ -1388,7 +1391,7 @@ public:
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
     QGroupBox *word_list_scope_group = nullptr;
     QGroupBox *word_list_filter_group = nullptr;
-    QLineEdit *word_list_filter_edit = nullptr;
+    ScopeLineEdit *word_list_filter_edit = nullptr;
     QLabel *word_list_minimum_frequency_label = nullptr;
     QCheckBox *check_word_list_numbers = nullptr;
     QCheckBox *check_word_list_alphanumeric = nullptr;
@@ -1418,10 +1421,20 @@ public:
     QFrame *word_list_overview_header_divider = nullptr;
     QStackedWidget *word_list_overview_stack = nullptr;
     QWidget *word_list_overview_single = nullptr;
+    QWidget *word_list_overview_single_content = nullptr;
     QWidget *word_list_overview_comparison = nullptr;
     QMap<QString, QLabel *> word_list_overview_values;
-    QMap<QString, QLabel *> word_list_overview_comparison_labels;
+    // The comparison page: the A and B markers, each scope's cells by statistic ("words",
+    // "unique", "average_length" shown; "files", "speakers", "footer" hidden), the two
+    // value cells of each distribution row, and the three difference cells.
+    QList<QLabel *> word_list_overview_comparison_labels;
+    std::map<QString, std::map<QString, QLabel *>> word_list_overview_comparison_stats;
+    std::map<QString, QList<QLabel *>> word_list_overview_comparison_distribution;
     QLabel *word_list_overview_comparison_note = nullptr;
+    QLabel *word_list_overview_comparison_unique_delta = nullptr;
+    QLabel *word_list_overview_comparison_length_delta = nullptr;
+    // The four progress rows of the single page, by key ("corpus_share_overview",
+    // "vocabulary_coverage_overview", "hapax_overview", "diversity_overview").
     using OverviewShareRow = veldran::window::OverviewShareRow;
     std::map<QString, OverviewShareRow> word_list_share_rows;
 
@@ -1462,6 +1475,20 @@ public:
     QString _word_list_scope_summary_tooltip;
 
     void arrange_word_list_header();
+    // The overview card's builders: each names its widgets for the workspace theme and
+    // registers the ones that later receive figures under the metric's key.
+    void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    void add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
+                                   const QString &title);
+    void add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    static QFrame *add_overview_rule(QBoxLayout *parent_layout, QWidget *parent);
+    std::pair<QFrame *, QVBoxLayout *> comparison_section(const QString &title, const QString &object_name);
+    static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
+    QFrame *add_metric_section(const QString &title, const QString &object_name,
+                               const std::vector<std::tuple<QString, QString, QString>> &metrics);
+    // Revealing a page never generates: the Generate action and the empty state follow.
+    void show_default_word_list_for_main_tab(int _index);
+    void show_default_word_list_for_sidebar_tab(int _index);
     // The result card of the Word List workspace, after the header.
     void _configure_calm_word_list_results();
     void connect_word_list_controls();
@@ -1509,9 +1536,27 @@ public:
     void run_pending_word_list_option_refresh();
 
     QString word_list_scope_mode() const;
+    void set_word_list_scope_mode(const QString &mode);
+    // The sidebar list a mode's selection is made in; none for "all" or an unknown mode.
+    // An empty mode means the current one.
+    QListWidget *word_list_scope_target(const QString &mode = QString()) const;
+    void guide_word_list_scope_selection(const QString &mode = QString());
+    // Prepares the whole corpus without generating.
+    void show_all_text_files_word_list();
+    // Replaces the list by an empty state whose scope label reads `message`.
+    void show_word_list_selection_prompt(const QString &message);
+    // Deselect the sidebar's scope lists item by item; items and current item stay.
+    void SET_SELECTED_TO_FALSE();
+    void SET_SELECTED_TO_FALSE_TextFiles();
+    void SET_SELECTED_TO_FALSE_Merged();
+    void SET_SELECTED_TO_FALSE_Spks();
+    void SET_SELECTED_TO_FALSE_Spks_Merged();
     void set_word_list_scope_summary(const QString &text, const QString &tooltip_value = QString());
     void update_word_list_scope_elision();
     void show_word_list_scope_hover();
+    void style_word_list_scope_hover();
+    void style_word_list_sort_order_button();
+    void style_word_list_action_button(QPushButton *button);
     // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
     static QString word_list_scope_hover_html(const QString &summary);
     // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
@@ -1898,6 +1943,8 @@ public:
     // own cancel is only ever set from here, together with `_sequence_cancel_pending`, so
     // the flag answers for it without touching a worker its thread may be deleting.
     void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
+    // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
+    void show_sequence_generation_stopped(const QString &status, const QString &empty_text);
     void handle_sequence_generation_progress(std::uint64_t run, int value);
     void update_sequence_generation_progress(int value);
     void handle_sequence_generation_result(

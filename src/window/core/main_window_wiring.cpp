@@ -23,6 +23,7 @@ void Main::Handel_Buttons()
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
     connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_search_scope_options(); });
+    connect(tabWidget, &QTabWidget::currentChanged, this, &Main::show_default_word_list_for_sidebar_tab);
     connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
     for (QListWidget *list :
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
@@ -53,6 +54,7 @@ void Main::Handel_Buttons()
             &Main::open_concordance_result_in_file_view);
     connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::load_selected_file_when_file_view_opens);
+    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::show_default_word_list_for_main_tab);
     connect(listview_files_conc, &QListWidget::itemSelectionChanged, this,
             &Main::load_selected_file_when_file_view_opens);
     connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);

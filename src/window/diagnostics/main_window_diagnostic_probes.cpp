@@ -15,6 +15,7 @@
 #include "models/sequence_table_model.h"
 #include "storage/vdn_storage.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
 #include "window/import/file_import_job.h"
 
 #include <QButtonGroup>

@@ -319,23 +319,24 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add(
             "radio_search_selection", false, 0,
             [](Main &window) { return ordered_json(window.radio_search_selection->isChecked()); }, nothing_to_apply);
-        add("word_list_scope_mode", "all", 50, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const ordered_json &value = state_entry(state, "word_list_scope_mode");
-            const ordered_json &page_value = state_entry(state, "search_left_tab");
-            const bool speaker_page = page_value == 1;
-            QString mode;
-            if (!value.is_null()) {
-                mode = values::display_text_of(value);
-            } else if (veldran::py::truth(state_entry(state, "radio_search_merged"))) {
-                mode = speaker_page ? QStringLiteral("speaker_group") : QStringLiteral("text_group");
-            } else if (veldran::py::truth(state_entry(state, "radio_search_selection"))) {
-                mode = speaker_page ? QStringLiteral("speaker") : QStringLiteral("text");
-            } else {
-                mode = QStringLiteral("all");
-            }
-            static const QStringList known = {"all", "text", "speaker", "text_group", "speaker_group"};
-            window.carry_state("word_list_scope_mode", json_text(known.contains(mode) ? mode : QStringLiteral("all")));
-        });
+        add(
+            "word_list_scope_mode", "all", 50, [](Main &window) { return json_text(window.word_list_scope_mode()); },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "word_list_scope_mode");
+                const ordered_json &page_value = state_entry(state, "search_left_tab");
+                const bool speaker_page = page_value == 1;
+                QString mode;
+                if (!value.is_null()) {
+                    mode = values::display_text_of(value);
+                } else if (veldran::py::truth(state_entry(state, "radio_search_merged"))) {
+                    mode = speaker_page ? QStringLiteral("speaker_group") : QStringLiteral("text_group");
+                } else if (veldran::py::truth(state_entry(state, "radio_search_selection"))) {
+                    mode = speaker_page ? QStringLiteral("speaker") : QStringLiteral("text");
+                } else {
+                    mode = QStringLiteral("all");
+                }
+                window.set_word_list_scope_mode(mode);
+            });
         add(
             "radio_sort_alpha", true, 54,
             [](Main &window) { return ordered_json(window.radio_sort_alpha->isChecked()); },
@@ -352,31 +353,39 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     window.radio_sort_frequency->setChecked(true);
                 }
             });
-        add("word_list_sort_column", 0, 53, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            std::int64_t column = 0;
-            bool descending = false;
-            if (state.contains("word_list_sort_column")) {
-                column = values::integer_of(state_entry(state, "word_list_sort_column"), "word_list_sort_column");
-                const ordered_json &order = state_entry(state, "word_list_sort_order");
-                descending =
-                    state.contains("word_list_sort_order") && values::integer_of(order, "word_list_sort_order") == 1;
-            } else if (veldran::py::truth(state_entry(state, "radio_sort_frequency"))) {
-                column = 1;
-                descending = window.carried_state("word_list_frequency_descending").get<bool>();
-            } else {
-                descending = !window.carried_state("word_list_alpha_ascending").get<bool>();
-            }
-            window.carry_state("word_list_sort_column", column);
-            window.carry_state("word_list_sort_order", descending ? 1 : 0);
-        });
-        add("word_list_sort_order", 0, 0, {}, nothing_to_apply);
-        const auto add_flag_default_true = [&](const char *key, int step) {
-            add(key, true, step, {}, [key](Main &window, const ordered_json &state, RestoreContext &) {
-                window.carry_state(key, !state.contains(key) || veldran::py::truth(state_entry(state, key)));
+        add(
+            "word_list_sort_column", 0, 53, [](Main &window) { return ordered_json(window._word_list_sort_column); },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                std::int64_t column = 0;
+                bool descending = false;
+                if (state.contains("word_list_sort_column")) {
+                    column = values::integer_of(state_entry(state, "word_list_sort_column"), "word_list_sort_column");
+                    const ordered_json &order = state_entry(state, "word_list_sort_order");
+                    descending = state.contains("word_list_sort_order") &&
+                                 values::integer_of(order, "word_list_sort_order") == 1;
+                } else if (veldran::py::truth(state_entry(state, "radio_sort_frequency"))) {
+                    column = 1;
+                    descending = window._word_list_frequency_descending;
+                } else {
+                    descending = !window._word_list_alpha_ascending;
+                }
+                window._word_list_sort_column = static_cast<int>(column);
+                window._word_list_sort_order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
             });
+        add(
+            "word_list_sort_order", 0, 0,
+            [](Main &window) { return ordered_json(window._word_list_sort_order == Qt::DescendingOrder ? 1 : 0); },
+            nothing_to_apply);
+        const auto add_flag_default_true = [&](const char *key, bool Main::*member, int step) {
+            add(
+                key, true, step, [member](Main &window) { return ordered_json(window.*member); },
+                [key, member](Main &window, const ordered_json &state, RestoreContext &) {
+                    window.*member = !state.contains(key) || veldran::py::truth(state_entry(state, key));
+                    window.refresh_word_list_sort_order_button();
+                });
         };
-        add_flag_default_true("word_list_alpha_ascending", 51);
-        add_flag_default_true("word_list_frequency_descending", 52);
+        add_flag_default_true("word_list_alpha_ascending", &Main::_word_list_alpha_ascending, 51);
+        add_flag_default_true("word_list_frequency_descending", &Main::_word_list_frequency_descending, 52);
         add(
             "word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
         add_checked("word_list_case_sensitive", "check_word_list_case_sensitive", false, 56);

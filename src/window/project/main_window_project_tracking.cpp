@@ -6,6 +6,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/veldran_title_bar.h"
+#include "widgets/scope_line_edit.h"
 #include "window/core/main_window_paths.h"
 
 #include <QAbstractButton>

@@ -2,6 +2,7 @@
 // overlays. The page is built once; the themes restyle it by object name.
 
 #include "window/core/main_window.h"
+#include "window/shell/results_card_parts.h"
 
 #include "shell/calm_results_card.h"
 #include "widgets/calm_match_combo_box.h"
@@ -137,17 +138,11 @@ void Main::_configure_calm_sequences_workspace()
     _sequence_time_before_generation = TIME_DASH;
 
     // The rules row: lengths, the apostrophe rule and the status.
-    auto *rules = new QFrame(card);
-    rules->setObjectName(QStringLiteral("calmSequencesRules"));
-    rules->setAutoFillBackground(false);
-    rules->setAttribute(Qt::WA_TranslucentBackground, true);
-    rules->setFixedHeight(38);
-    auto *rules_layout = new QHBoxLayout(rules);
-    rules_layout->setContentsMargins(9, 3, 9, 5);
-    rules_layout->setSpacing(7);
-    auto *rule_label = new QLabel(QStringLiteral("Sequence length"), rules);
-    rule_label->setObjectName(QStringLiteral("calmSequenceRuleLabel"));
-    rules_layout->addWidget(rule_label);
+    const std::pair<QFrame *, QHBoxLayout *> rules_row =
+        veldran::window::new_card_rules_row(card, QStringLiteral("calmSequencesRules"),
+                                            QStringLiteral("Sequence length"), QStringLiteral("calmSequenceRuleLabel"));
+    QFrame *rules = rules_row.first;
+    QHBoxLayout *rules_layout = rules_row.second;
 
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);

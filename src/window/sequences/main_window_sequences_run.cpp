@@ -4,6 +4,7 @@
 // progress value or result of a replaced run must change nothing.
 
 #include "window/core/main_window.h"
+#include "window/shell/results_card_parts.h"
 
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -136,23 +137,9 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
             sequence_thread->requestInterruption();
         }
         _sequence_cancel_pending = true;
-        if (sequence_progress) {
-            sequence_progress->hide();
-        }
         restore_sequence_time_after_cancellation();
-        if (sequence_status_label) {
-            sequence_status_label->setText(_sequence_status_before_generation);
-        }
-        if (sequence_empty_label) {
-            if (_sequence_generation_had_visible_results) {
-                sequence_empty_label->hide();
-            } else {
-                sequence_empty_label->setText(QStringLiteral("Sequence generation was cancelled."));
-                sequence_empty_label->show();
-            }
-        }
-        position_sequence_empty_label();
-        update_sequence_actions();
+        show_sequence_generation_stopped(_sequence_status_before_generation,
+                                         QStringLiteral("Sequence generation was cancelled."));
         return std::nullopt;
     }
     if (!heavy_claimed && heavy_operation_is_queued(SEQUENCES_KEY)) {
@@ -212,14 +199,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         fields.sequence_minimum_frequency = request.minimum_frequency;
         fields.sequence_word_filter = request.word_filter;
         fields.sequence_filter_mode = request.filter_mode;
-        if (hand_over.word_list_corpus_baseline) {
-            fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
-                hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
-        }
-        fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
-        fields.word_count_index = hand_over.word_count_index;
-        fields.word_count_index_path = hand_over.word_count_index_path;
-        fields.word_count_index_signature = hand_over.word_count_index_signature;
+        hand_over.apply_to(fields);
 
         veldran::Worker *worker = new_sequence_worker(fields);
         const std::uint64_t run = ++_sequence_run_serial;
@@ -367,17 +347,24 @@ void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
     _sequence_generation_running = false;
     _sequence_cancel_pending = false;
     restore_sequence_time_after_cancellation();
+    show_sequence_generation_stopped(_sequence_status_before_generation,
+                                     QStringLiteral("Sequence generation was cancelled."));
+}
+
+void Main::show_sequence_generation_stopped(const QString &status, const QString &empty_text)
+{
     if (sequence_progress) {
         sequence_progress->hide();
     }
     if (sequence_status_label) {
-        sequence_status_label->setText(_sequence_status_before_generation);
+        sequence_status_label->setText(status);
     }
+    // Rows that were on show before the run stay; an empty table says why it is empty.
     if (sequence_empty_label) {
         if (_sequence_generation_had_visible_results) {
             sequence_empty_label->hide();
         } else {
-            sequence_empty_label->setText(QStringLiteral("Sequence generation was cancelled."));
+            sequence_empty_label->setText(empty_text);
             sequence_empty_label->show();
         }
     }
@@ -462,38 +449,17 @@ void Main::finish_sequence_thread()
     }
     if (sequence_progress) {
         sequence_progress->setValue(0);
-        sequence_progress->hide();
     }
-    if (sequence_status_label) {
-        sequence_status_label->setText(QStringLiteral("Sequence generation was not completed."));
-    }
-    if (sequence_empty_label) {
-        if (_sequence_generation_had_visible_results) {
-            sequence_empty_label->hide();
-        } else {
-            sequence_empty_label->setText(QStringLiteral("Sequences could not be generated."));
-            sequence_empty_label->show();
-        }
-    }
-    position_sequence_empty_label();
-    update_sequence_actions();
+    show_sequence_generation_stopped(QStringLiteral("Sequence generation was not completed."),
+                                     QStringLiteral("Sequences could not be generated."));
 }
 
 // ---- Elapsed time -----------------------------------------------------------------------------
 
 std::optional<double> Main::update_sequence_elapsed_time()
 {
-    if (!_sequence_generation_started_at) {
-        return std::nullopt;
-    }
-    const double elapsed = std::max(0.0, monotonic_seconds() - *_sequence_generation_started_at);
-    _sequence_last_elapsed_seconds = elapsed;
-    if (sequence_time_label) {
-        sequence_time_label->setText(QStringLiteral("Time: ") +
-                                     QString::fromStdString(veldran::py::format_fixed(elapsed, 2)) +
-                                     QStringLiteral(" seconds"));
-    }
-    return elapsed;
+    return veldran::window::show_elapsed_time(_sequence_generation_started_at, monotonic_seconds(),
+                                              _sequence_last_elapsed_seconds, sequence_time_label);
 }
 
 void Main::finish_sequence_elapsed_time(qint64 result_count)

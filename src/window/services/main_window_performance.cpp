@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/statistics/corpus_statistics.h"
 #include "base/python_number.h"
 
 #include <QFile>
@@ -58,8 +59,11 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     for (const auto &phase : phases) {
         phase_record[phase.first.toStdString()] = std::max(0.0, phase.second);
     }
-    // The corpus word total comes from the last corpus statistics; there are none to read.
-    const veldran::ordered_json corpus_words = nullptr;
+    // The corpus word total is the last corpus statistics' overview, when there are any.
+    const veldran::ordered_json corpus_words =
+        _statistics_cache != nullptr
+            ? veldran::ordered_json(static_cast<std::int64_t>(_statistics_cache->overview.words))
+            : veldran::ordered_json(nullptr);
 
     veldran::ordered_json record = veldran::ordered_json::object();
     record["timestamp"] = _local_now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();

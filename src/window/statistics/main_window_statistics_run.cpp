@@ -3,6 +3,7 @@
 // was computed for, and torn down with its elapsed time.
 
 #include "window/core/main_window.h"
+#include "window/shell/results_card_parts.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
@@ -195,17 +196,8 @@ void Main::begin_statistics_elapsed_time()
 
 std::optional<double> Main::update_statistics_elapsed_time()
 {
-    if (!_statistics_generation_started_at) {
-        return std::nullopt;
-    }
-    const double elapsed = std::max(0.0, monotonic_seconds() - *_statistics_generation_started_at);
-    _statistics_last_elapsed_seconds = elapsed;
-    if (statistics_time_label) {
-        statistics_time_label->setText(QStringLiteral("Time: ") +
-                                       QString::fromStdString(veldran::py::format_fixed(elapsed, 2)) +
-                                       QStringLiteral(" seconds"));
-    }
-    return elapsed;
+    return veldran::window::show_elapsed_time(_statistics_generation_started_at, monotonic_seconds(),
+                                              _statistics_last_elapsed_seconds, statistics_time_label);
 }
 
 void Main::finish_statistics_elapsed_time(bool success)

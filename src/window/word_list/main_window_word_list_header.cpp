@@ -8,6 +8,11 @@
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/word_list_overview_card.h"
+#include "window/shell/calm_adoption.h"
+#include "window/shell/results_card_parts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -124,20 +129,29 @@ void Main::arrange_word_list_header()
 
     // Stage 6: the sort row, with its order button.
     empty_layout(verticalLayout_4);
-    auto *sort_row = new QHBoxLayout;
+    verticalLayout_4->setContentsMargins(10, 8, 10, 8);
+    verticalLayout_4->setSpacing(0);
+    auto *sort_controls = new QWidget(tab_6);
+    sort_controls->setObjectName(QStringLiteral("word_list_sort_controls"));
+    auto *sort_row = new QHBoxLayout(sort_controls);
+    sort_row->setContentsMargins(0, 0, 0, 0);
     sort_row->setSpacing(8);
-    sort_row->addWidget(radio_sort_alpha);
-    sort_row->addWidget(radio_sort_frequency);
-    btn_word_list_sort_order = new QPushButton(tab_6);
+    auto *sort_radios = new QVBoxLayout;
+    sort_radios->setContentsMargins(0, 0, 0, 0);
+    sort_radios->setSpacing(4);
+    sort_radios->addWidget(radio_sort_alpha);
+    sort_radios->addWidget(radio_sort_frequency);
+    sort_row->addLayout(sort_radios, 1);
+    btn_word_list_sort_order = new QPushButton(QStringLiteral("A\u2013Z"), tab_6);
     btn_word_list_sort_order->setObjectName(QStringLiteral("btn_word_list_sort_order"));
-    btn_word_list_sort_order->setFixedHeight(24);
-    btn_word_list_sort_order->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
-    sort_row->addWidget(btn_word_list_sort_order);
-    verticalLayout_4->addLayout(sort_row);
+    btn_word_list_sort_order->setFixedSize(86, 24);
+    style_word_list_sort_order_button();
+    sort_row->addWidget(btn_word_list_sort_order, 0, Qt::AlignVCenter);
+    verticalLayout_4->addWidget(sort_controls);
+    refresh_word_list_sort_order_button();
     connect(radio_sort_alpha, &QRadioButton::toggled, this, &Main::update_word_list_sort);
     connect(radio_sort_frequency, &QRadioButton::toggled, this, &Main::update_word_list_sort);
     connect(btn_word_list_sort_order, &QPushButton::clicked, this, [this] { toggle_word_list_sort_order(); });
-    refresh_word_list_sort_order_button();
 
     // Stage 7 and 8.
     verticalLayout_9->setContentsMargins(10, 8, 10, 8);
@@ -152,32 +166,42 @@ void Main::arrange_word_list_header()
     word_list_filter_group = new QGroupBox(QStringLiteral("Filter"), tab_6);
     word_list_filter_group->setObjectName(QStringLiteral("word_list_filter_group"));
     word_list_filter_group->setStyleSheet(GROUP_STYLE);
-    auto *filter_layout = new QVBoxLayout(word_list_filter_group);
-    filter_layout->setContentsMargins(10, 8, 10, 8);
-    filter_layout->setSpacing(4);
-    word_list_filter_edit = new QLineEdit(word_list_filter_group);
+    word_list_filter_group->setFixedSize(270, 96);
+    auto *filter_layout = new QGridLayout(word_list_filter_group);
+    filter_layout->setContentsMargins(10, 10, 10, 8);
+    filter_layout->setHorizontalSpacing(8);
+    filter_layout->setVerticalSpacing(4);
+    word_list_filter_edit = new ScopeLineEdit(QString(), word_list_filter_group);
     word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
     word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
+    word_list_filter_edit->setReadOnly(false);
     word_list_filter_edit->setFocusPolicy(Qt::StrongFocus);
+    word_list_filter_edit->reset_button->setToolTip(QStringLiteral("Clear filter"));
+    connect(word_list_filter_edit, &ScopeLineEdit::clearScopeRequested, word_list_filter_edit, &QLineEdit::clear);
+    // The reset button follows every change of the text, typed or restored.
+    connect(word_list_filter_edit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { word_list_filter_edit->setResetVisible(!text.isEmpty()); });
     word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
-    word_list_filter_edit->setClearButtonEnabled(true);
-    filter_layout->addWidget(word_list_filter_edit);
+    filter_layout->addWidget(word_list_filter_edit, 0, 0, 1, 2);
     word_list_minimum_frequency_label = new QLabel(QStringLiteral("Minimum frequency:"), word_list_filter_group);
-    word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    filter_layout->addWidget(word_list_minimum_frequency_label);
-    auto *minimum = new QSpinBox(word_list_filter_group);
+    word_list_minimum_frequency_label->setObjectName(QStringLiteral("word_list_minimum_frequency_label"));
+    auto *minimum = new ElegantSpinBox(word_list_filter_group);
     minimum->setObjectName(QStringLiteral("word_list_min_frequency"));
-    minimum->setRange(1, 1000000000);
+    minimum->setRange(1, 999999);
     minimum->setValue(1);
-    filter_layout->addWidget(minimum);
+    minimum->setFixedWidth(76);
+    minimum->setStyleSheet(QStringLiteral(
+        "QSpinBox { color: white; background-color: rgb(39, 44, 54); border: 1px solid rgb(52, 59, 72); "
+        "padding-left: 6px; } QSpinBox::up-button, QSpinBox::down-button { width: 0px; border: none; }"));
+    minimum->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
+    filter_layout->addWidget(word_list_minimum_frequency_label, 1, 0);
+    filter_layout->addWidget(minimum, 1, 1);
     word_list_min_frequency = minimum;
 
     const auto rule_box = [this](const QString &text, const QString &name) {
-        auto *box = new QCheckBox(text, tab_6);
+        auto *box = new QCheckBox(text, word_list_filter_group);
         box->setObjectName(name);
         box->setChecked(true);
-        box->setStyleSheet(PASSIVE_CONTROL_STYLE);
-        box->hide();
         return box;
     };
     check_word_list_numbers = rule_box(QStringLiteral("Include numbers"), QStringLiteral("check_word_list_numbers"));
@@ -186,191 +210,352 @@ void Main::arrange_word_list_header()
     check_word_list_alphanumeric->setToolTip(QStringLiteral("Include words containing both letters and numbers"));
     check_word_list_one_character =
         rule_box(QStringLiteral("Include one-character tokens"), QStringLiteral("check_word_list_one_character"));
+    word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    for (QCheckBox *box : {check_word_list_numbers, check_word_list_alphanumeric, check_word_list_one_character}) {
+        box->setStyleSheet(PASSIVE_CONTROL_STYLE);
+        box->hide();
+    }
     // The list counts single words: the unit choice stays live but out of sight.
-    word_list_unit_combo = new QComboBox(tab_6);
+    word_list_unit_combo = new QComboBox(word_list_filter_group);
     word_list_unit_combo->setObjectName(QStringLiteral("word_list_unit_combo"));
     word_list_unit_combo->addItem(QStringLiteral("Words"), 1);
+    word_list_unit_combo->addItem(QStringLiteral("2-word sequences"), 2);
+    word_list_unit_combo->addItem(QStringLiteral("3-word sequences"), 3);
+    word_list_unit_combo->addItem(QStringLiteral("4-word sequences"), 4);
     word_list_unit_combo->setToolTip(QStringLiteral("Build a list of words or adjacent word sequences"));
-    word_list_unit_combo->hide();
     word_list_token_rules_button = new QToolButton(word_list_filter_group);
-    word_list_token_rules_button->setObjectName(QStringLiteral("word_list_token_rules_button"));
     word_list_token_rules_button->setText(QStringLiteral("Token rules\u2026"));
     word_list_token_rules_button->setPopupMode(QToolButton::InstantPopup);
     auto *rules_menu = new QMenu(word_list_token_rules_button);
-    const auto rule_action = [rules_menu](const QString &text, QCheckBox *box) {
+    const auto rule_action = [rules_menu](const QString &text) {
         QAction *action = rules_menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(box == nullptr || box->isChecked());
         return action;
     };
-    action_word_list_numbers = rule_action(QStringLiteral("Include numbers"), check_word_list_numbers);
-    action_word_list_alphanumeric =
-        rule_action(QStringLiteral("Include alphanumeric tokens"), check_word_list_alphanumeric);
-    action_word_list_one_character =
-        rule_action(QStringLiteral("Include one-character tokens"), check_word_list_one_character);
+    action_word_list_numbers = rule_action(QStringLiteral("Include numbers"));
+    action_word_list_alphanumeric = rule_action(QStringLiteral("Include alphanumeric tokens"));
+    action_word_list_one_character = rule_action(QStringLiteral("Include one-character tokens"));
     for (QAction *include : {action_word_list_numbers, action_word_list_alphanumeric, action_word_list_one_character}) {
+        include->setChecked(true);
         include->setVisible(false);
     }
-    action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"), nullptr);
+    action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
     action_word_list_apostrophes->setChecked(keep_apostrophe_forms);
     word_list_token_rules_button->setMenu(rules_menu);
-    word_list_token_rules_button->hide();
     check_word_list_case_sensitive =
         new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_filter_group);
     check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
     check_word_list_case_sensitive->setToolTip(QStringLiteral("Count forms with different capitalization separately"));
-    check_word_list_case_sensitive->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    check_word_list_case_sensitive->hide();
+    for (QWidget *hidden : std::initializer_list<QWidget *>{word_list_unit_combo, word_list_token_rules_button,
+                                                            check_word_list_case_sensitive}) {
+        hidden->setStyleSheet(PASSIVE_CONTROL_STYLE);
+        hidden->hide();
+    }
+    word_list_unit_combo->setCurrentIndex(0);
+    check_word_list_case_sensitive->setChecked(false);
+    filter_layout->setColumnStretch(0, 1);
+    filter_layout->setRowStretch(2, 1);
 
     // Stage 10 and 11.
-    word_list_sort_group = new QGroupBox(QStringLiteral("Sort"), tab_6);
+    word_list_sort_group = new QGroupBox(QStringLiteral("Sort by"), tab_6);
     word_list_sort_group->setStyleSheet(GROUP_STYLE);
     word_list_sort_group->setLayout(verticalLayout_4);
+    word_list_sort_group->setFixedSize(270, 84);
     word_list_sort_group->hide();
     word_list_middle_column = new QWidget(tab_6);
     word_list_middle_column->setObjectName(QStringLiteral("word_list_middle_column"));
+    word_list_middle_column->setFixedSize(270, 188);
     auto *middle_layout = new QVBoxLayout(word_list_middle_column);
     middle_layout->setContentsMargins(0, 0, 0, 0);
+    middle_layout->setSpacing(8);
     middle_layout->addWidget(word_list_filter_group);
+    middle_layout->addStretch(1);
 
-    // Stage 12 and 13: the overview card and the scope hover.
-    auto *summary = new QFrame(tab_6);
-    summary->setObjectName(QStringLiteral("word_list_summary_group"));
+    // Stage 12: the overview card, which paints its own contour, header rule and dividers.
+    auto *summary = new WordListOverviewCard(tab_6);
+    summary->setObjectName(QStringLiteral("wordListOverview"));
     summary->setLayout(verticalLayout_9);
+    summary->setFixedHeight(200);
+    summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     word_list_summary_group = summary;
     summary->installEventFilter(this);
+
+    // Stage 13: the scope card shown over the scope label.
     auto *hover = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    hover->setObjectName(QStringLiteral("word_list_scope_hover"));
+    hover->setObjectName(QStringLiteral("wordListScopeHover"));
+    hover->setAttribute(Qt::WA_TranslucentBackground, true);
+    hover->setAutoFillBackground(false);
+    hover->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    hover->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto *hover_layout = new QVBoxLayout(hover);
-    hover_layout->setContentsMargins(10, 8, 10, 8);
-    word_list_scope_hover_text = new QLabel(hover);
+    hover_layout->setContentsMargins(9, 7, 9, 7);
+    hover_layout->setSpacing(0);
+    word_list_scope_hover_text = new QLabel(QString(), hover);
+    word_list_scope_hover_text->setObjectName(QStringLiteral("wordListScopeHoverText"));
     word_list_scope_hover_text->setTextFormat(Qt::RichText);
+    word_list_scope_hover_text->setWordWrap(true);
+    word_list_scope_hover_text->setFixedWidth(300);
     hover_layout->addWidget(word_list_scope_hover_text);
     hover->hide();
     word_list_scope_hover = hover;
+    style_word_list_scope_hover();
+    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
 
-    // Stage 14 to 16: the legacy labels stay live, hidden.
-    label_word_list_ttr = new QLabel(tab_6);
-    label_word_list_average_length = new QLabel(tab_6);
-    label_word_list_hapax = new QLabel(tab_6);
-    label_word_list_hapax_percentage = new QLabel(tab_6);
-    for (QLabel *legacy : {label_tot_n, label_tot_unique_n, label_word_list_ttr, label_word_list_average_length,
-                           label_word_list_hapax, label_word_list_hapax_percentage}) {
-        legacy->setStyleSheet(PASSIVE_CONTROL_STYLE);
-        legacy->hide();
+    // Stage 14: the legacy summary labels; the result slots still write them, nobody shows them.
+    label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
+    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
+    const auto legacy_label = [summary](const QString &text, const QString &name, const QString &tooltip) {
+        auto *created = new QLabel(text, summary);
+        created->setObjectName(name);
+        created->setToolTip(tooltip);
+        return created;
+    };
+    label_word_list_ttr =
+        legacy_label(QStringLiteral("Lexical diversity (TTR): ") + DASH, QStringLiteral("label_word_list_ttr"),
+                     QStringLiteral("Unique word forms divided by all words. This measure is affected by selection "
+                                    "size"));
+    label_word_list_average_length =
+        legacy_label(QStringLiteral("Average word length: ") + DASH, QStringLiteral("label_word_list_average_length"),
+                     QStringLiteral("Average characters per word, including retained apostrophes and hyphens"));
+    label_word_list_hapax =
+        legacy_label(QStringLiteral("Words used only once: ") + DASH, QStringLiteral("label_word_list_hapax"),
+                     QStringLiteral("Unique word forms occurring exactly once"));
+    label_word_list_hapax_percentage =
+        legacy_label(QStringLiteral("% of unique words: ") + DASH, QStringLiteral("label_word_list_hapax_percentage"),
+                     QStringLiteral("Percentage of unique word forms that occur exactly once"));
+    for (QLabel *plain : {label_file_name, label_tot_n, label_tot_unique_n, label_word_list_ttr,
+                          label_word_list_average_length, label_word_list_hapax, label_word_list_hapax_percentage}) {
+        QFont font = plain->font();
+        font.setBold(false);
+        font.setWeight(QFont::Normal);
+        plain->setFont(font);
+        plain->setStyleSheet(PASSIVE_CONTROL_STYLE + QStringLiteral(" font-weight: normal;"));
     }
-    check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), tab_6);
+
+    // Stage 15: the apostrophe controls, live and out of sight.
+    check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
     check_keep_apostrophes_word_list->setChecked(keep_apostrophe_forms);
+    check_keep_apostrophes_word_list->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
+    check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
     check_keep_apostrophes_word_list->hide();
-    word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes"), tab_6);
+    word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes:"), summary);
+    word_list_apostrophe_label->setObjectName(QStringLiteral("word_list_apostrophe_label"));
+    word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
+    btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
+    btn_word_list_apostrophe_action->setFixedSize(132, 24);
+    style_word_list_action_button(btn_word_list_apostrophe_action);
     word_list_apostrophe_label->hide();
-    btn_word_list_apostrophe_action = new QPushButton(tab_6);
     btn_word_list_apostrophe_action->hide();
     connect(check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
     connect(btn_word_list_apostrophe_action, &QPushButton::clicked, this,
             [this] { toggle_word_list_apostrophe_mode(); });
     refresh_word_list_apostrophe_action_button();
+    // Stage 16: the legacy headings; then every legacy widget hides.
+    word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), summary);
+    word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), summary);
+    word_list_hapax_heading = new QLabel(QStringLiteral("Hapax legomena"), summary);
+    for (QLabel *heading : {word_list_corpus_heading, word_list_vocabulary_heading, word_list_hapax_heading}) {
+        heading->setStyleSheet(PASSIVE_CONTROL_STYLE + QStringLiteral(" font-weight: 600;"));
+    }
+    for (QLabel *legacy : {label_tot_n, label_tot_unique_n, label_word_list_ttr, label_word_list_average_length,
+                           label_word_list_hapax, label_word_list_hapax_percentage, word_list_corpus_heading,
+                           word_list_vocabulary_heading, word_list_hapax_heading}) {
+        legacy->hide();
+    }
 
-    // Stage 17: the card's header, with the current scope.
-    auto *header_row = new QHBoxLayout;
-    word_list_overview_title = new QLabel(QStringLiteral("Overview"), summary);
-    word_list_overview_title->setObjectName(QStringLiteral("word_list_overview_title"));
-    header_row->addWidget(word_list_overview_title);
-    header_row->addStretch(1);
-    label_file_name->setParent(summary);
+    // Stage 17: the card's header band with the title and the current scope, and its rule.
+    verticalLayout_9->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_9->setSpacing(0);
+    auto *overview_header_widget = new QWidget(summary);
+    overview_header_widget->setObjectName(QStringLiteral("wordListOverviewHeader"));
+    overview_header_widget->setFixedHeight(35);
+    auto *overview_header = new QHBoxLayout(overview_header_widget);
+    overview_header->setContentsMargins(14, 0, 14, 0);
+    overview_header->setSpacing(12);
+    word_list_overview_title = new QLabel(QStringLiteral("Overview"), overview_header_widget);
+    word_list_overview_title->setObjectName(QStringLiteral("wordListOverviewTitle"));
+    word_list_overview_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    word_list_overview_title->setFixedHeight(35);
+    word_list_overview_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    label_file_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label_file_name->setFixedHeight(35);
+    label_file_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    overview_header->addWidget(word_list_overview_title);
+    overview_header->addWidget(label_file_name, 1);
     label_file_name->show();
-    header_row->addWidget(label_file_name);
-    verticalLayout_9->addLayout(header_row);
+    verticalLayout_9->addWidget(overview_header_widget);
     word_list_overview_header_divider = new QFrame(summary);
-    word_list_overview_header_divider->setObjectName(QStringLiteral("word_list_overview_header_divider"));
+    word_list_overview_header_divider->setObjectName(QStringLiteral("wordListOverviewDivider"));
     word_list_overview_header_divider->setFixedHeight(1);
+    word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground, true);
     verticalLayout_9->addWidget(word_list_overview_header_divider);
 
-    // Stage 18 to 20: the overview stack with its single and comparison pages.
+    // Stage 18 and 19: the stack and its single page, four groups side by side.
     word_list_overview_stack = new QStackedWidget(summary);
-    word_list_overview_stack->setObjectName(QStringLiteral("word_list_overview_stack"));
+    word_list_overview_stack->setObjectName(QStringLiteral("wordListOverviewStack"));
     word_list_overview_single = new QWidget(word_list_overview_stack);
-    word_list_overview_single->setObjectName(QStringLiteral("word_list_overview_single"));
-    auto *single = new QGridLayout(word_list_overview_single);
-    single->setContentsMargins(0, 4, 0, 0);
-    single->setHorizontalSpacing(12);
-    single->setVerticalSpacing(2);
-    word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), word_list_overview_single);
-    word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), word_list_overview_single);
-    word_list_hapax_heading = new QLabel(QStringLiteral("Shares"), word_list_overview_single);
-    single->addWidget(word_list_corpus_heading, 0, 0, 1, 2);
-    single->addWidget(word_list_vocabulary_heading, 0, 2, 1, 2);
-    single->addWidget(word_list_hapax_heading, 0, 4, 1, 3);
-    const std::vector<std::tuple<QString, QString, int, int>> values{
-        {QStringLiteral("words"), QStringLiteral("Words"), 1, 0},
-        {QStringLiteral("files"), QStringLiteral("Texts"), 2, 0},
-        {QStringLiteral("speakers"), QStringLiteral("Speakers"), 3, 0},
-        {QStringLiteral("words_per_text"), QStringLiteral("Words per text"), 4, 0},
-        {QStringLiteral("unique"), QStringLiteral("Unique words"), 1, 2},
-        {QStringLiteral("average_length"), QStringLiteral("Average length"), 2, 2},
-        {QStringLiteral("hapax_count"), QStringLiteral("Used only once"), 3, 2},
-        {QStringLiteral("words_per_speaker"), QStringLiteral("Words per speaker"), 4, 2},
+    word_list_overview_single->setObjectName(QStringLiteral("wordListOverviewSingle"));
+    auto *single_page_layout = new QHBoxLayout(word_list_overview_single);
+    single_page_layout->setContentsMargins(0, 0, 0, 0);
+    single_page_layout->setSpacing(0);
+    word_list_overview_single_content = new QWidget(word_list_overview_single);
+    word_list_overview_single_content->setObjectName(QStringLiteral("wordListOverviewSingleContent"));
+    word_list_overview_single_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    single_page_layout->addWidget(word_list_overview_single_content);
+    auto *single_layout = new QHBoxLayout(word_list_overview_single_content);
+    single_layout->setContentsMargins(0, 0, 0, 0);
+    single_layout->setSpacing(0);
+    word_list_overview_values.clear();
+    word_list_share_rows.clear();
+    const auto add_overview_group = [this, single_layout](const QString &title, int stretch) {
+        auto *group = new QFrame(word_list_overview_single_content);
+        group->setObjectName(QStringLiteral("wordListOverviewGroup"));
+        group->setAttribute(Qt::WA_StyledBackground, true);
+        auto *group_layout = new QVBoxLayout(group);
+        group_layout->setContentsMargins(20, 13, 20, 10);
+        group_layout->setSpacing(3);
+        group_layout->setAlignment(Qt::AlignTop);
+        auto *heading = new QLabel(title.toUpper(), group);
+        heading->setObjectName(QStringLiteral("wordListOverviewGroupTitle"));
+        heading->setFixedHeight(14);
+        group_layout->addWidget(heading);
+        single_layout->addWidget(group, stretch);
+        return std::pair<QFrame *, QVBoxLayout *>(group, group_layout);
     };
-    for (const auto &[key, caption, row, column] : values) {
-        single->addWidget(new QLabel(caption, word_list_overview_single), row, column);
-        auto *value = new QLabel(DASH, word_list_overview_single);
-        value->setObjectName(QStringLiteral("word_list_overview_value_") + key);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        single->addWidget(value, row, column + 1);
+    const auto [corpus_group, corpus_layout] = add_overview_group(QStringLiteral("Corpus"), 115);
+    add_overview_hero(corpus_layout, corpus_group, QStringLiteral("words"), QStringLiteral("Words"));
+    add_overview_ruled_metric(corpus_layout, corpus_group, QStringLiteral("files"), QStringLiteral("Text files"));
+    add_overview_ruled_metric(corpus_layout, corpus_group, QStringLiteral("speakers"), QStringLiteral("Speakers"));
+    const auto [vocabulary_group, vocabulary_layout] = add_overview_group(QStringLiteral("Vocabulary"), 103);
+    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("unique"),
+                              QStringLiteral("Unique words"));
+    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("hapax_count"),
+                              QStringLiteral("Hapax legomena"));
+    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("average_length"),
+                              QStringLiteral("Average word length"));
+    const auto [relative_group, relative_layout] = add_overview_group(QStringLiteral("Relative to corpus"), 127);
+    relative_layout->addSpacing(8);
+    add_overview_progress(relative_layout, relative_group, QStringLiteral("corpus_share_overview"),
+                          QStringLiteral("Share of all words"));
+    word_list_share_rows[QStringLiteral("corpus_share_overview")].label->setToolTip(
+        QStringLiteral("Percentage of all corpus words contained in this selection"));
+    add_overview_progress(relative_layout, relative_group, QStringLiteral("vocabulary_coverage_overview"),
+                          QStringLiteral("Share of all unique words"));
+    word_list_share_rows[QStringLiteral("vocabulary_coverage_overview")].label->setToolTip(
+        QStringLiteral("Percentage of the corpus vocabulary contained in this selection"));
+    const auto [within_group, within_layout] = add_overview_group(QStringLiteral("Within selection"), 145);
+    within_group->setObjectName(QStringLiteral("wordListOverviewDetails"));
+    within_layout->addSpacing(8);
+    add_overview_progress(within_layout, within_group, QStringLiteral("hapax_overview"), QStringLiteral("Hapax share"));
+    add_overview_progress(within_layout, within_group, QStringLiteral("diversity_overview"),
+                          QStringLiteral("Lexical diversity"));
+    auto *averages = new QFrame(within_group);
+    averages->setObjectName(QStringLiteral("wordListOverviewAveragesRow"));
+    auto *averages_layout = new QHBoxLayout(averages);
+    averages_layout->setContentsMargins(0, 3, 0, 0);
+    averages_layout->setSpacing(18);
+    const auto add_average = [this, averages, averages_layout](const QString &key, const QString &title) {
+        auto *item = new QWidget(averages);
+        item->setObjectName(QStringLiteral("wordListOverviewAverageItem"));
+        auto *item_layout = new QVBoxLayout(item);
+        item_layout->setContentsMargins(0, 0, 0, 0);
+        item_layout->setSpacing(0);
+        auto *value = new QLabel(DASH, item);
+        value->setObjectName(QStringLiteral("wordListOverviewAverageValue"));
+        auto *caption = new QLabel(title, item);
+        caption->setObjectName(QStringLiteral("wordListOverviewAverageLabel"));
+        item_layout->addWidget(value);
+        item_layout->addWidget(caption);
+        averages_layout->addWidget(item, 1);
         word_list_overview_values.insert(key, value);
-    }
-    const std::vector<std::pair<QString, QString>> shares{
-        {QStringLiteral("corpus_share"), QStringLiteral("Corpus share")},
-        {QStringLiteral("vocabulary_coverage"), QStringLiteral("Vocabulary coverage")},
-        {QStringLiteral("hapax"), QStringLiteral("Hapax share")},
-        {QStringLiteral("diversity"), QStringLiteral("Diversity")},
     };
-    int share_row = 1;
-    for (const auto &[key, caption] : shares) {
-        OverviewShareRow row;
-        row.label = new QLabel(caption, word_list_overview_single);
-        row.label->setObjectName(QStringLiteral("word_list_") + key + QStringLiteral("_overview_label"));
-        row.bar = new QProgressBar(word_list_overview_single);
-        row.bar->setObjectName(QStringLiteral("word_list_") + key + QStringLiteral("_overview_bar"));
-        row.bar->setRange(0, 1000);
-        row.bar->setValue(0);
-        row.bar->setTextVisible(false);
-        row.bar->setFixedHeight(6);
-        row.value = new QLabel(DASH, word_list_overview_single);
-        row.value->setObjectName(QStringLiteral("word_list_") + key + QStringLiteral("_overview_value"));
-        single->addWidget(row.label, share_row, 4);
-        single->addWidget(row.bar, share_row, 5);
-        single->addWidget(row.value, share_row, 6);
-        word_list_share_rows[key] = row;
-        ++share_row;
-    }
-    single->setColumnStretch(5, 1);
+    add_average(QStringLiteral("words_per_text"), QStringLiteral("words / text"));
+    add_average(QStringLiteral("words_per_speaker"), QStringLiteral("words / speaker"));
+    within_layout->addWidget(averages);
     word_list_overview_stack->addWidget(word_list_overview_single);
 
+    // Stage 20: the comparison page, the core figures of A and B beside two metric sections.
     word_list_overview_comparison = new QWidget(word_list_overview_stack);
-    word_list_overview_comparison->setObjectName(QStringLiteral("word_list_overview_comparison"));
-    auto *comparison = new QGridLayout(word_list_overview_comparison);
-    comparison->setContentsMargins(0, 4, 0, 0);
-    const QStringList comparison_keys{
-        QStringLiteral("label_a"),      QStringLiteral("label_b"),      QStringLiteral("words_a"),
-        QStringLiteral("words_b"),      QStringLiteral("unique_a"),     QStringLiteral("unique_b"),
-        QStringLiteral("unique_delta"), QStringLiteral("length_delta"), QStringLiteral("shared"),
-        QStringLiteral("only_a"),       QStringLiteral("only_b")};
-    int comparison_row = 0;
-    for (const QString &key : comparison_keys) {
-        auto *shown_label = new QLabel(DASH, word_list_overview_comparison);
-        shown_label->setObjectName(QStringLiteral("word_list_overview_comparison_") + key);
-        shown_label->setTextFormat(Qt::PlainText);
-        comparison->addWidget(shown_label, comparison_row / 2, comparison_row % 2);
-        word_list_overview_comparison_labels.insert(key, shown_label);
-        ++comparison_row;
+    word_list_overview_comparison->setObjectName(QStringLiteral("wordListOverviewComparison"));
+    auto *comparison_layout = new QHBoxLayout(word_list_overview_comparison);
+    comparison_layout->setContentsMargins(0, 0, 0, 0);
+    comparison_layout->setSpacing(0);
+    word_list_overview_comparison_labels.clear();
+    word_list_overview_comparison_stats = {{QStringLiteral("a"), {}}, {QStringLiteral("b"), {}}};
+    const auto [core, core_layout] =
+        comparison_section(QStringLiteral("CORE COMPARISON"), QStringLiteral("wordListOverviewCoreComparison"));
+    auto *core_grid = new QGridLayout;
+    core_grid->setContentsMargins(0, 0, 0, 0);
+    core_grid->setHorizontalSpacing(12);
+    core_grid->setVerticalSpacing(0);
+    const QString column_heading = QStringLiteral("wordListOverviewComparisonColumnHeading");
+    core_grid->addWidget(comparison_cell(QString(), core, column_heading, 23), 0, 0);
+    for (const auto &[letter, column] : {std::pair<QString, int>{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}}) {
+        QLabel *marker = comparison_cell(QStringLiteral("\u25cf  ") + letter, core,
+                                         QStringLiteral("wordListOverviewDistribution") + letter, 23);
+        core_grid->addWidget(marker, 0, column);
+        word_list_overview_comparison_labels.append(marker);
     }
-    word_list_overview_comparison_note = new QLabel(word_list_overview_comparison);
-    word_list_overview_comparison_note->setTextFormat(Qt::PlainText);
-    comparison->addWidget(word_list_overview_comparison_note, (comparison_row + 1) / 2, 0, 1, 2);
+    core_grid->addWidget(comparison_cell(QStringLiteral("DIFFERENCE"), core, column_heading, 23), 0, 3);
+    const std::vector<std::tuple<QString, QString, QLabel **>> core_rows{
+        {QStringLiteral("words"), QStringLiteral("Words"), &word_list_overview_comparison_note},
+        {QStringLiteral("unique"), QStringLiteral("Unique words"), &word_list_overview_comparison_unique_delta},
+        {QStringLiteral("average_length"), QStringLiteral("Average word length"),
+         &word_list_overview_comparison_length_delta}};
+    int core_row = 1;
+    for (const auto &[key, caption, delta] : core_rows) {
+        core_grid->addWidget(comparison_cell(caption, core, QStringLiteral("wordListOverviewComparisonMetric"), 30),
+                             core_row, 0);
+        for (const auto &[scope, column] :
+             {std::pair<QString, int>{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}) {
+            QLabel *value =
+                comparison_cell(DASH, core, QStringLiteral("wordListOverviewDistribution") + scope.toUpper(), 30);
+            core_grid->addWidget(value, core_row, column);
+            word_list_overview_comparison_stats[scope][key] = value;
+        }
+        *delta = comparison_cell(DASH + QStringLiteral(" in A"), core,
+                                 QStringLiteral("wordListOverviewComparisonDelta"), 30);
+        core_grid->addWidget(*delta, core_row, 3);
+        ++core_row;
+    }
+    core_grid->setColumnStretch(0, 115);
+    core_grid->setColumnStretch(1, 90);
+    core_grid->setColumnStretch(2, 90);
+    core_grid->setColumnStretch(3, 100);
+    core_layout->addLayout(core_grid);
+    for (const QString &scope : {QStringLiteral("a"), QStringLiteral("b")}) {
+        for (const QString &key : {QStringLiteral("files"), QStringLiteral("speakers"), QStringLiteral("footer")}) {
+            auto *hidden = new QLabel(core);
+            hidden->hide();
+            word_list_overview_comparison_stats[scope][key] = hidden;
+        }
+    }
+    word_list_overview_comparison_distribution.clear();
+    QFrame *relative =
+        add_metric_section(QStringLiteral("RELATIVE TO CORPUS"), QStringLiteral("wordListOverviewRelativeComparison"),
+                           {{QStringLiteral("corpus_share"), QStringLiteral("Share of all words"),
+                             QStringLiteral("Percentage of all corpus words contained in this selection")},
+                            {QStringLiteral("vocabulary_coverage"), QStringLiteral("Share of all unique words"),
+                             QStringLiteral("Percentage of the corpus vocabulary contained in this selection")}});
+    QFrame *within =
+        add_metric_section(QStringLiteral("WITHIN SELECTION"), QStringLiteral("wordListOverviewWithinComparison"),
+                           {{QStringLiteral("hapax"), QStringLiteral("Hapax share"),
+                             QStringLiteral("Percentage of unique words occurring once")},
+                            {QStringLiteral("diversity"), QStringLiteral("Lexical diversity"),
+                             QStringLiteral("Unique words as a percentage of all words in the selection.")}});
+    comparison_layout->addWidget(core, 155);
+    comparison_layout->addWidget(relative, 100);
+    comparison_layout->addWidget(within, 100);
     word_list_overview_stack->addWidget(word_list_overview_comparison);
-    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
+    // The card paints the dividers of whichever page shows.
+    connect(word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_summary_group.data())) {
+            card->set_single_page(index == word_list_overview_stack->indexOf(word_list_overview_single));
+        }
+    });
+    summary->set_single_page(true);
 
     // Stage 21: the row and the page grid.
     verticalLayout_9->addWidget(word_list_overview_stack, 1);
@@ -384,7 +569,6 @@ void Main::arrange_word_list_header()
     gridLayout_7->setRowStretch(1, 1);
     gridLayout_7->setRowStretch(2, 0);
 
-    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     reset_word_list_statistics();
 }
 
@@ -412,7 +596,7 @@ void Main::_configure_calm_word_list_results()
     actions_layout->setContentsMargins(9, 7, 9, 7);
     actions_layout->setSpacing(7);
     auto *generate = new QPushButton(QStringLiteral("Generate Word List"), actions);
-    generate->setObjectName(QStringLiteral("calmGenerateWordListButton"));
+    generate->setObjectName(QStringLiteral("calmGenerateWordList"));
     generate->setFixedSize(190, 32);
     generate->setAutoDefault(false);
     generate->setDefault(false);
@@ -429,6 +613,7 @@ void Main::_configure_calm_word_list_results()
           static_cast<QWidget *>(word_list_min_frequency.data())}) {
         word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
+        veldran::window::forget_dark_widget_style(_dark_widget_styles, moved);
         moved->setStyleSheet(QString());
     }
     word_list_filter_edit->setFixedHeight(32);
@@ -446,17 +631,11 @@ void Main::_configure_calm_word_list_results()
     actions_layout->addWidget(word_list_min_frequency);
     word_list_token_rules_button->hide();
 
-    auto *rules = new QFrame(card);
-    rules->setObjectName(QStringLiteral("calmWordListRuleActions"));
-    rules->setAutoFillBackground(false);
-    rules->setAttribute(Qt::WA_TranslucentBackground, true);
-    rules->setFixedHeight(38);
-    auto *rules_layout = new QHBoxLayout(rules);
-    rules_layout->setContentsMargins(9, 3, 9, 5);
-    rules_layout->setSpacing(7);
-    auto *handling = new QLabel(QStringLiteral("Word handling"), rules);
-    handling->setObjectName(QStringLiteral("calmWordListHandlingLabel"));
-    rules_layout->addWidget(handling);
+    const std::pair<QFrame *, QHBoxLayout *> rules_row = veldran::window::new_card_rules_row(
+        card, QStringLiteral("calmWordListRuleActions"), QStringLiteral("Word handling"),
+        QStringLiteral("calmWordListHandlingLabel"));
+    QFrame *rules = rules_row.first;
+    QHBoxLayout *rules_layout = rules_row.second;
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
         auto *button = new QPushButton(text, rules);
@@ -481,6 +660,7 @@ void Main::_configure_calm_word_list_results()
              {check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
               QStringLiteral("Count forms with different capitalization separately")}}) {
         _calm_reparent(box, rules);
+        veldran::window::forget_dark_widget_style(_dark_widget_styles, box);
         box->setStyleSheet(QString());
         box->setText(text);
         box->setToolTip(tooltip);
@@ -498,6 +678,7 @@ void Main::_configure_calm_word_list_results()
     word_list_filter_group->hide();
     word_list_middle_column->hide();
     _calm_reparent(btn_compare_word_lists, rules);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, btn_compare_word_lists);
     btn_compare_word_lists->setStyleSheet(QString());
     btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
     if (auto *compare = qobject_cast<QPushButton *>(btn_compare_word_lists.data())) {
@@ -508,15 +689,16 @@ void Main::_configure_calm_word_list_results()
     word_list_scope_group->hide();
 
     auto *key = new QWidget(rules);
-    key->setObjectName(QStringLiteral("calmWordListComparisonKey"));
+    key->setObjectName(QStringLiteral("calmComparisonKey"));
     auto *key_layout = new QHBoxLayout(key);
     key_layout->setContentsMargins(0, 0, 0, 0);
     key_layout->setSpacing(6);
     calm_word_list_scope_a = new QLabel(key);
-    calm_word_list_scope_a->setObjectName(QStringLiteral("calmWordListScopeA"));
-    auto *versus = new QLabel(QStringLiteral("vs"), key);
+    calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
+    auto *versus = new QLabel(QStringLiteral("versus"), key);
+    versus->setObjectName(QStringLiteral("calmComparisonVersus"));
     calm_word_list_scope_b = new QLabel(key);
-    calm_word_list_scope_b->setObjectName(QStringLiteral("calmWordListScopeB"));
+    calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
     for (QLabel *shown_label : {calm_word_list_scope_a.data(), calm_word_list_scope_b.data()}) {
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
@@ -552,13 +734,16 @@ void Main::_configure_calm_word_list_results()
     _word_list_last_elapsed_seconds.reset();
 
     actions_layout->addStretch(1);
+    // Export and Clear share the results cards' action name; the sheet tells Clear apart
+    // by its destructive property.
     auto *export_button = new QPushButton(QStringLiteral("Export"), actions);
-    export_button->setObjectName(QStringLiteral("calmWordListExportButton"));
-    export_button->setToolTip(QStringLiteral("Export the word list as CSV"));
+    export_button->setObjectName(QStringLiteral("calmResultAction"));
+    export_button->setFixedSize(68, 32);
     connect(export_button, &QPushButton::clicked, btn_download_WL, &QPushButton::click);
     auto *clear_button = new QPushButton(QStringLiteral("Clear"), actions);
-    clear_button->setObjectName(QStringLiteral("calmWordListClearButton"));
-    clear_button->setToolTip(QStringLiteral("Clear the word list"));
+    clear_button->setObjectName(QStringLiteral("calmResultAction"));
+    clear_button->setProperty("destructive", true);
+    clear_button->setFixedSize(68, 32);
     connect(clear_button, &QPushButton::clicked, btn_clear_results_WL, &QPushButton::click);
     actions_layout->addWidget(export_button);
     actions_layout->addWidget(clear_button);
@@ -568,6 +753,7 @@ void Main::_configure_calm_word_list_results()
     card_layout->addWidget(rules);
 
     _calm_reparent(tableWidget_word_list, card);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, tableWidget_word_list);
     tableWidget_word_list->setStyleSheet(QString());
     tableWidget_word_list->setObjectName(QStringLiteral("calmResultsTable"));
     tableWidget_word_list->setFrameShape(QFrame::NoFrame);
@@ -585,6 +771,7 @@ void Main::_configure_calm_word_list_results()
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
     tableWidget_word_list->setShowGrid(true);
+    _install_calm_selected_row_delegate(tableWidget_word_list);
 
     auto *progress = new QProgressBar(card);
     progress->setObjectName(QStringLiteral("calmWordListProgress"));
@@ -597,7 +784,7 @@ void Main::_configure_calm_word_list_results()
     card_layout->addWidget(tableWidget_word_list, 1);
 
     auto *empty = new QLabel(tableWidget_word_list->viewport());
-    empty->setObjectName(QStringLiteral("calmResultsEmptyLabel"));
+    empty->setObjectName(QStringLiteral("calmWordListEmptyLabel"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -611,8 +798,8 @@ void Main::_configure_calm_word_list_results()
 
     gridLayout_7->addWidget(card, 0, 0, 1, 1);
     word_list_summary_group->setParent(tab_6);
-    word_list_summary_group->setStyleSheet(QString());
-    label_file_name->setStyleSheet(QString());
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, word_list_summary_group);
+    veldran::window::forget_dark_widget_style(_dark_widget_styles, label_file_name);
     word_list_summary_group->show();
     gridLayout_7->addWidget(word_list_summary_group, 1, 0, 1, 1);
     gridLayout_7->setVerticalSpacing(12);
@@ -658,4 +845,202 @@ void Main::connect_word_list_controls()
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, this, &Main::refresh_word_list_for_sidebar_selection);
     }
+}
+
+// The two compact buttons carry their own light set: the recorded dark sheets would only
+// be derived, and these colours are fixed per mode.
+void Main::style_word_list_action_button(QPushButton *button)
+{
+    const bool light = appearance.appearance_mode == QLatin1String("light");
+    const QString background = light ? QStringLiteral("#E5E9EF") : QStringLiteral("#272C36");
+    const QString text = light ? QStringLiteral("#1C1C1E") : QStringLiteral("#F7F7F8");
+    const QString border = light ? QStringLiteral("#C8CCD4") : QStringLiteral("#343B48");
+    const QString hover = light ? QStringLiteral("#D9DEE6") : QStringLiteral("#343B48");
+    const QString pressed = light ? QStringLiteral("#CCD2DB") : QStringLiteral("#1E222A");
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 2px; padding: 0px 7px; }\n"
+                                         "QPushButton:hover { background-color: %4; }\n"
+                                         "QPushButton:pressed { background-color: %5; }")
+                              .arg(background, text, border, hover, pressed));
+}
+
+void Main::style_word_list_sort_order_button()
+{
+    for (QPushButton *button : {btn_word_list_sort_order, btn_word_list_apostrophe_action}) {
+        if (button != nullptr) {
+            style_word_list_action_button(button);
+        }
+    }
+}
+
+void Main::style_word_list_scope_hover()
+{
+    if (!word_list_scope_hover) {
+        return;
+    }
+    const bool light = appearance.appearance_mode == QLatin1String("light");
+    word_list_scope_hover->setStyleSheet(
+        QStringLiteral("QFrame#wordListScopeHover { background-color: %1; border: 1px solid %2; border-radius: 5px; }\n"
+                       "QLabel#wordListScopeHoverText { background: transparent; color: %3; border: none; }")
+            .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),
+                 light ? QStringLiteral("#C8CCD4") : QStringLiteral("#151719"),
+                 light ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8")));
+}
+
+// ---- The overview card's builders ---------------------------------------------------------------------
+
+void Main::add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title)
+{
+    auto *metric = new QWidget(parent);
+    metric->setObjectName(QStringLiteral("wordListOverviewHeroMetric"));
+    metric->setFixedHeight(43);
+    auto *metric_layout = new QVBoxLayout(metric);
+    metric_layout->setContentsMargins(0, 0, 0, 0);
+    metric_layout->setSpacing(0);
+    metric_layout->setAlignment(Qt::AlignTop);
+    // The figure stands on the bottom of its box and the caption hangs from the top of its
+    // own, so the two lines meet.
+    auto *value = new QLabel(DASH, metric);
+    value->setObjectName(QStringLiteral("wordListOverviewPrimaryValue"));
+    value->setFixedHeight(29);
+    value->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    auto *caption = new QLabel(title, metric);
+    caption->setObjectName(QStringLiteral("wordListOverviewLabel"));
+    caption->setFixedHeight(14);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    metric_layout->addWidget(value);
+    metric_layout->addWidget(caption);
+    parent_layout->addWidget(metric);
+    word_list_overview_values.insert(key, value);
+}
+
+void Main::add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
+                                     const QString &title)
+{
+    auto *row = new QFrame(parent);
+    row->setObjectName(QStringLiteral("wordListOverviewRuledRow"));
+    row->setFixedHeight(30);
+    auto *row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    row_layout->setSpacing(8);
+    auto *caption = new QLabel(title, row);
+    caption->setObjectName(QStringLiteral("wordListOverviewLabel"));
+    auto *value = new QLabel(DASH, row);
+    value->setObjectName(QStringLiteral("wordListOverviewValue"));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row_layout->addWidget(caption, 1);
+    row_layout->addWidget(value);
+    parent_layout->addWidget(row);
+    add_overview_rule(parent_layout, parent);
+    word_list_overview_values.insert(key, value);
+}
+
+QFrame *Main::add_overview_rule(QBoxLayout *parent_layout, QWidget *parent)
+{
+    // A real one-pixel widget rather than a border of the row above: a translucent visual
+    // style cannot wash it out.
+    auto *divider = new QFrame(parent);
+    divider->setObjectName(QStringLiteral("wordListOverviewRowDivider"));
+    divider->setAttribute(Qt::WA_StyledBackground, true);
+    divider->setFixedHeight(1);
+    parent_layout->addWidget(divider);
+    return divider;
+}
+
+void Main::add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("wordListOverviewProgressRow"));
+    auto *row_layout = new QGridLayout(row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    row_layout->setHorizontalSpacing(8);
+    row_layout->setVerticalSpacing(2);
+    auto *caption = new QLabel(title, row);
+    caption->setObjectName(QStringLiteral("wordListOverviewProgressLabel"));
+    auto *value = new QLabel(DASH, row);
+    value->setObjectName(QStringLiteral("wordListOverviewProgressValue"));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *bar = new QProgressBar(row);
+    bar->setObjectName(QStringLiteral("wordListOverviewProgress"));
+    bar->setRange(0, 1000);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    row_layout->addWidget(caption, 0, 0);
+    row_layout->addWidget(value, 0, 1);
+    row_layout->addWidget(bar, 1, 0, 1, 2, Qt::AlignVCenter);
+    row->setFixedHeight(29);
+    row_layout->setColumnStretch(0, 1);
+    parent_layout->addWidget(row);
+    OverviewShareRow &shared = word_list_share_rows[key];
+    shared.bar = bar;
+    shared.value = value;
+    shared.label = caption;
+}
+
+std::pair<QFrame *, QVBoxLayout *> Main::comparison_section(const QString &title, const QString &object_name)
+{
+    auto *section = new QFrame(word_list_overview_comparison);
+    section->setObjectName(object_name);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(20, 13, 20, 10);
+    layout->setSpacing(3);
+    layout->setAlignment(Qt::AlignTop);
+    auto *heading = new QLabel(title, section);
+    heading->setObjectName(QStringLiteral("wordListOverviewComparisonSectionTitle"));
+    heading->setFixedHeight(14);
+    layout->addWidget(heading);
+    return {section, layout};
+}
+
+QLabel *Main::comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
+{
+    auto *cell = new QLabel(text, parent);
+    cell->setObjectName(object_name);
+    cell->setFixedHeight(height);
+    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Cells hold figures and fixed captions only; the scope labels stay out of them.
+    cell->setTextFormat(Qt::PlainText);
+    return cell;
+}
+
+QFrame *Main::add_metric_section(const QString &title, const QString &object_name,
+                                 const std::vector<std::tuple<QString, QString, QString>> &metrics)
+{
+    const std::pair<QFrame *, QVBoxLayout *> built = comparison_section(title, object_name);
+    QFrame *section = built.first;
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(comparison_cell(QString(), section, QStringLiteral("wordListOverviewComparisonColumnHeading"), 23),
+                    0, 0);
+    const std::vector<std::pair<QString, int>> scopes{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}};
+    for (const auto &[prefix, column] : scopes) {
+        grid->addWidget(comparison_cell(QStringLiteral("\u25cf  ") + prefix, section,
+                                        QStringLiteral("wordListOverviewDistribution") + prefix, 23),
+                        0, column);
+    }
+    int row = 1;
+    for (const auto &[key, caption, tooltip] : metrics) {
+        QLabel *caption_label =
+            comparison_cell(caption, section, QStringLiteral("wordListOverviewComparisonMetric"), 34);
+        caption_label->setToolTip(tooltip);
+        grid->addWidget(caption_label, row, 0);
+        QList<QLabel *> values;
+        for (const auto &[prefix, column] : scopes) {
+            QLabel *value = comparison_cell(DASH, section, QStringLiteral("wordListOverviewDistribution") + prefix, 34);
+            grid->addWidget(value, row, column);
+            values.append(value);
+        }
+        word_list_overview_comparison_distribution[key] = values;
+        ++row;
+    }
+    grid->setColumnStretch(0, 110);
+    grid->setColumnStretch(1, 82);
+    grid->setColumnStretch(2, 82);
+    grid->setColumnMinimumWidth(1, 68);
+    grid->setColumnMinimumWidth(2, 68);
+    built.second->addLayout(grid);
+    return section;
 }

@@ -13,6 +13,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/scope_line_edit.h"
 #include "worker/worker.h"
 
 #include <QAbstractProxyModel>
@@ -256,10 +257,11 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     set_value(QStringLiteral("hapax_count"), grouped(hapax));
 
     const std::vector<std::pair<QString, double>> shares{
-        {QStringLiteral("diversity"), ttr * 100.0},
-        {QStringLiteral("hapax"), hapax_percentage},
-        {QStringLiteral("corpus_share"), real_property(model, "word_list_corpus_share_percentage")},
-        {QStringLiteral("vocabulary_coverage"), real_property(model, "word_list_vocabulary_coverage_percentage")},
+        {QStringLiteral("diversity_overview"), ttr * 100.0},
+        {QStringLiteral("hapax_overview"), hapax_percentage},
+        {QStringLiteral("corpus_share_overview"), real_property(model, "word_list_corpus_share_percentage")},
+        {QStringLiteral("vocabulary_coverage_overview"),
+         real_property(model, "word_list_vocabulary_coverage_percentage")},
     };
     for (const auto &[key, share] : shares) {
         const double bounded = std::max(0.0, std::min(100.0, share));
@@ -393,25 +395,66 @@ void Main::word_list_scope_changed(bool checked)
     if (!checked) {
         return;
     }
-    const QString mode = word_list_scope_mode();
-    static const QHash<QString, int> sidebar_tab{{QStringLiteral("text"), 0},
-                                                 {QStringLiteral("text_group"), 0},
-                                                 {QStringLiteral("speaker"), 1},
-                                                 {QStringLiteral("speaker_group"), 1}};
-    static const QHash<QString, int> unused;
-    if (mode != QLatin1String("all") && sidebar_tab.contains(mode)) {
-        tabWidget->setCurrentIndex(sidebar_tab.value(mode));
-        QListWidget *list = mode == QLatin1String("text")         ? listview_files_conc
-                            : mode == QLatin1String("text_group") ? listview_files_conc_merged
-                            : mode == QLatin1String("speaker")    ? listview_speaker_code
-                                                                  : listview_speaker_code_merged;
-        if (auto *scroll = qobject_cast<QScrollArea *>(sidebar_scroll.data())) {
-            scroll->ensureWidgetVisible(list, 0, 16);
-        }
-        list->setFocus(Qt::OtherFocusReason);
+    if (word_list_scope_mode() != QLatin1String("all")) {
+        guide_word_list_scope_selection();
     }
-    Q_UNUSED(unused);
     mark_word_list_generation_stale();
+}
+
+QListWidget *Main::word_list_scope_target(const QString &mode) const
+{
+    const QString resolved = mode.isEmpty() ? word_list_scope_mode() : mode;
+    if (resolved == QLatin1String("text")) {
+        return listview_files_conc;
+    }
+    if (resolved == QLatin1String("text_group")) {
+        return listview_files_conc_merged;
+    }
+    if (resolved == QLatin1String("speaker")) {
+        return listview_speaker_code;
+    }
+    if (resolved == QLatin1String("speaker_group")) {
+        return listview_speaker_code_merged;
+    }
+    return nullptr;
+}
+
+void Main::guide_word_list_scope_selection(const QString &mode)
+{
+    // The user makes the selection: the list is only brought into view and focused.
+    const QString resolved = mode.isEmpty() ? word_list_scope_mode() : mode;
+    if (resolved == QLatin1String("text") || resolved == QLatin1String("text_group")) {
+        tabWidget->setCurrentIndex(0);
+    } else if (resolved == QLatin1String("speaker") || resolved == QLatin1String("speaker_group")) {
+        tabWidget->setCurrentIndex(1);
+    }
+    QListWidget *list = word_list_scope_target(resolved);
+    if (list == nullptr) {
+        return;
+    }
+    if (auto *scroll = qobject_cast<QScrollArea *>(sidebar_scroll.data())) {
+        scroll->ensureWidgetVisible(list, 0, 16);
+    }
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void Main::show_all_text_files_word_list()
+{
+    clear_active_analysis_selection();
+    radio_sort_alpha->setChecked(true);
+    mark_word_list_generation_stale();
+}
+
+void Main::show_word_list_selection_prompt(const QString &message)
+{
+    dispose_result_models(tableWidget_word_list, {_word_list_proxy_model.data(), word_list_source_model.data()});
+    word_list_source_model = nullptr;
+    _word_list_proxy_model = nullptr;
+    listview_lateral_wordlist->clear();
+    listview_WL_active->clear();
+    set_word_list_scope_summary(message);
+    reset_word_list_statistics();
+    active_selection = {std::nullopt, std::nullopt};
 }
 
 QString Main::word_list_scope_mode() const
@@ -429,6 +472,31 @@ QString Main::word_list_scope_mode() const
         return QStringLiteral("speaker_group");
     }
     return QStringLiteral("all");
+}
+
+void Main::show_default_word_list_for_main_tab(int)
+{
+    update_word_list_generate_action();
+    update_word_list_empty_state();
+}
+
+void Main::show_default_word_list_for_sidebar_tab(int) { update_word_list_generate_action(); }
+
+void Main::set_word_list_scope_mode(const QString &mode)
+{
+    QRadioButton *radio = radio_search_all;
+    if (mode == QLatin1String("text")) {
+        radio = radio_search_selection;
+    } else if (mode == QLatin1String("speaker")) {
+        radio = radio_search_one_speaker;
+    } else if (mode == QLatin1String("text_group")) {
+        radio = radio_search_merged;
+    } else if (mode == QLatin1String("speaker_group")) {
+        radio = radio_search_speaker_group;
+    }
+    if (radio != nullptr) {
+        radio->setChecked(true);
+    }
 }
 
 void Main::refresh_word_list_for_sidebar_selection()
@@ -545,19 +613,28 @@ void Main::show_word_list_scope_hover()
     }
     const QString tooltip =
         _word_list_scope_summary_tooltip.isEmpty() ? _word_list_scope_summary_text : _word_list_scope_summary_tooltip;
-    word_list_scope_hover_text->setText(word_list_scope_hover_html(tooltip));
+    // The card's label wraps within its fixed width, so its lines are only split and escaped.
+    QStringList lines = veldran::py::splitlines(tooltip);
+    if (lines.isEmpty()) {
+        lines << QString();
+    }
+    for (QString &line : lines) {
+        line = html_escape(line);
+    }
+    word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") + lines.join(QStringLiteral("<br>")));
+    word_list_scope_hover_text->adjustSize();
     word_list_scope_hover->adjustSize();
     QScreen *screen = label_file_name->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    const QSize size = word_list_scope_hover->size();
+    const QSize size = word_list_scope_hover->sizeHint();
     QPoint origin = label_file_name->mapToGlobal(QPoint(0, label_file_name->height() + 4));
     if (available.isValid()) {
-        // Above the label when there is no room beneath, and never past the screen's edges.
+        // Above the label when there is no room beneath, and never past the screen's sides.
         if (origin.y() + size.height() > available.bottom()) {
             origin.setY(label_file_name->mapToGlobal(QPoint(0, 0)).y() - size.height() - 4);
         }
-        origin.setX(std::max(available.left(), std::min(origin.x(), available.right() - size.width() + 1)));
-        origin.setY(std::max(available.top(), std::min(origin.y(), available.bottom() - size.height() + 1)));
+        origin.setX(std::min(std::max(origin.x(), available.left()),
+                             std::max(available.left(), available.right() - size.width() + 1)));
     }
     word_list_scope_hover->move(origin);
     word_list_scope_hover->show();
@@ -717,8 +794,12 @@ void Main::show_word_list_comparison_key(const QString &label_a, const QString &
         if (widget == nullptr) {
             continue;
         }
-        widget->setText(prefix + QStringLiteral("  ") + shown_label);
-        widget->setToolTip(prefix + QStringLiteral(": ") + shown_label);
+        const QString complete = shown_label.isEmpty() ? QStringLiteral("Scope ") + prefix : shown_label;
+        // Group names are the user's own text: plain text, shortened in the label only.
+        widget->setTextFormat(Qt::PlainText);
+        widget->setText(prefix + QStringLiteral(" \u00b7 ") +
+                        widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
+        widget->setToolTip(complete);
     }
     if (calm_word_list_comparison_key) {
         calm_word_list_comparison_key->show();

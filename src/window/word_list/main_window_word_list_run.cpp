@@ -3,6 +3,7 @@
 // only signals, and the thread's end decides, failure first, then cancel, then completion.
 
 #include "window/core/main_window.h"
+#include "window/shell/results_card_parts.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/python_number.h"
@@ -70,6 +71,8 @@ void Main::generate_word_list()
     }
     if (heavy_operation_is_queued(WORD_LIST_KEY)) {
         cancel_queued_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL);
+        // The withdrawn run leaves the action reading "Cancel queued" otherwise.
+        update_word_list_generate_action();
         return;
     }
     word_list(capture_word_list_request());
@@ -149,14 +152,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     fields.word_list_case_sensitive = options.word_list_case_sensitive;
     fields.ngram_size = options.ngram_size;
     const BaselineHandOver &hand_over = request->baseline_worker_options;
-    if (hand_over.word_list_corpus_baseline) {
-        fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
-            hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
-    }
-    fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
-    fields.word_count_index = hand_over.word_count_index;
-    fields.word_count_index_path = hand_over.word_count_index_path;
-    fields.word_count_index_signature = hand_over.word_count_index_signature;
+    hand_over.apply_to(fields);
     start_word_list_worker(fields, false, _heavy_claimed);
     return true;
 }
@@ -283,17 +279,8 @@ void Main::update_word_list_generation_progress(int value)
 
 std::optional<double> Main::update_word_list_elapsed_time()
 {
-    if (!_word_list_generation_started_at) {
-        return std::nullopt;
-    }
-    const double elapsed = std::max(0.0, monotonic_seconds() - *_word_list_generation_started_at);
-    _word_list_last_elapsed_seconds = elapsed;
-    if (calm_word_list_time_label) {
-        calm_word_list_time_label->setText(QStringLiteral("Time: ") +
-                                           QString::fromStdString(veldran::py::format_fixed(elapsed, 2)) +
-                                           QStringLiteral(" seconds"));
-    }
-    return elapsed;
+    return veldran::window::show_elapsed_time(_word_list_generation_started_at, monotonic_seconds(),
+                                              _word_list_last_elapsed_seconds, calm_word_list_time_label);
 }
 
 void Main::handle_word_list_generation_progress(QObject *worker, int value)

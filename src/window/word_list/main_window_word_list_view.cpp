@@ -11,6 +11,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "worker/worker.h"
 
@@ -27,6 +28,8 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -274,14 +277,7 @@ bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const Wo
     fields.word_list_case_sensitive = options.word_list_case_sensitive;
     fields.ngram_size = options.ngram_size;
     const BaselineHandOver hand_over = word_list_baseline_worker_options(options);
-    if (hand_over.word_list_corpus_baseline) {
-        fields.word_list_corpus_baseline = veldran::word_list_analysis::CorpusBaseline{
-            hand_over.word_list_corpus_baseline->first, hand_over.word_list_corpus_baseline->second};
-    }
-    fields.word_list_baseline_cache_key = hand_over.word_list_baseline_cache_key;
-    fields.word_count_index = hand_over.word_count_index;
-    fields.word_count_index_path = hand_over.word_count_index_path;
-    fields.word_count_index_signature = hand_over.word_count_index_signature;
+    hand_over.apply_to(fields);
 
     if (!_heavy_claimed) {
         const auto starter = [this, a, b]() -> bool { return start_word_list_comparison(a, b, true); };
@@ -343,32 +339,73 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     const auto stat = [model](const QString &scope, const char *name, double fallback) {
         const QVariant value =
             model->property((QStringLiteral("comparison_") + scope + QLatin1Char('_') + QLatin1String(name)).toUtf8());
-        return value.isValid() ? value.toDouble() : fallback;
+        return value.isValid() && !value.isNull() ? value.toDouble() : fallback;
     };
-    const auto set = [this](const QString &key, const QString &text, const QString &tooltip = QString()) {
-        if (QLabel *shown_label = word_list_overview_comparison_labels.value(key)) {
-            shown_label->setText(text);
-            shown_label->setToolTip(tooltip);
+    // Labels the user typed show as typed, never as markup: the markers keep their letter
+    // and carry the label only as a tooltip.
+    const QStringList labels{label_a, label_b};
+    for (int index = 0; index < word_list_overview_comparison_labels.size() && index < 2; ++index) {
+        QLabel *marker = word_list_overview_comparison_labels.at(index);
+        marker->setText(QStringLiteral("\u25cf  ") + QLatin1Char(index == 0 ? 'A' : 'B'));
+        marker->setToolTip(labels.at(index));
+    }
+    const auto set_stat = [this](const QString &scope, const QString &key, const QString &text) {
+        const auto found = word_list_overview_comparison_stats.find(scope);
+        if (found != word_list_overview_comparison_stats.end()) {
+            const auto cell = found->second.find(key);
+            if (cell != found->second.end() && cell->second != nullptr) {
+                cell->second->setText(text);
+            }
         }
     };
-    // Labels the user typed show as typed, never as markup.
-    set(QStringLiteral("label_a"), QStringLiteral("\u25cf  A"), label_a);
-    set(QStringLiteral("label_b"), QStringLiteral("\u25cf  B"), label_b);
-    const long long words_a = static_cast<long long>(stat(QStringLiteral("a"), "words", static_cast<double>(total_a)));
-    const long long words_b = static_cast<long long>(stat(QStringLiteral("b"), "words", static_cast<double>(total_b)));
-    const long long unique_a = static_cast<long long>(stat(QStringLiteral("a"), "unique", 0));
-    const long long unique_b = static_cast<long long>(stat(QStringLiteral("b"), "unique", 0));
-    const double length_a = stat(QStringLiteral("a"), "average_length", 0);
-    const double length_b = stat(QStringLiteral("b"), "average_length", 0);
-    set(QStringLiteral("words_a"), grouped(words_a));
-    set(QStringLiteral("words_b"), grouped(words_b));
-    set(QStringLiteral("unique_a"), grouped(unique_a));
-    set(QStringLiteral("unique_b"), grouped(unique_b));
+    std::map<QString, std::tuple<long long, long long, double>> core;
+    int scope_index = 0;
+    for (const auto &[scope, total] :
+         {std::pair<QString, qint64>{QStringLiteral("a"), total_a}, {QStringLiteral("b"), total_b}}) {
+        const auto words = static_cast<long long>(stat(scope, "words", static_cast<double>(total)));
+        const auto unique = static_cast<long long>(stat(scope, "unique", 0));
+        const auto files = static_cast<long long>(stat(scope, "files", 0));
+        const auto speakers = static_cast<long long>(stat(scope, "speakers", 0));
+        const double length = stat(scope, "average_length", 0);
+        const double per_text = stat(scope, "words_per_text", 0);
+        const double per_speaker = stat(scope, "words_per_speaker", 0);
+        set_stat(scope, QStringLiteral("words"), grouped(words));
+        set_stat(scope, QStringLiteral("unique"), grouped(unique));
+        set_stat(scope, QStringLiteral("files"), files == 0 ? DASH : grouped(files));
+        set_stat(scope, QStringLiteral("speakers"), speakers == 0 ? DASH : grouped(speakers));
+        set_stat(scope, QStringLiteral("average_length"),
+                 words == 0 ? DASH : QString::fromStdString(veldran::py::format_fixed(length, 2)));
+        set_stat(scope, QStringLiteral("footer"),
+                 (files == 0 ? DASH : grouped(static_cast<long long>(std::nearbyint(per_text)))) +
+                     QStringLiteral(" words / text    \u00b7    ") +
+                     (speakers == 0 ? DASH : grouped(static_cast<long long>(std::nearbyint(per_speaker)))) +
+                     QStringLiteral(" words / speaker"));
+        core[scope] = {words, unique, length};
+        const auto percent = [](double value) {
+            return QString::fromStdString(veldran::py::format_fixed(value, 1)) + QLatin1Char('%');
+        };
+        const std::vector<std::pair<QString, QString>> distribution{
+            {QStringLiteral("corpus_share"), percent(stat(scope, "corpus_share_percentage", 0))},
+            {QStringLiteral("vocabulary_coverage"), percent(stat(scope, "vocabulary_coverage_percentage", 0))},
+            {QStringLiteral("hapax"), grouped(static_cast<long long>(stat(scope, "hapax_count", 0))) +
+                                          QStringLiteral(" \u00b7 ") + percent(stat(scope, "hapax_percentage", 0))},
+            {QStringLiteral("diversity"), percent(stat(scope, "diversity_percentage", 0))}};
+        for (const auto &[key, text] : distribution) {
+            const auto row = word_list_overview_comparison_distribution.find(key);
+            if (row != word_list_overview_comparison_distribution.end() && scope_index < row->second.size()) {
+                row->second.at(scope_index)->setText(text);
+            }
+        }
+        ++scope_index;
+    }
+    const auto &[words_a, unique_a, length_a] = core[QStringLiteral("a")];
+    const auto &[words_b, unique_b, length_b] = core[QStringLiteral("b")];
     word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) + QStringLiteral(" words in A"));
-    set(QStringLiteral("unique_delta"), signed_grouped(unique_a - unique_b) + QStringLiteral(" unique words in A"));
-    set(QStringLiteral("length_delta"),
+    word_list_overview_comparison_unique_delta->setText(signed_grouped(unique_a - unique_b) +
+                                                        QStringLiteral(" unique words in A"));
+    word_list_overview_comparison_length_delta->setText(
         QString::fromStdString(veldran::py::format_fixed(length_a - length_b, 2, true)) +
-            QStringLiteral(" avg. length in A"));
+        QStringLiteral(" avg. length in A"));
 
     install_word_list_model(model);
     apply_word_list_view_filters();

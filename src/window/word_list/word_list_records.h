@@ -44,8 +44,7 @@ struct WordListGenerationScope {
     friend bool operator!=(const WordListGenerationScope &a, const WordListGenerationScope &b) { return !(a == b); }
 };
 
-// The four share rows of the overview: bar, value and caption, by key ("corpus_share",
-// "vocabulary_coverage", "hapax", "diversity").
+// A progress row of the overview's single page: bar, value and caption.
 struct OverviewShareRow {
     QProgressBar *bar = nullptr;
     QLabel *value = nullptr;

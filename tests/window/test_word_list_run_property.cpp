@@ -1,0 +1,287 @@
+// Random Generate and Clear clicks, another operation holding and freeing the heavy lane,
+// and word list runs that publish or fail when the test says, on the real window. After
+// every step the Generate action reads what a plain model of the run's states predicts,
+// the lane is held exactly while a word list thread exists, a cancelled run never shows
+// its rows, and each run ends once.
+
+#include "window/core/main_window.h"
+
+#include "analysis/corpus/corpus_table.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "worker/worker.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Closed until the test opens it; a run waits there for its outcome.
+struct Gate {
+    enum Outcome { closed, publish, fail };
+    std::atomic<int> outcome{closed};
+    bool opened() const { return outcome.load() != closed; }
+};
+
+class GatedWorker : public veldran::Worker {
+public:
+    GatedWorker(const veldran::WorkerFields &fields, std::shared_ptr<Gate> gate)
+        : Worker(fields), gate_(std::move(gate))
+    {
+    }
+    veldran::analysis_index::CorpusWordIndexPtr _available_word_count_index() override
+    {
+        while (!gate_->opened()) {
+            QThread::msleep(1);
+        }
+        if (gate_->outcome.load() == Gate::fail) {
+            throw std::runtime_error("scripted failure");
+        }
+        return Worker::_available_word_count_index();
+    }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
+
+class GatedMain : public Main {
+public:
+    std::vector<std::shared_ptr<Gate>> gates;
+    std::vector<QPointer<QThread>> threads;
+
+protected:
+    veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields) override
+    {
+        gates.push_back(std::make_shared<Gate>());
+        return new GatedWorker(fields, gates.back());
+    }
+};
+
+// What the user sees of the command, tracked from the steps alone.
+struct PlainModel {
+    bool running = false;
+    bool cancel_pending = false;
+    bool restart = false;
+    bool queued = false;
+    bool other_holds = false;
+
+    QString text() const
+    {
+        if (restart) {
+            return QStringLiteral("Restart queued");
+        }
+        if (queued) {
+            return QStringLiteral("Cancel queued");
+        }
+        if (running && !cancel_pending) {
+            return QStringLiteral("Cancel");
+        }
+        return QStringLiteral("Generate Word List");
+    }
+};
+
+const QString OTHER = QStringLiteral("other");
+
+}  // namespace
+
+class TestWordListRunProperty : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void random_sequences_data();
+    void random_sequences();
+
+private:
+    QTemporaryDir home_;
+};
+
+void TestWordListRunProperty::initTestCase()
+{
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran_init_resources();
+}
+
+void TestWordListRunProperty::random_sequences_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {3u, 11u, 42u, 2024u, 65537u}) {
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+}
+
+void TestWordListRunProperty::random_sequences()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    GatedMain window;
+    PromptScript script;
+    window.set_prompt_answerer(script.answerer());
+    auto table = std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows(
+        QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey bells rang"), QStringLiteral("[BOB] the bar")}));
+    window.combined_files_lines = table;
+    window.add_corpus_file_item(QStringLiteral("a.txt"));
+    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
+    QPushButton *clear = window.calm_word_list_clear_button;
+
+    PlainModel model;
+    std::map<const QThread *, int> ends;
+    const auto watch_thread = [&] {
+        QThread *thread = window.word_list_thread.data();
+        if (thread != nullptr && ends.find(thread) == ends.end()) {
+            ends[thread] = 0;
+            QObject::connect(thread, &QThread::finished, thread, [&ends, thread] { ++ends[thread]; });
+        }
+    };
+    const auto newest_closed = [&] { return !window.gates.empty() && !window.gates.back()->opened(); };
+    const auto settle = [&] {
+        int quiet = 0;
+        for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
+            QTest::qWait(2);
+            watch_thread();
+            const bool parked = newest_closed() && !window.word_list_thread.isNull();
+            quiet = (window.word_list_thread.isNull() || parked) ? quiet + 1 : 0;
+        }
+        return quiet >= 3;
+    };
+    const auto holder = [] { return true; };
+
+    for (int step = 0; step < 70; ++step) {
+        const std::size_t runs_before = window.gates.size();
+        const bool alive_before = !window.word_list_thread.isNull();
+        QAbstractItemModel *shown_before = window.tableWidget_word_list->model();
+        bool cancelled_publish = false;
+        const quint32 op = random.bounded(12);
+        QString name;
+        if (op < 4) {
+            name = QStringLiteral("generate");
+            if (generate->isEnabled()) {
+                QTest::mouseClick(generate, Qt::LeftButton);
+                if (model.cancel_pending) {
+                    model.restart = true;
+                } else if (model.running) {
+                    model.cancel_pending = true;
+                } else if (model.queued) {
+                    model.queued = false;
+                } else if (model.other_holds) {
+                    model.queued = true;
+                } else {
+                    model.running = true;
+                }
+            }
+        } else if (op < 5) {
+            name = QStringLiteral("clear");
+            if (clear->isEnabled()) {
+                QTest::mouseClick(clear, Qt::LeftButton);
+            }
+        } else if (op < 6) {
+            name = QStringLiteral("other takes the lane");
+            if (!model.other_holds && alive_before == false && !model.running) {
+                QVERIFY(window.request_heavy_operation(OTHER, QStringLiteral("Other"), holder));
+                model.other_holds = true;
+            }
+        } else if (op < 8) {
+            name = QStringLiteral("other frees the lane");
+            if (model.other_holds) {
+                window.finish_heavy_operation(OTHER);
+                model.other_holds = false;
+                if (model.queued) {
+                    model.queued = false;
+                    model.running = true;
+                }
+            }
+        } else if (op < 11) {
+            name = QStringLiteral("publish");
+            if (newest_closed() && alive_before) {
+                cancelled_publish = model.cancel_pending;
+                window.gates.back()->outcome = Gate::publish;
+                if (!model.cancel_pending) {
+                    model.running = false;
+                }
+            }
+        } else {
+            name = QStringLiteral("fail");
+            if (newest_closed() && alive_before) {
+                window.gates.back()->outcome = Gate::fail;
+            }
+        }
+        QVERIFY2(settle(), qPrintable(name));
+        const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
+
+        // What the window did by itself meanwhile: the run's thread ended, and a restart
+        // or a queued run may have started the next one.
+        const bool alive = !window.word_list_thread.isNull();
+        const bool started = window.gates.size() > runs_before;
+        if (alive_before && (!alive || started) && name != QLatin1String("generate")) {
+            const bool failed = window.gates[runs_before > 0 ? runs_before - 1 : 0]->outcome.load() == Gate::fail;
+            model.running = false;
+            model.cancel_pending = false;
+            if (model.restart && !failed) {
+                if (model.other_holds) {
+                    model.queued = true;
+                } else {
+                    model.running = true;
+                }
+            }
+            model.restart = false;
+        }
+        if (started) {
+            QVERIFY2(model.running, qPrintable(where + QStringLiteral(": a run the model did not expect")));
+        }
+        QVERIFY2(window.heavy_operation_is_active(QStringLiteral("word_list")) == alive, qPrintable(where));
+        QVERIFY2(generate->text() == model.text(),
+                 qPrintable(where + QStringLiteral(": ") + generate->text() + QStringLiteral(" vs ") + model.text() +
+                            QStringLiteral(" running %1 cancel %2 restart %3 other %4 alive %5/%6 started %7")
+                                .arg(model.running)
+                                .arg(model.cancel_pending)
+                                .arg(model.restart)
+                                .arg(model.other_holds)
+                                .arg(alive_before)
+                                .arg(alive)
+                                .arg(started)));
+        QVERIFY2(generate->isEnabled() == !model.restart, qPrintable(where));
+        if (cancelled_publish && !started) {
+            QVERIFY2(window.tableWidget_word_list->model() == shown_before, qPrintable(where));
+        }
+        for (const auto &[thread, count] : ends) {
+            QVERIFY2(count <= 1, qPrintable(where));
+        }
+    }
+
+    // Every run ends: the gates open, the lane frees, and no thread outlives the window.
+    for (int round = 0; round < 4 && !window.word_list_thread.isNull(); ++round) {
+        for (const std::shared_ptr<Gate> &gate : window.gates) {
+            if (!gate->opened()) {
+                gate->outcome = Gate::publish;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.word_list_thread.isNull(), 10000);
+        QTest::qWait(20);
+    }
+    if (model.other_holds) {
+        window.finish_heavy_operation(OTHER);
+    }
+    for (const std::shared_ptr<Gate> &gate : window.gates) {
+        gate->outcome = Gate::publish;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_thread.isNull(), 10000);
+    QVERIFY(!window.heavy_operation_is_active(QStringLiteral("word_list")));
+    QCOMPARE(script.failures(), QStringList());
+}
+
+QTEST_MAIN(TestWordListRunProperty)
+#include "test_word_list_run_property.moc"

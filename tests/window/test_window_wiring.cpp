@@ -91,7 +91,6 @@ void TestWindowWiring::script_close_seams()
     seams.shutdown_update_checker = record(QStringLiteral("update checker"));
     seams.shutdown_crash_report_sender = record(QStringLiteral("report senders"));
     seams.shutdown_native_desktop_menus = record(QStringLiteral("desktop menus"));
-    seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
 }
 
 void TestWindowWiring::set_up_of_tables_and_timers()
@@ -300,6 +299,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
     window_->_concordance_column_proportions = proportions;
     window_->_concordance_column_save_timer->start(60000);
+    window_->_speaker_tooltip_timer->start(60000);
     window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
     // A clean project closes without the question: the script fails on any prompt.
@@ -308,7 +308,9 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(script_->answered(), 0);
-    QCOMPARE(steps_, (QStringList{"update checker", "report senders", "desktop menus", "speaker statistics"}));
+    QCOMPARE(steps_, (QStringList{"update checker", "report senders", "desktop menus"}));
+    // A speaker statistics build waiting to start never starts.
+    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
     QVERIFY(Main::stored_concordance_column_proportions() == proportions);
@@ -325,11 +327,13 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     window_->wiring_seams.shutdown_update_checker = [] { throw std::runtime_error("checker stuck"); };
     window_->wiring_seams.shutdown_native_desktop_menus = [] { throw std::runtime_error("menus gone"); };
     const QString store = window_->table_results_to_export_model->database_path();
+    window_->_speaker_tooltip_timer->start(60000);
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QCOMPARE(steps_, (QStringList{"report senders", "speaker statistics"}));
+    QCOMPARE(steps_, (QStringList{"report senders"}));
+    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
     QCOMPARE(window_->_close_step_failures,
              (QStringList{"shutdown_update_checker: checker stuck", "shutdown_native_desktop_menus: menus gone"}));
     // The clipboard store holds research data: it goes even after a failure.

@@ -109,7 +109,7 @@ void Main::shutdown_runtime_services()
     seam("shutdown_native_desktop_menus", wiring_seams.shutdown_native_desktop_menus);
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
-    seam("shutdown_speaker_tooltip_statistics", wiring_seams.shutdown_speaker_tooltip_statistics);
+    run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });
     run_close_step("shutdown_concordance_word_context_preparation",
                    [this] { shutdown_concordance_word_context_preparation(); });
 }

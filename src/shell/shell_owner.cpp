@@ -28,7 +28,7 @@ veldran::appearance::SurfaceRoles ShellOwner::appearance_surface_roles(std::opti
                                                          is_light);
 }
 
-QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, double second_ratio) const
+QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, double second_ratio)
 {
     return veldran::appearance::blend_colors(first, second, second_ratio);
 }

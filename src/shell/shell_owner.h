@@ -59,8 +59,9 @@ public:
     // effective mode.
     virtual veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
     // Channel-wise blend of two colours, second_ratio clamped to 0..1 (NaN reads 1), rounded
-    // half to even; both alphas are ignored and the result is opaque.
-    virtual QColor blend_colors(const QColor &first, const QColor &second, double second_ratio) const;
+    // half to even; both alphas are ignored and the result is opaque. No window paints it
+    // differently, so it is the appearance layer's rule itself.
+    static QColor blend_colors(const QColor &first, const QColor &second, double second_ratio);
     // Styles a popup menu just before it opens. The default leaves it as it is.
     virtual void style_popup_menu(QMenu *menu);
 

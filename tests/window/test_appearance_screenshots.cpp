@@ -1,5 +1,6 @@
-#include "appearance_test_support.h"
-#include "settings_prompt_fake.h"
+#include "settings_test_support.h"
+
+#include "widgets/veldran_modal_scrim.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/aurora_workspace_body.h"
@@ -147,6 +148,7 @@ void TestAppearanceScreenshots::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     veldran::test::use_temporary_config_home(config_home_);
+    veldran::test::whiten_saved_colours();
     // The icons are part of the look: the rail's logo and the themed button icons.
     veldran_init_resources();
 }
@@ -244,23 +246,25 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
     const auto window = window_with(QStringLiteral("dark"));
     window->toolBar->hide();
     const Shot opening = shoot(*window);
-    veldran::test::Run run;
-    veldran::test::NoDialogButtonStyler styler;
-    run.styler = &styler;
-    veldran::test::install(*window, run);
     QImage previewed;
-    run.script = [&](veldran::test::FakePrompt &prompt) {
-        prompt.base_mode = QStringLiteral("light");
-        prompt.handlers.base_mode(QStringLiteral("light"));
-        prompt.handlers.visual_style(QStringLiteral("clarity"));
-        prompt.family = QStringLiteral("custom");
-        prompt.colour = QColor(QStringLiteral("#1A7F5A"));
-        prompt.handlers.accent_family(QStringLiteral("custom"));
-        veldran::test::flush_deferred_deletes();
-        previewed = shoot(*window).image;
-        return int(QDialog::Rejected);
-    };
+    PromptScript script;
+    script.expect(veldran::test::PROMPT_CLASS, QStringLiteral("Settings"),
+                  veldran::test::work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          veldran::test::choose(prompt.light_theme_radio);
+                          veldran::test::choose(prompt.custom_accent_radio);
+                          veldran::test::type_hex(prompt, QStringLiteral("1A7F5A"));
+                          veldran::test::choose(prompt.clarity_style_radio);
+                          veldran::test::flush_deferred_deletes();
+                          // The window as it shows under the prompt, without the scrim over it.
+                          window->veldran_modal_scrim->hide();
+                          previewed = shoot(*window).image;
+                          window->veldran_modal_scrim->show();
+                      },
+                      QStringLiteral("Cancel")));
+    window->set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
 
     const auto applied = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"), QStringLiteral("clarity"));
     applied->toolBar->hide();

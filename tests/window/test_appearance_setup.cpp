@@ -26,7 +26,7 @@ private slots:
     void presets_data();
     void presets();
     void a_preset_already_checked_is_selected_again();
-    void custom_entry_waits_for_the_settings_prompt();
+    void custom_entry_is_enabled_with_its_swatch();
 
 private:
     QTemporaryDir config_home_;
@@ -222,10 +222,11 @@ void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
     QCOMPARE(window->_last_applied_appearance_signature, signature);
 }
 
-void TestAppearanceSetup::custom_entry_waits_for_the_settings_prompt()
+void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()
 {
     const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
-    QVERIFY(!window->action_accent_color->isEnabled());
+    // The Settings prompt always exists, so the entry that opens it is never off.
+    QVERIFY(window->action_accent_color->isEnabled());
     // The swatch of a white accent has a black mark, that of a black accent a white one.
     window->appearance.custom_accent_color = QStringLiteral("#FFFFFF");
     window->update_accent_menu_action();

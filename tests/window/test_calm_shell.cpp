@@ -162,27 +162,22 @@ void TestCalmShell::action_sections_follow_the_help_actions()
         }
         return out.join(QStringLiteral(" / "));
     };
-    QCOMPARE(describe(w.calm_application_action_sections()),
-             QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
-    QCOMPARE(w.calm_application_action_sections().first().entries.at(1)->action.data(), w.actionOpen_File);
-
-    QAction updates(QStringLiteral("Check for Updates\u2026"));
-    QAction guide(QStringLiteral("VELDRAN User Guide"));
-    QAction shortcuts(QStringLiteral("Keyboard Shortcuts"));
-    QAction report(QStringLiteral("Report a Problem"));
-    w.shell_seams.action_check_for_updates = &updates;
-    w.shell_seams.action_user_guide = &guide;
-    w.shell_seams.action_keyboard_shortcuts = &shortcuts;
-    w.shell_seams.action_report_problem = &report;
+    // The desktop menus made the help actions and handed the rail its sections again.
     const RailActionSections first = w.calm_application_action_sections();
     QCOMPARE(describe(first), QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: "
                                              "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
                                              "Shortcuts, Report a Problem"));
-    const RailActionSections second = w.calm_application_action_sections();
-    for (int row = 0; row < 5; ++row) {
-        QCOMPARE(second.at(1).entries.at(row)->action.data(), first.at(1).entries.at(row)->action.data());
+    QCOMPARE(first.first().entries.at(1)->action.data(), w.actionOpen_File);
+    const QList<QAction *> help = {w.actionAbout_Veldran, w.action_check_for_updates, w.action_user_guide,
+                                   w.action_keyboard_shortcuts, w.action_report_problem};
+    for (int row = 0; row < help.size(); ++row) {
+        QCOMPARE(first.at(1).entries.at(row)->action.data(), help.at(row));
     }
-    QCOMPARE(second.at(1).entries.at(4)->action.data(), &report);
+
+    // Without the help actions only About is listed.
+    delete w.action_check_for_updates.data();
+    QCOMPARE(describe(w.calm_application_action_sections()),
+             QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
 }
 
 void TestCalmShell::reparenting_shows_and_keeps_the_widget()

@@ -85,7 +85,8 @@ void TestMainWindowShell::frame_replaces_the_menu_bar()
     VeldranTitleBar *title_bar = window_->veldran_title_bar();
     QVERIFY(title_bar != nullptr);
     QCOMPARE(window_->menuWidget(), window_->veldran_window_chrome());
-    QCOMPARE(window_->veldran_window_chrome()->height(), 30);
+    // The title bar and the menu strip below it.
+    QCOMPARE(window_->veldran_window_chrome()->height(), 30 + 29);
     QCOMPARE(title_bar->title_label->text(), window_->windowTitle());
     QVERIFY(window_->veldran_resize_controller() != nullptr);
     QVERIFY(qApp->findChild<SrgbWindowEventFilter *>() != nullptr);
@@ -93,7 +94,10 @@ void TestMainWindowShell::frame_replaces_the_menu_bar()
     QCOMPARE(title_bar->surface_colour(), QColor(59, 66, 65, 232));
 
     QVERIFY(window_->menubar == nullptr);
-    QVERIFY(window_->menuFile == nullptr && window_->menuWindow == nullptr && window_->menuAbout == nullptr);
+    QVERIFY(window_->menuAbout == nullptr);
+    // File and Window now name the desktop menus'.
+    QCOMPARE(window_->menuFile->parent(), window_->native_menubar.data());
+    QCOMPARE(window_->menuWindow->parent(), window_->native_menubar.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window_->findChild<QMenuBar *>(QStringLiteral("menubar")) == nullptr);
     // The actions outlive the menus: they belong to the window.

@@ -1,25 +1,32 @@
-#include "appearance_test_support.h"
-#include "settings_prompt_fake.h"
+#include "settings_test_support.h"
 
 #include "appearance/curated_accent_palette.h"
 #include "widgets/round_colour_well_grid.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_settings_check_box.h"
 #include "window/appearance/settings_preview_session.h"
+#include "window/settings/accent_colour_prompt_access.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
 
-using veldran::test::FakePrompt;
-using veldran::test::install;
-using veldran::test::Run;
+using veldran::test::choose;
+using veldran::test::PROMPT_CLASS;
+using veldran::test::settings_prompt;
+using veldran::test::settings_window_with;
+using veldran::test::SettingsWindow;
+using veldran::test::type_hex;
 using veldran::test::window_with;
+using veldran::test::work_then;
 
 namespace {
 
@@ -29,7 +36,10 @@ QStringList look_of(Main &window)
     veldran::test::flush_deferred_deletes();
     QStringList look{window.palette().color(QPalette::Window).name(), window.styleSheet()};
     for (QWidget *widget : window.findChildren<QWidget *>()) {
-        look << widget->styleSheet();
+        // The scrim comes with the first prompt and has no sheet of its own.
+        if (widget->objectName() != QLatin1String("veldranModalScrim")) {
+            look << widget->styleSheet();
+        }
     }
     return look;
 }
@@ -49,6 +59,56 @@ void set_custom_slots(const QString &colour)
         QColorDialog::setCustomColor(slot, QColor(colour));
     }
 }
+
+// A prompt that records what a live preview asks of it: the owner's mode at each restyle,
+// its geometry restores, and a colour that can be made invalid.
+class WatchedPrompt : public VeldranAccentColourPrompt {
+public:
+    using VeldranAccentColourPrompt::VeldranAccentColourPrompt;
+
+    void apply_appearance(ShellOwner *window, DialogButtonStyler *styler) override
+    {
+        restyled_in << (window != nullptr ? window->effective_appearance_mode() : QStringLiteral("?"));
+        painting_while_restyled &= !updatesEnabled();
+        VeldranAccentColourPrompt::apply_appearance(window, styler);
+    }
+    void restore_locked_geometry() override
+    {
+        ++geometry_restores;
+        if (fail_geometry) {
+            throw std::runtime_error("geometry");
+        }
+        VeldranAccentColourPrompt::restore_locked_geometry();
+    }
+    QColor selected_colour() const override
+    {
+        return invalid_colour ? QColor() : VeldranAccentColourPrompt::selected_colour();
+    }
+
+    QStringList restyled_in;
+    bool painting_while_restyled = true;
+    int geometry_restores = 0;
+    bool fail_geometry = false;
+    bool invalid_colour = false;
+};
+
+SettingsWindow::Maker watched()
+{
+    return [](Main &window, const QColor &initial, const QString &mode, bool custom, const QString &style,
+              const QString &page) { return new WatchedPrompt(window, initial, &window, mode, custom, style, page); };
+}
+
+// The access of the flow, counting its repaint requests.
+class CountingAccess : public AccentColourPromptAccess {
+public:
+    using AccentColourPromptAccess::AccentColourPromptAccess;
+    void request_repaint() override
+    {
+        ++repaints;
+        AccentColourPromptAccess::request_repaint();
+    }
+    int repaints = 0;
+};
 
 }  // namespace
 
@@ -83,41 +143,51 @@ void TestSettingsRun::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     veldran::test::use_temporary_config_home(config_home_);
+    veldran_init_resources();
 }
 
-void TestSettingsRun::init() { Main::window_preferences()->clear(); }
+void TestSettingsRun::init()
+{
+    Main::window_preferences()->clear();
+    veldran::test::whiten_saved_colours();
+}
 
 void TestSettingsRun::opening_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("accent");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("expected");  // initial colour, custom, mode, style, focus
+    QTest::addColumn<QString>("expected");  // initial colour, family, mode, style, page index, focus
 
+    // The hex field is chosen, but a disabled editor takes no focus.
     QTest::newRow("native, appearance page") << "dark"
                                              << "-"
                                              << "appearance"
-                                             << "#b53464 native dark calm hex";
+                                             << "#b53464 native dark calm 1 -";
+    QTest::newRow("custom, appearance page") << "dark"
+                                             << "#1A7F5A"
+                                             << "appearance"
+                                             << "#1a7f5a custom dark calm 1 hex";
     QTest::newRow("custom, updates in capitals") << "light"
                                                  << "#005EA8"
                                                  << "UPDATES"
-                                                 << "#005ea8 custom light calm updates";
+                                                 << "#005ea8 custom light calm 2 updates";
     QTest::newRow("general") << "dark"
                              << "-"
                              << "General"
-                             << "#b53464 native dark calm reopen";
+                             << "#b53464 native dark calm 0 reopen";
     QTest::newRow("privacy") << "dark"
                              << "-"
                              << "privacy"
-                             << "#b53464 native dark calm diagnostics";
+                             << "#b53464 native dark calm 3 diagnostics";
     QTest::newRow("privacy & storage") << "dark"
                                        << "-"
                                        << "Privacy & Storage"
-                                       << "#b53464 native dark calm diagnostics";
+                                       << "#b53464 native dark calm 3 diagnostics";
     QTest::newRow("a page the table lacks") << "dark"
-                                            << "-"
+                                            << "#1A7F5A"
                                             << "colours"
-                                            << "#b53464 native dark calm hex";
+                                            << "#1a7f5a custom dark calm 1 hex";
 }
 
 void TestSettingsRun::opening()
@@ -128,38 +198,56 @@ void TestSettingsRun::opening()
     QFETCH(QString, expected);
 
     const auto window = window_with(mode, accent);
-    Run run;
-    install(*window, run);
     QVERIFY(window->action_accent_color->isEnabled());
+    QString seen;
+    QColor standard_47;
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  PromptScript::inspect(
+                      [&](VeldranPopupWindow &popup) {
+                          auto &prompt = settings_prompt(popup);
+                          QWidget *focus = QApplication::focusWidget();
+                          const QString focus_name = focus == prompt.reopen_last_project_checkbox ? "reopen"
+                                                     : focus == prompt.automatic_updates_checkbox ? "updates"
+                                                     : focus == prompt.crash_diagnostics_checkbox ? "diagnostics"
+                                                     : focus == prompt.hex_field                  ? "hex"
+                                                                                                  : "-";
+                          seen = QStringList({prompt.current_colour().name(),
+                                              prompt.custom_accent_radio->isChecked() ? QStringLiteral("custom")
+                                                                                      : QStringLiteral("native"),
+                                              prompt.selected_base_mode(), prompt.selected_visual_style(),
+                                              QString::number(prompt.settings_pages->currentIndex()), focus_name})
+                                     .join(QLatin1Char(' '));
+                          standard_47 = QColorDialog::standardColor(47);
+                      },
+                      PromptScript::click(QStringLiteral("Cancel"))));
+    window->set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice(page));
-    QCOMPARE(QStringList({run.arguments.initial.name(),
-                          run.arguments.custom_accent ? QStringLiteral("custom") : QStringLiteral("native"),
-                          run.arguments.base_mode, run.arguments.visual_style, run.focus_name})
-                 .join(QLatin1Char(' ')),
-             expected);
-    QCOMPARE(run.arguments.initial_page, page);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+    QCOMPARE(seen, expected);
     // The standard colours hold the curated palette while the prompt runs.
-    QCOMPARE(QColorDialog::standardColor(47), veldran::appearance::curated_accent_palette().back());
+    QCOMPARE(standard_47, veldran::appearance::curated_accent_palette().back());
 }
 
 void TestSettingsRun::cancel_restores_the_opening_appearance()
 {
     const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"), QStringLiteral("aurora"));
     const QStringList opening = look_of(*window);
-    Run run;
-    install(*window, run);
     QStringList during;
-    run.script = [&](FakePrompt &prompt) {
-        prompt.base_mode = QStringLiteral("light");
-        prompt.handlers.base_mode(QStringLiteral("light"));
-        prompt.handlers.visual_style(QStringLiteral("clarity"));
-        prompt.family = QStringLiteral("custom");
-        prompt.handlers.colour(QColor(QStringLiteral("#005ea8")));
-        during << window->appearance.appearance_mode << *window->appearance.custom_accent_color
-               << window->appearance.visual_style;
-        return int(QDialog::Rejected);
-    };
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          choose(prompt.light_theme_radio);
+                          type_hex(prompt, QStringLiteral("005ea8"));
+                          choose(prompt.clarity_style_radio);
+                          during << window->appearance.appearance_mode << *window->appearance.custom_accent_color
+                                 << window->appearance.visual_style;
+                      },
+                      QStringLiteral("Cancel")));
+    window->set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(during, QStringList({"light", "#005EA8", "clarity"}));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
@@ -180,10 +268,10 @@ void TestSettingsRun::ok_returns_the_choice_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("native family whatever the editor shows") << "veldran"
-                                                             << "#00FF00"
+                                                             << "00FF00"
                                                              << "#b53464 light veldran aurora";
     QTest::newRow("custom colour") << "custom"
-                                   << "#005EA8"
+                                   << "005EA8"
                                    << "#005ea8 light custom aurora";
 }
 
@@ -194,16 +282,22 @@ void TestSettingsRun::ok_returns_the_choice()
     QFETCH(QString, expected);
 
     const auto window = window_with(QStringLiteral("dark"));
-    Run run;
-    install(*window, run);
-    run.script = [&](FakePrompt &prompt) {
-        prompt.base_mode = QStringLiteral("light");
-        prompt.style = QStringLiteral("aurora");
-        prompt.family = family;
-        prompt.colour = QColor(colour);
-        return int(QDialog::Accepted);
-    };
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          choose(prompt.light_theme_radio);
+                          choose(prompt.aurora_style_radio);
+                          choose(prompt.custom_accent_radio);
+                          type_hex(prompt, colour);
+                          if (family == QLatin1String("veldran")) {
+                              choose(prompt.veldran_accent_radio);
+                          }
+                      },
+                      QStringLiteral("OK")));
+    window->set_prompt_answerer(script.answerer());
     const auto choice = window->accent_color_dialog_choice();
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QVERIFY(choice);
     QCOMPARE(QStringList({choice->colour.name(), choice->base_mode, choice->accent_family, choice->visual_style})
                  .join(QLatin1Char(' ')),
@@ -212,18 +306,22 @@ void TestSettingsRun::ok_returns_the_choice()
 
 void TestSettingsRun::ok_without_a_valid_colour_restores_like_cancel()
 {
-    const auto window = window_with(QStringLiteral("dark"));
+    // The prompt's colour is always valid; a prompt that answers none anyway is undone.
+    const auto window = settings_window_with(QStringLiteral("dark"));
+    window->make = watched();
     const QStringList opening = look_of(*window);
-    Run run;
-    install(*window, run);
-    run.script = [&](FakePrompt &prompt) {
-        prompt.base_mode = QStringLiteral("light");
-        prompt.handlers.base_mode(QStringLiteral("light"));
-        prompt.family = QStringLiteral("custom");
-        prompt.colour = QColor();
-        return int(QDialog::Accepted);
-    };
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          choose(prompt.light_theme_radio);
+                          choose(prompt.custom_accent_radio);
+                          static_cast<WatchedPrompt &>(prompt).invalid_colour = true;
+                      },
+                      QStringLiteral("OK")));
+    window->set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
     QCOMPARE(look_of(*window), opening);
 }
@@ -231,16 +329,19 @@ void TestSettingsRun::ok_without_a_valid_colour_restores_like_cancel()
 void TestSettingsRun::choose_accent_color_applies_the_choice()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    Run run;
-    install(*window, run);
-    run.script = [&](FakePrompt &prompt) {
-        prompt.base_mode = QStringLiteral("light");
-        prompt.style = QStringLiteral("CLARITY");
-        prompt.family = QStringLiteral("custom");
-        prompt.colour = QColor(QStringLiteral("#1a7f5a"));
-        return int(QDialog::Accepted);
-    };
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          choose(prompt.custom_accent_radio);
+                          type_hex(prompt, QStringLiteral("1a7f5a"));
+                          choose(prompt.light_theme_radio);
+                          choose(prompt.clarity_style_radio);
+                      },
+                      QStringLiteral("OK")));
+    window->set_prompt_answerer(script.answerer());
     window->action_accent_color->trigger();
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
@@ -249,9 +350,11 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
 
     // Cancelled from the menu: the custom entry's check goes back to the preset on screen.
     const auto native = window_with(QStringLiteral("light"));
-    Run cancelled;
-    install(*native, cancelled);
+    PromptScript cancelled;
+    cancelled.expect(PROMPT_CLASS, QStringLiteral("Settings"), PromptScript::click(QStringLiteral("Cancel")));
+    native->set_prompt_answerer(cancelled.answerer());
     native->action_accent_color->trigger();
+    QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
     QVERIFY(native->action_light_mode->isChecked());
     QVERIFY(!native->action_accent_color->isChecked());
 }
@@ -262,40 +365,40 @@ void TestSettingsRun::previews_data()
     QTest::addColumn<bool>("with_styler");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QString>("value");
-    // The appearance after the preview, then the modes the prompt was restyled in, the
-    // geometry restores and the repaints.
+    // The appearance after the preview, then the modes the prompt was restyled in and the
+    // geometry restores made before control returned (a restyle adds its own).
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("theme restyles") << "veldran" << true << "mode"
                                     << "light"
-                                    << "light - calm | light | 1 1";
+                                    << "light - calm | light | 2";
     QTest::newRow("theme already on screen restyles too") << "veldran" << true << "mode"
                                                           << "dark"
-                                                          << "dark - calm | dark | 1 1";
+                                                          << "dark - calm | dark | 2";
     QTest::newRow("theme without a styler only changes the window") << "veldran" << false << "mode"
                                                                     << "light"
-                                                                    << "light - calm |  | 1 1";
+                                                                    << "light - calm |  | 1";
     QTest::newRow("unknown theme is ignored") << "veldran" << true << "mode"
                                               << "system"
-                                              << "dark - calm |  | 0 0";
+                                              << "dark - calm |  | 0";
     QTest::newRow("colour never restyles") << "custom" << true << "colour"
                                            << "#005ea8"
-                                           << "dark #005EA8 calm |  | 1 1";
+                                           << "dark #005EA8 calm |  | 1";
     QTest::newRow("colour of the native accent previews as native") << "custom" << true << "colour"
                                                                     << "#b53464"
-                                                                    << "dark - calm |  | 1 1";
+                                                                    << "dark - calm |  | 1";
     QTest::newRow("colour while the native family is chosen") << "veldran" << true << "colour"
-                                                               << "#005ea8"
-                                                               << "dark - calm |  | 0 0";
+                                                              << "#005ea8"
+                                                              << "dark - calm |  | 0";
     QTest::newRow("invalid colour") << "custom" << true << "colour"
                                     << "not a colour"
-                                    << "dark - calm |  | 0 0";
+                                    << "dark - calm |  | 0";
     QTest::newRow("custom family takes the editor's colour") << "custom" << true << "family"
                                                              << "custom"
-                                                             << "dark #1A7F5A calm | dark | 1 1";
+                                                             << "dark #1A7F5A calm | dark | 2";
     QTest::newRow("style is folded") << "veldran" << true << "style"
                                      << "Aurora"
-                                     << "dark - aurora | dark | 1 1";
+                                     << "dark - aurora | dark | 2";
 }
 
 void TestSettingsRun::previews()
@@ -306,38 +409,58 @@ void TestSettingsRun::previews()
     QFETCH(QString, value);
     QFETCH(QString, expected);
 
-    const auto window = window_with(QStringLiteral("dark"));
-    veldran::test::NoDialogButtonStyler styler;
-    Run run;
-    run.styler = with_styler ? &styler : nullptr;
-    install(*window, run);
+    const auto window = settings_window_with(QStringLiteral("dark"));
+    window->make = watched();
+    // Without a styler: the application's one is out of reach by its name for this run.
+    QPointer<VeldranDialogButtonFilter> styler = veldran_dialog_button_filter();
+    const QString styler_name = styler->objectName();
+    if (!with_styler) {
+        styler->setObjectName(QStringLiteral("out of reach"));
+    }
     QString outcome;
     bool painting_held = false;
     bool painting_back = false;
-    run.script = [&](FakePrompt &prompt) {
-        prompt.family = family;
-        prompt.colour = QColor(QStringLiteral("#1a7f5a"));
-        prompt.base_mode = signal == QLatin1String("mode") ? value : QStringLiteral("dark");
-        if (signal == QLatin1String("mode")) {
-            prompt.handlers.base_mode(value);
-        } else if (signal == QLatin1String("colour")) {
-            prompt.handlers.colour(QColor(value));
-        } else if (signal == QLatin1String("family")) {
-            prompt.handlers.accent_family(value);
-        } else {
-            prompt.handlers.visual_style(value);
-        }
-        outcome = QStringList({window->appearance.appearance_mode,
-                               window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                               window->appearance.visual_style, QStringLiteral("|"),
-                               prompt.restyled_in.join(QLatin1Char(',')), QStringLiteral("|"),
-                               QString::number(prompt.geometry_restores), QString::number(prompt.repaints)})
-                      .join(QLatin1Char(' '));
-        painting_held = prompt.painting_while_restyled;
-        painting_back = prompt.dialog->updatesEnabled();
-        return int(QDialog::Rejected);
-    };
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &base) {
+                          auto &prompt = static_cast<WatchedPrompt &>(base);
+                          {
+                              // The state the preview reads, set without previews of its own.
+                              const QSignalBlocker quiet(prompt);
+                              const QSignalBlocker quiet_custom(prompt.custom_accent_radio);
+                              const QSignalBlocker quiet_native(prompt.veldran_accent_radio);
+                              (family == QLatin1String("custom") ? prompt.custom_accent_radio
+                                                                 : prompt.veldran_accent_radio)
+                                  ->setChecked(true);
+                              prompt.set_current_colour(QColor(QStringLiteral("#1a7f5a")));
+                          }
+                          prompt.restyled_in.clear();
+                          prompt.painting_while_restyled = true;
+                          prompt.geometry_restores = 0;
+                          if (signal == QLatin1String("mode")) {
+                              emit prompt.baseModePreviewRequested(value);
+                          } else if (signal == QLatin1String("colour")) {
+                              emit prompt.colourPreviewRequested(QColor(value));
+                          } else if (signal == QLatin1String("family")) {
+                              emit prompt.accentFamilyPreviewRequested(value);
+                          } else {
+                              emit prompt.visualStylePreviewRequested(value);
+                          }
+                          outcome = QStringList({window->appearance.appearance_mode,
+                                                 window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                                                 window->appearance.visual_style, QStringLiteral("|"),
+                                                 prompt.restyled_in.join(QLatin1Char(',')), QStringLiteral("|"),
+                                                 QString::number(prompt.geometry_restores)})
+                                        .join(QLatin1Char(' '));
+                          painting_held = prompt.painting_while_restyled;
+                          painting_back = prompt.updatesEnabled();
+                      },
+                      QStringLiteral("Cancel")));
+    window->set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
+    styler->setObjectName(styler_name);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(outcome, expected);
     QVERIFY(painting_held);
     QVERIFY(painting_back);
@@ -346,31 +469,37 @@ void TestSettingsRun::previews()
 void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    FakePrompt prompt(window.get());
-    veldran::test::NoDialogButtonStyler styler;
-    SettingsPreviewSession session(*window, prompt, &styler);
+    auto *prompt = new WatchedPrompt(*window, QColor(QStringLiteral("#B53464")), window.get());
+    prompt->lock_geometry();
+    CountingAccess access(prompt);
+    SettingsPreviewSession session(*window, access, veldran_dialog_button_filter());
 
-    prompt.fail_geometry = true;
+    prompt->fail_geometry = true;
     QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);
-    QVERIFY(prompt.dialog->updatesEnabled());
-    QCOMPARE(prompt.repaints, 0);
-    QCOMPARE(prompt.restyled_in, QStringList({"dark"}));
+    QVERIFY(prompt->updatesEnabled());
+    QCOMPARE(access.repaints, 0);
+    QCOMPARE(prompt->restyled_in, QStringList({"dark"}));
 
     // Painting that was off before the preview stays off after it.
-    prompt.fail_geometry = false;
-    prompt.dialog->setUpdatesEnabled(false);
+    prompt->fail_geometry = false;
+    prompt->setUpdatesEnabled(false);
     session.apply_live_preview([] {});
-    QVERIFY(!prompt.dialog->updatesEnabled());
-    QCOMPARE(prompt.repaints, 1);
+    QVERIFY(!prompt->updatesEnabled());
+    QCOMPARE(access.repaints, 1);
 
     // Through a preview signal the failure goes no further, and the window keeps the change.
-    prompt.dialog->setUpdatesEnabled(true);
-    prompt.fail_geometry = true;
-    prompt.base_mode = QStringLiteral("light");
+    prompt->setUpdatesEnabled(true);
+    prompt->fail_geometry = true;
+    {
+        const QSignalBlocker quiet(prompt->light_theme_radio);
+        prompt->light_theme_radio->setChecked(true);
+    }
     session.preview_base_mode(QStringLiteral("light"));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
-    QVERIFY(prompt.dialog->updatesEnabled());
-    QCOMPARE(prompt.repaints, 1);
+    QVERIFY(prompt->updatesEnabled());
+    QCOMPARE(access.repaints, 1);
+    prompt->fail_geometry = false;
+    delete prompt;
 }
 
 void TestSettingsRun::saved_colours_load_data()
@@ -382,9 +511,8 @@ void TestSettingsRun::saved_colours_load_data()
     QTest::newRow("nothing stored") << QVariant() << QStringList({"#123456", "#123456", "#123456", "#123456"});
     QTest::newRow("a single text") << QVariant(QStringLiteral("#005EA8"))
                                    << QStringList({"#005EA8", "#123456", "#123456", "#123456"});
-    QTest::newRow("an entry that is no colour")
-        << QVariant(QStringList({"#010101", "white", "no colour", "#030303"}))
-        << QStringList({"#010101", empty, "#123456", "#030303"});
+    QTest::newRow("an entry that is no colour") << QVariant(QStringList({"#010101", "white", "no colour", "#030303"}))
+                                                << QStringList({"#010101", empty, "#123456", "#030303"});
     QStringList twenty;
     for (int index = 0; index < 20; ++index) {
         twenty << QStringLiteral("#0000%1").arg(index, 2, 10, QLatin1Char('0'));

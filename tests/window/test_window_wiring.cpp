@@ -89,8 +89,6 @@ void TestWindowWiring::script_close_seams()
     Main::WiringSeams &seams = window_->wiring_seams;
     const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
     seams.shutdown_update_checker = record(QStringLiteral("update checker"));
-    seams.shutdown_crash_report_sender = record(QStringLiteral("report senders"));
-    seams.shutdown_native_desktop_menus = record(QStringLiteral("desktop menus"));
 }
 
 void TestWindowWiring::set_up_of_tables_and_timers()
@@ -308,9 +306,10 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(script_->answered(), 0);
-    QCOMPARE(steps_, (QStringList{"update checker", "report senders", "desktop menus"}));
+    QCOMPARE(steps_, QStringList{"update checker"});
     // A speaker statistics build waiting to start never starts.
     QVERIFY(!window_->_speaker_tooltip_timer->isActive());
+    QVERIFY(window_->native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
     QVERIFY(Main::stored_concordance_column_proportions() == proportions);
@@ -325,17 +324,15 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
     window_->wiring_seams.shutdown_update_checker = [] { throw std::runtime_error("checker stuck"); };
-    window_->wiring_seams.shutdown_native_desktop_menus = [] { throw std::runtime_error("menus gone"); };
     const QString store = window_->table_results_to_export_model->database_path();
     window_->_speaker_tooltip_timer->start(60000);
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QCOMPARE(steps_, (QStringList{"report senders"}));
+    QVERIFY(steps_.isEmpty());
     QVERIFY(!window_->_speaker_tooltip_timer->isActive());
-    QCOMPARE(window_->_close_step_failures,
-             (QStringList{"shutdown_update_checker: checker stuck", "shutdown_native_desktop_menus: menus gone"}));
+    QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
 }

@@ -7,6 +7,7 @@
 #include "shell/calm_rail_button.h"
 #include "widgets/calm_chevron_tool_button.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,7 +55,6 @@ private:
     std::unique_ptr<Main> window_;
     QPointer<CalmProjectHeader> header_;
     QPointer<QStackedWidget> stack_;
-    int view_action_refreshes_ = 0;
 };
 
 void TestWorkspaceSwitching::initTestCase()
@@ -90,8 +90,6 @@ void TestWorkspaceSwitching::init()
     // The construction's theme cached a workspace sheet; each case sets the one it needs.
     window_->_calm_workspace_theme_qss.reset();
     window_->_calm_workspace_surface.reset();
-    view_action_refreshes_ = 0;
-    window_->workspace_seams.refresh_workspace_view_actions = [this] { ++view_action_refreshes_; };
 }
 
 void TestWorkspaceSwitching::cleanup() { window_.reset(); }
@@ -125,7 +123,6 @@ void TestWorkspaceSwitching::numbering()
 
     // Start elsewhere so that every row is a real change of tab.
     window_->tabWidget_Concordance->setCurrentIndex(tab == 1 ? 2 : 1);
-    const int refreshes = view_action_refreshes_;
     window_->_last_diagnostic_action = QStringLiteral("none");
     window_->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
@@ -138,7 +135,10 @@ void TestWorkspaceSwitching::numbering()
         QCOMPARE(header_->local_buttons.at(position)->isChecked(), position == local_position);
     }
     QCOMPARE(stack_->currentIndex(), stack_page);
-    QCOMPARE(view_action_refreshes_, refreshes + 1);
+    // The View menu follows without having been opened: only this workspace's entry.
+    for (int position = 0; position < window_->workspace_view_actions.size(); ++position) {
+        QCOMPARE(window_->workspace_view_actions.at(position)->isChecked(), position == rail_index);
+    }
     QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("navigate"));
 }
 
@@ -213,10 +213,8 @@ void TestWorkspaceSwitching::local_navigation()
 void TestWorkspaceSwitching::requesting_the_shown_workspace_runs_no_sync()
 {
     window_->open_calm_workspace(1);
-    const int refreshes = view_action_refreshes_;
     window_->_last_diagnostic_action = QStringLiteral("search");
     window_->open_calm_workspace(1);
-    QCOMPARE(view_action_refreshes_, refreshes);
     QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("search"));
 }
 

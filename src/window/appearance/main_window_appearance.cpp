@@ -102,8 +102,6 @@ void Main::configure_appearance()
     action_accent_color->setIconVisibleInMenu(true);
     appearance_action_group->addAction(action_accent_color);
     appearance_menu->addAction(action_accent_color);
-    // Without a Settings prompt to open, the custom entry stays off.
-    action_accent_color->setEnabled(static_cast<bool>(_settings_prompt_seams.make_prompt));
 
     action_appearance = new QAction(QStringLiteral("Appearance"), this);
     toolBar->insertAction(actionQuit, action_appearance);

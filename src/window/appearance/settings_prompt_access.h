@@ -23,15 +23,6 @@ struct SettingsPreviewHandlers {
     std::function<void(const QColor &colour)> colour;          // colourPreviewRequested
 };
 
-// What the prompt is built with.
-struct SettingsPromptArguments {
-    QColor initial;     // the colour its editor shows
-    QString base_mode;  // "dark" or "light"
-    bool custom_accent = false;
-    QString visual_style;  // "calm", "aurora" or "clarity"
-    QString initial_page;  // the page text as asked for
-};
-
 class SettingsPromptAccess {
 public:
     SettingsPromptAccess() = default;
@@ -62,4 +53,9 @@ public:
     virtual void restore_locked_geometry() = 0;
     // Asks for one repaint of the prompt.
     virtual void request_repaint();
+
+    // What the clearing of local data does to the open prompt: the pending default folder
+    // goes back to the standard behaviour, and the outcome shows on the Privacy page.
+    virtual void reset_default_folder_selection();
+    virtual void show_privacy_status(const QString &text);
 };

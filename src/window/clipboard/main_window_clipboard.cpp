@@ -194,9 +194,15 @@ bool Main::clipboard_busy() const
 
 void Main::reset_clipboard_model()
 {
-    ClipboardTableModel *model = table_results_to_export_model;
+    QAbstractItemModel *model = clipboard_command_model();
     _clipboard_size_tracking_suspended = true;
-    model->reset_storage();
+    if (QStandardItemModel *plain = _plain_clipboard_model.data()) {
+        plain->clear();
+        plain->setColumnCount(static_cast<int>(CLIPBOARD_COLUMNS.size()));
+        plain->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
+    } else {
+        table_results_to_export_model->reset_storage();
+    }
     _clipboard_size_tracking_suspended = false;
     _clipboard_estimated_bytes = 0;
     _clipboard_size_refresh_pending = false;
@@ -218,7 +224,9 @@ bool Main::clear_clipboard(bool confirm, const QString &completion_message)
         show_toast(QStringLiteral("The VELDRAN Clipboard is already being cleared."));
         return false;
     }
-    const std::int64_t count = table_results_to_export_model->total_row_count();
+    QAbstractItemModel *model = clipboard_command_model();
+    const std::int64_t count =
+        _plain_clipboard_model.isNull() ? table_results_to_export_model->total_row_count() : model->rowCount();
     if (count == 0) {
         show_toast(QStringLiteral("The VELDRAN Clipboard is already empty."));
         update_clipboard_empty_state();
@@ -232,6 +240,10 @@ bool Main::clear_clipboard(bool confirm, const QString &completion_message)
     }
     begin_diagnostic_operation(QStringLiteral("clipboard_clear"), QStringLiteral("processing"));
     const double started = monotonic_seconds();
+    if (!_plain_clipboard_model.isNull() && count >= CLIPBOARD_PROGRESS_CLEAR_THRESHOLD) {
+        start_clipboard_clear_job(completion_message, started);
+        return true;
+    }
     // The store-backed clipboard is emptied at once, whatever its size: it moves to a new store.
     reset_clipboard_model();
     record_performance(QStringLiteral("Clipboard clear"), monotonic_seconds() - started, {}, true, QString(), false,
@@ -243,7 +255,9 @@ bool Main::clear_clipboard(bool confirm, const QString &completion_message)
 
 bool Main::clear_clipboard_after_successful_export()
 {
-    if (table_results_to_export_model->total_row_count() == 0) {
+    const std::int64_t count = _plain_clipboard_model.isNull() ? table_results_to_export_model->total_row_count()
+                                                               : _plain_clipboard_model->rowCount();
+    if (count == 0) {
         return false;
     }
     return clear_clipboard(false, QStringLiteral("Export complete. VELDRAN Clipboard cleared."));
@@ -289,6 +303,19 @@ void Main::add_concordance_rows_to_clipboard(const ConcordanceResultRows &rows, 
     }
     if (!_clipboard_add_job.isNull()) {
         show_toast(QStringLiteral("Results are already being added to the VELDRAN Clipboard."));
+        return;
+    }
+    if (!_plain_clipboard_model.isNull()) {
+        // A plain clipboard has no bulk add to roll back, so it takes every addition at once.
+        const auto [added, skipped] = append_rows_to_plain_clipboard(source, adding, result_rows);
+        update_clipboard(_plain_clipboard_model.data(), false);
+        if (added != 0) {
+            mark_project_dirty();
+        }
+        if (reset_checks && concordance != nullptr) {
+            concordance->set_result_rows_checked(adding, false);
+        }
+        show_clipboard_add_result(added, skipped, std::max(0.0, monotonic_seconds() - started));
         return;
     }
     ClipboardTableModel *clipboard = table_results_to_export_model;

@@ -110,3 +110,9 @@ void Main::reset_concordance_column_widths()
     fit_concordance_columns_to_viewport();
     show_toast(QStringLiteral("Dududividur column widths reset."));
 }
+
+veldran::window::ColumnWidths Main::scaled_concordance_column_widths(
+    const veldran::window::ColumnProportions &proportions, int available_width)
+{
+    return veldran::window::scaled_concordance_column_widths(proportions, available_width);
+}

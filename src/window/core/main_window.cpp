@@ -52,6 +52,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);
+    connect(_crash_diagnostics_heartbeat_timer, &QTimer::timeout, this, &Main::refresh_crash_diagnostics_marker);
+    connect(_crash_report_send_timer, &QTimer::timeout, this, &Main::poll_crash_diagnostic_send);
+    connect(_problem_report_send_timer, &QTimer::timeout, this, &Main::poll_problem_report_send);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     configure_group_controls();
@@ -86,6 +89,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
     configure_file_drop();
+    // The menus copy the form's actions the wiring connected, and the strip goes onto the
+    // frame; the keyboard navigation and the first appearance then see the strip.
+    configure_native_desktop_menus();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
 }

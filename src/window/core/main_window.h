@@ -8,10 +8,8 @@
 // to the window's own features and is private.
 //
 // The window calls its own operations. The seam fields left stand for features still to
-// be built, and each goes when its feature calls the real operation: the Settings prompt
-// (SettingsPromptSeams); the menus (WorkspaceSwitchSeams::refresh_workspace_view_actions,
-// WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
-// (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns).
+// be built, and each goes when its feature calls the real operation: the update checks
+// (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -22,10 +20,13 @@
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
+#include "appearance/quiet_glass_rules.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
+#include "base/uncaught_error_hooks.h"
 #include "base/veldran_brand.h"
+#include "models/clipboard_record.h"
 #include "models/concordance_result_rows.h"
 #include "models/csv_export.h"
 #include "shell/calm_navigation_rail.h"
@@ -35,10 +36,12 @@
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
+#include "widgets/settings_prompt_owner.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
 #include "window/clipboard/clipboard_records.h"
+#include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
@@ -54,6 +57,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPair>
@@ -139,6 +143,8 @@ class QStandardItemModel;
 class QThread;
 class QThreadPool;
 class QTimer;
+class QMenuBar;
+class QKeySequence;
 class VeldranExportProgressPopup;
 class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
@@ -180,6 +186,7 @@ class SequenceRows;
 }  // namespace sequence_analysis
 }  // namespace veldran
 class QSortFilterProxyModel;
+class QIcon;
 class QStandardItem;
 class QTabWidget;
 class QTableView;
@@ -194,7 +201,9 @@ class QListWidgetItem;
 
 // The shell reads the window's appearance through ShellOwner; the appearance features
 // override its operations as they arrive.
-class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner {
+class VeldranAccentColourPrompt;
+
+class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner, public SettingsPromptOwner {
     Q_OBJECT
 
 public:
@@ -467,6 +476,37 @@ public:
                                          int error_index)>
         transcript_review_dialog;
 
+    // entry/ release smoke test (release_smoke_test.cpp): its state on the window. While
+    // set, the handler takes the import summaries of the rest of the run instead of the
+    // prompt; the smoke test silences them with one that does nothing.
+    std::function<void(const std::vector<ImportOutcome> &outcomes, bool force)> import_summary_handler;
+    // Steady-clock seconds at which a running smoke-test import counts as timed out.
+    double _release_smoke_deadline = 0.0;
+    friend void run_release_smoke_test(Main &window);
+    friend void finish_when_ready(Main &window);
+
+    // import/ preparation and speaker-code rules as window operations
+    // (main_window_import_rules.cpp): each forwards to the import pipeline.
+    friend class TestDeclaredOperations;
+    // Safe off the interface thread: only the window's clock is read.
+    ImportCandidate prepare_import_candidate(const QString &path,
+                                             const veldran::CancelEvent *cancel_event = nullptr) const;
+    ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
+                                                    const veldran::CancelEvent *cancel_event = nullptr) const;
+    static void attach_docx_review_locations(FormatDiagnostics &errors, const QStringList &blocks,
+                                             const std::vector<QStringList> &wrapped_by_block);
+    static QStringList replace_transcript_speaker_code(const QStringList &lines, const QString &old_code,
+                                                       const QString &new_code);
+    static veldran::corpus_import::SpeakerCodeCheck validate_new_speaker_code(const QString &code,
+                                                                              const QStringList &unavailable_codes);
+    // The speaker codes of the current corpus with the texts that carry them.
+    std::vector<veldran::corpus_import::SpeakerCodeIndexEntry> corpus_speaker_code_index(
+        const std::optional<QString> &exclude_file = std::nullopt,
+        const std::optional<QStringList> &wanted_codes = std::nullopt) const;
+    static veldran::CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines,
+                                                  const veldran::CancelEvent *cancel_event = nullptr);
+    static veldran::corpus_import::NameCheck normalize_corpus_name(const QString &proposed_name);
+
     // ---- Corpus rows, speaker list and refresh (main_window_import_commit.cpp) -------------
 
     // A text's transcript: its lines in table order joined with line feeds.
@@ -530,6 +570,55 @@ public:
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+
+    // ---- Crash diagnostics (diagnostics/) -----------------------------------------------
+
+    // The crash reports folder, and the session marker beside it; neither is created here.
+    static QString crash_diagnostics_directory();
+    static QString crash_diagnostics_session_marker();
+    // The current UTC time, whole seconds, written with the offset +00:00.
+    static QString _safe_crash_report_time();
+    // The JSON form of the marker and the crash files: indent 2, sorted keys, ASCII escapes.
+    static std::string crash_diagnostics_json(const veldran::ordered_json &payload);
+    // Through a hidden ".<name>.<uuid>.writing" file beside the destination, then renamed.
+    static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
+    // Writes one crash file under the cleaned session identifier; returns its path.
+    static QString _write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id);
+    // Turns a marker left by a run that ended abnormally into a crash file, starts this
+    // run's marker and heartbeat and installs the uncaught-error hooks. False only when the
+    // diagnostics folder cannot be created.
+    bool prepare_crash_diagnostics_session();
+    // Stops the heartbeat, puts the earlier hooks back and deletes this run's marker.
+    void finish_crash_diagnostics_session();
+    // Writes one "Unhandled application error" file with a snapshot of this moment (or,
+    // off the interface thread, the last one the interface thread built).
+    void _record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack);
+    // The content-free state of the window: counts, flags and labels from fixed lists.
+    veldran::ordered_json build_crash_diagnostic_snapshot();
+    // The readable text of a crash report; throws veldran::Error when the report is off
+    // its shape.
+    static QString crash_diagnostic_text(const veldran::ordered_json &report);
+    // Shows the newest crash file not yet offered; true when a prompt was shown.
+    bool offer_pending_crash_diagnostic();
+    bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
+    bool start_problem_report_send(const veldran::ordered_json &report);
+    void poll_crash_diagnostic_send();
+    void poll_problem_report_send();
+    // Stops both polls and lets a send in transit finish unseen.
+    void shutdown_crash_report_sender();
+    // Records a failed background run for the crash diagnostics.
+    void note_background_failure(const QString &operation, const QString &error_type,
+                                 const QVariantList &stack = QVariantList());
+    // Enters the failed timing of an analysis once per run.
+    void record_failed_background_timing(const QString &operation);
+    // The probes the snapshot reads.
+    static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
+    veldran::ordered_json _diagnostic_active_operation() const;
+    QString _diagnostic_search_mode(std::int64_t query_word_count) const;
+    std::tuple<QString, std::int64_t, std::int64_t> _diagnostic_scope() const;
+    std::optional<std::int64_t> _diagnostic_corpus_words();
+    // The launch-time update check (the update checks' own operation).
+    void start_launch_update_check();
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
@@ -690,6 +779,13 @@ public:
     // All clipboard rows, or those selected on the shown page; with `clear_after_success`
     // the clipboard is emptied once the file is complete.
     bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    // clipboard/ CSV snapshot and atomic writer as window operations
+    // (main_window_export_rules.cpp): both forward to the models' CSV export.
+    static veldran::models::CsvSnapshot model_csv_snapshot(
+        QAbstractItemModel *model,
+        const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
+    static void write_csv_atomic(const QString &destination, const QStringList &headers,
+                                 const std::vector<QStringList> &rows);
     // The destination of a CSV or workbook export: a free proposed name in the usual
     // folder, the folder remembered, the extension forced, and an existing file replaced
     // only after a Yes. None when cancelled or declined.
@@ -855,6 +951,24 @@ public:
     // Connects the New, Save, Save As and Open actions.
     void connect_project_actions();
 
+    // ---- project/: recent projects (project/main_window_recent_projects.cpp) ----------------
+
+    // The stored history, newest first, at most RECENT_PROJECT_LIMIT paths: readable
+    // entries only, "~" expanded, doubled separators and "." segments dropped.
+    QStringList recent_projects() const;
+    // What two paths are compared on: absolute and lexically normalised. Paths on this
+    // platform are case-sensitive, so letter case is kept.
+    static QString comparable_project_path(const QString &path);
+    // Moves `path` to the front of the history; an empty path changes nothing.
+    void remember_recent_project(const QString &path);
+    // Rewrites the history without every entry naming `path`'s project.
+    void forget_recent_project(const QString &path);
+    void clear_recent_projects(bool checked = false);
+    // Refills Open Recent's slots from the store; nothing before the menus exist.
+    void rebuild_recent_projects_menu();
+    // Opens the project of a picked slot; a missing file is forgotten and reported.
+    bool open_recent_project(const QString &path);
+
     // What a save task does on the save thread: the storage's snapshot save unless a test
     // replaces it. It returns the saved path or throws.
     using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
@@ -962,6 +1076,41 @@ public:
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
 
+    // appearance/ colour rules, icons and style sheets as window operations
+    // (main_window_appearance_rules.cpp): each forwards to the appearance layer. The
+    // static blend_colors comes from ShellOwner.
+    static std::optional<QString> normalize_custom_accent(const QVariant &value);
+    static std::optional<QString> normalize_custom_accent(const QString &value);
+    static QString normalize_visual_style(const QVariant &value);
+    static QString normalize_visual_style(const QString &value);
+    static QColor readable_text_color(const QColor &background);
+    static QIcon calm_search_option_icon(const QString &kind, const QColor &off_colour, const QColor &on_colour);
+    static QIcon calm_import_action_icon(const QString &kind, const QColor &colour);
+    static std::vector<QColor> curated_accent_palette();
+    static QString transparent_light_control_style(const QWidget *widget, const QString &existing_style);
+    // The key the next appearance pass compares with the last one; none or "" takes the
+    // window's mode.
+    veldran::appearance::AppearanceSignature _appearance_signature(
+        const std::optional<QString> &mode = std::nullopt) const;
+    // Every colour is required: a caller that leaves one out does not compile.
+    template <typename T>
+    struct RequiredOption {
+        RequiredOption(T option) : value(std::move(option)) {}  // implicit, so that options read as values
+        T value;
+    };
+    struct QuietGlassControlOptions {
+        RequiredOption<bool> light;
+        RequiredOption<bool> aurora;
+        RequiredOption<QString> accent;
+        RequiredOption<QString> selected;
+        RequiredOption<QString> ink;
+        RequiredOption<QString> muted;
+        RequiredOption<QString> border;
+        RequiredOption<QString> base_surface;
+        RequiredOption<QString> hover_surface;
+    };
+    static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
+
     // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
     // exclusive group, run as a popup from the legacy toolbar.
     QMenu *appearance_menu = nullptr;
@@ -1015,21 +1164,20 @@ public:
         QString accent_family;  // "veldran" or "custom"
         QString visual_style;
     };
-    // How the Settings prompt is made and run. Without a maker there is no prompt to run.
-    struct SettingsPromptSeams {
-        std::function<std::unique_ptr<SettingsPromptAccess>(Main &owner, const SettingsPromptArguments &arguments)>
-            make_prompt;
-        // Runs the popup modally over the window; QDialog::Accepted after OK.
-        std::function<int(SettingsPromptAccess &prompt, QWidget *focus_widget)> run_prompt;
-        // The application's dialog button styler, or null.
-        std::function<DialogButtonStyler *()> dialog_button_styler;
-    };
-    // Installs the prompt's maker and runner; the custom entry is enabled once there is one.
-    void set_settings_prompt_seams(SettingsPromptSeams seams);
-    // Runs the prompt with a live preview of every appearance choice; Cancel, and OK with
-    // no valid colour, put back the appearance shown when it opened.
+    // ---- Settings prompt (settings/) -------------------------------------------------------
+
+    // Runs the Settings prompt with a live preview of every appearance choice. After OK it
+    // first stores the default folder, the start-up, crash-prompt and update options;
+    // Cancel, and OK with no valid colour, put back the appearance shown when it opened.
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
+    // "Choose Data to Clear…" of the open Settings prompt (null when none is open).
+    void show_clear_local_research_data_prompt(SettingsPromptAccess *settings_dialog);
+    // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
+    // that tests can watch what a run asks of the prompt.
+    virtual VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
+                                                              bool custom_accent, const QString &visual_style,
+                                                              const QString &initial_page);
 
     // The 48 curated colours into the colour dialog's standard slots.
     void install_curated_accent_palette();
@@ -1130,13 +1278,11 @@ public:
 
     // Operations of features not built yet: the word list, the transcript view, the
     // sequences and statistics workspaces, the speaker tooltip figures, the update checker,
-    // the crash report sender and the native desktop menus. Each is filled by its feature;
+    // and the crash report sender. Each is filled by its feature;
     // while one is unset its call does nothing.
     struct WiringSeams {
         // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
-        std::function<void()> shutdown_crash_report_sender;
-        std::function<void()> shutdown_native_desktop_menus;
     };
     WiringSeams wiring_seams;
 
@@ -1418,6 +1564,8 @@ public:
     // The current Tab route: an open popover alone, else the rail's stops, the corpus card
     // (the whole window while there is none) and the current workspace page.
     veldran::shell::WidgetList keyboard_focus_widgets();
+    // shell/ (main_window_shell.cpp)
+    static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
 
@@ -1428,11 +1576,6 @@ public:
         std::function<void()> open_available_update_page;
         std::function<void()> snooze_available_update;
         std::function<void()> skip_available_update_version;
-        // The help actions, made by the desktop menus after the shell.
-        QPointer<QAction> action_check_for_updates;
-        QPointer<QAction> action_user_guide;
-        QPointer<QAction> action_keyboard_shortcuts;
-        QPointer<QAction> action_report_problem;
     };
     CalmShellSeams shell_seams;
 
@@ -1544,13 +1687,6 @@ public:
     QPointer<QWidget> calm_sequences_page;
     QPointer<QWidget> calm_statistics_page;
 
-    // What the switch calls in features that are wired later; unset, the step is skipped.
-    struct WorkspaceSwitchSeams {
-        // Checks the View menu action of the shown workspace.
-        std::function<void()> refresh_workspace_view_actions;
-    };
-    WorkspaceSwitchSeams workspace_seams;
-
     // Makes the tab of a rail index current; an index outside the rail's table is ignored.
     void open_calm_workspace(int index);
     // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
@@ -1567,6 +1703,108 @@ public:
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     void _apply_current_calm_workspace_theme_qss(bool force = false);
+
+    // ---- menus/: desktop menus, edit and window commands (menus/main_window_*.cpp) -----------
+
+    // The command actions, made once by configure_native_desktop_menus. The same objects
+    // sit in the hidden menu bar, the strip below the title bar and the rail's menu, so
+    // a state set in one place shows in all of them.
+    QPointer<QAction> action_native_appearance;
+    QPointer<QAction> action_check_for_updates;
+    QPointer<QAction> action_automatic_update_checks;
+    QPointer<QAction> action_update_available;
+    QPointer<QAction> action_user_guide;
+    QPointer<QAction> action_keyboard_shortcuts;
+    QPointer<QAction> action_report_problem;
+    QPointer<QAction> action_center_window;
+    QPointer<QAction> action_show_main_window;
+    QPointer<QAction> action_full_screen;
+    // No preview of the strip is offered here: always null.
+    QPointer<QAction> action_preview_windows_menu;
+    QPointer<QAction> action_edit_undo;
+    QPointer<QAction> action_edit_redo;
+    QPointer<QAction> action_edit_cut;
+    QPointer<QAction> action_edit_copy;
+    QPointer<QAction> action_edit_paste;
+    QPointer<QAction> action_edit_select_all;
+    // The menu bar is never shown: it owns the menus the strip copies. menuFile and
+    // menuWindow (the form's names) are rebound to its File and Window menus.
+    QPointer<QMenuBar> native_menubar;
+    QPointer<QMenu> menuVeldran;
+    QPointer<QMenu> menuEdit;
+    QPointer<QMenu> menuView;
+    QPointer<QMenu> menuHelp;
+    QPointer<QMenu> menuRecentProjects;
+    // Only a platform that moves role-carrying actions out of their menus needs this: null.
+    QPointer<QMenu> menuVeldranDevelopment;
+    QList<QAction *> recent_project_actions;
+    QPointer<QAction> action_clear_recent_projects;
+    // One per rail workspace, in rail order; data is the rail position.
+    QList<QAction *> workspace_view_actions;
+    QPointer<QActionGroup> workspace_view_action_group;
+    // Proxies of the VELDRAN menu in menu order, null for a separator; none until filled.
+    std::optional<QList<QAction *>> development_veldran_actions;
+    // The commands the shortcuts card lists: QAction or QShortcut objects, null where the
+    // window has none.
+    struct ShortcutCommandSection {
+        QString title;
+        QList<QPointer<QObject>> commands;
+    };
+    QList<ShortcutCommandSection> _shortcut_command_sections;
+    // Collects a running update check's result; made stopped.
+    QTimer *_update_check_timer = nullptr;
+    // The strip: null when it was not built.
+    QPointer<QMenuBar> windows_menu_bar;
+    QList<QMenu *> windows_desktop_menus;
+    QPointer<QMenu> windows_menuVeldran;
+    QPointer<QMenu> windows_menuFile;
+    QPointer<QMenu> windows_menuEdit;
+    QPointer<QMenu> windows_menuView;
+    QPointer<QMenu> windows_menuWindow;
+    QPointer<QMenu> windows_menuHelp;
+
+    // Makes every command action, the six menus and the strip; once, after the window
+    // frame and before the keyboard navigation.
+    void configure_native_desktop_menus();
+    // Builds the strip from the six menus and installs it on the chrome; nothing without
+    // `available` or a chrome.
+    void configure_windows_menu_strip(bool visible, bool available);
+    // Stores and applies the strip preview; returns at once while there is no preview action.
+    void set_windows_menu_preview_enabled(bool enabled);
+    // Checks the View entry of the shown workspace; never opens one.
+    void refresh_workspace_view_actions();
+    // An action that runs `method_name` on the focused widget or its nearest ancestor offering it.
+    QAction *make_focused_edit_action(const QString &label, const QKeySequence &shortcut, const QString &method_name);
+    // The first widget from the application's focus widget outwards with an argument-less
+    // slot of that exact name; null without one.
+    static QWidget *focused_command_target(const QString &method_name);
+    void invoke_focused_edit_command(const QString &method_name);
+    // Each edit action enabled exactly while its command has a target. Runs when an Edit
+    // menu opens and whenever the focus moves: a disabled action's key does nothing and
+    // leaves the key to the focused widget.
+    void refresh_edit_menu_actions();
+    QAction *make_development_menu_proxy(const QString &label, QAction *source_action);
+    void populate_development_veldran_menu(QMenu *menu);
+    // Hides the menu bar at close; it goes with the window, its parent.
+    void shutdown_native_desktop_menus();
+
+    // Window commands (menus/main_window_window_commands.cpp).
+    void toggle_window_zoom(bool checked = false);
+    void center_window_on_current_screen(bool checked = false);
+    void show_main_window(bool checked = false);
+    void toggle_menu_full_screen(bool checked = false);
+    // Texts and enabled states of Center Window, full screen and (with the strip) Maximize.
+    void refresh_window_menu_actions();
+    // True when a full-screen entry of the View menu had an icon; it has none afterwards.
+    bool remove_native_full_screen_menu_icon();
+
+    // Stand-ins for commands of features not on this branch (menus/pending_*.cpp).
+    void show_planned_help_item(const QString &title);
+    QVariant show_keyboard_shortcuts(bool checked = false);
+    void show_problem_report(bool checked = false);
+    void check_for_updates(bool checked = false);
+    void open_available_update_page(bool checked = false);
+    void poll_update_check();
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
@@ -2149,6 +2387,10 @@ public:
     void finish_word_list_typeahead();
     bool select_word_list_typeahead_match();
     int word_list_typeahead_match_row(const QString &typed) const;
+    // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
+    static QString normalized_word_list_typeahead_text(const QString &value);
+    // Over code points: a character beyond the BMP is one edit.
+    static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
 
     void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
     void run_word_list_browse_search();
@@ -2248,6 +2490,9 @@ public:
     bool fit_concordance_columns_to_viewport();
     void schedule_concordance_column_fit();
     void concordance_column_resized();
+    // concordance/ (main_window_concordance_columns.cpp)
+    static veldran::window::ColumnWidths scaled_concordance_column_widths(
+        const veldran::window::ColumnProportions &proportions, int available_width);
     void save_concordance_column_proportions();
     void reset_concordance_column_widths();
 
@@ -2303,6 +2548,36 @@ public:
     bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                  bool reset_checks = false, bool result_rows = false);
     std::int64_t delete_selected_clipboard_rows();
+
+    // clipboard/ plain item-model clipboard (main_window_clipboard_plain.cpp). The window's
+    // own clipboard is the store-backed model; a plain item model installed here takes its
+    // place in the clear commands, which then empty it by rows, in slices from 5000 rows.
+    friend class TestClipboardPlainModel;
+    QPointer<QStandardItemModel> _plain_clipboard_model;
+    QPointer<VeldranExportProgressPopup> _clipboard_clear_popup;
+    void update_clipboard(QStandardItemModel *target_model, bool refresh_appearance = true);
+    // The model the clear commands work on: the plain one while installed, else the store.
+    QAbstractItemModel *clipboard_command_model() const;
+    // Starts the sliced clear of the plain clipboard; its end reports and records itself.
+    void start_clipboard_clear_job(const QString &completion_message, double started);
+    // Appends the rows whose key the plain clipboard does not hold yet, at once and in
+    // order; the rows added and skipped.
+    std::pair<std::int64_t, std::int64_t> append_rows_to_plain_clipboard(
+        QAbstractItemModel *source, const veldran::models::ConcordanceResultRows &rows, bool result_rows);
+    // The nine parts of a row's duplicate key, unhashed: the six clipboard values, then the
+    // token's start, end and full text. Without both `values` and `source_items` they are
+    // read from the row; without a token item the token parts come from the row's cell
+    // under "Token". record_key over them gives concordance_clipboard_record's key.
+    struct ClipboardRowKey {
+        QStringList values;
+        veldran::models::ClipboardValue token_start;
+        veldran::models::ClipboardValue token_end;
+        veldran::models::ClipboardValue token_full;
+    };
+    ClipboardRowKey clipboard_row_key(
+        QAbstractItemModel *model, std::int64_t row, bool result_row = false,
+        const std::optional<QStringList> &values = std::nullopt,
+        const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items = std::nullopt) const;
 
     // clipboard/ results card: count, size, pager, Export and Clear, capacity warning
     // (main_window_clipboard_card.cpp) -----------------------------------------------------------
@@ -2786,11 +3061,21 @@ private:
 
     // ---- Crash reports, problem reports and diagnostics ------------------------------------
 
-    std::unique_ptr<QThreadPool> _crash_report_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _crash_report_future;
+    // What the report worker hands back; filled once, read after `done`.
+    struct ReportSendOutcome {
+        std::mutex mutex;
+        bool done = false;
+        bool failed = false;
+        QString error_text;
+        QString receipt;
+        bool duplicate = false;
+    };
+    // Crash and problem report sends share it; created by the first send.
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _crash_report_executor;
+    std::shared_ptr<ReportSendOutcome> _crash_report_future;
     std::optional<QString> _crash_report_path;
     QTimer *_crash_report_send_timer = make_timer(false, 50);
-    std::optional<QFuture<QVariant>> _problem_report_future;
+    std::shared_ptr<ReportSendOutcome> _problem_report_future;
     // The user's problem report text, kept for another attempt.
     std::optional<QString> _problem_report_draft;
     QTimer *_problem_report_send_timer = make_timer(false, 50);
@@ -2798,6 +3083,32 @@ private:
     std::optional<DirectOperation> _diagnostic_direct_operation;
     // Diagnostic key of the operation last begun, claimed or ended.
     QString _last_diagnostic_action = QStringLiteral("none");
+    // ---- Crash diagnostics session (diagnostics/) -----------------------------------------
+    friend class TestDiagnosticsCrashSession;
+    friend class TestCrashDiagnostics;
+    std::optional<veldran::ordered_json> _last_background_failure;
+    QString _crash_diagnostics_session_id;
+    std::optional<QString> _crash_diagnostics_session_marker;
+    QString _crash_diagnostics_started_at;
+    bool _crash_diagnostics_prepared = false;
+    veldran::UncaughtErrorHook _previous_error_handler;
+    veldran::UncaughtErrorHook _previous_thread_error_handler;
+    std::terminate_handler _previous_terminate_handler = nullptr;
+    // Held while this run owns the marker, so that another instance never takes it for
+    // the marker of a run that ended abnormally.
+    std::unique_ptr<QLockFile> _crash_diagnostics_session_lock;
+    // The last snapshot the interface thread built, for errors of other threads.
+    std::shared_ptr<const veldran::ordered_json> _last_crash_snapshot;
+    mutable std::mutex _last_crash_snapshot_lock;
+    // The draft of the problem report being sent: only its delivery clears the draft.
+    std::optional<QString> _problem_report_sent_draft;
+    void _record_uncaught_exception(const veldran::UncaughtError &error);
+    void _record_uncaught_thread_exception(const veldran::UncaughtError &error);
+    void show_crash_diagnostic_notice(const QString &title, const QString &text, bool warning);
+    // `fresh_snapshot`: build the snapshot now (interface thread, the window intact);
+    // otherwise the last one the interface thread built.
+    void write_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack,
+                                    bool fresh_snapshot);
 
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.
@@ -3011,7 +3322,6 @@ private:
     std::vector<QPointer<QWidget>> _light_canvas_widgets;
     std::vector<QPointer<QWidget>> _light_secondary_labels;
     std::vector<QPointer<QWidget>> _content_views;
-    SettingsPromptSeams _settings_prompt_seams;
 
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;

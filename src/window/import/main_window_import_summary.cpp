@@ -16,6 +16,10 @@ namespace ci = veldran::corpus_import;
 
 void Main::show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force)
 {
+    if (import_summary_handler) {
+        import_summary_handler(outcomes, force);
+        return;
+    }
     const ci::ImportSummary summary = ci::import_summary(outcomes, force);
     if (summary.kind == ci::ImportSummary::Kind::Notice) {
         display_info_box(summary.notice);

@@ -434,6 +434,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     if (recovery.action == QLatin1String("recover")) {
         try {
             restore_recovery_payload(*recovery.path, *recovery.payload);
+            remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
             _project_tracking_suspended = true;
@@ -501,6 +502,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         return false;
     }
     _project_tracking_suspended = false;
+    remember_recent_project(path);
 
     if (project_upgraded_from) {
         mark_project_dirty();

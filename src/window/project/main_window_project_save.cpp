@@ -204,6 +204,7 @@ bool Main::poll_manual_save()
 
     const QString saved = result.value(QStringLiteral("path")).toString();
     veldran_file_name = saved;
+    remember_recent_project(saved);
     project_upgraded_from.reset();
     _last_saved_corpus_revision = context.value(QStringLiteral("corpus_revision"), _corpus_revision).toInt();
     persist_current_word_count_indexes();

@@ -1,4 +1,5 @@
-// The window's shell: the frameless window's frame, and the keyboard contract (focus ring, roving button groups, the Tab route).
+// The window's shell: the frameless window's frame, and the keyboard contract (focus ring, roving button groups, the
+// Tab route).
 
 #include "window/core/main_window.h"
 
@@ -11,7 +12,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QStackedWidget>
-
 
 namespace {
 
@@ -131,4 +131,9 @@ void Main::remove_shell_event_filters()
     if (FramelessResizeController *controller = veldran_resize_controller()) {
         application->removeEventFilter(controller);
     }
+}
+
+void Main::_set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index)
+{
+    veldran::shell::_set_roving_button_focus(buttons, active_index);
 }

@@ -97,9 +97,7 @@ void Main::sync_calm_workspace(int index)
     if (rail != nullptr) {
         rail->set_current_workspace(rail_index);
     }
-    if (workspace_seams.refresh_workspace_view_actions) {
-        workspace_seams.refresh_workspace_view_actions();
-    }
+    refresh_workspace_view_actions();
     if (rail != nullptr && header != nullptr && rail_index >= 0 && rail_index < workspace_count) {
         // A workspace without a local position unchecks all three: -1 matches no button.
         header->set_workspace(workspace_header_title(rail_index),

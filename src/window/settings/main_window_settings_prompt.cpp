@@ -6,13 +6,19 @@
 #include "appearance/colour_blending.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
+#include "widgets/veldran_accent_colour_prompt.h"
+#include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_settings_check_box.h"
 #include "window/appearance/settings_preview_session.h"
+#include "window/settings/accent_colour_prompt_access.h"
 
-#include <QAction>
 #include <QDialog>
+#include <QPushButton>
 #include <QWidget>
 
 void SettingsPromptAccess::request_repaint() { popup()->update(); }
+void SettingsPromptAccess::reset_default_folder_selection() {}
+void SettingsPromptAccess::show_privacy_status(const QString & /*text*/) {}
 
 // ---- Live preview ---------------------------------------------------------------------------------
 
@@ -108,12 +114,11 @@ SettingsPreviewHandlers SettingsPreviewSession::handlers()
 
 // ---- The prompt's run --------------------------------------------------------------------------------
 
-void Main::set_settings_prompt_seams(SettingsPromptSeams seams)
+VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, const QString &base_mode,
+                                                        bool custom_accent, const QString &visual_style,
+                                                        const QString &initial_page)
 {
-    _settings_prompt_seams = std::move(seams);
-    if (action_accent_color != nullptr) {
-        action_accent_color->setEnabled(static_cast<bool>(_settings_prompt_seams.make_prompt));
-    }
+    return new VeldranAccentColourPrompt(*this, initial, this, base_mode, custom_accent, visual_style, initial_page);
 }
 
 std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QString &initial_page)
@@ -122,35 +127,43 @@ std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QStri
     const std::optional<QString> opening_accent = appearance.custom_accent_color;
     const QString opening_style = appearance.visual_style;
     const bool custom = opening_accent && !opening_accent->isEmpty();
-    const QColor starting_colour(custom ? *opening_accent : VELDRAN_ACCENT_COLOR);
+    const QColor starting_colour(custom ? *opening_accent : QString(VELDRAN_ACCENT_COLOR));
 
     install_curated_accent_palette();
     load_picker_custom_colours();
-    if (!_settings_prompt_seams.make_prompt || !_settings_prompt_seams.run_prompt) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<SettingsPromptAccess> prompt = _settings_prompt_seams.make_prompt(
-        *this, SettingsPromptArguments{starting_colour, opening_mode, custom, opening_style, initial_page});
-    DialogButtonStyler *styler =
-        _settings_prompt_seams.dialog_button_styler ? _settings_prompt_seams.dialog_button_styler() : nullptr;
+    VeldranAccentColourPrompt *prompt =
+        create_settings_prompt(starting_colour, opening_mode, custom, opening_style, initial_page);
+    AccentColourPromptAccess access(prompt);
 
     // Connected only now, so that the prompt's own initial state previews nothing.
-    SettingsPreviewSession session(*this, *prompt, styler);
-    prompt->connect_previews(&session, session.handlers());
+    SettingsPreviewSession session(*this, access, veldran_dialog_button_filter());
+    access.connect_previews(&session, session.handlers());
+    connect(prompt->clear_local_data_button, &QPushButton::clicked, &session,
+            [this, &access] { show_clear_local_research_data_prompt(&access); });
 
     const QString page =
         veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(initial_page)));
-    QWidget *focus_widget = prompt->hex_field();
+    QWidget *focus_widget = prompt->hex_field;
     if (page == QLatin1String("general")) {
-        focus_widget = prompt->reopen_last_project_checkbox();
+        focus_widget = prompt->reopen_last_project_checkbox;
     } else if (page == QLatin1String("updates")) {
-        focus_widget = prompt->automatic_updates_checkbox();
+        focus_widget = prompt->automatic_updates_checkbox;
     } else if (page == QLatin1String("privacy") || page == QLatin1String("privacy & storage")) {
-        focus_widget = prompt->crash_diagnostics_checkbox();
+        focus_widget = prompt->crash_diagnostics_checkbox;
     }
-    const bool accepted = _settings_prompt_seams.run_prompt(*prompt, focus_widget) == QDialog::Accepted;
+    const QVariant result = execute_veldran_popup(prompt, focus_widget);
+    // The runner deletes the prompt only once control is back in the event loop.
+    const bool accepted = result.isValid() && result == QVariant(static_cast<int>(QDialog::Accepted));
 
     if (accepted) {
+        set_configured_default_directory(prompt->selected_default_directory());
+        set_reopen_last_project_enabled(prompt->selected_reopen_last_project());
+        set_crash_diagnostics_prompt_enabled(prompt->selected_crash_diagnostics_prompt());
+        // The update option is stored only when it changed, as its menu toggle would.
+        const bool update_checks = prompt->selected_automatic_update_checks();
+        if (update_checks != automatic_update_checks_enabled()) {
+            set_automatic_update_checks_enabled(update_checks);
+        }
         const QString family = prompt->selected_accent_family();
         const QColor colour =
             family == QLatin1String("veldran") ? QColor(VELDRAN_ACCENT_COLOR) : prompt->selected_colour();

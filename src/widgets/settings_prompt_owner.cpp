@@ -1,0 +1,3 @@
+#include "widgets/settings_prompt_owner.h"
+
+SettingsPromptOwner::~SettingsPromptOwner() = default;

@@ -1,0 +1,213 @@
+// A session driven only through the menu strip below the title bar, offscreen: each menu
+// opened by a click on its title and each entry clicked. Transcripts of the import
+// fixtures come in through File > Add Text Files…, the project is written by Save As… and
+// Save, emptied by New and read back by Open…; the Edit entries act on the query field,
+// Select All on the focused results checks every result; each View entry shows its
+// workspace; the Window entries move the window; Quit, last, closes it.
+
+#include "resources/veldran_resources.h"
+#include "support/prompts/file_dialog_answer.h"
+#include "support/prompts/prompt_script.h"
+#include "window/core/main_window.h"
+
+#include "models/concordance_table_model.h"
+#include "shell/calm_navigation_rail.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList FIXTURES{"bom_crlf.txt", "long_paragraph.docx", "latin1.txt", "truncated.docx"};
+
+QStringList list_texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+// Opens the strip's menu titled `title` by a click on its title; null when none opened.
+QMenu *open_strip_menu(Main &window, const QString &title)
+{
+    auto *strip = qobject_cast<QMenuBar *>(window.windows_menu_bar.data());
+    if (strip == nullptr) {
+        return nullptr;
+    }
+    for (QAction *top : strip->actions()) {
+        if (top->text().remove(QLatin1Char('&')) != title) {
+            continue;
+        }
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        return QTest::qWaitFor([menu] { return menu->isVisible(); }) ? menu : nullptr;
+    }
+    return nullptr;
+}
+
+// Clicks the entry shown as `text` in the strip menu `title`; false when the menu or an
+// enabled entry of that text was not there.
+bool choose(Main &window, const QString &title, const QString &text)
+{
+    QMenu *menu = open_strip_menu(window, title);
+    if (menu == nullptr) {
+        return false;
+    }
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text && action->isEnabled() && action->isVisible()) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return true;
+        }
+    }
+    menu->hide();
+    return false;
+}
+
+}  // namespace
+
+class TestMenusStripSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void session_through_the_strip();
+
+private:
+    QTemporaryDir config_home_;
+    QTemporaryDir folder_;
+};
+
+void TestMenusStripSession::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    QVERIFY(folder_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(config_home_.filePath(QStringLiteral("Recovery"))));
+    veldran_init_resources();
+    for (const QString &name : FIXTURES) {
+        QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/") + name, folder_.filePath(name)));
+    }
+}
+
+void TestMenusStripSession::session_through_the_strip()
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString study = folder_.filePath(QStringLiteral("Study.veldran"));
+    Main w;
+    w.resize(1280, 820);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.set_configured_default_directory(folder_.path()));
+    PromptScript script;
+    script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
+        .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"))
+        .expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    w.set_prompt_answerer(script.answerer());
+
+    // File: add, save as, save, new, open.
+    QVERIFY(answer_file_dialog('"' + FIXTURES.join("\" \"") + '"',
+                               [&] { QVERIFY(choose(w, "File", "Add Text Files" + ellipsis)); }));
+    QTRY_COMPARE_WITH_TIMEOUT(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(script.answered(), 2, 10000);
+    QVERIFY(answer_file_dialog(QStringLiteral("Study"), [&] { QVERIFY(choose(w, "File", "Save As" + ellipsis)); }));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.project_dirty, 30000);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
+
+    // Edit, on the query field. A closed file dialog leaves no window active on the
+    // offscreen platform.
+    w.open_calm_workspace(0);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.lineEdit->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w.lineEdit);
+    QTest::keyClicks(w.lineEdit, QStringLiteral("Ann"));
+    QVERIFY(choose(w, "Edit", "Select All"));
+    QCOMPARE(w.lineEdit->selectedText(), QStringLiteral("Ann"));
+    QVERIFY(choose(w, "Edit", "Copy"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Ann"));
+    QVERIFY(choose(w, "Edit", "Cut"));
+    QCOMPARE(w.lineEdit->text(), QString());
+    QVERIFY(choose(w, "Edit", "Paste"));
+    QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
+    QVERIFY(choose(w, "Edit", "Undo"));
+    QCOMPARE(w.lineEdit->text(), QString());
+    QVERIFY(choose(w, "Edit", "Redo"));
+    QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
+
+    // Select All with the results focused checks every result.
+    auto *search = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
+    QVERIFY(search != nullptr && search->isEnabled());
+    search->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.concordance_results_model() != nullptr && w.conc_thread.isNull(), 30000);
+    ConcordanceTableModel *results = w.concordance_results_model();
+    QVERIFY(results->total_row_count() > 0);
+    QApplication::setActiveWindow(&w);
+    w.table_results_concordance->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w.table_results_concordance);
+    QVERIFY(choose(w, "Edit", "Select All"));
+    QCOMPARE(results->checked_count(), results->total_row_count());
+
+    // View: each entry shows its workspace and is checked.
+    const auto &workspaces = CalmNavigationRail::WORKSPACES;
+    for (std::size_t position = 0; position < workspaces.size(); ++position) {
+        QVERIFY(choose(w, "View", workspaces.at(position).second));
+        QCOMPARE(w.current_workspace_key(), workspaces.at(position).first);
+        QVERIFY(w.workspace_view_actions.at(static_cast<int>(position))->isChecked());
+    }
+
+    // Save keeps its path: no dialog.
+    QVERIFY(w.project_dirty);
+    QVERIFY(choose(w, "File", "Save"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_dirty, 30000);
+
+    QVERIFY(choose(w, "File", "New Project"));
+    QCOMPARE(w.listview_files_conc->count(), 0);
+    QVERIFY(!w.veldran_file_name.has_value());
+    QVERIFY(answer_file_dialog(QStringLiteral("Study.veldran"),
+                               [&] { QVERIFY(choose(w, "File", "Open Project" + ellipsis)); }));
+    QCOMPARE(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
+    QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
+    QCOMPARE(w.current_workspace_key(), QStringLiteral("clipboard"));
+    QCOMPARE(w.recent_projects(), QStringList{study});
+
+    // Window.
+    QVERIFY(choose(w, "Window", "Maximize"));
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(choose(w, "Window", "Restore"));
+    QTRY_VERIFY(!w.isMaximized());
+    QVERIFY(choose(w, "Window", "Center Window"));
+    const QRect available = w.screen()->availableGeometry();
+    QVERIFY(qAbs(w.frameGeometry().center().x() - available.center().x()) <= 1);
+    QVERIFY(choose(w, "Window", "Minimize"));
+    QTRY_VERIFY(w.isMinimized());
+    w.action_show_main_window->trigger();
+    QTRY_VERIFY(!w.isMinimized());
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // Quit, last: the unsaved change is answered, and the window closes.
+    w.lineEdit->setText(QStringLiteral("Ben"));
+    QVERIFY(w.project_dirty);
+    QVERIFY(choose(w, "VELDRAN", "Quit VELDRAN"));
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+}
+
+QTEST_MAIN(TestMenusStripSession)
+#include "test_menus_strip_session.moc"

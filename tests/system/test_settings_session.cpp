@@ -1,0 +1,242 @@
+// The Settings prompt end to end in the real window, offscreen: opened from the rail's
+// Settings row, worked with clicks and keys, cancelled and then accepted, and the stored
+// choices read back by a fresh window. Also the picture of the prompt a person looks at.
+
+#include "support/prompts/file_dialog_answer.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "window/settings_test_support.h"
+
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "widgets/accent_colour_preview.h"
+#include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_settings_check_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using veldran::test::choose;
+using veldran::test::PROMPT_CLASS;
+using veldran::test::settings_prompt;
+using veldran::test::type_hex;
+
+namespace {
+
+// Every stored setting, as "key=value" lines.
+QStringList stored_settings()
+{
+    const auto store = Main::window_preferences();
+    QStringList lines;
+    for (const QString &key : store->allKeys()) {
+        lines << key + QLatin1Char('=') + store->value(key).toString();
+    }
+    return lines;
+}
+
+QImage window_image(Main &window)
+{
+    QCoreApplication::processEvents();
+    const bool scrim = !window.veldran_modal_scrim.isNull() && window.veldran_modal_scrim->isVisible();
+    if (scrim) {
+        window.veldran_modal_scrim->hide();
+    }
+    const QImage image = window.grab().toImage();
+    if (scrim) {
+        window.veldran_modal_scrim->show();
+    }
+    return image;
+}
+
+QString appearance_of(Main &window)
+{
+    return QStringList({window.appearance.appearance_mode,
+                        window.appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                        window.appearance.visual_style})
+        .join(QLatin1Char(' '));
+}
+
+// A click on a check box's box, where a user ticks it.
+void tick(QWidget *box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); }
+
+void click_settings_row(Main &window)
+{
+    QTest::mouseClick(window.calm_navigation_rail->settings_button, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestSettingsSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cancel_then_ok_from_the_rail();
+    void picture_of_the_prompt();
+
+private:
+    QTemporaryDir config_home_;
+};
+
+void TestSettingsSession::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    veldran::test::use_temporary_config_home(config_home_);
+    veldran::test::whiten_saved_colours();
+    veldran_init_resources();
+}
+
+void TestSettingsSession::cancel_then_ok_from_the_rail()
+{
+    Main::window_preferences()->clear();
+    Main window(nullptr,
+                veldran::test::startup_appearance(QStringLiteral("dark"), QStringLiteral("-"), QStringLiteral("calm")));
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage opening = window_image(window);
+    const QStringList opening_store = stored_settings();
+
+    // Cancel: every change previewed on the window, then taken back.
+    QStringList followed;
+    PromptScript cancelled;
+    cancelled.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                     veldran::test::work_then(
+                         [&](VeldranAccentColourPrompt &prompt) {
+                             followed << QString::number(prompt.settings_pages->currentIndex())
+                                      << QString::number(QApplication::focusWidget() ==
+                                                         prompt.reopen_last_project_checkbox);
+                             QTest::mouseClick(prompt.category_list->item(1), Qt::LeftButton);
+                             followed << QString::number(prompt.settings_pages->currentIndex());
+                             choose(prompt.light_theme_radio);
+                             followed << appearance_of(window);
+                             choose(prompt.aurora_style_radio);
+                             followed << appearance_of(window);
+                             choose(prompt.custom_accent_radio);
+                             followed << appearance_of(window);
+                             type_hex(prompt, QStringLiteral("#1A7F5A"));
+                             followed << appearance_of(window);
+                         },
+                         QStringLiteral("Cancel")));
+    window.set_prompt_answerer(cancelled.answerer());
+    click_settings_row(window);
+    QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
+    // Custom starts from the brand colour, which previews as the native accent.
+    QCOMPARE(followed,
+             QStringList({"0", "1", "1", "light - calm", "light - aurora", "light - aurora", "light #1A7F5A aurora"}));
+    veldran::test::flush_deferred_deletes();
+    QCOMPARE(window_image(window), opening);
+    QCOMPARE(stored_settings(), opening_store);
+
+    // OK with every page changed: the store holds it all.
+    QTemporaryDir folder;
+    PromptScript accepted;
+    accepted.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                    veldran::test::work_then(
+                        [&](VeldranAccentColourPrompt &prompt) {
+                            tick(prompt.reopen_last_project_checkbox);
+                            QVERIFY(answer_file_dialog(folder.path(), [&] {
+                                QTest::mouseClick(prompt.choose_default_folder_button, Qt::LeftButton);
+                            }));
+                            QTest::mouseClick(prompt.category_list->item(2), Qt::LeftButton);
+                            tick(prompt.automatic_updates_checkbox);
+                            QTest::mouseClick(prompt.category_list->item(3), Qt::LeftButton);
+                            tick(prompt.crash_diagnostics_checkbox);
+                            QTest::mouseClick(prompt.category_list->item(1), Qt::LeftButton);
+                            choose(prompt.light_theme_radio);
+                            choose(prompt.aurora_style_radio);
+                            choose(prompt.custom_accent_radio);
+                            type_hex(prompt, QStringLiteral("1a7f5a"));
+                        },
+                        QStringLiteral("OK")));
+    window.set_prompt_answerer(accepted.answerer());
+    click_settings_row(window);
+    QVERIFY2(accepted.failures().isEmpty(), qPrintable(accepted.failures().join('\n')));
+    QCOMPARE(appearance_of(window), QStringLiteral("light #1A7F5A aurora"));
+    {
+        const auto store = Main::window_preferences();
+        QCOMPARE(store->value(Main::APPEARANCE_MODE_KEY).toString(), QStringLiteral("light"));
+        QCOMPARE(store->value(Main::APPEARANCE_STYLE_KEY).toString(), QStringLiteral("aurora"));
+        QCOMPARE(store->value(Main::APPEARANCE_ACCENT_KEY).toString().toUpper(), QStringLiteral("#1A7F5A"));
+        QCOMPARE(store->value(Main::DEFAULT_FILE_DIRECTORY_KEY).toString(), QDir::toNativeSeparators(folder.path()));
+        QCOMPARE(window.reopen_last_project_enabled(), true);
+        QCOMPARE(window.automatic_update_checks_enabled(), false);
+        QCOMPARE(window.crash_diagnostics_prompt_enabled(), false);
+    }
+
+    // A fresh window starts with that appearance, and its prompt with those choices.
+    Main fresh(nullptr, Main::stored_appearance_preferences());
+    QCOMPARE(appearance_of(fresh), QStringLiteral("light #1A7F5A aurora"));
+    QStringList shown;
+    PromptScript reopened;
+    reopened.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto &prompt = settings_prompt(popup);
+                            shown << prompt.selected_base_mode() << prompt.selected_visual_style()
+                                  << prompt.selected_accent_family() << prompt.hex_field->text()
+                                  << prompt.selected_default_directory()
+                                  << QString::number(prompt.selected_reopen_last_project())
+                                  << QString::number(prompt.selected_automatic_update_checks())
+                                  << QString::number(prompt.selected_crash_diagnostics_prompt());
+                        },
+                        PromptScript::click(QStringLiteral("Cancel"))));
+    fresh.set_prompt_answerer(reopened.answerer());
+    fresh.show_settings();
+    QVERIFY2(reopened.failures().isEmpty(), qPrintable(reopened.failures().join('\n')));
+    QCOMPARE(shown, QStringList({"light", "aurora", "custom", "#1A7F5A", QDir::toNativeSeparators(folder.path()), "1",
+                                 "0", "0"}));
+}
+
+void TestSettingsSession::picture_of_the_prompt()
+{
+    Main::window_preferences()->clear();
+    Main window(nullptr, veldran::test::startup_appearance(QStringLiteral("dark"), QStringLiteral("#1A7F5A"),
+                                                           QStringLiteral("calm")));
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QImage picture;
+    QColor swatch_colour;
+    QRect swatch;
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  veldran::test::work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          type_hex(prompt, QStringLiteral("#1AA6A6"));
+                          QCoreApplication::processEvents();
+                          picture = prompt.grab().toImage();
+                          swatch = QRect(prompt.preview->mapTo(&prompt, QPoint(0, 0)), prompt.preview->size());
+                      },
+                      QStringLiteral("Cancel")));
+    window.set_prompt_answerer(script.answerer());
+    window.choose_accent_color();
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+    picture.save(veldran::test::screenshot_path(QStringLiteral("settings-prompt.png")));
+
+    const qreal ratio = picture.devicePixelRatio();
+    QCOMPARE(picture.size(), QSize(850, 600) * ratio);
+    // The rounded card leaves its corners transparent.
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+    // The whole swatch shows the typed colour.
+    for (int y = swatch.top(); y <= swatch.bottom(); ++y) {
+        for (int x = swatch.left(); x <= swatch.right(); ++x) {
+            const QColor colour(picture.pixel(QPoint(x, y) * ratio));
+            if (colour != QColor(QStringLiteral("#1AA6A6"))) {
+                QFAIL(qPrintable(QStringLiteral("swatch pixel %1,%2 is %3").arg(x).arg(y).arg(colour.name())));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestSettingsSession)
+#include "test_settings_session.moc"

@@ -5,6 +5,7 @@
 #include "base/item_roles_and_limits.h"
 #include "base/ordered_map.h"
 #include "base/python_number.h"
+#include "base/unicode.h"
 #include "models/model_values.h"
 #include "storage/storage_files.h"
 
@@ -1043,11 +1044,30 @@ std::int64_t ClipboardTableModel::bulk_replace_text(int column, const QString &o
     if (!name)
         return 0;
     EditScope scope(*connection_, bulk_active_);
-    const std::string sql = std::string("UPDATE clipboard_rows SET ") + name + " = ? WHERE " +
-                            (casefold ? std::string("LOWER(") + name + ") = LOWER(?)" : std::string(name) + " = ?");
     std::int64_t replaced = 0;
-    {
-        Statement update = connection_->prepare(sql);
+    if (casefold) {
+        // SQLite's LOWER folds ASCII only ("Ä" would keep its old code): fold every value here.
+        const std::u32string wanted = veldran::unicode::casefold(old_value.toStdU32String());
+        std::vector<std::int64_t> ids;
+        {
+            Statement rows = connection_->prepare(std::string("SELECT id, ") + name + " FROM clipboard_rows");
+            while (rows.step()) {
+                if (veldran::unicode::casefold(rows.column_qstring(1).toStdU32String()) == wanted) {
+                    ids.push_back(rows.column_int64(0));
+                }
+            }
+        }
+        Statement update = connection_->prepare(std::string("UPDATE clipboard_rows SET ") + name + " = ? WHERE id = ?");
+        for (const std::int64_t id : ids) {
+            update.bind(1, new_value);
+            update.bind(2, id);
+            update.execute();
+            update.reset();
+            replaced += connection_->changes();
+        }
+    } else {
+        Statement update =
+            connection_->prepare(std::string("UPDATE clipboard_rows SET ") + name + " = ? WHERE " + name + " = ?");
         update.bind(1, new_value);
         update.bind(2, old_value);
         update.execute();

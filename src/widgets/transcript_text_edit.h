@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 class TranscriptTextEdit : public QPlainTextEdit, public LineNumberAreaEditor {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
     void update_line_number_area_width(int count = 0);
     void update_line_number_area(const QRect &rect, int dy);
     void paint_line_number_area(QPaintEvent *event) override;
+
+    // A line's place in viewport coordinates is its block geometry moved by the offset.
+    QRectF block_bounding_geometry(const QTextBlock &block) const { return blockBoundingGeometry(block); }
+    QPointF content_offset() const { return contentOffset(); }
 
     QColor current_line_accent() const { return current_line_accent_; }
     double calm_bottom_left_radius() const { return calm_bottom_left_radius_; }

@@ -7,6 +7,7 @@
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/veldran_text_input_prompt.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -76,18 +77,10 @@ void TestCorpusLists::init()
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     calls_.clear();
-    Main::CorpusSeams &seams = window_->corpus_seams;
-    const auto record = [this](const QString &name) { return [this, name]() { calls_ << name; }; };
-    seams.show_selected_text_information = record("information");
-    seams.check_selected_corpus_formatting = record("formatting");
-    seams.edit_selected_corpus_text = record("edit");
-    seams.replace_selected_corpus_text = record("replace");
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
         calls_ << QStringLiteral("export ") + QFileInfo(path).fileName();
         return QString();
     };
-    seams.undo_last_transcript_change = record("undo");
-    seams.prompt_rename_speaker_code = [this](QListWidgetItem *item) { calls_ << "rename code " + item->text(); };
     for (const char *name : {"A.txt", "B.txt", "C.txt"}) {
         window_->add_corpus_file_item(QString::fromLatin1(name));
     }
@@ -190,6 +183,10 @@ void TestCorpusLists::file_menu()
 void TestCorpusLists::undo_entry_follows_the_history()
 {
     window_->_transcript_undo_history[QStringLiteral("B.txt")].push_back({});
+    script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", [this](VeldranPopupWindow &popup) {
+        calls_ << QStringLiteral("undo");
+        PromptScript::click(QStringLiteral("No"))(popup);
+    });
     window_->_transcript_undo_history[QStringLiteral("C.txt")];  // an empty entry offers nothing
     QListWidget *list = window_->listview_files_conc;
     for (const auto &[row, enabled] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}}) {
@@ -251,6 +248,16 @@ void TestCorpusLists::speaker_menu()
     for (const int row : selected) {
         list->item(row)->setSelected(true);
     }
+    const auto expect_rename = [this] {
+        script_->expect("VeldranTextInputPrompt", "Rename Speaker Code", [this](VeldranPopupWindow &popup) {
+            calls_ << QStringLiteral("rename code ") +
+                          qobject_cast<VeldranTextInputPrompt *>(&popup)->text_field->text();
+            PromptScript::key(Qt::Key_Escape)(popup);
+        });
+    };
+    if (!calls.isEmpty()) {
+        expect_rename();
+    }
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, point_of(list, clicked));
     QTest::qWait(150);
@@ -258,6 +265,7 @@ void TestCorpusLists::speaker_menu()
     QCOMPARE(calls_, calls);
     // A double-click asks for the corpus-wide rename, never an in-place editor.
     calls_.clear();
+    expect_rename();
     double_click(list->viewport(), point_of(list, 2));
     QVERIFY(!in_place_editor_open(list));
     QCOMPARE(calls_, QStringList{"rename code S2"});

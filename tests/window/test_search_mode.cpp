@@ -215,8 +215,8 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QPushButton *statistics_button = w.statistics_apostrophe_rule_button.data();
     QAction *action = w.action_word_list_apostrophes;
     w.update_apostrophe_setting(before, QStringLiteral("clear"));
-    int scheduled = 0;
-    w.scope_seams.schedule_speaker_tooltip_statistics = [&scheduled] { ++scheduled; };
+    // A schedule empties the accepted figures; a fake accepted key shows whether one ran.
+    w._speaker_tooltip_statistics_key = Main::SpeakerTooltipKey{-7, false};
     w.mark_project_clean();
 
     QSignalSpy box_signals(w.check_keep_apostrophes, &QCheckBox::toggled);
@@ -240,7 +240,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QCOMPARE(box_signals.count(), how == QLatin1String("click") ? 1 : 0);
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
              0);
-    QCOMPARE(scheduled, rescheduled);
+    QCOMPARE(!w._speaker_tooltip_statistics_key, rescheduled > 0);
     QCOMPARE(w.project_dirty, dirty);
 }
 

@@ -34,6 +34,25 @@
 #include <memory>
 #include <stdexcept>
 
+// A window whose update-checker shutdown is recorded, or fails, so that the close's
+// order and its going on past a failing step can be watched.
+class WiringWindow : public veldran::test::StandInWindow {
+public:
+    QStringList *steps = nullptr;
+    bool fail_update_checker = false;
+
+    void shutdown_update_checker() override
+    {
+        if (steps != nullptr) {
+            *steps << QStringLiteral("update checker");
+        }
+        if (fail_update_checker) {
+            throw std::runtime_error("checker stuck");
+        }
+        StandInWindow::shutdown_update_checker();
+    }
+};
+
 class TestWindowWiring : public QObject {
     Q_OBJECT
 
@@ -54,11 +73,11 @@ private slots:
     void close_waits_for_a_running_search_without_deadlock();
 
 private:
-    // Records, in order, every close step of a feature not built yet.
+    // Records the close steps the window lets tests watch.
     void script_close_seams();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<veldran::test::StandInWindow> window_;
+    std::unique_ptr<WiringWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList steps_;
 };
@@ -72,7 +91,7 @@ void TestWindowWiring::initTestCase()
 
 void TestWindowWiring::init()
 {
-    window_ = std::make_unique<veldran::test::StandInWindow>();
+    window_ = std::make_unique<WiringWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     steps_.clear();
@@ -86,9 +105,7 @@ void TestWindowWiring::cleanup()
 
 void TestWindowWiring::script_close_seams()
 {
-    Main::WiringSeams &seams = window_->wiring_seams;
-    const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
-    seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
+    window_->steps = &steps_;
 }
 
 void TestWindowWiring::set_up_of_tables_and_timers()
@@ -297,6 +314,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
     window_->_concordance_column_proportions = proportions;
     window_->_concordance_column_save_timer->start(60000);
+    window_->_speaker_tooltip_timer->start(60000);
     window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
     // A clean project closes without the question: the script fails on any prompt.
@@ -305,7 +323,9 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(script_->answered(), 0);
-    QCOMPARE(steps_, (QStringList{"speaker statistics"}));
+    QCOMPARE(steps_, QStringList{"update checker"});
+    // A speaker statistics build waiting to start never starts.
+    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
     QVERIFY(window_->native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
@@ -320,14 +340,16 @@ void TestWindowWiring::close_runs_its_steps_in_order()
 void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
-    window_->wiring_seams.shutdown_speaker_tooltip_statistics = [] { throw std::runtime_error("statistics gone"); };
+    window_->fail_update_checker = true;
     const QString store = window_->table_results_to_export_model->database_path();
+    window_->_speaker_tooltip_timer->start(60000);
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QVERIFY(steps_.isEmpty());
-    QCOMPARE(window_->_close_step_failures, (QStringList{"shutdown_speaker_tooltip_statistics: statistics gone"}));
+    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
+    QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
 }

@@ -159,8 +159,8 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     refresh_word_list_apostrophe_action_button();
 
     const bool restoring = source == QLatin1String("restore");
-    if ((changed || restoring) && scope_seams.schedule_speaker_tooltip_statistics) {
-        scope_seams.schedule_speaker_tooltip_statistics();
+    if (changed || restoring) {
+        schedule_speaker_tooltip_statistics();
     }
     const auto refresh_statistics_actions = [this] { _set_statistics_actions(_statistics_cache != nullptr); };
     if (!calm_statistics_page.isNull()) {

@@ -47,6 +47,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // Before the appearance and the concordance controls, which style and wire its widgets.
     configure_context_controls();
     configure_file_view_display();
+    connect_speaker_tooltip_statistics();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,

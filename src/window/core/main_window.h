@@ -7,11 +7,7 @@
 // underscore is read across the window's features and by other classes; the rest belongs
 // to the window's own features and is private.
 //
-// The window calls its own operations. The seam fields left stand for features still to
-// be built, and each goes when its feature calls the real operation: the transcript
-// commands (CorpusSeams' speaker-code rename prompt, text information, formatting check,
-// edit, replace and undo) and the speaker statistics (WiringSeams::
-// shutdown_speaker_tooltip_statistics, ScopeSeams::schedule_speaker_tooltip_statistics).
+// The window calls its own operations.
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -19,6 +15,7 @@
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/index/word_index_data.h"
+#include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
 #include "appearance/quiet_glass_rules.h"
@@ -810,7 +807,8 @@ public:
     bool start_update_check(bool automatic = false);
     void poll_update_check();
     // Stops polling and lets a running read end on its own; its outcome is never taken.
-    void shutdown_update_checker();
+    // Virtual so that tests can watch the close run it, or make it fail.
+    virtual void shutdown_update_checker();
 
     // ---- housekeeping/: the available-update notice (main_window_available_update.cpp) ---
 
@@ -1358,14 +1356,6 @@ public:
     // near a section's right edge (to resize) or on a sortable column.
     static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
-    // Operations of features not built yet: the speaker tooltip figures. Filled by its
-    // feature; while unset its call does nothing.
-    struct WiringSeams {
-        // Their shutdowns, in the close's order.
-        std::function<void()> shutdown_speaker_tooltip_statistics;
-    };
-    WiringSeams wiring_seams;
-
     // Widgets the event filter compares with; each stays null until the feature that
     // builds it sets it, and never matches while null.
     QPointer<QAbstractSpinBox> word_list_min_frequency;
@@ -1768,12 +1758,6 @@ public:
     static QString search_scope_field_text(const QString &mode, const QStringList &details,
                                            const QStringList &source_labels,
                                            const std::function<QString(const QString &, const QString &)> &shorten);
-
-    // What the scope side calls in features built elsewhere; unset, the step is skipped.
-    struct ScopeSeams {
-        std::function<void()> schedule_speaker_tooltip_statistics;
-    };
-    ScopeSeams scope_seams;
 
     // ---- Search mode and the apostrophe rule (main_window_search_mode.cpp) ---------------
 
@@ -2189,6 +2173,86 @@ public:
     void adjust_file_view_zoom(int step);
     void reset_file_view_zoom();
     void set_file_view_zoom(int percent);
+
+    // ---- transcript/: the right-click panel and the speakers popover (main_window_transcript_context.cpp)
+
+    void configure_file_view_context_popover();
+    void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
+    void _show_file_view_context_popover_after_release();
+    // The whole logical line under a viewport point, whichever wrapped row it is on.
+    std::optional<QString> file_view_line_at(const QPoint &position) const;
+    void copy_file_view_selection_from_popover();
+    void copy_file_view_line_from_popover();
+    void copy_file_view_line(const std::optional<QString> &line_text);
+    void edit_file_view_transcript_from_popover();
+    bool edit_current_file_view_transcript();
+    void toggle_file_view_speakers();
+    QPointer<QFrame> file_view_context_popover;
+    QPointer<QPushButton> file_view_context_copy;
+    QPointer<QPushButton> file_view_context_copy_line;
+    QPointer<QFrame> file_view_context_separator;
+    QPointer<QPushButton> file_view_context_edit;
+    std::optional<QString> _file_view_context_line_text;
+    QPoint _pending_file_view_context_position;
+
+    // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
+
+    // The open-file dialog; tests answer it by overriding.
+    virtual QString choose_open_file(const QString &title, const QString &directory, const QString &filter);
+    bool edit_selected_corpus_text();
+    // The review popup at that problem; true only when the corrected text was applied.
+    bool review_and_apply_corpus_file(const QString &file_name, int error_index = 0);
+    // One undoable change; false for a text not in the corpus. Throws std::invalid_argument
+    // for text with formatting problems, before anything changes.
+    bool apply_corpus_text_changes(const QString &file_name, const QString &text);
+    bool undo_last_transcript_change();
+    bool replace_selected_corpus_text();
+    // The fifteen detail lines of the information summary.
+    QStringList text_information_lines(const QString &file_name) const;
+    void show_selected_text_information();
+    // Problems per checked text, in the order the names were given.
+    using FormattingCheckResults = veldran::OrderedMap<QString, FormatDiagnostics>;
+    FormattingCheckResults check_selected_corpus_formatting();
+    FormattingCheckResults check_entire_corpus_formatting();
+    FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
+    void show_corpus_formatting_summary(const QStringList &valid, const QStringList &problematic,
+                                        const FormattingCheckResults &results);
+
+    // ---- transcript/: renaming speaker codes (main_window_speaker_rename.cpp) ----------------
+
+    // A new list with every element equal to `old_code` after full case folding replaced.
+    static QStringList renamed_speaker_selection(const QStringList &selection, const QString &old_code,
+                                                 const QString &new_code);
+    static std::optional<QStringList> renamed_speaker_selection(const std::optional<QStringList> &selection,
+                                                                const QString &old_code, const QString &new_code);
+    // Where a speaker code occurs outside comments, and how often.
+    struct SpeakerCodeReport {
+        QStringList files;
+        std::int64_t count = 0;
+    };
+    bool prompt_rename_speaker_code(QListWidgetItem *item);
+    // The texts holding "[code]" outside comments and how often; one cached answer.
+    SpeakerCodeReport speaker_code_corpus_report(const QString &code);
+    bool rename_speaker_code_everywhere(const QString &old_code, const QString &new_code,
+                                        const std::optional<QStringList> &affected_files = std::nullopt,
+                                        const std::optional<std::int64_t> &occurrences = std::nullopt);
+
+    // ---- transcript/: hover figures of texts and speakers (main_window_speaker_statistics.cpp)
+
+    void schedule_speaker_tooltip_statistics();
+    void start_speaker_tooltip_statistics();
+    void finish_speaker_tooltip_statistics(int revision, bool keep_apostrophes, const QVariant &statistics);
+    void shutdown_speaker_tooltip_statistics();
+    QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
+    QString corpus_file_tooltip(const QString &file_name) override;
+    // What a build runs on its thread; it must not touch the window, which may be gone.
+    // Tests make builds slow or failing by overriding.
+    using SpeakerStatisticsBuilder =
+        std::function<std::optional<veldran::speaker_statistics::SpeakerTooltipStatisticsMap>(
+            const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,
+            const veldran::CancelEvent *cancel_event)>;
+    virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
+    void connect_speaker_tooltip_statistics();
 
     // The transcript editor; the form's view it replaced is gone and its pointer null.
     QPointer<TranscriptTextEdit> file_view_text;
@@ -2753,18 +2817,6 @@ public:
     //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
     //      main_window_result_menus.cpp) ---------------------------------------------------
 
-    // Calls into workspaces that other features build. Each is filled when its feature is
-    // wired; while one is unset the call does nothing and a query answers false.
-    struct CorpusSeams {
-        std::function<void(QListWidgetItem *item)> prompt_rename_speaker_code;
-        std::function<void()> show_selected_text_information;
-        std::function<void()> check_selected_corpus_formatting;
-        std::function<void()> edit_selected_corpus_text;
-        std::function<void()> replace_selected_corpus_text;
-        std::function<void()> undo_last_transcript_change;
-    };
-    CorpusSeams corpus_seams;
-
     // Drops. The classifications read the data alone: local, non-empty paths in their
     // order (repeats kept); transcripts and projects by their case-folded name suffix.
     static QStringList dropped_local_files(const QMimeData *mime_data);
@@ -2909,6 +2961,8 @@ private:
     friend class TestFileDrops;
     friend class TestCorpusLists;
     friend class TestTranscriptWorkspace;
+    friend class TestTranscriptCommands;
+    friend class TestTranscriptWorkspaceSession;
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;
@@ -2966,11 +3020,6 @@ private:
         veldran::ordered_json metadata = veldran::ordered_json::object();
         QString reason;
         QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
-    };
-    // Where a speaker code occurs outside comments, and how often.
-    struct SpeakerCodeReport {
-        QStringList files;
-        std::int64_t count = 0;
     };
     // The hover figures of one speaker code.
     struct SpeakerTooltipFigures {

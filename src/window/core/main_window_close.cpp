@@ -93,13 +93,6 @@ void Main::closeEvent(QCloseEvent *event)
 
 void Main::shutdown_runtime_services()
 {
-    const auto seam = [this](const char *name, const std::function<void()> &step) {
-        run_close_step(name, [&step] {
-            if (step) {
-                step();
-            }
-        });
-    };
     run_close_step("shutdown_file_import_job", [this] { shutdown_file_import_job(); });
     run_close_step("remove_shell_event_filters", [this] { remove_shell_event_filters(); });
     run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
@@ -109,7 +102,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_native_desktop_menus", [this] { shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
-    seam("shutdown_speaker_tooltip_statistics", wiring_seams.shutdown_speaker_tooltip_statistics);
+    run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });
     run_close_step("shutdown_concordance_word_context_preparation",
                    [this] { shutdown_concordance_word_context_preparation(); });
 }

@@ -50,6 +50,9 @@ void Main::Handel_Buttons()
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
     connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
+    connect(action_check_selected_formatting, &QAction::triggered, this,
+            [this] { check_selected_corpus_formatting(); });
+    connect(action_check_all_formatting, &QAction::triggered, this, [this] { check_entire_corpus_formatting(); });
     connect(table_results_concordance, &QAbstractItemView::doubleClicked, this,
             &Main::open_concordance_result_in_file_view);
     connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);

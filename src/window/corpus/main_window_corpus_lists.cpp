@@ -14,13 +14,6 @@
 
 namespace {
 
-void call(const std::function<void()> &seam)
-{
-    if (seam) {
-        seam();
-    }
-}
-
 // Several selected rows of `list`, that is two or more.
 bool several_selected(const QListWidget *list) { return list->selectedItems().size() >= 2; }
 
@@ -52,11 +45,8 @@ void Main::configure_speaker_code_controls()
         QStringLiteral("Double-click or right-click a speaker code to rename it throughout the corpus"));
     connect(listview_speaker_code, &QListWidget::customContextMenuRequested, this,
             &Main::show_speaker_code_context_menu);
-    connect(listview_speaker_code, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        if (corpus_seams.prompt_rename_speaker_code) {
-            corpus_seams.prompt_rename_speaker_code(item);
-        }
-    });
+    connect(listview_speaker_code, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { prompt_rename_speaker_code(item); });
 }
 
 void Main::show_file_context_menu(const QPoint &position)
@@ -75,18 +65,18 @@ void Main::show_file_context_menu(const QPoint &position)
     // Entries that act on one text: disabled, never hidden, while several are selected.
     struct SingleEntry {
         const char *text;
-        const std::function<void()> *effect;
+        std::function<void()> effect;
     };
     const SingleEntry single_entries[] = {
-        {"Open in Transcript", nullptr},
-        {"Text Information", &corpus_seams.show_selected_text_information},
+        {"Open in Transcript", [this] { show_selected_transcription(); }},
+        {"Text Information", [this] { show_selected_text_information(); }},
         {nullptr, nullptr},
-        {"Rename", nullptr},
-        {"Check Formatting", &corpus_seams.check_selected_corpus_formatting},
-        {"Edit Transcript", &corpus_seams.edit_selected_corpus_text},
-        {"Replace/Re-import Text", &corpus_seams.replace_selected_corpus_text},
-        {"Export Transcript\u2026", nullptr},
-        {"Undo Last Transcript Change", &corpus_seams.undo_last_transcript_change},
+        {"Rename", [this, item] { listview_files_conc->editItem(item); }},
+        {"Check Formatting", [this] { check_selected_corpus_formatting(); }},
+        {"Edit Transcript", [this] { edit_selected_corpus_text(); }},
+        {"Replace/Re-import Text", [this] { replace_selected_corpus_text(); }},
+        {"Export Transcript\u2026", [this] { export_selected_transcript(); }},
+        {"Undo Last Transcript Change", [this] { undo_last_transcript_change(); }},
     };
     std::vector<std::pair<QAction *, std::function<void()>>> effects;
     for (const SingleEntry &entry : single_entries) {
@@ -96,16 +86,7 @@ void Main::show_file_context_menu(const QPoint &position)
         }
         QAction *action = menu->addAction(QString::fromUtf8(entry.text));
         action->setEnabled(!several);
-        if (entry.effect == nullptr && action->text() == QLatin1String("Open in Transcript")) {
-            effects.emplace_back(action, [this]() { show_selected_transcription(); });
-        } else if (entry.effect == nullptr && action->text() == QStringLiteral("Export Transcript\u2026")) {
-            effects.emplace_back(action, [this]() { export_selected_transcript(); });
-        } else if (entry.effect == nullptr) {
-            effects.emplace_back(action, [this, item]() { listview_files_conc->editItem(item); });
-        } else {
-            const std::function<void()> &seam = *entry.effect;
-            effects.emplace_back(action, [&seam]() { call(seam); });
-        }
+        effects.emplace_back(action, entry.effect);
     }
     QAction *undo = effects.back().first;
     const auto history = _transcript_undo_history.find(name);
@@ -156,7 +137,7 @@ void Main::show_speaker_code_context_menu(const QPoint &position)
     }
     if (several) {
         create_group_from_selection(QStringLiteral("speaker"));
-    } else if (corpus_seams.prompt_rename_speaker_code) {
-        corpus_seams.prompt_rename_speaker_code(item);
+    } else {
+        prompt_rename_speaker_code(item);
     }
 }

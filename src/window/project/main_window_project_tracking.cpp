@@ -125,4 +125,5 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
     // The generation scope carries the revision: the sequences on screen stay, now read
     // as out of date.
     update_sequence_actions();
+    schedule_speaker_tooltip_statistics();
 }

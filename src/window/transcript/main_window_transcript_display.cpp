@@ -203,6 +203,7 @@ void Main::configure_file_view_display()
     }
 
     configure_calm_transcript_workspace();
+    configure_file_view_context_popover();
 }
 
 void Main::configure_calm_transcript_workspace()

@@ -21,12 +21,12 @@ QString Main::transcript_export_path(const QString &chosen)
 
 bool Main::export_selected_transcript()
 {
-    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    const QStringList selected = selected_corpus_file_names();
     if (selected.size() != 1) {
         display_info_box(QStringLiteral("Select exactly one text file to export."));
         return false;
     }
-    const QString name = selected.front()->text();
+    const QString name = selected.front();
     const QString title = QStringLiteral("Export Current VELDRAN Transcript");
     const QString filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
     const QString proposed = suggested_output_path(name + QStringLiteral(".txt"));

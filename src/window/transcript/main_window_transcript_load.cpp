@@ -252,12 +252,12 @@ void Main::shutdown_file_view_threads()
 
 bool Main::show_selected_transcription()
 {
-    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    const QStringList selected = selected_corpus_file_names();
     if (selected.size() != 1) {
         display_info_box(QStringLiteral("Select exactly one text file to show its transcription."));
         return false;
     }
-    const QString name = selected.front()->text();
+    const QString name = selected.front();
     const bool was_current = tabWidget_Concordance->currentWidget() == tab_7;
     _pending_file_view_highlight.reset();
     if (!was_current) {

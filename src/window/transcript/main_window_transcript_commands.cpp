@@ -1,0 +1,402 @@
+// The text list's transcript commands: editing a text after review, undoing its changes,
+// replacing it from a new file, its information summary and the formatting checks.
+
+#include "window/core/main_window.h"
+
+#include "analysis/text/text_tokens.h"
+#include "analysis/text/transcript_validation.h"
+#include "base/error.h"
+#include "storage/import/import_pipeline.h"
+#include "widgets/formatting_error_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace ci = veldran::corpus_import;
+
+namespace {
+
+const QString APPLY_REFUSED_MESSAGE = QStringLiteral("Cannot apply transcript text with formatting errors");
+
+QString problems_text(size_t count)
+{
+    return count == 0 ? QStringLiteral("No problems found")
+                      : QString::number(count) + QStringLiteral(" possible problem(s)");
+}
+
+bool truthy(const veldran::ordered_json &metadata, const char *key)
+{
+    if (!metadata.contains(key)) {
+        return false;
+    }
+    const veldran::ordered_json &value = metadata[key];
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number()) {
+        return value.get<double>() != 0.0;
+    }
+    if (value.is_string()) {
+        return !value.get<std::string>().empty();
+    }
+    return !value.is_null() && !value.empty();
+}
+
+QString text_of(const veldran::ordered_json &metadata, const char *key, const QString &fallback)
+{
+    if (!metadata.contains(key) || metadata[key].is_null()) {
+        return fallback;
+    }
+    const veldran::ordered_json &value = metadata[key];
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>());
+    }
+    if (value.is_boolean()) {
+        return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return QString::fromStdString(value.dump());
+}
+
+}  // namespace
+
+QString Main::choose_open_file(const QString &title, const QString &directory, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(this, title, directory, filter);
+}
+
+// ---- Editing and undo ----------------------------------------------------------------------
+
+bool Main::edit_selected_corpus_text()
+{
+    const QStringList names = selected_corpus_file_names();
+    if (names.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file to edit."));
+        return false;
+    }
+    return review_and_apply_corpus_file(names.front());
+}
+
+bool Main::review_and_apply_corpus_file(const QString &file_name, int error_index)
+{
+    const std::optional<QString> corrected =
+        review_transcript(file_name, corpus_text(file_name), QStringLiteral("Apply Changes"), error_index);
+    if (!corrected) {
+        return false;
+    }
+    // The user pressed Apply: an apply that did nothing must say so, not pass for success.
+    try {
+        if (apply_corpus_text_changes(file_name, *corrected)) {
+            return true;
+        }
+        display_info_box(
+            QStringLiteral("“%1” is no longer in the corpus, so the changes were not applied.").arg(file_name));
+    } catch (const std::invalid_argument &error) {
+        display_info_box(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+bool Main::apply_corpus_text_changes(const QString &file_name, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (!veldran::text_processing::validate_transcript_format(lines).empty()) {
+        throw std::invalid_argument(APPLY_REFUSED_MESSAGE.toStdString());
+    }
+    if (!combined_files_lines->contains_text(file_name)) {
+        return false;
+    }
+    prepare_word_indexes_for_corpus_change();
+    record_transcript_undo(file_name, QStringLiteral("transcript edit"));
+    replace_corpus_rows(file_name, lines);
+    // The rows are swapped: from here on the project holds the user's edit.
+    mark_project_dirty();
+    const veldran::ordered_json *existing = import_metadata.get(file_name);
+    veldran::ordered_json metadata =
+        existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
+    metadata["corrected_in_veldran"] = true;
+    metadata["last_edited_at"] = _local_now().toString(Qt::ISODate).toStdString();
+    metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
+    import_metadata.insert_or_assign(file_name, std::move(metadata));
+    refresh_after_corpus_change(file_name);
+    mark_project_dirty();
+    return true;
+}
+
+bool Main::undo_last_transcript_change()
+{
+    const QStringList names = selected_corpus_file_names();
+    if (names.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file whose last change should be undone."));
+        return false;
+    }
+    const QString name = names.front();
+    auto history = _transcript_undo_history.find(name);
+    if (history == _transcript_undo_history.end() || history->second.empty()) {
+        display_info_box(QStringLiteral("There is no transcript change to undo in this session."));
+        return false;
+    }
+    const TranscriptUndoSnapshot snapshot = history->second.back();
+    const QString reason = snapshot.reason.isEmpty() ? QStringLiteral("change") : snapshot.reason;
+    if (ask_yes_no(QStringLiteral("Undo Transcript Change"),
+                   QStringLiteral("Undo the last %1 to “%2”?").arg(reason, name)) != QMessageBox::Yes) {
+        return false;
+    }
+    if (!combined_files_lines->contains_text(name)) {
+        // The text went since the change was recorded: nothing to restore it into.
+        display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
+        return false;
+    }
+    prepare_word_indexes_for_corpus_change();
+    // The prompt ran an event loop: look the history up again before changing it.
+    history = _transcript_undo_history.find(name);
+    if (history != _transcript_undo_history.end() && !history->second.empty()) {
+        history->second.pop_back();
+    }
+    replace_corpus_rows(name, snapshot.text.split(QLatin1Char('\n')));
+    mark_project_dirty();
+    import_metadata.insert_or_assign(name, snapshot.metadata.is_object() ? snapshot.metadata
+                                                                         : veldran::ordered_json::object());
+    refresh_after_corpus_change(name);
+    mark_project_dirty();
+    return true;
+}
+
+// ---- Replacement ---------------------------------------------------------------------------
+
+bool Main::replace_selected_corpus_text()
+{
+    const QStringList names = selected_corpus_file_names();
+    if (names.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file to replace."));
+        return false;
+    }
+    const QString name = names.front();
+    const QString path = choose_open_file(
+        QStringLiteral("Replace ") + name, file_dialog_directory(),
+        QStringLiteral("Text and Word Files (*.txt *.docx);;Text Files (*.txt);;Word Documents (*.docx)"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    remember_output_directory(path);
+    ImportCandidate candidate;
+    try {
+        candidate = ci::prepare_import_candidate(path, nullptr, _local_now);
+    } catch (const std::exception &error) {
+        show_standard_message(QMessageBox::Critical, QStringLiteral("Text Could Not Be Replaced"),
+                              QStringLiteral("VELDRAN could not prepare this replacement.\n\n") +
+                                  QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (const std::optional<QString> twin = existing_content_name(candidate.lines, name)) {
+        const QString question = QStringLiteral("This replacement is identical to “%1”.\n\nDo you still want to "
+                                                "replace “%2”?")
+                                     .arg(*twin, name);
+        if (ask_yes_no(QStringLiteral("Duplicate Transcript"), question) != QMessageBox::Yes) {
+            return false;
+        }
+    }
+    _last_reviewed_text.reset();
+    if (resolve_formatting_errors(candidate.errors, name, candidate.review_text, QFileInfo(path).fileName()) !=
+        QLatin1String("import")) {
+        return false;
+    }
+    if (_last_reviewed_text) {
+        candidate.lines = _last_reviewed_text->split(QLatin1Char('\n'));
+        candidate.errors.clear();
+        candidate.speaker_codes.reset();
+        candidate.has_unattributed_opening.reset();
+        candidate.prepared_rows.reset();
+        candidate.metadata["corrected_in_veldran"] = true;
+    }
+    candidate.metadata["imported_with_formatting_errors"] = !candidate.errors.empty();
+    candidate.metadata["replaced_at"] = _local_now().toString(Qt::ISODate).toStdString();
+    candidate.file_name = name;
+    std::optional<ImportCandidate> attributed = resolve_missing_speaker_attribution(candidate);
+    if (!attributed) {
+        return false;
+    }
+    std::optional<ImportCandidate> resolved = resolve_speaker_code_conflicts(*attributed, name);
+    if (!resolved) {
+        return false;
+    }
+    if (ask_yes_no(QStringLiteral("Replace Corpus Text"),
+                   QStringLiteral("Replace “%1” with the prepared transcript?\n\nIts VELDRAN name and merged-group "
+                                  "membership will be preserved.")
+                       .arg(name)) != QMessageBox::Yes) {
+        return false;
+    }
+    if (!combined_files_lines->contains_text(name)) {
+        display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
+        return false;
+    }
+    commit_import_candidate(*resolved, name);
+    show_standard_message(QMessageBox::Information, QStringLiteral("Text Replaced"),
+                          QStringLiteral("“%1” was replaced successfully.").arg(name));
+    return true;
+}
+
+// ---- Text information ----------------------------------------------------------------------
+
+QStringList Main::text_information_lines(const QString &file_name) const
+{
+    const QString text = corpus_text(file_name);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto [words, unique_words] = veldran::text_processing::word_statistics(text, keep_apostrophe_forms);
+    QStringList codes;
+    QSet<QString> seen;
+    const veldran::CorpusTable &table = *combined_files_lines;
+    for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
+        if (segment->file_name != file_name) {
+            continue;
+        }
+        for (const QStringList &cell : segment->speaker_name) {
+            for (const QString &code : cell) {
+                if (!code.isNull() && !seen.contains(code)) {
+                    seen.insert(code);
+                    codes << code;
+                }
+            }
+        }
+    }
+    const size_t problems = veldran::text_processing::validate_transcript_format(lines).size();
+    const veldran::ordered_json *found = import_metadata.get(file_name);
+    const veldran::ordered_json metadata =
+        found != nullptr && found->is_object() ? *found : veldran::ordered_json::object();
+    const auto yes_no = [&metadata](const char *key) {
+        return truthy(metadata, key) ? QStringLiteral("Yes") : QStringLiteral("No");
+    };
+    return {
+        QStringLiteral("Corpus name: ") + file_name,
+        QStringLiteral("Original filename: ") + text_of(metadata, "original_filename", QStringLiteral("Not recorded")),
+        QStringLiteral("Source type: ") + text_of(metadata, "source_type", QStringLiteral("unknown")).toUpper(),
+        QStringLiteral("Import method: ") + text_of(metadata, "import_method", QStringLiteral("Not recorded")),
+        QStringLiteral("Imported: ") + text_of(metadata, "imported_at", QStringLiteral("Not recorded")),
+        QStringLiteral("Last edited in VELDRAN: ") + text_of(metadata, "last_edited_at", QStringLiteral("Never")),
+        QStringLiteral("Long lines wrapped during import: ") + yes_no("wrapped_long_lines"),
+        QStringLiteral("Corrected in VELDRAN: ") + yes_no("corrected_in_veldran"),
+        QStringLiteral("Formatting: ") + problems_text(problems),
+        QString(),
+        QStringLiteral("Lines: ") + QString::number(lines.size()),
+        QStringLiteral("Total words: ") + QString::number(words),
+        QStringLiteral("Unique words: ") + QString::number(unique_words),
+        QStringLiteral("Speakers: ") + QString::number(codes.size()),
+        QStringLiteral("Speaker codes: ") +
+            (codes.isEmpty() ? QStringLiteral("None") : codes.join(QStringLiteral(", "))),
+    };
+}
+
+void Main::show_selected_text_information()
+{
+    const QStringList names = selected_corpus_file_names();
+    if (names.size() != 1) {
+        display_info_box(QStringLiteral("Select exactly one text file to view its information."));
+        return;
+    }
+    const QString name = names.front();
+    const QStringList details = text_information_lines(name);
+    // The summary row repeats three of the details: lines, words and the formatting result.
+    const QString summary = details.at(10).mid(7) + QStringLiteral(" lines · ") + details.at(11).mid(13) +
+                            QStringLiteral(" words · ") + details.at(8).mid(12);
+    show_expandable_summary(QStringLiteral("Text Information"), QStringLiteral("Information for “%1”").arg(name),
+                            summary, details.join(QLatin1Char('\n')),
+                            PromptActions{{QStringLiteral("OK"), int(QMessageBox::Ok)}}, int(QMessageBox::Ok),
+                            int(QMessageBox::Ok));
+}
+
+// ---- Formatting checks ---------------------------------------------------------------------
+
+Main::FormattingCheckResults Main::check_selected_corpus_formatting()
+{
+    const QStringList names = selected_corpus_file_names();
+    if (names.isEmpty()) {
+        display_info_box(QStringLiteral("Select one or more text files before checking formatting."));
+        return {};
+    }
+    return check_corpus_file_names(names);
+}
+
+Main::FormattingCheckResults Main::check_entire_corpus_formatting()
+{
+    QStringList names;
+    for (int row = 0; row < listview_files_conc->count(); ++row) {
+        names << listview_files_conc->item(row)->text();
+    }
+    if (names.isEmpty()) {
+        display_info_box(QStringLiteral("There are no text files in the corpus to check."));
+        return {};
+    }
+    return check_corpus_file_names(names, true);
+}
+
+Main::FormattingCheckResults Main::check_corpus_file_names(const QStringList &file_names, bool always_summary)
+{
+    FormattingCheckResults results;
+    for (const QString &name : file_names) {
+        if (results.contains(name)) {
+            continue;
+        }
+        results.insert_or_assign(
+            name, veldran::text_processing::validate_transcript_format(corpus_text(name).split(QLatin1Char('\n'))));
+    }
+    QStringList valid;
+    QStringList problematic;
+    for (const auto &[name, problems] : results) {
+        (problems.empty() ? valid : problematic) << name;
+    }
+    if (file_names.size() == 1 && !always_summary) {
+        const QString name = file_names.front();
+        if (problematic.isEmpty()) {
+            show_standard_message(QMessageBox::Information, QStringLiteral("Formatting Check Complete"),
+                                  QStringLiteral("No formatting problems were found in “%1”.").arg(name));
+            return results;
+        }
+        QPointer<FormattingErrorDialog> dialog = new FormattingErrorDialog(*results.get(name), name, this);
+        dialog->import_button->setText(QStringLiteral("Leave Unchanged"));
+        execute_veldran_popup(dialog);
+        if (!dialog.isNull() && dialog->result_action == QLatin1String("review")) {
+            review_and_apply_corpus_file(name, dialog->selected_error_index);
+        }
+        return results;
+    }
+    show_corpus_formatting_summary(valid, problematic, results);
+    return results;
+}
+
+void Main::show_corpus_formatting_summary(const QStringList &valid, const QStringList &problematic,
+                                          const FormattingCheckResults &results)
+{
+    QStringList sections;
+    if (!valid.isEmpty()) {
+        sections << QStringLiteral("No problems (%1):\n").arg(valid.size()) + valid.join(QLatin1Char('\n'));
+    }
+    if (!problematic.isEmpty()) {
+        QStringList rows;
+        for (const QString &name : problematic) {
+            const FormatDiagnostics *problems = results.get(name);
+            rows << QStringLiteral("%1 — %2 problem(s)").arg(name).arg(problems != nullptr ? problems->size() : 0);
+        }
+        sections << QStringLiteral("Needs review (%1):\n").arg(problematic.size()) + rows.join(QLatin1Char('\n'));
+    }
+    PromptActions actions;
+    if (!problematic.isEmpty()) {
+        actions.append({QStringLiteral("Review Problems"), QStringLiteral("review")});
+    }
+    actions.append({QStringLiteral("Close"), QStringLiteral("close")});
+    const QVariant chosen = show_expandable_summary(
+        QStringLiteral("Formatting Check Complete"),
+        QStringLiteral("Checked %1 text files.").arg(valid.size() + problematic.size()), QString(),
+        sections.join(QStringLiteral("\n\n")), actions,
+        problematic.isEmpty() ? QStringLiteral("close") : QStringLiteral("review"), QStringLiteral("close"),
+        problematic.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    if (chosen.toString() != QLatin1String("review")) {
+        return;
+    }
+    for (const QString &name : problematic) {
+        review_and_apply_corpus_file(name);
+    }
+}

@@ -1,0 +1,939 @@
+// The text list's transcript commands through the real window: editing after review and
+// undoing, replacing a text from a file, its information, the formatting checks, renaming
+// a speaker code everywhere and the sidebar's hover figures.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "menu_answer.h"
+#include "models/clipboard_table_model.h"
+#include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/formatting_error_dialog.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/transcript_review_dialog.h"
+#include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_expandable_summary_prompt.h"
+#include "widgets/veldran_text_input_prompt.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace ss = veldran::speaker_statistics;
+
+namespace {
+
+veldran::CorpusTablePtr corpus_of(const QList<QPair<QString, QStringList>> &texts)
+{
+    auto table = std::make_shared<const veldran::CorpusTable>();
+    for (const auto &[name, lines] : texts) {
+        table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
+    }
+    return table;
+}
+
+// The window with its open-file dialog answered and its speaker figures' builds steered.
+class CommandsMain : public Main {
+public:
+    QString chosen_file;
+    QStringList open_dialog_titles;
+    // Each build waits this long first, then fails when asked to.
+    std::shared_ptr<std::atomic<int>> build_delay_ms = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> build_fails = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> builds = std::make_shared<std::atomic<int>>(0);
+
+    QString choose_open_file(const QString &title, const QString &, const QString &) override
+    {
+        open_dialog_titles << title;
+        return chosen_file;
+    }
+    SpeakerStatisticsBuilder speaker_statistics_builder() const override
+    {
+        return [delay = build_delay_ms, fails = build_fails,
+                count = builds](const veldran::CorpusTablePtr &rows, bool keep,
+                                const veldran::CancelEvent *cancel) -> std::optional<ss::SpeakerTooltipStatisticsMap> {
+            ++*count;
+            QThread::msleep(static_cast<unsigned long>(delay->load()));
+            if (fails->load()) {
+                throw std::runtime_error("no figures");
+            }
+            return ss::build_speaker_tooltip_statistics(rows.get(), keep, cancel);
+        };
+    }
+};
+
+// Every label's text of the prompt, one per line.
+QString prompt_text(VeldranPopupWindow &popup)
+{
+    QStringList texts;
+    for (const QLabel *label : popup.findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+// Types `text` into the review, checks it and applies it, as a user does.
+PromptScript::Answer review_to(const QString &text)
+{
+    return [text](VeldranPopupWindow &popup) {
+        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+        QVERIFY(review != nullptr);
+        review->editor->setPlainText(text);
+        // Apply checks the text itself; the Check button would show a notice of its own.
+        review->apply_changes();
+    };
+}
+
+}  // namespace
+
+class TestTranscriptCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void edit_and_undo_through_the_menu();
+    void eleven_edits_allow_ten_undos();
+    void apply_refusals();
+    void content_hash();
+    void replacing_a_text_data();
+    void replacing_a_text();
+    void text_information_data();
+    void text_information();
+    void formatting_check_of_one_text();
+    void formatting_summary();
+
+    void renamed_speaker_selection();
+    void speaker_code_report_data();
+    void speaker_code_report();
+    void rename_prompt_data();
+    void rename_prompt();
+    void renaming_a_speaker_everywhere();
+    void a_code_only_in_comments_is_not_renamed();
+
+    void speaker_tooltips();
+    void speaker_statistics_under_bursts();
+    void closing_mid_build_returns_at_once();
+    void text_tooltips_data();
+    void text_tooltips();
+
+private:
+    void expect_notice(const QString &title, const QString &text, const QString &button = QStringLiteral("OK"));
+    void select_text(const QString &name);
+    void choose_in_text_menu(const QString &name, const QString &entry);
+
+    QTemporaryDir config_home_;
+    std::unique_ptr<CommandsMain> window_;
+    std::unique_ptr<PromptScript> script_;
+    QStringList toasts_;
+};
+
+void TestTranscriptCommands::initTestCase()
+{
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    veldran_init_resources();
+}
+
+void TestTranscriptCommands::init()
+{
+    window_ = std::make_unique<CommandsMain>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
+    toasts_.clear();
+    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->_local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
+    window_->combined_files_lines = corpus_of({
+        {"talk.txt", {"[A] hello there", "[B] hello again", "[A] the end"}},
+        {"other.txt", {"[C] one (ask [A] first)", "[c] two"}},
+        {"plain.txt", {"no speaker here"}},
+    });
+    for (const char *name : {"talk.txt", "other.txt", "plain.txt"}) {
+        window_->add_corpus_file_item(QString::fromUtf8(name));
+    }
+    window_->refresh_after_corpus_change(QStringLiteral("talk.txt"));
+    window_->import_metadata.insert_or_assign(QStringLiteral("talk.txt"),
+                                              veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
+    window_->mark_project_clean();
+    window_->resize(1100, 760);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestTranscriptCommands::cleanup()
+{
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    window_.reset();
+}
+
+void TestTranscriptCommands::expect_notice(const QString &title, const QString &text, const QString &button)
+{
+    script_->expect("VeldranNoticePrompt", title,
+                    PromptScript::inspect(
+                        [text](VeldranPopupWindow &popup) {
+                            const QString shown = prompt_text(popup);
+                            QVERIFY2(shown.contains(text) || shown.contains(text.toHtmlEscaped()), qPrintable(shown));
+                        },
+                        PromptScript::click(button)));
+}
+
+void TestTranscriptCommands::select_text(const QString &name)
+{
+    QListWidget *list = window_->listview_files_conc;
+    list->clearSelection();
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    list->setCurrentItem(found.front(), QItemSelectionModel::ClearAndSelect);
+}
+
+void TestTranscriptCommands::choose_in_text_menu(const QString &name, const QString &entry)
+{
+    QListWidget *list = window_->listview_files_conc;
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    const std::shared_ptr<MenuReading> menu = answer_next_menu(entry);
+    request_context_menu(list, list->visualItemRect(found.front()).center());
+    QVERIFY(menu->entries.contains(entry));
+}
+
+void TestTranscriptCommands::edit_and_undo_through_the_menu()
+{
+    Main &w = *window_;
+    const veldran::ordered_json before = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    const int revision = w._corpus_revision;
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
+                    review_to(QStringLiteral("[A] hello there\n[D] new speaker\n")));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
+    // The edit is in the project: rows, metadata, speakers, revision and the unsaved mark.
+    QTRY_COMPARE(w.corpus_text(QStringLiteral("talk.txt")), QStringLiteral("[A] hello there\n[D] new speaker\n"));
+    QCOMPARE(w.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
+    const veldran::ordered_json edited = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    QCOMPARE(edited["corrected_in_veldran"], veldran::ordered_json(true));
+    QCOMPARE(edited["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
+    QCOMPARE(QString::fromStdString(edited["content_sha256"].get<std::string>()),
+             Main::transcript_content_hash({"[A] hello there", "[D] new speaker", ""}));
+    QCOMPARE(edited["source_type"], veldran::ordered_json("txt"));
+    QVERIFY(w.listed_speaker_code_names().contains(QStringLiteral("D")));
+    QVERIFY(!w.listed_speaker_code_names().contains(QStringLiteral("B")));
+    QVERIFY(w._corpus_revision > revision);
+    QVERIFY(w.project_dirty);
+
+    // "No" keeps the snapshot; "Yes" restores lines, the whole old record and the speakers.
+    w.mark_project_clean();
+    script_->expect(
+        "VeldranDecisionPrompt", "Undo Transcript Change",
+        PromptScript::inspect(
+            [](VeldranPopupWindow &popup) {
+                QVERIFY(prompt_text(popup).contains(QStringLiteral("Undo the last transcript edit to “talk.txt”?")));
+            },
+            PromptScript::click(QStringLiteral("No"))));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
+    QTRY_COMPARE(script_->answered(), 2);
+    QCOMPARE(w._transcript_undo_history[QStringLiteral("talk.txt")].size(), size_t(1));
+    QVERIFY(!w.project_dirty);
+    script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
+    QTRY_COMPARE(w.corpus_text(QStringLiteral("talk.txt")),
+                 QStringLiteral("[A] hello there\n[B] hello again\n[A] the end"));
+    QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), before);
+    QVERIFY(w.listed_speaker_code_names().contains(QStringLiteral("B")));
+    QVERIFY(w.project_dirty);
+
+    // Cancelling the review changes nothing.
+    w.mark_project_clean();
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
+                    PromptScript::click(QStringLiteral("Cancel")));
+    select_text(QStringLiteral("talk.txt"));
+    QVERIFY(!w.edit_selected_corpus_text());
+}
+
+void TestTranscriptCommands::eleven_edits_allow_ten_undos()
+{
+    Main &w = *window_;
+    for (int edit = 1; edit <= 11; ++edit) {
+        QVERIFY(w.apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("edit %1").arg(edit)));
+    }
+    select_text(QStringLiteral("plain.txt"));
+    for (int undo = 10; undo >= 1; --undo) {
+        script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
+        QVERIFY(w.undo_last_transcript_change());
+        QCOMPARE(w.corpus_text(QStringLiteral("plain.txt")), QStringLiteral("edit %1").arg(undo));
+    }
+    expect_notice(QStringLiteral("Information"),
+                  QStringLiteral("There is no transcript change to undo in this session."));
+    QVERIFY(!w.undo_last_transcript_change());
+    // A corrected text ending in a line feed ends in an empty line.
+    QVERIFY(w.apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("a\n")));
+    QCOMPARE(w.combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
+    // Several texts selected.
+    w.listview_files_conc->item(0)->setSelected(true);
+    expect_notice(QStringLiteral("Information"),
+                  QStringLiteral("Select exactly one text file whose last change should be undone."));
+    QVERIFY(!w.undo_last_transcript_change());
+}
+
+void TestTranscriptCommands::apply_refusals()
+{
+    Main &w = *window_;
+    const int revision = w._corpus_revision;
+    QVERIFY_EXCEPTION_THROWN(w.apply_corpus_text_changes(QStringLiteral("talk.txt"), QStringLiteral("[A broken")),
+                             std::invalid_argument);
+    QVERIFY(!w.apply_corpus_text_changes(QStringLiteral("gone.txt"), QStringLiteral("fine")));
+    QCOMPARE(w._corpus_revision, revision);
+    QVERIFY(w._transcript_undo_history.find(QStringLiteral("talk.txt")) == w._transcript_undo_history.end());
+    QVERIFY(!w.project_dirty);
+
+    // The text goes while its review is open: Apply says it did nothing instead of passing
+    // for success.
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — plain.txt"),
+                    [&w](VeldranPopupWindow &popup) {
+                        w.combined_files_lines = corpus_of({{"talk.txt", {"[A] hi"}}});
+                        review_to(QStringLiteral("changed"))(popup);
+                    });
+    expect_notice(QStringLiteral("Information"), QStringLiteral("no longer in the corpus"));
+    QVERIFY(!w.review_and_apply_corpus_file(QStringLiteral("plain.txt")));
+}
+
+void TestTranscriptCommands::content_hash()
+{
+    QCOMPARE(Main::transcript_content_hash({}), Main::transcript_content_hash({QString()}));
+    QCOMPARE(Main::transcript_content_hash({"a", "b"}),
+             QString::fromLatin1(QCryptographicHash::hash("a\nb", QCryptographicHash::Sha256).toHex()));
+}
+
+void TestTranscriptCommands::replacing_a_text_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("answers");  // prompt titles answered in order, with the button after "="
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("confirmed") << QByteArray("[A] new words\n[B] more")
+                               << QStringList{"Replace Corpus Text=Yes", "Text Replaced=OK"} << true
+                               << "[A] new words\n[B] more";
+    QTest::newRow("no at the confirmation")
+        << QByteArray("[A] new words") << QStringList{"Replace Corpus Text=No"} << false << "";
+    QTest::newRow("a twin of another text asks first")
+        << QByteArray("no speaker here") << QStringList{"Duplicate Transcript=No"} << false << "";
+    QTest::newRow("its own text asks nothing") << QByteArray("[A] hello there\n[B] hello again\n[A] the end")
+                                               << QStringList{"Replace Corpus Text=Yes", "Text Replaced=OK"} << true
+                                               << "[A] hello there\n[B] hello again\n[A] the end";
+    QTest::newRow("problems kept") << QByteArray("[A] open (comment")
+                                   << QStringList{"Possible Formatting Error=Import Anyway", "Replace Corpus Text=Yes",
+                                                  "Text Replaced=OK"}
+                                   << true << "[A] open (comment";
+    QTest::newRow("not preparable") << QByteArray("\xff\xfe bad") << QStringList{"Text Could Not Be Replaced=OK"}
+                                    << false << "";
+}
+
+void TestTranscriptCommands::replacing_a_text()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, replaced);
+    QFETCH(QString, text);
+    Main &w = *window_;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("new version.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(source);
+    file.close();
+    window_->chosen_file = file.fileName();
+    // A group holding the text keeps it.
+    auto *group = new QListWidgetItem(QStringLiteral("pair"));
+    group->setData(GROUP_MEMBERS_ROLE, QStringList{"talk.txt", "plain.txt"});
+    w.listview_files_conc_merged->addItem(group);
+    const QString old_text = w.corpus_text(QStringLiteral("talk.txt"));
+    const veldran::ordered_json old_metadata = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    for (const QString &answer : answers) {
+        const QStringList parts = answer.split(QLatin1Char('='));
+        const QString title = parts.at(0);
+        const QString cls = title == QLatin1String("Possible Formatting Error")
+                                ? QStringLiteral("FormattingErrorDialog")
+                            : title.startsWith(QLatin1String("Text ")) ? QStringLiteral("VeldranNoticePrompt")
+                                                                       : QStringLiteral("VeldranDecisionPrompt");
+        script_->expect(cls, title, PromptScript::click(parts.at(1)));
+    }
+    select_text(QStringLiteral("talk.txt"));
+    QCOMPARE(w.replace_selected_corpus_text(), replaced);
+    QCOMPARE(window_->open_dialog_titles, QStringList{"Replace talk.txt"});
+    QCOMPARE(w.listview_files_conc->item(0)->text(), QStringLiteral("talk.txt"));
+    QCOMPARE(Main::merge_item_members(group), (QStringList{"talk.txt", "plain.txt"}));
+    const auto history = w._transcript_undo_history.find(QStringLiteral("talk.txt"));
+    if (!replaced) {
+        QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), old_text);
+        QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+        QVERIFY(history == w._transcript_undo_history.end() || history->second.empty());
+        return;
+    }
+    QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), text);
+    const veldran::ordered_json metadata = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    QCOMPARE(metadata["replaced_at"], veldran::ordered_json("2024-05-01T13:45:12"));
+    QCOMPARE(metadata["original_filename"], veldran::ordered_json("new version.txt"));
+    QCOMPARE(metadata["imported_with_formatting_errors"],
+             veldran::ordered_json(QTest::currentDataTag() == QLatin1String("problems kept")));
+    QVERIFY(!metadata.contains("last_edited_at"));
+    QVERIFY(w.project_dirty);
+    // The undo names the replacement and brings back the old lines and record.
+    script_->expect(
+        "VeldranDecisionPrompt", "Undo Transcript Change",
+        PromptScript::inspect(
+            [](VeldranPopupWindow &popup) {
+                QVERIFY(prompt_text(popup).contains(QStringLiteral("Undo the last replacement to “talk.txt”?")));
+            },
+            PromptScript::click(QStringLiteral("Yes"))));
+    QVERIFY(w.undo_last_transcript_change());
+    QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), old_text);
+    QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+}
+
+void TestTranscriptCommands::text_information_data()
+{
+    QTest::addColumn<QString>("metadata");  // JSON, "" for none
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("expected");  // detail lines 2-9 and 11-15
+    QTest::newRow("txt import, untouched")
+        << R"({"original_filename":"a.txt","source_type":"txt","import_method":"TXT","imported_at":"2024-01-02T03:04:05","wrapped_long_lines":false,"corrected_in_veldran":false})"
+        << QStringList{"[A] one two", "[a] two", "(note [Z])"}
+        << QStringList{"Original filename: a.txt",
+                       "Source type: TXT",
+                       "Import method: TXT",
+                       "Imported: 2024-01-02T03:04:05",
+                       "Last edited in VELDRAN: Never",
+                       "Long lines wrapped during import: No",
+                       "Corrected in VELDRAN: No",
+                       "Formatting: No problems found",
+                       "Lines: 3",
+                       "Total words: 3",
+                       "Unique words: 2",
+                       "Speakers: 2",
+                       "Speaker codes: A, a"};
+    QTest::newRow("no metadata, no speaker, three problems") << "" << QStringList{"[", "]", ")"}
+                                                             << QStringList{"Original filename: Not recorded",
+                                                                            "Source type: UNKNOWN",
+                                                                            "Import method: Not recorded",
+                                                                            "Imported: Not recorded",
+                                                                            "Last edited in VELDRAN: Never",
+                                                                            "Long lines wrapped during import: No",
+                                                                            "Corrected in VELDRAN: No",
+                                                                            "Formatting: 3 possible problem(s)",
+                                                                            "Lines: 3",
+                                                                            "Total words: 0",
+                                                                            "Unique words: 0",
+                                                                            "Speakers: 0",
+                                                                            "Speaker codes: None"};
+    QTest::newRow("wrapped docx, edited")
+        << R"({"source_type":"docx","wrapped_long_lines":true,"corrected_in_veldran":true,"last_edited_at":"2024-05-01T13:45:12"})"
+        << QStringList{"[B] x"}
+        << QStringList{"Original filename: Not recorded",
+                       "Source type: DOCX",
+                       "Import method: Not recorded",
+                       "Imported: Not recorded",
+                       "Last edited in VELDRAN: 2024-05-01T13:45:12",
+                       "Long lines wrapped during import: Yes",
+                       "Corrected in VELDRAN: Yes",
+                       "Formatting: No problems found",
+                       "Lines: 1",
+                       "Total words: 1",
+                       "Unique words: 1",
+                       "Speakers: 1",
+                       "Speaker codes: B"};
+}
+
+void TestTranscriptCommands::text_information()
+{
+    QFETCH(QString, metadata);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, expected);
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"t", lines}});
+    w.listview_files_conc->clear();
+    w.add_corpus_file_item(QStringLiteral("t"));
+    w.import_metadata.clear();
+    if (!metadata.isEmpty()) {
+        w.import_metadata.insert_or_assign(QStringLiteral("t"), veldran::ordered_json::parse(metadata.toStdString()));
+    }
+    QStringList shown;
+    QString summary;
+    script_->expect("VeldranExpandableSummaryPrompt", "Text Information",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto *prompt = qobject_cast<VeldranExpandableSummaryPrompt *>(&popup);
+                            QVERIFY(prompt->statement_label->text().contains(QStringLiteral("Information for “t”")));
+                            summary = prompt->information_label->text();
+                            shown = prompt->details_view->toPlainText().split(QLatin1Char('\n'));
+                        },
+                        PromptScript::click(QStringLiteral("OK"))));
+    choose_in_text_menu(QStringLiteral("t"), QStringLiteral("Text Information"));
+    QTRY_COMPARE(shown.size(), 15);
+    QCOMPARE(shown.at(0), QStringLiteral("Corpus name: t"));
+    QCOMPARE(shown.at(9), QString());
+    QCOMPARE(shown.mid(1, 8) + shown.mid(10), expected);
+    QCOMPARE(summary,
+             expected.at(8).mid(7) + " lines · " + expected.at(9).mid(13) + " words · " + expected.at(7).mid(12));
+}
+
+void TestTranscriptCommands::formatting_check_of_one_text()
+{
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"good.txt", {"[A] fine"}}, {"unclosed.txt", {"[A] one (two", "[B three"}}});
+    w.listview_files_conc->clear();
+    w.add_corpus_file_item(QStringLiteral("good.txt"));
+    w.add_corpus_file_item(QStringLiteral("unclosed.txt"));
+    select_text(QStringLiteral("good.txt"));
+    expect_notice(QStringLiteral("Formatting Check Complete"),
+                  QStringLiteral("No formatting problems were found in “good.txt”."));
+    w.action_check_selected_formatting->trigger();
+    QCOMPARE(script_->answered(), 1);
+
+    // "Leave Unchanged", Cancel and Escape change nothing.
+    select_text(QStringLiteral("unclosed.txt"));
+    const QString before = w.corpus_text(QStringLiteral("unclosed.txt"));
+    for (const PromptScript::Answer &answer :
+         {PromptScript::click(QStringLiteral("Leave Unchanged")), PromptScript::click(QStringLiteral("Cancel")),
+          PromptScript::key(Qt::Key_Escape)}) {
+        script_->expect("FormattingErrorDialog", "Possible Formatting Errors",
+                        PromptScript::inspect(
+                            [](VeldranPopupWindow &popup) {
+                                QVERIFY(PromptScript::button_of(popup, QStringLiteral("Import Anyway")) == nullptr);
+                            },
+                            answer));
+        choose_in_text_menu(QStringLiteral("unclosed.txt"), QStringLiteral("Check Formatting"));
+        QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), before);
+    }
+    // "Review and Fix" opens the review at the problem; its fix replaces the text.
+    script_->expect("FormattingErrorDialog", "Possible Formatting Errors",
+                    PromptScript::click(QStringLiteral("Review and Fix")));
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — unclosed.txt"),
+                    PromptScript::inspect(
+                        [](VeldranPopupWindow &popup) {
+                            QVERIFY(PromptScript::button_of(popup, QStringLiteral("Apply Changes")) != nullptr);
+                        },
+                        review_to(QStringLiteral("[A] one (two)\n[B] three"))));
+    const Main::FormattingCheckResults results = w.check_selected_corpus_formatting();
+    QCOMPARE(results.get(QStringLiteral("unclosed.txt"))->size(), size_t(2));
+    QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), QStringLiteral("[A] one (two)\n[B] three"));
+    QVERIFY(w.project_dirty);
+}
+
+void TestTranscriptCommands::formatting_summary()
+{
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"one.txt", {"[A] fine"}}});
+    w.listview_files_conc->clear();
+    w.add_corpus_file_item(QStringLiteral("one.txt"));
+    // The whole corpus always gets the summary, even of one text.
+    QString details;
+    script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
+                    PromptScript::inspect(
+                        [&details](VeldranPopupWindow &popup) {
+                            auto *prompt = qobject_cast<VeldranExpandableSummaryPrompt *>(&popup);
+                            QVERIFY(prompt->statement_label->text().contains(QStringLiteral("Checked 1 text files.")));
+                            QVERIFY(PromptScript::button_of(popup, QStringLiteral("Review Problems")) == nullptr);
+                            details = prompt->details_view->toPlainText();
+                        },
+                        PromptScript::click(QStringLiteral("Close"))));
+    w.action_check_all_formatting->trigger();
+    QCOMPARE(details, QStringLiteral("No problems (1):\none.txt"));
+
+    // Texts with problems come with a review each, in order, whatever happens in the one before.
+    w.combined_files_lines = corpus_of({{"b.txt", {"(", "[x", "]"}}, {"ok.txt", {"fine"}}, {"a.txt", {"["}}});
+    w.listview_files_conc->clear();
+    for (const char *name : {"b.txt", "ok.txt", "a.txt"}) {
+        w.add_corpus_file_item(QString::fromLatin1(name));
+    }
+    script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
+                    PromptScript::inspect(
+                        [&details](VeldranPopupWindow &popup) {
+                            auto *prompt = qobject_cast<VeldranExpandableSummaryPrompt *>(&popup);
+                            QVERIFY(prompt->statement_label->text().contains(QStringLiteral("Checked 3 text files.")));
+                            QCOMPARE(popup.default_button()->text().remove(QLatin1Char('&')),
+                                     QStringLiteral("Review Problems"));
+                            details = prompt->details_view->toPlainText();
+                        },
+                        PromptScript::click(QStringLiteral("Review Problems"))));
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — b.txt"),
+                    PromptScript::click(QStringLiteral("Cancel")));
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — a.txt"),
+                    review_to(QStringLiteral("[a] fixed")));
+    w.check_entire_corpus_formatting();
+    QCOMPARE(details, QStringLiteral("No problems (1):\nok.txt\n\nNeeds review (2):\nb.txt — 3 problem(s)\na.txt — 1 "
+                                     "problem(s)"));
+    QCOMPARE(w.corpus_text(QStringLiteral("a.txt")), QStringLiteral("[a] fixed"));
+    QCOMPARE(w.corpus_text(QStringLiteral("b.txt")), QStringLiteral("(\n[x\n]"));
+    // Escape closes without a review; an empty corpus is refused.
+    script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete", PromptScript::key(Qt::Key_Escape));
+    w.check_entire_corpus_formatting();
+    w.listview_files_conc->clear();
+    expect_notice(QStringLiteral("Information"), QStringLiteral("There are no text files in the corpus to check."));
+    QVERIFY(w.check_entire_corpus_formatting().empty());
+    expect_notice(QStringLiteral("Information"),
+                  QStringLiteral("Select one or more text files before checking formatting."));
+    QVERIFY(w.check_selected_corpus_formatting().empty());
+}
+
+void TestTranscriptCommands::renamed_speaker_selection()
+{
+    const QStringList given{"A", "a", "B"};
+    QCOMPARE(Main::renamed_speaker_selection(given, "a", "C"), (QStringList{"C", "C", "B"}));
+    QCOMPARE(given, (QStringList{"A", "a", "B"}));
+    QCOMPARE(Main::renamed_speaker_selection(QStringList{"Straße"}, "STRASSE", "x"), QStringList{"x"});
+    QCOMPARE(Main::renamed_speaker_selection(std::optional<QStringList>(), "a", "b"), std::optional<QStringList>());
+    QCOMPARE(Main::renamed_speaker_selection(QStringList{}, "a", "b"), QStringList{});
+}
+
+void TestTranscriptCommands::speaker_code_report_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts");  // one text per element, its lines apart by "|"
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("count");
+    QTest::newRow("case ignored") << "a" << QStringList{"[A] Yes."} << QStringList{"t0"} << 1;
+    QTest::newRow("inside a comment") << "A" << QStringList{"[A] Right (to [A]) [A] fine"} << QStringList{"t0"} << 2;
+    QTest::newRow("nested comment") << "A" << QStringList{"((laughs) [A] again) [A]"} << QStringList{"t0"} << 1;
+    QTest::newRow("stray closing") << "A" << QStringList{") [A] hello"} << QStringList{"t0"} << 1;
+    QTest::newRow("comment over lines") << "A" << QStringList{"(he says|[A] something)|[A] next"} << QStringList{"t0"}
+                                        << 1;
+    QTest::newRow("open comment stays in its text") << "A" << QStringList{"(open", "[A] hi"} << QStringList{"t1"} << 1;
+    QTest::newRow("spaces make another marker") << "A" << QStringList{"[ A ]"} << QStringList{} << 0;
+    QTest::newRow("literal code") << "A.1" << QStringList{"[A.1] [AX1]"} << QStringList{"t0"} << 1;
+    QTest::newRow("parentheses in the code") << "A(1)" << QStringList{"[A(1)] ok [A(1)]"} << QStringList{"t0"} << 2;
+    QTest::newRow("parenthesis in another bracket") << "A" << QStringList{"[B(x] [A]"} << QStringList{} << 0;
+    QTest::newRow("files in table order")
+        << "A" << QStringList{"none", "[a]", "[A] [A]"} << QStringList{"t1", "t2"} << 3;
+}
+
+void TestTranscriptCommands::speaker_code_report()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    QList<QPair<QString, QStringList>> corpus;
+    for (int i = 0; i < texts.size(); ++i) {
+        corpus.append({QStringLiteral("t%1").arg(i), texts.at(i).split(QLatin1Char('|'))});
+    }
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of(corpus);
+    w.mark_corpus_statistics_stale();
+    const Main::SpeakerCodeReport report = w.speaker_code_corpus_report(code);
+    QTEST(report.files, "files");
+    QTEST(static_cast<int>(report.count), "count");
+    // Another spelling of the code at the same revision reads the cache.
+    w.combined_files_lines = corpus_of({});
+    QCOMPARE(w.speaker_code_corpus_report(code.toUpper()).count, report.count);
+    w.speaker_code_corpus_report(QStringLiteral("other"));
+    QCOMPARE(w.speaker_code_corpus_report(code).count, 0);
+}
+
+void TestTranscriptCommands::rename_prompt_data()
+{
+    QTest::addColumn<int>("row");  // of the speaker list, 0 being "No speaker assigned"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("confirmed");  // the confirmation is asked and answered Yes
+    QTest::addColumn<QString>("renamed_to");
+    const QString long_code(101, QLatin1Char('x'));
+    QTest::newRow("no speaker") << 0 << ""
+                                << "" << false << "";
+    QTest::newRow("same code") << 1 << "A"
+                               << "" << false << "";
+    QTest::newRow("same code in spaces") << 1 << "  A  "
+                                         << "" << false << "";
+    QTest::newRow("case only") << 1 << "a2"
+                               << "" << true << "a2";
+    QTest::newRow("taken ignoring case") << 1 << "b" << QStringLiteral("is already in use.") << false << "";
+    QTest::newRow("brackets") << 1 << "[Q]"
+                              << "Do not include square brackets or line breaks." << false << "";
+    QTest::newRow("101 characters") << 1 << long_code << "Speaker codes cannot be longer than 100 characters." << false
+                                    << "";
+    QTest::newRow("100 characters") << 1 << QString(100, QLatin1Char('y')) << "" << true
+                                    << QString(100, QLatin1Char('y'));
+}
+
+void TestTranscriptCommands::rename_prompt()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, notice);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, renamed_to);
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"t.txt", {"[A] one", "[B] two", QStringLiteral("[e\u0301] three")}}});
+    w.refresh_after_corpus_change(QStringLiteral("t.txt"));
+    w.mark_project_clean();
+    QListWidget *list = w.listview_speaker_code;
+    QCOMPARE(list->count(), 4);
+    if (row > 0) {
+        script_->expect("VeldranTextInputPrompt", "Rename Speaker Code",
+                        PromptScript::inspect(
+                            [&list, row](VeldranPopupWindow &popup) {
+                                auto *prompt = qobject_cast<VeldranTextInputPrompt *>(&popup);
+                                QCOMPARE(prompt->text_field->text(), list->item(row)->text());
+                            },
+                            PromptScript::type(typed, Qt::Key_Return)));
+    }
+    if (!notice.isEmpty()) {
+        expect_notice(QStringLiteral("Information"), notice);
+    }
+    if (confirmed) {
+        script_->expect("VeldranDecisionPrompt", "Confirm Speaker Code Rename",
+                        PromptScript::click(QStringLiteral("Yes")));
+    }
+    const QString old_code = list->item(row)->text();
+    // The list's double-click signal, as a double-click on the item sends it.
+    emit list->itemDoubleClicked(list->item(row));
+    QTRY_COMPARE(script_->answered(), (row > 0 ? 1 : 0) + (notice.isEmpty() ? 0 : 1) + (confirmed ? 1 : 0));
+    if (renamed_to.isEmpty()) {
+        QCOMPARE(w.corpus_text(QStringLiteral("t.txt")), QStringLiteral("[A] one\n[B] two\n[e\u0301] three"));
+    } else {
+        QVERIFY(w.corpus_text(QStringLiteral("t.txt")).contains('[' + renamed_to + ']'));
+        QVERIFY(!w.corpus_text(QStringLiteral("t.txt")).contains('[' + old_code + ']'));
+    }
+}
+
+void TestTranscriptCommands::renaming_a_speaker_everywhere()
+{
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({
+        {"one.txt", {"[Ä] I told him (ask [Ä] first)", "(he says", "[ä] later)", "[Ä] yes"}},
+        {"two.txt", {"[D] hi", "[ä] again"}},
+        {"three.txt", {"[D] nothing"}},
+    });
+    w.listview_files_conc->clear();
+    for (const char *name : {"one.txt", "two.txt", "three.txt"}) {
+        w.add_corpus_file_item(QString::fromUtf8(name));
+    }
+    w.refresh_after_corpus_change(QStringLiteral("one.txt"));
+    // A group with the code and another, an all-missing group, selections and the clipboard.
+    auto *group = new QListWidgetItem(QStringLiteral("g"));
+    group->setData(GROUP_MEMBERS_ROLE, QStringList{"ä", "D"});
+    w.listview_speaker_code_merged->addItem(group);
+    auto *stale_group = new QListWidgetItem(QStringLiteral("gone"));
+    stale_group->setData(GROUP_MEMBERS_ROLE, QStringList{"Zed"});
+    w.listview_speaker_code_merged->addItem(stale_group);
+    w.listview_speaker_code->findItems(QStringLiteral("Ä"), Qt::MatchExactly).front()->setSelected(true);
+    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    w.conc_selected_speakers = QStringList{"Ä", "D"};
+    w.wordlist_selected_speakers = QStringList{"ä"};
+    std::vector<veldran::models::ClipboardInput> rows;
+    for (const QString &speaker : {QStringLiteral("ä"), QStringLiteral("x")}) {
+        veldran::models::ClipboardRecord record;
+        record.values = {speaker, "left", "tok", "right", "two.txt", "2"};
+        rows.emplace_back(record);
+    }
+    w.table_results_to_export_model->append_records(rows);
+    w.load_file_view(QStringLiteral("two.txt"));
+    QTRY_VERIFY(!w.file_view_thread);
+    w.mark_project_clean();
+    const int revision = w._corpus_revision;
+
+    QVERIFY(w.rename_speaker_code_everywhere(QStringLiteral(" Ä "), QStringLiteral("B")));
+    // Only markers outside each line's comments change; the report counted two texts.
+    QCOMPARE(w.corpus_text(QStringLiteral("one.txt")),
+             QStringLiteral("[B] I told him (ask [Ä] first)\n(he says\n[B] later)\n[B] yes"));
+    QCOMPARE(w.corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[B] again"));
+    QCOMPARE(toasts_.last(), QStringLiteral("Renamed speaker “Ä” to “B” in 2 text file(s)."));
+    QCOMPARE(Main::merge_item_members(group), (QStringList{"B", "D"}));
+    QCOMPARE(w.listview_speaker_code_merged->count(), 1);
+    QCOMPARE(w.conc_selected_speakers, std::optional<QStringList>(QStringList{"B", "D"}));
+    QCOMPARE(w.wordlist_selected_speakers, std::optional<QStringList>(QStringList{"B"}));
+    // The refill kept the speaker selection, carried to the new code.
+    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    QCOMPARE(w.active_analysis_scope.details, QStringList{"B"});
+    QCOMPARE(Main::selected_scope_names(w.listview_speaker_code), QStringList{"B"});
+    QCOMPARE(w.table_results_to_export_model->index(0, 0).data().toString(), QStringLiteral("B"));
+    QCOMPARE(w.listed_speaker_code_names(), (QStringList{"B", "D"}));
+    QCOMPARE(w._transcript_undo_history[QStringLiteral("one.txt")].back().reason,
+             QStringLiteral("speaker-code rename Ä → B"));
+    QCOMPARE(w._transcript_undo_history[QStringLiteral("two.txt")].size(), size_t(1));
+    QVERIFY(w._transcript_undo_history.find(QStringLiteral("three.txt")) == w._transcript_undo_history.end());
+    const veldran::ordered_json metadata = *w.import_metadata.get(QStringLiteral("two.txt"));
+    QCOMPARE(metadata["corrected_in_veldran"], veldran::ordered_json(true));
+    QCOMPARE(metadata["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
+    QVERIFY(w._corpus_revision > revision);
+    QVERIFY(w.project_dirty);
+    // The shown text was affected: it shows the new code.
+    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("[D] hi\n[B] again"));
+    // Undoing one text gives back only its own old code.
+    select_text(QStringLiteral("two.txt"));
+    script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
+    QVERIFY(w.undo_last_transcript_change());
+    QCOMPARE(w.corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[ä] again"));
+    QVERIFY(w.corpus_text(QStringLiteral("one.txt")).startsWith(QStringLiteral("[B]")));
+}
+
+void TestTranscriptCommands::a_code_only_in_comments_is_not_renamed()
+{
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
+    w.refresh_after_corpus_change(QStringLiteral("t.txt"));
+    w.mark_project_clean();
+    const int revision = w._corpus_revision;
+    expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “Q” was not found in the corpus."));
+    QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("R")));
+    // A rename never merges two speakers.
+    expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “a” is already in use."));
+    QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("a")));
+    QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral(" A "), QStringLiteral("A")));
+    QCOMPARE(w._corpus_revision, revision);
+    QVERIFY(!w.project_dirty);
+}
+
+void TestTranscriptCommands::speaker_tooltips()
+{
+    Main &w = *window_;
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("x"), true),
+             QStringLiteral("Text not associated with a speaker code"));
+    w.mark_corpus_statistics_stale();
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
+    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
+    // The list's spelling need not be the transcripts'.
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral(" a ")),
+             QStringLiteral("4 words spoken · 2 turns\nAppears in 1 text file"));
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("B")),
+             QStringLiteral("2 words spoken · 1 turn\nAppears in 1 text file"));
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("nobody")), QStringLiteral("No attributed speech found"));
+
+    // A failing build leaves the figures stale; the next hover schedules again.
+    *window_->build_fails = true;
+    const int builds = window_->builds->load();
+    w.mark_corpus_statistics_stale();
+    QTRY_COMPARE(window_->builds->load(), builds + 1);
+    QTRY_VERIFY(!w._speaker_tooltip_build_key);
+    QVERIFY(!w._speaker_tooltip_statistics_key);
+    *window_->build_fails = false;
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
+    QVERIFY(w._speaker_tooltip_timer->isActive());
+    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
+    // Singulars, and large counts grouped by threes.
+    w._speaker_tooltip_statistics.insert_or_assign(QStringLiteral("one"),
+                                                   Main::SpeakerTooltipFigures{QStringLiteral("one"), 1, 1, 1});
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("One")),
+             QStringLiteral("1 word spoken · 1 turn\nAppears in 1 text file"));
+    w._speaker_tooltip_statistics.insert_or_assign(QStringLiteral("big"),
+                                                   Main::SpeakerTooltipFigures{QStringLiteral("big"), 12345, 1002, 3});
+    QCOMPARE(w.speaker_code_tooltip(QStringLiteral("BIG")),
+             QStringLiteral("12,345 words spoken · 1,002 turns\nAppears in 3 text files"));
+}
+
+void TestTranscriptCommands::speaker_statistics_under_bursts()
+{
+    Main &w = *window_;
+    QTRY_VERIFY(!w._speaker_tooltip_timer->isActive() && !w._speaker_tooltip_build_key);
+    QRandomGenerator random(45);
+    for (int round = 0; round < 6; ++round) {
+        *window_->build_delay_ms = static_cast<int>(random.bounded(0, 120));
+        *window_->build_fails = random.bounded(4) == 0;
+        const int builds = window_->builds->load();
+        // A burst of changes within the timer's pause: one build once it is quiet.
+        const int changes = static_cast<int>(random.bounded(1, 8));
+        for (int change = 0; change < changes; ++change) {
+            if (random.bounded(2) == 0) {
+                w.mark_corpus_statistics_stale();
+            } else {
+                w.update_apostrophe_setting(!w.keep_apostrophe_forms, QStringLiteral("word_list"));
+            }
+            QTest::qWait(static_cast<int>(random.bounded(0, 40)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w._speaker_tooltip_timer->isActive() && !w._speaker_tooltip_build_key, 5000);
+        QCOMPARE(window_->builds->load(), builds + 1);
+        const Main::SpeakerTooltipKey current{w._corpus_revision, w.keep_apostrophe_forms};
+        if (window_->build_fails->load()) {
+            QVERIFY(!w._speaker_tooltip_statistics_key);
+        } else {
+            QCOMPARE(w._speaker_tooltip_statistics_key, std::optional<Main::SpeakerTooltipKey>(current));
+        }
+    }
+    // A result of an outdated key is dropped and clears only its own build key.
+    *window_->build_fails = false;
+    w.mark_corpus_statistics_stale();
+    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
+    const auto accepted = w._speaker_tooltip_statistics_key;
+    w._speaker_tooltip_build_key = Main::SpeakerTooltipKey{w._corpus_revision + 5, false};
+    emit w.speakerTooltipStatisticsReady(w._corpus_revision - 1, w.keep_apostrophe_forms, QVariant());
+    QCOMPARE(w._speaker_tooltip_statistics_key, accepted);
+    QVERIFY(w._speaker_tooltip_build_key.has_value());
+    // A cancelled build never delivers.
+    *window_->build_delay_ms = 200;
+    w.mark_corpus_statistics_stale();
+    QTRY_VERIFY(w._speaker_tooltip_build_key.has_value());
+    QSignalSpy delivered(&w, &Main::speakerTooltipStatisticsReady);
+    w.mark_corpus_statistics_stale();
+    QTest::qWait(120);
+    w._speaker_tooltip_timer->stop();
+    QTest::qWait(300);
+    QCOMPARE(delivered.count(), 0);
+}
+
+void TestTranscriptCommands::closing_mid_build_returns_at_once()
+{
+    *window_->build_delay_ms = 1500;
+    window_->mark_corpus_statistics_stale();
+    QTRY_VERIFY(window_->_speaker_tooltip_build_key.has_value());
+    QPointer<QThread> thread = window_->_speaker_tooltip_thread.data();
+    QVERIFY(!thread.isNull() && thread->isRunning());
+    QCOMPARE(thread->objectName(), QStringLiteral("VeldranSpeakerTooltipStatistics"));
+    QElapsedTimer timer;
+    timer.start();
+    window_->close();
+    window_.reset();
+    QVERIFY(timer.elapsed() < 1000);
+    // The thread ends on its own, delivering nothing to the gone window.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
+    window_ = std::make_unique<CommandsMain>();
+}
+
+void TestTranscriptCommands::text_tooltips_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("source_type");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("one of each") << QStringList{"[A] word"} << "txt"
+                                 << "1 line · 1 word · 1 speaker\nOriginal format: TXT";
+    QTest::newRow("two spellings, two speakers") << QStringList{"[A] a b", "[a] c"} << "docx"
+                                                 << "2 lines · 3 words · 2 speakers\nOriginal format: Word (.docx)";
+    QTest::newRow("no speaker, not recorded") << QStringList{"just text"} << ""
+                                              << "1 line · 2 words · 0 speakers\nOriginal format: Not recorded";
+    QStringList many;
+    for (int i = 0; i < 12345; ++i) {
+        many << QStringLiteral("x");
+    }
+    QTest::newRow("grouped") << many << "pasted"
+                             << "12,345 lines · 12,345 words · 0 speakers\nOriginal format: Pasted text";
+}
+
+void TestTranscriptCommands::text_tooltips()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, source_type);
+    Main &w = *window_;
+    w.combined_files_lines = corpus_of({{"t", lines}});
+    w.mark_corpus_statistics_stale();
+    if (!source_type.isEmpty()) {
+        w.import_metadata.insert_or_assign(QStringLiteral("t"),
+                                           veldran::ordered_json{{"source_type", source_type.toStdString()}});
+    }
+    QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
+    // A cached answer holds until the corpus changes.
+    w.combined_files_lines = corpus_of({{"t", {"changed words here and more"}}});
+    QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
+    QVERIFY(w.corpus_file_tooltip(QStringLiteral("missing"))
+                .startsWith(QStringLiteral("0 lines · 0 words · 0 speakers\n")));
+}
+
+QTEST_MAIN(TestTranscriptCommands)
+#include "test_transcript_commands.moc"

@@ -106,9 +106,15 @@ endfunction()
 # veldran_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [PCH_FROM <target>])
 # One Qt Test executable registered with ctest; it runs on the offscreen platform.
 # PCH_FROM names a target whose precompiled headers it reuses.
+# A test's own code drives the libraries and checks what they return; optimising it hard
+# costs a sixth of its compile time and buys nothing, while the libraries it links keep
+# the release flags.
+set(VELDRAN_TEST_OPTIMISATION $<$<CONFIG:Release>:-O1>)
+
 function(veldran_add_test)
   cmake_parse_arguments(ARG "" "NAME;PCH_FROM" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE ${VELDRAN_TEST_OPTIMISATION})
   veldran_own_sources(${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
   # A test declares its classes in its own source and includes "<source name>.moc". moc
@@ -158,6 +164,7 @@ function(veldran_add_folder_tests)
     file(CONFIGURE OUTPUT ${_host_source} CONTENT "// Compiles the precompiled headers the folder's tests share.\n")
     add_library(${_pch_host} OBJECT ${_host_source})
     target_link_libraries(${_pch_host} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
+    target_compile_options(${_pch_host} PRIVATE ${VELDRAN_TEST_OPTIMISATION})
     veldran_precompile_headers(${_pch_host} ${ARG_PCH})
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/test_*.cpp)

@@ -1,6 +1,6 @@
 #include "window/core/main_window.h"
 
-#include "../support/prompts/prompt_script.h"
+#include "support/prompts/prompt_script.h"
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"

@@ -1,7 +1,7 @@
 #include "window/core/main_window.h"
 
-#include "../support/prompts/prompt_script.h"
-#include "../support/test_support.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "resources/veldran_resources.h"
 #include "services/update_manifest.h"
 #include "shell/calm_navigation_rail.h"

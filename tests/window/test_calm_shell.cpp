@@ -162,27 +162,26 @@ void TestCalmShell::action_sections_follow_the_help_actions()
         }
         return out.join(QStringLiteral(" / "));
     };
+    // The window makes the help actions while it is built; without them the product
+    // section holds About alone.
+    QAction *updates = std::exchange(w.action_check_for_updates, nullptr);
     QCOMPARE(describe(w.calm_application_action_sections()),
              QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
     QCOMPARE(w.calm_application_action_sections().first().entries.at(1)->action.data(), w.actionOpen_File);
+    w.action_check_for_updates = updates;
+    QVERIFY(updates != nullptr);
 
-    QAction updates(QStringLiteral("Check for Updates\u2026"));
-    QAction guide(QStringLiteral("VELDRAN User Guide"));
-    QAction shortcuts(QStringLiteral("Keyboard Shortcuts"));
-    QAction report(QStringLiteral("Report a Problem"));
-    w.shell_seams.action_check_for_updates = &updates;
-    w.shell_seams.action_user_guide = &guide;
-    w.shell_seams.action_keyboard_shortcuts = &shortcuts;
-    w.shell_seams.action_report_problem = &report;
     const RailActionSections first = w.calm_application_action_sections();
     QCOMPARE(describe(first), QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: "
                                              "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
                                              "Shortcuts, Report a Problem"));
+    const QList<QAction *> help{w.actionAbout_Veldran, w.action_check_for_updates, w.action_user_guide,
+                                w.action_keyboard_shortcuts, w.action_report_problem};
     const RailActionSections second = w.calm_application_action_sections();
     for (int row = 0; row < 5; ++row) {
+        QCOMPARE(second.at(1).entries.at(row)->action.data(), help.at(row));
         QCOMPARE(second.at(1).entries.at(row)->action.data(), first.at(1).entries.at(row)->action.data());
     }
-    QCOMPARE(second.at(1).entries.at(4)->action.data(), &report);
 }
 
 void TestCalmShell::reparenting_shows_and_keeps_the_widget()

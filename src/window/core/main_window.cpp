@@ -85,6 +85,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
     configure_file_drop();
+    // The menus copy the form's actions the wiring connected, and the strip goes onto the
+    // frame; the keyboard navigation and the first appearance then see the strip.
+    configure_native_desktop_menus();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
 }

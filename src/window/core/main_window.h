@@ -48,6 +48,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -1479,11 +1480,6 @@ public:
         std::function<void()> open_available_update_page;
         std::function<void()> snooze_available_update;
         std::function<void()> skip_available_update_version;
-        // The help actions, made by the desktop menus after the shell.
-        QPointer<QAction> action_check_for_updates;
-        QPointer<QAction> action_user_guide;
-        QPointer<QAction> action_keyboard_shortcuts;
-        QPointer<QAction> action_report_problem;
     };
     CalmShellSeams shell_seams;
 
@@ -2050,6 +2046,69 @@ public:
 
     // The window's one scrim, made by the first prompt that needs it.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
+
+    // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
+
+    // The about card over the window; always QMessageBox::Ok.
+    QVariant about_box();
+
+    // One command of the shortcuts card: a QAction, a QShortcut, or null where the window
+    // lacks the member.
+    struct ShortcutCommandSection {
+        QString title;
+        QList<QPointer<QObject>> commands;
+    };
+    // (label, key text) rows under a section title.
+    using ShortcutRows = QList<QPair<QString, QString>>;
+    using ShortcutSections = QList<QPair<QString, ShortcutRows>>;
+    // Project, Edit, Corpus, Window and Transcript commands, in the card's order; set once,
+    // after the transcript view's find shortcuts and the group action's key exist.
+    QList<ShortcutCommandSection> _shortcut_command_sections;
+    void configure_shortcut_command_sections();
+    // An action's key (Ctrl+Meta+F for a full-screen action without one), a shortcut's key,
+    // else an empty sequence.
+    QKeySequence shortcut_for_command(const QObject *command) const;
+    // An action's text without "&" and "\u2026", fixed labels for full screen and the
+    // transcript's find shortcuts, else empty.
+    QString label_for_command(const QObject *command) const;
+    // Read from the live commands at each call; commands without a key and sections
+    // without rows are left out, keys in the platform's native text.
+    ShortcutSections keyboard_shortcut_sections() const;
+    QString keyboard_shortcut_text() const;
+    QVariant show_keyboard_shortcuts(bool _checked = false);
+    void show_planned_help_item(const QString &title);
+
+    // The form, then the review of exactly what would be sent; true when a send started.
+    bool show_problem_report(bool _checked = false);
+    // The eleven members of a local problem report, with a fresh identifier and time, and a
+    // diagnostics snapshot only when the form's value asked for one.
+    veldran::ordered_json build_problem_report(const veldran::ordered_json &draft);
+    static QString problem_report_preview_text(const veldran::ordered_json &report);
+    // The form's label of a category key; "Other" for anything else.
+    static QString problem_report_category_label(const veldran::ordered_json &category);
+
+    // The help actions; made with the desktop menus' actions, read by the rail's
+    // application menu and the menus.
+    QAction *action_check_for_updates = nullptr;
+    QAction *action_user_guide = nullptr;
+    QAction *action_keyboard_shortcuts = nullptr;
+    QAction *action_report_problem = nullptr;
+
+    // Stand-ins until the desktop menus land: the action phase and the actions the
+    // shortcuts card lists.
+    void configure_native_desktop_menus();
+    QAction *action_edit_undo = nullptr;
+    QAction *action_edit_redo = nullptr;
+    QAction *action_edit_cut = nullptr;
+    QAction *action_edit_copy = nullptr;
+    QAction *action_edit_paste = nullptr;
+    QAction *action_edit_select_all = nullptr;
+    QAction *action_full_screen = nullptr;
+    // Stand-ins until the crash diagnostics land.
+    veldran::ordered_json build_crash_diagnostic_snapshot();
+    static QString crash_diagnostic_text(const veldran::ordered_json &report);
+    bool start_problem_report_send(const veldran::ordered_json &report);
+    void poll_problem_report_send();
 
     // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
 

@@ -239,13 +239,11 @@ RailActionSections Main::calm_application_action_sections() const
     RailActionSection product{QStringLiteral("VELDRAN"),
                               {RailActionEntry{QStringLiteral("About VELDRAN"), actionAbout_Veldran}}};
     // The desktop menus make all four help actions in one step, so one test covers them.
-    if (!shell_seams.action_check_for_updates.isNull()) {
-        product.entries.append(
-            RailActionEntry{QStringLiteral("Check for Updates\u2026"), shell_seams.action_check_for_updates});
-        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), shell_seams.action_user_guide});
-        product.entries.append(
-            RailActionEntry{QStringLiteral("Keyboard Shortcuts"), shell_seams.action_keyboard_shortcuts});
-        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), shell_seams.action_report_problem});
+    if (action_check_for_updates != nullptr) {
+        product.entries.append(RailActionEntry{QStringLiteral("Check for Updates\u2026"), action_check_for_updates});
+        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), action_user_guide});
+        product.entries.append(RailActionEntry{QStringLiteral("Keyboard Shortcuts"), action_keyboard_shortcuts});
+        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), action_report_problem});
     }
     return {project, product};
 }

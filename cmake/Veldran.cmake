@@ -111,12 +111,23 @@ function(veldran_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   veldran_own_sources(${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  # A test declares its classes in its own source and includes "<source name>.moc". moc
+  # needs no header for that, so it runs here without include paths: automoc would hand
+  # it every include folder, and it would read some 800 headers per test (most of a
+  # test's moc time, and a new moc of every test whenever a header changes).
+  set(_moc_dir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_moc)
+  foreach(_source ${ARG_SOURCES})
+    get_filename_component(_source ${_source} ABSOLUTE)
+    get_filename_component(_base ${_source} NAME_WE)
+    add_custom_command(OUTPUT ${_moc_dir}/${_base}.moc
+      COMMAND Qt5::moc -o ${_moc_dir}/${_base}.moc ${_source}
+      DEPENDS ${_source} Qt5::moc
+      COMMENT "moc ${_base}" VERBATIM)
+    target_sources(${ARG_NAME} PRIVATE ${_moc_dir}/${_base}.moc)
+  endforeach()
+  target_include_directories(${ARG_NAME} PRIVATE ${_moc_dir})
   if(ARG_PCH_FROM)
     target_precompile_headers(${ARG_NAME} REUSE_FROM ${ARG_PCH_FROM})
-    # A test's moc output is a few lines; loading the precompiled set would cost more.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen/mocs_compilation.cpp
-      TARGET_DIRECTORY ${ARG_NAME} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   if("veldran_window" IN_LIST ARG_LIBS OR "veldran_entry" IN_LIST ARG_LIBS)
     veldran_prototype_icons(${ARG_NAME})
@@ -131,7 +142,9 @@ function(veldran_add_test)
 endfunction()
 
 # veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...> [PCH <headers...>])
-# Every test_*.cpp in the calling folder becomes its own test executable. With PCH, the
+# Every test_*.cpp in the calling folder, or in a sub-folder of it (one per area of a
+# large library), becomes its own test executable; the folder's own helper headers stay
+# at its top and are reachable from the sub-folders. With PCH, the
 # tests share one precompiled set of QtTest and the named headers, compiled once in a
 # target of its own (<prefix>_test_headers) with the tests' flags: a test needing other
 # compile definitions or libraries than its folder's would not match it (-Winvalid-pch
@@ -147,10 +160,11 @@ function(veldran_add_folder_tests)
     target_link_libraries(${_pch_host} PRIVATE veldran_test_support Qt5::Test ${ARG_LIBS})
     veldran_precompile_headers(${_pch_host} ${ARG_PCH})
   endif()
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/test_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     string(REGEX REPLACE "^test_" "" _n ${_n})
     veldran_add_test(NAME ${ARG_PREFIX}_${_n} SOURCES ${_t} LIBS ${ARG_LIBS} PCH_FROM ${_pch_host})
+    target_include_directories(${ARG_PREFIX}_${_n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endforeach()
 endfunction()

@@ -604,7 +604,7 @@ void Main::shutdown_concordance_word_context_preparation()
 
 // ---- Outcome of one preparation --------------------------------------------------------------
 
-void Main::WordContextOutcome::finish(Result result, bool failed)
+void veldran::window::WordContextOutcome::finish(Result result, bool failed)
 {
     const std::lock_guard<std::mutex> guard(mutex_);
     result_ = std::move(result);
@@ -612,19 +612,19 @@ void Main::WordContextOutcome::finish(Result result, bool failed)
     done_ = true;
 }
 
-bool Main::WordContextOutcome::done() const
+bool veldran::window::WordContextOutcome::done() const
 {
     const std::lock_guard<std::mutex> guard(mutex_);
     return done_;
 }
 
-bool Main::WordContextOutcome::failed() const
+bool veldran::window::WordContextOutcome::failed() const
 {
     const std::lock_guard<std::mutex> guard(mutex_);
     return failed_;
 }
 
-Main::WordContextOutcome::Result Main::WordContextOutcome::take()
+veldran::window::WordContextOutcome::Result veldran::window::WordContextOutcome::take()
 {
     const std::lock_guard<std::mutex> guard(mutex_);
     return std::move(result_);

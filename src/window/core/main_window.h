@@ -41,8 +41,16 @@
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
+#include "window/clipboard/clipboard_records.h"
+#include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
 #include "window/corpus/sidebar_rules.h"
+#include "window/project/recovery_records.h"
+#include "window/sequences/sequence_records.h"
+#include "window/services/heavy_operation_records.h"
+#include "window/shell/toolbar_records.h"
+#include "window/statistics/statistics_records.h"
+#include "window/word_list/word_list_records.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -549,35 +557,8 @@ public:
     using WordIndexPtr = std::shared_ptr<veldran::analysis_index::CorpusWordIndex>;
     using CorpusTotals = std::pair<std::int64_t, std::int64_t>;  // total words, distinct words
 
-    // The token rules a word list counts under. Only the apostrophe rule and the case box
-    // change; the others let the same key serve analyses of other units.
-    struct WordListAnalysisOptions {
-        bool keep_apostrophe_forms = false;
-        bool include_numbers = true;
-        bool include_alphanumeric = true;
-        bool include_one_character = true;
-        bool word_list_case_sensitive = false;
-        std::int64_t ngram_size = 1;  // below 1 counts as 1
-    };
-    // What a generation was counted for; a shown list is stale once the live one differs.
-    struct WordListGenerationScope {
-        QString mode = QStringLiteral("all");
-        QString detail_kind = QStringLiteral("files");
-        QStringList details;
-        QStringList source_labels;
-        QStringList group_ids;
-        bool keep_apostrophe_forms = false;
-        bool word_list_case_sensitive = false;
-
-        friend bool operator==(const WordListGenerationScope &a, const WordListGenerationScope &b)
-        {
-            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids, a.keep_apostrophe_forms,
-                            a.word_list_case_sensitive) == std::tie(b.mode, b.detail_kind, b.details, b.source_labels,
-                                                                    b.group_ids, b.keep_apostrophe_forms,
-                                                                    b.word_list_case_sensitive);
-        }
-        friend bool operator!=(const WordListGenerationScope &a, const WordListGenerationScope &b) { return !(a == b); }
-    };
+    using WordListAnalysisOptions = veldran::window::WordListAnalysisOptions;
+    using WordListGenerationScope = veldran::window::WordListGenerationScope;
     // What a worker may reuse for a baseline key: cached totals and index, or the cache
     // file (with the corpus signature) to load an index from.
     struct BaselineHandOver {
@@ -758,27 +739,10 @@ public:
 
     // ---- Recovery copies (main_window_recovery.cpp) -------------------------------------
 
-    // A copy that can be offered: its creation time, file and loaded project.
-    struct RecoveryCandidate {
-        std::int64_t created_ns = 0;
-        QString path;
-        std::shared_ptr<veldran::storage::ProjectPayload> payload;
-    };
-    // A copy that could not be read, with what reading it raised; it is never deleted.
-    struct DamagedRecoveryCopy {
-        QString path;
-        QString error;
-    };
-    struct RecoveryCandidates {
-        std::vector<RecoveryCandidate> valid;  // newest first, ties in listing order
-        std::vector<DamagedRecoveryCopy> corrupt;
-    };
-    // "none", "discard", "cancel" or "recover"; only "recover" carries the copy.
-    struct RecoveryDecision {
-        QString action;
-        std::optional<QString> path;
-        std::shared_ptr<veldran::storage::ProjectPayload> payload;
-    };
+    using RecoveryCandidate = veldran::window::RecoveryCandidate;
+    using DamagedRecoveryCopy = veldran::window::DamagedRecoveryCopy;
+    using RecoveryCandidates = veldran::window::RecoveryCandidates;
+    using RecoveryDecision = veldran::window::RecoveryDecision;
     // The write of one copy, on the recovery thread: the storage's project save. Virtual so
     // that tests can make it slow or fail; the window waits for it before it goes.
     virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload);
@@ -1240,13 +1204,7 @@ public:
     QMap<QString, QLabel *> word_list_overview_values;
     QMap<QString, QLabel *> word_list_overview_comparison_labels;
     QLabel *word_list_overview_comparison_note = nullptr;
-    // The four share rows of the overview: bar, value and caption, by key ("corpus_share",
-    // "vocabulary_coverage", "hapax", "diversity").
-    struct OverviewShareRow {
-        QProgressBar *bar = nullptr;
-        QLabel *value = nullptr;
-        QLabel *label = nullptr;
-    };
+    using OverviewShareRow = veldran::window::OverviewShareRow;
     std::map<QString, OverviewShareRow> word_list_share_rows;
 
     // The results card: Generate, filter, rules, status, time, key, table.
@@ -1297,8 +1255,7 @@ public:
     void update_word_list_generation_progress(int value);
     std::optional<double> update_word_list_elapsed_time();
     void handle_word_list_generation_progress(QObject *worker, int value);
-    void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words,
-                                 const QStringList &word_list,
+    void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &word_list,
                                  const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     void handle_word_list_comparison_result(
         QObject *worker, const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
@@ -1361,10 +1318,7 @@ public:
     void hide_word_list_comparison_key();
     void show_word_list_comparison_key(const QString &label_a, const QString &label_b);
 
-    struct WordListComparisonEntry {
-        QString label;
-        veldran::word_list_analysis::WordListScope scope;
-    };
+    using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
     std::vector<WordListComparisonEntry> word_list_comparison_entries() const;
     void show_word_list_comparison();
     // Asks which two entries to compare; none when the chooser was cancelled.
@@ -1402,7 +1356,6 @@ public:
     QPointer<QPushButton> sidebar_file_sort_button;
     QPointer<QPushButton> sidebar_speaker_sort_button;
     QPointer<QPushButton> sidebar_word_sort_button;
-
 
     // A filter field above each of the text files, speakers and words lists.
     void configure_sidebar_filters();
@@ -1623,36 +1576,8 @@ public:
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
-    // What a generation was counted for. The corpus revision is part of it, so an edited,
-    // renamed or deleted text makes the shown sequences read as out of date.
-    struct SequenceGenerationScope {
-        QString mode = QStringLiteral("all");
-        QStringList details;
-        QStringList source_labels;
-        int ngram_size = 2;
-        bool keep_apostrophe_forms = false;
-        int corpus_revision = 0;
-
-        friend bool operator==(const SequenceGenerationScope &a, const SequenceGenerationScope &b)
-        {
-            return std::tie(a.mode, a.details, a.source_labels, a.ngram_size, a.keep_apostrophe_forms,
-                            a.corpus_revision) == std::tie(b.mode, b.details, b.source_labels, b.ngram_size,
-                                                           b.keep_apostrophe_forms, b.corpus_revision);
-        }
-        friend bool operator!=(const SequenceGenerationScope &a, const SequenceGenerationScope &b) { return !(a == b); }
-    };
-    // One generation frozen at the click; the corpus table is shared, never copied.
-    struct SequenceRequest {
-        std::optional<QStringList> file_names;
-        std::optional<QStringList> speaker_names;
-        SequenceGenerationScope generation_scope;
-        bool keep_apostrophe_forms = false;
-        int ngram_size = 2;
-        std::int64_t minimum_frequency = 2;
-        QString word_filter;
-        QString filter_mode = QStringLiteral("contains");
-        veldran::CorpusTablePtr dataframe;
-    };
+    using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
+    using SequenceRequest = veldran::window::SequenceRequest;
 
     void _configure_calm_sequences_workspace();
     int current_sequence_length();
@@ -1796,13 +1721,7 @@ public:
     QPointer<QAction> statistics_export_complete_action;
     veldran::OrderedMap<QString, QPointer<QLabel>> statistics_overview_values;
     veldran::OrderedMap<QString, QPointer<StatisticsMetricIcon>> statistics_overview_icons;
-    // Per kind: its card and five rows of (name, bar, words, share).
-    struct StatisticsTopRow {
-        QPointer<QLabel> name;
-        QPointer<QProgressBar> bar;
-        QPointer<QLabel> words;
-        QPointer<QLabel> share;
-    };
+    using StatisticsTopRow = veldran::window::StatisticsTopRow;
     veldran::OrderedMap<QString, QPointer<CalmResultsCard>> statistics_top_cards;
     veldran::OrderedMap<QString, std::vector<StatisticsTopRow>> statistics_top_rows;
     QPointer<StatisticsSegmentedTabBar> statistics_view_tabs;
@@ -2350,18 +2269,8 @@ public:
     // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
     static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
 
-    // One cell of a source row as the clipboard reads it.
-    struct ClipboardSourceItem {
-        QString text;
-        std::function<QVariant(int role)> data;
-        QString tool_tip;
-    };
-    // The six clipboard values of a source row and the cells they came from (none where
-    // the source has no such column or cell).
-    struct ClipboardRowValues {
-        QStringList values;
-        std::vector<std::optional<ClipboardSourceItem>> source_items;
-    };
+    using ClipboardSourceItem = veldran::window::ClipboardSourceItem;
+    using ClipboardRowValues = veldran::window::ClipboardRowValues;
     // With `result_row` and a concordance model, `row` counts over all pages; otherwise it
     // is a row of the shown page.
     ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
@@ -2426,14 +2335,7 @@ public:
 
     static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
 
-    // The scope of the latest started search, for the scope details popover.
-    struct CompletedSearchScope {
-        QString summary;
-        QStringList details;
-        QString detail_kind;
-        QString mode;
-        QVariant merge_tab;
-    };
+    using CompletedSearchScope = veldran::window::CompletedSearchScope;
 
     // The classic header of the concordance page, built once.
     void configure_context_controls();
@@ -2729,25 +2631,9 @@ private:
     // sorts nothing puts back the indicator of the stored order.
     void show_concordance_sort_indicator();
 
-    struct HeavyOperationActive {
-        QString key;
-        QString label;
-        QString stage;
-        double started_at = 0.0;  // seconds of the monotonic clock
-    };
-    struct HeavyOperationWaiting {
-        QString key;
-        QString label;
-        // Starts the operation with the inputs captured when it was requested; false when
-        // the operation declined to start.
-        std::function<bool()> starter;
-    };
-    // An operation begun outside the heavy-operation queue, for the diagnostics.
-    struct DirectOperation {
-        QString key;
-        QString stage;
-        double started_at = 0.0;  // seconds of the monotonic clock
-    };
+    using HeavyOperationActive = veldran::window::HeavyOperationActive;
+    using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
+    using DirectOperation = veldran::window::DirectOperation;
     // A text's transcript and metadata before one change, for undoing it.
     struct TranscriptUndoSnapshot {
         QString text;
@@ -2879,28 +2765,8 @@ private:
 
     // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
 
-    // What a finished preparation is shown for: checked again when it is collected.
-    struct WordContextTarget {
-        QPointer<ConcordanceTableModel> model;
-        int word_count = 0;
-        bool keep_apostrophe_forms = false;
-        int request_id = 0;
-    };
-    // The result slot one preparation fills on the worker; the window only polls it.
-    class WordContextOutcome {
-    public:
-        using Result = std::optional<std::vector<veldran::concordance::WordContextPositions>>;
-        void finish(Result result, bool failed);
-        bool done() const;
-        bool failed() const;
-        Result take();
-
-    private:
-        mutable std::mutex mutex_;
-        bool done_ = false;
-        bool failed_ = false;
-        Result result_;
-    };
+    using WordContextTarget = veldran::window::WordContextTarget;
+    using WordContextOutcome = veldran::window::WordContextOutcome;
 
     // Search-option state the search-mode update keeps.
     bool _phrase_search_active = false;
@@ -3164,21 +3030,8 @@ private:
     std::optional<int> _toolbar_dark_item_height;
     std::optional<int> _toolbar_dark_height;
     std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
-    // What the pressed look replaced, to be put back exactly.
-    struct ToolbarPressState {
-        QString style;
-        QPalette palette;
-        bool auto_raise = false;
-        QString label_text;
-    };
-    struct ToolbarButtonState {
-        QPointer<QWidget> button;        // the entry is stale once this is null
-        QPointer<QLabel> popup_label;    // the permanent label
-        QPointer<QLabel> pressed_label;  // the pressed overlay
-        std::optional<ToolbarPressState> press_state;
-        // Advanced by every reset; a deferred press of an older generation does nothing.
-        int press_generation = 0;
-    };
+    using ToolbarPressState = veldran::window::ToolbarPressState;
+    using ToolbarButtonState = veldran::window::ToolbarButtonState;
     std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
 
     ToolbarButtonState &toolbar_button_state(QToolButton *button);

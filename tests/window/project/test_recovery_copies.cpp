@@ -3,7 +3,7 @@
 #include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
 
-#include "../support/prompts/prompt_script.h"
+#include "support/prompts/prompt_script.h"
 #include "resources/veldran_resources.h"
 #include "window/recovery_test_support.h"
 

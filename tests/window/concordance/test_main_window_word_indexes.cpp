@@ -5,7 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 
-#include "../analysis/word_index_test_support.h"
+#include "analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"
 #include "resources/veldran_resources.h"
 

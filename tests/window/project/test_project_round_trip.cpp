@@ -5,7 +5,7 @@
 
 #include "window/core/main_window.h"
 
-#include "../support/prompts/prompt_script.h"
+#include "support/prompts/prompt_script.h"
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"

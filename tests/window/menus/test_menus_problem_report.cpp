@@ -141,6 +141,7 @@ private slots:
     void preview_text_data();
     void preview_text();
     void category_labels();
+    void form_fields_take_the_field_colour();
 
 private:
     QTemporaryDir config_home_;
@@ -338,6 +339,27 @@ void TestMenusProblemReport::category_labels()
     QCOMPARE(Main::problem_report_category_label("Performance"), QStringLiteral("Other"));
     QCOMPARE(Main::problem_report_category_label(ordered_json()), QStringLiteral("Other"));
     QCOMPARE(Main::problem_report_category_label(3), QStringLiteral("Other"));
+}
+
+// Over the real window, whose own sheet also names text fields, the form's fields show
+// the popup's field colour.
+void TestMenusProblemReport::form_fields_take_the_field_colour()
+{
+    window_->apply_appearance(QStringLiteral("dark"), false);
+    const QColor field(VeldranPopupWindow::appearance_roles(*window_).field);
+    QColor description;
+    QColor email;
+    script_.expect(FORM, QStringLiteral("Report a Problem"), [&](VeldranPopupWindow &popup) {
+        auto &form = static_cast<VeldranProblemReportPrompt &>(popup);
+        const QImage image = form.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        description = image.pixelColor(form.description_field->mapTo(&form, QPoint(40, 40)) * ratio);
+        email = image.pixelColor(form.email_field->mapTo(&form, QPoint(form.email_field->width() - 12, 6)) * ratio);
+        QTest::keyClick(form.description_field, Qt::Key_Escape);
+    });
+    QCOMPARE(window_->show_problem_report(), false);
+    QCOMPARE(description.name(), field.name());
+    QCOMPARE(email.name(), field.name());
 }
 
 QTEST_MAIN(TestMenusProblemReport)

@@ -1,13 +1,20 @@
 #include "entry/veldran_application.h"
 
 #include "base/error.h"
-#include "window/shell/main_window_icon.h"
+#include "base/uncaught_error_hooks.h"
 #include "window/core/main_window_paths.h"
+#include "window/shell/main_window_icon.h"
+#include "worker/failure_trail.h"
 
 #include <QFileOpenEvent>
 #include <QtGlobal>
 
-VeldranApplication::VeldranApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+#include <cxxabi.h>
+
+VeldranApplication::VeldranApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    veldran::mark_interface_thread();
+}
 
 bool VeldranApplication::event(QEvent *event)
 {
@@ -30,9 +37,9 @@ bool VeldranApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        record_uncaught_error(&error);
+        record_uncaught_error(&error, nullptr);
     } catch (...) {
-        record_uncaught_error(nullptr);
+        record_uncaught_error(nullptr, abi::__cxa_current_exception_type());
     }
     return false;
 }
@@ -42,10 +49,16 @@ void VeldranApplication::set_uncaught_error_handler(UncaughtErrorHandler handler
     uncaught_error_handler_ = std::move(handler);
 }
 
-void VeldranApplication::record_uncaught_error(const std::exception *error)
+void VeldranApplication::record_uncaught_error(const std::exception *error, const std::type_info *type)
 {
     ++uncaught_error_count_;
     last_uncaught_error_type_ = error != nullptr ? veldran::error_type_name(*error) : std::string("unknown");
+    // The locations the error collected on its way out; taken even when a handler of this
+    // object answers, so that they do not linger into the next error's report.
+    std::vector<veldran::CodeLocation> trail = veldran::take_failure_trail(error);
+    if (!uncaught_error_handler_ && veldran::report_uncaught_error(error, type, std::move(trail))) {
+        return;
+    }
     if (uncaught_error_handler_) {
         try {
             uncaught_error_handler_(error);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 // The program's application object. It turns the desktop's requests to open a project
 // file into a signal and a queue, and it keeps exceptions from crossing the event loop.
@@ -40,7 +41,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void record_uncaught_error(const std::exception *error);
+    // `type` names what was thrown when it is no std::exception.
+    void record_uncaught_error(const std::exception *error, const std::type_info *type);
 
     UncaughtErrorHandler uncaught_error_handler_;
     int uncaught_error_count_ = 0;

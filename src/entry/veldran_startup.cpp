@@ -6,6 +6,7 @@
 #include "window/core/main_window_paths.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,6 +50,27 @@ bool open_startup_projects(VeldranApplication &app, Main &window)
     return opened_project;
 }
 
+// With the reopen option on, the first recent project whose file still exists is opened
+// (its outcome ends the walk); entries whose file is gone before it leave the list.
+bool reopen_last_project(Main &window)
+{
+    const auto store = Main::window_preferences();
+    const QStringList recent = Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY).toStringList();
+    QStringList kept = recent;
+    bool opened = false;
+    for (const QString &entry : recent) {
+        if (QFileInfo(entry).isFile()) {
+            opened = window.load_state(entry);
+            break;
+        }
+        kept.removeAll(entry);
+        const auto writer = Main::window_preferences();
+        writer->setValue(Main::RECENT_PROJECTS_KEY, kept);
+        writer->sync();
+    }
+    return opened;
+}
+
 }  // namespace
 
 int run_veldran(VeldranApplication &app)
@@ -57,11 +79,15 @@ int run_veldran(VeldranApplication &app)
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
+    window.prepare_crash_diagnostics_session();
     const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
     window.restore_window_placement();
     bool opened_project = open_startup_projects(app, window);
     if (!opened_project && !release_smoke_test) {
         opened_project = window.check_for_recovery_at_startup();
+    }
+    if (!opened_project && !release_smoke_test && window.reopen_last_project_enabled()) {
+        opened_project = reopen_last_project(window);
     }
     window.schedule_analysis_cache_cleanup();
     if (window.restore_window_maximized()) {
@@ -72,8 +98,19 @@ int run_veldran(VeldranApplication &app)
     // Once the event loop has shown the window, a placement from a screen that is gone
     // is brought back.
     QTimer::singleShot(0, &window, &Main::ensure_window_is_visible);
+    QTimer::singleShot(Main::AUTOMATIC_UPDATE_LAUNCH_DELAY_MS, &window, &Main::start_launch_update_check);
+    QTimer::singleShot(350, &window, &Main::offer_pending_crash_diagnostic);
 
-    return app.exec();
+    int exit_code = 0;
+    try {
+        exit_code = app.exec();
+    } catch (...) {
+        // The session still ends; the error then ends the program.
+        window.finish_crash_diagnostics_session();
+        throw;
+    }
+    window.finish_crash_diagnostics_session();
+    return exit_code;
 }
 
 int exit_code_guarded(const std::function<int()> &body)

@@ -13,6 +13,7 @@
 #include "widgets/clipboard_gutter_extension.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/shell/calm_adoption.h"
+#include "window/shell/results_card_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,21 +36,12 @@ void Main::_configure_calm_clipboard_results()
     // The button row stays owned by the page's layout; its hidden tiles keep their wiring.
     verticalLayout->removeItem(horizontalLayout_3);
 
-    auto *card = new CalmResultsCard(tab_2);
-    card->setObjectName(QStringLiteral("calmResultsCard"));
-    auto *card_layout = new QVBoxLayout(card);
-    card_layout->setContentsMargins(2, 2, 2, 2);
-    card_layout->setSpacing(0);
+    const auto frame = veldran::window::build_results_card_frame(tab_2, {36, QMargins(10, 0, 10, 2), 6});
+    auto *card = frame.card;
+    auto *card_layout = frame.card_layout;
+    auto *bar = frame.bar;
+    auto *bar_layout = frame.bar_layout;
     calm_clipboard_results_card = card;
-
-    auto *bar = new QFrame(card);
-    bar->setObjectName(QStringLiteral("calmResultsActions"));
-    bar->setFixedHeight(36);
-    bar->setAutoFillBackground(false);
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    auto *bar_layout = new QHBoxLayout(bar);
-    bar_layout->setContentsMargins(10, 0, 10, 2);
-    bar_layout->setSpacing(6);
     calm_clipboard_results_actions = bar;
 
     const auto bar_label = [bar](const QString &text) {

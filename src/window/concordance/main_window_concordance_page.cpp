@@ -16,8 +16,9 @@
 #include "widgets/filled_table_grid.h"
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
-#include "window/shell/calm_adoption.h"
 #include "window/concordance/concordance_page_rules.h"
+#include "window/shell/calm_adoption.h"
+#include "window/shell/results_card_frame.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -294,21 +295,12 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     page_layout->addWidget(status, 0);
 
     // ---- Results card ----
-    auto *card = new CalmResultsCard(page);
-    card->setObjectName(QStringLiteral("calmResultsCard"));
-    auto *card_layout = new QVBoxLayout(card);
-    card_layout->setContentsMargins(2, 2, 2, 2);
-    card_layout->setSpacing(0);
+    const auto frame = veldran::window::build_results_card_frame(page, {37, QMargins(10, 5, 10, 5), 6});
+    auto *card = frame.card;
+    auto *card_layout = frame.card_layout;
+    auto *bar = frame.bar;
+    auto *bar_layout = frame.bar_layout;
     calm_results_card = card;
-
-    auto *bar = new QFrame(card);
-    bar->setObjectName(QStringLiteral("calmResultsActions"));
-    bar->setAutoFillBackground(false);
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setFixedHeight(37);
-    auto *bar_layout = new QHBoxLayout(bar);
-    bar_layout->setContentsMargins(10, 5, 10, 5);
-    bar_layout->setSpacing(6);
     calm_results_actions = bar;
 
     // Context width control and its popover.

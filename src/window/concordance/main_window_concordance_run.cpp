@@ -302,15 +302,25 @@ void Main::release_shown_concordance_rows()
 
 // ---- The end of the thread and a failure -------------------------------------------------------
 
-void Main::handle_analysis_worker_failure(const QString &operation, const QString &, const QVariantList &)
+void Main::handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                          const QVariantList &stack)
 {
+    static const QStringList analyses{CONCORDANCE_KEY, QStringLiteral("word_list"), QStringLiteral("sequences"),
+                                      QStringLiteral("file_view")};
+    if (!analyses.contains(operation)) {
+        return;
+    }
+    note_background_failure(operation, error_type, stack);
+    if (operation == QLatin1String("file_view")) {
+        // The transcript view's own failure handling times it, ends its bracket and tells
+        // the user.
+        handle_file_view_failure();
+        return;
+    }
+    record_failed_background_timing(operation);
+    finish_diagnostic_operation(operation, QStringLiteral("failed"));
     if (operation == QLatin1String("sequences")) {
         _sequence_failure_pending = true;
-        if (_sequence_generation_started_at) {
-            const double elapsed = std::max(0.0, monotonic_seconds() - *_sequence_generation_started_at);
-            _sequence_generation_started_at.reset();
-            record_performance(QStringLiteral("Sequences"), elapsed, {}, false);
-        }
         if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
                                       "changed. Please try again."),

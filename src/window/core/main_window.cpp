@@ -51,6 +51,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);
+    connect(_crash_diagnostics_heartbeat_timer, &QTimer::timeout, this, &Main::refresh_crash_diagnostics_marker);
+    connect(_crash_report_send_timer, &QTimer::timeout, this, &Main::poll_crash_diagnostic_send);
+    connect(_problem_report_send_timer, &QTimer::timeout, this, &Main::poll_problem_report_send);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     configure_group_controls();

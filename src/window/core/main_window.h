@@ -15,7 +15,7 @@
 // the Settings prompt (SettingsPromptSeams); the menus
 // (WorkspaceSwitchSeams::refresh_workspace_view_actions,
 // WiringSeams::shutdown_native_desktop_menus); update checks and crash reports
-// (CalmShellSeams' three update commands, WiringSeams' checker and sender shutdowns).
+// (CalmShellSeams' three update commands, WiringSeams' checker shutdown).
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -28,6 +28,7 @@
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
+#include "base/uncaught_error_hooks.h"
 #include "base/veldran_brand.h"
 #include "models/concordance_result_rows.h"
 #include "models/csv_export.h"
@@ -58,6 +59,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPair>
@@ -534,6 +536,55 @@ public:
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+
+    // ---- Crash diagnostics (diagnostics/) -----------------------------------------------
+
+    // The crash reports folder, and the session marker beside it; neither is created here.
+    static QString crash_diagnostics_directory();
+    static QString crash_diagnostics_session_marker();
+    // The current UTC time, whole seconds, written with the offset +00:00.
+    static QString _safe_crash_report_time();
+    // The JSON form of the marker and the crash files: indent 2, sorted keys, ASCII escapes.
+    static std::string crash_diagnostics_json(const veldran::ordered_json &payload);
+    // Through a hidden ".<name>.<uuid>.writing" file beside the destination, then renamed.
+    static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
+    // Writes one crash file under the cleaned session identifier; returns its path.
+    static QString _write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id);
+    // Turns a marker left by a run that ended abnormally into a crash file, starts this
+    // run's marker and heartbeat and installs the uncaught-error hooks. False only when the
+    // diagnostics folder cannot be created.
+    bool prepare_crash_diagnostics_session();
+    // Stops the heartbeat, puts the earlier hooks back and deletes this run's marker.
+    void finish_crash_diagnostics_session();
+    // Writes one "Unhandled application error" file with a snapshot of this moment (or,
+    // off the interface thread, the last one the interface thread built).
+    void _record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack);
+    // The content-free state of the window: counts, flags and labels from fixed lists.
+    veldran::ordered_json build_crash_diagnostic_snapshot();
+    // The readable text of a crash report; throws veldran::Error when the report is off
+    // its shape.
+    static QString crash_diagnostic_text(const veldran::ordered_json &report);
+    // Shows the newest crash file not yet offered; true when a prompt was shown.
+    bool offer_pending_crash_diagnostic();
+    bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
+    bool start_problem_report_send(const veldran::ordered_json &report);
+    void poll_crash_diagnostic_send();
+    void poll_problem_report_send();
+    // Stops both polls and lets a send in transit finish unseen.
+    void shutdown_crash_report_sender();
+    // Records a failed background run for the crash diagnostics.
+    void note_background_failure(const QString &operation, const QString &error_type,
+                                 const QVariantList &stack = QVariantList());
+    // Enters the failed timing of an analysis once per run.
+    void record_failed_background_timing(const QString &operation);
+    // The probes the snapshot reads.
+    static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
+    veldran::ordered_json _diagnostic_active_operation() const;
+    QString _diagnostic_search_mode(std::int64_t query_word_count) const;
+    std::tuple<QString, std::int64_t, std::int64_t> _diagnostic_scope() const;
+    std::optional<std::int64_t> _diagnostic_corpus_words();
+    // The launch-time update check (the update checks' own operation).
+    void start_launch_update_check();
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
@@ -1139,7 +1190,6 @@ public:
     struct WiringSeams {
         // Their shutdowns, in the close's order.
         std::function<void()> shutdown_update_checker;
-        std::function<void()> shutdown_crash_report_sender;
         std::function<void()> shutdown_native_desktop_menus;
         std::function<void()> shutdown_speaker_tooltip_statistics;
     };
@@ -2023,11 +2073,6 @@ public:
     QAction *action_edit_paste = nullptr;
     QAction *action_edit_select_all = nullptr;
     QAction *action_full_screen = nullptr;
-    // Stand-ins until the crash diagnostics land.
-    veldran::ordered_json build_crash_diagnostic_snapshot();
-    static QString crash_diagnostic_text(const veldran::ordered_json &report);
-    bool start_problem_report_send(const veldran::ordered_json &report);
-    void poll_problem_report_send();
 
     // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
 
@@ -2790,11 +2835,21 @@ private:
 
     // ---- Crash reports, problem reports and diagnostics ------------------------------------
 
-    std::unique_ptr<QThreadPool> _crash_report_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _crash_report_future;
+    // What the report worker hands back; filled once, read after `done`.
+    struct ReportSendOutcome {
+        std::mutex mutex;
+        bool done = false;
+        bool failed = false;
+        QString error_text;
+        QString receipt;
+        bool duplicate = false;
+    };
+    // Crash and problem report sends share it; created by the first send.
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _crash_report_executor;
+    std::shared_ptr<ReportSendOutcome> _crash_report_future;
     std::optional<QString> _crash_report_path;
     QTimer *_crash_report_send_timer = make_timer(false, 50);
-    std::optional<QFuture<QVariant>> _problem_report_future;
+    std::shared_ptr<ReportSendOutcome> _problem_report_future;
     // The user's problem report text, kept for another attempt.
     std::optional<QString> _problem_report_draft;
     QTimer *_problem_report_send_timer = make_timer(false, 50);
@@ -2802,6 +2857,32 @@ private:
     std::optional<DirectOperation> _diagnostic_direct_operation;
     // Diagnostic key of the operation last begun, claimed or ended.
     QString _last_diagnostic_action = QStringLiteral("none");
+    // ---- Crash diagnostics session (diagnostics/) -----------------------------------------
+    friend class TestDiagnosticsCrashSession;
+    friend class TestCrashDiagnostics;
+    std::optional<veldran::ordered_json> _last_background_failure;
+    QString _crash_diagnostics_session_id;
+    std::optional<QString> _crash_diagnostics_session_marker;
+    QString _crash_diagnostics_started_at;
+    bool _crash_diagnostics_prepared = false;
+    veldran::UncaughtErrorHook _previous_error_handler;
+    veldran::UncaughtErrorHook _previous_thread_error_handler;
+    std::terminate_handler _previous_terminate_handler = nullptr;
+    // Held while this run owns the marker, so that another instance never takes it for
+    // the marker of a run that ended abnormally.
+    std::unique_ptr<QLockFile> _crash_diagnostics_session_lock;
+    // The last snapshot the interface thread built, for errors of other threads.
+    std::shared_ptr<const veldran::ordered_json> _last_crash_snapshot;
+    mutable std::mutex _last_crash_snapshot_lock;
+    // The draft of the problem report being sent: only its delivery clears the draft.
+    std::optional<QString> _problem_report_sent_draft;
+    void _record_uncaught_exception(const veldran::UncaughtError &error);
+    void _record_uncaught_thread_exception(const veldran::UncaughtError &error);
+    void show_crash_diagnostic_notice(const QString &title, const QString &text, bool warning);
+    // `fresh_snapshot`: build the snapshot now (interface thread, the window intact);
+    // otherwise the last one the interface thread built.
+    void write_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack,
+                                    bool fresh_snapshot);
 
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.

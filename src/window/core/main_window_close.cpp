@@ -105,7 +105,7 @@ void Main::shutdown_runtime_services()
     run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
     seam("shutdown_update_checker", wiring_seams.shutdown_update_checker);
-    seam("shutdown_crash_report_sender", wiring_seams.shutdown_crash_report_sender);
+    run_close_step("shutdown_crash_report_sender", [this] { shutdown_crash_report_sender(); });
     seam("shutdown_native_desktop_menus", wiring_seams.shutdown_native_desktop_menus);
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });

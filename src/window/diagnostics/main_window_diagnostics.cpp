@@ -7,37 +7,120 @@
 #include "base/python_text.h"
 #include "base/unicode.h"
 
+#include "worker/failure_trail.h"
+
 #include <QHash>
+#include <QVariantMap>
+
+#include <cxxabi.h>
 
 #include <chrono>
 #include <exception>
 
-std::optional<std::int64_t> Main::diagnostic_result_count(const QString &) const
-{
-    // Counted from the workspaces' result models; none of them is kept by the window.
-    return std::nullopt;
-}
-
-bool Main::refresh_crash_diagnostics_marker()
-{
-    // Without a crash-diagnostics session there is no marker to rewrite.
-    return false;
-}
-
 void Main::record_background_error(std::exception_ptr failure)
 {
-    // Without a crash-diagnostics session there is nothing to record it in; the thread
-    // that caught it has already given up its work.
+    // The thread that caught it has given up its work; the error goes to the handler of
+    // errors of other threads, which reads no widgets.
     if (!failure) {
         return;
     }
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        qWarning("VELDRAN: background error: %s", error.what());
+        if (!veldran::report_uncaught_error(&error, nullptr, veldran::take_failure_trail(&error))) {
+            qWarning("VELDRAN: background error: %s", veldran::error_type_name(error).c_str());
+        }
     } catch (...) {
-        qWarning("VELDRAN: background error of an unknown type");
+        if (!veldran::report_uncaught_error(nullptr, abi::__cxa_current_exception_type(), {})) {
+            qWarning("VELDRAN: background error of an unknown type");
+        }
     }
+}
+
+namespace {
+
+QString allowed_error_type(const QString &error_type)
+{
+    QString kept;
+    for (const QChar c : error_type) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.' ||
+            u == '-') {
+            kept.append(c);
+        }
+    }
+    kept = kept.left(80);
+    return kept.isEmpty() ? QStringLiteral("UnknownError") : kept;
+}
+
+std::int64_t frame_line(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return 0;
+    }
+    bool ok = false;
+    const qlonglong line = value.toString().isEmpty() ? 0 : value.toLongLong(&ok);
+    return ok ? std::max<qlonglong>(0, line) : 0;
+}
+
+}  // namespace
+
+void Main::note_background_failure(const QString &operation, const QString &error_type, const QVariantList &stack)
+{
+    const QString key = _diagnostic_operation_name(operation);
+    veldran::ordered_json frames = veldran::ordered_json::array();
+    const int first = std::max(0, static_cast<int>(stack.size()) - 12);
+    for (int i = first; i < stack.size(); ++i) {
+        const QVariant &entry = stack.at(i);
+        if (entry.userType() != QMetaType::QVariantMap && entry.userType() != QMetaType::QVariantHash) {
+            continue;
+        }
+        const QVariantMap frame = entry.toMap();
+        QString file = frame.value(QStringLiteral("file"), QStringLiteral("unknown")).toString();
+        file = file.mid(std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
+        veldran::ordered_json record = veldran::ordered_json::object();
+        record["file"] = file.toStdString();
+        record["function"] =
+            veldran::qstring_from_code_points(
+                veldran::code_points_of(frame.value(QStringLiteral("function"), QStringLiteral("unknown")).toString())
+                    .substr(0, 80))
+                .toStdString();
+        record["line"] = frame_line(frame.value(QStringLiteral("line")));
+        frames.push_back(record);
+    }
+    veldran::ordered_json failure = veldran::ordered_json::object();
+    failure["operation"] = key.toStdString();
+    failure["error_type"] = allowed_error_type(error_type).toStdString();
+    failure["timestamp"] = _safe_crash_report_time().toStdString();
+    failure["stack"] = frames;
+    _last_background_failure = failure;
+    _last_diagnostic_action = key;
+    refresh_crash_diagnostics_marker();
+}
+
+void Main::record_failed_background_timing(const QString &operation)
+{
+    std::optional<double> *started_at = nullptr;
+    QString performance_label;
+    if (operation == QLatin1String("concordance")) {
+        started_at = &_concordance_started_at;
+        performance_label = QStringLiteral("Dududividur");
+    } else if (operation == QLatin1String("word_list")) {
+        started_at = &_word_list_generation_started_at;
+        performance_label = QStringLiteral("Word list");
+    } else if (operation == QLatin1String("sequences")) {
+        started_at = &_sequence_generation_started_at;
+        performance_label = QStringLiteral("Sequences");
+    } else {
+        // The transcript view times its own failures.
+        return;
+    }
+    if (!started_at->has_value()) {
+        return;
+    }
+    const double elapsed = std::max(0.0, monotonic_seconds() - **started_at);
+    started_at->reset();
+    record_performance(performance_label, elapsed, {}, false);
 }
 
 double Main::monotonic_seconds()

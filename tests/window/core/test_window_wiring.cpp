@@ -89,7 +89,6 @@ void TestWindowWiring::script_close_seams()
     Main::WiringSeams &seams = window_->wiring_seams;
     const auto record = [this](const QString &name) { return [this, name] { steps_ << name; }; };
     seams.shutdown_update_checker = record(QStringLiteral("update checker"));
-    seams.shutdown_crash_report_sender = record(QStringLiteral("report senders"));
     seams.shutdown_native_desktop_menus = record(QStringLiteral("desktop menus"));
     seams.shutdown_speaker_tooltip_statistics = record(QStringLiteral("speaker statistics"));
 }
@@ -308,7 +307,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(script_->answered(), 0);
-    QCOMPARE(steps_, (QStringList{"update checker", "report senders", "desktop menus", "speaker statistics"}));
+    QCOMPARE(steps_, (QStringList{"update checker", "desktop menus", "speaker statistics"}));
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
     QVERIFY(Main::stored_concordance_column_proportions() == proportions);
@@ -329,7 +328,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QCOMPARE(steps_, (QStringList{"report senders", "speaker statistics"}));
+    QCOMPARE(steps_, (QStringList{"speaker statistics"}));
     QCOMPARE(window_->_close_step_failures,
              (QStringList{"shutdown_update_checker: checker stuck", "shutdown_native_desktop_menus: menus gone"}));
     // The clipboard store holds research data: it goes even after a failure.

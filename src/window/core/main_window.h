@@ -55,6 +55,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMainWindow>
@@ -1846,13 +1847,6 @@ public:
     QPointer<QActionGroup> workspace_view_action_group;
     // Proxies of the VELDRAN menu in menu order, null for a separator; none until filled.
     std::optional<QList<QAction *>> development_veldran_actions;
-    // The commands the shortcuts card lists: QAction or QShortcut objects, null where the
-    // window has none.
-    struct ShortcutCommandSection {
-        QString title;
-        QList<QPointer<QObject>> commands;
-    };
-    QList<ShortcutCommandSection> _shortcut_command_sections;
     // Collects a running update check's result; made stopped.
     QTimer *_update_check_timer = nullptr;
     // The strip: null when it was not built.
@@ -1899,11 +1893,6 @@ public:
     void refresh_window_menu_actions();
     // True when a full-screen entry of the View menu had an icon; it has none afterwards.
     bool remove_native_full_screen_menu_icon();
-
-    // Stand-ins for commands of features not on this branch (menus/pending_*.cpp).
-    void show_planned_help_item(const QString &title);
-    QVariant show_keyboard_shortcuts(bool checked = false);
-    void show_problem_report(bool checked = false);
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
@@ -2378,6 +2367,46 @@ public:
 
     // The window's one scrim, made by the first prompt that needs it.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
+
+    // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
+
+    // The about card over the window; always QMessageBox::Ok.
+    QVariant about_box();
+
+    // One command of the shortcuts card: a QAction, a QShortcut, or null where the window
+    // lacks the member.
+    struct ShortcutCommandSection {
+        QString title;
+        QList<QPointer<QObject>> commands;
+    };
+    // (label, key text) rows under a section title.
+    using ShortcutRows = QList<QPair<QString, QString>>;
+    using ShortcutSections = QList<QPair<QString, ShortcutRows>>;
+    // Project, Edit, Corpus, Window and Transcript commands, in the card's order; set once,
+    // after the transcript view's find shortcuts and the group action's key exist.
+    QList<ShortcutCommandSection> _shortcut_command_sections;
+    void configure_shortcut_command_sections();
+    // An action's key (Ctrl+Meta+F for a full-screen action without one), a shortcut's key,
+    // else an empty sequence.
+    QKeySequence shortcut_for_command(const QObject *command) const;
+    // An action's text without "&" and "\u2026", fixed labels for full screen and the
+    // transcript's find shortcuts, else empty.
+    QString label_for_command(const QObject *command) const;
+    // Read from the live commands at each call; commands without a key and sections
+    // without rows are left out, keys in the platform's native text.
+    ShortcutSections keyboard_shortcut_sections() const;
+    QString keyboard_shortcut_text() const;
+    QVariant show_keyboard_shortcuts(bool _checked = false);
+    void show_planned_help_item(const QString &title);
+
+    // The form, then the review of exactly what would be sent; true when a send started.
+    bool show_problem_report(bool _checked = false);
+    // The eleven members of a local problem report, with a fresh identifier and time, and a
+    // diagnostics snapshot only when the form's value asked for one.
+    veldran::ordered_json build_problem_report(const veldran::ordered_json &draft);
+    static QString problem_report_preview_text(const veldran::ordered_json &report);
+    // The form's label of a category key; "Other" for anything else.
+    static QString problem_report_category_label(const veldran::ordered_json &category);
 
     // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
 

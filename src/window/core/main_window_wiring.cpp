@@ -19,6 +19,7 @@
 
 void Main::Handel_Buttons()
 {
+    connect(actionAbout_Veldran, &QAction::triggered, this, [this] { about_box(); });
     // The query's own receivers come before any other: the search mode first, then the
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });

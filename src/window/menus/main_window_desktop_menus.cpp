@@ -207,16 +207,7 @@ void Main::configure_native_desktop_menus()
 
     configure_windows_menu_strip(true, true);
 
-    _shortcut_command_sections = {
-        {QStringLiteral("Project"), {actionNew, actionOpen_File, actionSave, actionSaveAs}},
-        {QStringLiteral("Edit"),
-         {action_edit_undo.data(), action_edit_redo.data(), action_edit_cut.data(), action_edit_copy.data(),
-          action_edit_paste.data(), action_edit_select_all.data()}},
-        {QStringLiteral("Corpus"), {actionMerge}},
-        {QStringLiteral("Window"), {actionMinimize, action_full_screen.data()}},
-        {QStringLiteral("Transcript"),
-         {file_view_find_shortcut, file_view_find_next_shortcut, file_view_find_previous_shortcut}},
-    };
+    configure_shortcut_command_sections();
 
     native_menubar->hide();
 

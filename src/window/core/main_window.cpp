@@ -8,6 +8,7 @@
 #include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
 
+#include <QApplication>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
@@ -92,6 +93,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The menus copy the form's actions the wiring connected, and the strip goes onto the
     // frame; the keyboard navigation and the first appearance then see the strip.
     configure_native_desktop_menus();
+    // The menus gave the form's actions their full texts ("New Project"); the legacy
+    // toolbar shows the same actions, so its frozen widths are measured again.
+    capture_final_toolbar_geometry();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
 }
@@ -100,6 +104,8 @@ Main::~Main()
 {
     // Widgets destroyed below still emit; none of them may reach this half-gone window.
     _window_destroying = true;
+    // Focus leaves each child as it is destroyed; the edit actions are gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (const QMetaObject::Connection &connection : _project_tracking_connections) {
         disconnect(connection);
     }

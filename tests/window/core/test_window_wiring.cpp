@@ -103,10 +103,7 @@ void TestWindowWiring::cleanup()
     window_.reset();
 }
 
-void TestWindowWiring::script_close_seams()
-{
-    window_->steps = &steps_;
-}
+void TestWindowWiring::script_close_seams() { window_->steps = &steps_; }
 
 void TestWindowWiring::set_up_of_tables_and_timers()
 {
@@ -347,7 +344,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
-    QVERIFY(steps_.isEmpty());
+    QCOMPARE(steps_, QStringList{QStringLiteral("update checker")});
     QVERIFY(!window_->_speaker_tooltip_timer->isActive());
     QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.

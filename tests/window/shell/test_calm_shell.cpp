@@ -143,6 +143,9 @@ void TestCalmShell::header_requests_open_workspaces()
     QCOMPARE(w.calm_content_stack->currentIndex(), 0);
     emit w.calm_project_header->localRequested(2);
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
+    // Only the header's hand-over to the action is checked here: the check itself would
+    // stop at its notice that no text is selected.
+    QObject::disconnect(w.action_check_selected_formatting, &QAction::triggered, &w, nullptr);
     QSignalSpy formatting(w.action_check_selected_formatting, &QAction::triggered);
     emit w.calm_project_header->checkFormattingRequested();
     QCOMPARE(formatting.count(), 1);

@@ -41,6 +41,24 @@ void click_until(QAbstractButton *button, const std::function<bool()> &done)
     QCoreApplication::processEvents();
 }
 
+// The time from the click to the published result, and the longest stall meanwhile.
+struct ClickTiming {
+    double seconds = 0;
+    double stall = 0;
+};
+
+ClickTiming timed_click_until(QAbstractButton *button, const std::function<bool()> &done)
+{
+    StallMeter stalls;
+    stalls.start();
+    const Stopwatch watch;
+    click_until(button, done);
+    ClickTiming timing;
+    timing.seconds = watch.seconds();
+    timing.stall = stalls.stop_milliseconds();
+    return timing;
+}
+
 void print_figure(double seconds, double stall, const char *counts)
 {
     std::printf("{\"seconds\": %.6f, %s, \"note\": \"longest interface stall %.1f ms (target under 100 ms)\"}\n",
@@ -69,16 +87,11 @@ int window_word_list(const Input &input)
     click_until(generate, published);
     shown = window.tableWidget_word_list->model();
 
-    StallMeter stalls;
-    stalls.start();
-    const Stopwatch watch;
-    click_until(generate, published);
-    const double seconds = watch.seconds();
-    const double stall = stalls.stop_milliseconds();
+    const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];
     std::snprintf(counts, sizeof counts, "\"tokens\": %lld, \"unique\": %lld", label_number(window.label_tot_n),
                   label_number(window.label_tot_unique_n));
-    print_figure(seconds, stall, counts);
+    print_figure(timing.seconds, timing.stall, counts);
     return 0;
 }
 
@@ -98,17 +111,12 @@ int window_sequences(const Input &input)
         return window.sequence_source_model && window.sequence_source_model.data() != shown &&
                !window._sequence_generation_running && window.sequence_thread.isNull();
     };
-    StallMeter stalls;
-    stalls.start();
-    const Stopwatch watch;
-    click_until(generate, published);
-    const double seconds = watch.seconds();
-    const double stall = stalls.stop_milliseconds();
+    const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];
     std::snprintf(counts, sizeof counts, "\"rows\": %d, \"occurrences\": %lld",
                   window.sequence_source_model->rowCount(),
                   window.sequence_source_model->property("word_list_total").toLongLong());
-    print_figure(seconds, stall, counts);
+    print_figure(timing.seconds, timing.stall, counts);
     return 0;
 }
 
@@ -122,19 +130,15 @@ int window_statistics(const Input &input)
     Main &window = *opened;
     adopt_corpus_word_index(window);
     window.tabWidget_Concordance->setCurrentWidget(window.calm_statistics_page);
-    StallMeter stalls;
-    stalls.start();
-    const Stopwatch watch;
-    click_until(window.statistics_generate_button,
-                [&window] { return window._statistics_cache != nullptr && window._statistics_thread.isNull(); });
-    const double seconds = watch.seconds();
-    const double stall = stalls.stop_milliseconds();
+    const ClickTiming timing = timed_click_until(window.statistics_generate_button, [&window] {
+        return window._statistics_cache != nullptr && window._statistics_thread.isNull();
+    });
     const CorpusStatisticsOverview &overview = window._statistics_cache->overview;
     char counts[160];
     std::snprintf(counts, sizeof counts, "\"words\": %lld, \"unique\": %lld, \"texts\": %lld, \"speakers\": %lld",
                   static_cast<long long>(overview.words), static_cast<long long>(overview.unique),
                   static_cast<long long>(overview.texts), static_cast<long long>(overview.speakers));
-    print_figure(seconds, stall, counts);
+    print_figure(timing.seconds, timing.stall, counts);
     return 0;
 }
 

@@ -30,35 +30,7 @@
 
 namespace {
 
-// A whole number as Python's int() reads a cell: a number's integer part, or text of an
-// optionally signed integer between blanks.
-std::optional<qint64> whole_number(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) {
-        return std::nullopt;
-    }
-    switch (static_cast<QMetaType::Type>(value.type())) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return static_cast<qint64>(value.toDouble());
-    default:
-        break;
-    }
-    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
-    const QString text = value.toString();
-    if (!integer.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
+// A cell holding an integer, as that integer; anything else (none, text, a real) is none.
 std::optional<qint64> integer_offset(const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -73,6 +45,33 @@ std::optional<qint64> integer_offset(const QVariant &value)
     default:
         return std::nullopt;
     }
+}
+
+// A whole number as Python's int() reads a cell: a number's integer part, or text of an
+// optionally signed integer between blanks.
+std::optional<qint64> whole_number(const QVariant &value)
+{
+    if (const auto integer = integer_offset(value)) {
+        return integer;
+    }
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return static_cast<qint64>(value.toDouble());
+    default:
+        break;
+    }
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    const QString text = value.toString();
+    if (!integer.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 // A row's code-point offset as a UTF-16 position of its line, clamped to the line.

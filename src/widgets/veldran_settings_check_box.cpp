@@ -3,7 +3,6 @@
 #include "base/veldran_brand.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOptionButton>
 
 VeldranSettingsCheckBox::VeldranSettingsCheckBox(const QString &text, QWidget *parent)
@@ -22,38 +21,46 @@ void VeldranSettingsCheckBox::set_indicator_colours(const QColor &field, const Q
     update();
 }
 
-void VeldranSettingsCheckBox::paintEvent(QPaintEvent * /*event*/)
+QRect VeldranSettingsCheckBox::indicator_rect() const
 {
     QStyleOptionButton option;
     initStyleOption(&option);
-    QPainter painter(this);
-    // The label as the style draws it; the indicator is ours.
-    QStyleOptionButton label = option;
-    label.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    style()->drawControl(QStyle::CE_CheckBoxLabel, &label, &painter, this);
+    return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this).adjusted(1, 1, -1, -1);
+}
 
-    const QRectF box =
-        QRectF(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this)).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool checked = checkState() != Qt::Unchecked;
+QPainterPath VeldranSettingsCheckBox::tick_path() const
+{
+    // Right and bottom are the last pixel column and row, the centre QRect's own.
+    const QRect box = indicator_rect();
+    const qreal left = box.left();
+    const qreal top = box.top();
+    const qreal right = box.left() + box.width() - 1;
+    const qreal bottom = box.top() + box.height() - 1;
+    QPainterPath tick;
+    tick.moveTo(left + 3.2, box.center().y());
+    tick.lineTo(left + 6.2, bottom - 3.2);
+    tick.lineTo(right - 2.8, top + 3.1);
+    return tick;
+}
+
+void VeldranSettingsCheckBox::paintEvent(QPaintEvent *event)
+{
+    // The label, focus frame and the style's own box come from the base class; ours covers
+    // the box so that it looks the same under every style. Hover, press, focus and the
+    // enabled state change only what the base class draws.
+    QCheckBox::paintEvent(event);
+
+    const QRect box = indicator_rect();
+    const bool checked = isChecked();
+    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-    painter.setPen(QPen(checked ? accent_ : border_, 1.0));
+    painter.setPen(QPen(checked ? accent_ : border_, 1.2));
     painter.setBrush(checked ? accent_ : field_);
-    painter.drawRoundedRect(box, 3.0, 3.0);
+    painter.drawRoundedRect(QRectF(box), 3.5, 3.5);
     if (!checked) {
         return;
     }
-    QPen pen(mark_, std::max(1.5, box.width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
+    painter.setPen(QPen(mark_, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    if (checkState() == Qt::PartiallyChecked) {
-        painter.drawLine(QPointF(box.left() + box.width() * 0.25, box.center().y()),
-                         QPointF(box.right() - box.width() * 0.25, box.center().y()));
-        return;
-    }
-    QPainterPath mark;
-    mark.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
-    mark.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.70);
-    mark.lineTo(box.left() + box.width() * 0.76, box.top() + box.height() * 0.32);
-    painter.drawPath(mark);
+    painter.drawPath(tick_path());
 }

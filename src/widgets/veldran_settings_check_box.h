@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QPainterPath>
 
 class VeldranSettingsCheckBox : public QCheckBox {
     Q_OBJECT
@@ -19,6 +20,10 @@ public:
     QColor indicator_border() const { return border_; }
     QColor indicator_accent() const { return accent_; }
     QColor indicator_mark() const { return mark_; }
+    // Where the painted box goes: the style's indicator, one pixel in on every side.
+    QRect indicator_rect() const;
+    // The tick drawn while checked, from the left end through the low point to the right end.
+    QPainterPath tick_path() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,11 +2,13 @@
 #include "widgets/accent_hue_picker.h"
 #include "widgets/accent_saturation_value_picker.h"
 #include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_settings_check_box.h"
 #include "widgets/veldran_settings_form_label.h"
 #include "widgets/veldran_settings_radio_button.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -19,6 +21,35 @@ QColor pixel(QWidget &widget, int x, int y)
     const QImage image = widget.grab().toImage();
     const qreal ratio = image.devicePixelRatio();
     return QColor(image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
+}
+
+// A style whose check box indicator is the 13 x 13 square at (0, 7).
+class IndicatorStyle : public QProxyStyle {
+public:
+    IndicatorStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element == SE_CheckBoxIndicator) {
+            return QRect(0, 7, 13, 13);
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
+
+// The name of whichever of `names` the colour is nearest to.
+QString nearest(const QColor &colour, const QMap<QString, QColor> &names)
+{
+    QString best;
+    int distance = INT_MAX;
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const int d = std::abs(colour.red() - it->red()) + std::abs(colour.green() - it->green()) +
+                      std::abs(colour.blue() - it->blue());
+        if (d < distance) {
+            distance = d;
+            best = it.key();
+        }
+    }
+    return best;
 }
 
 QString hsv(const AccentSaturationValuePicker &picker)
@@ -71,6 +102,10 @@ private slots:
     void radio_geometry_and_colours_data();
     void radio_geometry_and_colours();
     void radio_focus_ring_only_after_keyboard_navigation();
+
+    void check_box_follows_the_style_indicator();
+    void check_box_colours_data();
+    void check_box_colours();
 
     void form_label_paints_its_own_font();
 
@@ -392,6 +427,90 @@ void TestSettingsControls::radio_focus_ring_only_after_keyboard_navigation()
     other->setFocus();
     QVERIFY(!radio->shows_focus_ring());
     QCOMPARE(radio->grab().toImage(), mouse);
+}
+
+void TestSettingsControls::check_box_follows_the_style_indicator()
+{
+    IndicatorStyle style;
+    VeldranSettingsCheckBox box(QStringLiteral("Reopen"));
+    box.setStyle(&style);
+    QCOMPARE(box.indicator_rect(), QRect(1, 8, 11, 11));
+    const QPainterPath tick = box.tick_path();
+    QCOMPARE(tick.elementCount(), 3);
+    QCOMPARE(QPointF(tick.elementAt(0)), QPointF(4.2, 13));
+    QCOMPARE(QPointF(tick.elementAt(1)), QPointF(7.2, 14.8));
+    QCOMPARE(QPointF(tick.elementAt(2)), QPointF(8.2, 11.1));
+}
+
+void TestSettingsControls::check_box_colours_data()
+{
+    QTest::addColumn<bool>("given");    // the colours below pushed, else the initial ones
+    QTest::addColumn<QString>("steps"); // c check, u uncheck, d disable, f focus
+    QTest::addColumn<QString>("edge");  // nearest colour on the box's left edge
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<QString>("tick");
+
+    QTest::newRow("new, unchecked") << false << "" << "border" << "field" << "field";
+    QTest::newRow("new, checked") << false << "c" << "accent" << "accent" << "mark";
+    QTest::newRow("given, unchecked") << true << "" << "border" << "field" << "field";
+    QTest::newRow("given, checked") << true << "c" << "accent" << "accent" << "mark";
+    QTest::newRow("checked and disabled") << true << "cd" << "accent" << "accent" << "mark";
+    QTest::newRow("unchecked and disabled") << true << "d" << "border" << "field" << "field";
+    QTest::newRow("checked with focus") << true << "cf" << "accent" << "accent" << "mark";
+    QTest::newRow("unchecked again") << true << "cu" << "border" << "field" << "field";
+}
+
+void TestSettingsControls::check_box_colours()
+{
+    QFETCH(bool, given);
+    QFETCH(QString, steps);
+    QFETCH(QString, edge);
+    QFETCH(QString, inside);
+    QFETCH(QString, tick);
+
+    const QMap<QString, QColor> colours =
+        given ? QMap<QString, QColor>{{"field", QColor(0x10, 0x20, 0x30)},
+                                      {"border", QColor(0xff, 0x00, 0x00)},
+                                      {"accent", QColor(0x00, 0x00, 0xff)},
+                                      {"mark", QColor(0x00, 0xff, 0x00)}}
+              : QMap<QString, QColor>{{"field", QColor(QStringLiteral("#FFFFFF"))},
+                                      {"border", QColor(QStringLiteral("#AEB3BA"))},
+                                      {"accent", QColor(QStringLiteral("#B53464"))},
+                                      {"mark", QColor(QStringLiteral("#FFFFFF"))}};
+    IndicatorStyle style;
+    VeldranSettingsCheckBox box(QStringLiteral("Reopen"));
+    box.setStyle(&style);
+    box.setFixedSize(120, 27);
+    if (given) {
+        box.set_indicator_colours(colours["field"], colours["border"], colours["accent"], colours["mark"]);
+    }
+    for (const QChar step : steps) {
+        if (step == QLatin1Char('c') || step == QLatin1Char('u')) {
+            box.setChecked(step == QLatin1Char('c'));
+        } else if (step == QLatin1Char('d')) {
+            box.setEnabled(false);
+        } else if (step == QLatin1Char('f')) {
+            box.show();
+            box.activateWindow();
+            box.setFocus(Qt::TabFocusReason);
+        }
+    }
+    const QImage image = box.grab().toImage();
+    // The colour of the role nearest to a pixel: with the initial colours field and tick
+    // are both white.
+    const auto role_at = [&](int x, int y) {
+        const qreal ratio = image.devicePixelRatio();
+        const QColor pixel(image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
+        return colours.value(nearest(pixel, colours)).name();
+    };
+    QCOMPARE(role_at(1, 13), colours.value(edge).name());
+    QCOMPARE(role_at(9, 16), colours.value(inside).name());
+    QCOMPARE(role_at(5, 13), colours.value(tick).name());
+    // The same colours again change nothing.
+    if (given) {
+        box.set_indicator_colours(colours["field"], colours["border"], colours["accent"], colours["mark"]);
+        QCOMPARE(box.grab().toImage(), image);
+    }
 }
 
 void TestSettingsControls::form_label_paints_its_own_font()

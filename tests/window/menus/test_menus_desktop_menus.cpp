@@ -121,6 +121,19 @@ QString cancel_file_dialog(const std::function<void()> &command)
     return title;
 }
 
+// The real window, noting each menu it styles; the refreshes show in the actions they set.
+class HookSpyWindow : public Main {
+public:
+    QStringList *log = nullptr;
+    void style_popup_menu(QMenu *menu) override
+    {
+        if (log != nullptr && menu != nullptr) {
+            *log << QStringLiteral("style ") + menu->objectName();
+        }
+        Main::style_popup_menu(menu);
+    }
+};
+
 }  // namespace
 
 class TestMenusDesktopMenus : public QObject {
@@ -141,6 +154,8 @@ private slots:
     void strip_built_hidden_or_not_at_all();
     void preview_switch();
     void view_entries_follow_the_workspace();
+    void menu_hooks_run_in_order_data();
+    void menu_hooks_run_in_order();
     void edit_commands_follow_the_focus_data();
     void edit_commands_follow_the_focus();
     void select_all_on_results_after_edit_menu_over_a_button();
@@ -500,6 +515,80 @@ void TestMenusDesktopMenus::view_entries_follow_the_workspace()
     w.refresh_workspace_view_actions();
     QCOMPARE(checked(), QList<int>{4});
     QCOMPARE(w.current_workspace_key(), QStringLiteral("file"));
+}
+
+void TestMenusDesktopMenus::menu_hooks_run_in_order_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("hooks");
+
+    // The strip's menus are styled by their own hook and once more, like every menu of
+    // the window, when they show; the bar's menus only when they show.
+    QTest::newRow("strip View") << "windowsMenuView"
+                                << QStringList{"window", "workspace", "style windowsMenuView",
+                                               "style windowsMenuView"};
+    QTest::newRow("strip Window") << "windowsMenuWindow"
+                                  << QStringList{"window", "style windowsMenuWindow", "style windowsMenuWindow"};
+    QTest::newRow("strip Edit") << "windowsMenuEdit"
+                                << QStringList{"edit", "style windowsMenuEdit", "style windowsMenuEdit"};
+    QTest::newRow("strip Help") << "windowsMenuHelp"
+                                << QStringList{"style windowsMenuHelp", "style windowsMenuHelp"};
+    QTest::newRow("bar View") << "View" << QStringList{"window", "style "};
+    QTest::newRow("bar Window") << "Window" << QStringList{"window", "style "};
+    QTest::newRow("bar Edit") << "Edit" << QStringList{"edit", "style "};
+}
+
+void TestMenusDesktopMenus::menu_hooks_run_in_order()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, hooks);
+
+    window_.reset();
+    HookSpyWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMenu *opened = nullptr;
+    for (QMenu *candidate : w.windows_desktop_menus) {
+        if (candidate->objectName() == menu) {
+            opened = candidate;
+        }
+    }
+    for (QMenu *candidate : {w.menuView.data(), static_cast<QMenu *>(w.menuWindow), w.menuEdit.data()}) {
+        if (candidate->title() == menu) {
+            opened = candidate;
+        }
+    }
+    QVERIFY(opened != nullptr);
+
+    // Each refresh has something to put right, so each shows when it runs: the full-screen
+    // entry's text, the check of the shown workspace, Undo with nothing focused to undo.
+    if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    QCoreApplication::processEvents();
+    QStringList log;
+    w.action_full_screen->setText(QStringLiteral("stale"));
+    w.workspace_view_actions.last()->setChecked(true);
+    w.action_edit_undo->setEnabled(true);
+    QObject::connect(w.action_full_screen, &QAction::changed, &w, [&log] {
+        if (log.isEmpty() || log.last() != QLatin1String("window")) {
+            log << QStringLiteral("window");
+        }
+    });
+    QObject::connect(w.workspace_view_actions.first(), &QAction::toggled, &w, [&log](bool checked) {
+        if (checked) {
+            log << QStringLiteral("workspace");
+        }
+    });
+    QObject::connect(w.action_edit_undo, &QAction::changed, &w, [&log] { log << QStringLiteral("edit"); });
+    w.log = &log;
+
+    opened->popup(w.mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(opened->isVisible());
+    opened->hide();
+    w.log = nullptr;
+    QVERIFY2(log == hooks, qPrintable(log.join(QStringLiteral(", "))));
 }
 
 void TestMenusDesktopMenus::edit_commands_follow_the_focus_data()

@@ -13,11 +13,14 @@
 #include "widgets/accent_colour_preview.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_settings_check_box.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -80,6 +83,7 @@ class TestSettingsSession : public QObject {
 private slots:
     void initTestCase();
     void cancel_then_ok_from_the_rail();
+    void clearing_from_the_privacy_page();
     void picture_of_the_prompt();
 
 private:
@@ -194,6 +198,78 @@ void TestSettingsSession::cancel_then_ok_from_the_rail()
     QVERIFY2(reopened.failures().isEmpty(), qPrintable(reopened.failures().join('\n')));
     QCOMPARE(shown, QStringList({"light", "aurora", "custom", "#1A7F5A", QDir::toNativeSeparators(folder.path()), "1",
                                  "0", "0"}));
+}
+
+void TestSettingsSession::clearing_from_the_privacy_page()
+{
+    // A recovery folder the user named, with a copy of ours and files of theirs in it.
+    QTemporaryDir recovery;
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery.path()));
+    const auto write = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    write(recovery.filePath(QStringLiteral("draft.recovery.veldran")));
+    write(recovery.filePath(QStringLiteral("notes.txt")));
+    write(recovery.filePath(QStringLiteral("kept/inner.recovery.veldran")));
+
+    Main::window_preferences()->clear();
+    Main::window_preferences()->setValue(Main::RECENT_PROJECTS_KEY, QStringList{QStringLiteral("/gone/a.veldran")});
+    Main window(nullptr,
+                veldran::test::startup_appearance(QStringLiteral("dark"), QStringLiteral("-"), QStringLiteral("calm")));
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTemporaryDir folder;
+    QString pending_after;
+    QString status;
+    PromptScript script;
+    script.expect(
+        PROMPT_CLASS, QStringLiteral("Settings"),
+        veldran::test::work_then(
+            [&](VeldranAccentColourPrompt &prompt) {
+                QVERIFY(answer_file_dialog(folder.path(), [&] {
+                    QTest::mouseClick(prompt.choose_default_folder_button, Qt::LeftButton);
+                }));
+                QCOMPARE(prompt.selected_default_directory(), QDir::toNativeSeparators(folder.path()));
+                QTest::mouseClick(prompt.category_list->item(3), Qt::LeftButton);
+                QTest::mouseClick(prompt.clear_local_data_button, Qt::LeftButton);
+                pending_after = prompt.selected_default_directory();
+                status = prompt.privacy_status_label->isVisible() ? prompt.privacy_status_label->text() : QString();
+            },
+            QStringLiteral("OK")));
+    // Only the history and the recovery copies: the other categories reach folders this
+    // test does not own.
+    script.expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
+                  [](VeldranPopupWindow &popup) {
+                      auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
+                      for (const auto &entry : prompt.option_checkboxes) {
+                          const bool wanted = entry.first == VeldranLocalResearchDataPrompt::RECENT_HISTORY ||
+                                              entry.first == VeldranLocalResearchDataPrompt::RECOVERY_COPIES;
+                          if (entry.second->isChecked() != wanted) {
+                              tick(entry.second);
+                          }
+                      }
+                      PromptScript::click(QStringLiteral("Clear Data"))(popup);
+                  });
+    window.set_prompt_answerer(script.answerer());
+    click_settings_row(window);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+
+    // The history went with the folder chosen a moment before, and OK stored none.
+    QCOMPARE(pending_after, QString());
+    QCOMPARE(status, QStringLiteral("Cleared 2 local data items."));
+    QVERIFY(!Main::window_preferences()->contains(Main::RECENT_PROJECTS_KEY));
+    QVERIFY(!Main::window_preferences()->contains(Main::DEFAULT_FILE_DIRECTORY_KEY));
+    // Our copy went; the user's file and folder, and what is inside it, stayed.
+    QVERIFY(!QFileInfo::exists(recovery.filePath(QStringLiteral("draft.recovery.veldran"))));
+    QVERIFY(QFileInfo::exists(recovery.filePath(QStringLiteral("notes.txt"))));
+    QVERIFY(QFileInfo::exists(recovery.filePath(QStringLiteral("kept/inner.recovery.veldran"))));
+    QVERIFY(QFileInfo::exists(recovery.path()));
+    qunsetenv("VELDRAN_RECOVERY_DIR");
 }
 
 void TestSettingsSession::picture_of_the_prompt()

@@ -3,7 +3,8 @@
 // loop goes on), one thrown on a worker thread (recorded, then the process ends), a
 // segmentation fault and kills at seeded moments (nothing written; the marker left behind
 // becomes "Unexpected shutdown" at the next start). Then the next start offers a report,
-// copies it and sends it to a receiver this test runs on 127.0.0.1.
+// copies it and sends it to a receiver this test runs on 127.0.0.1. A run closed while a
+// report waits on a receiver that never answers ends at once, and cleanly.
 
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
@@ -39,9 +40,10 @@ using veldran::ordered_json;
 
 namespace {
 
-constexpr int kills = 12;
+constexpr int kills = 50;
 
-QProcessEnvironment environment_of(const QString &home)
+// `service`, when given, is where the child sends reports.
+QProcessEnvironment environment_of(const QString &home, const QString &service = QString())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -50,6 +52,9 @@ QProcessEnvironment environment_of(const QString &home)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("VELDRAN_DIAGNOSTIC_SERVICE_URL"));
+    if (!service.isEmpty()) {
+        environment.insert(QStringLiteral("VELDRAN_DIAGNOSTIC_SERVICE_URL"), service);
+    }
     return environment;
 }
 
@@ -169,12 +174,15 @@ private slots:
     void throw_on_a_worker_thread();
     void segmentation_fault();
     void killed_at_seeded_moments();
+    void closed_while_a_report_waits();
     void offer_after_crashed_runs();
 
 private:
     // Runs a child in `home` and waits for it; `kill_after_ms` >= 0 kills it that long
-    // after it said it is ready.
-    QProcess::ExitStatus run(const QString &home, const QString &mode, int kill_after_ms = -1);
+    // after it said it is ready; `service` is where it sends reports; `after_ready_ms`
+    // receives how long it ran on after saying so.
+    QProcess::ExitStatus run(const QString &home, const QString &mode, int kill_after_ms = -1,
+                             const QString &service = QString(), qint64 *after_ready_ms = nullptr);
     QTemporaryDir root_;
 };
 
@@ -198,6 +206,16 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
                 100, window, [] { std::thread([] { throw std::length_error("secret words of the user"); }).detach(); });
         } else if (mode == QLatin1String("segv")) {
             QTimer::singleShot(100, window, [] { ::raise(SIGSEGV); });
+        } else if (mode == QLatin1String("send")) {
+            const ordered_json draft = {{"category", "other"},
+                                        {"description", "The counts froze."},
+                                        {"steps", ""},
+                                        {"reply_email", ""},
+                                        {"include_diagnostics", true}};
+            if (!window->start_problem_report_send(window->build_problem_report(draft))) {
+                std::_Exit(4);
+            }
+            QTimer::singleShot(300, window, &QWidget::close);
         } else {
             // Marker writes back to back, so that kills land inside them too; ready once
             // the session writes its marker (start-up may still be under way before).
@@ -222,10 +240,11 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
 
 void TestCrashDiagnostics::initTestCase() { QVERIFY(root_.isValid()); }
 
-QProcess::ExitStatus TestCrashDiagnostics::run(const QString &home, const QString &mode, int kill_after_ms)
+QProcess::ExitStatus TestCrashDiagnostics::run(const QString &home, const QString &mode, int kill_after_ms,
+                                               const QString &service, qint64 *after_ready_ms)
 {
     QProcess child;
-    child.setProcessEnvironment(environment_of(home));
+    child.setProcessEnvironment(environment_of(home, service));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash-child"), mode});
     if (!child.waitForStarted()) {
@@ -236,6 +255,8 @@ QProcess::ExitStatus TestCrashDiagnostics::run(const QString &home, const QStrin
         child.waitForReadyRead(100);
         output += child.readAllStandardOutput();
     }
+    QElapsedTimer since_ready;
+    since_ready.start();
     if (kill_after_ms >= 0) {
         QElapsedTimer clock;
         clock.start();
@@ -245,6 +266,9 @@ QProcess::ExitStatus TestCrashDiagnostics::run(const QString &home, const QStrin
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     }
     child.waitForFinished(30000);
+    if (after_ready_ms != nullptr) {
+        *after_ready_ms = since_ready.elapsed();
+    }
     return child.exitStatus() == QProcess::NormalExit && child.exitCode() != 0 ? QProcess::CrashExit
                                                                                : child.exitStatus();
 }
@@ -302,9 +326,15 @@ void TestCrashDiagnostics::killed_at_seeded_moments()
     const QString home = root_.filePath(QStringLiteral("kills"));
     make_home(home);
     QRandomGenerator random(20261218);
+    // Kills that caught a marker write half done leave its temporary behind, which the
+    // next start clears away. Where a kill lands is up to the scheduler (a few in 50 land
+    // inside a write here), so their number is told, not required.
+    int inside_writes = 0;
     for (int i = 0; i < kills; ++i) {
         run(home, QStringLiteral("busy"), static_cast<int>(random.bounded(200)));
+        inside_writes += temporaries_left(home) ? 1 : 0;
     }
+    qInfo("%d of %d kills landed inside a marker write", inside_writes, kills);
     next_start(home);
     const QList<ordered_json> records = crash_records(home);
     QStringList reasons;
@@ -323,6 +353,24 @@ void TestCrashDiagnostics::killed_at_seeded_moments()
     }
     QCOMPARE(sessions.size(), kills);
     QVERIFY(!temporaries_left(home));
+}
+
+void TestCrashDiagnostics::closed_while_a_report_waits()
+{
+    const QString home = root_.filePath(QStringLiteral("send"));
+    make_home(home);
+    // Takes the connection and never answers it.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    qint64 took = 0;
+    const QProcess::ExitStatus ended = run(home, QStringLiteral("send"), -1,
+                                           QStringLiteral("http://127.0.0.1:%1/report").arg(silent.serverPort()), &took);
+    QCOMPARE(ended, QProcess::NormalExit);
+    QVERIFY(silent.waitForNewConnection(1000));
+    // Closed 300 ms after it was ready; the report's own wait is 8 s, which the close did
+    // not sit out.
+    QVERIFY2(took < 4000, qPrintable(QString::number(took)));
+    QVERIFY(crash_files(home).isEmpty());
 }
 
 void TestCrashDiagnostics::offer_after_crashed_runs()

@@ -3,15 +3,22 @@
 // fixtures come in through File > Add Text Files…, the project is written by Save As… and
 // Save, emptied by New and read back by Open…; the Edit entries act on the query field,
 // Select All on the focused results checks every result; each View entry shows its
-// workspace; the Window entries move the window; Quit, last, closes it.
+// workspace; the Window entries move the window; the VELDRAN and Help entries open their
+// cards, prompts and form; Quit, last, closes it. Under a picture folder the strip with
+// its View menu open is kept as a picture.
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
 #include "shell/calm_navigation_rail.h"
+#include "widgets/veldran_about_prompt.h"
+#include "widgets/veldran_accent_colour_prompt.h"
+#include "widgets/veldran_keyboard_shortcuts_prompt.h"
+#include "widgets/veldran_problem_report_prompt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,9 +30,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -77,6 +87,25 @@ bool choose(Main &window, const QString &title, const QString &text)
     return false;
 }
 
+// The window with the strip's `title` menu open over it, as one picture.
+QImage window_with_open_menu(Main &window, const QString &title)
+{
+    QMenu *menu = open_strip_menu(window, title);
+    if (menu == nullptr) {
+        return QImage();
+    }
+    QCoreApplication::processEvents();
+    QImage picture = window.grab().toImage();
+    const QImage shown = menu->grab().toImage();
+    const QPoint at = menu->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+    {
+        QPainter painter(&picture);
+        painter.drawImage(at, shown);
+    }
+    menu->hide();
+    return picture;
+}
+
 }  // namespace
 
 class TestMenusStripSession : public QObject {
@@ -116,8 +145,7 @@ void TestMenusStripSession::session_through_the_strip()
     QVERIFY(w.set_configured_default_directory(folder_.path()));
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
-        .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"))
-        .expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+        .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
     w.set_prompt_answerer(script.answerer());
 
     // File: add, save as, save, new, open.
@@ -170,6 +198,11 @@ void TestMenusStripSession::session_through_the_strip()
         QCOMPARE(w.current_workspace_key(), workspaces.at(position).first);
         QVERIFY(w.workspace_view_actions.at(static_cast<int>(position))->isChecked());
     }
+    if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        const QImage picture = window_with_open_menu(w, QStringLiteral("View"));
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.save(veldran::test::screenshot_path(QStringLiteral("menu-strip-view.png"))));
+    }
 
     // Save keeps its path: no dialog.
     QVERIFY(w.project_dirty);
@@ -201,7 +234,41 @@ void TestMenusStripSession::session_through_the_strip()
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
+    // VELDRAN and Help: each entry opens its card, prompt or form over the window.
+    int settings_page = -1;
+    script.expect("VeldranAboutPrompt", "About VELDRAN",
+                  [](VeldranPopupWindow &popup) {
+                      QTest::mouseClick(static_cast<VeldranAboutPrompt &>(popup).close_button, Qt::LeftButton);
+                  })
+        .expect("VeldranAccentColourPrompt", "Settings",
+                PromptScript::inspect(
+                    [&settings_page](VeldranPopupWindow &popup) {
+                        settings_page = static_cast<VeldranAccentColourPrompt &>(popup).settings_pages->currentIndex();
+                    },
+                    PromptScript::click("Cancel")))
+        .expect("VeldranNoticePrompt", "VELDRAN User Guide", PromptScript::click("OK"))
+        .expect("VeldranKeyboardShortcutsPrompt", "Keyboard Shortcuts",
+                [](VeldranPopupWindow &popup) {
+                    QTest::mouseClick(static_cast<VeldranKeyboardShortcutsPrompt &>(popup).close_button,
+                                      Qt::LeftButton);
+                })
+        .expect("VeldranProblemReportPrompt", "Report a Problem", PromptScript::key(Qt::Key_Escape));
+    QVERIFY(choose(w, "VELDRAN", "About VELDRAN"));
+    QTRY_COMPARE(script.answered(), 3);
+    QVERIFY(choose(w, "VELDRAN", "Settings" + ellipsis));
+    QTRY_COMPARE(script.answered(), 4);
+    QCOMPARE(settings_page, 0);
+    QVERIFY(choose(w, "Help", "VELDRAN User Guide"));
+    QTRY_COMPARE(script.answered(), 5);
+    QVERIFY(choose(w, "Help", "Keyboard Shortcuts"));
+    QTRY_COMPARE(script.answered(), 6);
+    QVERIFY(choose(w, "Help", "Report a Problem"));
+    QTRY_COMPARE(script.answered(), 7);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
     // Quit, last: the unsaved change is answered, and the window closes.
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     w.lineEdit->setText(QStringLiteral("Ben"));
     QVERIFY(w.project_dirty);
     QVERIFY(choose(w, "VELDRAN", "Quit VELDRAN"));

@@ -40,7 +40,7 @@ SequenceTableModel *new_sequence_table_model(std::shared_ptr<const sequence_anal
     view.minimum_frequency = prepared.minimum_frequency;
     return new SequenceTableModel(
         std::make_shared<const SharedSequenceRows<sequence_analysis::SequenceRows>>(std::move(rows)),
-        sequence_engine_filter(keep_apostrophe_forms), view, parent);
+        sequence_engine_filter(keep_apostrophe_forms), std::move(view), parent);
 }
 
 }  // namespace veldran::models

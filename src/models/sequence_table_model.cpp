@@ -29,21 +29,27 @@ const QStringList SequenceTableModel::HEADERS = {QStringLiteral("Sequence"), QSt
                                                  QStringLiteral("Per 1,000")};
 
 SequenceTableModel::SequenceTableModel(std::shared_ptr<const SequenceTableRows> rows, SequenceFilterFunction filter,
-                                       const std::optional<SequenceTablePreparedView> &prepared_view, QObject *parent)
+                                       std::optional<SequenceTablePreparedView> prepared_view, QObject *parent)
     : QAbstractTableModel(parent), rows_(rows ? std::move(rows) : std::make_shared<const SequenceRowList>()),
       filter_(std::move(filter))
 {
-    const SequenceTablePreparedView view = prepared_view.value_or(SequenceTablePreparedView());
-    const size_t n = rows_->size();
+    // Built on the interface thread while the rows go on screen: the delivered visible rows
+    // are taken over, not copied, and the delivered order is only made into a list of row
+    // numbers when something asks for one (a table of millions of rows would otherwise
+    // stall the window for a moment at every publication).
+    SequenceTablePreparedView view = prepared_view ? std::move(*prepared_view) : SequenceTablePreparedView();
     if (view.visible_indices)
-        visible_ = std::make_shared<const std::vector<int>>(*view.visible_indices);
+        visible_ = std::make_shared<const std::vector<int>>(std::move(*view.visible_indices));
     else
-        visible_ = identity_rows(n);
+        visible_ = identity_rows(rows_->size());
     word_filter_ = casefolded(view.word_filter);
     filter_mode_ = normalized_mode(view.filter_mode);
     minimum_frequency_ = std::max<std::int64_t>(1, view.minimum_frequency);
-    order_cache_[{1, 1}] = identity_rows(n);
-    order_cache_[{2, 1}] = identity_rows(n);
+}
+
+bool SequenceTableModel::delivered_order(int column, Qt::SortOrder order)
+{
+    return (column == 1 || column == 2) && order == Qt::DescendingOrder;
 }
 
 int SequenceTableModel::rowCount(const QModelIndex &parent) const
@@ -133,6 +139,11 @@ std::shared_ptr<const std::vector<int>> SequenceTableModel::_ordered_indices(int
     if (found != order_cache_.end())
         return found->second;
     const size_t n = rows_->size();
+    if (delivered_order(column, order)) {
+        std::shared_ptr<const std::vector<int>> ordering = identity_rows(n);
+        order_cache_[key] = ordering;
+        return ordering;
+    }
     const std::vector<std::u32string> &texts = folded_texts();
     auto ordering = identity_rows(n);
     const bool descending = order == Qt::DescendingOrder;
@@ -177,9 +188,12 @@ void SequenceTableModel::update_view(const QString &word_filter, std::int64_t mi
     if (needle == word_filter_ && mode == filter_mode_ && minimum == minimum_frequency_ && column == sort_column_ &&
         order == sort_order_)
         return;
-    const auto ordered = _ordered_indices(column, order);
+    // The delivered order needs no list: it is the rows' own.
+    const auto ordered = delivered_order(column, order) ? nullptr : _ordered_indices(column, order);
+    const size_t count = ordered ? ordered->size() : rows_->size();
     auto kept = std::make_shared<std::vector<int>>();
-    for (const int row : *ordered) {
+    for (size_t position = 0; position < count; ++position) {
+        const int row = ordered ? (*ordered)[position] : static_cast<int>(position);
         const size_t source = static_cast<size_t>(row);
         if (rows_->frequency(source) < minimum)
             continue;

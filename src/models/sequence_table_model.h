@@ -80,7 +80,7 @@ public:
     static const QStringList HEADERS;
 
     SequenceTableModel(std::shared_ptr<const SequenceTableRows> rows, SequenceFilterFunction filter,
-                       const std::optional<SequenceTablePreparedView> &prepared_view = std::nullopt,
+                       std::optional<SequenceTablePreparedView> prepared_view = std::nullopt,
                        QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -103,6 +103,8 @@ public:
     Qt::SortOrder sort_order() const { return sort_order_; }
 
 private:
+    // Descending by frequency or by rate: the order the engine delivers the rows in.
+    static bool delivered_order(int column, Qt::SortOrder order);
     const std::vector<std::u32string> &folded_texts() const;
     bool row_exists(int visible_row, size_t *source) const;
 

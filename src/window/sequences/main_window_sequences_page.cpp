@@ -30,6 +30,7 @@ const QString SEQUENCE_BOUNDARY_NOTE =
     QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
 const QString SEQUENCE_EMPTY_TEXT = QStringLiteral("Choose an Active selection, then generate sequences.");
 const QString TIME_DASH = QStringLiteral("Time: \u2014");
+const int SEQUENCE_FILTER_MINIMUM_WIDTH = 60;
 
 }  // namespace
 
@@ -68,7 +69,11 @@ void Main::_configure_calm_sequences_workspace()
     filter->setObjectName(QStringLiteral("calmSequenceFilter"));
     filter->setPlaceholderText(QStringLiteral("Filter sequences\u2026"));
     filter->setFixedHeight(32);
-    filter->setMinimumWidth(220);
+    // The field is the one item of the bar that can give way: with a 220 px floor the bar
+    // needs more room than the card has in a 1300 px window, and the layout then slid the
+    // fixed buttons over one another (Generate ran into the field). It still takes the
+    // bar's spare width first.
+    filter->setMinimumWidth(SEQUENCE_FILTER_MINIMUM_WIDTH);
     sequence_filter_edit = filter;
 
     auto *mode_control = new QFrame(primary);

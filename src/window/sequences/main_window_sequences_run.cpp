@@ -375,10 +375,11 @@ void Main::show_sequence_generation_stopped(const QString &status, const QString
 void Main::update_sequences(qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
                             const veldran::SequenceRowsPtr &rows)
 {
-    veldran::sequence_analysis::SequencePreparedView view =
-        prepared ? *prepared : veldran::sequence_analysis::SequencePreparedView();
-    const WordIndexPtr index = std::move(view.word_count_index);
-    view.word_count_index = nullptr;
+    // The delivered view is read in place: a copy of its visible rows would cost the
+    // window a pause on a large corpus.
+    static const veldran::sequence_analysis::SequencePreparedView no_view;
+    const veldran::sequence_analysis::SequencePreparedView &view = prepared ? *prepared : no_view;
+    const WordIndexPtr index = view.word_count_index;
     if (index) {
         const veldran::analysis_index::CacheKey key = index->cache_key();
         if (!key.empty() && key.front().value == _corpus_revision) {

@@ -616,6 +616,12 @@ void Main::_configure_calm_word_list_results()
         veldran::window::forget_dark_widget_style(_dark_widget_styles, moved);
         moved->setStyleSheet(QString());
     }
+    // The field's clear button was listed with the form's dark sheets too; left there, the
+    // next appearance pass would give it the dark sheet back.
+    if (word_list_filter_edit->reset_button != nullptr) {
+        veldran::window::forget_dark_widget_style(_dark_widget_styles, word_list_filter_edit->reset_button);
+        word_list_filter_edit->reset_button->setStyleSheet(QString());
+    }
     word_list_filter_edit->setFixedHeight(32);
     word_list_filter_edit->setMinimumWidth(220);
     word_list_filter_edit->setMaximumWidth(16777215);
@@ -800,6 +806,8 @@ void Main::_configure_calm_word_list_results()
     word_list_summary_group->setParent(tab_6);
     veldran::window::forget_dark_widget_style(_dark_widget_styles, word_list_summary_group);
     veldran::window::forget_dark_widget_style(_dark_widget_styles, label_file_name);
+    word_list_summary_group->setStyleSheet(QString());
+    label_file_name->setStyleSheet(QString());
     word_list_summary_group->show();
     gridLayout_7->addWidget(word_list_summary_group, 1, 0, 1, 1);
     gridLayout_7->setVerticalSpacing(12);

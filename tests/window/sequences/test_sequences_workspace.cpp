@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,6 +47,7 @@ private slots:
     void cleanup();
 
     void construction();
+    void action_bar_fits_a_1300_px_window();
     void button_follows_the_state_data();
     void button_follows_the_state();
     void progress_is_clamped_and_filtered_data();
@@ -88,6 +90,34 @@ void TestSequencesWorkspace::cleanup()
         window_->shutdown_running_analyses();
     }
     window_.reset();
+}
+
+void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
+{
+    Main &w = *window_;
+    w.resize(1300, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabWidget_Concordance->setCurrentWidget(w.calm_sequences_page);
+    QCoreApplication::processEvents();
+    // Left to right, each item of the bar ends before the next begins: a bar squeezed below
+    // its minimum slides fixed buttons over their neighbours.
+    QLayout *bar = w.calm_sequences_primary->layout();
+    QWidget *previous = nullptr;
+    for (int index = 0; index < bar->count(); ++index) {
+        QWidget *item = bar->itemAt(index)->widget();
+        if (item == nullptr || item->isHidden()) {
+            continue;
+        }
+        if (previous != nullptr) {
+            QVERIFY2(previous->geometry().right() < item->geometry().left(),
+                     qPrintable(previous->objectName() + QStringLiteral(" runs into ") + item->objectName()));
+        }
+        previous = item;
+    }
+    QVERIFY(previous != nullptr);
+    QVERIFY(previous->geometry().right() < w.calm_sequences_primary->width());
+    QCOMPARE(generate_button(w)->size(), QSize(190, 32));
 }
 
 bool TestSequencesWorkspace::generate_and_wait()

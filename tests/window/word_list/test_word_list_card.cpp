@@ -438,7 +438,8 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         w.apply_appearance(mode, false, true);
         for (QWidget *adopted : std::initializer_list<QWidget *>{
-                 w.word_list_minimum_frequency_label, w.check_keep_apostrophes_word_list,
+                 w.word_list_minimum_frequency_label, w.word_list_filter_edit->reset_button,
+                 w.check_keep_apostrophes_word_list,
                  w.check_word_list_case_sensitive, w.btn_compare_word_lists.data(), w.tableWidget_word_list,
                  w.word_list_summary_group.data(), w.label_file_name}) {
             QVERIFY2(adopted->styleSheet().isEmpty(), qPrintable(mode + QLatin1Char(' ') + adopted->objectName()));

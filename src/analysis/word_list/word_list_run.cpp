@@ -561,6 +561,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
     std::vector<std::shared_ptr<detail::UnitSource>> sources(workers);
     for (auto &source : sources) {
         source = owner_.new_unit_source();
+        source->number_sequences_only();
     }
     const auto work = [&](size_t worker) {
         try {

@@ -147,6 +147,7 @@ private slots:
     void every_poll_ends_the_run_once_data();
     void every_poll_ends_the_run_once();
     void fast_count_path_equals_exact_loop();
+    void sequences_counted_on_threads_equal_one_thread();
     void whole_corpus_scan_builds_the_index();
     void row_limits_data();
     void row_limits();
@@ -346,6 +347,36 @@ void TestWordListRun::fast_count_path_equals_exact_loop()
         configure(speakers);
         run(speakers, table, 1, std::nullopt, table->speaker_codes() << no_speaker);
         QCOMPARE(describe_counts_sorted(payload_counts(*speakers.payload)), describe_counts_sorted(counts));
+    }
+}
+
+void TestWordListRun::sequences_counted_on_threads_equal_one_thread()
+{
+    // Rows of whole files are counted on several threads; a corpus whose files' rows lie
+    // apart in the table is counted on one, and the scope's unit iterator counts one
+    // unit at a time. All three must agree, rows and candidate lists alike.
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<TranscriptFile> files = random_transcripts(random, 9);
+        const int n = 2 + round % 3;
+        const std::optional<QStringList> chosen =
+            round % 4 == 3 ? names({files[1].name, files[4].name, files[6].name}) : std::nullopt;
+        RecordingEngine together;
+        together.word_list_settings().word_list_case_sensitive = round % 5 == 0;
+        run(together, corpus(files), n, chosen);
+        RecordingEngine apart;
+        apart.word_list_settings().word_list_case_sensitive = round % 5 == 0;
+        run(apart, corpus_with_split_files(files), n, chosen);
+        RecordingEngine reference;
+        reference.word_list_settings().word_list_case_sensitive = round % 5 == 0;
+        reference.word_list_settings().org_df = corpus(files);
+        reference.word_list_settings().ngram_size = n;
+        const auto [expected, total] = reference.word_counts_for_scope(WordListScope{chosen, std::nullopt, {}});
+        QVERIFY(together.payload && apart.payload);
+        QCOMPARE(describe_counts_sorted(payload_counts(*together.payload)), describe_counts_sorted(expected));
+        QCOMPARE(describe_rows(together.payload->rows), describe_rows(apart.payload->rows));
+        QCOMPARE(describe_candidates(*together.payload), describe_candidates(*apart.payload));
+        QCOMPARE(together.payload->properties, apart.payload->properties);
     }
 }
 

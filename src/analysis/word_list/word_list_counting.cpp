@@ -87,6 +87,13 @@ UnitId UnitSource::unit_of(const UnitId *words)
     const size_t mask = sequence_buckets_.size() - 1;
     for (size_t b = static_cast<size_t>(h) & mask;; b = (b + 1) & mask) {
         const UnitId slot = sequence_buckets_[b];
+        if (slot == 0 && sequences_only_) {
+            const auto id = static_cast<UnitId>(sequence_hashes_.size());
+            sequence_words_.insert(sequence_words_.end(), words, words + n);
+            sequence_hashes_.push_back(h);
+            sequence_buckets_[b] = id + 1;
+            return id;
+        }
         if (slot == 0) {
             scratch_ = words_.unit(words[0]);
             for (size_t i = 1; i < n; ++i) {

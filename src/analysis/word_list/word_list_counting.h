@@ -166,13 +166,29 @@ public:
     // The unit of n consecutive kept words (oldest first).
     UnitId unit_of(const UnitId *words);
     const Unit &unit(UnitId id) const { return n_ == 1 ? words_.unit(id) : units_.unit(id); }
-    size_t size() const { return n_ == 1 ? words_.size() : units_.size(); }
+    size_t size() const { return n_ == 1 ? words_.size() : sequences_only_ ? sequence_hashes_.size() : units_.size(); }
+    // Sequences are numbered by their words alone, their texts never joined: for a source
+    // whose units are renumbered by another, which holds the texts. unit() then answers
+    // for words only.
+    void number_sequences_only() { sequences_only_ = true; }
+
+    // What counts made by another source of the same options need to be renumbered here:
+    // that source's words and the words of its sequences (n of them, for n of 2 or more).
+    size_t word_count() const { return words_.size(); }
+    const Unit &word(UnitId id) const { return words_.unit(id); }
+    const UnitId *sequence_words(UnitId id) const
+    {
+        return sequence_words_.data() + static_cast<size_t>(id) * static_cast<size_t>(n_);
+    }
+    // Numbers a word (already normalised and filtered by the other source).
+    UnitId intern_word(std::u32string_view word) { return words_.intern(word); }
 
 private:
     std::int64_t word_of_raw(std::u32string_view raw);
     void grow();
 
     int n_;
+    bool sequences_only_ = false;
     bool case_sensitive_;
     bool include_numbers_;
     bool include_alphanumeric_;

@@ -92,6 +92,12 @@ size_t count_rows(const CorpusTable &table, const QSet<QString> *only_files);
 // empty text; with the line lengths in code points when asked for.
 QString transcript_text(const FileRows &rows, std::vector<size_t> *line_lengths = nullptr);
 
+// One row of a file masked as it is masked inside the file's whole transcript text,
+// given the comment depth the file's earlier rows left open (updated for the next row).
+// Masking row by row would let the later lines of a comment that spans lines be counted
+// as words.
+CodePointText mask_row_in_file(const CodePointText &row, size_t &depth);
+
 // The file names of a selection as a set, or none when the selection is absent or empty.
 std::optional<QSet<QString>> file_filter(const std::optional<QStringList> &file_names);
 

@@ -1,8 +1,10 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list/word_list_internal.h"
+#include "analysis/word_list/word_list_units.h"
 
 #include "analysis/index/word_table.h"
+#include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
@@ -11,6 +13,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace veldran::word_list_analysis {
@@ -123,6 +130,7 @@ private:
                        std::vector<SpanArray> *file_spans, TokenOffsets *tokens);
     bool count_fast(const CodePointText &masked, const WordPattern &pattern, const std::vector<TurnSegment> &turns);
     bool scan_segments();
+    std::optional<bool> scan_rows_in_parallel();
     std::uint32_t file_index(const QString &file_name);
     void merge_counts(const UnitCounts &counts, std::uint32_t file);
     void report_progress(std::int64_t file_position);
@@ -434,6 +442,9 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
 
 bool WordListRun::scan_segments()
 {
+    if (const std::optional<bool> scanned = scan_rows_in_parallel()) {
+        return *scanned;
+    }
     WordListSegmentIterator segments =
         owner_.iter_word_list_segments_with_sources(settings_.file_names_to_search, settings_.speaker_names_to_search);
     const CorpusTable &table = settings_.org_df ? *settings_.org_df : *empty_corpus_table();
@@ -467,6 +478,189 @@ bool WordListRun::scan_segments()
         } while (have_segment && segment.file_name == file_name);
         merge_counts(file_counter_.take(), file_index(file_name));
         report_progress(file_position);
+    }
+    return true;
+}
+
+namespace {
+
+// The rows of one file that the segment iterator gives one after another: the segments
+// of a run of the table's segments of that file.
+struct RowGroup {
+    QString file_name;
+    std::vector<const CorpusTable::Segment *> segments;
+};
+
+// A group's units counted by a worker under the worker's own numbering, and what the run
+// needs to renumber them: the words and sequences the worker numbered for this group.
+struct CountedGroup {
+    size_t worker = 0;
+    UnitCounts counts;
+    std::vector<Unit> new_words;
+    std::vector<UnitId> new_sequence_words;
+    bool ready = false;
+};
+
+// A worker's numbering as the run has taken it over so far.
+struct WorkerNumbers {
+    static constexpr UnitId unknown = static_cast<UnitId>(-1);
+    std::vector<UnitId> words;           // the run's number of each worker word
+    std::vector<UnitId> sequence_words;  // n worker words per worker sequence
+    std::vector<UnitId> units;           // the run's number of each worker sequence, or unknown
+};
+
+}  // namespace
+
+// Word sequences of whole rows, counted on several threads group by group and taken in
+// the order the segment iterator would give them, so that units are numbered and counted
+// exactly as one thread counting row by row would. Only the run's thread polls: after
+// each group. No value when the scope is not read row by row (speakers chosen, single
+// words) or a file's rows lie apart in the table (its comment depth runs across groups).
+std::optional<bool> WordListRun::scan_rows_in_parallel()
+{
+    const int n = source_->n();
+    if (n < 2 || n > 4) {
+        return std::nullopt;
+    }
+    const std::optional<QSet<QString>> only_files = detail::file_filter(settings_.file_names_to_search);
+    if (!only_files) {
+        const std::optional<QStringList> speakers =
+            speaker_statistics::normalize_speaker_scope_names(settings_.speaker_names_to_search);
+        if (speakers && !speakers->isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    const CorpusTable &table = settings_.org_df ? *settings_.org_df : *empty_corpus_table();
+    std::vector<RowGroup> groups;
+    QSet<QString> grouped;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        if (segment->size() == 0 || (only_files && !only_files->contains(segment->file_name))) {
+            continue;
+        }
+        if (!groups.empty() && groups.back().file_name == segment->file_name) {
+            groups.back().segments.push_back(segment.get());
+            continue;
+        }
+        if (grouped.contains(segment->file_name)) {
+            return std::nullopt;
+        }
+        grouped.insert(segment->file_name);
+        groups.push_back(RowGroup{segment->file_name, {segment.get()}});
+    }
+    file_total = std::max<std::int64_t>(1, static_cast<std::int64_t>(groups.size()));
+    last_progress = 1;
+
+    const bool keep_apostrophes = settings_.keep_apostrophe_forms;
+    const size_t workers = std::min<size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<CountedGroup> counted(groups.size());
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<size_t> next_group{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::vector<std::shared_ptr<detail::UnitSource>> sources(workers);
+    for (auto &source : sources) {
+        source = owner_.new_unit_source();
+        source->number_sequences_only();
+    }
+    const auto work = [&](size_t worker) {
+        try {
+            detail::UnitSource &source = *sources[worker];
+            UnitCounter counter;
+            for (size_t g = next_group.fetch_add(1); g < groups.size() && !stop.load(std::memory_order_relaxed);
+                 g = next_group.fetch_add(1)) {
+                const size_t words_before = source.word_count();
+                const size_t units_before = source.size();
+                size_t depth = 0;
+                for (const CorpusTable::Segment *segment : groups[g].segments) {
+                    for (const QString &line : segment->current_line) {
+                        count_segment_units(detail::mask_row_in_file(CodePointText(line), depth), keep_apostrophes,
+                                            source, counter);
+                    }
+                }
+                CountedGroup done;
+                done.worker = worker;
+                done.counts = counter.take();
+                for (size_t w = words_before; w < source.word_count(); ++w) {
+                    done.new_words.push_back(source.word(static_cast<UnitId>(w)));
+                }
+                if (source.size() > units_before) {
+                    done.new_sequence_words.assign(source.sequence_words(static_cast<UnitId>(units_before)),
+                                                   source.sequence_words(static_cast<UnitId>(source.size())));
+                }
+                done.ready = true;
+                {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    counted[g] = std::move(done);
+                }
+                finished.notify_all();
+            }
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+            stop.store(true);
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    // Whatever ends the run, the workers stop and are joined before their data goes.
+    struct Join {
+        std::atomic<bool> &stop;
+        std::vector<std::thread> &threads;
+        ~Join()
+        {
+            stop.store(true);
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+        }
+    } join{stop, threads};
+    for (size_t worker = 0; worker < workers; ++worker) {
+        threads.emplace_back(work, worker);
+    }
+
+    std::vector<WorkerNumbers> numbers(workers);
+    const auto width = static_cast<size_t>(n);
+    UnitId window[4] = {};
+    for (size_t g = 0; g < groups.size(); ++g) {
+        CountedGroup done;
+        {
+            std::unique_lock<std::mutex> guard(mutex);
+            finished.wait(guard, [&] { return counted[g].ready || failure; });
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+            done = std::move(counted[g]);
+        }
+        WorkerNumbers &taken = numbers[done.worker];
+        for (const Unit &word : done.new_words) {
+            taken.words.push_back(source_->intern_word(word));
+        }
+        taken.sequence_words.insert(taken.sequence_words.end(), done.new_sequence_words.begin(),
+                                    done.new_sequence_words.end());
+        taken.units.resize(taken.sequence_words.size() / width, WorkerNumbers::unknown);
+        // In the group's order of first count, which numbers the run's new units in the
+        // order a single thread would have met them.
+        for (const auto &[unit, count] : done.counts) {
+            UnitId &own = taken.units[unit];
+            if (own == WorkerNumbers::unknown) {
+                for (size_t i = 0; i < width; ++i) {
+                    window[i] = taken.words[taken.sequence_words[unit * width + i]];
+                }
+                own = source_->unit_of(window);
+            }
+            file_counter_.add(own, count);
+        }
+        merge_counts(file_counter_.take(), file_index(groups[g].file_name));
+        report_progress(static_cast<std::int64_t>(g + 1));
+        if (owner_.finish_cancelled_word_list_work()) {
+            return false;
+        }
+        owner_.yield_processor();
     }
     return true;
 }

@@ -28,10 +28,9 @@ size_t depth_after(const Units &units, size_t from, size_t depth)
     return depth;
 }
 
-// One row of a file masked as it is masked inside the file's whole transcript text,
-// given the comment depth the file's earlier rows left open. Masking row by row would
-// let the later lines of a comment that spans lines be counted as words.
-CodePointText mask_row_in_file(const CodePointText &row, size_t &depth)
+}  // namespace
+
+CodePointText detail::mask_row_in_file(const CodePointText &row, size_t &depth)
 {
     if (depth == 0) {
         const CodePointText masked = text_processing::mask_parenthetical_comments(row);
@@ -75,6 +74,8 @@ CodePointText mask_row_in_file(const CodePointText &row, size_t &depth)
         }
     });
 }
+
+namespace {
 
 bool has_non_space(const CodePointText &text, size_t begin, size_t end)
 {
@@ -156,7 +157,7 @@ bool WordListSegmentIterator::State::next_row(SourcedSegment &out)
         }
         size_t &depth = open_comment_depth[current.file_name];
         out.file_name = current.file_name;
-        out.text = mask_row_in_file(CodePointText(current.current_line[row]), depth);
+        out.text = detail::mask_row_in_file(CodePointText(current.current_line[row]), depth);
         ++row;
         return true;
     }

@@ -98,6 +98,39 @@ std::vector<std::pair<size_t, size_t>> split_unit_pieces(const CodePointText &se
     return segment.visit([&](const auto &units) { return split_units(units, codes); });
 }
 
+void count_segment_units(const CodePointText &segment, bool keep_apostrophe_forms, detail::UnitSource &source,
+                         detail::UnitCounter &counter)
+{
+    // As WordListUnitIterator::open_next_piece and next_id read a segment.
+    const int n = source.n();
+    const CodePointText commentless = text_processing::mask_parenthetical_comments(segment);
+    const std::vector<std::pair<size_t, size_t>> pieces =
+        n == 1 ? std::vector<std::pair<size_t, size_t>>{{0, segment.size()}} : split_unit_pieces(commentless);
+    const CodePointText masked = text_processing::mask_speaker_codes(commentless);
+    const auto &patterns = text_processing::word_pattern(keep_apostrophe_forms);
+    detail::UnitId window[4] = {};
+    for (const auto &[start, end] : pieces) {
+        text_processing::TokenIterator tokens = patterns.finditer(masked, start, end);
+        int window_size = 0;
+        text_processing::TokenMatch token;
+        while (tokens.next(token)) {
+            const std::int64_t word =
+                masked.visit([&](const auto &units) { return source.word_of(units, token.start, token.end); });
+            if (word < 0) {
+                continue;
+            }
+            if (window_size == n) {
+                std::copy(window + 1, window + n, window);
+                --window_size;
+            }
+            window[window_size++] = static_cast<detail::UnitId>(word);
+            if (window_size == n) {
+                counter.add(source.unit_of(window));
+            }
+        }
+    }
+}
+
 WordListUnitIterator::WordListUnitIterator(WordListAnalysisMixin &owner, CodePointText segment)
     : WordListUnitIterator(owner, std::move(segment), owner.new_unit_source())
 {

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_set>
 
 #include <QSet>
+#include <QThreadPool>
+
+#include <tuple>
 
 namespace veldran::models {
 namespace {
@@ -29,6 +31,15 @@ const word_list_analysis::WordListCell *cell_at(const WordListTableModel::RowVie
     if (column < 0 || static_cast<size_t>(column) >= row.size())
         return nullptr;
     return &row[static_cast<size_t>(column)];
+}
+
+// Freeing a list of many thousand words takes long enough to be felt: what a released model
+// held is let go on a pool thread, where it is freed unless something else still holds it.
+template <class... Held>
+void let_go_elsewhere(Held &&...held)
+{
+    auto bundle = std::make_shared<std::tuple<std::decay_t<Held>...>>(std::forward<Held>(held)...);
+    QThreadPool::globalInstance()->start([bundle = std::move(bundle)]() mutable { bundle.reset(); });
 }
 
 }  // namespace
@@ -84,7 +95,7 @@ bool WordListTableModel::word_key_less(int a, int b) const
     return py::compare(text_a, text_b) < 0;
 }
 
-RowListPtr WordListTableModel::sorted_by_value(int column, bool descending) const
+RowListPtr WordListTableModel::sorted_by_value(int column, bool descending, const RowList &alphabetical) const
 {
     const size_t n = rows_->size();
     const bool absolute = comparison_ && column == 5;
@@ -93,7 +104,9 @@ RowListPtr WordListTableModel::sorted_by_value(int column, bool descending) cons
         const double value = _safe_float((*rows_)[row], column);
         values[row] = absolute ? std::fabs(value) : value;
     }
-    auto order = identity_rows(n);
+    // Equal values keep the alphabetical order they start in, which is what breaking their
+    // ties by the word key gives, at the price of comparing numbers only.
+    auto order = std::make_shared<RowList>(alphabetical);
     auto &rows = *order;
     // NaN has no place among numbers; it goes after every number in both directions so
     // that the comparison stays a strict weak ordering.
@@ -104,9 +117,7 @@ RowListPtr WordListTableModel::sorted_by_value(int column, bool descending) cons
         const bool nan_b = std::isnan(vb);
         if (nan_a != nan_b)
             return nan_b;
-        if (!nan_a && va != vb)
-            return descending ? va > vb : va < vb;
-        return word_key_less(a, b);
+        return !nan_a && (descending ? va > vb : va < vb);
     });
     return order;
 }
@@ -118,8 +129,10 @@ void WordListTableModel::_prime_sort_cache()
         return;
     auto ascending = identity_rows(n);
     auto &ascending_rows = *ascending;
-    std::stable_sort(ascending_rows.begin(), ascending_rows.end(),
-                     [this](int a, int b) { return word_key_less(a, b); });
+    // A list generated in alphabetical order needs no sorting: one pass tells.
+    const auto less = [this](int a, int b) { return word_key_less(a, b); };
+    if (!std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less))
+        std::stable_sort(ascending_rows.begin(), ascending_rows.end(), less);
     auto descending = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
     sort_cache_[{0, 0}] = ascending;
     sort_cache_[{0, 1}] = descending;
@@ -134,26 +147,18 @@ void WordListTableModel::_prime_sort_cache()
             sort_cache_[{column, 1}] = sort_cache_.at({alias, 1});
             continue;
         }
-        sort_cache_[{column, 0}] = sorted_by_value(column, false);
-        sort_cache_[{column, 1}] = sorted_by_value(column, true);
+        sort_cache_[{column, 0}] = sorted_by_value(column, false, ascending_rows);
+        sort_cache_[{column, 1}] = sorted_by_value(column, true, ascending_rows);
     }
 }
 
 void WordListTableModel::release_storage()
 {
-    rows_ = std::make_shared<const Rows>();
-    visible_ = std::make_shared<const RowList>();
-    sort_cache_.clear();
-    filtered_view_cache_.clear();
-    folded_words_ = {};
-    source_frequencies_ = {};
-    if (word_file_candidates)
-        word_file_candidates->clear();
-    word_file_candidates.reset();
-    word_match_spans.reset();
-    if (word_source_cache)
-        word_source_cache->clear();
-    word_source_cache.reset();
+    let_go_elsewhere(std::exchange(rows_, std::make_shared<const Rows>()),
+                     std::exchange(visible_, std::make_shared<const RowList>()), std::exchange(sort_cache_, {}),
+                     std::exchange(filtered_view_cache_, {}), std::exchange(folded_words_, {}),
+                     std::exchange(source_frequencies_, {}), std::exchange(word_file_candidates, nullptr),
+                     std::exchange(word_match_spans, nullptr), std::exchange(word_source_cache, nullptr));
 }
 
 int WordListTableModel::rowCount(const QModelIndex &parent) const
@@ -356,14 +361,20 @@ std::vector<WordListTableModel::SidebarEntry> WordListTableModel::sidebar_entrie
 {
     std::vector<SidebarEntry> entries;
     const RowListPtr ordered = ordered_source_indices(column, order);
-    std::unordered_set<int> allowed;
-    if (allowed_source_rows)
-        allowed.insert(allowed_source_rows->begin(), allowed_source_rows->end());
+    // A mark per source row: the allowed rows are often every row of a large list.
+    std::vector<char> allowed;
+    if (allowed_source_rows) {
+        allowed.assign(rows_->size(), 0);
+        for (const int row : *allowed_source_rows) {
+            if (row >= 0 && static_cast<size_t>(row) < allowed.size())
+                allowed[static_cast<size_t>(row)] = 1;
+        }
+    }
     const size_t bound = static_cast<size_t>(std::max(0, limit));
     for (const int row : *ordered) {
-        if (allowed_source_rows && allowed.count(row) == 0)
-            continue;
         if (row < 0 || static_cast<size_t>(row) >= rows_->size())
+            continue;
+        if (allowed_source_rows && allowed[static_cast<size_t>(row)] == 0)
             continue;
         const RowView record = (*rows_)[static_cast<size_t>(row)];
         entries.emplace_back(record.size() > 0 ? record[0].text : QString(),

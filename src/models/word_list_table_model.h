@@ -89,10 +89,11 @@ public:
     size_t filtered_view_count() const { return filtered_view_cache_.size(); }
     size_t total_row_count() const { return rows_ ? rows_->size() : 0; }
 
-    // Word search hints the main window attaches after construction; opaque here.
-    std::shared_ptr<word_list_analysis::CandidateFileMap> word_file_candidates;
+    // Word search hints the main window attaches after construction; opaque here. They are
+    // read only, so they may share the payload's own maps.
+    std::shared_ptr<const word_list_analysis::CandidateFileMap> word_file_candidates;
     std::shared_ptr<const word_list_analysis::MatchSpanMap> word_match_spans;
-    std::shared_ptr<word_list_analysis::SourceCache> word_source_cache;
+    std::shared_ptr<const word_list_analysis::SourceCache> word_source_cache;
 
     static constexpr size_t FILTERED_VIEW_MEMO_LIMIT = 12;
 
@@ -102,7 +103,7 @@ private:
     void _prime_sort_cache();
     bool word_key_less(int a, int b) const;
     bool folded_word_contains(int row, const std::u32string &needle) const;
-    RowListPtr sorted_by_value(int column, bool descending) const;
+    RowListPtr sorted_by_value(int column, bool descending, const RowList &alphabetical) const;
 
     std::shared_ptr<const Rows> rows_;
     RowListPtr visible_;

@@ -398,14 +398,15 @@ void TestWordListTableModel::sidebar_and_frequencies()
 void TestWordListTableModel::release_storage()
 {
     const auto model = plain_model({{"a", 1}, {"b", 2}});
-    model->word_file_candidates = std::make_shared<word_list_analysis::CandidateFileMap>();
-    model->word_file_candidates->insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
-    const auto shared_candidates = model->word_file_candidates;
+    const auto shared_candidates = std::make_shared<word_list_analysis::CandidateFileMap>();
+    shared_candidates->insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
+    model->word_file_candidates = shared_candidates;
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
     model->release_storage();
     model->release_storage();
     QVERIFY(reset.isEmpty());
-    QVERIFY(shared_candidates->empty());
+    // The model lets go of the shared hints without emptying them for their other holders.
+    QCOMPARE(shared_candidates->size(), size_t(1));
     QVERIFY(!model->word_file_candidates);
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 3);

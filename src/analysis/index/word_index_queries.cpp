@@ -229,6 +229,14 @@ std::optional<SpanTable> match_spans_for(const CorpusWordIndex &index, const std
         if (posting == nullptr) {
             continue;
         }
+        // Most postings lie wholly in scope (always over the whole corpus): copied as they
+        // are, they cost one allocation rather than a growing map filled name by name.
+        const bool all_in_scope = std::all_of(posting->begin(), posting->end(),
+                                              [&](const auto &entry) { return in_scope.contains(entry.first); });
+        if (all_in_scope) {
+            result.try_emplace(word, *posting);
+            continue;
+        }
         Posting scoped;
         for (const auto &[name, spans] : *posting) {
             if (in_scope.contains(name)) {

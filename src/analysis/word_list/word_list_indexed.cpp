@@ -78,8 +78,8 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     if (spans) {
         match_spans = std::make_shared<MatchSpanMap>();
         match_spans->reserve(spans->size());
-        for (const auto &[word, posting] : *spans) {
-            match_spans->try_emplace(detail::to_qstring(words->word(word)), posting);
+        for (auto &[word, posting] : *spans) {
+            match_spans->try_emplace(detail::to_qstring(words->word(word)), std::move(posting));
         }
     }
     _publish_precounted_word_list(counts, &candidates, std::move(match_spans), &sources, analysis.file_count,

@@ -167,10 +167,12 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
                                                           payload->properties, this);
+    // The hints are read only: they share the payload's maps rather than copy them here.
     model->word_file_candidates =
-        std::make_shared<veldran::word_list_analysis::CandidateFileMap>(payload->candidate_files);
+        std::shared_ptr<const veldran::word_list_analysis::CandidateFileMap>(payload, &payload->candidate_files);
     model->word_match_spans = payload->match_spans;
-    model->word_source_cache = std::make_shared<veldran::word_list_analysis::SourceCache>(payload->source_cache);
+    model->word_source_cache =
+        std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);
     model->setProperty("word_list_corpus_revision", _corpus_revision);
     return model;
 }

@@ -1520,7 +1520,7 @@ public:
     virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
 
     Q_SLOT void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
-                          const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     veldran::models::WordListTableModel *_word_list_model_from_payload(
         const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     void reset_word_list_statistics();
@@ -1648,7 +1648,8 @@ public:
     std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
     // "Order: " and the name of the list's mode in its order row.
     void update_sidebar_sort_button(QListWidget *view);
-    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending = false);
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
+                                                                         bool descending = false);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
@@ -1940,9 +1941,10 @@ public:
         std::uint64_t run, qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
         const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
-    Q_SLOT void update_sequences(qint64 unique, qint64 total,
-                          const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
-                          const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    Q_SLOT void update_sequences(
+        qint64 unique, qint64 total,
+        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
     Q_SLOT void finish_sequence_thread();
     std::optional<double> update_sequence_elapsed_time();
     void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
@@ -2133,7 +2135,7 @@ public:
     void load_selected_file_when_file_view_opens();
     void load_file_view(const QString &file_name);
     Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
-                          const QStringList &speaker_names, const QString &file_data);
+                                 const QStringList &speaker_names, const QString &file_data);
     Q_SLOT void finish_file_view_thread();
     void clear_file_view();
     // The worker of one load; tests stand in slow or failing ones.
@@ -2471,8 +2473,10 @@ public:
     static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
-    Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type, const QVariantList &stack);
-    Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
+    Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                               const QVariantList &stack);
+    Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
+                                            QObject *result_model);
     Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
     void defer_concordance_publication_completion(qint64 request_id);
     void finish_concordance_publication();

@@ -1,14 +1,18 @@
 #include "entry/veldran_startup.h"
 
 #include "base/error.h"
+#include "base/uncaught_error_hooks.h"
 #include "entry/release_smoke_test.h"
 #include "entry/veldran_application.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
+#include "worker/failure_trail.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
+
+#include <cxxabi.h>
 
 #include <cstdio>
 #include <exception>
@@ -16,9 +20,16 @@
 
 namespace {
 
+void tell(StartupObserver *observer, StartupStep step, Main &window, const QString &path = QString())
+{
+    if (observer != nullptr) {
+        observer->before(step, window, path);
+    }
+}
+
 // The project on the command line, then those the desktop asked to open before the
 // window existed, each once; true when one of them opened.
-bool open_startup_projects(VeldranApplication &app, Main &window)
+bool open_startup_projects(VeldranApplication &app, Main &window, StartupObserver *observer)
 {
     // From here on a request to open a file opens it at once.
     QObject::connect(&app, &VeldranApplication::file_open_requested, &window,
@@ -44,6 +55,7 @@ bool open_startup_projects(VeldranApplication &app, Main &window)
         if (opened_files.contains(resolved)) {
             continue;
         }
+        tell(observer, StartupStep::OpenStartupProject, window, resolved);
         opened_project = window.load_state(resolved) || opened_project;
         opened_files.append(resolved);
     }
@@ -52,68 +64,109 @@ bool open_startup_projects(VeldranApplication &app, Main &window)
 }
 
 // With the reopen option on, the first recent project whose file still exists is opened
-// (its outcome ends the walk); entries whose file is gone before it leave the list.
-bool reopen_last_project(Main &window)
+// (its outcome ends the walk); entries whose file is gone before it leave the list. The
+// list is read once, so the removals do not disturb the walk.
+bool reopen_last_project(Main &window, StartupObserver *observer)
 {
-    const auto store = Main::window_preferences();
-    const QStringList recent = Main::stored_setting(*store, Main::RECENT_PROJECTS_KEY).toStringList();
-    QStringList kept = recent;
-    bool opened = false;
+    const QStringList recent = window.recent_projects();
     for (const QString &entry : recent) {
         if (QFileInfo(entry).isFile()) {
-            opened = window.load_state(entry);
-            break;
+            tell(observer, StartupStep::ReopenRecentProject, window, entry);
+            return window.load_state(entry);
         }
-        kept.removeAll(entry);
-        const auto writer = Main::window_preferences();
-        writer->setValue(Main::RECENT_PROJECTS_KEY, kept);
-        writer->sync();
+        tell(observer, StartupStep::ForgetRecentProject, window, entry);
+        window.forget_recent_project(entry);
     }
-    return opened;
+    return false;
+}
+
+// Hands an error escaping a start-up step to the crash diagnostics session while the
+// window that owns the session still exists.
+void record_startup_error(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception &escaped) {
+        veldran::report_uncaught_error(&escaped, nullptr, veldran::take_failure_trail(&escaped));
+    } catch (...) {
+        veldran::report_uncaught_error(nullptr, abi::__cxa_current_exception_type(), {});
+    }
+}
+
+// The steps between the start of the crash diagnostics session and the event loop.
+void start_window(VeldranApplication &app, Main &window, StartupObserver *observer)
+{
+    const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
+    tell(observer, StartupStep::PlaceWindow, window);
+    window.restore_window_placement();
+    bool opened_project = open_startup_projects(app, window, observer);
+    if (!opened_project && !release_smoke_test) {
+        tell(observer, StartupStep::OfferRecovery, window);
+        opened_project = window.check_for_recovery_at_startup();
+    }
+    if (!opened_project && !release_smoke_test && window.reopen_last_project_enabled()) {
+        opened_project = reopen_last_project(window, observer);
+    }
+    tell(observer, StartupStep::ScheduleCacheCleanup, window);
+    window.schedule_analysis_cache_cleanup();
+    tell(observer, StartupStep::ShowWindow, window);
+    if (window.restore_window_maximized()) {
+        window.showMaximized();
+    } else {
+        window.show();
+    }
+    // Registered in this order, they fire by their delays: the visibility check, the smoke
+    // test, the crash offer, the update check. Once the event loop has shown the window, a
+    // placement from a screen that is gone is brought back.
+    QTimer::singleShot(0, &window, [&window, observer] {
+        tell(observer, StartupStep::CheckWindowVisibility, window);
+        window.ensure_window_is_visible();
+    });
+    QTimer::singleShot(Main::AUTOMATIC_UPDATE_LAUNCH_DELAY_MS, &window, [&window, observer] {
+        tell(observer, StartupStep::StartLaunchUpdateCheck, window);
+        window.start_launch_update_check();
+    });
+    QTimer::singleShot(350, &window, [&window, observer] {
+        tell(observer, StartupStep::OfferCrashDiagnostic, window);
+        window.offer_pending_crash_diagnostic();
+    });
+    if (release_smoke_test) {
+        QTimer::singleShot(250, &window, [&window, observer] {
+            tell(observer, StartupStep::RunReleaseSmokeTest, window);
+            run_release_smoke_test(window);
+        });
+    }
 }
 
 }  // namespace
 
-int run_veldran(VeldranApplication &app)
+int run_veldran(VeldranApplication &app, StartupObserver *observer)
 {
     apply_veldran_application_identity(app);
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
     window.prepare_crash_diagnostics_session();
-    const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
-    window.restore_window_placement();
-    bool opened_project = open_startup_projects(app, window);
-    if (!opened_project && !release_smoke_test) {
-        opened_project = window.check_for_recovery_at_startup();
-    }
-    if (!opened_project && !release_smoke_test && window.reopen_last_project_enabled()) {
-        opened_project = reopen_last_project(window);
-    }
-    window.schedule_analysis_cache_cleanup();
-    if (window.restore_window_maximized()) {
-        window.showMaximized();
-    } else {
-        window.show();
-    }
-    // Once the event loop has shown the window, a placement from a screen that is gone
-    // is brought back.
-    QTimer::singleShot(0, &window, &Main::ensure_window_is_visible);
-    QTimer::singleShot(Main::AUTOMATIC_UPDATE_LAUNCH_DELAY_MS, &window, &Main::start_launch_update_check);
-    QTimer::singleShot(350, &window, &Main::offer_pending_crash_diagnostic);
-
-    if (release_smoke_test) {
-        QTimer::singleShot(250, &window, [&window] { run_release_smoke_test(window); });
+    try {
+        start_window(app, window, observer);
+    } catch (...) {
+        // The session records it as a crash and is left open: its marker tells the next
+        // start that this run did not end normally.
+        record_startup_error(std::current_exception());
+        throw;
     }
 
     int exit_code = 0;
     try {
+        tell(observer, StartupStep::RunEventLoop, window);
         exit_code = app.exec();
     } catch (...) {
         // The session still ends; the error then ends the program.
+        tell(observer, StartupStep::FinishCrashDiagnostics, window);
         window.finish_crash_diagnostics_session();
         throw;
     }
+    tell(observer, StartupStep::FinishCrashDiagnostics, window);
     window.finish_crash_diagnostics_session();
     return exit_code;
 }

@@ -35,11 +35,11 @@ QColor ShellOwner::blend_colors(const QColor &first, const QColor &second, doubl
 
 void ShellOwner::style_popup_menu(QMenu * /*menu*/) {}
 
-void ShellOwner::apply_popup_menu_mask(QMenu * /*menu*/) {}
+void ShellOwner::renew_popup_menu_mask(QMenu * /*menu*/) {}
 
 void ShellOwner::style_combo_popup(QComboBox * /*combo*/) {}
 
-void ShellOwner::apply_combo_popup_container_mask(QWidget * /*container*/) {}
+void ShellOwner::renew_combo_popup_container_mask(QWidget * /*container*/) {}
 
 QListWidget *ShellOwner::corpus_file_list() const { return nullptr; }
 

@@ -69,11 +69,11 @@ public:
     // The defaults leave menus and combo popups as they are and give no item hover texts.
 
     // Renews the rounded mask of a styled menu, as its size changes.
-    virtual void apply_popup_menu_mask(QMenu *menu);
+    virtual void renew_popup_menu_mask(QMenu *menu);
     // Styles a combo box's list view and its popup container before they show.
     virtual void style_combo_popup(QComboBox *combo);
     // Renews the rounded mask of a combo box's styled popup container.
-    virtual void apply_combo_popup_container_mask(QWidget *container);
+    virtual void renew_combo_popup_container_mask(QWidget *container);
     // The window's lists of corpus text files and of speaker codes, whose items have hover
     // texts of their own; null while the window has no such list.
     virtual QListWidget *corpus_file_list() const;

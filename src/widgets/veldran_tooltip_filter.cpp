@@ -91,7 +91,7 @@ bool VeldranTooltipFilter::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::Show) {
             services().style_popup_menu(menu);
         }
-        services().apply_popup_menu_mask(menu);
+        services().renew_popup_menu_mask(menu);
     }
     if (type == QEvent::Show && qobject_cast<QAbstractItemView *>(widget) != nullptr) {
         // A combo's list lives in a popup the combo owns, so the combo is among the list's
@@ -106,7 +106,7 @@ bool VeldranTooltipFilter::eventFilter(QObject *watched, QEvent *event)
     }
     if ((type == QEvent::Show || type == QEvent::Resize) && qobject_cast<QFrame *>(widget) != nullptr &&
         widget->objectName() == QLatin1String("veldranComboPopupContainer")) {
-        services().apply_combo_popup_container_mask(widget);
+        services().renew_combo_popup_container_mask(widget);
     }
     if (type == QEvent::ToolTip && widget->objectName() != UNHANDLED_TOOLTIP_OBJECT_NAME) {
         auto *help = static_cast<QHelpEvent *>(event);

@@ -40,12 +40,12 @@ public:
         return colours;
     }
     void style_popup_menu(QMenu *menu) override { requests << QStringLiteral("style menu ") + menu->objectName(); }
-    void apply_popup_menu_mask(QMenu *menu) override { requests << QStringLiteral("mask menu ") + menu->objectName(); }
+    void renew_popup_menu_mask(QMenu *menu) override { requests << QStringLiteral("mask menu ") + menu->objectName(); }
     void style_combo_popup(QComboBox *combo) override
     {
         requests << QStringLiteral("style combo ") + combo->objectName();
     }
-    void apply_combo_popup_container_mask(QWidget *container) override
+    void renew_combo_popup_container_mask(QWidget *container) override
     {
         requests << QStringLiteral("mask container ") + container->objectName();
     }

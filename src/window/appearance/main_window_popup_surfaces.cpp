@@ -156,6 +156,8 @@ void Main::style_popup_menu(QMenu *menu)
 
 void Main::apply_popup_menu_mask(QMenu *menu) { apply_rounded_mask(menu, MENU_RADIUS); }
 
+void Main::renew_popup_menu_mask(QMenu *menu) { apply_popup_menu_mask(menu); }
+
 QMenu *Main::create_popup_menu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
@@ -249,6 +251,8 @@ void Main::style_combo_popup(QComboBox *combo)
 }
 
 void Main::apply_combo_popup_container_mask(QWidget *container) { apply_rounded_mask(container, COMBO_LIST_RADIUS); }
+
+void Main::renew_combo_popup_container_mask(QWidget *container) { apply_combo_popup_container_mask(container); }
 
 void Main::style_popup_surfaces()
 {

@@ -681,7 +681,8 @@ public:
     // Revision first, then the rules; without options, the visible ones.
     veldran::analysis_index::CacheKey word_list_baseline_cache_key(
         const std::optional<WordListAnalysisOptions> &options = std::nullopt) const;
-    BaselineHandOver word_list_baseline_worker_options(const std::optional<WordListAnalysisOptions> &options);
+    BaselineHandOver word_list_baseline_worker_options(
+        const std::optional<WordListAnalysisOptions> &options = std::nullopt);
     // Takes a finished list's totals (and index) only while they belong to the current
     // corpus revision and the rules visible now; anything else is ignored silently.
     void cache_word_list_baseline_payload(const std::optional<veldran::analysis_index::CacheKey> &baseline_cache_key,
@@ -1108,9 +1109,9 @@ public:
     std::optional<PopupSurfaceColours> popup_surface_colours() const override;
     // Styles a menu in full when its look would change, else only renews its rounded clip.
     void style_popup_menu(QMenu *menu) override;
-    // The masks use no window state; they are members so the popups reach them through
-    // the owner interface.
-    void apply_popup_menu_mask(QMenu *menu) override;
+    // The masks use no window state; the popups reach them through the owner interface.
+    static void apply_popup_menu_mask(QMenu *menu);
+    void renew_popup_menu_mask(QMenu *menu) override;
     // A context menu styled from the start; the caller adds its actions and owns it.
     QMenu *create_popup_menu(QWidget *parent);
     // The point at which the menu lies `margin` inside the available area of the screen
@@ -1120,7 +1121,8 @@ public:
     QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
     // The combo box's list as a rounded card on an invisible, clipped container.
     void style_combo_popup(QComboBox *combo) override;
-    void apply_combo_popup_container_mask(QWidget *container) override;
+    static void apply_combo_popup_container_mask(QWidget *container);
+    void renew_combo_popup_container_mask(QWidget *container) override;
     // Restyles the menus and combo lists open now, after the appearance changed.
     void style_popup_surfaces();
 
@@ -1287,8 +1289,8 @@ public:
     QPalette aurora_palette(bool light) const;
     QPalette clarity_palette(bool light) const;
     // The live sheet of `widget` derived from its dark sheet for the current appearance.
-    QString themed_stylesheet(const QString &dark_style, const QWidget *widget) const;
-    QString light_component_style(const QWidget *widget, const QString &existing_style) const;
+    QString themed_stylesheet(const QString &dark_style, const QWidget *widget = nullptr) const;
+    QString light_component_style(const QWidget *widget, const QString &existing_style = QString()) const;
     QString dark_component_style(const QWidget *widget) const;
     QString accent_component_style(const QWidget *widget) const;
     QString apply_accent_to_stylesheet(const QString &style) const;
@@ -1491,13 +1493,21 @@ public:
     void update_word_list_generation_progress(int value);
     std::optional<double> update_word_list_elapsed_time();
     void handle_word_list_generation_progress(QObject *worker, int value);
+    // The same three for a connection from the worker's own signals: the sender is the worker.
+    Q_SLOT void handle_word_list_generation_progress_signal(int value);
+    Q_SLOT void handle_word_list_result_signal(
+        qint64 unique_words, qint64 total_words, const QStringList &word_list,
+        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    Q_SLOT void handle_word_list_comparison_result_signal(
+        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &word_list,
                                  const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     void handle_word_list_comparison_result(
         QObject *worker, const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     bool cancel_word_list_generation();
-    void finish_word_list_thread();
+    Q_SLOT void finish_word_list_thread();
     void finish_word_list_generation();
     void finish_word_list_generation_feedback();
     void finish_word_list_cancellation();
@@ -1509,8 +1519,8 @@ public:
     // The run's worker; tests put a scripted one in its place.
     virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
 
-    void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
-                          const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    Q_SLOT void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
+                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     veldran::models::WordListTableModel *_word_list_model_from_payload(
         const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
     void reset_word_list_statistics();
@@ -1580,7 +1590,9 @@ public:
         const std::vector<WordListComparisonEntry> &entries);
     bool start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
                                     bool _heavy_claimed = false);
-    void update_word_list_comparison(
+    bool run_word_list_comparison(const WordListComparisonEntry &scope_a, const WordListComparisonEntry &scope_b,
+                                  bool _heavy_claimed = false);
+    Q_SLOT void update_word_list_comparison(
         const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     QVariant download_word_list();
@@ -1636,7 +1648,8 @@ public:
     std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
     // "Order: " and the name of the list's mode in its order row.
     void update_sidebar_sort_button(QListWidget *view);
-    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending);
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
+                                                                         bool descending = false);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
@@ -1743,7 +1756,7 @@ public:
     std::optional<AnalysisScope> active_scope_from_list(QListWidget *list_widget) const;
     // Normalises the record and makes it current; every list but `source_list` loses its
     // selection without a signal.
-    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list);
+    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list = nullptr);
     // The selection slot of the four scope lists.
     void set_active_selection_from_list(QListWidget *list_widget);
     void clear_live_search_scope();
@@ -1797,7 +1810,7 @@ public:
     // The key of the shown workspace; "search" while the current tab is no workspace.
     QString current_workspace_key() const;
     // The tab index of a workspace key, or `fallback` for a key that names none.
-    static int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0);
+    int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
     // The header's title of a rail index (0..6).
     static QString workspace_header_title(int rail_index);
     // Follows the tab widget's current tab: rail, View menu, header, content stack,
@@ -1864,7 +1877,11 @@ public:
     void configure_native_desktop_menus();
     // Builds the strip from the six menus and installs it on the chrome; nothing without
     // `available` or a chrome.
-    void configure_windows_menu_strip(bool visible, bool available);
+    struct WindowsMenuStripOptions {
+        RequiredOption<bool> visible;
+        RequiredOption<bool> available;
+    };
+    void configure_windows_menu_strip(const WindowsMenuStripOptions &options);
     // Stores and applies the strip preview; returns at once while there is no preview action.
     void set_windows_menu_preview_enabled(bool enabled);
     // Checks the View entry of the shown workspace; never opens one.
@@ -1924,12 +1941,13 @@ public:
         std::uint64_t run, qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
         const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
-    void update_sequences(qint64 unique, qint64 total,
-                          const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
-                          const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
-    void finish_sequence_thread();
+    Q_SLOT void update_sequences(
+        qint64 unique, qint64 total,
+        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    Q_SLOT void finish_sequence_thread();
     std::optional<double> update_sequence_elapsed_time();
-    void finish_sequence_elapsed_time(qint64 result_count);
+    void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
     void restore_sequence_time_after_cancellation();
     void update_sequence_actions();
     void apply_sequence_filters();
@@ -2116,9 +2134,9 @@ public:
     void file_view();
     void load_selected_file_when_file_view_opens();
     void load_file_view(const QString &file_name);
-    void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
-                          const QStringList &speaker_names, const QString &file_data);
-    void finish_file_view_thread();
+    Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
+                                 const QStringList &speaker_names, const QString &file_data);
+    Q_SLOT void finish_file_view_thread();
     void clear_file_view();
     // The worker of one load; tests stand in slow or failing ones.
     virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
@@ -2142,11 +2160,13 @@ public:
     bool export_selected_transcript();
     // The chosen export path with ".txt" appended unless its name already ends so.
     static QString transcript_export_path(const QString &chosen);
+    // Writes the text as UTF-8 in one atomic step: a failed write leaves no partial file.
+    static void write_transcript_export(const QString &destination, const QString &text);
     void highlight_file_view_token(const PendingFileViewHighlight &target);
     // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
     // text best matches `left_context`; none when the token does not occur.
     static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
-                                                    const QString &left_context);
+                                                    const QString &left_context = QString());
     // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
     static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
                                                            bool case_sensitive, bool whole_word);
@@ -2154,7 +2174,7 @@ public:
     void update_file_view_find_count();
     void move_file_view_search(int direction);
     void move_file_view_search_from_shortcut(int direction);
-    void apply_file_view_highlights(bool scroll_to_current);
+    void apply_file_view_highlights(bool scroll_to_current = false);
     void focus_file_view_search();
     bool prompt_go_to_file_view_line();
     bool go_to_file_view_line(qint64 line_number);
@@ -2453,15 +2473,17 @@ public:
     static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
-    void handle_analysis_worker_failure(const QString &operation, const QString &error_type, const QVariantList &stack);
-    void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model);
-    void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
+    Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                               const QVariantList &stack);
+    Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
+                                            QObject *result_model);
+    Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
     void defer_concordance_publication_completion(qint64 request_id);
     void finish_concordance_publication();
     // True while a request is in flight or the thread of an ended one still runs.
     bool concordance_request_active();
     // Empties and deletes each model once, proxies with their sources.
-    static void release_result_models(const std::vector<QAbstractItemModel *> &models);
+    static void release_result_models(const std::vector<QAbstractItemModel *> &models = {});
     // Takes the view's model off it first, then releases it and `models`.
     static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
     bool clear_results_conc();
@@ -2642,7 +2664,7 @@ public:
 
     // Installs `target_model` in the clipboard table (restyled first when asked), its
     // headers and columns, and brings the empty state, count and size up to date.
-    void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
+    Q_SLOT void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
     // The model's estimate, unless the bookkeeping is suspended; the current one either way.
     std::int64_t recalculate_clipboard_estimated_bytes();
     void update_calm_clipboard_size();
@@ -2738,6 +2760,8 @@ public:
     // Export and Clear from the row count and the clipboard's own queued or running work.
     void update_clipboard_operation_actions();
     std::int64_t estimated_clipboard_row_bytes(std::int64_t row);
+    static QString format_clipboard_size(std::optional<std::int64_t> byte_count);
+    static std::int64_t estimated_clipboard_items_bytes(const QList<const QStandardItem *> &items);
     void clipboard_rows_inserted(const QModelIndex &parent, int first, int last);
     // One rebuild of the estimate per turn of the event loop, however many changes asked.
     void schedule_clipboard_size_refresh();
@@ -2959,6 +2983,7 @@ signals:
 private:
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
+    friend class TestMainDeclarations;
     friend class TestMainWindowPopups;
     friend class TestAppearanceSetup;
     friend class TestAppearancePass;

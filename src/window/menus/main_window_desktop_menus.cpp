@@ -205,7 +205,7 @@ void Main::configure_native_desktop_menus()
     menuHelp->addSeparator();
     menuHelp->addAction(action_report_problem);
 
-    configure_windows_menu_strip(true, true);
+    configure_windows_menu_strip({true, true});
 
     configure_shortcut_command_sections();
 
@@ -223,8 +223,10 @@ void Main::configure_native_desktop_menus()
 
 // ---- Strip ------------------------------------------------------------------------------------
 
-void Main::configure_windows_menu_strip(bool visible, bool available)
+void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)
 {
+    const bool visible = options.visible.value;
+    const bool available = options.available.value;
     windows_menu_bar = nullptr;
     windows_desktop_menus.clear();
     if (!available) {

@@ -266,7 +266,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                                          ? static_cast<int>(values::integer_of(saved_tab, "main_workspace_tab"))
                                          : 0;
                 const ordered_json &key = state_entry(state, "main_workspace");
-                const int index = Main::workspace_tab_for_key(
+                const int index = window.workspace_tab_for_key(
                     key.is_string() ? std::optional<QString>(from_json_text(key)) : std::nullopt, fallback);
                 if (index >= 0 && index < window.tabWidget_Concordance->count()) {
                     window.tabWidget_Concordance->setCurrentIndex(index);

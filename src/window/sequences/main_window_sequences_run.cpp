@@ -463,7 +463,7 @@ std::optional<double> Main::update_sequence_elapsed_time()
                                               _sequence_last_elapsed_seconds, sequence_time_label);
 }
 
-void Main::finish_sequence_elapsed_time(qint64 result_count)
+void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
 {
     if (sequence_elapsed_timer) {
         sequence_elapsed_timer->stop();
@@ -474,7 +474,7 @@ void Main::finish_sequence_elapsed_time(qint64 result_count)
     const double elapsed = update_sequence_elapsed_time().value_or(0.0);
     _sequence_generation_started_at.reset();
     record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
-                       static_cast<double>(result_count));
+                       result_count ? std::optional<double>(static_cast<double>(*result_count)) : std::nullopt);
 }
 
 void Main::restore_sequence_time_after_cancellation()

@@ -68,7 +68,7 @@ QString Main::current_workspace_key() const
     return Rail::WORKSPACES.at(static_cast<std::size_t>(*rail_index)).first;
 }
 
-int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback)
+int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback) const
 {
     if (!key) {
         return fallback;

@@ -45,7 +45,7 @@ bool Main::export_selected_transcript()
         return false;
     }
     try {
-        veldran::write_file_atomically(destination, corpus_text(name).toUtf8());
+        write_transcript_export(destination, corpus_text(name));
     } catch (const std::exception &error) {
         show_standard_message(QMessageBox::Critical, QStringLiteral("Transcript Could Not Be Exported"),
                               QStringLiteral("VELDRAN could not export the transcript.\n\n") +

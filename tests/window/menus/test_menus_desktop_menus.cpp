@@ -456,13 +456,13 @@ void TestMenusDesktopMenus::strip_shares_the_menus_actions()
 void TestMenusDesktopMenus::strip_built_hidden_or_not_at_all()
 {
     Main &w = *window_;
-    w.configure_windows_menu_strip(false, true);
+    w.configure_windows_menu_strip({false, true});
     QVERIFY(!w.windows_menu_bar.isNull());
     QVERIFY(w.windows_menu_bar->isHidden());
     QCOMPARE(w.veldran_window_chrome()->height(), VeldranTitleBar::HEIGHT);
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("Maximize"));
 
-    w.configure_windows_menu_strip(true, false);
+    w.configure_windows_menu_strip({true, false});
     QVERIFY(w.windows_menu_bar.isNull());
     QVERIFY(w.windows_desktop_menus.isEmpty());
 }
@@ -801,7 +801,7 @@ void TestMenusDesktopMenus::window_commands_refresh_their_entries()
     // Without the strip Maximize is left alone.
     w.showNormal();
     QTRY_VERIFY(!w.isMaximized());
-    w.configure_windows_menu_strip(true, false);
+    w.configure_windows_menu_strip({true, false});
     w.actionMaximize->setText(QStringLiteral("kept"));
     w.refresh_window_menu_actions();
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("kept"));

@@ -934,8 +934,9 @@ void TestTranscriptCommands::rename_prompt()
                         PromptScript::click(QStringLiteral("Yes")));
     }
     const QString old_code = list->item(row)->text();
-    // The list's double-click signal, as a double-click on the item sends it.
-    emit list->itemDoubleClicked(list->item(row));
+    w.set_calm_sidebar_panel(1);
+    list->scrollToItem(list->item(row));
+    double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
     QTRY_COMPARE(script_->answered(), (row > 0 ? 1 : 0) + (notice.isEmpty() ? 0 : 1) + (confirmed ? 1 : 0));
     if (renamed_to.isEmpty()) {
         QCOMPARE(w.corpus_text(QStringLiteral("t.txt")), QStringLiteral("[A] one\n[B] two\n[e\u0301] three"));

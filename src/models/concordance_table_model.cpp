@@ -230,6 +230,36 @@ bool ConcordanceTableModel::replace_results_from(QObject *other)
     return true;
 }
 
+int64_t ConcordanceTableModel::rename_source(const QString &old_name, const QString &new_name)
+{
+    // The records may be shared with a source cache that other threads read: the model
+    // renames in a copy of its list.
+    std::shared_ptr<ConcordanceFiles> renamed;
+    int64_t count = 0;
+    for (size_t position = 0; position < files_->size(); ++position) {
+        if ((*files_)[position].name != old_name) {
+            continue;
+        }
+        if (!renamed) {
+            renamed = std::make_shared<ConcordanceFiles>(*files_);
+        }
+        (*renamed)[position].name = new_name;
+        ++count;
+    }
+    if (!renamed) {
+        return 0;
+    }
+    files_ = std::move(renamed);
+    // Cut values and Source sort keys hold the old name.
+    cache_.clear();
+    clear_sort_key_cache();
+    const int rows = rowCount();
+    if (rows != 0) {
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+    return count;
+}
+
 void ConcordanceTableModel::release_storage()
 {
     rows_->clear();

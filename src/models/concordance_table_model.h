@@ -188,6 +188,9 @@ public:
     // Takes over the rows, files and search settings of another concordance model in one
     // reset, leaving it empty. False, with nothing changed, for any other object.
     bool replace_results_from(QObject *other);
+    // Every row of the text `old_name` shows `new_name` as its Source from now on, on every
+    // page; rows keep their order. Returns how many file records took the name.
+    int64_t rename_source(const QString &old_name, const QString &new_name);
 
     // ---- Item proxies ---------------------------------------------------------------------
 

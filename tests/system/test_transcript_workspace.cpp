@@ -187,9 +187,12 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
         PromptScript::type(QStringLiteral("Ana"), Qt::Key_Return)(popup);
     });
     script.expect("VeldranDecisionPrompt", "Confirm Speaker Code Rename", PromptScript::click(QStringLiteral("Yes")));
-    // The list's own double-click signal: a synthetic double click on the offscreen list
-    // did not reach it in this session's run (to be looked into).
-    emit speakers->itemDoubleClicked(code);
+    // As a user's: press and release, then the double click. QTest's double click is the
+    // double-click event alone, and an item view reports a double click only on the item
+    // that the press before it landed on; alone it counts as a press.
+    const QPoint centre = speakers->visualItemRect(code).center();
+    QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTRY_VERIFY(w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[Ana]")));
     QVERIFY(!w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
     QVERIFY(toasts.last().startsWith(QStringLiteral("Renamed speaker “A” to “Ana” in ")));

@@ -5,8 +5,10 @@
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 #include "storage/import/import_pipeline.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -60,7 +62,10 @@ void Main::rename_corpus_file(QListWidgetItem *item)
         return;
     }
 
-    prepare_word_indexes_for_corpus_change();
+    // The list still shows the typed name: mapped back to the old one, the corpus's
+    // signature is the one its saved index was written under, so that index is loaded and
+    // follows the rename below.
+    prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{new_name, old_name}});
     {
         const QSignalBlocker blocker(listview_files_conc);
         item->setText(new_name);
@@ -95,6 +100,40 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     if (wordlist_selected_files) {
         wordlist_selected_files = renamed_file_selection(*wordlist_selected_files, old_name, new_name);
     }
+    if (active_selection[0]) {
+        active_selection[0] = renamed_file_selection(*active_selection[0], old_name, new_name);
+    }
+    // Re-runs and context changes pass the request again: it names the renamed corpus. A
+    // new request replaces the old one, which others may still hold.
+    if (last_concordance_request) {
+        ConcordanceRequest request = *last_concordance_request;
+        request.corpus = combined_files_lines;
+        if (request.file_names) {
+            request.file_names = renamed_file_selection(*request.file_names, old_name, new_name);
+        }
+        const auto candidates = request.options.find("_candidate_file_names");
+        if (candidates != request.options.end() && candidates->is_array()) {
+            veldran::ordered_json renamed = veldran::ordered_json::array();
+            for (const veldran::ordered_json &name : *candidates) {
+                if (name.is_string() && QString::fromStdString(name.get<std::string>()) == old_name) {
+                    renamed.push_back(new_name.toStdString());
+                } else {
+                    renamed.push_back(name);
+                }
+            }
+            *candidates = std::move(renamed);
+        }
+        last_concordance_request = std::move(request);
+    }
+    if (last_completed_scope && last_completed_scope->detail_kind == QLatin1String("files")) {
+        const CompletedSearchScope scope = *last_completed_scope;
+        const QStringList details = renamed_file_selection(scope.details, old_name, new_name);
+        QString summary = scope.summary;
+        if (scope.mode == QLatin1String("selected_files") && details.size() == 1) {
+            summary = details.front();
+        }
+        set_completed_search_scope(summary, details, QStringLiteral("files"), scope.mode, scope.merge_tab);
+    }
     for (int row = 0; row < listview_WL_active->count(); ++row) {
         if (listview_WL_active->item(row)->text() == old_name) {
             listview_WL_active->item(row)->setText(new_name);
@@ -108,6 +147,8 @@ void Main::rename_corpus_file(QListWidgetItem *item)
         }
         if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
             clipboard->bulk_replace_text(column, old_name, new_name);
+        } else if (auto *results = qobject_cast<ConcordanceTableModel *>(model)) {
+            results->rename_source(old_name, new_name);
         } else if (auto *items = qobject_cast<QStandardItemModel *>(model)) {
             for (int row = 0; row < items->rowCount(); ++row) {
                 QStandardItem *source = items->item(row, column);
@@ -118,6 +159,13 @@ void Main::rename_corpus_file(QListWidgetItem *item)
         }
     }
     label_itm_sel_conc->setText(label_itm_sel_conc->text().replace(old_name, new_name));
+    // The word list's scope summary keeps whether it had a hover text of its own: a rename
+    // gives none to a summary that had none.
+    if (_word_list_scope_summary_text.contains(old_name)) {
+        const QString hover = _word_list_scope_summary_tooltip;
+        set_word_list_scope_summary(QString(_word_list_scope_summary_text).replace(old_name, new_name),
+                                    QString(hover).replace(old_name, new_name));
+    }
     // The shown text keeps showing under its new name: the title is rebuilt from the plain
     // name (a replacement inside its markup could hit a tag), and later reloads and edits
     // find it by that name.

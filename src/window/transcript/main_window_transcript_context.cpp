@@ -46,12 +46,6 @@ void Main::configure_file_view_context_popover()
     connect(file_view_context_copy_line, &QPushButton::clicked, this, &Main::copy_file_view_line_from_popover);
     connect(file_view_context_edit, &QPushButton::clicked, this, &Main::edit_file_view_transcript_from_popover);
     _file_view_context_line_text.reset();
-
-    if (auto *edit = qobject_cast<QPushButton *>(btn_edit_file_view_transcript.data())) {
-        connect(edit, &QPushButton::clicked, this, [this] { edit_current_file_view_transcript(); });
-    }
-    connect(btn_file_view_speakers, &ClickableLabel::clicked, this, &Main::toggle_file_view_speakers);
-    connect(btn_file_view_speakers_arrow, &QToolButton::clicked, this, &Main::toggle_file_view_speakers);
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)

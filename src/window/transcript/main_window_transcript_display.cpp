@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -60,10 +61,164 @@ void take_out_of_layouts(QLayout *root, QWidget *widget)
     }
 }
 
+// The header's object names: the workspace finds the blocks again by them.
+const QString FILE_GROUP = QStringLiteral("fileViewFileGroup");
+const QString STATISTICS_GROUP = QStringLiteral("fileViewStatisticsGroup");
+const QString SPEAKERS_GROUP = QStringLiteral("fileViewSpeakersGroup");
+const QString HEADER_CONTAINER = QStringLiteral("fileViewHeaderContainer");
+
+QVBoxLayout *block_layout(int spacing)
+{
+    auto *layout = new QVBoxLayout();
+    layout->setContentsMargins(10, 8, 10, 8);
+    if (spacing >= 0) {
+        layout->setSpacing(spacing);
+    }
+    return layout;
+}
+
+// The form's header row becomes three titled blocks, File, Statistics and Speakers; the
+// form's labels and speaker list live on in them because other code addresses them by name.
+void arrange_file_view_header(Main &w)
+{
+    w.verticalLayout_16->removeItem(w.horizontalLayout_11);
+    // Without a parent, so that the header container can take it as its own.
+    w.horizontalLayout_11->setParent(nullptr);
+    // The column layouts and the spacer leave the row; the emptied columns are deleted once
+    // the kept widgets are out of them (deleting a layout leaves its widgets alone).
+    QList<QLayout *> columns;
+    while (QLayoutItem *taken = w.horizontalLayout_11->takeAt(0)) {
+        if (QLayout *column = taken->layout()) {
+            columns << column;
+        } else {
+            delete taken;
+        }
+    }
+    for (QWidget *old : {static_cast<QWidget *>(w.btn_File_View_Show), static_cast<QWidget *>(w.label_14),
+                         static_cast<QWidget *>(w.label_13), static_cast<QWidget *>(w.label_6)}) {
+        old->hide();
+    }
+    for (QLabel *piece :
+         {w.label_FileName, w.label_number_of_lines, w.label_tot_number_of_words, w.label_tot_number_of_unique_words}) {
+        w.verticalLayout_14->removeWidget(piece);
+    }
+    w.gridLayout_19->removeWidget(w.list_FileView_participants);
+    qDeleteAll(columns);
+    w.verticalLayout_15 = nullptr;
+    w.verticalLayout_14 = nullptr;
+    w.gridLayout_19 = nullptr;
+
+    QVBoxLayout *file_layout = block_layout(-1);
+    file_layout->addWidget(w.label_FileName);
+    file_layout->addSpacing(10);
+    auto *edit = new QPushButton(QStringLiteral("Edit Transcript"), w.tab_7);
+    edit->setObjectName(QStringLiteral("editFileViewTranscriptButton"));
+    edit->setCursor(Qt::PointingHandCursor);
+    edit->setEnabled(false);
+    edit->setFixedSize(132, 28);
+    edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
+    QObject::connect(edit, &QPushButton::clicked, &w, [&w] { w.edit_current_file_view_transcript(); });
+    w.btn_edit_file_view_transcript = edit;
+    file_layout->addWidget(edit, 0, Qt::AlignLeft);
+    file_layout->addStretch(1);
+    auto *file_group = new QGroupBox(QStringLiteral("File"), w.tab_7);
+    file_group->setObjectName(FILE_GROUP);
+    file_group->setLayout(file_layout);
+    file_group->setFixedSize(300, 132);
+    w.label_FileName->setWordWrap(true);
+    w.label_FileName->setText(QStringLiteral("File name: \u2014"));
+
+    QVBoxLayout *statistics_layout = block_layout(4);
+    for (QLabel *piece : {w.label_number_of_lines, w.label_tot_number_of_words, w.label_tot_number_of_unique_words}) {
+        statistics_layout->addWidget(piece);
+    }
+    statistics_layout->addStretch(1);
+    auto *statistics_group = new QGroupBox(QStringLiteral("Statistics"), w.tab_7);
+    statistics_group->setObjectName(STATISTICS_GROUP);
+    statistics_group->setLayout(statistics_layout);
+    statistics_group->setFixedSize(280, 132);
+    w.label_number_of_lines->setText(QStringLiteral("Lines: \u2014"));
+    w.label_tot_number_of_words->setText(QStringLiteral("Total words: \u2014"));
+    w.label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: \u2014"));
+
+    QVBoxLayout *speakers_layout = block_layout(2);
+    auto *speaker_count = new QLabel(QStringLiteral("Number of speakers: \u2014"), w.tab_7);
+    speaker_count->setTextFormat(Qt::PlainText);
+    w.file_view_speaker_count = speaker_count;
+    speakers_layout->addWidget(speaker_count);
+    speakers_layout->addSpacing(12);
+    auto *speakers_action_layout = new QHBoxLayout();
+    speakers_action_layout->setContentsMargins(0, 0, 0, 0);
+    speakers_action_layout->setSpacing(2);
+    // Plain text: nothing but the fixed caption and counts ever reaches it.
+    auto *speakers = new ClickableLabel(w.tab_7);
+    speakers->setObjectName(QStringLiteral("fileViewSpeakersToggle"));
+    speakers->setText(QStringLiteral("List of speakers"));
+    speakers->setTextFormat(Qt::PlainText);
+    speakers->setFont(speaker_count->font());
+    speakers->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    speakers->setCursor(Qt::PointingHandCursor);
+    speakers->setEnabled(false);
+    speakers->setFixedHeight(20);
+    speakers->hide();
+    w.btn_file_view_speakers = speakers;
+    auto *arrow = new QToolButton(w.tab_7);
+    arrow->setObjectName(QStringLiteral("fileViewSpeakersArrow"));
+    arrow->setArrowType(Qt::RightArrow);
+    arrow->setFixedSize(12, 18);
+    arrow->setCursor(Qt::PointingHandCursor);
+    arrow->setEnabled(false);
+    arrow->hide();
+    w.btn_file_view_speakers_arrow = arrow;
+    speakers_action_layout->addWidget(speakers);
+    speakers_action_layout->addWidget(arrow);
+    speakers_action_layout->addStretch(1);
+    speakers_layout->addLayout(speakers_action_layout);
+    speakers_layout->addStretch(1);
+    auto *speakers_group = new QGroupBox(QStringLiteral("Speakers"), w.tab_7);
+    speakers_group->setObjectName(SPEAKERS_GROUP);
+    speakers_group->setLayout(speakers_layout);
+    speakers_group->setMinimumWidth(300);
+    speakers_group->setFixedHeight(132);
+    speakers_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    // A popup of the window itself: the page does not clip it and a click outside closes it.
+    auto *popover = new QFrame(&w, Qt::Popup | Qt::FramelessWindowHint);
+    popover->setObjectName(QStringLiteral("fileViewSpeakersPopover"));
+    auto *popover_layout = new QVBoxLayout(popover);
+    popover_layout->setContentsMargins(8, 8, 8, 8);
+    w.list_FileView_participants->setParent(popover);
+    w.list_FileView_participants->setMinimumWidth(280);
+    w.list_FileView_participants->setMaximumWidth(480);
+    w.list_FileView_participants->setMaximumHeight(QWIDGETSIZE_MAX);
+    w.list_FileView_participants->setSelectionMode(QAbstractItemView::NoSelection);
+    w.list_FileView_participants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    popover_layout->addWidget(w.list_FileView_participants);
+    // However it closes, its hiding turns the arrow back.
+    popover->installEventFilter(&w);
+    popover->hide();
+    w.file_view_speakers_popover = popover;
+    QObject::connect(speakers, &ClickableLabel::clicked, &w, &Main::toggle_file_view_speakers);
+    QObject::connect(arrow, &QToolButton::clicked, &w, &Main::toggle_file_view_speakers);
+
+    w.horizontalLayout_11->setContentsMargins(0, 0, 0, 0);
+    w.horizontalLayout_11->setSpacing(24);
+    w.horizontalLayout_11->addWidget(file_group);
+    w.horizontalLayout_11->addWidget(statistics_group);
+    w.horizontalLayout_11->addWidget(speakers_group, 1);
+    w.horizontalLayout_11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *container = new QWidget(w.tab_7);
+    container->setObjectName(HEADER_CONTAINER);
+    container->setFixedHeight(132);
+    container->setLayout(w.horizontalLayout_11);
+    w.verticalLayout_16->insertWidget(0, container);
+}
+
 }  // namespace
 
 void Main::configure_file_view_display()
 {
+    arrange_file_view_header(*this);
     // The old header row and the form's view are dismantled; the pieces kept are moved
     // into the workspace by the composition.
     QTextEdit *old_view = label_text_FileView;
@@ -208,13 +363,14 @@ void Main::configure_file_view_display()
 
 void Main::configure_calm_transcript_workspace()
 {
-    // The form's header row and its scroll area leave the page; the pieces that live on
-    // are re-parented below.
-    for (QWidget *old : {static_cast<QWidget *>(btn_File_View_Show), static_cast<QWidget *>(label_14),
-                         static_cast<QWidget *>(label_13), static_cast<QWidget *>(label_6)}) {
-        old->hide();
-    }
-    verticalLayout_16->removeItem(horizontalLayout_11);
+    // The header and the form's scroll area leave the page; the pieces that live on are
+    // re-parented below.
+    auto *header = tab_7->findChild<QWidget *>(HEADER_CONTAINER, Qt::FindDirectChildrenOnly);
+    auto *file_group = tab_7->findChild<QGroupBox *>(FILE_GROUP);
+    auto *statistics_group = tab_7->findChild<QGroupBox *>(STATISTICS_GROUP);
+    auto *speakers_group = tab_7->findChild<QGroupBox *>(SPEAKERS_GROUP);
+    verticalLayout_16->removeWidget(header);
+    header->hide();
     verticalLayout_16->removeItem(verticalLayout_2);
     verticalLayout_2->removeWidget(scrollArea);
     scrollArea->hide();
@@ -305,9 +461,13 @@ void Main::configure_calm_transcript_workspace()
     inspector_layout->setContentsMargins(16, 16, 16, 16);
     inspector_layout->setSpacing(0);
 
-    for (QLabel *piece :
-         {label_FileName, label_number_of_lines, label_tot_number_of_words, label_tot_number_of_unique_words}) {
-        take_out_of_layouts(verticalLayout_14, piece);
+    const std::pair<QLabel *, QGroupBox *> pieces[] = {{label_FileName, file_group},
+                                                       {label_number_of_lines, statistics_group},
+                                                       {label_tot_number_of_words, statistics_group},
+                                                       {label_tot_number_of_unique_words, statistics_group},
+                                                       {file_view_speaker_count, speakers_group}};
+    for (const auto &[piece, group] : pieces) {
+        group->layout()->removeWidget(piece);
         piece->setParent(inspector);
     }
     label_FileName->setObjectName(QStringLiteral("calmTranscriptInspectorTitle"));
@@ -359,12 +519,11 @@ void Main::configure_calm_transcript_workspace()
         piece->hide();
     }
 
-    auto *speaker_count = new QLabel(QStringLiteral("SPEAKERS \u00b7 \u2014"), inspector);
-    speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
-    speaker_count->setTextFormat(Qt::PlainText);
-    file_view_speaker_count = speaker_count;
+    file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
+    file_view_speaker_count->setStyleSheet(QString());
+    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     inspector_layout->addSpacing(20);
-    inspector_layout->addWidget(speaker_count);
+    inspector_layout->addWidget(file_view_speaker_count);
 
     auto *scroll = new QScrollArea(inspector);
     scroll->setObjectName(QStringLiteral("calmTranscriptSpeakerScroll"));
@@ -392,40 +551,21 @@ void Main::configure_calm_transcript_workspace()
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
 
-    auto *edit = new QPushButton(QStringLiteral("Edit Transcript"), inspector);
-    edit->setObjectName(QStringLiteral("editFileViewTranscriptButton"));
-    edit->setCursor(Qt::PointingHandCursor);
-    edit->setEnabled(false);
-    edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
-    edit->setFixedSize(228, 34);
-    btn_edit_file_view_transcript = edit;
+    btn_edit_file_view_transcript->setParent(inspector);
+    btn_edit_file_view_transcript->setStyleSheet(QString());
+    btn_edit_file_view_transcript->setFixedSize(228, 34);
     inspector_layout->addStretch(1);
     inspector_layout->addSpacing(18);
-    inspector_layout->addWidget(edit);
+    inspector_layout->addWidget(btn_edit_file_view_transcript);
 
-    // The speakers list keeps being filled for the project state and the keyboard route,
-    // inside a popup that the composed workspace never shows.
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setObjectName(QStringLiteral("fileViewSpeakersPopover"));
-    auto *popover_layout = new QVBoxLayout(popover);
-    popover_layout->setContentsMargins(0, 0, 0, 0);
-    take_out_of_layouts(gridLayout_19, list_FileView_participants);
-    list_FileView_participants->setParent(popover);
-    popover_layout->addWidget(list_FileView_participants);
-    popover->hide();
-    file_view_speakers_popover = popover;
-    auto *speakers = new ClickableLabel(tab_7);
-    speakers->setObjectName(QStringLiteral("fileViewSpeakersToggle"));
-    speakers->setTextFormat(Qt::PlainText);
-    speakers->hide();
-    speakers->setEnabled(false);
-    btn_file_view_speakers = speakers;
-    auto *arrow = new QToolButton(tab_7);
-    arrow->setObjectName(QStringLiteral("fileViewSpeakersArrow"));
-    arrow->setArrowType(Qt::RightArrow);
-    arrow->hide();
-    arrow->setEnabled(false);
-    btn_file_view_speakers_arrow = arrow;
+    // The emptied header pieces stay, hidden: the speakers list keeps being filled for the
+    // project state and the keyboard route.
+    for (QWidget *piece : {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
+                           static_cast<QWidget *>(speakers_group), file_view_speakers_popover.data(),
+                           static_cast<QWidget *>(btn_file_view_speakers.data()),
+                           static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+        piece->hide();
+    }
 
     auto *divider = new QFrame(frame);
     divider->setObjectName(QStringLiteral("calmTranscriptDivider"));

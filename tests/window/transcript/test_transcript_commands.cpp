@@ -4,9 +4,11 @@
 
 #include "window/core/main_window.h"
 
+#include "analysis/index/corpus_word_index.h"
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/formatting_error_dialog.h"
@@ -16,6 +18,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -30,8 +33,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace ss = veldran::speaker_statistics;
 
@@ -98,6 +105,222 @@ PromptScript::Answer review_to(const QString &text)
     };
 }
 
+using Texts = std::vector<std::pair<QString, QStringList>>;
+
+veldran::CorpusTablePtr table_of(const Texts &texts)
+{
+    auto table = std::make_shared<const veldran::CorpusTable>();
+    for (const auto &[name, lines] : texts) {
+        table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
+    }
+    return table;
+}
+
+// What the window holds of a corpus: its rows, text list, content hashes and speakers.
+void load_corpus(Main &window, const Texts &texts)
+{
+    window.combined_files_lines = table_of(texts);
+    window.listview_files_conc->clear();
+    window.import_metadata.clear();
+    for (const auto &[name, lines] : texts) {
+        window.add_corpus_file_item(name);
+        veldran::ordered_json record = veldran::ordered_json::object();
+        record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
+        window.import_metadata.insert_or_assign(name, record);
+    }
+    window.refresh_after_corpus_change(texts.front().first);
+}
+
+QListWidgetItem *text_item(Main &window, const QString &name)
+{
+    const QList<QListWidgetItem *> found = window.listview_files_conc->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+QString json_names(const veldran::ordered_json &names)
+{
+    QStringList out;
+    for (const veldran::ordered_json &name : names) {
+        out << QString::fromStdString(name.get<std::string>());
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+// ---- The reference ----------------------------------------------------------------------
+
+// The corpus and the selections as the renames should leave them, worked out here with
+// plain scans over ASCII names and codes, independently of the window's own helpers.
+struct Reference {
+    Texts texts;
+    QStringList text_group;
+    QStringList speaker_group;
+    QStringList selected_files;
+    std::map<QString, int> undo_entries;
+
+    int index_of(const QString &name) const
+    {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].first == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // Every "[code]" marker outside comments, a comment running on over the text's lines.
+    static void visible_markers(const QStringList &lines,
+                                const std::function<void(const QString &code, int line)> &found)
+    {
+        int depth = 0;
+        for (int line = 0; line < lines.size(); ++line) {
+            const QString &text = lines.at(line);
+            for (int i = 0; i < text.size(); ++i) {
+                const QChar c = text.at(i);
+                if (c == QLatin1Char('[')) {
+                    const int close = text.indexOf(QLatin1Char(']'), i);
+                    if (close > i && depth == 0) {
+                        found(text.mid(i + 1, close - i - 1), line);
+                    }
+                    if (close > i) {
+                        i = close;
+                    }
+                } else if (c == QLatin1Char('(')) {
+                    ++depth;
+                } else if (c == QLatin1Char(')')) {
+                    depth = std::max(0, depth - 1);
+                }
+            }
+        }
+    }
+
+    std::set<QString> speakers() const
+    {
+        std::set<QString> codes;
+        for (const auto &[name, lines] : texts) {
+            visible_markers(lines, [&codes](const QString &code, int) { codes.insert(code); });
+        }
+        return codes;
+    }
+
+    // The text rename: the message of a refusal, "" for a rename or no change.
+    QString rename_text(int row, const QString &typed, bool &renamed)
+    {
+        renamed = false;
+        QString name = typed.trimmed();
+        for (const QString &extension : {QStringLiteral(".txt"), QStringLiteral(".docx"), QStringLiteral(".veldran")}) {
+            if (name.toLower().endsWith(extension)) {
+                name = name.left(name.size() - extension.size()).trimmed();
+                break;
+            }
+        }
+        if (name.isEmpty()) {
+            return QStringLiteral("Please enter a text-file name.");
+        }
+        for (const QChar c : name) {
+            if (QStringLiteral("<>:\"/\\|?*").contains(c)) {
+                return QStringLiteral("The character “%1” cannot be used in a text-file name.").arg(c);
+            }
+        }
+        const QString old_name = texts[static_cast<size_t>(row)].first;
+        if (name == old_name) {
+            return QString();
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (static_cast<int>(i) != row && texts[i].first.toLower() == name.toLower()) {
+                return QStringLiteral("The file name \"%1\" is already used in this concordance.").arg(name);
+            }
+        }
+        texts[static_cast<size_t>(row)].first = name;
+        for (QStringList *names : {&text_group, &selected_files}) {
+            for (QString &member : *names) {
+                member = member == old_name ? name : member;
+            }
+        }
+        const auto history = undo_entries.find(old_name);
+        if (history != undo_entries.end()) {
+            const int entries = history->second;
+            undo_entries.erase(history);
+            undo_entries[name] = entries;
+        }
+        renamed = true;
+        return QString();
+    }
+
+    // The speaker rename: the notice's text, "" when it is carried out or silently refused.
+    QString rename_speaker(const QString &old_given, const QString &new_given, bool &renamed)
+    {
+        renamed = false;
+        const QString old_code = old_given.trimmed();
+        const QString new_code = new_given.trimmed();
+        const std::set<QString> codes = speakers();
+        if (new_code.isEmpty()) {
+            return QStringLiteral("Please enter a speaker code.");
+        }
+        if (new_code.contains(QLatin1Char('[')) || new_code.contains(QLatin1Char(']'))) {
+            return QStringLiteral("Do not include square brackets or line breaks.");
+        }
+        for (const QString &code : codes) {
+            if (code.toLower() != old_code.toLower() && code.toLower() == new_code.toLower()) {
+                return QStringLiteral("already in use");
+            }
+        }
+        if (new_code == old_code) {
+            return QString();
+        }
+        // Texts with the code outside comments; their lines rewritten one by one, each line's
+        // own comments masked.
+        std::vector<size_t> affected;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            bool has = false;
+            visible_markers(texts[i].second,
+                            [&](const QString &code, int) { has = has || code.toLower() == old_code.toLower(); });
+            if (has) {
+                affected.push_back(i);
+            }
+        }
+        if (affected.empty()) {
+            return QStringLiteral("The speaker code “%1” was not found in the corpus.").arg(old_code);
+        }
+        for (const size_t i : affected) {
+            for (QString &line : texts[i].second) {
+                QString out;
+                int depth = 0;
+                for (int c = 0; c < line.size(); ++c) {
+                    const QChar ch = line.at(c);
+                    const int close = ch == QLatin1Char('[') ? line.indexOf(QLatin1Char(']'), c) : -1;
+                    if (close > c && depth == 0 && line.mid(c + 1, close - c - 1).toLower() == old_code.toLower()) {
+                        out += QLatin1Char('[') + new_code + QLatin1Char(']');
+                        c = close;
+                        continue;
+                    }
+                    if (close > c) {
+                        out += line.mid(c, close - c + 1);
+                        c = close;
+                        continue;
+                    }
+                    depth += ch == QLatin1Char('(') ? 1 : 0;
+                    depth = ch == QLatin1Char(')') ? std::max(0, depth - 1) : depth;
+                    out += ch;
+                }
+                line = out;
+            }
+            int &entries = undo_entries[texts[i].first];
+            entries = std::min(entries + 1, 10);  // a text keeps its last ten changes
+        }
+        for (QString &member : speaker_group) {
+            if (member.toLower() == old_code.toLower()) {
+                member = new_code;
+            }
+        }
+        renamed = true;
+        return QString();
+    }
+};
+
+const Texts RENAME_TEXTS{{"talk", {"[A] hello there", "[B] hello again"}},
+                         {"talk 2", {"[A] hello once more"}},
+                         {"plain", {"no speaker here"}}};
+
 }  // namespace
 
 class TestTranscriptCommands : public QObject {
@@ -127,6 +350,14 @@ private slots:
     void renaming_a_speaker_everywhere();
     void a_code_only_in_comments_is_not_renamed();
 
+    void a_rename_reaches_every_holder();
+    void completed_scopes_data();
+    void completed_scopes();
+    void the_saved_word_index_follows_data();
+    void the_saved_word_index_follows();
+    void random_renames_against_a_reference_data();
+    void random_renames_against_a_reference();
+
     void speaker_tooltips();
     void speaker_statistics_under_bursts();
     void closing_mid_build_returns_at_once();
@@ -148,6 +379,7 @@ void TestTranscriptCommands::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(config_home_.filePath(QStringLiteral("cache"))));
     veldran_init_resources();
 }
 
@@ -255,12 +487,20 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QVERIFY(w.listed_speaker_code_names().contains(QStringLiteral("B")));
     QVERIFY(w.project_dirty);
 
-    // Cancelling the review changes nothing.
+    // Cancelling the review changes nothing. Selecting the text is a change of the project
+    // (the text list's selection is saved with it), so it comes before the clean state.
     w.mark_project_clean();
+    select_text(QStringLiteral("talk.txt"));
+    QVERIFY(w.project_dirty);
+    w.mark_project_clean();
+    const int project_revision = w._project_revision;
+    const int corpus_revision = w._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     PromptScript::click(QStringLiteral("Cancel")));
-    select_text(QStringLiteral("talk.txt"));
     QVERIFY(!w.edit_selected_corpus_text());
+    QVERIFY(!w.project_dirty);
+    QCOMPARE(w._project_revision, project_revision);
+    QCOMPARE(w._corpus_revision, corpus_revision);
 }
 
 void TestTranscriptCommands::eleven_edits_allow_ten_undos()
@@ -694,8 +934,9 @@ void TestTranscriptCommands::rename_prompt()
                         PromptScript::click(QStringLiteral("Yes")));
     }
     const QString old_code = list->item(row)->text();
-    // The list's double-click signal, as a double-click on the item sends it.
-    emit list->itemDoubleClicked(list->item(row));
+    w.set_calm_sidebar_panel(1);
+    list->scrollToItem(list->item(row));
+    double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
     QTRY_COMPARE(script_->answered(), (row > 0 ? 1 : 0) + (notice.isEmpty() ? 0 : 1) + (confirmed ? 1 : 0));
     if (renamed_to.isEmpty()) {
         QCOMPARE(w.corpus_text(QStringLiteral("t.txt")), QStringLiteral("[A] one\n[B] two\n[e\u0301] three"));
@@ -933,6 +1174,277 @@ void TestTranscriptCommands::text_tooltips()
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     QVERIFY(w.corpus_file_tooltip(QStringLiteral("missing"))
                 .startsWith(QStringLiteral("0 lines · 0 words · 0 speakers\n")));
+}
+
+void TestTranscriptCommands::a_rename_reaches_every_holder()
+{
+    Main &w = *window_;
+    load_corpus(w, RENAME_TEXTS);
+    // A search of the whole corpus, its results on screen.
+    w.lineEdit->setText(QStringLiteral("hello"));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(w.btn_execute_search.data()), Qt::LeftButton);
+    QTRY_VERIFY(w.table_results_concordance->model() != nullptr && !w._concordance_request_active);
+    auto *results = qobject_cast<ConcordanceTableModel *>(w.table_results_concordance->model());
+    QVERIFY(results != nullptr);
+    QCOMPARE(results->total_row_count(), qint64(3));
+    QVERIFY(w.last_concordance_request);
+    // The request as a re-run of a selection passes it: names and candidates.
+    w.last_concordance_request->file_names = QStringList{"talk", "plain", "talk"};
+    w.last_concordance_request->options["_candidate_file_names"] = veldran::ordered_json::array({"talk", "talk 2"});
+    w.last_concordance_request->options["case_sensitive"] = true;
+    const veldran::ordered_json options_before = w.last_concordance_request->options;
+    const Main::ConcordanceRequest request_before = *w.last_concordance_request;
+    w.conc_selected_files.reset();
+    w.active_selection[0] = QStringList{"plain", "talk"};
+    w.active_selection[1].reset();
+    w.set_word_list_scope_summary(QStringLiteral("talk, talkative"));
+    w.label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched: talk, talk 2"));
+    const int revision = w._corpus_revision;
+
+    text_item(w, QStringLiteral("talk"))->setText(QStringLiteral("chat"));
+
+    QCOMPARE(w._corpus_revision, revision + 1);
+    QVERIFY(w.project_dirty);
+    // Every result row of the text shows its new name, the others keep theirs.
+    QStringList sources;
+    for (qint64 row = 0; row < results->total_row_count(); ++row) {
+        sources << results->result_item(row, 4)->text();
+    }
+    QCOMPARE(sources, (QStringList{"chat", "chat", "talk 2"}));
+    QCOMPARE(w.table_results_concordance->model()->index(0, 4).data().toString(), QStringLiteral("chat"));
+    // A new request: the renamed corpus, names and candidates; the rest as it was.
+    const Main::ConcordanceRequest &request = *w.last_concordance_request;
+    QCOMPARE(request.corpus, w.combined_files_lines);
+    QCOMPARE(request.query_pattern, request_before.query_pattern);
+    QCOMPARE(request.file_names, std::optional<QStringList>(QStringList{"chat", "plain", "chat"}));
+    QCOMPARE(request.speaker_codes, request_before.speaker_codes);
+    QCOMPARE(request.include_comments, request_before.include_comments);
+    QCOMPARE(json_names(request.options["_candidate_file_names"]), QStringLiteral("chat|talk 2"));
+    QCOMPARE(request.options["case_sensitive"], veldran::ordered_json(true));
+    QCOMPARE(request_before.options, options_before);
+    // Selections: an absent one stays absent.
+    QVERIFY(!w.conc_selected_files);
+    QCOMPARE(w.active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
+    QVERIFY(!w.active_selection[1]);
+    // Summaries replace every occurrence, inside longer words too; no hover text appears.
+    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("chat, chatative"));
+    QVERIFY(w._word_list_scope_summary_tooltip.isEmpty());
+    QCOMPARE(w.label_itm_sel_conc->text(), QStringLiteral("Text File(s) Searched: chat, chat 2"));
+
+    // A summary that does not hold the old name is left alone; one with a hover text has
+    // both replaced.
+    w.set_word_list_scope_summary(QStringLiteral("2 texts"), QStringLiteral("plain\ntalk 2"));
+    text_item(w, QStringLiteral("plain"))->setText(QStringLiteral("prose"));
+    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("2 texts"));
+    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("plain\ntalk 2"));
+    text_item(w, QStringLiteral("talk 2"))->setText(QStringLiteral("talk two"));
+    w.set_word_list_scope_summary(QStringLiteral("talk two"), QStringLiteral("talk two\nprose"));
+    text_item(w, QStringLiteral("prose"))->setText(QStringLiteral("verse"));
+    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("talk two"));
+    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("talk two\nprose"));
+    text_item(w, QStringLiteral("talk two"))->setText(QStringLiteral("dialogue"));
+    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("dialogue"));
+    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("dialogue\nprose"));
+    // A request without candidates keeps it that way.
+    QVERIFY(w.last_concordance_request->options.contains("_candidate_file_names"));
+    w.last_concordance_request->options.erase("_candidate_file_names");
+    w.last_concordance_request->options["x"] = nullptr;
+    text_item(w, QStringLiteral("chat"))->setText(QStringLiteral("conversation"));
+    QVERIFY(!w.last_concordance_request->options.contains("_candidate_file_names"));
+    QCOMPARE(w.last_concordance_request->file_names,
+             std::optional<QStringList>(QStringList{"conversation", "verse", "conversation"}));
+}
+
+void TestTranscriptCommands::completed_scopes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("summary_after");
+    QTest::addColumn<QStringList>("details_after");
+    QTest::newRow("one selected text: its name") << "selected_files" << QStringList{"talk"} << "files"
+                                                 << "chat" << QStringList{"chat"};
+    QTest::newRow("two selected texts: summary kept") << "selected_files" << QStringList{"talk", "plain"} << "files"
+                                                      << "stored summary" << QStringList{"chat", "plain"};
+    QTest::newRow("a text group: summary kept") << "merged_files" << QStringList{"talk"} << "files"
+                                                << "stored summary" << QStringList{"chat"};
+    QTest::newRow("speakers: not touched") << "selected_speakers" << QStringList{"talk"} << "speakers"
+                                           << "stored summary" << QStringList{"talk"};
+}
+
+void TestTranscriptCommands::completed_scopes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, details);
+    QFETCH(QString, kind);
+    Main &w = *window_;
+    load_corpus(w, RENAME_TEXTS);
+    w.set_completed_search_scope(QStringLiteral("stored summary"), details, kind, mode, QVariant(2));
+    text_item(w, QStringLiteral("talk"))->setText(QStringLiteral("chat"));
+    QVERIFY(w.last_completed_scope);
+    QTEST(w.last_completed_scope->summary, "summary_after");
+    QTEST(w.last_completed_scope->details, "details_after");
+    QCOMPARE(w.last_completed_scope->mode, mode);
+    QCOMPARE(w.last_completed_scope->detail_kind, kind);
+    QCOMPARE(w.last_completed_scope->merge_tab, QVariant(2));
+}
+
+void TestTranscriptCommands::the_saved_word_index_follows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("carried");
+    QTest::newRow("the new name typed") << "chat" << true;
+    // The typed text is not the name it becomes: the saved index is not found, the rename
+    // goes on all the same.
+    QTest::newRow("an extension typed") << "chat.txt" << false;
+}
+
+void TestTranscriptCommands::the_saved_word_index_follows()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, carried);
+    Main &w = *window_;
+    load_corpus(w, RENAME_TEXTS);
+    w.veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
+    w._last_saved_corpus_revision = w._corpus_revision;
+    const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
+    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.combined_files_lines, key,
+                                                                       veldran::analysis_index::Retention(), 1);
+    QVERIFY(w.persist_word_count_index(saved));
+    w.shutdown_word_count_index_cache();
+    w._word_count_index_cache.clear();
+    w._word_count_index_persist_scheduled.clear();
+
+    text_item(w, QStringLiteral("talk"))->setText(typed);
+
+    QVERIFY(text_item(w, QStringLiteral("chat")) != nullptr);
+    QCOMPARE(w.combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
+    std::vector<veldran::analysis_index::CorpusWordIndexPtr> cached;
+    for (const auto &[cached_key, index] : w._word_count_index_cache) {
+        QCOMPARE(static_cast<int>(cached_key.front().value), w._corpus_revision);
+        cached.push_back(index);
+    }
+    QCOMPARE(cached.size(), size_t(carried ? 1 : 0));
+    if (carried) {
+        const auto fresh = veldran::analysis_index::CorpusWordIndex::build(
+            *w.combined_files_lines, w.word_list_baseline_cache_key(), veldran::analysis_index::Retention(), 1);
+        QCOMPARE(cached.front()->corpus_total(), fresh->corpus_total());
+        const std::vector<QString> &order = cached.front()->file_order();
+        QVERIFY(std::find(order.begin(), order.end(), QStringLiteral("chat")) != order.end());
+        QVERIFY(std::find(order.begin(), order.end(), QStringLiteral("talk")) == order.end());
+    }
+}
+
+void TestTranscriptCommands::random_renames_against_a_reference_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (const quint32 seed : {4517u, 45u, 2026u}) {
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+}
+
+void TestTranscriptCommands::random_renames_against_a_reference()
+{
+    QFETCH(quint32, seed);
+    Main &w = *window_;
+    QRandomGenerator random(seed);
+    Reference reference;
+    reference.texts = {
+        {"t0", {"[A] hello (aside [B]) there", "[B] and so (he says", "[A] later) on", "[C] end"}},
+        {"t1", {"[B] one", "no marker", "(only [D] in a comment)"}},
+        {"t2", {"[C] (opens", "[C] still inside)", "[A] out"}},
+        {"t3", {"plain words"}},
+    };
+    load_corpus(w, reference.texts);
+    reference.text_group = QStringList{"t1", "t0", "t1"};
+    reference.speaker_group = QStringList{"A", "C"};
+    reference.selected_files = QStringList{"t2", "t0"};
+    w.add_merge_item(w.listview_files_conc_merged, reference.text_group, QStringLiteral("texts"));
+    w.add_merge_item(w.listview_speaker_code_merged, reference.speaker_group, QStringLiteral("speakers"));
+    w.conc_selected_files = reference.selected_files;
+    int fresh = 0;
+
+    for (int step = 0; step < 60; ++step) {
+        const int revision = w._corpus_revision;
+        w.mark_project_clean();
+        QString notice;
+        bool renamed = false;
+        QString what;
+        if (random.bounded(2) == 0) {
+            const int row = static_cast<int>(random.bounded(static_cast<quint32>(reference.texts.size())));
+            const QString own = reference.texts[static_cast<size_t>(row)].first;
+            const QString other = reference.texts[random.bounded(static_cast<quint32>(reference.texts.size()))].first;
+            const QStringList choices{QStringLiteral("n%1").arg(++fresh),
+                                      QStringLiteral("  N%1 .TXT ").arg(++fresh),
+                                      other.toUpper(),
+                                      own + QStringLiteral(".txt"),
+                                      own.toUpper(),
+                                      QString(),
+                                      QStringLiteral("a:b")};
+            const QString typed = choices.at(static_cast<int>(random.bounded(static_cast<quint32>(choices.size()))));
+            what = QStringLiteral("text %1 -> '%2'").arg(own, typed);
+            notice = reference.rename_text(row, typed, renamed);
+            if (!notice.isEmpty()) {
+                script_->expect("VeldranNoticePrompt", "Information", PromptScript::click(QStringLiteral("OK")));
+            }
+            w.listview_files_conc->item(row)->setText(typed);
+        } else {
+            const std::set<QString> codes = reference.speakers();
+            const QStringList listed(codes.begin(), codes.end());
+            const QString old_code =
+                random.bounded(6) == 0
+                    ? QStringLiteral("D")  // only ever inside comments
+                    : listed.at(static_cast<int>(random.bounded(static_cast<quint32>(listed.size()))));
+            const QString another = listed.at(static_cast<int>(random.bounded(static_cast<quint32>(listed.size()))));
+            const QStringList choices{QStringLiteral("S%1").arg(++fresh),
+                                      QStringLiteral(" s%1 ").arg(++fresh),
+                                      another.toLower(),
+                                      old_code.toLower(),
+                                      old_code,
+                                      QStringLiteral("[Z]"),
+                                      QString()};
+            const QString new_code = choices.at(static_cast<int>(random.bounded(static_cast<quint32>(choices.size()))));
+            const QString given = random.bounded(2) == 0 ? old_code : old_code.toLower();
+            what = QStringLiteral("speaker %1 -> '%2'").arg(given, new_code);
+            notice = reference.rename_speaker(given, new_code, renamed);
+            if (!notice.isEmpty()) {
+                script_->expect("VeldranNoticePrompt", "Information", PromptScript::click(QStringLiteral("OK")));
+            }
+            QCOMPARE(w.rename_speaker_code_everywhere(given, new_code), renamed);
+        }
+        const QByteArray context = QStringLiteral("seed %1, step %2: %3").arg(seed).arg(step).arg(what).toUtf8();
+
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n') + context));
+        QCOMPARE(w._corpus_revision, revision + (renamed ? 1 : 0));
+        // A refused text edit still changed the list's item for a moment, which the project's
+        // tracking sees; only a carried-out rename must show.
+        QVERIFY2(!renamed || w.project_dirty, context.constData());
+        QStringList names;
+        for (int row = 0; row < w.listview_files_conc->count(); ++row) {
+            QListWidgetItem *item = w.listview_files_conc->item(row);
+            QCOMPARE(item->data(Qt::UserRole).toString(), item->text());
+            names << item->text();
+        }
+        QStringList expected_names;
+        for (const auto &[name, lines] : reference.texts) {
+            expected_names << name;
+            QVERIFY2(w.corpus_text(name) == lines.join(QLatin1Char('\n')), context.constData());
+            QVERIFY2(w.import_metadata.contains(name), context.constData());
+            const auto history = w._transcript_undo_history.find(name);
+            const int entries =
+                history == w._transcript_undo_history.end() ? 0 : static_cast<int>(history->second.size());
+            const auto expected = reference.undo_entries.find(name);
+            QCOMPARE(entries, expected == reference.undo_entries.end() ? 0 : expected->second);
+        }
+        QVERIFY2(names == expected_names, context.constData());
+        QCOMPARE(w.combined_files_lines->file_names().size(), expected_names.size());
+        const std::set<QString> expected_codes = reference.speakers();
+        const QStringList listed = w.listed_speaker_code_names();
+        QVERIFY2(std::set<QString>(listed.begin(), listed.end()) == expected_codes, context.constData());
+        QCOMPARE(Main::merge_item_members(w.listview_files_conc_merged->item(0)), reference.text_group);
+        QCOMPARE(Main::merge_item_members(w.listview_speaker_code_merged->item(0)), reference.speaker_group);
+        QCOMPARE(w.conc_selected_files, std::optional<QStringList>(reference.selected_files));
+    }
 }
 
 QTEST_MAIN(TestTranscriptCommands)

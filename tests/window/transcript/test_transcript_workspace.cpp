@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -110,6 +111,8 @@ private slots:
     void go_to_line_data();
     void go_to_line();
     void zoom();
+    void zoom_base_data();
+    void zoom_base();
 
     void matching_token_offset_data();
     void matching_token_offset();
@@ -203,6 +206,52 @@ void TestTranscriptWorkspace::composition()
         w.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
     QVERIFY(w.file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
     QCOMPARE(w.calm_transcript_workspace->editor_top(), 49);
+
+    // The header blocks the page was built with: emptied, hidden, out of the page's layout.
+    auto *header = w.tab_7->findChild<QWidget *>(QStringLiteral("fileViewHeaderContainer"));
+    QVERIFY(header != nullptr);
+    QVERIFY(header->isHidden());
+    QCOMPARE(w.verticalLayout_16->indexOf(header), -1);
+    QCOMPARE(header->height(), 132);
+    QLayout *row = header->layout();
+    QCOMPARE(row, w.horizontalLayout_11);
+    QCOMPARE(row->count(), 3);
+    QStringList titles;
+    for (int i = 0; i < row->count(); ++i) {
+        auto *group = qobject_cast<QGroupBox *>(row->itemAt(i)->widget());
+        QVERIFY(group != nullptr);
+        QVERIFY(group->isHidden());
+        QCOMPARE(group->layout()->indexOf(w.label_FileName), -1);
+        QCOMPARE(group->layout()->indexOf(w.file_view_speaker_count), -1);
+        titles << group->title();
+    }
+    QCOMPARE(titles, (QStringList{"File", "Statistics", "Speakers"}));
+    QCOMPARE(qobject_cast<QBoxLayout *>(row)->stretch(2), 1);
+    for (QWidget *old : {static_cast<QWidget *>(w.btn_File_View_Show), static_cast<QWidget *>(w.label_14),
+                         static_cast<QWidget *>(w.label_13), static_cast<QWidget *>(w.label_6)}) {
+        QVERIFY(old->isHidden());
+    }
+    QCOMPARE(w.label_FileName->parentWidget(), w.calm_transcript_inspector.data());
+    QCOMPARE(w.file_view_speaker_count->parentWidget(), w.calm_transcript_inspector.data());
+    QCOMPARE(w.btn_edit_file_view_transcript->parentWidget(), w.calm_transcript_inspector.data());
+    QCOMPARE(w.btn_edit_file_view_transcript->size(), QSize(228, 34));
+    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QVERIFY(w.btn_file_view_speakers->isHidden() && !w.btn_file_view_speakers->isEnabled());
+    QCOMPARE(w.btn_file_view_speakers->text(), QStringLiteral("List of speakers"));
+
+    // The speakers list lives on in a popup of the window, unclipped by the page.
+    QWidget *popover = w.file_view_speakers_popover;
+    QCOMPARE(w.list_FileView_participants->parentWidget(), popover);
+    QVERIFY(popover->isWindow());
+    QVERIFY(popover->windowFlags().testFlag(Qt::Popup));
+    QCOMPARE(popover->parentWidget(), static_cast<QWidget *>(&w));
+    QCOMPARE(w.list_FileView_participants->selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(w.list_FileView_participants->maximumHeight() > 100);
+    // However the popup closes, the arrow points right again.
+    w.btn_file_view_speakers_arrow->setArrowType(Qt::DownArrow);
+    popover->show();
+    popover->hide();
+    QTRY_COMPARE(w.btn_file_view_speakers_arrow->arrowType(), Qt::RightArrow);
 }
 
 void TestTranscriptWorkspace::loading_fills_the_inspector()
@@ -578,6 +627,65 @@ void TestTranscriptWorkspace::zoom()
     QCOMPARE(w._file_view_zoom_percent, 50);
     QVERIFY(!w.file_view_zoom_out->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
+
+    // Steps beyond a bound are clamped, and every size comes from the base.
+    w.adjust_file_view_zoom(140);
+    w.adjust_file_view_zoom(30);
+    QCOMPARE(w._file_view_zoom_percent, 200);
+    w.reset_file_view_zoom();
+    w.adjust_file_view_zoom(-200);
+    QCOMPARE(w._file_view_zoom_percent, 50);
+    QVERIFY(w.file_view_zoom_in->isEnabled());
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
+}
+
+void TestTranscriptWorkspace::zoom_base_data()
+{
+    QTest::addColumn<double>("editor_points");       // <= 0: the editor's font is sized in pixels
+    QTest::addColumn<double>("application_points");  // <= 0: so is the application's
+    QTest::addColumn<double>("base");
+    QTest::newRow("editor in points") << 10.0 << 9.0 << 10.0;
+    QTest::newRow("editor in pixels") << 0.0 << 9.0 << 9.0;
+    QTest::newRow("neither in points") << 0.0 << 0.0 << 13.0;
+}
+
+void TestTranscriptWorkspace::zoom_base()
+{
+    QFETCH(double, editor_points);
+    QFETCH(double, application_points);
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    const QFont application_font = QApplication::font();
+    QFont application = application_font;
+    if (application_points > 0) {
+        application.setPointSizeF(application_points);
+    } else {
+        application.setPixelSize(15);
+    }
+    QFont editor = w.file_view_text->font();
+    if (editor_points > 0) {
+        editor.setPointSizeF(editor_points);
+    } else {
+        editor.setPixelSize(14);
+    }
+    QApplication::setFont(application);
+    w.file_view_text->setFont(editor);
+    const int gutter = w.file_view_text->line_number_area_width();
+    const int blocks = w.file_view_text->blockCount();
+    w.adjust_file_view_zoom(100);
+    QApplication::setFont(application_font);
+    QTEST(*w._file_view_zoom_base_size, "base");
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w._file_view_zoom_base_size);
+    // The gutter widens with the larger font; the text and its numbered lines stay.
+    QVERIFY(w.file_view_text->line_number_area_width() > gutter);
+    QCOMPARE(w.file_view_text->blockCount(), blocks);
+    QCOMPARE(w.file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk.txt")));
+    // The base is kept: a later font change does not move 100 %.
+    QFont other = w.file_view_text->font();
+    other.setPointSizeF(30);
+    w.file_view_text->setFont(other);
+    w.reset_file_view_zoom();
+    QTEST(w.file_view_text->font().pointSizeF(), "base");
 }
 
 void TestTranscriptWorkspace::matching_token_offset_data()

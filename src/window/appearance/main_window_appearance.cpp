@@ -11,7 +11,11 @@
 #include "shell/veldran_title_bar.h"
 #include "shell/veldran_window_chrome.h"
 #include "shell/veldran_windows_menu_bar.h"
+#include "widgets/elegant_spin_box.h"
 #include "widgets/flip_action_button.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/transcript_text_edit.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -298,10 +302,39 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     const AccentColors accent = accent_colors();
     const QString effective_mode = effective_appearance_mode();
+    // The editors paint their gutters and current-line marks themselves, from these.
+    if (file_view_text) {
+        file_view_text->setProperty("appearanceMode", effective_mode);
+        file_view_text->set_current_line_accent(accent.base);
+        file_view_text->line_number_area->update();
+    }
+    if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
+        editor->set_current_line_accent(accent.base);
+    }
+    for (ElegantSpinBox *spin :
+         {spin_context_chars, spin_context_words, qobject_cast<ElegantSpinBox *>(word_list_min_frequency.data()),
+          calm_marker_limit_spin.data()}) {
+        if (spin != nullptr) {
+            spin->set_appearance_mode(effective_mode);
+        }
+    }
     for (const QPointer<FlipActionButton> &tile : _flip_action_buttons) {
         if (tile != nullptr) {
             tile->set_appearance(effective_mode, accent.base, accent.on_active);
         }
+    }
+    QList<ScopeLineEdit *> filter_fields{field_search_scope, word_list_filter_edit};
+    for (const QPointer<ScopeLineEdit> &field : _sidebar_filter_edits) {
+        filter_fields.append(field.data());
+    }
+    for (ScopeLineEdit *field : filter_fields) {
+        if (field != nullptr) {
+            field->set_appearance_mode(effective_mode);
+        }
+    }
+    // The find highlights carry the mode's and the accent's colours.
+    if (file_view_text && !visual_style_only) {
+        apply_file_view_highlights(false);
     }
 
     if (!visual_style_only) {

@@ -882,10 +882,10 @@ public:
                               const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                               std::function<void()> success_callback = {});
     // The save dialog: parent, title, starting path and filter give the chosen path, or ""
-    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite; tests
-    // answer through it.
+    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite.
     using SaveFileChooser =
         std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>;
+    // Test hook: tests answer the save dialog through it; the program leaves it unset.
     SaveFileChooser save_file_chooser;
 
     // ---- Window placement (main_window_placement.cpp) -----------------------------------
@@ -1212,8 +1212,8 @@ public:
     QPointer<QToolButton> formatting_button;
     QPointer<QToolButton> appearance_button;
 
-    // Widgets of other features that the appearance styles; each stays null until the
-    // feature that builds it sets it, and counts as absent while null.
+    // Widgets of other features that the appearance styles, set where their features build
+    // them; the first pass runs before the shell is built and skips those still null.
     QPointer<QWidget> sidebar_scroll;
     QPointer<QWidget> main_tabs_container;
     QPointer<QWidget> scope_details_list;
@@ -1359,8 +1359,8 @@ public:
     // near a section's right edge (to resize) or on a sortable column.
     static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
-    // Widgets the event filter compares with; each stays null until the feature that
-    // builds it sets it, and never matches while null.
+    // Widgets the event filter compares with, set where their features build them during
+    // construction.
     QPointer<QAbstractSpinBox> word_list_min_frequency;
     QPointer<QLineEdit> file_view_find_field;
     QPointer<QWidget> calm_sequences_rules;
@@ -1658,8 +1658,8 @@ public:
 
     // The rail in the central grid's first column, made by configure_calm_shell.
     QPointer<CalmNavigationRail> calm_navigation_rail;
-    // Shell widgets the Tab route and the keyboard set-up reach by name. Each stays null
-    // until the feature that builds it sets it, and is skipped while null.
+    // Shell widgets the Tab route and the keyboard set-up reach by name, set where their
+    // features build them during construction.
     QPointer<QWidget> calm_corpus_card;
     QPointer<QWidget> calm_concordance_page;
     QPointer<QWidget> calm_context_popover;
@@ -1795,8 +1795,8 @@ public:
 
     // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
 
-    // Shell parts the switch keeps in step; each stays null until the shell or its
-    // workspace builder sets it, and the steps that need it are skipped meanwhile.
+    // Shell parts the switch keeps in step, set by the shell and the workspace builders
+    // during construction.
     QPointer<CalmProjectHeader> calm_project_header;
     QPointer<QStackedWidget> calm_content_stack;  // page 0 the concordance page, page 1 the tabs
     QPointer<QWidget> calm_workspace_body;
@@ -2107,7 +2107,8 @@ public:
 
     // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
     // the window is hidden the sheet goes on the workspace shell, while it is shown on the
-    // corpus card and the displayed page. Widgets of workspaces not built yet are skipped.
+    // corpus card and the displayed page. Widgets not built yet (during construction) are
+    // skipped.
     void apply_calm_workspace_theme(bool light, const QColor &accent);
     // The concordance page's forty rules on the page and on both pagers.
     void apply_concordance_theme(bool light, const QColor &accent);
@@ -2832,9 +2833,11 @@ public:
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
-    // Services other features provide, filled when they are wired; unset, a step that
-    // needs one is skipped. `export_model_to_csv` gets the model, the suggested file name,
-    // the result rows, the column count and whether the rows count over all pages.
+    // The window's own toast, notice and export operations, filled by
+    // configure_concordance_results_services; tests replace them to record what the results
+    // commands ask. Unset, a step that needs one is skipped. `export_model_to_csv` gets the
+    // model, the suggested file name, the result rows, the column count and whether the rows
+    // count over all pages.
     struct ConcordanceCommandServices {
         std::function<void(const QString &message, int milliseconds)> show_toast;
         std::function<void(const QString &message)> display_file_status;
@@ -3175,6 +3178,7 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
+    // Test hook: tests make a save slow or failing through it.
     ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
     // The clipboard rows the running save writes, for a clipboard paged from the old file.
     std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
@@ -3326,6 +3330,7 @@ private:
     // The thread of the latest cleanup, kept after it has ended.
     QPointer<QThread> _analysis_cache_cleanup_thread;
     QTimer *_analysis_cache_cleanup_timer = make_timer(true, std::nullopt);
+    // Test hook: tests make a cleanup slow or failing through it; unset, the storage's runs.
     AnalysisCacheCleaner _analysis_cache_cleaner;
 
     // ---- Speaker caches and speaker tooltip statistics -------------------------------------

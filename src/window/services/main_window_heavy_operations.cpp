@@ -3,8 +3,7 @@
 
 #include "window/core/main_window.h"
 
-#include "widgets/calm_chevron_tool_button.h"
-
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -166,14 +165,14 @@ QString Main::heavy_operation_active_label() const
 void Main::refresh_heavy_operation_actions()
 {
     // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
-    // waits adds its control and refresher here, in the order of the workspaces; a
-    // control the window does not have yet is skipped.
+    // waits has its control and refresher here; a control the window lacks is skipped.
     const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
         {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
-        {calm_clipboard_export_button.data(), [this] { update_clipboard_operation_actions(); }},
-        {calm_select_results_button.data(), [this] { sync_calm_results_actions(); }},
+        {calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
         {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
         {statistics_generate_button.data(), [this] { _set_statistics_actions(_statistics_cache != nullptr); }},
+        {calm_clipboard_export_button.data(), [this] { update_clipboard_operation_actions(); }},
+        {calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {

@@ -2,7 +2,12 @@
 
 #include "appearance/window_palettes.h"
 #include "shell/calm_results_card.h"
+#include "widgets/calm_spin_step_button.h"
+#include "widgets/elegant_spin_box.h"
 #include "widgets/flip_action_button.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/scope_line_edit.h"
+#include "widgets/transcript_text_edit.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -15,6 +20,9 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
+#include <vector>
 
 using veldran::test::flush_deferred_deletes;
 using veldran::test::window_with;
@@ -105,6 +113,7 @@ private slots:
     void result_colours_of_other_models();
     void random_passes_end_like_a_fresh_window();
     void flip_tiles_follow_the_accent();
+    void editors_spin_boxes_and_fields_follow_the_mode();
 
 private:
     QTemporaryDir config_home_;
@@ -463,6 +472,68 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
     QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
     window->action_dark_mode->trigger();
     QCOMPARE(tiles_of(*window), native);
+}
+
+// The editors, spin boxes and filter fields style themselves from the mode and accent the
+// pass hands them; the transcript's find highlights are laid again in the new colours.
+void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    QVERIFY(window->file_view_text != nullptr);
+    auto *import_editor = qobject_cast<LineNumberedPlainTextEdit *>(window->plainTextEdit);
+    QVERIFY(import_editor != nullptr);
+    const QList<ElegantSpinBox *> spins{window->spin_context_chars, window->spin_context_words,
+                                        qobject_cast<ElegantSpinBox *>(window->word_list_min_frequency.data()),
+                                        window->calm_marker_limit_spin.data()};
+    QList<ScopeLineEdit *> fields{window->field_search_scope, window->word_list_filter_edit};
+    for (const QPointer<ScopeLineEdit> &field : window->_sidebar_filter_edits) {
+        fields << field.data();
+    }
+    QCOMPARE(fields.size(), 5);
+    window->file_view_text->setPlainText(QStringLiteral("[A] one two one"));
+    window->_file_view_find_matches = {{4, 7}, {12, 15}};
+    window->_file_view_find_index = 0;
+    window->apply_file_view_highlights(false);
+    const auto highlights = [&window] {
+        QStringList colours;
+        for (const QTextEdit::ExtraSelection &selection : window->file_view_text->extraSelections()) {
+            colours << selection.format.background().color().name() + QLatin1Char('/') +
+                           selection.format.foreground().color().name();
+        }
+        return colours;
+    };
+    const QStringList dark_highlights = highlights();
+
+    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->apply_appearance(QStringLiteral("light"), false);
+    const std::vector<std::pair<QString, QString>> modes{{"light", "#667080"}, {"dark", "#aeb8c4"}};
+    for (const auto &[mode, arrow] : modes) {
+        const QColor accent = window->accent_colors().base;
+        QCOMPARE(window->file_view_text->property("appearanceMode").toString(), mode);
+        QCOMPARE(window->file_view_text->current_line_accent(), accent);
+        QCOMPARE(import_editor->current_line_accent(), accent);
+        for (ElegantSpinBox *spin : spins) {
+            QVERIFY(spin != nullptr);
+            QCOMPARE(spin->up_button->arrow_colour.name(), arrow);
+            QCOMPARE(spin->down_button->arrow_colour.name(), arrow);
+        }
+        // Each field takes its mode's sheet; the workspace theme may then lay its own.
+        ScopeLineEdit reference;
+        reference.set_appearance_mode(mode);
+        QCOMPARE(window->field_search_scope->styleSheet(), reference.styleSheet());
+        for (ScopeLineEdit *field : fields) {
+            QVERIFY(field != nullptr);
+            QCOMPARE(field->reset_button->styleSheet(), reference.reset_button->styleSheet());
+        }
+        const QStringList shown = highlights();
+        window->apply_file_view_highlights(false);
+        QCOMPARE(shown, highlights());
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0],
+                 window->accent_colors().base.name() + QLatin1Char('/') + window->accent_colors().on_base.name());
+        window->action_dark_mode->trigger();
+    }
+    QCOMPARE(highlights(), dark_highlights);
 }
 
 QTEST_MAIN(TestAppearancePass)

@@ -7,6 +7,7 @@
 
 #include "resources/veldran_resources.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +37,8 @@ private slots:
     void scripts();
     void queries_answer_for_the_slot_and_the_queue();
     void clearing_the_workspace_keeps_the_active_entry();
+    void workspace_buttons_follow_the_queue_data();
+    void workspace_buttons_follow_the_queue();
     void random_sequences_match_a_plain_model();
 
 private:
@@ -332,6 +335,49 @@ void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
     QVERIFY(window.heavy_operation_is_active("statistics"));
     QVERIFY(window.finish_heavy_operation("statistics"));
     QVERIFY(!window._heavy_operation_active);
+}
+
+void TestHeavyOperationQueue::workspace_buttons_follow_the_queue_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("idle_text");
+    QTest::newRow("word list") << "word_list"
+                               << "Generate Word List";
+    QTest::newRow("sequences") << "sequences"
+                               << "Generate Sequences";
+    QTest::newRow("statistics") << "statistics"
+                                << "Generate Statistics";
+}
+
+// A workspace's button reads "Cancel queued" exactly while its work waits, whoever
+// queued or withdrew it: the queue refreshes every workspace's button itself.
+void TestHeavyOperationQueue::workspace_buttons_follow_the_queue()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, idle_text);
+    Main window;
+    QStringList log;
+    record(window, log);
+    const std::map<QString, QWidget *> buttons{{"word_list", window.calm_generate_word_list_button.data()},
+                                               {"sequences", window.calm_generate_sequences_button.data()},
+                                               {"statistics", window.statistics_generate_button.data()}};
+    auto *button = qobject_cast<QPushButton *>(buttons.at(key));
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), idle_text);
+
+    QVERIFY(window.request_heavy_operation("search", "Dududividur search", nullptr));
+    QVERIFY(!window.request_heavy_operation(key, "Queued work", [] { return true; }));
+    QCOMPARE(button->text(), QString("Cancel queued"));
+    QVERIFY(window.cancel_queued_heavy_operation(key, QString("Queued work")));
+    QCOMPARE(button->text(), idle_text);
+
+    QVERIFY(!window.request_heavy_operation(key, "Queued work", [] { return false; }));
+    QCOMPARE(button->text(), QString("Cancel queued"));
+    // Its start declines at once: the button never shows the run.
+    QVERIFY(window.finish_heavy_operation("search"));
+    drain_posted_starts();
+    QVERIFY(!window.heavy_operation_is_queued(key));
+    QCOMPARE(button->text(), idle_text);
 }
 
 void TestHeavyOperationQueue::random_sequences_match_a_plain_model()

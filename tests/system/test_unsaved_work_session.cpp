@@ -110,7 +110,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     int opened = 0;
     for (int rail_index = 0; rail_index < window->calm_navigation_rail->workspace_buttons.size(); ++rail_index) {
         const QString key = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(rail_index)].first;
-        if (Main::workspace_tab_for_key(key) >= window->tabWidget_Concordance->count()) {
+        if (window->workspace_tab_for_key(key) >= window->tabWidget_Concordance->count()) {
             continue;
         }
         window->calm_navigation_rail->workspace_buttons.at(rail_index)->click();

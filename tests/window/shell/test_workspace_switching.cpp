@@ -128,7 +128,7 @@ void TestWorkspaceSwitching::numbering()
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
     QCOMPARE(window_->current_workspace_key(), key);
-    QCOMPARE(Main::workspace_tab_for_key(key), tab);
+    QCOMPARE(window_->workspace_tab_for_key(key), tab);
     QVERIFY(window_->calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
     QCOMPARE(header_->workspace_label->text(), title);
     for (int position = 0; position < header_->local_buttons.size(); ++position) {
@@ -173,7 +173,7 @@ void TestWorkspaceSwitching::tab_for_key()
     QFETCH(std::optional<QString>, key);
     QFETCH(int, fallback);
     QFETCH(int, expected);
-    QCOMPARE(Main::workspace_tab_for_key(key, fallback), expected);
+    QCOMPARE(window_->workspace_tab_for_key(key, fallback), expected);
 }
 
 void TestWorkspaceSwitching::out_of_range_requests_change_nothing()

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "support/window/stand_in_window.h"
+#include "window/texts_in_window_support.h"
 
 #include "analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"
@@ -25,7 +26,7 @@ using namespace veldran::analysis_index;
 using veldran::test::content_of;
 using veldran::test::IndexContent;
 
-using Texts = std::vector<std::pair<QString, QStringList>>;
+using veldran::test::Texts;
 Q_DECLARE_METATYPE(Texts)
 Q_DECLARE_METATYPE(CacheKey)
 
@@ -36,28 +37,10 @@ CacheKey key_at(int revision, bool keep_apostrophes = false, bool case_sensitive
     return word_list_baseline_key(revision, keep_apostrophes, case_sensitive, true, true, true, ngram);
 }
 
-veldran::CorpusTablePtr table_of(const Texts &texts)
-{
-    std::vector<veldran::CorpusTable::SegmentPtr> segments;
-    for (const auto &[name, lines] : texts) {
-        const veldran::CorpusTable text = veldran::build_corpus_rows(name, lines);
-        segments.insert(segments.end(), text.segments().begin(), text.segments().end());
-    }
-    return std::make_shared<const veldran::CorpusTable>(veldran::CorpusTable::from_segments(std::move(segments)));
-}
-
 // What the window holds of a corpus: its rows, text list, content hashes and speakers.
 void load_corpus(Main &window, const Texts &texts)
 {
-    window.combined_files_lines = table_of(texts);
-    window.listview_files_conc->clear();
-    window.import_metadata.clear();
-    for (const auto &[name, lines] : texts) {
-        window.add_corpus_file_item(name);
-        veldran::ordered_json record = veldran::ordered_json::object();
-        record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
-        window.import_metadata.insert_or_assign(name, record);
-    }
+    veldran::test::put_texts(window, texts);
     window.actual_speaker_code_names = window.combined_files_lines->speaker_codes();
 }
 

@@ -11,6 +11,7 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "window/texts_in_window_support.h"
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
@@ -105,29 +106,12 @@ PromptScript::Answer review_to(const QString &text)
     };
 }
 
-using Texts = std::vector<std::pair<QString, QStringList>>;
-
-veldran::CorpusTablePtr table_of(const Texts &texts)
-{
-    auto table = std::make_shared<const veldran::CorpusTable>();
-    for (const auto &[name, lines] : texts) {
-        table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
-    }
-    return table;
-}
+using veldran::test::Texts;
 
 // What the window holds of a corpus: its rows, text list, content hashes and speakers.
 void load_corpus(Main &window, const Texts &texts)
 {
-    window.combined_files_lines = table_of(texts);
-    window.listview_files_conc->clear();
-    window.import_metadata.clear();
-    for (const auto &[name, lines] : texts) {
-        window.add_corpus_file_item(name);
-        veldran::ordered_json record = veldran::ordered_json::object();
-        record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
-        window.import_metadata.insert_or_assign(name, record);
-    }
+    veldran::test::put_texts(window, texts);
     window.refresh_after_corpus_change(texts.front().first);
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Puts a few named texts into a window as an import leaves them, without the import:
+// shared by the tests that edit, rename or index texts.
+
+#include "analysis/corpus/corpus_table.h"
+#include "window/core/main_window.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace veldran::test {
+
+using Texts = std::vector<std::pair<QString, QStringList>>;
+
+inline CorpusTablePtr table_of(const Texts &texts)
+{
+    std::vector<CorpusTable::SegmentPtr> segments;
+    for (const auto &[name, lines] : texts) {
+        const CorpusTable text = build_corpus_rows(name, lines);
+        segments.insert(segments.end(), text.segments().begin(), text.segments().end());
+    }
+    return std::make_shared<const CorpusTable>(CorpusTable::from_segments(std::move(segments)));
+}
+
+// What the window holds of a corpus after an import: its rows, text list and content hashes.
+inline void put_texts(Main &window, const Texts &texts)
+{
+    window.combined_files_lines = table_of(texts);
+    window.listview_files_conc->clear();
+    window.import_metadata.clear();
+    for (const auto &[name, lines] : texts) {
+        window.add_corpus_file_item(name);
+        ordered_json record = ordered_json::object();
+        record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
+        window.import_metadata.insert_or_assign(name, record);
+    }
+}
+
+}  // namespace veldran::test

@@ -92,6 +92,7 @@ class CalmNavigationRail;
 class CalmNotificationLaneFrame;
 class CalmProjectHeader;
 class CalmResultsCard;
+class CalmWordListHeader;
 class CenteredCheckBoxDelegate;
 class ClipboardGutterExtension;
 class ConcordanceTableModel;
@@ -1441,6 +1442,12 @@ public:
     QPointer<QWidget> calm_word_list_comparison_key;
     QPointer<QLabel> calm_word_list_scope_a;
     QPointer<QLabel> calm_word_list_scope_b;
+    QPointer<QLabel> calm_word_list_versus;
+    QPointer<QFrame> calm_word_list_primary_actions;
+    QPointer<QLabel> calm_word_list_handling_label;
+    QPointer<QFrame> calm_word_rule_divider;
+    QPointer<CalmWordListHeader> calm_word_list_header;
+    QPointer<StatisticsPrimaryDelegate> calm_word_list_primary_delegate;
     QPointer<QLabel> word_list_empty_label;
     QPointer<QPushButton> calm_word_apostrophe_rule_button;
     QPointer<QPushButton> calm_word_case_rule_button;
@@ -1583,7 +1590,7 @@ public:
     void show_word_list_comparison_key(const QString &label_a, const QString &label_b);
 
     using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
-    std::vector<WordListComparisonEntry> word_list_comparison_entries() const;
+    std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;
     void show_word_list_comparison();
     // Asks which two entries to compare; none when the chooser was cancelled.
     virtual std::optional<std::pair<int, int>> choose_word_list_comparison(

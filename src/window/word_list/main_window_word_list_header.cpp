@@ -8,6 +8,7 @@
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_overview_card.h"
@@ -589,6 +590,7 @@ void Main::_configure_calm_word_list_results()
 
     auto *actions = new QFrame(card);
     actions->setObjectName(QStringLiteral("calmWordListPrimaryActions"));
+    calm_word_list_primary_actions = actions;
     actions->setAutoFillBackground(false);
     actions->setAttribute(Qt::WA_StyledBackground, true);
     actions->setFixedHeight(46);
@@ -642,6 +644,7 @@ void Main::_configure_calm_word_list_results()
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
+    calm_word_list_handling_label = rules->findChild<QLabel *>(QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
         auto *button = new QPushButton(text, rules);
@@ -678,6 +681,7 @@ void Main::_configure_calm_word_list_results()
                                                   check_word_list_case_sensitive, QStringLiteral("case"));
     auto *divider = new QFrame(rules);
     divider->setObjectName(QStringLiteral("calmWordRuleDivider"));
+    calm_word_rule_divider = divider;
     divider->setFixedSize(1, 20);
     rules_layout->addWidget(divider);
 
@@ -703,6 +707,7 @@ void Main::_configure_calm_word_list_results()
     calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
     auto *versus = new QLabel(QStringLiteral("versus"), key);
     versus->setObjectName(QStringLiteral("calmComparisonVersus"));
+    calm_word_list_versus = versus;
     calm_word_list_scope_b = new QLabel(key);
     calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
     for (QLabel *shown_label : {calm_word_list_scope_a.data(), calm_word_list_scope_b.data()}) {
@@ -769,6 +774,7 @@ void Main::_configure_calm_word_list_results()
     const Qt::SortOrder indicator_order = tableWidget_word_list->horizontalHeader()->sortIndicatorOrder();
     auto *header = new CalmWordListHeader(Qt::Horizontal, tableWidget_word_list);
     tableWidget_word_list->setHorizontalHeader(header);
+    calm_word_list_header = header;
     tableWidget_word_list->setSortingEnabled(false);
     header->setFixedHeight(31);
     header->setSectionsClickable(true);
@@ -777,7 +783,7 @@ void Main::_configure_calm_word_list_results()
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
     tableWidget_word_list->setShowGrid(true);
-    _install_calm_selected_row_delegate(tableWidget_word_list);
+    calm_word_list_primary_delegate = _install_calm_selected_row_delegate(tableWidget_word_list);
 
     auto *progress = new QProgressBar(card);
     progress->setObjectName(QStringLiteral("calmWordListProgress"));

@@ -184,7 +184,7 @@ void Main::refresh_word_list_sort_order_button()
 
 // ---- Comparison ------------------------------------------------------------------------------------------
 
-std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_entries() const
+std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_scope_entries() const
 {
     using veldran::word_list_analysis::WordListScope;
     std::vector<WordListComparisonEntry> entries;
@@ -242,7 +242,7 @@ void Main::show_word_list_comparison()
     if (no_files_uploaded()) {
         return;
     }
-    const std::vector<WordListComparisonEntry> entries = word_list_comparison_entries();
+    const std::vector<WordListComparisonEntry> entries = word_list_comparison_scope_entries();
     if (entries.size() < 2) {
         show_notice(QStringLiteral("Compare Word Lists"),
                     QStringLiteral("Add another text or speaker scope before comparing."));

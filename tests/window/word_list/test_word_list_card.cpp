@@ -10,8 +10,10 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_word_list_header.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "widgets/word_list_overview_card.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 using veldran::ordered_json;
 
@@ -177,8 +180,25 @@ void TestWordListCard::header_controls_as_built()
     // The new header keeps the indicator of the one it replaced and never sorts by itself.
     auto *header = qobject_cast<CalmWordListHeader *>(w.tableWidget_word_list->horizontalHeader());
     QVERIFY(header != nullptr);
+    QCOMPARE(w.calm_word_list_header.data(), header);
     QVERIFY(header->isSortIndicatorShown());
     QVERIFY(!w.tableWidget_word_list->isSortingEnabled());
+    // The card's parts the theme and the layout reach are kept, not looked up again.
+    QVERIFY(w.calm_word_list_primary_delegate != nullptr);
+    QCOMPARE(w.tableWidget_word_list->itemDelegateForColumn(0),
+             static_cast<QAbstractItemDelegate *>(w.calm_word_list_primary_delegate.data()));
+    const std::pair<QObject *, QString> kept[] = {
+        {w.calm_word_list_primary_actions, QStringLiteral("calmWordListPrimaryActions")},
+        {w.calm_word_list_handling_label, QStringLiteral("calmWordListHandlingLabel")},
+        {w.calm_word_rule_divider, QStringLiteral("calmWordRuleDivider")},
+        {w.calm_word_list_versus, QStringLiteral("calmComparisonVersus")},
+    };
+    for (const auto &[widget, name] : kept) {
+        QVERIFY2(widget != nullptr, qPrintable(name));
+        QCOMPARE(widget->objectName(), name);
+    }
+    QCOMPARE(w.calm_word_list_handling_label->text(), QStringLiteral("Word handling"));
+    QCOMPARE(w.calm_word_list_versus->text(), QStringLiteral("versus"));
 }
 
 void TestWordListCard::overview_card_as_built()
@@ -438,12 +458,16 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         w.apply_appearance(mode, false, true);
         for (QWidget *adopted : std::initializer_list<QWidget *>{
-                 w.word_list_minimum_frequency_label, w.word_list_filter_edit->reset_button,
-                 w.check_keep_apostrophes_word_list,
+                 w.word_list_minimum_frequency_label, w.check_keep_apostrophes_word_list,
                  w.check_word_list_case_sensitive, w.btn_compare_word_lists.data(), w.tableWidget_word_list,
                  w.word_list_summary_group.data(), w.label_file_name}) {
             QVERIFY2(adopted->styleSheet().isEmpty(), qPrintable(mode + QLatin1Char(' ') + adopted->objectName()));
         }
+        // The filter field's clear button carries the field's own sheet for the mode, never
+        // the form's dark one.
+        ScopeLineEdit fresh;
+        fresh.set_appearance_mode(mode);
+        QCOMPARE(w.word_list_filter_edit->reset_button->styleSheet(), fresh.reset_button->styleSheet());
         QVERIFY(w.calm_word_list_comparison_key->objectName() == QStringLiteral("calmComparisonKey"));
         QVERIFY(w.word_list_empty_label->objectName() == QStringLiteral("calmWordListEmptyLabel"));
     }

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+
 #include <memory>
 
 using namespace seqstats_test;
@@ -244,7 +246,16 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QCOMPARE(w.sequence_status_label->text(), QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
     w.sequence_filter_mode_combo->setCurrentIndex(1);
     QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("you"));
+    // The window's guard reads the steady clock in seconds.
+    const auto steady_seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const double before = steady_seconds();
     QVERIFY(generate_and_wait());
+    const double after = steady_seconds();
+    // Publishing guards the button for 0.35 s against the second half of a double click.
+    QVERIFY(w._sequence_ignore_click_until >= before + 0.35);
+    QVERIFY(w._sequence_ignore_click_until <= after + 0.35);
 
     const EngineResult engine =
         run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));

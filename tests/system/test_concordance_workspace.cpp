@@ -230,7 +230,10 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(window.listview_files_conc->count() >= 3);
 
     // Pick a speaker in the sidebar.
-    window.set_calm_sidebar_panel(1);
+    // The sidebar's "Speakers" tab, clicked.
+    QTest::mouseClick(window.calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(window.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(window.calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = window.listview_speaker_code;
     QListWidgetItem *ann = nullptr;
     for (int row = 0; row < speakers->count(); ++row) {

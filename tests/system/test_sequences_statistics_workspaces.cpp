@@ -151,7 +151,10 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     click_rail_row(window, QStringLiteral("sequences"));
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_sequences_page.data());
     // One speaker picked in the sidebar: the run covers only that speaker's turns.
-    window.set_calm_sidebar_panel(1);
+    // The sidebar's "Speakers" tab, clicked.
+    QTest::mouseClick(window.calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(window.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(window.calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = window.listview_speaker_code;
     const QList<QListWidgetItem *> picked = speakers->findItems(QStringLiteral("BO"), Qt::MatchExactly);
     QCOMPARE(picked.size(), 1);

@@ -174,7 +174,10 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTest::mouseClick(qobject_cast<QPushButton *>(w.btn_edit_file_view_transcript.data()), Qt::LeftButton);
 
     // Rename the speaker code "A" by a double-click in the speaker list.
-    w.set_calm_sidebar_panel(1);
+    // The sidebar's "Speakers" tab, clicked.
+    QTest::mouseClick(w.calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(w.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(w.calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = w.listview_speaker_code;
     QListWidgetItem *code = speakers->findItems(QStringLiteral("A"), Qt::MatchExactly).value(0);
     QVERIFY(code != nullptr);

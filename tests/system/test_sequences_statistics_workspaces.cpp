@@ -224,6 +224,22 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
         }
         shown[kind] = rows;
     }
+    // What the tables and the top five show is the engine's record, row for row.
+    const auto same_rows = [&window](const QString &kind, const auto &expected) {
+        QSortFilterProxyModel *proxy = window._statistics_proxies[kind];
+        QCOMPARE(proxy->rowCount(), static_cast<int>(expected.size()));
+        for (int row = 0; row < proxy->rowCount(); ++row) {
+            const auto &want = expected[static_cast<std::size_t>(row)];
+            QCOMPARE(proxy->index(row, 0).data().toString(), want.name);
+            QCOMPARE(proxy->index(row, 1).data(Qt::UserRole).toLongLong(), want.words);
+        }
+        const auto &top = window.statistics_top_rows[kind];
+        for (std::size_t row = 0; row < std::min<std::size_t>(5, expected.size()) && row < top.size(); ++row) {
+            QCOMPARE(top[row].name->text(), expected[row].name);
+        }
+    };
+    same_rows(QStringLiteral("texts"), record.texts);
+    same_rows(QStringLiteral("speakers"), record.speakers);
 
     const QString folder = output_folder(folder_);
     const QString workbook = QDir(folder).filePath(QStringLiteral("corpus-statistics.xlsx"));

@@ -240,6 +240,17 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     };
     same_rows(QStringLiteral("texts"), record.texts);
     same_rows(QStringLiteral("speakers"), record.speakers);
+    // The detail card shows the first text's breakdown as the engine gives it.
+    const QString first_text = record.texts.front().name;
+    QVERIFY(window.statistics_detail_names[QStringLiteral("texts")]->text().contains(first_text));
+    QAbstractItemModel *detail = window.statistics_detail_tables[QStringLiteral("texts")]->model();
+    QVERIFY(detail != nullptr);
+    const std::vector<veldran::StatisticsBreakdownRow> &breakdown = record.text_details.at(first_text);
+    QCOMPARE(detail->rowCount(), static_cast<int>(breakdown.size()));
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        QCOMPARE(detail->index(row, 0).data().toString(), breakdown[static_cast<std::size_t>(row)].name);
+        QCOMPARE(detail->index(row, 1).data(Qt::UserRole).toLongLong(), breakdown[static_cast<std::size_t>(row)].words);
+    }
 
     const QString folder = output_folder(folder_);
     const QString workbook = QDir(folder).filePath(QStringLiteral("corpus-statistics.xlsx"));

@@ -11,6 +11,7 @@
 #include "shell/calm_rail_button.h"
 #include "storage/vdn_storage.h"
 #include "support/prompts/file_dialog_answer.h"
+#include "support/private_folders.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/scope_line_edit.h"
@@ -97,10 +98,7 @@ private:
 void TestWordListWorkspace::initTestCase()
 {
     QVERIFY(home_.isValid() && folder_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran::test::use_private_folders(home_);
     veldran_init_resources();
 }
 

@@ -7,6 +7,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/private_folders.h"
 #include "worker/corpus_statistics_worker.h"
 
 #include <QPushButton>
@@ -90,10 +91,7 @@ private:
 void TestStatisticsRunProperty::initTestCase()
 {
     QVERIFY(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran::test::use_private_folders(home_);
     veldran_init_resources();
 }
 

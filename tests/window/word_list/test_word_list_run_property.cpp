@@ -9,6 +9,7 @@
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/private_folders.h"
 #include "worker/worker.h"
 
 #include <QListWidget>
@@ -109,10 +110,7 @@ private:
 void TestWordListRunProperty::initTestCase()
 {
     QVERIFY(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran::test::use_private_folders(home_);
     veldran_init_resources();
 }
 

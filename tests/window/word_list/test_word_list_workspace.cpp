@@ -10,6 +10,7 @@
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/private_folders.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_overview_card.h"
 #include "worker/worker.h"
@@ -169,10 +170,7 @@ private:
 void TestWordListWorkspace::initTestCase()
 {
     QVERIFY(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
-    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home_.filePath("recovery")));
+    veldran::test::use_private_folders(home_);
     veldran_init_resources();
 }
 

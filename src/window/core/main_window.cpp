@@ -68,7 +68,6 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_toolbar_popup_labels();
 
     configure_calm_shell();
-    configure_concordance_results_services();
     configure_concordance_results();
     configure_concordance_run();
     connect_project_actions();

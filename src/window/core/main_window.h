@@ -2441,9 +2441,6 @@ public:
     // Clicks on the results headings that do not sort are swallowed, except near a
     // section's right edge where a column is resized. True when the event is consumed.
     bool filter_concordance_header_event(QEvent *event);
-    // Hands the concordance commands the window's toasts, notices and export, and puts the
-    // header filter on the results heading; once, while the window is built.
-    void configure_concordance_results_services();
 
     // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
     //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
@@ -2839,22 +2836,6 @@ public:
     ElegantSpinBox *spin_context_chars = nullptr;
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
-
-    // The window's own toast, notice and export operations, filled by
-    // configure_concordance_results_services; tests replace them to record what the results
-    // commands ask. Unset, a step that needs one is skipped. `export_model_to_csv` gets the
-    // model, the suggested file name, the result rows, the column count and whether the rows
-    // count over all pages.
-    struct ConcordanceCommandServices {
-        std::function<void(const QString &message, int milliseconds)> show_toast;
-        std::function<void(const QString &message)> display_file_status;
-        std::function<QString(const QString &export_type)> suggested_csv_filename;
-        std::function<QVariant(QAbstractItemModel *model, const QString &suggested_filename,
-                               const veldran::models::ConcordanceResultRows &rows, int maximum_columns,
-                               bool result_rows)>
-            export_model_to_csv;
-    };
-    ConcordanceCommandServices concordance_services;
 
     // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
     // for "Line").

@@ -473,18 +473,12 @@ public:
     QPointer<QLabel> calm_import_name_label;
     QPointer<QLabel> calm_import_transcript_label;
 
-    // Tests may stand in for the formatting error dialog and the transcript review dialog.
-    // The choice is "review", "import" or "cancel" with the problem selected; the review
-    // gives the corrected text, none when not applied.
+    // The formatting error prompt's answer: "review", "import" or "cancel", with the
+    // problem selected.
     struct FormattingErrorChoice {
         QString action;
         int selected_error_index = 0;
     };
-    std::function<FormattingErrorChoice(const FormatDiagnostics &errors, const QString &source_name)>
-        formatting_error_dialog;
-    std::function<std::optional<QString>(const QString &file_name, const QString &text, const QString &apply_text,
-                                         int error_index)>
-        transcript_review_dialog;
 
     // entry/ release smoke test (release_smoke_test.cpp): its state on the window. While
     // set, the handler takes the import summaries of the rest of the run instead of the

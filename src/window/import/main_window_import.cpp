@@ -287,8 +287,7 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
         return QStringLiteral("import");
     }
     const QString source = source_display_name.isEmpty() ? file_name : source_display_name;
-    const FormattingErrorChoice choice =
-        formatting_error_dialog ? formatting_error_dialog(errors, source) : ask_formatting_error_choice(errors, source);
+    const FormattingErrorChoice choice = ask_formatting_error_choice(errors, source);
     if (choice.action == QLatin1String("import")) {
         return QStringLiteral("import");
     }
@@ -296,10 +295,7 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
         return QStringLiteral("cancel");
     }
     const std::optional<QString> corrected =
-        transcript_review_dialog
-            ? transcript_review_dialog(file_name, review_text, QStringLiteral("Continue Import"),
-                                       choice.selected_error_index)
-            : review_transcript(file_name, review_text, QStringLiteral("Continue Import"), choice.selected_error_index);
+        review_transcript(file_name, review_text, QStringLiteral("Continue Import"), choice.selected_error_index);
     if (!corrected) {
         return QStringLiteral("cancel");
     }

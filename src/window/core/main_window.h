@@ -416,8 +416,10 @@ public:
     // The missing attribution step: the candidate to go on with (a changed copy when the
     // user was asked), or none when cancelled. Only cache keys land on `candidate`.
     std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
-    // "assign" with the validated code, "without" or "cancel".
-    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision();
+    // "assign" with the validated code, "without" or "cancel". `opening` says that only the
+    // text before the first code lacks a speaker; the prompts read the same either way.
+    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
+                                                                            bool opening = false);
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
     bool candidate_has_unattributed_opening(ImportCandidate &candidate);
     static QStringList transcript_speaker_codes(const QStringList &lines);

@@ -418,8 +418,13 @@ QStringList Main::assign_speaker_to_entire_transcript(const QStringList &lines, 
 
 QStringList Main::transcript_speaker_codes(const QStringList &lines) { return ci::transcript_speaker_codes(lines); }
 
-std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision()
+std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision(const ImportCandidate &candidate,
+                                                                              bool opening)
 {
+    // One wording for a text without any code and for an unattributed opening: the user
+    // decides about the same thing, text that belongs to nobody.
+    Q_UNUSED(candidate)
+    Q_UNUSED(opening)
     const QVariant decision = request_decision(
         QStringLiteral("Speaker Not Assigned"), QStringLiteral("VELDRAN found text that is not linked to a speaker."),
         QStringLiteral("If imported as is, it will appear under \u2018No speaker assigned\u2019 in speaker-based "
@@ -456,7 +461,7 @@ std::optional<Main::ImportCandidate> Main::resolve_missing_speaker_attribution(I
     if (!codes.isEmpty() && !unattributed) {
         return candidate;
     }
-    const auto [decision, code] = ask_missing_speaker_decision();
+    const auto [decision, code] = ask_missing_speaker_decision(candidate, !codes.isEmpty());
     if (decision == QLatin1String("cancel")) {
         return std::nullopt;
     }

@@ -115,6 +115,10 @@ Main::~Main()
     if (_recovery_executor) {
         _recovery_executor->waitForDone();
     }
+    // A running save calls back into the window for its write.
+    if (_manual_save_executor) {
+        _manual_save_executor->waitForDone();
+    }
     shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot

@@ -1050,11 +1050,12 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // What a save task does on the save thread: the storage's snapshot save unless a test
-    // replaces it. It returns the saved path or throws.
-    using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                                 const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                                 const QString &reuse_source)>;
+    // What a save does on the save thread: run_manual_save_task, the storage's snapshot
+    // save. It returns the saved path or throws. Test hook: tests override it to make a save
+    // slow or failing; the window waits for the save thread before it is destroyed.
+    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                       const QString &reuse_source);
     static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
                                         const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                         const QString &reuse_source);
@@ -3162,8 +3163,6 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
-    // Test hook: tests make a save slow or failing through it.
-    ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
     // The clipboard rows the running save writes, for a clipboard paged from the old file.
     std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
     // Restarts the recovery copy's idle wait while the project has unsaved changes.

@@ -878,12 +878,11 @@ public:
     bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
                               const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                               std::function<void()> success_callback = {});
-    // The save dialog: parent, title, starting path and filter give the chosen path, or ""
-    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite.
-    using SaveFileChooser =
-        std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>;
-    // Test hook: tests answer the save dialog through it; the program leaves it unset.
-    SaveFileChooser save_file_chooser;
+    // Qt's save dialog over the window: title, starting path and filter give the chosen
+    // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
+    // existing file to the caller. Test hook: tests answer the dialog by overriding.
+    virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                                     bool confirm_overwrite = true);
 
     // ---- Window placement (main_window_placement.cpp) -----------------------------------
 

@@ -9,6 +9,7 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/stand_in_window.h"
 #include "window/concordance/concordance_page_rules.h"
 
 #include <QClipboard>
@@ -116,7 +117,7 @@ private:
     void note_exports();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     std::unique_ptr<QTemporaryDir> exports_;
     QStringList toasts_;
@@ -132,7 +133,7 @@ void TestResultMenus::initTestCase()
 
 void TestResultMenus::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();

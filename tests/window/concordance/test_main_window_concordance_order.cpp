@@ -13,6 +13,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/veldran_decision_prompt.h"
 
 #include <QAbstractItemModelTester>
@@ -111,7 +112,7 @@ private:
     void expect_notice();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     ConcordanceTableModel *model_ = nullptr;
     QStringList toasts_;
@@ -129,7 +130,7 @@ void TestMainWindowConcordanceOrder::initTestCase()
 
 void TestMainWindowConcordanceOrder::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();

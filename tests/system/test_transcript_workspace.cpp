@@ -10,9 +10,10 @@
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "storage/vdn_storage.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_decision_prompt.h"
@@ -86,7 +87,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
 {
     const QString path = write_project();
     QVERIFY(!path.isEmpty());
-    auto window = std::make_unique<Main>();
+    auto window = std::make_unique<veldran::test::StandInWindow>();
     PromptScript script;
     window->set_prompt_answerer(script.answerer());
     QStringList toasts;
@@ -95,7 +96,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->load_state(path));
-    Main &w = *window;
+    veldran::test::StandInWindow &w = *window;
     QListWidget *texts = w.listview_files_conc;
     const QList<QListWidgetItem *> found = texts->findItems(QStringLiteral("talk_a.txt"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);

@@ -8,7 +8,11 @@
 #include "widgets/veldran_popup_window.h"
 
 #include <QAbstractTableModel>
+#include <QFile>
 #include <QLabel>
+#include <QStringList>
+
+#include <vector>
 
 namespace veldran::test {
 
@@ -78,6 +82,55 @@ inline QString prompt_text(VeldranPopupWindow &popup)
         }
     }
     return texts.join(QLatin1Char('\n'));
+}
+
+// The records of a CSV file as the exports write it (a byte order mark, quoted fields with
+// doubled quotes, CRLF terminators); empty when the file cannot be read.
+inline std::vector<QStringList> read_csv_records(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    std::vector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            record << field;
+            field.clear();
+            records.push_back(record);
+            record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty()) {
+        record << field;
+        records.push_back(record);
+    }
+    return records;
 }
 
 }  // namespace veldran::test

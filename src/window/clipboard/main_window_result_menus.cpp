@@ -177,32 +177,30 @@ QVariant Main::export_concordance_rows(const std::vector<int> &rows)
 {
     const QString suggested =
         suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query());
-    std::vector<std::int64_t> result_rows;
+    veldran::models::CsvExportOptions options;
+    options.rows.emplace();
     for (const int row : distinct_ascending(rows)) {
-        result_rows.push_back(row);
+        options.rows->push_back(row);
     }
-    if (!concordance_services.export_model_to_csv) {
-        return false;
-    }
-    return concordance_services.export_model_to_csv(table_results_concordance->model(), suggested,
-                                                    veldran::models::ConcordanceResultRows(result_rows), 6, false);
+    options.maximum_columns = 6;
+    return export_model_to_csv(table_results_concordance->model(), suggested, options);
 }
 
 QVariant Main::export_all_concordance()
 {
     QAbstractItemModel *model = table_results_concordance->model();
     const QString suggested = suggested_csv_filename(QStringLiteral("Dududividur"), concordance_export_query());
-    if (!concordance_services.export_model_to_csv) {
-        return false;
-    }
     std::int64_t total = 0;
     if (auto *paged = qobject_cast<ConcordanceTableModel *>(model)) {
         total = paged->total_row_count();
     } else if (model != nullptr) {
         total = model->rowCount();
     }
-    return concordance_services.export_model_to_csv(model, suggested,
-                                                    veldran::models::ConcordanceResultRows::range(0, total), 6, true);
+    veldran::models::CsvExportOptions options;
+    options.rows = veldran::models::ConcordanceResultRows::range(0, total).to_vector();
+    options.maximum_columns = 6;
+    options.result_rows = true;
+    return export_model_to_csv(model, suggested, options);
 }
 
 void Main::configure_concordance_context_menu()

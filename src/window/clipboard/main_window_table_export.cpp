@@ -81,9 +81,7 @@ std::optional<QString> Main::choose_export_path(const QString &suggested_filenam
             proposed = folder.filePath(QStringLiteral("%1 (%2)%3").arg(timed_stem).arg(counter).arg(suffix));
         }
     }
-    const QString chosen = save_file_chooser ? save_file_chooser(this, title, proposed, filter)
-                                             : QFileDialog::getSaveFileName(this, title, proposed, filter, nullptr,
-                                                                            QFileDialog::DontConfirmOverwrite);
+    const QString chosen = choose_save_file(title, proposed, filter, false);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
@@ -103,6 +101,12 @@ std::optional<QString> Main::choose_export_path(const QString &suggested_filenam
         }
     }
     return destination;
+}
+
+QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)
+{
+    return QFileDialog::getSaveFileName(this, title, path, filter, nullptr,
+                                        confirm_overwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 veldran::models::CsvExportHooks Main::csv_export_hooks(const QString &operation_key)

@@ -104,12 +104,9 @@ void Main::sort_concordance_by_header(int column)
     const bool refuse_search = concordance_search_running();
     if (refuse_search || concordance_result_row_job_pending()) {
         show_concordance_sort_indicator();
-        if (concordance_services.show_toast) {
-            concordance_services.show_toast(
-                refuse_search ? QStringLiteral("Sorting will be available when the search is complete.")
-                              : job_refusal(),
-                3000);
-        }
+        show_toast(refuse_search ? QStringLiteral("Sorting will be available when the search is complete.")
+                                 : job_refusal(),
+                   3000);
         return;
     }
     const QString heading = model->headerData(column, Qt::Horizontal).toString();
@@ -146,9 +143,7 @@ void Main::reorder_concordance_rows(std::optional<int> column, Qt::SortOrder ord
 void Main::restore_concordance_original_order()
 {
     if (concordance_result_row_job_pending()) {
-        if (concordance_services.show_toast) {
-            concordance_services.show_toast(job_refusal(), 3000);
-        }
+        show_toast(job_refusal(), 3000);
         return;
     }
     reorder_concordance_rows(std::nullopt, Qt::AscendingOrder);
@@ -197,28 +192,22 @@ void Main::select_all_check_boxes()
 QVariant Main::export_conc_results()
 {
     ConcordanceTableModel *model = concordance_results_model();
-    auto notice = [this](const QString &text) {
-        if (concordance_services.display_file_status) {
-            concordance_services.display_file_status(text);
-        }
-    };
     if (model == nullptr || model->rowCount() == 0) {
-        notice(QStringLiteral("There are no concordance results to export."));
+        display_file_status(QStringLiteral("There are no concordance results to export."));
         return false;
     }
     const veldran::models::ConcordanceResultRows rows = model->checked_rows();
     if (rows.empty()) {
-        notice(QStringLiteral("Select one or more concordance results using the checkboxes first."));
+        display_file_status(QStringLiteral("Select one or more concordance results using the checkboxes first."));
         return false;
     }
-    const QString export_type = QStringLiteral("Dududividur \u2014 Selected");
-    const QString suggested = concordance_services.suggested_csv_filename
-                                  ? concordance_services.suggested_csv_filename(export_type)
-                                  : QString();
-    if (!concordance_services.export_model_to_csv) {
-        return false;
-    }
-    return concordance_services.export_model_to_csv(model, suggested, rows, 6, true);
+    const QString suggested =
+        suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query());
+    veldran::models::CsvExportOptions options;
+    options.rows = rows.to_vector();
+    options.maximum_columns = 6;
+    options.result_rows = true;
+    return export_model_to_csv(model, suggested, options);
 }
 
 void Main::stop_thread(QThread *thread)

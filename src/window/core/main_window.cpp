@@ -68,7 +68,6 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_toolbar_popup_labels();
 
     configure_calm_shell();
-    configure_concordance_results_services();
     configure_concordance_results();
     configure_concordance_run();
     connect_project_actions();
@@ -115,6 +114,10 @@ Main::~Main()
     shutdown_word_count_index_cache();
     if (_recovery_executor) {
         _recovery_executor->waitForDone();
+    }
+    // A running save calls back into the window for its write.
+    if (_manual_save_executor) {
+        _manual_save_executor->waitForDone();
     }
     shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what

@@ -416,8 +416,10 @@ public:
     // The missing attribution step: the candidate to go on with (a changed copy when the
     // user was asked), or none when cancelled. Only cache keys land on `candidate`.
     std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
-    // "assign" with the validated code, "without" or "cancel".
-    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision();
+    // "assign" with the validated code, "without" or "cancel". `opening` says that only the
+    // text before the first code lacks a speaker; the prompts read the same either way.
+    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
+                                                                            bool opening = false);
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
     bool candidate_has_unattributed_opening(ImportCandidate &candidate);
     static QStringList transcript_speaker_codes(const QStringList &lines);
@@ -473,18 +475,12 @@ public:
     QPointer<QLabel> calm_import_name_label;
     QPointer<QLabel> calm_import_transcript_label;
 
-    // Tests may stand in for the formatting error dialog and the transcript review dialog.
-    // The choice is "review", "import" or "cancel" with the problem selected; the review
-    // gives the corrected text, none when not applied.
+    // The formatting error prompt's answer: "review", "import" or "cancel", with the
+    // problem selected.
     struct FormattingErrorChoice {
         QString action;
         int selected_error_index = 0;
     };
-    std::function<FormattingErrorChoice(const FormatDiagnostics &errors, const QString &source_name)>
-        formatting_error_dialog;
-    std::function<std::optional<QString>(const QString &file_name, const QString &text, const QString &apply_text,
-                                         int error_index)>
-        transcript_review_dialog;
 
     // entry/ release smoke test (release_smoke_test.cpp): its state on the window. While
     // set, the handler takes the import summaries of the rest of the run instead of the
@@ -882,12 +878,11 @@ public:
     bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
                               const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                               std::function<void()> success_callback = {});
-    // The save dialog: parent, title, starting path and filter give the chosen path, or ""
-    // when cancelled. Unset, Qt's own dialog asks without confirming an overwrite.
-    using SaveFileChooser =
-        std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>;
-    // Test hook: tests answer the save dialog through it; the program leaves it unset.
-    SaveFileChooser save_file_chooser;
+    // Qt's save dialog over the window: title, starting path and filter give the chosen
+    // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
+    // existing file to the caller. Test hook: tests answer the dialog by overriding.
+    virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                                     bool confirm_overwrite = true);
 
     // ---- Window placement (main_window_placement.cpp) -----------------------------------
 
@@ -1054,11 +1049,12 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // What a save task does on the save thread: the storage's snapshot save unless a test
-    // replaces it. It returns the saved path or throws.
-    using ManualSaveTask = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                                 const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                                 const QString &reuse_source)>;
+    // What a save does on the save thread: run_manual_save_task, the storage's snapshot
+    // save. It returns the saved path or throws. Test hook: tests override it to make a save
+    // slow or failing; the window waits for the save thread before it is destroyed.
+    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                       const QString &reuse_source);
     static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
                                         const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                         const QString &reuse_source);
@@ -2441,9 +2437,6 @@ public:
     // Clicks on the results headings that do not sort are swallowed, except near a
     // section's right edge where a column is resized. True when the event is consumed.
     bool filter_concordance_header_event(QEvent *event);
-    // Hands the concordance commands the window's toasts, notices and export, and puts the
-    // header filter on the results heading; once, while the window is built.
-    void configure_concordance_results_services();
 
     // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
     //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
@@ -2840,22 +2833,6 @@ public:
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
-    // The window's own toast, notice and export operations, filled by
-    // configure_concordance_results_services; tests replace them to record what the results
-    // commands ask. Unset, a step that needs one is skipped. `export_model_to_csv` gets the
-    // model, the suggested file name, the result rows, the column count and whether the rows
-    // count over all pages.
-    struct ConcordanceCommandServices {
-        std::function<void(const QString &message, int milliseconds)> show_toast;
-        std::function<void(const QString &message)> display_file_status;
-        std::function<QString(const QString &export_type)> suggested_csv_filename;
-        std::function<QVariant(QAbstractItemModel *model, const QString &suggested_filename,
-                               const veldran::models::ConcordanceResultRows &rows, int maximum_columns,
-                               bool result_rows)>
-            export_model_to_csv;
-    };
-    ConcordanceCommandServices concordance_services;
-
     // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
     // for "Line").
     static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
@@ -3185,8 +3162,6 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
-    // Test hook: tests make a save slow or failing through it.
-    ManualSaveTask _manual_save_task = &Main::run_manual_save_task;
     // The clipboard rows the running save writes, for a clipboard paged from the old file.
     std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
     // Restarts the recovery copy's idle wait while the project has unsaved changes.

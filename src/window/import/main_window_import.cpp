@@ -287,8 +287,7 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
         return QStringLiteral("import");
     }
     const QString source = source_display_name.isEmpty() ? file_name : source_display_name;
-    const FormattingErrorChoice choice =
-        formatting_error_dialog ? formatting_error_dialog(errors, source) : ask_formatting_error_choice(errors, source);
+    const FormattingErrorChoice choice = ask_formatting_error_choice(errors, source);
     if (choice.action == QLatin1String("import")) {
         return QStringLiteral("import");
     }
@@ -296,10 +295,7 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
         return QStringLiteral("cancel");
     }
     const std::optional<QString> corrected =
-        transcript_review_dialog
-            ? transcript_review_dialog(file_name, review_text, QStringLiteral("Continue Import"),
-                                       choice.selected_error_index)
-            : review_transcript(file_name, review_text, QStringLiteral("Continue Import"), choice.selected_error_index);
+        review_transcript(file_name, review_text, QStringLiteral("Continue Import"), choice.selected_error_index);
     if (!corrected) {
         return QStringLiteral("cancel");
     }
@@ -422,8 +418,13 @@ QStringList Main::assign_speaker_to_entire_transcript(const QStringList &lines, 
 
 QStringList Main::transcript_speaker_codes(const QStringList &lines) { return ci::transcript_speaker_codes(lines); }
 
-std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision()
+std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision(const ImportCandidate &candidate,
+                                                                              bool opening)
 {
+    // One wording for a text without any code and for an unattributed opening: the user
+    // decides about the same thing, text that belongs to nobody.
+    Q_UNUSED(candidate)
+    Q_UNUSED(opening)
     const QVariant decision = request_decision(
         QStringLiteral("Speaker Not Assigned"), QStringLiteral("VELDRAN found text that is not linked to a speaker."),
         QStringLiteral("If imported as is, it will appear under \u2018No speaker assigned\u2019 in speaker-based "
@@ -460,7 +461,7 @@ std::optional<Main::ImportCandidate> Main::resolve_missing_speaker_attribution(I
     if (!codes.isEmpty() && !unattributed) {
         return candidate;
     }
-    const auto [decision, code] = ask_missing_speaker_decision();
+    const auto [decision, code] = ask_missing_speaker_decision(candidate, !codes.isEmpty());
     if (decision == QLatin1String("cancel")) {
         return std::nullopt;
     }

@@ -45,6 +45,13 @@ bool same_file(const QString &a, const QString &b)
 
 }  // namespace
 
+QString Main::write_project_save(const QString &filepath, storage::ProjectPayload payload,
+                                 const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                 const QString &reuse_source)
+{
+    return run_manual_save_task(filepath, std::move(payload), corpus, upgrade_source, reuse_source);
+}
+
 QString Main::run_manual_save_task(const QString &filepath, storage::ProjectPayload payload,
                                    const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                    const QString &reuse_source)
@@ -148,22 +155,22 @@ bool Main::start_manual_save(const QString &filepath)
     QFutureInterface<QVariant> outcome;
     outcome.reportStarted();
     _manual_save_future = outcome.future();
-    _manual_save_executor->start([outcome, task = _manual_save_task, target, payload = std::move(payload), corpus,
-                                  upgrade_source, reuse_source]() mutable {
-        QThread::currentThread()->setObjectName(QStringLiteral("veldran-save"));
-        pthread_setname_np(pthread_self(), "veldran-save");
-        QVariantMap result;
-        try {
-            result.insert(QStringLiteral("path"),
-                          task(target, std::move(payload), *corpus, upgrade_source, reuse_source));
-        } catch (const std::exception &error) {
-            result.insert(QStringLiteral("error"), QString::fromUtf8(error.what()));
-        } catch (...) {
-            result.insert(QStringLiteral("error"), QStringLiteral("Unknown error"));
-        }
-        outcome.reportResult(QVariant(result));
-        outcome.reportFinished();
-    });
+    _manual_save_executor->start(
+        [this, outcome, target, payload = std::move(payload), corpus, upgrade_source, reuse_source]() mutable {
+            QThread::currentThread()->setObjectName(QStringLiteral("veldran-save"));
+            pthread_setname_np(pthread_self(), "veldran-save");
+            QVariantMap result;
+            try {
+                result.insert(QStringLiteral("path"),
+                              write_project_save(target, std::move(payload), *corpus, upgrade_source, reuse_source));
+            } catch (const std::exception &error) {
+                result.insert(QStringLiteral("error"), QString::fromUtf8(error.what()));
+            } catch (...) {
+                result.insert(QStringLiteral("error"), QStringLiteral("Unknown error"));
+            }
+            outcome.reportResult(QVariant(result));
+            outcome.reportFinished();
+        });
     _manual_save_poll_timer->start();
     return true;
 }

@@ -30,8 +30,7 @@ bool Main::export_selected_transcript()
     const QString title = QStringLiteral("Export Current VELDRAN Transcript");
     const QString filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
     const QString proposed = suggested_output_path(name + QStringLiteral(".txt"));
-    const QString chosen = save_file_chooser ? save_file_chooser(this, title, proposed, filter)
-                                             : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    const QString chosen = choose_save_file(title, proposed, filter);
     if (chosen.isEmpty()) {
         return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The real window with a test's hand on the steps that are slow or fail on their own:
-// making a search's worker, writing a word index or its postings, writing a recovery copy
-// and restoring a project. Each stand-in left unset runs the window's own step.
+// making a search's worker, writing a word index or its postings, writing a recovery copy,
+// restoring a project, saving it and choosing where to save. Each stand-in left unset runs
+// the window's own step.
 
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
@@ -18,6 +19,7 @@ public:
     {
         // The writers call the stand-ins from their own threads.
         shutdown_word_count_index_cache();
+        // Also waits for a running save.
         shutdown_recovery();
     }
 
@@ -32,6 +34,13 @@ public:
     PostingsWriter postings_writer;
     std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> recovery_writer;
     std::function<void(const veldran::storage::ProjectPayload &payload)> project_restorer;
+    using ProjectSaver = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                               const QString &reuse_source)>;
+    ProjectSaver project_saver;
+    // The save dialog's answer, given the window as parent, the title, path and filter.
+    std::function<QString(QWidget *parent, const QString &title, const QString &path, const QString &filter)>
+        save_file_chooser;
 
     veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields) override
     {
@@ -63,6 +72,20 @@ public:
         } else {
             Main::restore_project_payload(payload);
         }
+    }
+    QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                             bool confirm_overwrite = true) override
+    {
+        return save_file_chooser ? save_file_chooser(this, title, path, filter)
+                                 : Main::choose_save_file(title, path, filter, confirm_overwrite);
+    }
+    QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                               const QString &reuse_source) override
+    {
+        return project_saver
+                   ? project_saver(filepath, std::move(payload), corpus, upgrade_source, reuse_source)
+                   : Main::write_project_save(filepath, std::move(payload), corpus, upgrade_source, reuse_source);
     }
 };
 

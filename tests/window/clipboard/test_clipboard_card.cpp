@@ -18,6 +18,7 @@
 #include "shell/shell_colours.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/statistics_primary_delegate.h"
 
 #include <QFrame>
@@ -108,7 +109,7 @@ private:
     QString card_state() const;
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
 };
@@ -122,7 +123,7 @@ void TestClipboardCard::initTestCase()
 
 void TestClipboardCard::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
@@ -578,7 +579,7 @@ void TestClipboardCard::capacity_warning_answers()
     QFETCH(QString, answer);
     QFETCH(QString, save_path);
     QFETCH(bool, cleared);
-    Main &w = *window_;
+    veldran::test::StandInWindow &w = *window_;
     QTemporaryDir folder;
     const QString destination = save_path.isEmpty() ? QString() : folder.filePath(save_path);
     int dialogs = 0;
@@ -705,7 +706,7 @@ void TestClipboardCard::update_clipboard_without_appearance()
 
 void TestClipboardCard::export_and_clear_buttons()
 {
-    Main &w = *window_;
+    veldran::test::StandInWindow &w = *window_;
     add_rows(0, 1500);
     QTemporaryDir folder;
     const QString destination = folder.filePath(QStringLiteral("all.csv"));

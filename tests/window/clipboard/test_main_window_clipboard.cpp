@@ -11,6 +11,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/veldran_export_progress_popup.h"
 
 #include <QAbstractItemModelTester>
@@ -61,7 +62,7 @@ private:
     ClipboardTableModel *clipboard() const { return window_->table_results_to_export_model; }
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
 };
@@ -75,7 +76,7 @@ void TestMainWindowClipboard::initTestCase()
 
 void TestMainWindowClipboard::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();

@@ -9,10 +9,12 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/stand_in_window.h"
 #include "window/concordance/concordance_page_rules.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -110,10 +112,14 @@ private:
     void note_opened();
     // The tokens of the clipboard's rows over all pages, in order.
     QStringList clipboard_tokens() const;
+    // Notes each CSV file the concordance exported, with its tokens and column count, and
+    // removes it.
+    void note_exports();
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
+    std::unique_ptr<QTemporaryDir> exports_;
     QStringList toasts_;
     QStringList calls_;
 };
@@ -127,30 +133,24 @@ void TestResultMenus::initTestCase()
 
 void TestResultMenus::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
     calls_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    // The clipboard's exports stop at the file dialog, which names what they would write.
+    exports_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(exports_->isValid());
+    QVERIFY(window_->set_configured_default_directory(exports_->path()));
+    // The concordance's exports write where the dialog proposes; the clipboard's stop at
+    // the dialog, which names what they would write.
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
+        if (QFileInfo(path).fileName().contains(QStringLiteral("Dududividur"))) {
+            return path;
+        }
         calls_ << (path.contains(QStringLiteral("Selected")) ? QStringLiteral("save selected")
                                                              : QStringLiteral("save all"));
         return QString();
-    };
-    window_->concordance_services.export_model_to_csv = [this](QAbstractItemModel *, const QString &name,
-                                                               const veldran::models::ConcordanceResultRows &rows,
-                                                               int columns, bool result_rows) {
-        QStringList numbers;
-        for (const std::int64_t row : rows.to_vector()) {
-            numbers << QString::number(row);
-        }
-        calls_ << QStringLiteral("export %1 [%2] %3%4")
-                      .arg(name.contains(QStringLiteral("Selected")) ? "selected" : "all", numbers.join(','))
-                      .arg(columns)
-                      .arg(result_rows ? " result rows" : "");
-        return QVariant(true);
     };
     window_->resize(1200, 800);
     window_->show();
@@ -192,6 +192,25 @@ QStringList TestResultMenus::clipboard_tokens() const
         tokens << clipboard->result_data(row, 2).toString();
     }
     return tokens;
+}
+
+void TestResultMenus::note_exports()
+{
+    const QDir folder(exports_->path());
+    for (const QString &name : folder.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
+        const std::vector<QStringList> records = veldran::test::read_csv_records(folder.filePath(name));
+        QVERIFY2(!records.empty(), qPrintable(name));
+        const int token = records.front().indexOf(QStringLiteral("Token"));
+        QVERIFY2(token >= 0, qPrintable(records.front().join(',')));
+        QStringList tokens;
+        for (std::size_t row = 1; row < records.size(); ++row) {
+            tokens << records[row].value(token);
+        }
+        calls_ << QStringLiteral("export %1 [%2] %3")
+                      .arg(name.contains(QStringLiteral("Selected")) ? "selected" : "all", tokens.join(','))
+                      .arg(records.front().size());
+        QVERIFY(QFile::remove(folder.filePath(name)));
+    }
 }
 
 void TestResultMenus::without_a_model()
@@ -374,14 +393,14 @@ void TestResultMenus::concordance_menu_data()
         << QList<int>{} << -1 << false << false << "" << nothing_selected << QStringList{};
     QTest::newRow("unselected row: it alone is exported")
         << QList<int>{0, 2} << 1 << false << false << QStringLiteral("Export Selected Results\u2026") << all_enabled
-        << QStringList{"export selected [1] 6"};
+        << QStringList{"export selected [w1] 6"};
     QTest::newRow("inside a selection: all of it is added")
         << QList<int>{2, 0, 1} << 1 << false << false << "Add Selected to VELDRAN Clipboard" << all_enabled
         << QStringList{"clipboard w0,w1,w2"};
     QTest::newRow("while searching") << QList<int>{1} << 1 << true << false << "" << searching << QStringList{};
     QTest::newRow("stored proportions, export all")
         << QList<int>{} << 0 << false << true << QStringLiteral("Export All Results\u2026") << with_proportions
-        << QStringList{"export all [0,1,2,3,4,5,6,7,8,9] 6 result rows"};
+        << QStringList{"export all [w0,w1,w2,w3,w4,w5,w6,w7,w8,w9] 6"};
     // No current row before the right-click: the first selected row opens, in column 0.
     QTest::newRow("open") << QList<int>{2} << 2 << false << false << "Open in Transcript" << all_enabled
                           << QStringList{"open talk.txt line 3"};
@@ -412,6 +431,7 @@ void TestResultMenus::concordance_menu()
                          clicked < 0 ? QPoint(20, window_->table_results_concordance->viewport()->height() - 5)
                                      : row_point(clicked));
     note_opened();
+    note_exports();
     if (!clipboard_tokens().isEmpty()) {
         calls_ << QStringLiteral("clipboard ") + clipboard_tokens().join(QLatin1Char(','));
     }

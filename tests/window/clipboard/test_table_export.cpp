@@ -13,6 +13,7 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ private:
 
     QTemporaryDir config_home_;
     std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
     QStringList dialog_starts_;
@@ -89,7 +90,7 @@ void TestTableExport::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();

@@ -1,19 +1,25 @@
 // The window's concordance commands over a real search of the fixture transcripts: header
-// clicks, restore, select-all and export of checked rows, with the notices and toasts
-// recorded where the window hands them on.
+// clicks, restore, select-all and export of checked rows to a real CSV file, with the
+// notices answered and the toasts seen as the user gets them.
 
 #include "window/core/main_window.h"
 
 #include "analysis/concordance/concordance_analysis.h"
 #include "analysis/corpus/corpus_table.h"
+#include "clipboard_test_support.h"
+#include "menu_answer.h"
 #include "models/concordance_model_factory.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/stand_in_window.h"
+#include "widgets/veldran_decision_prompt.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,8 +27,6 @@
 #include <QtTest>
 
 #include <memory>
-
-using veldran::models::ConcordanceResultRows;
 
 namespace {
 
@@ -104,10 +108,15 @@ private:
     void click_heading(int column);
     QString indicator() const;
 
+    // Expects the notice the next command shows, and notes its statement.
+    void expect_notice();
+
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
+    std::unique_ptr<PromptScript> script_;
     ConcordanceTableModel *model_ = nullptr;
     QStringList toasts_;
+    QVector<int> toast_durations_;
     QStringList notices_;
 };
 
@@ -121,14 +130,16 @@ void TestMainWindowConcordanceOrder::initTestCase()
 
 void TestMainWindowConcordanceOrder::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
+    script_ = std::make_unique<PromptScript>();
+    window_->set_prompt_answerer(script_->answerer());
     toasts_.clear();
+    toast_durations_.clear();
     notices_.clear();
-    window_->concordance_services.show_toast = [this](const QString &text, int ms) {
-        QCOMPARE(ms, 3000);
+    window_->_toast_observer = [this](const QString &text, int ms) {
         toasts_ << text;
+        toast_durations_ << ms;
     };
-    window_->concordance_services.display_file_status = [this](const QString &text) { notices_ << text; };
     model_ = search_fixtures(QStringLiteral("the"));
     QVERIFY(model_ != nullptr);
     QCOMPARE(model_->thread(), qApp->thread());
@@ -143,8 +154,20 @@ void TestMainWindowConcordanceOrder::init()
 
 void TestMainWindowConcordanceOrder::cleanup()
 {
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
     window_.reset();
+    script_.reset();
     model_ = nullptr;
+}
+
+void TestMainWindowConcordanceOrder::expect_notice()
+{
+    script_->expect("VeldranNoticePrompt", "Information",
+                    PromptScript::inspect(
+                        [this](VeldranPopupWindow &popup) {
+                            notices_ << shown_statement(qobject_cast<VeldranDecisionPrompt *>(&popup)->reason_label);
+                        },
+                        PromptScript::click(QStringLiteral("OK"))));
 }
 
 void TestMainWindowConcordanceOrder::click_heading(int column)
@@ -266,6 +289,7 @@ void TestMainWindowConcordanceOrder::refusals()
     }
     QCOMPARE(toasts_.size(), 6);
     QCOMPARE(toasts_.count(QStringLiteral("Sorting will be available when the current job is complete.")), 6);
+    QCOMPARE(toast_durations_, QVector<int>(7, 3000));
     QCOMPARE(resets.count(), 1);
     QCOMPARE(indicator(), QStringLiteral("2 0"));
 
@@ -322,45 +346,57 @@ void TestMainWindowConcordanceOrder::select_all_over_every_page()
 
 void TestMainWindowConcordanceOrder::export_of_checked_rows()
 {
-    struct Call {
-        QAbstractItemModel *model;
-        QString name;
-        ConcordanceResultRows rows;
-        int columns;
-        bool result_rows;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(window_->set_configured_default_directory(folder.path()));
+    // The dialog takes the proposed path as it stands.
+    QStringList chosen;
+    window_->save_file_chooser = [&chosen](QWidget *, const QString &, const QString &path, const QString &) {
+        chosen << path;
+        return path;
     };
-    std::vector<Call> calls;
-    window_->concordance_services.suggested_csv_filename = [](const QString &type) { return type + ".csv"; };
-    window_->concordance_services.export_model_to_csv = [&](QAbstractItemModel *model, const QString &name,
-                                                            const ConcordanceResultRows &rows, int columns,
-                                                            bool result_rows) {
-        calls.push_back({model, name, rows, columns, result_rows});
-        return QVariant(true);
+    const auto data_rows = [](const QString &path) {
+        std::vector<QStringList> records = veldran::test::read_csv_records(path);
+        const QStringList headings = records.empty() ? QStringList() : records.front();
+        if (!records.empty()) {
+            records.erase(records.begin());
+        }
+        return std::make_pair(headings, records);
     };
 
+    expect_notice();
     QCOMPARE(window_->export_conc_results(), QVariant(false));
     QCOMPARE(notices_, QStringList{"Select one or more concordance results using the checkboxes first."});
+    QVERIFY(chosen.isEmpty());
 
     // After a sort the export follows the shown order, over every page.
     click_heading(0);
+    const int64_t last = model_->total_row_count() - 1;
     model_->set_result_check_state(0, Qt::Checked);
-    model_->set_result_check_state(model_->total_row_count() - 1, Qt::Checked);
+    model_->set_result_check_state(last, Qt::Checked);
     QTest::mouseClick(window_->btn_export_results, Qt::LeftButton);
-    QCOMPARE(calls.size(), size_t(1));
-    QCOMPARE(calls[0].model, static_cast<QAbstractItemModel *>(model_));
-    QCOMPARE(calls[0].name, QString::fromUtf8("Dududividur \u2014 Selected.csv"));
-    QCOMPARE(calls[0].rows.to_vector(), (std::vector<int64_t>{0, model_->total_row_count() - 1}));
-    QCOMPARE(calls[0].columns, 6);
-    QVERIFY(calls[0].result_rows);
-    QCOMPARE(model_->result_csv_values(0, calls[0].columns).size(), 6);
+    QCOMPARE(chosen.size(), 1);
+    QVERIFY2(QFileInfo(chosen[0]).fileName().contains(QString::fromUtf8("Dududividur \u2014 Selected")),
+             qPrintable(chosen[0]));
+    const auto [headings, rows] = data_rows(chosen[0]);
+    QCOMPARE(headings.size(), 6);
+    QCOMPARE(rows, (std::vector<QStringList>{model_->result_csv_values(0, 6), model_->result_csv_values(last, 6)}));
+    QCOMPARE(toasts_.last(), QStringLiteral("Exported 2 row(s) to %1.").arg(QFileInfo(chosen[0]).fileName()));
 
+    // Every row checked: the whole result, in the shown order, to a name of its own.
     model_->set_all_checked(true);
     QCOMPARE(window_->export_conc_results(), QVariant(true));
-    QVERIFY(calls[1].rows.is_range());
+    QCOMPARE(chosen.size(), 2);
+    QVERIFY(chosen[1] != chosen[0]);
+    const auto all_rows = data_rows(chosen[1]).second;
+    QCOMPARE(all_rows.size(), size_t(model_->total_row_count()));
+    QCOMPARE(all_rows.back(), model_->result_csv_values(last, 6));
 
+    expect_notice();
     window_->table_results_concordance->setModel(nullptr);
     QCOMPARE(window_->export_conc_results(), QVariant(false));
     QCOMPARE(notices_.last(), QStringLiteral("There are no concordance results to export."));
+    QCOMPARE(chosen.size(), 2);
 }
 
 void TestMainWindowConcordanceOrder::message_filter_is_installed_once()

@@ -12,6 +12,7 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
+#include "support/window/stand_in_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -46,7 +47,7 @@ private:
     void click_heading(int column);
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
 };
@@ -62,7 +63,7 @@ void TestMainWindowConcordanceSearch::init()
 {
     script_ = std::make_unique<PromptScript>();
     toasts_.clear();
-    window_ = veldran::test::shown_window(*script_);
+    window_ = veldran::test::shown_window<veldran::test::StandInWindow>(*script_);
     QVERIFY(window_ != nullptr);
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
     veldran::test::load_fixture_corpus(*window_);

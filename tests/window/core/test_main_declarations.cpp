@@ -390,11 +390,6 @@ void TestMainDeclarations::declared_operations()
     QFETCH(bool, declared_by_window);
 
     const QByteArray name = QTest::currentDataTag();
-    // Declared by the owning import step with other parameters; the row stays as the
-    // reminder of what is still to be reconciled.
-    if (name == "ask_missing_speaker_decision") {
-        QEXPECT_FAIL("", "takes no candidate and no opening option yet", Abort);
-    }
     QVERIFY2(on_class || on_window, "no call with only the required arguments compiles");
     switch (static_cast<Kind>(kind)) {
     case Kind::Static:

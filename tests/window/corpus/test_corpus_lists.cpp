@@ -7,6 +7,7 @@
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/veldran_text_input_prompt.h"
 
 #include <QFileInfo>
@@ -59,7 +60,7 @@ private:
     QPoint point_of(QListWidget *list, int row) const { return list->visualItemRect(list->item(row)).center(); }
 
     QTemporaryDir config_home_;
-    std::unique_ptr<Main> window_;
+    std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     QStringList calls_;
 };
@@ -73,7 +74,7 @@ void TestCorpusLists::initTestCase()
 
 void TestCorpusLists::init()
 {
-    window_ = std::make_unique<Main>();
+    window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->set_prompt_answerer(script_->answerer());
     calls_.clear();

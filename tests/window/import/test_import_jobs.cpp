@@ -5,6 +5,8 @@
 #include "import_test_support.h"
 
 #include "resources/veldran_resources.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
 
@@ -189,12 +191,17 @@ void TestImportJobs::formatting_flags_follow_the_review()
 {
     file("fixed.txt", "[A unclosed\n");
     file("kept.txt", "[K] fine\n[B unclosed\n");
-    window().formatting_error_dialog = [](const Main::FormatDiagnostics &, const QString &source) {
-        return Main::FormattingErrorChoice{source == QLatin1String("fixed.txt") ? "review" : "import", 0};
-    };
-    window().transcript_review_dialog = [](const QString &, const QString &, const QString &, int) {
-        return std::optional<QString>("[A] closed");
-    };
+    // The first text is mended in the review, the second imported as it is.
+    script_->expect("FormattingErrorDialog", "Possible Formatting Error", PromptScript::click("Review and Fix"));
+    script_->expect("TranscriptReviewDialog", QString::fromUtf8("Review Transcript \u2014 fixed"),
+                    [](VeldranPopupWindow &popup) {
+                        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                        QVERIFY(review != nullptr);
+                        review->editor->setPlainText(QStringLiteral("[A] closed"));
+                        // Apply checks the text itself; the Check button would show a notice of its own.
+                        review->apply_changes();
+                    });
+    script_->expect("FormattingErrorDialog", "Possible Formatting Error", PromptScript::click("Import Anyway"));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     QVERIFY(start({"fixed.txt", "kept.txt"}));
     wait_until_done();
@@ -259,9 +266,11 @@ void TestImportJobs::cancel_in_each_stage()
     const PromptScript::Answer cancel_while_open = [this, &job, &stages](VeldranPopupWindow &popup) {
         // The job finishes in a local loop while the prompt is open, as when the user
         // presses Cancel on the progress popup; deferred deletions run there too.
-        stages.push_back(window()._diagnostic_direct_operation->key + " " + window()._diagnostic_direct_operation->stage);
+        stages.push_back(window()._diagnostic_direct_operation->key + " " +
+                         window()._diagnostic_direct_operation->stage);
         job->cancel();
-        stages.push_back(window()._diagnostic_direct_operation->key + " " + window()._diagnostic_direct_operation->stage);
+        stages.push_back(window()._diagnostic_direct_operation->key + " " +
+                         window()._diagnostic_direct_operation->stage);
         QTest::qWait(50);
         PromptScript::click("Import Anyway")(popup);
     };

@@ -5,8 +5,13 @@
 #include "import_test_support.h"
 
 #include "resources/veldran_resources.h"
+#include "widgets/formatting_error_dialog.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/transcript_review_dialog.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -259,30 +264,49 @@ void TestImportSteps::formatting_step()
     QCOMPARE(candidate.errors.size(), size_t(2));
     QString source_seen;
     int review_index = -1;
-    window().formatting_error_dialog = [&](const Main::FormatDiagnostics &errors, const QString &source) {
-        source_seen = source;
-        return Main::FormattingErrorChoice{action, int(errors.size()) - 1};
-    };
-    window().transcript_review_dialog = [&](const QString &, const QString &text, const QString &apply, int index) {
-        review_index = index;
-        [&] {
-            QCOMPARE(text, candidate.review_text);
-            QCOMPARE(apply, QStringLiteral("Continue Import"));
-        }();
-        return corrected;
-    };
+    const QString button = action == QLatin1String("import")   ? QStringLiteral("Import Anyway")
+                           : action == QLatin1String("review") ? QStringLiteral("Review and Fix")
+                                                               : QStringLiteral("Cancel");
+    script_->expect("FormattingErrorDialog", "Possible Formatting Errors",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto *dialog = qobject_cast<FormattingErrorDialog *>(&popup);
+                            QVERIFY(dialog != nullptr);
+                            source_seen = dialog->file_label->text();
+                            // The problem last chosen in the list is where the review opens.
+                            dialog->error_list->setCurrentRow(dialog->error_list->count() - 1);
+                        },
+                        PromptScript::click(button)));
+    if (action == QLatin1String("review")) {
+        PromptScript::Answer finish = PromptScript::click(QStringLiteral("Cancel"));
+        if (corrected) {
+            finish = [text = *corrected](VeldranPopupWindow &popup) {
+                auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                review->editor->setPlainText(text);
+                // Apply checks the text itself; the Check button would show a notice of its own.
+                review->apply_changes();
+            };
+        }
+        script_->expect("TranscriptReviewDialog", QString::fromUtf8("Review Transcript \u2014 Talk"),
+                        PromptScript::inspect(
+                            [&](VeldranPopupWindow &popup) {
+                                auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                                QVERIFY(review != nullptr);
+                                review_index = review->error_index;
+                                QCOMPARE(review->editor->toPlainText(), candidate.review_text);
+                                QCOMPARE(review->apply_button->text(), QStringLiteral("Continue Import"));
+                            },
+                            std::move(finish)));
+    }
     window()._last_reviewed_text.reset();
     QCOMPARE(window().resolve_formatting_errors(candidate.errors, "Talk", candidate.review_text, QString()), expected);
     QCOMPARE(source_seen, QStringLiteral("Talk"));
     QCOMPARE(window()._last_reviewed_text, reviewed);
     QCOMPARE(review_index, action == QLatin1String("review") ? 1 : -1);
+    QCOMPARE(script_->answered(), action == QLatin1String("review") ? 2 : 1);
 
-    // No problems: no dialog, and an earlier review's text stays.
+    // No problems: no prompt, and an earlier review's text stays.
     window()._last_reviewed_text = QStringLiteral("kept");
-    window().formatting_error_dialog = [](const Main::FormatDiagnostics &, const QString &) {
-        [] { QFAIL("no dialog without problems"); }();
-        return Main::FormattingErrorChoice{};
-    };
     QCOMPARE(window().resolve_formatting_errors({}, "Talk", QString(), "talk.txt"), QStringLiteral("import"));
     QCOMPARE(window()._last_reviewed_text, std::optional<QString>("kept"));
 }

@@ -7,6 +7,7 @@
 
 #include "base/sqlite_database.h"
 #include "storage/vdn_storage.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/veldran_popup_window.h"
 
 #include <QApplication>
@@ -454,10 +455,10 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
 {
     auto gate = std::make_shared<QSemaphore>();
     auto written = std::make_shared<QAtomicInt>(0);
-    Main window;
+    veldran::test::StandInWindow window;
     watch(window);
-    window._manual_save_task = [gate, written](const QString &filepath, storage::ProjectPayload,
-                                               const veldran::CorpusTable &, const QString &, const QString &) {
+    window.project_saver = [gate, written](const QString &filepath, storage::ProjectPayload,
+                                           const veldran::CorpusTable &, const QString &, const QString &) {
         gate->acquire();
         written->storeRelease(1);
         return filepath;

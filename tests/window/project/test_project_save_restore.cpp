@@ -6,6 +6,7 @@
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "storage/vdn_storage.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/veldran_popup_window.h"
 
 #include <QAction>
@@ -442,11 +443,11 @@ void TestProjectSaveRestore::save_outcomes()
     QFETCH(QString, toast);
     QFETCH(bool, dirty_after);
 
-    Main window;
+    veldran::test::StandInWindow window;
     watch(window);
     auto gate = std::make_shared<QSemaphore>();
-    window._manual_save_task = [gate, task_fails](const QString &filepath, storage::ProjectPayload,
-                                                  const veldran::CorpusTable &, const QString &, const QString &) {
+    window.project_saver = [gate, task_fails](const QString &filepath, storage::ProjectPayload,
+                                              const veldran::CorpusTable &, const QString &, const QString &) {
         gate->acquire();
         if (task_fails) {
             throw std::runtime_error("disk full");
@@ -482,11 +483,11 @@ void TestProjectSaveRestore::save_outcomes()
 
 void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
 {
-    auto window = std::make_unique<Main>();
+    auto window = std::make_unique<veldran::test::StandInWindow>();
     watch(*window);
     auto gate = std::make_shared<QSemaphore>();
-    window->_manual_save_task = [gate](const QString &filepath, storage::ProjectPayload, const veldran::CorpusTable &,
-                                       const QString &, const QString &) {
+    window->project_saver = [gate](const QString &filepath, storage::ProjectPayload, const veldran::CorpusTable &,
+                                   const QString &, const QString &) {
         gate->acquire();
         return filepath;
     };

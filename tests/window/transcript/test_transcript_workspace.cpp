@@ -6,6 +6,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/stand_in_window.h"
 #include "widgets/calm_flow_layout.h"
 #include "widgets/calm_transcript_workspace_frame.h"
 #include "widgets/clickable_label.h"
@@ -57,7 +58,7 @@ private:
 };
 
 // The real window, with the next loads' workers scripted.
-class ScriptedMain : public Main {
+class ScriptedMain : public veldran::test::StandInWindow {
 public:
     struct Plan {
         int delay_ms = 0;
@@ -912,7 +913,7 @@ void TestTranscriptWorkspace::export_names()
 
 void TestTranscriptWorkspace::exporting()
 {
-    Main &w = *window_;
+    ScriptedMain &w = *window_;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QString chosen = folder.filePath(QStringLiteral("notes"));

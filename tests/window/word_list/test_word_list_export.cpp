@@ -3,6 +3,7 @@
 // save dialog names, and read back byte for byte; an empty table writes nothing, and a
 // write that fails leaves neither a partial file nor a changed destination behind.
 
+#include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
 
 #include "shell/calm_navigation_rail.h"
@@ -68,7 +69,7 @@ const QByteArray COMPARISON_ROWS("abbey,0,0.00,1,250.00,-250.00\r\n"
 
 // The real window, except that its runs count `ngram_size` words per entry: the Word List
 // itself always counts single words, but its table and export serve sequences as well.
-class CountingMain : public Main {
+class CountingMain : public veldran::test::StandInWindow {
 public:
     std::int64_t ngram_size = 1;
 

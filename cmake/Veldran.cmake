@@ -43,12 +43,43 @@ function(veldran_precompile_headers target)
     TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${_options}")
 endfunction()
 
-# veldran_library(NAME <target> [LIBS ...] [PCH <headers...>])
+# veldran_unity_by_folder(<target> <sources...>)
+# The window's files all include its large class declaration, and the widgets' files the
+# same Qt headers, and they instantiate the same templates; compiled up to ten files of one
+# folder at a time they cost a third of the CPU time. Files of one folder must not define
+# the same name in their unnamed namespaces (shared forms go to a header, e.g.
+# window/core/window_display_forms.h).
+# Code that moc writes is compiled apart and without the strict warnings.
+function(veldran_unity_by_folder target)
+  veldran_strict_options(_strict)
+  target_compile_options(${target} PRIVATE ${_strict})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(_files ${ARGN})
+  list(FILTER _files INCLUDE REGEX "\\.cpp$")
+  list(SORT _files)
+  set(_counts "")
+  foreach(_file IN LISTS _files)
+    file(RELATIVE_PATH _relative ${CMAKE_CURRENT_SOURCE_DIR} ${_file})
+    get_filename_component(_folder ${_relative} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "f_${_folder}" _key)
+    if(NOT DEFINED _count_${_key})
+      set(_count_${_key} 0)
+    endif()
+    math(EXPR _chunk "${_count_${_key}} / 10")
+    math(EXPR _count_${_key} "${_count_${_key}} + 1")
+    set_source_files_properties(${_file} PROPERTIES UNITY_GROUP "${_key}_${_chunk}")
+  endforeach()
+  get_target_property(_autogen ${target} AUTOGEN_BUILD_DIR)
+  set_source_files_properties(${_autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "-Wno-shadow;-Wno-conversion;-Wno-old-style-cast;-Wno-overloaded-virtual;-Wno-error")
+endfunction()
+
+# veldran_library(NAME <target> [LIBS ...] [PCH <headers...>] [UNITY])
 # Builds one static library from every .cpp/.h/.ui/.qrc in the calling folder and its
 # engine subfolders, so a new file in a layer needs no edit here. PCH names the headers
 # most of its files include (see veldran_precompile_headers).
 function(veldran_library)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "NAME" "LIBS;PCH" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -63,11 +94,15 @@ function(veldran_library)
     return()
   endif()
   add_library(${ARG_NAME} STATIC ${_sources})
-  veldran_own_sources(${_sources})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
     AUTOGEN_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_autogen)
+  if(ARG_UNITY AND VELDRAN_UNITY_BUILD)
+    veldran_unity_by_folder(${ARG_NAME} ${_sources})
+  else()
+    veldran_own_sources(${_sources})
+  endif()
   if(_sources MATCHES "\\.ui(;|$)")
     # uic writes a form's header here; targets that include the form's header through this
     # library find it on their include path.

@@ -14,7 +14,7 @@
 
 namespace {
 
-int rounded(double value) { return static_cast<int>(veldran::py::round_half_even(value)); }
+int rounded_half_even(double value) { return static_cast<int>(veldran::py::round_half_even(value)); }
 
 // Turns repaints back on however the insertion ends, so a failed paste never leaves a
 // frozen editor behind.
@@ -97,22 +97,22 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
     QTextBlock block = firstVisibleBlock();
     int block_number = block.blockNumber();
     const int current_block_number = textCursor().blockNumber();
-    int top = rounded(blockBoundingGeometry(block).translated(contentOffset()).top());
-    int bottom = top + rounded(blockBoundingRect(block).height());
+    int top = rounded_half_even(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + rounded_half_even(blockBoundingRect(block).height());
     const int row_height = fontMetrics().height();
     constexpr int marker_width = 3;
 
     while (block.isValid() && top <= area.bottom()) {
         if (block.isVisible() && bottom >= area.top()) {
             if (block_number == current_block_number) {
-                const int marker_height = std::max(1, rounded(block.layout()->boundingRect().height()));
+                const int marker_height = std::max(1, rounded_half_even(block.layout()->boundingRect().height()));
                 painter.fillRect(QRect(width - marker_width, top, marker_width, marker_height), current_line_accent_);
             }
             painter.drawText(QRect(0, top, width - 6, row_height), Qt::AlignRight, QString::number(block_number + 1));
         }
         block = block.next();
         top = bottom;
-        bottom = top + rounded(blockBoundingRect(block).height());
+        bottom = top + rounded_half_even(blockBoundingRect(block).height());
         ++block_number;
     }
 }

@@ -37,7 +37,7 @@ QString draft_text(const veldran::ordered_json &draft, const char *key)
 // Code points, so a character outside the Basic Multilingual Plane counts once.
 int code_point_length(const QString &text) { return text.toUcs4().size(); }
 
-QLabel *wrapped_label(const QString &text, QWidget *parent)
+QLabel *word_wrapped_label(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -81,7 +81,7 @@ VeldranProblemReportPrompt::VeldranProblemReportPrompt(const veldran::ordered_js
     escape_result_ = false;
     setFixedWidth(580);
 
-    auto *introduction = wrapped_label(
+    auto *introduction = word_wrapped_label(
         QStringLiteral("Describe the problem below. Nothing will be sent until you review the report and choose "
                        "Send Report."),
         this);
@@ -119,12 +119,12 @@ VeldranProblemReportPrompt::VeldranProblemReportPrompt(const veldran::ordered_js
     const auto include = draft_.find("include_diagnostics");
     diagnostics_checkbox->setChecked(include == draft_.end() || veldran::py::truth(*include));
 
-    auto *privacy = wrapped_label(
+    auto *privacy = word_wrapped_label(
         QStringLiteral("Technical diagnostics exclude searched words, corpus and transcript content, filenames, "
                        "speaker names, folder paths, clipboard contents, and project names."),
         this);
     privacy->setObjectName(QStringLiteral("problemReportPrivacy"));
-    validation_label = wrapped_label(QString(), this);
+    validation_label = word_wrapped_label(QString(), this);
     validation_label->setObjectName(QStringLiteral("veldranValidationLabel"));
 
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);

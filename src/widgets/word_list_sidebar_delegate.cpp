@@ -13,7 +13,7 @@
 namespace {
 
 // Decimal digits without a sign, grouped by threes from the right.
-QString grouped(QString digits, bool negative)
+QString grouped_digits(QString digits, bool negative)
 {
     while (digits.size() > 1 && digits.front() == QLatin1Char('0')) {
         digits.remove(0, 1);
@@ -63,7 +63,7 @@ QString grouped_from_text(const QString &text)
     if (digits.isEmpty() || !after_digit) {
         return QString();
     }
-    return grouped(digits, negative);
+    return grouped_digits(digits, negative);
 }
 
 }  // namespace
@@ -97,14 +97,14 @@ QString WordListSidebarDelegate::frequency_text(const QVariant &frequency)
         const qlonglong value = frequency.toLongLong();
         // The magnitude as unsigned, so the smallest 64-bit value keeps its digits.
         const qulonglong magnitude = value < 0 ? 0 - static_cast<qulonglong>(value) : static_cast<qulonglong>(value);
-        return grouped(QString::number(magnitude), value < 0);
+        return grouped_digits(QString::number(magnitude), value < 0);
     }
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::UChar:
-        return grouped(QString::number(frequency.toULongLong()), false);
+        return grouped_digits(QString::number(frequency.toULongLong()), false);
     case QMetaType::Double:
     case QMetaType::Float: {
         const double value = std::trunc(frequency.toDouble());
@@ -114,7 +114,7 @@ QString WordListSidebarDelegate::frequency_text(const QVariant &frequency)
         // %.0f writes every digit of a whole double exactly, beyond the 64-bit range too.
         char digits[400];
         std::snprintf(digits, sizeof digits, "%.0f", std::fabs(value));
-        return grouped(QString::fromLatin1(digits), value < 0);
+        return grouped_digits(QString::fromLatin1(digits), value < 0);
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:

@@ -1,4 +1,5 @@
 #include "window/appearance/component_style_sheets.h"
+#include "window/core/window_display_forms.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/style_sheet_text.h"
@@ -63,15 +64,7 @@ QString with_accent(QString text)
     return text.replace(QStringLiteral("__VELDRAN_ACCENT__"), QLatin1String(VELDRAN_ACCENT_COLOR));
 }
 
-bool holds(const std::vector<QPointer<QWidget>> &widgets, const QWidget *widget)
-{
-    for (const QPointer<QWidget> &entry : widgets) {
-        if (entry.data() == widget) {
-            return true;
-        }
-    }
-    return false;
-}
+using veldran::window_forms::holds;
 
 bool is_tool_bar_button(const ComponentStyleTargets &targets, const QWidget *widget)
 {

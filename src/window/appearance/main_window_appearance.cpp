@@ -3,6 +3,7 @@
 // whole window.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -38,15 +39,7 @@ QString known_mode(const QString &mode)
     return mode == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark");
 }
 
-bool holds(const std::vector<QPointer<QWidget>> &widgets, const QWidget *widget)
-{
-    for (const QPointer<QWidget> &entry : widgets) {
-        if (entry.data() == widget) {
-            return true;
-        }
-    }
-    return false;
-}
+using veldran::window_forms::holds;
 
 }  // namespace
 

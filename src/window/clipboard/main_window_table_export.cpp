@@ -2,6 +2,7 @@
 // write of small tables and the sliced job of large ones.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -37,10 +38,7 @@ std::pair<QString, QString> stem_and_suffix(const QString &name)
     return {name.left(dot), name.mid(dot)};
 }
 
-QString casefolded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+using veldran::window_forms::casefolded;
 
 bool path_exists(const QString &path) { return QFileInfo::exists(path); }
 

@@ -1,6 +1,7 @@
 // The per-user settings store: its keys, their defaults and the rule each is read by.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -17,10 +18,7 @@ namespace {
 
 using Rule = Main::SettingRule;
 
-QString casefolded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+using veldran::window_forms::casefolded;
 
 bool is_list_value(const QVariant &value)
 {

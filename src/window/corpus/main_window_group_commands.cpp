@@ -2,6 +2,7 @@
 // Group action that follows the sidebar's selection.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-QString folded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+using veldran::window_forms::casefolded;
 
 QString nfc_stripped(const QString &text)
 {
@@ -94,11 +92,11 @@ std::optional<QString> Main::validate_group_name(const QString &name, const QLis
     if (veldran::code_point_length(name) > 80) {
         return QStringLiteral("Group names must contain no more than 80 characters.");
     }
-    const QString wanted = folded(name);
+    const QString wanted = casefolded(name);
     for (const QListWidget *list : {listview_files_conc_merged, listview_speaker_code_merged}) {
         for (int row = 0; row < list->count(); ++row) {
             const QListWidgetItem *item = list->item(row);
-            if (item != exclude && folded(group_item_name(item)) == wanted) {
+            if (item != exclude && casefolded(group_item_name(item)) == wanted) {
                 return QStringLiteral("The group name \u201C%1\u201D is already in use.").arg(name);
             }
         }

@@ -2,6 +2,7 @@
 // roles are the truth and whose text and tooltip are derived from them.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-QString folded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+using veldran::window_forms::casefolded;
 
 }  // namespace
 
@@ -97,11 +95,11 @@ QString Main::merge_item_text(const QStringList &members, const QString &name, c
     for (int row = 0; list != nullptr && row < list->count(); ++row) {
         const QListWidgetItem *other = list->item(row);
         if (other != item) {
-            taken.insert(folded(other->text()));
+            taken.insert(casefolded(other->text()));
         }
     }
     QString candidate = base;
-    for (int counter = 2; taken.contains(folded(candidate)); ++counter) {
+    for (int counter = 2; taken.contains(casefolded(candidate)); ++counter) {
         candidate = base + QStringLiteral(" (") + QString::number(counter) + QLatin1Char(')');
     }
     return candidate;

@@ -2,6 +2,7 @@
 // their menu entries each time a View or Window menu opens.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
 #include "base/unicode.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-QString casefolded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+using veldran::window_forms::casefolded;
 
 // Python's floor division of a pixel difference by two: -3 gives -2, not -1.
 int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }

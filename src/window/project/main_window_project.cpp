@@ -2,6 +2,7 @@
 // window, and the New, Save, Save As and Open commands.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
@@ -46,12 +47,7 @@ ordered_json json_value_of(const QVariant &value)
 }
 
 // "%.2f" as glibc rounds it: exact ties to even, as Python's formatting does.
-QString two_decimals(double seconds)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
-    return QString::fromLatin1(text);
-}
+using veldran::window_forms::two_decimals;
 
 }  // namespace
 

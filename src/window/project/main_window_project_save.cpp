@@ -3,6 +3,7 @@
 // whichever poll sees it first.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "models/clipboard_table_model.h"
 #include "storage/project_persistence.h"
@@ -25,12 +26,7 @@ namespace storage = veldran::storage;
 
 namespace {
 
-QString two_decimals(double seconds)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
-    return QString::fromLatin1(text);
-}
+using veldran::window_forms::two_decimals;
 
 // Whether two paths name one file once resolved; a path that cannot be resolved names
 // another file.

@@ -2,6 +2,7 @@
 // the controls that follow the generation state. Nothing here counts again.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString TIME_DASH = QStringLiteral("Time: \u2014");
+using veldran::window_forms::TIME_DASH;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // overlays. The page is built once; the themes restyle it by object name.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 #include "window/shell/results_card_parts.h"
 
 #include "shell/calm_results_card.h"
@@ -29,7 +30,7 @@ namespace {
 const QString SEQUENCE_BOUNDARY_NOTE =
     QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
 const QString SEQUENCE_EMPTY_TEXT = QStringLiteral("Choose an Active selection, then generate sequences.");
-const QString TIME_DASH = QStringLiteral("Time: \u2014");
+using veldran::window_forms::TIME_DASH;
 const int SEQUENCE_FILTER_MINIMUM_WIDTH = 60;
 
 }  // namespace

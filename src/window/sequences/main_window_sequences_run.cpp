@@ -4,6 +4,7 @@
 // progress value or result of a replaced run must change nothing.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 #include "window/shell/results_card_parts.h"
 
 #include "widgets/calm_match_combo_box.h"
@@ -33,9 +34,9 @@ namespace {
 
 const QString SEQUENCES_KEY = QStringLiteral("sequences");
 const QString SEQUENCES_LABEL = QStringLiteral("Sequence generation");
-const QString TIME_DASH = QStringLiteral("Time: \u2014");
+using veldran::window_forms::TIME_DASH;
 
-QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+using veldran::window_forms::grouped;
 
 }  // namespace
 

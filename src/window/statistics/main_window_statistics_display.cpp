@@ -2,6 +2,7 @@
 // proxies, the detail panels, the filter and the state of the page's controls.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "shell/calm_results_card.h"
@@ -35,7 +36,7 @@ namespace text = veldran::statistics_text;
 
 namespace {
 
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 
 QString kind_of_index(int index) { return index == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"); }
 

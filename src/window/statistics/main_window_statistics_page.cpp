@@ -3,6 +3,7 @@
 // object name and dynamic property.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/python_number.h"
 #include "shell/calm_results_card.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 
 struct StatisticsView {
     const char *kind;

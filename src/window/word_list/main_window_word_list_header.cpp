@@ -4,6 +4,7 @@
 // keeps working wherever they end up.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
@@ -48,7 +49,7 @@ const QString GROUP_STYLE =
     QStringLiteral("QGroupBox { color: white; border: 1px solid rgb(52, 59, 72); border-radius: 4px; margin-top: 8px; "
                    "padding-top: 8px; } QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }");
 const QString PASSIVE_CONTROL_STYLE = QStringLiteral("color: white; background: transparent;");
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 
 // Takes every item out of `layout`: widgets stay with their parent widget and nested
 // layouts stay alive without a parent so a group box can adopt them later; only spacers

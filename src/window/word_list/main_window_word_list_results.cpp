@@ -3,6 +3,7 @@
 // and the empty state.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "base/code_point_text.h"
@@ -38,12 +39,12 @@
 
 namespace {
 
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 const QString DETAILS_MARKER = QStringLiteral("  \u24d8");
 const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 constexpr int HOVER_WRAP_WIDTH = 48;
 
-QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+using veldran::window_forms::grouped;
 QString fixed(double value, int precision)
 {
     return QString::fromStdString(veldran::py::format_fixed(value, precision));

@@ -3,6 +3,7 @@
 // only signals, and the thread's end decides, failure first, then cancel, then completion.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 #include "window/shell/results_card_parts.h"
 
 #include "analysis/sequences/speaker_statistics.h"
@@ -20,7 +21,7 @@ namespace {
 
 const QString WORD_LIST_KEY = QStringLiteral("word_list");
 const QString WORD_LIST_LABEL = QStringLiteral("Word List generation");
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 
 // The summary of a generation's scope and the tooltip beside it.
 std::pair<QString, QString> word_list_scope_summary(const QString &mode, const QStringList &details,

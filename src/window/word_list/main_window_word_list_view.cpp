@@ -2,6 +2,7 @@
 // heading or by the sort radios, the comparison of two scopes and the CSV export.
 
 #include "window/core/main_window.h"
+#include "window/core/window_display_forms.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-const QString DASH = QStringLiteral("\u2014");
+using veldran::window_forms::DASH;
 
-QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+using veldran::window_forms::grouped;
 QString signed_grouped(long long value)
 {
     return (value >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + grouped(value >= 0 ? value : -value);

@@ -1,0 +1,52 @@
+#pragma once
+
+// Small display forms several files of one workspace share. They live here, not in each
+// file's unnamed namespace, so that the files of a feature folder can be compiled as one
+// unit without defining them twice.
+
+#include "base/code_point_text.h"
+#include "base/python_number.h"
+#include "base/unicode.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <vector>
+
+namespace veldran::window_forms {
+
+// The placeholder of a figure not yet known.
+inline const QString DASH = QStringLiteral("\u2014");
+inline const QString TIME_DASH = QStringLiteral("Time: \u2014");
+
+// A count with thousands separators, as the tables and summaries show it.
+inline QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
+
+// Text case-folded the way names are compared.
+inline QString casefolded(const QString &text)
+{
+    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
+}
+
+// Seconds with two decimals, for timings in messages.
+inline QString two_decimals(double seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return QString::fromLatin1(text);
+}
+
+// Whether a list of guarded widgets holds `widget`.
+inline bool holds(const std::vector<QPointer<QWidget>> &widgets, const QWidget *widget)
+{
+    for (const QPointer<QWidget> &entry : widgets) {
+        if (entry.data() == widget) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace veldran::window_forms

@@ -91,4 +91,10 @@ StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredN
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
                                                     std::size_t piece_bytes = std::size_t{1} << 18);
 
+// The same for a bundle written in sections (compress_blob_in_sections), each section
+// inflated on a thread of its own; no value, having interned nothing, when the blob holds
+// no sections, and no value, with words perhaps interned, when they do not read as the
+// cache file writes them. Never holds the bundle's whole text.
+std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names);
+
 }  // namespace veldran::analysis_index

@@ -110,15 +110,21 @@ void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts
 // The compressed JSON text that `write` writes. Blob after blob on one thread is written
 // into the same buffer, so a save pays for fresh memory once per thread rather than once
 // per blob; an unusually large buffer is given back afterwards.
+// Bundle text between two full flushes: small enough that a loader's threads share the
+// sections out evenly and each section's text stays in the cache while it is read, large
+// enough that the flushes cost next to nothing in size.
+constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
+
 template <typename Write>
-QByteArray compressed_json(Write write, std::size_t size_hint = 0)
+QByteArray compressed_json(Write write, std::size_t size_hint = 0, std::size_t section_bytes = 0)
 {
     constexpr std::size_t kept_capacity = std::size_t{16} << 20;
     thread_local std::string buffer;
     JsonTextWriter json(std::move(buffer));
     json.text().reserve(size_hint);
     write(json);
-    QByteArray blob = compress_blob(json.text());
+    QByteArray blob =
+        section_bytes == 0 ? compress_blob(json.text()) : compress_blob_in_sections(json.text(), section_bytes);
     buffer = std::move(json.text());
     if (buffer.capacity() > kept_capacity) {
         buffer = std::string();
@@ -213,7 +219,7 @@ QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates,
             });
             json.raw("]}");
         },
-        size_hint);
+        size_hint, bundle_section_bytes);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -914,10 +920,15 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
     if (compact) {
-        // Read in order only when reading on several threads did not join up, which also
-        // tells a damaged bundle from one laid out otherwise.
+        // A bundle written in sections is inflated on several threads, one without them by
+        // one thread and read on the others. It is read in order only when neither joined
+        // up, which also tells a damaged bundle from one laid out otherwise.
         // Nothing is interned before the bundle, whose words come first.
-        std::optional<StoredBundle> stored = read_bundle_in_parallel(*bundle, *parts.words, names);
+        std::optional<StoredBundle> stored = read_bundle_in_sections(*bundle, *parts.words, names);
+        if (!stored) {
+            parts.words = std::make_shared<WordTable>();
+            stored = read_bundle_in_parallel(*bundle, *parts.words, names);
+        }
         if (!stored) {
             parts.words = std::make_shared<WordTable>();
             stored = read_bundle(*bundle, *parts.words, names);

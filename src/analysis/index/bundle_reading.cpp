@@ -111,7 +111,8 @@ std::size_t NameCursor::read(JsonTextReader &json, std::string &scratch)
     std::size_t position = next_;
     if (position >= names_.size() || names_.quoted(position).empty() || !json.take_literal(names_.quoted(position))) {
         const std::string_view bytes = json.string_bytes(scratch);
-        if (position >= names_.size() || names_.bytes(position) != bytes) {
+        // A name that needs no escapes was compared whole already.
+        if (position >= names_.size() || !names_.quoted(position).empty() || names_.bytes(position) != bytes) {
             position = names_.find(bytes);
         }
     }

@@ -899,6 +899,9 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
                                                     "ORDER BY rowid");
+        // A compact file's speaker sets are many small blobs, each paying for setting up an
+        // inflater: they are decoded on a few threads once the rows are read.
+        std::vector<QByteArray> speaker_blobs;
         while (rows.step()) {
             if (rows.column_type(0) != SQLITE_TEXT) {
                 damaged("a text name that is not text");
@@ -907,12 +910,25 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             order.push_back(name);
             names.add(name);
             if (compact) {
-                parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(1)));
+                speaker_blobs.push_back(rows.column_blob(1));
             } else {
                 parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), InternWord{*parts.words}));
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(2)));
                 SpeakerCounts speaker_counts = *decode_speaker_counts(rows.column_blob(3), InternWord{*parts.words});
                 parts.file_speaker_counts.insert_or_assign(name, std::move(speaker_counts));
+            }
+        }
+        if (compact) {
+            constexpr std::size_t rows_per_item = 64;
+            std::vector<std::vector<std::u32string>> speakers(speaker_blobs.size());
+            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, [&](std::size_t item) {
+                const std::size_t end = std::min(speaker_blobs.size(), (item + 1) * rows_per_item);
+                for (std::size_t i = item * rows_per_item; i < end; ++i) {
+                    speakers[i] = decode_strings(speaker_blobs[i]);
+                }
+            });
+            for (std::size_t i = 0; i < speakers.size(); ++i) {
+                parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
             }
         }
     }

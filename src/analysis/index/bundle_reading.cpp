@@ -109,13 +109,19 @@ std::size_t StoredNames::find(std::string_view bytes) const
 std::size_t NameCursor::read(JsonTextReader &json, std::string &scratch)
 {
     std::size_t position = next_;
-    if (position >= names_.size() || names_.quoted(position).empty() || !json.take_literal(names_.quoted(position))) {
+    if (guess_ && position < names_.size() && !names_.quoted(position).empty()) {
+        if (!json.take_literal(names_.quoted(position))) {
+            position = names_.find(json.string_bytes(scratch));
+        }
+    } else {
         const std::string_view bytes = json.string_bytes(scratch);
-        // A name that needs no escapes was compared whole already.
-        if (position >= names_.size() || !names_.quoted(position).empty() || names_.bytes(position) != bytes) {
+        if (!guess_ || position >= names_.size() || names_.bytes(position) != bytes) {
             position = names_.find(bytes);
         }
     }
+    // In a list that skips texts, a guess costs a compare for every name: guessing waits
+    // until a name is the one after the last again.
+    guess_ = position == next_;
     next_ = position + 1;
     ++holders_[position];
     return position;
@@ -496,11 +502,21 @@ private:
         for (Piece::Entry &entry : piece.entries) {
             const std::u32string_view text(piece.words.data() + word_start, entry.word_end - word_start);
             word_start = entry.word_end;
-            const WordId word = words_.intern(text, entry.hash);
             if (entry.names) {
-                bundle_.holders_exact = bundle_.holders_exact && !bundle_.candidate_files.contains(word);
-                bundle_.candidate_files.insert_or_assign(word, std::move(entry.names));
+                const WordId word = words_.intern(text, entry.hash);
+                const auto placed = bundle_.candidate_files.try_emplace(word, std::move(entry.names));
+                if (!placed.second) {
+                    bundle_.holders_exact = false;
+                    placed.first->second = std::move(entry.names);
+                }
             } else {
+                // The cache file writes the counts in the order of the lists, so the word
+                // is usually the one after the last counted, found without a lookup.
+                const WordId word =
+                    next_count_ < words_.size() && words_.word(static_cast<WordId>(next_count_)) == text
+                        ? static_cast<WordId>(next_count_)
+                        : words_.intern(text, entry.hash);
+                next_count_ = std::size_t{word} + 1;
                 if (bundle_.corpus_counts.empty()) {
                     // A bundle the cache file wrote counts every listed word once.
                     bundle_.corpus_counts.reserve(bundle_.candidate_files.size());
@@ -532,6 +548,7 @@ private:
     std::mutex merge_;
     std::size_t next_take_ = 0;
     Place expected_ = Place::candidate_files;
+    std::size_t next_count_ = 0;
     bool ended_ = false;
     StoredBundle bundle_;
     std::vector<std::uint32_t> holders_;

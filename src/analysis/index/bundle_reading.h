@@ -50,12 +50,17 @@ private:
 };
 
 // Reads the names of candidate lists and counts how many lists name each text. Lists
-// mostly follow the texts' order, so the text after the last one found is tried first.
+// mostly follow the texts' order, so the text after the last one found is tried first,
+// as long as such guesses come true.
 class NameCursor {
 public:
     explicit NameCursor(const StoredNames &names) : names_(names), holders_(names.size(), 0) {}
     // Starts a new list.
-    void restart() { next_ = 0; }
+    void restart()
+    {
+        next_ = 0;
+        guess_ = true;
+    }
     // Reads one name; gives its text's place.
     std::size_t read(JsonTextReader &json, std::string &scratch);
     // By text: how many lists named it so far.
@@ -65,6 +70,7 @@ private:
     const StoredNames &names_;
     std::vector<std::uint32_t> holders_;
     std::size_t next_ = 0;
+    bool guess_ = true;
 };
 
 // Reads a JSON array of text names through `cursor` into the places of `found`.

@@ -323,6 +323,80 @@ private slots:
         }
     }
 
+    // The compact reading of one [token, count] pair takes exactly the pairs it can read
+    // as the step-by-step reading does, and leaves every other form to it untouched.
+    void compact_pairs_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("plain") << QByteArray("[\"a\",1]") << true;
+        QTest::newRow("non-ASCII, negative") << QByteArray("[\"caf\xc3\xa9\",-12]") << true;
+        QTest::newRow("empty token, zero") << QByteArray("[\"\",0]") << true;
+        QTest::newRow("eighteen digits") << QByteArray("[\"a\",123456789012345678]") << true;
+        QTest::newRow("an escape") << QByteArray("[\"a\\n\",1]") << false;
+        QTest::newRow("white space") << QByteArray("[ \"a\", 1 ]") << false;
+        QTest::newRow("spaced count") << QByteArray("[\"a\",1 ]") << false;
+    }
+
+    void compact_pairs()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, compact);
+        const std::string whole = text.toStdString() + ",";
+        JsonTextReader json(whole);
+        std::string_view bytes;
+        std::int64_t count = 0;
+        QCOMPARE(json.compact_pair(bytes, count), compact);
+        JsonTextReader stepwise(whole);
+        std::string scratch;
+        stepwise.expect('[');
+        const std::string token(stepwise.string_bytes(scratch));
+        stepwise.expect(',');
+        const std::int64_t expected = stepwise.integer();
+        stepwise.expect(']');
+        if (!compact) {
+            // Nothing was read: the reading one by one starts where it would have.
+            json.expect('[');
+            QCOMPARE(std::string(json.string_bytes(scratch)), token);
+            json.expect(',');
+            count = json.integer();
+            json.expect(']');
+        } else {
+            QCOMPARE(std::string(bytes), token);
+        }
+        QCOMPARE(count, expected);
+        QVERIFY(json.next_element(']'));
+        QVERIFY(json.exhausted());
+    }
+
+    // What the reading one by one refuses, the compact reading refuses or leaves to it.
+    void compact_pairs_refuse_damage()
+    {
+        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]",
+                                 "[\"a\",]", "[\"a\",-]", "[\"a\",1", "[\"a\"]"}) {
+            JsonTextReader json{std::string_view(text)};
+            std::string_view bytes;
+            std::int64_t count = 0;
+            bool compact = false;
+            try {
+                compact = json.compact_pair(bytes, count);
+            } catch (const BlobError &) {
+                continue;
+            }
+            QVERIFY2(!compact, text);
+            std::string scratch;
+            QVERIFY_EXCEPTION_THROWN(
+                {
+                    json.expect('[');
+                    json.string_bytes(scratch);
+                    json.expect(',');
+                    json.integer();
+                    json.expect(']');
+                },
+                BlobError);
+        }
+    }
+
     void json_text_writer_and_reader()
     {
         JsonTextWriter writer;

@@ -809,6 +809,59 @@ bool JsonTextReader::take_literal(std::string_view literal)
     return true;
 }
 
+bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
+{
+    const char *const data = text_.data();
+    const std::size_t end = text_.size();
+    std::size_t at = position_;
+    if (end - at < 6 || data[at] != '[' || data[at + 1] != '"') {
+        return false;
+    }
+    at += 2;
+    const std::size_t start = at;
+    unsigned char high = 0;
+    while (at < end) {
+        const unsigned char c = static_cast<unsigned char>(data[at]);
+        if (c == '"' || c == '\\' || c < 0x20) {
+            break;
+        }
+        high |= c;
+        ++at;
+    }
+    if (at + 1 >= end || data[at] != '"' || data[at + 1] != ',') {
+        return false;
+    }
+    const std::string_view raw(data + start, at - start);
+    at += 2;
+    const bool negative = at < end && data[at] == '-';
+    if (negative) {
+        ++at;
+    }
+    const std::size_t digits = at;
+    std::int64_t value = 0;
+    while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
+        value = value * 10 + (data[at] - '0');
+        ++at;
+    }
+    const std::size_t length = at - digits;
+    if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
+        return false;
+    }
+    if ((high & 0x80) != 0) {
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (i < raw.size()) {
+            if (!next_code_point(raw, i, c)) {
+                fail();
+            }
+        }
+    }
+    position_ = at + 1;
+    bytes = raw;
+    count = negative ? -value : value;
+    return true;
+}
+
 bool JsonTextReader::exhausted() { return !has_byte(); }
 
 void JsonTextReader::finish()

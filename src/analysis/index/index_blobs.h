@@ -168,6 +168,11 @@ public:
     // Reads these bytes when they come next in the current window (no white space
     // skipped); false, reading nothing, otherwise.
     bool take_literal(std::string_view literal);
+    // Reads ["token",count] when it comes next whole in the current window, written
+    // compactly with a token of no escapes: what expect, string_bytes, integer and expect
+    // read one by one, at a fraction of their cost. False, reading nothing, for any other
+    // form, which the caller then reads one by one.
+    bool compact_pair(std::string_view &bytes, std::int64_t &count);
     // Nothing at all is left to read, not even white space.
     bool exhausted();
     // Reads and drops one value of any kind.

@@ -397,11 +397,20 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
     thread_local std::string scratch;
     if constexpr (!std::is_same_v<std::remove_const_t<WordOf>, Utf8Words>) {
         do {
-            json.expect('[');
-            const WordId word = word_of(json.string_bytes(scratch));
-            json.expect(',');
-            const std::int64_t count = json.integer();
-            json.expect(']');
+            // A token's bytes are used before anything more is read, which may move the
+            // window they lie in.
+            std::string_view bytes;
+            std::int64_t count = 0;
+            WordId word = 0;
+            if (json.compact_pair(bytes, count)) {
+                word = word_of(bytes);
+            } else {
+                json.expect('[');
+                word = word_of(json.string_bytes(scratch));
+                json.expect(',');
+                count = json.integer();
+                json.expect(']');
+            }
             builder.add(word, count);
         } while (json.next_element(']'));
     } else {
@@ -427,16 +436,24 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
             tokens.clear();
         };
         do {
-            json.expect('[');
-            const std::string_view bytes = json.string_bytes(scratch);
+            std::string_view bytes;
+            std::int64_t count = 0;
+            const bool compact = json.compact_pair(bytes, count);
+            if (!compact) {
+                json.expect('[');
+                bytes = json.string_bytes(scratch);
+            }
             Pending &entry = pending[held];
             entry.offset = tokens.size();
             entry.length = bytes.size();
             entry.hash = word_of.prepare(bytes);
             tokens.append(bytes);
-            json.expect(',');
-            entry.count = json.integer();
-            json.expect(']');
+            if (!compact) {
+                json.expect(',');
+                count = json.integer();
+                json.expect(']');
+            }
+            entry.count = count;
             if (++held == batch) {
                 add_pending();
             }

@@ -286,8 +286,8 @@ private slots:
             QCOMPARE(inflated_in_sections(blob, found), text);
             // Any byte changed in the middle of a section, or in the check value, is
             // refused.
-            for (const std::size_t at : {found[1].begin + (found[1].end - found[1].begin) / 2,
-                                         static_cast<std::size_t>(blob.size()) - 2}) {
+            for (const std::size_t at :
+                 {found[1].begin + (found[1].end - found[1].begin) / 2, static_cast<std::size_t>(blob.size()) - 2}) {
                 QByteArray damaged = blob;
                 damaged[static_cast<int>(at)] = static_cast<char>(damaged[static_cast<int>(at)] ^ 0x10);
                 QVERIFY_EXCEPTION_THROWN(inflated_in_sections(damaged, found), BlobError);
@@ -372,8 +372,8 @@ private slots:
     // What the reading one by one refuses, the compact reading refuses or leaves to it.
     void compact_pairs_refuse_damage()
     {
-        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]",
-                                 "[\"a\",]", "[\"a\",-]", "[\"a\",1", "[\"a\"]"}) {
+        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]", "[\"a\",]",
+                                 "[\"a\",-]", "[\"a\",1", "[\"a\"]"}) {
             JsonTextReader json{std::string_view(text)};
             std::string_view bytes;
             std::int64_t count = 0;

@@ -512,10 +512,9 @@ private:
             } else {
                 // The cache file writes the counts in the order of the lists, so the word
                 // is usually the one after the last counted, found without a lookup.
-                const WordId word =
-                    next_count_ < words_.size() && words_.word(static_cast<WordId>(next_count_)) == text
-                        ? static_cast<WordId>(next_count_)
-                        : words_.intern(text, entry.hash);
+                const WordId word = next_count_ < words_.size() && words_.word(static_cast<WordId>(next_count_)) == text
+                                        ? static_cast<WordId>(next_count_)
+                                        : words_.intern(text, entry.hash);
                 next_count_ = std::size_t{word} + 1;
                 if (bundle_.corpus_counts.empty()) {
                     // A bundle the cache file wrote counts every listed word once.

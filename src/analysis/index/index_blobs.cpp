@@ -186,8 +186,8 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
             throw BlobError("Error " + std::to_string(code) + " while decompressing data");
         }
         if (stream.avail_in == 0 && stream.avail_out != 0) {
-            const bool between_blocks = (stream.data_type & 128) != 0 && (stream.data_type & 64) == 0 &&
-                                        (stream.data_type & 63) == 0;
+            const bool between_blocks =
+                (stream.data_type & 128) != 0 && (stream.data_type & 64) == 0 && (stream.data_type & 63) == 0;
             if (last || !between_blocks) {
                 throw BlobError("Error -5 while decompressing data: incomplete or truncated stream");
             }
@@ -209,10 +209,10 @@ void check_sections(const QByteArray &blob, const std::vector<std::pair<std::uin
     if (total > inflate_limit(size)) {
         throw BlobError("Decompressed data exceeds the size a blob of this length may have");
     }
-    const std::uint32_t stored = size < zlib_trailer ? 0
-                                                     : std::uint32_t{bytes[size - 4]} << 24 |
-                                                           std::uint32_t{bytes[size - 3]} << 16 |
-                                                           std::uint32_t{bytes[size - 2]} << 8 | bytes[size - 1];
+    const std::uint32_t stored = size < zlib_trailer
+                                     ? 0
+                                     : std::uint32_t{bytes[size - 4]} << 24 | std::uint32_t{bytes[size - 3]} << 16 |
+                                           std::uint32_t{bytes[size - 2]} << 8 | bytes[size - 1];
     if (size < zlib_header + zlib_trailer || stored != whole) {
         throw BlobError("Error -3 while decompressing data: incorrect data check");
     }

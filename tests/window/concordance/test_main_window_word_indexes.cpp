@@ -6,9 +6,9 @@
 #include "support/window/stand_in_window.h"
 #include "window/texts_in_window_support.h"
 
-#include "analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
+#include "analysis/word_index_test_support.h"
 #include "base/sqlite_database.h"
 #include "resources/veldran_resources.h"
 

@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(describe(*in_sections, section_words), in_order);
         QCOMPARE(section_words.size(), in_order_words.size());
     }
+
+    // A section that inflates further than the cache file ever writes one is not held
+    // whole on a thread: the bundle is left to the other readings, which still read it.
+    void oversized_sections_left_to_streaming()
+    {
+        const StoredNames names = stored_names();
+        const QByteArray text = written_bundle(700000, false);
+        QVERIFY(text.size() > 32 * 1024 * 1024);
+        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        const QByteArray sectioned = compress_blob_in_sections(bytes, bytes.size() / 2);
+        QCOMPARE(blob_sections(sectioned, 64).size(), std::size_t{2});
+        WordTable section_words;
+        QVERIFY(!read_bundle_in_sections(sectioned, section_words, names).has_value());
+        WordTable words;
+        const std::optional<StoredBundle> streamed = read_bundle_in_parallel(sectioned, words, names);
+        QVERIFY(streamed.has_value());
+        QCOMPARE(streamed->candidate_files.size(), std::size_t{700000});
+    }
 };
 
 QTEST_GUILESS_MAIN(WordIndexBundleTest)

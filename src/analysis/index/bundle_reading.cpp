@@ -619,6 +619,11 @@ bool cut_into_pieces(const QByteArray &blob, std::size_t standard_capacity, Para
     return true;
 }
 
+// The compressed bytes a section of a large bundle is given at most (sections never split
+// the writer's sections, which are far smaller), and the most text one may inflate to.
+constexpr std::size_t section_share = std::size_t{256} << 10;
+constexpr std::size_t largest_section_text = std::size_t{16} << 20;
+
 // The ends of one section's text that belong to entries it shares with its neighbours.
 struct SectionEnds {
     std::string head;  // up to its first cut
@@ -638,7 +643,9 @@ bool read_sections(const QByteArray &blob, const std::vector<BlobSection> &secti
     reader.lay_out(2 * count - 1);
     const std::unique_ptr<SectionEnds[]> ends(new SectionEnds[count]);
     std::vector<std::pair<std::uint32_t, std::size_t>> checks(count);
-    const std::size_t limit = inflate_limit(static_cast<std::size_t>(blob.size()));
+    // Every thread holds one section's text at a time: a section that would inflate
+    // further than the cache file ever writes one is left to the streaming reader.
+    const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
     const auto join = [&](std::size_t k) {
         if (ends[k].arrived.fetch_add(1, std::memory_order_acq_rel) != 1) {
             return;  // the other section is not inflated yet, and joins them
@@ -729,7 +736,8 @@ bool read_sections(const QByteArray &blob, const std::vector<BlobSection> &secti
 std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names)
 {
     const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<BlobSection> sections = blob_sections(blob, 8 * threads);
+    const std::vector<BlobSection> sections =
+        blob_sections(blob, std::max<std::size_t>(8 * threads, static_cast<std::size_t>(blob.size()) / section_share));
     if (sections.size() < 2) {
         return std::nullopt;
     }

@@ -68,6 +68,37 @@ QByteArray many_pairs(int count, int text_length)
     return text + "]";
 }
 
+// Each section inflated on its own, their texts joined; BlobError from the first section
+// or check that fails.
+QByteArray inflated_in_sections(const QByteArray &blob, const std::vector<BlobSection> &sections)
+{
+    QByteArray joined;
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks;
+    SectionText text;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        checks.emplace_back(inflate_section(blob, sections, i, inflate_limit(blob.size()), text), text.size);
+        joined.append(text.data.get(), static_cast<int>(text.size));
+    }
+    check_sections(blob, checks);
+    return joined;
+}
+
+// Bytes no compressor shrinks (so deflate stores them), with a flush marker's bytes
+// every `spacing` bytes.
+std::string stored_with_markers(std::size_t size, std::size_t spacing)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char &c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    for (std::size_t at = spacing; at + 4 < size; at += spacing) {
+        bytes.replace(at, 4, std::string("\0\0\xff\xff", 4));
+    }
+    return bytes;
+}
+
 }  // namespace
 
 class WordIndexBlobsTest : public QObject {
@@ -219,6 +250,151 @@ private slots:
         JsonTextReader whole(text.view());
         QCOMPARE(pairs, read_pairs(whole));
         QVERIFY(!pairs.isEmpty() || blob == compress_blob("[]"));
+    }
+
+    // A blob written in sections is an ordinary zlib stream to inflate_blob, and its
+    // sections inflated apart join up into the same text.
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("section_bytes");
+        QTest::addColumn<int>("sections");  // that blob_sections finds, asked for 8; 0: several
+        const QByteArray pairs = many_pairs(20000, 3);
+        QTest::newRow("several sections") << pairs << pairs.size() / 12 << 0;
+        QTest::newRow("a short remainder joins the last") << pairs << pairs.size() / 3 + 10 << 2;
+        QTest::newRow("too short for two") << pairs << pairs.size() / 2 + 1 << 1;
+        QTest::newRow("empty") << QByteArray() << 16 << 1;
+    }
+
+    void sections()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, section_bytes);
+        QFETCH(int, sections);
+        const std::string bytes = text.toStdString();
+        const QByteArray blob = compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes));
+        QCOMPARE(inflated(blob), text);
+        const std::vector<BlobSection> found = blob_sections(blob, 8);
+        if (sections == 0) {
+            QVERIFY(found.size() > 2 && found.size() <= 8);
+        } else {
+            QCOMPARE(static_cast<int>(found.size()), sections);
+        }
+        QCOMPARE(found.front().begin, std::size_t{0});
+        QCOMPARE(found.back().end, static_cast<std::size_t>(blob.size()));
+        if (found.size() > 1) {
+            QCOMPARE(inflated_in_sections(blob, found), text);
+            // Any byte changed in the middle of a section, or in the check value, is
+            // refused.
+            for (const std::size_t at :
+                 {found[1].begin + (found[1].end - found[1].begin) / 2, static_cast<std::size_t>(blob.size()) - 2}) {
+                QByteArray damaged = blob;
+                damaged[static_cast<int>(at)] = static_cast<char>(damaged[static_cast<int>(at)] ^ 0x10);
+                QVERIFY_EXCEPTION_THROWN(inflated_in_sections(damaged, found), BlobError);
+            }
+            // A blob cut short ends its last section too early.
+            QByteArray truncated = blob.left(blob.size() - 20);
+            std::vector<BlobSection> shorter = found;
+            shorter.back().end = static_cast<std::size_t>(truncated.size());
+            QVERIFY_EXCEPTION_THROWN(inflated_in_sections(truncated, shorter), BlobError);
+        }
+    }
+
+    // A marker's bytes inside stored data are no flush: the section before it does not
+    // end between blocks, and is refused, while the blob still inflates as one stream.
+    void marker_bytes_inside_data()
+    {
+        const std::string bytes = stored_with_markers(std::size_t{1} << 20, 4099);
+        const QByteArray blob = compress_blob(bytes);
+        QCOMPARE(inflated(blob), QByteArray::fromStdString(bytes));
+        const std::vector<BlobSection> found = blob_sections(blob, 8);
+        QVERIFY(found.size() > 1);
+        QVERIFY_EXCEPTION_THROWN(inflated_in_sections(blob, found), BlobError);
+        // Written in sections, the same bytes hold real flushes as well as lookalikes;
+        // whatever cut is tried either joins up into the text or is refused.
+        const QByteArray sectioned = compress_blob_in_sections(bytes, bytes.size() / 8);
+        QCOMPARE(inflated(sectioned), QByteArray::fromStdString(bytes));
+        for (const std::size_t wanted : {2, 8, 64}) {
+            try {
+                QCOMPARE(inflated_in_sections(sectioned, blob_sections(sectioned, wanted)),
+                         QByteArray::fromStdString(bytes));
+            } catch (const BlobError &) {
+            }
+        }
+    }
+
+    // The compact reading of one [token, count] pair takes exactly the pairs it can read
+    // as the step-by-step reading does, and leaves every other form to it untouched.
+    void compact_pairs_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("plain") << QByteArray("[\"a\",1]") << true;
+        QTest::newRow("non-ASCII, negative") << QByteArray("[\"caf\xc3\xa9\",-12]") << true;
+        QTest::newRow("empty token, zero") << QByteArray("[\"\",0]") << true;
+        QTest::newRow("eighteen digits") << QByteArray("[\"a\",123456789012345678]") << true;
+        QTest::newRow("an escape") << QByteArray("[\"a\\n\",1]") << false;
+        QTest::newRow("white space") << QByteArray("[ \"a\", 1 ]") << false;
+        QTest::newRow("spaced count") << QByteArray("[\"a\",1 ]") << false;
+    }
+
+    void compact_pairs()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, compact);
+        const std::string whole = text.toStdString() + ",";
+        JsonTextReader json(whole);
+        std::string_view bytes;
+        std::int64_t count = 0;
+        QCOMPARE(json.compact_pair(bytes, count), compact);
+        JsonTextReader stepwise(whole);
+        std::string scratch;
+        stepwise.expect('[');
+        const std::string token(stepwise.string_bytes(scratch));
+        stepwise.expect(',');
+        const std::int64_t expected = stepwise.integer();
+        stepwise.expect(']');
+        if (!compact) {
+            // Nothing was read: the reading one by one starts where it would have.
+            json.expect('[');
+            QCOMPARE(std::string(json.string_bytes(scratch)), token);
+            json.expect(',');
+            count = json.integer();
+            json.expect(']');
+        } else {
+            QCOMPARE(std::string(bytes), token);
+        }
+        QCOMPARE(count, expected);
+        QVERIFY(json.next_element(']'));
+        QVERIFY(json.exhausted());
+    }
+
+    // What the reading one by one refuses, the compact reading refuses or leaves to it.
+    void compact_pairs_refuse_damage()
+    {
+        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]", "[\"a\",]",
+                                 "[\"a\",-]", "[\"a\",1", "[\"a\"]"}) {
+            JsonTextReader json{std::string_view(text)};
+            std::string_view bytes;
+            std::int64_t count = 0;
+            bool compact = false;
+            try {
+                compact = json.compact_pair(bytes, count);
+            } catch (const BlobError &) {
+                continue;
+            }
+            QVERIFY2(!compact, text);
+            std::string scratch;
+            QVERIFY_EXCEPTION_THROWN(
+                {
+                    json.expect('[');
+                    json.string_bytes(scratch);
+                    json.expect(',');
+                    json.integer();
+                    json.expect(']');
+                },
+                BlobError);
+        }
     }
 
     void json_text_writer_and_reader()

@@ -1,7 +1,8 @@
-// The bundle of a compact cache file read in order and on several threads: wherever the
-// threaded reading answers it agrees with the reading in order, it answers for bundles
-// as the cache file writes them however the text is cut into pieces, and damage is
-// refused by both.
+// The bundle of a compact cache file read in order and on several threads (one inflater,
+// or a blob written in sections, each inflated on its own): wherever a threaded reading
+// answers it agrees with the reading in order, it answers for bundles as the cache file
+// writes them however the text is cut into pieces or sections, and damage is refused by
+// all.
 
 #include "analysis/index/bundle_reading.h"
 
@@ -158,6 +159,21 @@ private slots:
                 QCOMPARE(describe(*threaded, words), *in_order);
             }
         }
+        // Written in sections: read on their threads wherever every section holds the end
+        // of an entry, and then as in order.
+        const std::string bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        for (const std::size_t section_bytes : {std::size_t{64}, std::size_t{1024}}) {
+            const QByteArray sectioned = compress_blob_in_sections(bytes, section_bytes);
+            WordTable words;
+            const std::optional<StoredBundle> threaded = read_bundle_in_sections(sectioned, words, names);
+            if (expect == Expect::both_read && section_bytes == 1024 && bytes.size() >= 2 * section_bytes) {
+                QVERIFY2(threaded.has_value(), qPrintable(QString::number(section_bytes)));
+            }
+            if (threaded) {
+                QVERIFY(in_order.has_value());
+                QCOMPARE(describe(*threaded, words), *in_order);
+            }
+        }
     }
 
     // A large bundle, so that several threads read its pieces. Pieces smaller than an
@@ -188,6 +204,32 @@ private slots:
         // Words are given ids in the text's order, as in order.
         QCOMPARE(q(words.word(threaded->candidate_files.begin()->first)), QStringLiteral("w0"));
         QCOMPARE(words.size(), in_order_words.size());
+        // The same in sections, one for each thread and more.
+        const QByteArray sectioned = compress_blob_in_sections(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())), 16 * 1024);
+        WordTable section_words;
+        const std::optional<StoredBundle> in_sections = read_bundle_in_sections(sectioned, section_words, names);
+        QVERIFY(in_sections.has_value());
+        QCOMPARE(describe(*in_sections, section_words), in_order);
+        QCOMPARE(section_words.size(), in_order_words.size());
+    }
+
+    // A section that inflates further than the cache file ever writes one is not held
+    // whole on a thread: the bundle is left to the other readings, which still read it.
+    void oversized_sections_left_to_streaming()
+    {
+        const StoredNames names = stored_names();
+        const QByteArray text = written_bundle(700000, false);
+        QVERIFY(text.size() > 32 * 1024 * 1024);
+        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        const QByteArray sectioned = compress_blob_in_sections(bytes, bytes.size() / 2);
+        QCOMPARE(blob_sections(sectioned, 64).size(), std::size_t{2});
+        WordTable section_words;
+        QVERIFY(!read_bundle_in_sections(sectioned, section_words, names).has_value());
+        WordTable words;
+        const std::optional<StoredBundle> streamed = read_bundle_in_parallel(sectioned, words, names);
+        QVERIFY(streamed.has_value());
+        QCOMPARE(streamed->candidate_files.size(), std::size_t{700000});
     }
 };
 

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <random>
+
 using namespace veldran;
 using namespace veldran::analysis_index;
 using test::build_index;
@@ -637,6 +639,53 @@ private slots:
         QCOMPARE(lazy->corpus_total(), std::int64_t{60000});
         lazy->save(file, signature);  // the whole index again, from its own file
         QVERIFY(CorpusWordIndex::load(file, test::baseline_key(), signature));
+    }
+
+    // A bundle of several megabytes is written in sections, which the loader inflates on
+    // several threads: what it loads is what was built, and damage inside one section
+    // gives no index.
+    void bundle_in_sections()
+    {
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> pick(0, 2999);
+        Corpus corpus;
+        for (int i = 0; i < 4000; ++i) {
+            std::vector<QString> lines;
+            for (int l = 0; l < 10; ++l) {
+                QString line = QStringLiteral("[S%1]").arg(l % 3);
+                for (int w = 0; w < 10; ++w) {
+                    line += QStringLiteral(" w%1\u00e9").arg(pick(random));
+                }
+                lines.push_back(line);
+            }
+            corpus.insert_or_assign(QStringLiteral("text-%1.txt").arg(i), lines);
+        }
+        auto index = build_index(corpus);
+        const QString file = path("sections.sqlite3");
+        index->save(file, signature);
+        QByteArray bundle;
+        {
+            Database database(file, Database::OpenMode::read_only);
+            Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+            QVERIFY(row.step());
+            bundle = row.column_blob(0);
+        }
+        const std::vector<BlobSection> sections = blob_sections(bundle, 8);
+        QVERIFY(sections.size() > 2);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        QVERIFY(lazy->ensure_all_partitions());
+        QCOMPARE(content_of(*lazy), content_of(*index));
+
+        const std::size_t middle = sections[1].begin + (sections[1].end - sections[1].begin) / 2;
+        bundle[static_cast<int>(middle)] = static_cast<char>(bundle[static_cast<int>(middle)] ^ 0x04);
+        {
+            Database database(file, Database::OpenMode::read_write);
+            Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
+            update.bind(1, bundle);
+            update.execute();
+        }
+        QVERIFY(!CorpusWordIndex::load(file, test::baseline_key(), signature));
     }
 
     void awkward_folder_names()

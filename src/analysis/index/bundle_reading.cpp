@@ -109,12 +109,19 @@ std::size_t StoredNames::find(std::string_view bytes) const
 std::size_t NameCursor::read(JsonTextReader &json, std::string &scratch)
 {
     std::size_t position = next_;
-    if (position >= names_.size() || names_.quoted(position).empty() || !json.take_literal(names_.quoted(position))) {
+    if (guess_ && position < names_.size() && !names_.quoted(position).empty()) {
+        if (!json.take_literal(names_.quoted(position))) {
+            position = names_.find(json.string_bytes(scratch));
+        }
+    } else {
         const std::string_view bytes = json.string_bytes(scratch);
-        if (position >= names_.size() || names_.bytes(position) != bytes) {
+        if (!guess_ || position >= names_.size() || names_.bytes(position) != bytes) {
             position = names_.find(bytes);
         }
     }
+    // In a list that skips texts, a guess costs a compare for every name: guessing waits
+    // until a name is the one after the last again.
+    guess_ = position == next_;
     next_ = position + 1;
     ++holders_[position];
     return position;
@@ -183,6 +190,8 @@ enum class Place { candidate_files, corpus_counts };
 // and what reading it gave.
 struct Piece {
     std::unique_ptr<char[]> text;
+    // Where the text starts when the piece does not own it.
+    const char *begin = nullptr;
     std::size_t size = 0;
     std::size_t capacity = 0;
     Place start = Place::candidate_files;
@@ -211,7 +220,7 @@ struct Piece {
 // that the threads do not all count references on the same few strings.
 void read_piece(Piece &piece, const StoredNames &names)
 {
-    JsonTextReader json(std::string_view(piece.text.get(), piece.size));
+    JsonTextReader json(std::string_view(piece.begin != nullptr ? piece.begin : piece.text.get(), piece.size));
     NameCursor cursor(names);
     std::vector<QString> copies(names.size());
     std::vector<bool> copied(names.size(), false);
@@ -281,6 +290,31 @@ void read_piece(Piece &piece, const StoredNames &names)
     piece.read = true;
 }
 
+// Whether a cut may fall at `at` (see last_cut), and in which array.
+bool cut_at(const char *text, std::size_t at, Place &place)
+{
+    const char *end = text + at;
+    if (end[-1] == '"' && end[-2] == '[' && end[-3] == ',' && end[-4] == ']') {
+        const char before = end[-5];
+        if (before == ']' || (before >= '0' && before <= '9')) {
+            place = before == ']' ? Place::candidate_files : Place::corpus_counts;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cut nearest the start, or 0.
+std::size_t first_cut(const char *text, std::size_t size, Place &place)
+{
+    for (std::size_t at = 5; at <= size; ++at) {
+        if (text[at - 1] == '"' && cut_at(text, at, place)) {
+            return at - 2;
+        }
+    }
+    return 0;
+}
+
 // Where the text may be cut: after "]," that ends an entry and before the "[\"" that
 // opens the next. The byte before tells the array: "]" ends a candidate entry, a digit a
 // count. Looks from `from` on; gives the cut nearest the end and its array, or 0.
@@ -288,13 +322,8 @@ std::size_t last_cut(const char *text, std::size_t size, std::size_t from, Place
 {
     for (std::size_t at = size; at >= from + 5 && at >= 5; --at) {
         // text[at - 4 .. at) is "],[\"", text[at - 5] the byte before.
-        const char *end = text + at;
-        if (end[-1] == '"' && end[-2] == '[' && end[-3] == ',' && end[-4] == ']') {
-            const char before = end[-5];
-            if (before == ']' || (before >= '0' && before <= '9')) {
-                place = before == ']' ? Place::candidate_files : Place::corpus_counts;
-                return at - 2;
-            }
+        if (cut_at(text, at, place)) {
+            return at - 2;
         }
     }
     return 0;
@@ -334,6 +363,33 @@ public:
         }
         spared_.notify_one();
     }
+    // For pieces made out of order: all of them exist from here on, each read by the thread
+    // that fills it in (read_now), and none is handed out through the queue.
+    void lay_out(std::size_t count)
+    {
+        std::lock_guard<std::mutex> guard(queue_);
+        for (std::size_t i = 0; i < count; ++i) {
+            pieces_.push_back(std::make_unique<Piece>());
+        }
+        next_read_ = pieces_.size();
+        closed_ = true;
+    }
+    Piece &laid_out(std::size_t i) { return *pieces_[i]; }
+    // Reads a laid out piece on this thread and takes what is ready.
+    void read_now(Piece &piece)
+    {
+        if (!failed_.load(std::memory_order_relaxed)) {
+            try {
+                read_piece(piece, names_);
+            } catch (...) {
+                failed_.store(true, std::memory_order_relaxed);
+            }
+        }
+        piece.finished.store(true, std::memory_order_release);
+        take_finished();
+    }
+    void fail() { failed_.store(true, std::memory_order_relaxed); }
+
     // 0: no bound, for a bundle read by the inflating thread alone.
     void bound_buffers(std::size_t buffers) { buffers_ = buffers == 0 ? static_cast<std::size_t>(-1) : buffers; }
 
@@ -446,11 +502,20 @@ private:
         for (Piece::Entry &entry : piece.entries) {
             const std::u32string_view text(piece.words.data() + word_start, entry.word_end - word_start);
             word_start = entry.word_end;
-            const WordId word = words_.intern(text, entry.hash);
             if (entry.names) {
-                bundle_.holders_exact = bundle_.holders_exact && !bundle_.candidate_files.contains(word);
-                bundle_.candidate_files.insert_or_assign(word, std::move(entry.names));
+                const WordId word = words_.intern(text, entry.hash);
+                const auto placed = bundle_.candidate_files.try_emplace(word, std::move(entry.names));
+                if (!placed.second) {
+                    bundle_.holders_exact = false;
+                    placed.first->second = std::move(entry.names);
+                }
             } else {
+                // The cache file writes the counts in the order of the lists, so the word
+                // is usually the one after the last counted, found without a lookup.
+                const WordId word = next_count_ < words_.size() && words_.word(static_cast<WordId>(next_count_)) == text
+                                        ? static_cast<WordId>(next_count_)
+                                        : words_.intern(text, entry.hash);
+                next_count_ = std::size_t{word} + 1;
                 if (bundle_.corpus_counts.empty()) {
                     // A bundle the cache file wrote counts every listed word once.
                     bundle_.corpus_counts.reserve(bundle_.candidate_files.size());
@@ -482,6 +547,7 @@ private:
     std::mutex merge_;
     std::size_t next_take_ = 0;
     Place expected_ = Place::candidate_files;
+    std::size_t next_count_ = 0;
     bool ended_ = false;
     StoredBundle bundle_;
     std::vector<std::uint32_t> holders_;
@@ -553,7 +619,134 @@ bool cut_into_pieces(const QByteArray &blob, std::size_t standard_capacity, Para
     return true;
 }
 
+// The compressed bytes a section of a large bundle is given at most (sections never split
+// the writer's sections, which are far smaller), and the most text one may inflate to.
+constexpr std::size_t section_share = std::size_t{256} << 10;
+constexpr std::size_t largest_section_text = std::size_t{16} << 20;
+
+// The ends of one section's text that belong to entries it shares with its neighbours.
+struct SectionEnds {
+    std::string head;  // up to its first cut
+    std::string tail;  // from its last cut
+    Place tail_place = Place::candidate_files;
+    // Of the joint after this section: how many of its two sections are inflated.
+    std::atomic<int> arrived{0};
+};
+
+// Reads a bundle written in sections. Piece 2k holds the entries wholly inside section k,
+// piece 2k + 1 those that straddle sections k and k + 1, read from the two ends joined
+// once both are inflated. False when a section has no cut (a single entry longer than a
+// section) or the sections do not decode.
+bool read_sections(const QByteArray &blob, const std::vector<BlobSection> &sections, ParallelBundle &reader)
+{
+    const std::size_t count = sections.size();
+    reader.lay_out(2 * count - 1);
+    const std::unique_ptr<SectionEnds[]> ends(new SectionEnds[count]);
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks(count);
+    // Every thread holds one section's text at a time: a section that would inflate
+    // further than the cache file ever writes one is left to the streaming reader.
+    const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
+    const auto join = [&](std::size_t k) {
+        if (ends[k].arrived.fetch_add(1, std::memory_order_acq_rel) != 1) {
+            return;  // the other section is not inflated yet, and joins them
+        }
+        Piece &piece = reader.laid_out(2 * k + 1);
+        const std::string &tail = ends[k].tail;
+        const std::string &head = ends[k + 1].head;
+        piece.size = tail.size() + head.size();
+        piece.text.reset(new char[piece.size]);
+        std::memcpy(piece.text.get(), tail.data(), tail.size());
+        std::memcpy(piece.text.get() + tail.size(), head.data(), head.size());
+        piece.start = ends[k].tail_place;
+        reader.read_now(piece);
+    };
+    const auto section = [&](std::size_t k, SectionText &text) {
+        checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
+        const char *data = text.data.get();
+        Place first_place = Place::candidate_files;
+        std::size_t from = 0;
+        if (k == 0) {
+            if (text.size < bundle_opening.size() || std::memcmp(data, bundle_opening.data(), bundle_opening.size())) {
+                return false;
+            }
+            from = bundle_opening.size();
+        } else if ((from = first_cut(data, text.size, first_place)) == 0) {
+            return false;
+        }
+        std::size_t to = text.size;
+        if (k + 1 < count && (to = last_cut(data, text.size, from, ends[k].tail_place)) == 0) {
+            return false;
+        }
+        if (k > 0) {
+            ends[k].head.assign(data, from);
+        }
+        ends[k].tail.assign(data + to, text.size - to);
+        Piece &body = reader.laid_out(2 * k);
+        body.begin = data + from;
+        body.size = to - from;
+        body.start = first_place;
+        body.opens = k == 0;
+        reader.read_now(body);  // while its text is at hand in this thread's buffer
+        body.begin = nullptr;
+        if (k > 0) {
+            join(k - 1);
+        }
+        if (k + 1 < count) {
+            join(k);
+        }
+        return true;
+    };
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        SectionText text;
+        for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            bool done = false;
+            try {
+                done = section(k, text);
+            } catch (...) {
+            }
+            if (!done) {
+                reader.fail();
+                next.store(count);
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < threads; ++i) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread &thread : pool) {
+        thread.join();
+    }
+    if (reader.failed()) {
+        return false;
+    }
+    try {
+        check_sections(blob, checks);
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names)
+{
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<BlobSection> sections =
+        blob_sections(blob, std::max<std::size_t>(8 * threads, static_cast<std::size_t>(blob.size()) / section_share));
+    if (sections.size() < 2) {
+        return std::nullopt;
+    }
+    ParallelBundle reader(words, names, 0);
+    if (!read_sections(blob, sections, reader)) {
+        return std::nullopt;
+    }
+    return reader.result();
+}
 
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
                                                     std::size_t piece_bytes)

@@ -50,12 +50,17 @@ private:
 };
 
 // Reads the names of candidate lists and counts how many lists name each text. Lists
-// mostly follow the texts' order, so the text after the last one found is tried first.
+// mostly follow the texts' order, so the text after the last one found is tried first,
+// as long as such guesses come true.
 class NameCursor {
 public:
     explicit NameCursor(const StoredNames &names) : names_(names), holders_(names.size(), 0) {}
     // Starts a new list.
-    void restart() { next_ = 0; }
+    void restart()
+    {
+        next_ = 0;
+        guess_ = true;
+    }
     // Reads one name; gives its text's place.
     std::size_t read(JsonTextReader &json, std::string &scratch);
     // By text: how many lists named it so far.
@@ -65,6 +70,7 @@ private:
     const StoredNames &names_;
     std::vector<std::uint32_t> holders_;
     std::size_t next_ = 0;
+    bool guess_ = true;
 };
 
 // Reads a JSON array of text names through `cursor` into the places of `found`.
@@ -90,5 +96,11 @@ StoredBundle read_bundle(const QByteArray &blob, WordTable &words, const StoredN
 // then tells which. `piece_bytes` is the size of the pieces the text is cut into.
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
                                                     std::size_t piece_bytes = std::size_t{1} << 18);
+
+// The same for a bundle written in sections (compress_blob_in_sections), each section
+// inflated on a thread of its own; no value, having interned nothing, when the blob holds
+// no sections, and no value, with words perhaps interned, when they do not read as the
+// cache file writes them. Never holds the bundle's whole text.
+std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names);
 
 }  // namespace veldran::analysis_index

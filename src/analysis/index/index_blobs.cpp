@@ -62,6 +62,162 @@ QByteArray compress_blob(std::string_view bytes)
     return out;
 }
 
+QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
+{
+    section_bytes = std::max<std::size_t>(section_bytes, 1);
+    if (bytes.size() < 2 * section_bytes) {
+        return compress_blob(bytes);
+    }
+    z_stream stream{};
+    if (deflateInit(&stream, compression_level) != Z_OK) {
+        throw BlobError("Error while preparing to compress data");
+    }
+    struct End {
+        z_stream &stream;
+        ~End() { deflateEnd(&stream); }
+    } end{stream};
+    const std::size_t sections = bytes.size() / section_bytes;
+    // Each flush adds a few bytes to what deflateBound allows for one run.
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16 * sections + 64;
+    QByteArray out(static_cast<int>(bound), Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(bound);
+    std::size_t at = 0;
+    for (std::size_t section = 0; section < sections; ++section) {
+        const std::size_t size = section + 1 == sections ? bytes.size() - at : section_bytes;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
+        stream.avail_in = static_cast<uInt>(size);
+        at += size;
+        const int code = deflate(&stream, section + 1 == sections ? Z_FINISH : Z_FULL_FLUSH);
+        if (code != (section + 1 == sections ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
+            throw BlobError("Error " + std::to_string(code) + " while compressing data");
+        }
+    }
+    out.resize(static_cast<int>(bound - stream.avail_out));
+    return out;
+}
+
+namespace {
+
+constexpr std::string_view flush_marker("\0\0\xff\xff", 4);
+constexpr std::size_t zlib_header = 2;
+constexpr std::size_t zlib_trailer = 4;
+
+}  // namespace
+
+std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted)
+{
+    const std::string_view bytes(blob.constData(), static_cast<std::size_t>(blob.size()));
+    std::vector<BlobSection> sections{{0, bytes.size()}};
+    if (wanted < 2 || bytes.size() < zlib_header + zlib_trailer) {
+        return sections;
+    }
+    const std::size_t share = bytes.size() / wanted;
+    const std::size_t stop = bytes.size() - zlib_trailer;
+    for (std::size_t at = bytes.find(flush_marker, zlib_header); at != std::string_view::npos && at < stop;
+         at = bytes.find(flush_marker, at + 1)) {
+        const std::size_t after = at + flush_marker.size();
+        if (after < stop && after - sections.back().begin >= share && stop - after >= share / 2) {
+            sections.back().end = after;
+            sections.push_back({after, bytes.size()});
+        }
+    }
+    return sections;
+}
+
+std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSection> &sections, std::size_t section,
+                              std::size_t limit, SectionText &out)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(blob.constData());
+    const bool last = section + 1 == sections.size();
+    std::size_t begin = sections[section].begin;
+    const std::size_t end = sections[section].end;
+    if (section == 0) {
+        // The zlib header inflate itself would check: deflate, a window it allows, no
+        // preset dictionary.
+        if (end < zlib_header || (bytes[0] & 0x0f) != 8 || (bytes[0] >> 4) > 7 || (bytes[1] & 0x20) != 0 ||
+            ((bytes[0] << 8) | bytes[1]) % 31 != 0) {
+            throw BlobError("Error -3 while decompressing data: incorrect header check");
+        }
+        begin = zlib_header;
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, -15) != Z_OK) {
+        throw BlobError("Error while preparing to decompress data");
+    }
+    struct End {
+        z_stream &stream;
+        ~End() { inflateEnd(&stream); }
+    } end_stream{stream};
+    stream.next_in = const_cast<Bytef *>(bytes + begin);
+    stream.avail_in = static_cast<uInt>(end - begin);
+    out.size = 0;
+    std::uint32_t check = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+    for (;;) {
+        if (out.size == out.capacity) {
+            if (out.size >= limit) {
+                throw BlobError("Decompressed data exceeds the size a blob of this length may have");
+            }
+            const std::size_t capacity =
+                std::min(limit, std::max<std::size_t>(out.capacity * 2, (end - begin) * first_piece_ratio));
+            std::unique_ptr<char[]> wider(new char[capacity]);
+            std::memcpy(wider.get(), out.data.get(), out.size);
+            out.data = std::move(wider);
+            out.capacity = capacity;
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(out.data.get() + out.size);
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.capacity - out.size, 1u << 30));
+        const uInt before = stream.avail_out;
+        // Z_BLOCK stops between blocks, where data_type tells whether the input ended
+        // exactly there.
+        const int code = inflate(&stream, Z_BLOCK);
+        const std::size_t written = before - stream.avail_out;
+        check = static_cast<std::uint32_t>(
+            adler32(check, reinterpret_cast<const Bytef *>(out.data.get() + out.size), static_cast<uInt>(written)));
+        out.size += written;
+        if (code == Z_STREAM_END) {
+            if (!last || stream.avail_in != zlib_trailer) {
+                throw BlobError("Data follows the end of the compressed stream");
+            }
+            return check;
+        }
+        // No progress (Z_BUF_ERROR) is only possible here once the input has run out.
+        if (code != Z_OK && code != Z_BUF_ERROR) {
+            throw BlobError("Error " + std::to_string(code) + " while decompressing data");
+        }
+        if (stream.avail_in == 0 && stream.avail_out != 0) {
+            const bool between_blocks =
+                (stream.data_type & 128) != 0 && (stream.data_type & 64) == 0 && (stream.data_type & 63) == 0;
+            if (last || !between_blocks) {
+                throw BlobError("Error -5 while decompressing data: incomplete or truncated stream");
+            }
+            return check;
+        }
+    }
+}
+
+void check_sections(const QByteArray &blob, const std::vector<std::pair<std::uint32_t, std::size_t>> &checks)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(blob.constData());
+    const std::size_t size = static_cast<std::size_t>(blob.size());
+    std::uint32_t whole = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+    std::size_t total = 0;
+    for (const auto &[check, length] : checks) {
+        whole = static_cast<std::uint32_t>(adler32_combine(whole, check, static_cast<z_off_t>(length)));
+        total += length;
+    }
+    if (total > inflate_limit(size)) {
+        throw BlobError("Decompressed data exceeds the size a blob of this length may have");
+    }
+    const std::uint32_t stored = size < zlib_trailer
+                                     ? 0
+                                     : std::uint32_t{bytes[size - 4]} << 24 | std::uint32_t{bytes[size - 3]} << 16 |
+                                           std::uint32_t{bytes[size - 2]} << 8 | bytes[size - 1];
+    if (size < zlib_header + zlib_trailer || stored != whole) {
+        throw BlobError("Error -3 while decompressing data: incorrect data check");
+    }
+}
+
 InflatedBytes inflate_blob(const QByteArray &blob)
 {
     const std::size_t limit = inflate_limit(static_cast<std::size_t>(blob.size()));
@@ -650,6 +806,59 @@ bool JsonTextReader::take_literal(std::string_view literal)
         return false;
     }
     position_ += literal.size();
+    return true;
+}
+
+bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
+{
+    const char *const data = text_.data();
+    const std::size_t end = text_.size();
+    std::size_t at = position_;
+    if (end - at < 6 || data[at] != '[' || data[at + 1] != '"') {
+        return false;
+    }
+    at += 2;
+    const std::size_t start = at;
+    unsigned char high = 0;
+    while (at < end) {
+        const unsigned char c = static_cast<unsigned char>(data[at]);
+        if (c == '"' || c == '\\' || c < 0x20) {
+            break;
+        }
+        high |= c;
+        ++at;
+    }
+    if (at + 1 >= end || data[at] != '"' || data[at + 1] != ',') {
+        return false;
+    }
+    const std::string_view raw(data + start, at - start);
+    at += 2;
+    const bool negative = at < end && data[at] == '-';
+    if (negative) {
+        ++at;
+    }
+    const std::size_t digits = at;
+    std::int64_t value = 0;
+    while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
+        value = value * 10 + (data[at] - '0');
+        ++at;
+    }
+    const std::size_t length = at - digits;
+    if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
+        return false;
+    }
+    if ((high & 0x80) != 0) {
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (i < raw.size()) {
+            if (!next_code_point(raw, i, c)) {
+                fail();
+            }
+        }
+    }
+    position_ = at + 1;
+    bytes = raw;
+    count = negative ? -value : value;
     return true;
 }
 

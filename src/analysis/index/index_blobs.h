@@ -37,6 +37,44 @@ std::size_t inflate_limit(std::size_t compressed_size);
 
 QByteArray compress_blob(std::string_view bytes);
 
+// The same zlib stream with a full flush after every `section_bytes` of text: a reader
+// that knows nothing of the sections inflates it as any other blob, while one that does
+// can inflate the sections on several threads, since none refers back past its start.
+// A short remainder joins the last whole section.
+QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes);
+
+// A run of a blob's bytes that may inflate on its own: it starts at the stream's start or
+// just after a full flush marker. Markers are only candidates (the bytes may occur in
+// compressed data by chance); inflate_section checks each section.
+struct BlobSection {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The blob cut at flush markers into at most `wanted` sections of about equal size; one
+// section when it holds no marker.
+std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted);
+
+// Memory for one section's text, reused from section to section.
+struct SectionText {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+// Inflates one section of `blob` (of the list blob_sections gave) with no history before
+// it into `out`, at most `limit` bytes; gives the Adler-32 of its text. BlobError unless it
+// decodes without referring back past its start and ends exactly at the section's end:
+// between two blocks for an inner section, at the end of the stream with only the 4-byte
+// check value after it for the last. Sections that all pass, and whose check values
+// check_sections accepts, decode together exactly as the whole stream decodes.
+std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSection> &sections, std::size_t section,
+                              std::size_t limit, SectionText &out);
+
+// The stream's own check value against the Adler-32 of each section's text and length,
+// in order; BlobError when they disagree or the texts exceed the blob's inflate limit.
+void check_sections(const QByteArray &blob, const std::vector<std::pair<std::uint32_t, std::size_t>> &checks);
+
 // Inflated bytes, held without ever being zero-filled or moved while they grow.
 class InflatedBytes {
 public:
@@ -130,6 +168,11 @@ public:
     // Reads these bytes when they come next in the current window (no white space
     // skipped); false, reading nothing, otherwise.
     bool take_literal(std::string_view literal);
+    // Reads ["token",count] when it comes next whole in the current window, written
+    // compactly with a token of no escapes: what expect, string_bytes, integer and expect
+    // read one by one, at a fraction of their cost. False, reading nothing, for any other
+    // form, which the caller then reads one by one.
+    bool compact_pair(std::string_view &bytes, std::int64_t &count);
     // Nothing at all is left to read, not even white space.
     bool exhausted();
     // Reads and drops one value of any kind.

@@ -110,15 +110,21 @@ void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts
 // The compressed JSON text that `write` writes. Blob after blob on one thread is written
 // into the same buffer, so a save pays for fresh memory once per thread rather than once
 // per blob; an unusually large buffer is given back afterwards.
+// Bundle text between two full flushes: small enough that a loader's threads share the
+// sections out evenly and each section's text stays in the cache while it is read, large
+// enough that the flushes cost next to nothing in size.
+constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
+
 template <typename Write>
-QByteArray compressed_json(Write write, std::size_t size_hint = 0)
+QByteArray compressed_json(Write write, std::size_t size_hint = 0, std::size_t section_bytes = 0)
 {
     constexpr std::size_t kept_capacity = std::size_t{16} << 20;
     thread_local std::string buffer;
     JsonTextWriter json(std::move(buffer));
     json.text().reserve(size_hint);
     write(json);
-    QByteArray blob = compress_blob(json.text());
+    QByteArray blob =
+        section_bytes == 0 ? compress_blob(json.text()) : compress_blob_in_sections(json.text(), section_bytes);
     buffer = std::move(json.text());
     if (buffer.capacity() > kept_capacity) {
         buffer = std::string();
@@ -213,7 +219,7 @@ QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates,
             });
             json.raw("]}");
         },
-        size_hint);
+        size_hint, bundle_section_bytes);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -391,11 +397,20 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
     thread_local std::string scratch;
     if constexpr (!std::is_same_v<std::remove_const_t<WordOf>, Utf8Words>) {
         do {
-            json.expect('[');
-            const WordId word = word_of(json.string_bytes(scratch));
-            json.expect(',');
-            const std::int64_t count = json.integer();
-            json.expect(']');
+            // A token's bytes are used before anything more is read, which may move the
+            // window they lie in.
+            std::string_view bytes;
+            std::int64_t count = 0;
+            WordId word = 0;
+            if (json.compact_pair(bytes, count)) {
+                word = word_of(bytes);
+            } else {
+                json.expect('[');
+                word = word_of(json.string_bytes(scratch));
+                json.expect(',');
+                count = json.integer();
+                json.expect(']');
+            }
             builder.add(word, count);
         } while (json.next_element(']'));
     } else {
@@ -421,16 +436,24 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
             tokens.clear();
         };
         do {
-            json.expect('[');
-            const std::string_view bytes = json.string_bytes(scratch);
+            std::string_view bytes;
+            std::int64_t count = 0;
+            const bool compact = json.compact_pair(bytes, count);
+            if (!compact) {
+                json.expect('[');
+                bytes = json.string_bytes(scratch);
+            }
             Pending &entry = pending[held];
             entry.offset = tokens.size();
             entry.length = bytes.size();
             entry.hash = word_of.prepare(bytes);
             tokens.append(bytes);
-            json.expect(',');
-            entry.count = json.integer();
-            json.expect(']');
+            if (!compact) {
+                json.expect(',');
+                count = json.integer();
+                json.expect(']');
+            }
+            entry.count = count;
             if (++held == batch) {
                 add_pending();
             }
@@ -893,6 +916,9 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
                                                     "ORDER BY rowid");
+        // A compact file's speaker sets are many small blobs, each paying for setting up an
+        // inflater: they are decoded on a few threads once the rows are read.
+        std::vector<QByteArray> speaker_blobs;
         while (rows.step()) {
             if (rows.column_type(0) != SQLITE_TEXT) {
                 damaged("a text name that is not text");
@@ -901,7 +927,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             order.push_back(name);
             names.add(name);
             if (compact) {
-                parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(1)));
+                speaker_blobs.push_back(rows.column_blob(1));
             } else {
                 parts.file_counts.insert_or_assign(name, decode_counts(rows.column_blob(1), InternWord{*parts.words}));
                 parts.file_speakers.insert_or_assign(name, decode_strings(rows.column_blob(2)));
@@ -909,15 +935,33 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
                 parts.file_speaker_counts.insert_or_assign(name, std::move(speaker_counts));
             }
         }
+        if (compact) {
+            constexpr std::size_t rows_per_item = 64;
+            std::vector<std::vector<std::u32string>> speakers(speaker_blobs.size());
+            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, [&](std::size_t item) {
+                const std::size_t end = std::min(speaker_blobs.size(), (item + 1) * rows_per_item);
+                for (std::size_t i = item * rows_per_item; i < end; ++i) {
+                    speakers[i] = decode_strings(speaker_blobs[i]);
+                }
+            });
+            for (std::size_t i = 0; i < speakers.size(); ++i) {
+                parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
+            }
+        }
     }
     std::vector<std::uint32_t> holders;
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
     if (compact) {
-        // Read in order only when reading on several threads did not join up, which also
-        // tells a damaged bundle from one laid out otherwise.
+        // A bundle written in sections is inflated on several threads, one without them by
+        // one thread and read on the others. It is read in order only when neither joined
+        // up, which also tells a damaged bundle from one laid out otherwise.
         // Nothing is interned before the bundle, whose words come first.
-        std::optional<StoredBundle> stored = read_bundle_in_parallel(*bundle, *parts.words, names);
+        std::optional<StoredBundle> stored = read_bundle_in_sections(*bundle, *parts.words, names);
+        if (!stored) {
+            parts.words = std::make_shared<WordTable>();
+            stored = read_bundle_in_parallel(*bundle, *parts.words, names);
+        }
         if (!stored) {
             parts.words = std::make_shared<WordTable>();
             stored = read_bundle(*bundle, *parts.words, names);

@@ -6,8 +6,10 @@
 #include "support/window/stand_in_window.h"
 #include "window/texts_in_window_support.h"
 
-#include "analysis/word_index_test_support.h"
 #include "analysis/index/corpus_word_index.h"
+#include "analysis/index/index_blobs.h"
+#include "analysis/word_index_test_support.h"
+#include "base/sqlite_database.h"
 #include "resources/veldran_resources.h"
 
 #include <QCheckBox>
@@ -124,6 +126,7 @@ private slots:
     void carries();
     void random_changes_keep_indexes_true();
     void prepare_loads_the_saved_index();
+    void prepare_loads_a_large_saved_index();
 
 private:
     void save_project(Main &window);
@@ -797,6 +800,66 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     // With an index of this revision cached, nothing is read: even a missing file is fine.
     QVERIFY(QFile::remove(*window.word_count_index_cache_path(key)));
     QVERIFY(window.prepare_word_indexes_for_corpus_change());
+}
+
+// A corpus large enough that the cache file's bundle is written in sections, which are
+// read back on several threads: the window gets the index it saved, and a damaged section
+// leaves it with none (its analyses then build their own).
+void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
+{
+    Texts texts;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, 2999);
+    for (int i = 0; i < 4000; ++i) {
+        QStringList lines;
+        for (int l = 0; l < 10; ++l) {
+            QString line = QStringLiteral("[S%1]").arg(l % 3);
+            for (int w = 0; w < 10; ++w) {
+                line += QStringLiteral(" w%1").arg(pick(random));
+            }
+            lines << line;
+        }
+        texts.emplace_back(QStringLiteral("t%1.txt").arg(i, 5, 10, QLatin1Char('0')), lines);
+    }
+    Main window;
+    load_corpus(window, texts);
+    save_project(window);
+    const CacheKey key = key_at(0);
+    const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 0);
+    QVERIFY(window.persist_word_count_index(saved));
+    window.shutdown_word_count_index_cache();
+    window._word_count_index_persist_scheduled.clear();
+    const QString path = *window.word_count_index_cache_path(key);
+    QByteArray bundle;
+    {
+        veldran::Database database(path, veldran::Database::OpenMode::read_only);
+        veldran::Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+        QVERIFY(row.step());
+        bundle = row.column_blob(0);
+    }
+    const std::vector<BlobSection> sections = blob_sections(bundle, 8);
+    QVERIFY(sections.size() > 2);
+
+    QVERIFY(window.prepare_word_indexes_for_corpus_change());
+    const CorpusWordIndexPtr loaded = window._word_count_index_cache.at(key);
+    QVERIFY(loaded->ensure_all_partitions());
+    {
+        std::lock_guard<std::recursive_mutex> guard(loaded->lock());
+        compare_contents(content_of(*loaded, false), content_of(*saved, false));
+    }
+
+    const int middle = static_cast<int>(sections[1].begin + (sections[1].end - sections[1].begin) / 2);
+    bundle[middle] = static_cast<char>(bundle[middle] ^ 0x04);
+    {
+        veldran::Database database(path, veldran::Database::OpenMode::read_write);
+        veldran::Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
+        update.bind(1, bundle);
+        update.execute();
+    }
+    window._word_count_index_cache.erase(key);
+    window._word_count_index_persist_scheduled.clear();
+    QVERIFY(!window.prepare_word_indexes_for_corpus_change());
+    QCOMPARE(window._word_count_index_cache.count(key), size_t(0));
 }
 
 QTEST_MAIN(TestMainWindowWordIndexes)

@@ -3617,10 +3617,8 @@ private:
     bool _notification_active = false;
     // The local date and time; tests fix it.
     std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
-    // Sees every toast shown, and answers one-button notices instead of a prompt; unset,
-    // toasts are only shown and notices are prompts. Tests record through them.
+    // Test hook: sees every toast shown; the program leaves it unset.
     std::function<void(const QString &message, int duration_ms)> _toast_observer;
-    std::function<int(const QString &message)> _notice_presenter;
 
     // The body of a cleanup thread: the report replaces the last one before the window
     // hears of it; a failure keeps the last report and says nothing.

@@ -67,11 +67,7 @@ bool Main::run_claimed_import_starter(const QString &display_label, const HeavyO
         finish_heavy_operation(QStringLiteral("import"));
         const QString notice =
             QStringLiteral("VELDRAN could not start ") + display_label + QStringLiteral(".\n\n") + *failure;
-        if (_notice_presenter) {
-            _notice_presenter(notice);
-        } else {
-            display_file_status(notice);
-        }
+        display_file_status(notice);
         return false;
     }
     if (!started) {

@@ -132,11 +132,7 @@ void Main::start_next_heavy_operation()
         refresh_heavy_operation_actions();
         const QString notice =
             QStringLiteral("VELDRAN could not start ") + entry.label + QStringLiteral(".\n\n") + *failure;
-        if (_notice_presenter) {
-            _notice_presenter(notice);
-        } else {
-            display_file_status(notice);
-        }
+        display_file_status(notice);
         QTimer::singleShot(0, this, &Main::start_next_heavy_operation);
         return;
     }

@@ -364,17 +364,15 @@ void TestImportJobs::starting_respects_the_slot()
 void TestImportJobs::a_starter_that_fails_frees_the_slot()
 {
     QStringList notices;
-    window()._notice_presenter = [&notices](const QString &message) {
-        notices << message;
-        return 0;
-    };
+    script_->expect(NOTICE, "Information", seen(notices, PromptScript::click("OK")));
     QVERIFY(window().request_heavy_operation("import", "File import", [] { return true; }));
     const bool started = window().run_claimed_import_starter(
         "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
     QVERIFY(!started);
     QVERIFY(!window().heavy_operation_is_active("import"));
     QVERIFY(window()._file_import_job.isNull());
-    QCOMPARE(notices, QStringList{"VELDRAN could not start File import.\n\nno memory for the popup"});
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"), qPrintable(notices[0]));
 }
 
 void TestImportJobs::pasted_import_checks_data()

@@ -5,7 +5,10 @@
 
 #include "window/core/main_window.h"
 
+#include "menu_answer.h"
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
+#include "widgets/veldran_decision_prompt.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,10 +63,13 @@ void TestHeavyOperationQueue::record(Main &window, QStringList &log)
     window._toast_observer = [&log](const QString &message, int duration) {
         log << QStringLiteral("toast %1 %2").arg(duration).arg(message);
     };
-    window._notice_presenter = [&log](const QString &message) {
+    // Notices are the real prompt, answered as a user would.
+    window.set_prompt_answerer([&log](VeldranPopupWindow &popup) {
+        auto *notice = qobject_cast<VeldranDecisionPrompt *>(&popup);
+        const QString message = notice ? shown_statement(notice->reason_label) : popup.windowTitle();
         log << QStringLiteral("notice %1").arg(QString(message).replace(QLatin1Char('\n'), QLatin1Char('/')));
-        return 0;
-    };
+        PromptScript::click(QStringLiteral("OK"))(popup);
+    });
 }
 
 void TestHeavyOperationQueue::scripts_data()

@@ -99,23 +99,55 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
     out.rows = &rows;
     out.columns = columns;
     const size_t n = rows.size();
+    // On a long list the work is shared among a few threads; a short one is done here.
+    const bool shared = n >= 16384;
+    const std::launch policy = shared ? std::launch::async : std::launch::deferred;
+
+    // The columns sorted by value, and the column each other one takes its orderings from.
+    std::vector<int> valued;
+    std::map<int, int> alias_of;
+    for (int column = 1; column < columns; ++column) {
+        if (column == 2)
+            alias_of[column] = 1;
+        else if (comparison && column == 4)
+            alias_of[column] = 3;
+        else
+            valued.push_back(column);
+    }
+    const auto value_orders = [&rows, comparison, policy](int column, const RowList &alphabetical) {
+        const bool absolute = comparison && column == 5;
+        return std::make_pair(
+            std::async(policy, [&rows, column, absolute, &alphabetical] {
+                return sorted_by_value(rows, column, false, absolute, alphabetical);
+            }),
+            std::async(policy, [&rows, column, absolute, &alphabetical] {
+                return sorted_by_value(rows, column, true, absolute, alphabetical);
+            }));
+    };
+    // A list arrives in alphabetical order unless it was sorted by frequency: sorted from the
+    // rows' own order, the values need not wait for the folding, and are kept if it was.
+    const std::shared_ptr<RowList> identity = identity_rows(n);
+    std::vector<std::pair<std::future<RowListPtr>, std::future<RowListPtr>>> guessed;
+    if (shared) {
+        for (int column : valued)
+            guessed.push_back(value_orders(column, *identity));
+    }
+
     out.folded_words.resize(n);
-    // Folding is most of the work on a long list: a few slices fold at once.
     const auto fold = [&rows, &out](size_t begin, size_t end) {
         for (size_t row = begin; row < end; ++row) {
             const RowView cells = rows[row];
             out.folded_words[row] = cells.size() > 0 ? casefolded_code_points(cells[0].text) : std::u32string();
         }
     };
-    const size_t slices = n < 16384 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t slices = shared ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
     std::vector<std::future<void>> folding;
-    for (size_t slice = 1; slice < slices; ++slice) {
+    for (size_t slice = 1; slice < slices; ++slice)
         folding.push_back(std::async(std::launch::async, fold, n * slice / slices, n * (slice + 1) / slices));
-    }
     fold(0, n / slices);
-    for (std::future<void> &part : folding) {
+    for (std::future<void> &part : folding)
         part.get();
-    }
+
     const std::vector<int> frequency_columns = comparison ? std::vector<int>{1, 3} : std::vector<int>{1};
     out.source_frequencies.reserve(n);
     for (size_t row = 0; row < n; ++row) {
@@ -124,35 +156,33 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
             total += _safe_int(rows[row], column);
         out.source_frequencies.push_back(total);
     }
-    if (n == 0)
-        return out;
-    auto ascending = identity_rows(n);
+
+    auto ascending = std::make_shared<RowList>(*identity);
     auto &ascending_rows = *ascending;
     // A list generated in alphabetical order needs no sorting: one pass tells.
     const auto less = [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); };
-    if (!std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less))
+    const bool arrived_sorted = std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less);
+    if (!arrived_sorted)
         std::stable_sort(ascending_rows.begin(), ascending_rows.end(), less);
-    auto descending = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
     auto &cache = out.sort_cache;
+    if (n == 0)
+        return out;
     cache[{0, 0}] = ascending;
-    cache[{0, 1}] = descending;
-    for (int column = 1; column < columns; ++column) {
-        int alias = -1;
-        if (column == 2)
-            alias = 1;
-        else if (comparison && column == 4)
-            alias = 3;
-        if (alias >= 0) {
-            cache[{column, 0}] = cache.at({alias, 0});
-            cache[{column, 1}] = cache.at({alias, 1});
+    cache[{0, 1}] = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
+    for (size_t k = 0; k < valued.size(); ++k) {
+        const int column = valued[k];
+        if (arrived_sorted && k < guessed.size()) {
+            cache[{column, 0}] = guessed[k].first.get();
+            cache[{column, 1}] = guessed[k].second.get();
             continue;
         }
-        const bool absolute = comparison && column == 5;
-        std::future<RowListPtr> upward = std::async(n < 16384 ? std::launch::deferred : std::launch::async, [&] {
-            return sorted_by_value(rows, column, false, absolute, ascending_rows);
-        });
-        cache[{column, 1}] = sorted_by_value(rows, column, true, absolute, ascending_rows);
-        cache[{column, 0}] = upward.get();
+        auto orders = value_orders(column, ascending_rows);
+        cache[{column, 0}] = orders.first.get();
+        cache[{column, 1}] = orders.second.get();
+    }
+    for (const auto &[column, alias] : alias_of) {
+        cache[{column, 0}] = cache.at({alias, 0});
+        cache[{column, 1}] = cache.at({alias, 1});
     }
     return out;
 }

@@ -19,10 +19,12 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -65,6 +67,20 @@ void print_figure(double seconds, double stall, const char *counts)
                 seconds, counts, stall);
 }
 
+// Opening a workspace is a change of the project, and its recovery copy follows an idle
+// pause: let it be written first, or the timed run shares the machine with it.
+void settle_recovery_copy(Main &window)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (window.recovery_debounce_timer != nullptr && window.recovery_debounce_timer->isActive() &&
+           waiting.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    window._consume_recovery_future(true);
+    QCoreApplication::processEvents();
+}
+
 // The figure shown in a legacy summary label, "Total words: 1234".
 long long label_number(const QLabel *label) { return label->text().section(QLatin1Char(' '), -1).toLongLong(); }
 
@@ -86,6 +102,7 @@ int window_word_list(const Input &input)
     };
     click_until(generate, published);
     shown = window.tableWidget_word_list->model();
+    settle_recovery_copy(window);
 
     const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <future>
+#include <thread>
 #include <tuple>
 
 namespace veldran::models {
@@ -44,29 +46,178 @@ void let_go_elsewhere(Held &&...held)
 
 }  // namespace
 
+namespace {
+
+using Rows = WordListTableModel::Rows;
+using RowView = WordListTableModel::RowView;
+
+bool word_key_less(const Rows &rows, const std::vector<std::u32string> &folded_words, int a, int b)
+{
+    const std::u32string &folded_a = folded_words[static_cast<size_t>(a)];
+    const std::u32string &folded_b = folded_words[static_cast<size_t>(b)];
+    const int folded = folded_a.compare(folded_b);
+    if (folded != 0)
+        return folded < 0;
+    const RowView row_a = rows[static_cast<size_t>(a)];
+    const RowView row_b = rows[static_cast<size_t>(b)];
+    const QString text_a = row_a.size() > 0 ? row_a[0].text : QString();
+    const QString text_b = row_b.size() > 0 ? row_b[0].text : QString();
+    return py::compare(text_a, text_b) < 0;
+}
+
+RowListPtr sorted_by_value(const Rows &rows, int column, bool descending, bool absolute, const RowList &alphabetical)
+{
+    const size_t n = rows.size();
+    std::vector<double> values(n);
+    for (size_t row = 0; row < n; ++row) {
+        const double value = WordListTableModel::_safe_float(rows[row], column);
+        values[row] = absolute ? std::fabs(value) : value;
+    }
+    // Equal values keep the alphabetical order they start in, which is what breaking their
+    // ties by the word key gives, at the price of comparing numbers only.
+    auto order = std::make_shared<RowList>(alphabetical);
+    auto &ordered = *order;
+    // NaN has no place among numbers; it goes after every number in both directions so
+    // that the comparison stays a strict weak ordering.
+    std::stable_sort(ordered.begin(), ordered.end(), [&](int a, int b) {
+        const double va = values[static_cast<size_t>(a)];
+        const double vb = values[static_cast<size_t>(b)];
+        const bool nan_a = std::isnan(va);
+        const bool nan_b = std::isnan(vb);
+        if (nan_a != nan_b)
+            return nan_b;
+        return !nan_a && (descending ? va > vb : va < vb);
+    });
+    return order;
+}
+
+}  // namespace
+
+WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int columns, bool comparison)
+{
+    WordListTablePreparation out;
+    out.rows = &rows;
+    out.columns = columns;
+    const size_t n = rows.size();
+    // On a long list the work is shared among a few threads; a short one is done here.
+    const bool shared = n >= 16384;
+    const std::launch policy = shared ? std::launch::async : std::launch::deferred;
+
+    // The columns sorted by value, and the column each other one takes its orderings from.
+    std::vector<int> valued;
+    std::map<int, int> alias_of;
+    for (int column = 1; column < columns; ++column) {
+        if (column == 2)
+            alias_of[column] = 1;
+        else if (comparison && column == 4)
+            alias_of[column] = 3;
+        else
+            valued.push_back(column);
+    }
+    const auto value_orders = [&rows, comparison, policy](int column, const RowList &alphabetical) {
+        const bool absolute = comparison && column == 5;
+        return std::make_pair(
+            std::async(policy, [&rows, column, absolute, &alphabetical] {
+                return sorted_by_value(rows, column, false, absolute, alphabetical);
+            }),
+            std::async(policy, [&rows, column, absolute, &alphabetical] {
+                return sorted_by_value(rows, column, true, absolute, alphabetical);
+            }));
+    };
+    // A list arrives in alphabetical order unless it was sorted by frequency: sorted from the
+    // rows' own order, the values need not wait for the folding, and are kept if it was.
+    const std::shared_ptr<RowList> identity = identity_rows(n);
+    std::vector<std::pair<std::future<RowListPtr>, std::future<RowListPtr>>> guessed;
+    if (shared) {
+        for (int column : valued)
+            guessed.push_back(value_orders(column, *identity));
+    }
+
+    out.folded_words.resize(n);
+    const auto fold = [&rows, &out](size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row) {
+            const RowView cells = rows[row];
+            out.folded_words[row] = cells.size() > 0 ? casefolded_code_points(cells[0].text) : std::u32string();
+        }
+    };
+    const size_t slices = shared ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+    std::vector<std::future<void>> folding;
+    for (size_t slice = 1; slice < slices; ++slice)
+        folding.push_back(std::async(std::launch::async, fold, n * slice / slices, n * (slice + 1) / slices));
+    fold(0, n / slices);
+    for (std::future<void> &part : folding)
+        part.get();
+
+    const std::vector<int> frequency_columns = comparison ? std::vector<int>{1, 3} : std::vector<int>{1};
+    out.source_frequencies.reserve(n);
+    for (size_t row = 0; row < n; ++row) {
+        std::int64_t total = 0;
+        for (int column : frequency_columns)
+            total += _safe_int(rows[row], column);
+        out.source_frequencies.push_back(total);
+    }
+
+    auto ascending = std::make_shared<RowList>(*identity);
+    auto &ascending_rows = *ascending;
+    // A list generated in alphabetical order needs no sorting: one pass tells.
+    const auto less = [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); };
+    const bool arrived_sorted = std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less);
+    if (!arrived_sorted)
+        std::stable_sort(ascending_rows.begin(), ascending_rows.end(), less);
+    auto &cache = out.sort_cache;
+    if (n == 0)
+        return out;
+    cache[{0, 0}] = ascending;
+    cache[{0, 1}] = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
+    for (size_t k = 0; k < valued.size(); ++k) {
+        const int column = valued[k];
+        if (arrived_sorted && k < guessed.size()) {
+            cache[{column, 0}] = guessed[k].first.get();
+            cache[{column, 1}] = guessed[k].second.get();
+            continue;
+        }
+        auto orders = value_orders(column, ascending_rows);
+        cache[{column, 0}] = orders.first.get();
+        cache[{column, 1}] = orders.second.get();
+    }
+    for (const auto &[column, alias] : alias_of) {
+        cache[{column, 0}] = cache.at({alias, 0});
+        cache[{column, 1}] = cache.at({alias, 1});
+    }
+    return out;
+}
+
+bool WordListTableModel::comparison_properties(const PropertyMap &properties)
+{
+    const QVariant *value = properties.get(QStringLiteral("word_list_comparison"));
+    return value != nullptr && py_truthy(*value);
+}
+
 WordListTableModel::WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers,
                                        HeaderTooltipMap header_tooltips, const PropertyMap &properties, QObject *parent)
+    : WordListTableModel(std::move(rows), std::move(headers), std::move(header_tooltips), properties,
+                         WordListTablePreparation(), parent)
+{
+}
+
+WordListTableModel::WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers,
+                                       HeaderTooltipMap header_tooltips, const PropertyMap &properties,
+                                       WordListTablePreparation &&prepared, QObject *parent)
     : QAbstractTableModel(parent), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()),
       visible_(identity_rows(rows_->size())), headers_(std::move(headers)), header_tooltips_(std::move(header_tooltips))
 {
     for (const auto &[name, value] : properties)
         setProperty(name.toUtf8().constData(), value);
-    const size_t n = rows_->size();
-    folded_words_.reserve(n);
-    for (size_t row = 0; row < n; ++row) {
-        const RowView cells = (*rows_)[row];
-        folded_words_.push_back(cells.size() > 0 ? casefolded_code_points(cells[0].text) : std::u32string());
-    }
     comparison_ = py_truthy(property("word_list_comparison"));
     frequency_columns_ = comparison_ ? std::vector<int>{1, 3} : std::vector<int>{1};
-    source_frequencies_.reserve(n);
-    for (size_t row = 0; row < n; ++row) {
-        std::int64_t total = 0;
-        for (int column : frequency_columns_)
-            total += _safe_int((*rows_)[row], column);
-        source_frequencies_.push_back(total);
-    }
-    _prime_sort_cache();
+    WordListTablePreparation made;
+    if (prepared.rows != rows_.get() || prepared.columns != headers_.size() ||
+        comparison_ != comparison_properties(properties))
+        made = prepare(*rows_, static_cast<int>(headers_.size()), comparison_);
+    WordListTablePreparation &taken = made.rows != nullptr ? made : prepared;
+    folded_words_ = std::move(taken.folded_words);
+    source_frequencies_ = std::move(taken.source_frequencies);
+    sort_cache_ = std::move(taken.sort_cache);
 }
 
 std::int64_t WordListTableModel::_safe_int(const RowView &row, int column)
@@ -79,77 +230,6 @@ double WordListTableModel::_safe_float(const RowView &row, int column)
 {
     const auto *cell = cell_at(row, column);
     return cell ? py_float(cell->sort_value).value_or(0.0) : 0.0;
-}
-
-bool WordListTableModel::word_key_less(int a, int b) const
-{
-    const std::u32string &folded_a = folded_words_[static_cast<size_t>(a)];
-    const std::u32string &folded_b = folded_words_[static_cast<size_t>(b)];
-    const int folded = folded_a.compare(folded_b);
-    if (folded != 0)
-        return folded < 0;
-    const RowView row_a = (*rows_)[static_cast<size_t>(a)];
-    const RowView row_b = (*rows_)[static_cast<size_t>(b)];
-    const QString text_a = row_a.size() > 0 ? row_a[0].text : QString();
-    const QString text_b = row_b.size() > 0 ? row_b[0].text : QString();
-    return py::compare(text_a, text_b) < 0;
-}
-
-RowListPtr WordListTableModel::sorted_by_value(int column, bool descending, const RowList &alphabetical) const
-{
-    const size_t n = rows_->size();
-    const bool absolute = comparison_ && column == 5;
-    std::vector<double> values(n);
-    for (size_t row = 0; row < n; ++row) {
-        const double value = _safe_float((*rows_)[row], column);
-        values[row] = absolute ? std::fabs(value) : value;
-    }
-    // Equal values keep the alphabetical order they start in, which is what breaking their
-    // ties by the word key gives, at the price of comparing numbers only.
-    auto order = std::make_shared<RowList>(alphabetical);
-    auto &rows = *order;
-    // NaN has no place among numbers; it goes after every number in both directions so
-    // that the comparison stays a strict weak ordering.
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const double va = values[static_cast<size_t>(a)];
-        const double vb = values[static_cast<size_t>(b)];
-        const bool nan_a = std::isnan(va);
-        const bool nan_b = std::isnan(vb);
-        if (nan_a != nan_b)
-            return nan_b;
-        return !nan_a && (descending ? va > vb : va < vb);
-    });
-    return order;
-}
-
-void WordListTableModel::_prime_sort_cache()
-{
-    const size_t n = rows_->size();
-    if (n == 0)
-        return;
-    auto ascending = identity_rows(n);
-    auto &ascending_rows = *ascending;
-    // A list generated in alphabetical order needs no sorting: one pass tells.
-    const auto less = [this](int a, int b) { return word_key_less(a, b); };
-    if (!std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less))
-        std::stable_sort(ascending_rows.begin(), ascending_rows.end(), less);
-    auto descending = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
-    sort_cache_[{0, 0}] = ascending;
-    sort_cache_[{0, 1}] = descending;
-    for (int column = 1; column < headers_.size(); ++column) {
-        int alias = -1;
-        if (column == 2)
-            alias = 1;
-        else if (comparison_ && column == 4)
-            alias = 3;
-        if (alias >= 0) {
-            sort_cache_[{column, 0}] = sort_cache_.at({alias, 0});
-            sort_cache_[{column, 1}] = sort_cache_.at({alias, 1});
-            continue;
-        }
-        sort_cache_[{column, 0}] = sorted_by_value(column, false, ascending_rows);
-        sort_cache_[{column, 1}] = sorted_by_value(column, true, ascending_rows);
-    }
 }
 
 void WordListTableModel::release_storage()

@@ -26,6 +26,19 @@ namespace veldran::models {
 using RowList = std::vector<int>;
 using RowListPtr = std::shared_ptr<const RowList>;
 
+// What a table prepares from its rows before it can show them: each row's folded word key
+// and frequency, and every ordering a header click can ask for. For a list of many
+// thousand words this takes long enough to be felt, so a run prepares it on its own thread
+// and the interface only hands it over.
+struct WordListTablePreparation {
+    std::vector<std::u32string> folded_words;
+    std::vector<std::int64_t> source_frequencies;
+    std::map<std::pair<int, int>, RowListPtr> sort_cache;
+    // The rows and column count it was prepared for.
+    const void *rows = nullptr;
+    int columns = 0;
+};
+
 class WordListTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -47,6 +60,15 @@ public:
     explicit WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers = {},
                                 HeaderTooltipMap header_tooltips = {}, const PropertyMap &properties = {},
                                 QObject *parent = nullptr);
+    // The same, taking over what `prepare` made for these rows (prepared afresh when it was
+    // made for other rows or columns).
+    WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers, HeaderTooltipMap header_tooltips,
+                       const PropertyMap &properties, WordListTablePreparation &&prepared, QObject *parent = nullptr);
+
+    // Safe on any thread: reads only the rows.
+    static WordListTablePreparation prepare(const Rows &rows, int columns, bool comparison);
+    // Whether the properties make the rows a comparison's.
+    static bool comparison_properties(const PropertyMap &properties);
 
     // The sort value of a cell as int() and float() convert it; 0 when there is none.
     static std::int64_t _safe_int(const RowView &row, int column);
@@ -92,7 +114,7 @@ public:
     // Word search hints the main window attaches after construction; opaque here. They are
     // read only, so they may share the payload's own maps.
     std::shared_ptr<const word_list_analysis::CandidateFileMap> word_file_candidates;
-    std::shared_ptr<const word_list_analysis::MatchSpanMap> word_match_spans;
+    word_list_analysis::UnitMatchSpansPtr word_match_spans;
     std::shared_ptr<const word_list_analysis::SourceCache> word_source_cache;
 
     static constexpr size_t FILTERED_VIEW_MEMO_LIMIT = 12;
@@ -100,10 +122,7 @@ public:
 private:
     using ViewKey = std::tuple<QString, std::int64_t, int, int>;
 
-    void _prime_sort_cache();
-    bool word_key_less(int a, int b) const;
     bool folded_word_contains(int row, const std::u32string &needle) const;
-    RowListPtr sorted_by_value(int column, bool descending, const RowList &alphabetical) const;
 
     std::shared_ptr<const Rows> rows_;
     RowListPtr visible_;

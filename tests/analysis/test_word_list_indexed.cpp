@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using veldran::CorpusTablePtr;
 using veldran::test::corpus;
@@ -60,8 +62,14 @@ QStringList described(const WordListPayload &payload)
         lines << QStringLiteral("candidates %1=%2").arg(unit, files.join(QLatin1Char(',')));
     }
     if (payload.match_spans) {
-        for (const auto &[unit, posting] : *payload.match_spans) {
-            for (const auto &[file, spans] : posting) {
+        // Every listed unit is a candidate somewhere: asking each finds all the spans.
+        for (const auto &[unit, files] : payload.candidate_files) {
+            const std::optional<index::Posting> posting = payload.match_spans->find(unit);
+            if (!posting) {
+                lines << QStringLiteral("no spans %1").arg(unit);
+                continue;
+            }
+            for (const auto &[file, spans] : *posting) {
                 lines << QStringLiteral("spans %1 %2 %3").arg(unit, file).arg(spans->size());
             }
         }
@@ -93,6 +101,7 @@ private slots:
     void declined_requests_are_scanned();
     void an_unreadable_partition_fails_the_run();
     void cancel_after_the_index_answered();
+    void spans_are_read_when_asked();
 };
 
 void TestWordListIndexed::publishes_precounted_words()
@@ -261,6 +270,51 @@ void TestWordListIndexed::cancel_after_the_index_answered()
     engine.cancel_at_poll = 2;  // the publication's first poll
     run(engine, small_corpus(), index::CorpusWordIndex::build(*small_corpus(), key_for()), std::nullopt, std::nullopt);
     QCOMPARE(engine.events, (QStringList{"progress 1", "progress 70", "cancelled"}));
+}
+
+void TestWordListIndexed::spans_are_read_when_asked()
+{
+    const auto word_index = index::CorpusWordIndex::build(*small_corpus(), key_for(), index::Retention{true, false}, 1);
+    RecordingEngine indexed;
+    run(indexed, small_corpus(), word_index, names({"b.txt"}), std::nullopt);
+    RecordingEngine scanned;
+    run(scanned, small_corpus(), nullptr, names({"b.txt"}), std::nullopt);
+    const veldran::word_list_analysis::UnitMatchSpansPtr spans = indexed.payload->match_spans;
+    QVERIFY(spans && scanned.payload->match_spans);
+
+    const std::optional<index::Posting> banana = spans->find(QStringLiteral("banana"));
+    const std::optional<index::Posting> expected = scanned.payload->match_spans->find(QStringLiteral("banana"));
+    QVERIFY(banana && expected);
+    QCOMPARE(banana->size(), size_t(1));
+    QCOMPARE(*banana->at(QStringLiteral("b.txt")), *expected->at(QStringLiteral("b.txt")));
+    // "apple" is only in a.txt, outside the scope; "pear" is nowhere.
+    QVERIFY(!spans->find(QStringLiteral("apple")));
+    QVERIFY(!spans->find(QStringLiteral("pear")));
+
+    // While a save holds the index, a look-up gives up at once: a scan finds the spans.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread saver([&] {
+        const std::lock_guard<std::recursive_mutex> lock(word_index->lock());
+        held = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    const bool found_while_held = spans->find(QStringLiteral("banana")).has_value();
+    release = true;
+    saver.join();
+    QVERIFY(!found_while_held);
+    QVERIFY(spans->find(QStringLiteral("banana")));
+
+    // An index that keeps no spans gives none.
+    RecordingEngine counts_only;
+    run(counts_only, small_corpus(), index::CorpusWordIndex::build(*small_corpus(), key_for()), std::nullopt,
+        std::nullopt);
+    QVERIFY(!counts_only.payload->match_spans);
 }
 
 QTEST_GUILESS_MAIN(TestWordListIndexed)

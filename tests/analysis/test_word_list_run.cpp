@@ -452,7 +452,7 @@ void TestWordListRun::row_limits()
              (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000), "world:200000:500.00"}));
     QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
-        QCOMPARE(payload.match_spans->at(QStringLiteral("world")).at(QStringLiteral("two.txt"))->size(),
+        QCOMPARE(payload.match_spans->find(QStringLiteral("world"))->at(QStringLiteral("two.txt"))->size(),
                  size_t(200000));
     }
 }
@@ -624,9 +624,9 @@ void TestWordListRun::source_records_and_spans()
     // The dropped number keeps its place among the tokens.
     QCOMPARE(*record.token_arrays().starts, (std::vector<std::uint32_t>{0, 6, 12, 26, 36, 38}));
     QCOMPARE(*record.token_arrays().ends, (std::vector<std::uint32_t>{5, 11, 16, 28, 37, 43}));
-    QCOMPARE(*payload.match_spans->at(QStringLiteral("hello")).at(QStringLiteral("f.txt")),
+    QCOMPARE(*payload.match_spans->find(QStringLiteral("hello"))->at(QStringLiteral("f.txt")),
              (std::vector<std::uint32_t>{0, 5, 38, 43}));
-    QVERIFY(!payload.match_spans->contains(QStringLiteral("2024")));
+    QVERIFY(!payload.match_spans->find(QStringLiteral("2024")));
     QCOMPARE(describe_rows(payload.rows),
              (QStringList{"hello:2:400.00", "world:1:200.00", "x3:1:200.00", "y:1:200.00"}));
     QCOMPARE(property_of(payload, "word_list_speaker_count").toLongLong(), qint64(1));

@@ -82,6 +82,8 @@ private slots:
     void sidebar_and_frequencies();
     void release_storage();
     void random_views_match_reference();
+    void long_lists_prepared_apart_data();
+    void long_lists_prepared_apart();
 };
 
 void TestWordListTableModel::orderings_data()
@@ -515,6 +517,68 @@ void TestWordListTableModel::random_views_match_reference()
                                                                          : QStringLiteral("reset");
         QCOMPARE(log.kind(), expected_kind);
     }
+}
+
+void TestWordListTableModel::long_lists_prepared_apart_data()
+{
+    QTest::addColumn<bool>("alphabetical");
+    QTest::addColumn<bool>("handed_over");
+    // Long enough to be prepared on several threads, arriving in either order a run gives.
+    QTest::newRow("alphabetical, prepared by the run") << true << true;
+    QTest::newRow("by frequency, prepared by the run") << false << true;
+    QTest::newRow("by frequency, prepared by the model") << false << false;
+}
+
+void TestWordListTableModel::long_lists_prepared_apart()
+{
+    QFETCH(bool, alphabetical);
+    QFETCH(bool, handed_over);
+    QRandomGenerator random(4417);
+    const QStringList letters = {"a", "B", "c", "é", "E", "ß", "s"};
+    std::vector<PlainWord> words;
+    for (int i = 0; i < 20000; ++i) {
+        QString word;
+        for (int j = 0; j < 4; ++j)
+            word += letters.at(random.bounded(letters.size()));
+        words.push_back({word + QString::number(i), qlonglong(random.bounded(40))});
+    }
+    const auto count_of = [](const PlainWord &entry) { return entry.count.toLongLong(); };
+    std::stable_sort(words.begin(), words.end(), [](const PlainWord &a, const PlainWord &b) {
+        const auto fa = models::casefolded_code_points(a.word);
+        const auto fb = models::casefolded_code_points(b.word);
+        return fa != fb ? fa < fb : u(a.word) < u(b.word);
+    });
+    const std::vector<PlainWord> by_word = words;
+    if (!alphabetical) {
+        std::stable_sort(words.begin(), words.end(),
+                         [&](const PlainWord &a, const PlainWord &b) { return count_of(a) > count_of(b); });
+    }
+    const auto rows = plain_rows(words);
+    WordListTableModel model(rows, plain_headers(), {}, {},
+                             handed_over ? WordListTableModel::prepare(*rows, 3, false)
+                                         : models::WordListTablePreparation());
+
+    // Equal counts keep the alphabetical order in both directions.
+    const auto words_in = [&](auto less) {
+        std::vector<PlainWord> ordered = by_word;
+        std::stable_sort(ordered.begin(), ordered.end(), less);
+        QStringList out;
+        for (const PlainWord &entry : ordered)
+            out << entry.word;
+        return out;
+    };
+    const QStringList ascending = words_in([](const PlainWord &, const PlainWord &) { return false; });
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(words_of(model, *model.ordered_source_indices(0, Qt::AscendingOrder)), ascending);
+    QCOMPARE(words_of(model, *model.ordered_source_indices(0, Qt::DescendingOrder)), descending);
+    QCOMPARE(words_of(model, *model.ordered_source_indices(1, Qt::AscendingOrder)),
+             words_in([&](const PlainWord &a, const PlainWord &b) { return count_of(a) < count_of(b); }));
+    QCOMPARE(words_of(model, *model.ordered_source_indices(1, Qt::DescendingOrder)),
+             words_in([&](const PlainWord &a, const PlainWord &b) { return count_of(a) > count_of(b); }));
+    QVERIFY(model.ordered_source_indices(2, Qt::DescendingOrder) ==
+            model.ordered_source_indices(1, Qt::DescendingOrder));
+    QCOMPARE(model.row_frequency(0), count_of(words.front()));
 }
 
 QTEST_GUILESS_MAIN(TestWordListTableModel)

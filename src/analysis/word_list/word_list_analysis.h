@@ -208,7 +208,7 @@ public:
     // given corpus totals, the sidebar slice, and the given candidates, spans, records and
     // index. Any of the three maps may be absent.
     void _publish_precounted_word_list(const CountMap &word_counts, const CandidateFileMap *candidate_files,
-                                       std::shared_ptr<const MatchSpanMap> match_spans, const SourceCache *source_cache,
+                                       UnitMatchSpansPtr match_spans, const SourceCache *source_cache,
                                        std::int64_t file_count, std::int64_t speaker_count, std::int64_t corpus_total,
                                        std::int64_t corpus_unique,
                                        analysis_index::CorpusWordIndexPtr word_count_index = nullptr);

@@ -40,7 +40,7 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     }
 
     index::ScopeAnalysis analysis;
-    std::optional<index::SpanTable> spans;
+    UnitMatchSpansPtr match_spans;
     index::ByName<index::SourceRecordPtr> sources;
     index::WordTablePtr words;
     index::CorpusTotalsPtr totals;
@@ -51,12 +51,9 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
         const std::lock_guard<std::recursive_mutex> lock(word_index->lock());
         analysis = index::analysis_for_scope(*word_index, file_names, speaker_names);
         if (!speaker_names) {
-            std::vector<index::WordId> counted;
-            counted.reserve(analysis.counts->size());
-            for (const auto &entry : *analysis.counts) {
-                counted.push_back(entry.first);
-            }
-            spans = index::match_spans_for(*word_index, counted, file_names);
+            // Read word by word when a concordance asks: copying every word's spans here
+            // would cost more than the list itself.
+            match_spans = indexed_match_spans(word_index, file_names);
             sources = index::source_cache_for(*word_index, file_names);
         }
         words = word_index->word_table();
@@ -74,14 +71,6 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     for (const auto &[word, files] : analysis.candidates) {
         candidates.try_emplace(detail::to_qstring(words->word(word)), QStringList(files->begin(), files->end()));
     }
-    std::shared_ptr<MatchSpanMap> match_spans;
-    if (spans) {
-        match_spans = std::make_shared<MatchSpanMap>();
-        match_spans->reserve(spans->size());
-        for (auto &[word, posting] : *spans) {
-            match_spans->try_emplace(detail::to_qstring(words->word(word)), std::move(posting));
-        }
-    }
     _publish_precounted_word_list(counts, &candidates, std::move(match_spans), &sources, analysis.file_count,
                                   analysis.speaker_count, totals->total, totals->unique(), word_index);
     return true;
@@ -89,7 +78,7 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
 
 void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_counts,
                                                           const CandidateFileMap *candidate_files,
-                                                          std::shared_ptr<const MatchSpanMap> match_spans,
+                                                          UnitMatchSpansPtr match_spans,
                                                           const SourceCache *source_cache, std::int64_t file_count,
                                                           std::int64_t speaker_count, std::int64_t corpus_total,
                                                           std::int64_t corpus_unique,

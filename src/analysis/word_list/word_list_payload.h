@@ -88,6 +88,27 @@ private:
 // Unit -> (file name -> span array), for the files of the scope; the arrays are shared
 // with the word index.
 using MatchSpanMap = OrderedMap<QString, analysis_index::Posting>;
+
+// The exact spans of a list's units, asked for one unit at a time. A concordance of a
+// listed word needs that one word's spans, so a list answered by the word index reads them
+// from the index when asked instead of copying every word's while the list is made.
+class UnitMatchSpans {
+public:
+    virtual ~UnitMatchSpans() = default;
+    // File name -> span array over the files of the list's scope; nullopt when the unit
+    // does not occur there or its spans are not known exactly (then a scan finds them).
+    virtual std::optional<analysis_index::Posting> find(const QString &unit) const = 0;
+};
+using UnitMatchSpansPtr = std::shared_ptr<const UnitMatchSpans>;
+
+// Spans a scan collected, held as they are.
+UnitMatchSpansPtr held_match_spans(std::shared_ptr<const MatchSpanMap> spans);
+
+// Spans read from `index` when asked, limited to `file_names` (the whole corpus when
+// unset); null when the index keeps no spans. A unit is looked up under the index's lock
+// only if it is free at once: a hint is never worth making the interface wait for a save.
+UnitMatchSpansPtr indexed_match_spans(analysis_index::CorpusWordIndexPtr index,
+                                      std::optional<std::vector<QString>> file_names);
 // Unit -> the files of the scope in which it occurs, ascending by code point.
 using CandidateFileMap = OrderedMap<QString, QStringList>;
 // File name -> its concordance source record.
@@ -102,7 +123,7 @@ struct WordListPayload {
     QStringList headers;
     CandidateFileMap candidate_files;
     // Null when the run kept no exact spans.
-    std::shared_ptr<const MatchSpanMap> match_spans;
+    UnitMatchSpansPtr match_spans;
     SourceCache source_cache;
     HeaderTooltipMap header_tooltips;
     PropertyMap properties;

@@ -289,13 +289,8 @@ std::optional<Main::SpanHint> Main::word_concordance_match_spans(const QString &
     if (!model->word_match_spans) {
         return std::nullopt;
     }
-    const QString word =
-        veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
-    const auto found = model->word_match_spans->find(word);
-    if (found == model->word_match_spans->end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return model->word_match_spans->find(
+        veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive")));
 }
 
 std::optional<Main::SourceCacheHint> Main::word_concordance_source_cache(const std::optional<SpanHint> &match_spans)
@@ -401,12 +396,7 @@ std::optional<Main::SpanHint> Main::sequence_concordance_anchor_spans(const std:
     if (!model->word_match_spans) {
         return std::nullopt;
     }
-    const auto found =
-        model->word_match_spans->find(veldran::text_processing::normalize_word(words.front(), list_case_sensitive));
-    if (found == model->word_match_spans->end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return model->word_match_spans->find(veldran::text_processing::normalize_word(words.front(), list_case_sensitive));
 }
 
 void Main::activate_sequence_concordance(const QModelIndex &index)

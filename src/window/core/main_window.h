@@ -173,6 +173,7 @@ struct UpdateCheckOutcome;
 }
 namespace veldran::models {
 class WordListTableModel;
+struct WordListTablePreparation;
 struct ClipboardAddHooks;
 struct CsvExportHooks;
 class ClipboardAddJob;
@@ -1453,6 +1454,8 @@ public:
     QPointer<QThread> word_list_thread;
     QPointer<veldran::Worker> word_list_worker;
     std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
+    // What the run's thread prepared for the table of the list being delivered.
+    std::shared_ptr<veldran::models::WordListTablePreparation> _word_list_table_preparation;
     bool _word_list_generation_running = false;
     bool _word_list_failure_pending = false;
     bool _word_list_generation_stale = false;

@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -166,8 +167,12 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
         throw std::invalid_argument("Invalid Word List result payload");
     }
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
-    auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
-                                                          payload->properties, this);
+    // Prepared for these rows on the run's thread, or else here.
+    const std::shared_ptr<veldran::models::WordListTablePreparation> prepared =
+        std::exchange(_word_list_table_preparation, nullptr);
+    auto *model = new veldran::models::WordListTableModel(
+        rows, payload->headers, payload->header_tooltips, payload->properties,
+        prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), this);
     // The hints are read only: they share the payload's maps rather than copy them here.
     model->word_file_candidates =
         std::shared_ptr<const veldran::word_list_analysis::CandidateFileMap>(payload, &payload->candidate_files);

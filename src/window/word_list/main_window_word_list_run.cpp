@@ -7,13 +7,16 @@
 #include "window/shell/results_card_parts.h"
 
 #include "analysis/sequences/speaker_statistics.h"
+#include "analysis/word_list/word_list_payload.h"
 #include "base/python_number.h"
+#include "models/word_list_table_model.h"
 #include "worker/analysis_thread.h"
 #include "worker/worker.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -191,13 +194,32 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
                         }
                     });
         } else {
-            connect(worker, &veldran::Worker::word_list_attributes, this,
-                    [this, current](qint64 unique_words, qint64 total_words, const QStringList &words,
-                                    const veldran::WordListPayloadPtr &payload) {
-                        if (current()) {
-                            update_word_list(unique_words, total_words, words, payload);
-                        }
-                    });
+            // Called on the run's thread, which prepares the table there: for a list of many
+            // thousand words that takes long enough to be felt on the interface thread, which
+            // is left only the handing over.
+            connect(
+                worker, &veldran::Worker::word_list_attributes, this,
+                [this, current](qint64 unique_words, qint64 total_words, const QStringList &words,
+                                const veldran::WordListPayloadPtr &payload) {
+                    std::shared_ptr<veldran::models::WordListTablePreparation> prepared;
+                    if (payload) {
+                        using veldran::models::WordListTableModel;
+                        prepared = std::make_shared<veldran::models::WordListTablePreparation>(
+                            WordListTableModel::prepare(payload->rows, static_cast<int>(payload->headers.size()),
+                                                        WordListTableModel::comparison_properties(payload->properties)));
+                    }
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, current, unique_words, total_words, words, payload, prepared] {
+                            if (current()) {
+                                _word_list_table_preparation = prepared;
+                                const auto forget = qScopeGuard([this] { _word_list_table_preparation.reset(); });
+                                update_word_list(unique_words, total_words, words, payload);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::DirectConnection);
         }
         _word_list_cancellation = worker->cancellation();
         QThread *thread = veldran::new_analysis_thread(

@@ -138,7 +138,7 @@ void TestMainWindowWordSearch::init()
     sources_->insert_or_assign("a.txt", std::make_shared<const ConcordanceSourceRecord>());
     sources_->insert_or_assign("b.txt", std::make_shared<const ConcordanceSourceRecord>());
     model_->word_file_candidates = candidates_;
-    model_->word_match_spans = spans_;
+    model_->word_match_spans = veldran::word_list_analysis::held_match_spans(spans_);
     model_->word_source_cache = sources_;
     window_->_word_list_generation_stale = false;
     window_->_word_list_generated_scope = window_->word_list_generation_scope();

@@ -1,4 +1,4 @@
-// Random Generate and Clear clicks, another operation holding and freeing the heavy lane,
+// Random Generate, Clear and Compare clicks, another operation holding and freeing the heavy lane,
 // and word list runs that publish or fail when the test says, on the real window. After
 // every step the Generate action reads what a plain model of the run's states predicts,
 // the lane is held exactly while a word list thread exists, a cancelled run never shows
@@ -10,8 +10,10 @@
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "widgets/word_list_comparison_popup.h"
 #include "worker/worker.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -37,10 +39,26 @@ struct Gate {
 class GatedWorker : public veldran::Worker {
 public:
     GatedWorker(const veldran::WorkerFields &fields, std::shared_ptr<Gate> gate)
-        : Worker(fields), gate_(std::move(gate))
+        : Worker(fields), gate_(std::move(gate)), comparison_(fields.comparison_scope_a.has_value())
     {
     }
     veldran::analysis_index::CorpusWordIndexPtr _available_word_count_index() override
+    {
+        pass_gate();
+        return Worker::_available_word_count_index();
+    }
+    // A comparison asks whether it was cancelled before it counts anything.
+    bool word_list_cancel_requested() const override
+    {
+        if (comparison_ && !passed_) {
+            passed_ = true;
+            pass_gate();
+        }
+        return Worker::word_list_cancel_requested();
+    }
+
+private:
+    void pass_gate() const
     {
         while (!gate_->opened()) {
             QThread::msleep(1);
@@ -48,11 +66,11 @@ public:
         if (gate_->outcome.load() == Gate::fail) {
             throw std::runtime_error("scripted failure");
         }
-        return Worker::_available_word_count_index();
     }
 
-private:
     std::shared_ptr<Gate> gate_;
+    bool comparison_ = false;
+    mutable bool passed_ = false;
 };
 
 class GatedMain : public Main {
@@ -135,6 +153,8 @@ void TestWordListRunProperty::random_sequences()
     window.add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
     QPushButton *clear = window.calm_word_list_clear_button;
+    auto *compare = qobject_cast<QPushButton *>(window.btn_compare_word_lists.data());
+    QVERIFY(compare != nullptr);
 
     PlainModel model;
     std::map<const QThread *, int> ends;
@@ -185,6 +205,28 @@ void TestWordListRunProperty::random_sequences()
             name = QStringLiteral("clear");
             if (clear->isEnabled()) {
                 QTest::mouseClick(clear, Qt::LeftButton);
+            }
+        } else if (op < 6 && random.bounded(2) == 0) {
+            name = QStringLiteral("compare");
+            if (compare->isEnabled()) {
+                script.expect("WordListComparisonPopup", "Compare Word Lists",
+                              PromptScript::inspect(
+                                  [](VeldranPopupWindow &popup) {
+                                      auto &chooser = static_cast<WordListComparisonPopup &>(popup);
+                                      chooser.scope_a_combo->setCurrentIndex(0);
+                                      chooser.scope_b_combo->setCurrentIndex(1);
+                                  },
+                                  PromptScript::click(QStringLiteral("Compare"))));
+                QTest::mouseClick(compare, Qt::LeftButton);
+                // Confirmed while a list runs, a comparison only cancels it; behind another
+                // operation it takes the queued run's place.
+                if (model.running) {
+                    model.cancel_pending = true;
+                } else if (model.other_holds) {
+                    model.queued = true;
+                } else {
+                    model.running = true;
+                }
             }
         } else if (op < 6) {
             name = QStringLiteral("other takes the lane");
@@ -260,23 +302,25 @@ void TestWordListRunProperty::random_sequences()
         }
     }
 
-    // Every run ends: the gates open, the lane frees, and no thread outlives the window.
-    for (int round = 0; round < 4 && !window.word_list_thread.isNull(); ++round) {
+    // Every run ends: the gates open, the lane frees, and no thread outlives the window. A
+    // restart or a queued run starts on a later turn of the event loop, behind a gate of its
+    // own, which opens too.
+    const auto all_ended = [&] {
         for (const std::shared_ptr<Gate> &gate : window.gates) {
             if (!gate->opened()) {
                 gate->outcome = Gate::publish;
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.word_list_thread.isNull(), 10000);
-        QTest::qWait(20);
-    }
+        return window.word_list_thread.isNull() && !window.heavy_operation_is_active(QStringLiteral("word_list"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);
     if (model.other_holds) {
         window.finish_heavy_operation(OTHER);
     }
-    for (const std::shared_ptr<Gate> &gate : window.gates) {
-        gate->outcome = Gate::publish;
+    for (int round = 0; round < 3; ++round) {
+        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_thread.isNull(), 10000);
     QVERIFY(!window.heavy_operation_is_active(QStringLiteral("word_list")));
     QCOMPARE(script.failures(), QStringList());
 }

@@ -83,12 +83,14 @@ uint64_t text_sample_hash(const CodePointText &text)
 }
 
 // The spans of one searchable text, found once and shared by every file with that text.
-// The entry keeps the text it was made from rather than its masked copy: that text stays
-// in the result anyway, and a masked copy per cached text would double what the search
-// holds. Equality with another key is then checked by masking again, only when the hashes
-// agree.
+// The entry keeps the text it was made from rather than a masked copy made for this
+// search: that text stays in the result anyway, and a masked copy per cached text would
+// double what the search holds. Equality with another key is then checked by masking
+// again, only when the hashes agree. A key the corpus keeps anyway (its text form's
+// searchable text) costs nothing to hold and is compared as it is.
 struct SpanCacheEntry {
     CodePointText source;
+    std::optional<CodePointText> held_key;
     bool key_is_source = false;
     bool include_comments = false;
     uint64_t hash = 0;
@@ -106,6 +108,9 @@ struct SpanCacheEntry {
         }
         if (key_is_source) {
             return source == key;
+        }
+        if (held_key) {
+            return *held_key == key;
         }
         return (include_comments ? text_processing::mask_speaker_codes(source)
                                  : text_processing::mask_annotations(source)) == key;
@@ -139,7 +144,7 @@ public:
     // The entry for the key (the file's searchable text, or its text itself when
     // `key_is_source`), and whether the caller must match it.
     std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source, bool key_is_source,
-                                             bool include_comments)
+                                             bool include_comments, bool hold_key)
     {
         const uint64_t hash = text_sample_hash(key);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -158,6 +163,9 @@ public:
         auto entry = std::make_shared<SpanCacheEntry>();
         entry->source = source;
         entry->key_is_source = key_is_source;
+        if (hold_key && !key_is_source) {
+            entry->held_key = key;
+        }
         entry->include_comments = include_comments;
         entry->hash = hash;
         entry->key_size = key.size();
@@ -420,8 +428,9 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
             // Passages between markers are found in the text itself, so that is their key.
             const bool key_is_source = in_.match_mode == MatchMode::between_markers;
             out.source = SpanSource::span_cache;
-            auto [entry, owner] = span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text,
-                                                       file.source_text, key_is_source, in_.include_comments);
+            auto [entry, owner] =
+                span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text, file.source_text,
+                                     key_is_source, in_.include_comments, file.searchable_is_shared);
             out.entry = entry;
             if (owner) {
                 try {

@@ -4,6 +4,7 @@
 #include "analysis/text/text_tokens.h"
 #include "base/ordered_map.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veldran::concordance {
@@ -143,8 +144,19 @@ ConcordanceFileText prepare_file_from_record(const QString &name, const analysis
     file.speaker_starts = OffsetArrayPtr(record_ptr, &record.speaker_starts);
     auto names = std::make_shared<SpeakerNameArray>();
     names->reserve(record.speaker_names.size());
+    // A text has few distinct codes: each is converted once and the copies share it.
+    std::vector<std::pair<const std::u32string *, QString>> converted;
     for (const std::u32string &code : record.speaker_names) {
+        const auto same =
+            std::find_if(converted.begin(), converted.end(), [&](const auto &entry) { return *entry.first == code; });
+        if (same != converted.end()) {
+            names->push_back(same->second);
+            continue;
+        }
         names->push_back(qstring_from_code_points(code));
+        if (converted.size() < 64) {
+            converted.emplace_back(&code, names->back());
+        }
     }
     file.speaker_names = std::move(names);
     // A record that finds its tokens in its text is tokenised only when the contexts need

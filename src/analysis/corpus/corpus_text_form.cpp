@@ -3,6 +3,7 @@
 #include "analysis/text/packed_token_spans.h"
 #include "analysis/text/text_masking.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veldran {
@@ -43,11 +44,19 @@ std::pair<std::vector<uint32_t>, std::vector<QString>> corpus_speaker_code_posit
     const CodePointText &comment_masked_text)
 {
     std::pair<std::vector<uint32_t>, std::vector<QString>> out;
+    // A text has few distinct codes: equal codes share one string's storage.
+    std::vector<QString> distinct;
     text_processing::SPEAKER_CODE_PATTERN.for_each(
         comment_masked_text, [&](const text_processing::SpeakerCodeSpan &code) {
             out.first.push_back(static_cast<uint32_t>(code.start));
-            out.second.push_back(
-                comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start()));
+            QString name = comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start());
+            const auto same = std::find(distinct.begin(), distinct.end(), name);
+            if (same != distinct.end()) {
+                name = *same;
+            } else if (distinct.size() < 64) {
+                distinct.push_back(name);
+            }
+            out.second.push_back(std::move(name));
         });
     return out;
 }

@@ -162,7 +162,7 @@ int search(const Input &input, text_processing::MatchMode mode, bool warm)
     const size_t tables = table_bytes(*run.concordance_result, kept);
     const size_t beyond = grown > text_bytes + tables ? grown - text_bytes - tables : 0;
     std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"memory\": \"rows %zu; +%.1f MB over %.1f MB at the start (texts "
-                "%.1f MB, line tables %.1f MB made by the search; text forms kept with the corpus %.1f MB; the corpus "
+                "%.1f MB, line tables %.1f MB outside the corpus's text forms; those forms %.1f MB; the corpus "
                 "is %.1f MB "
                 "as UTF-8): %.1f bytes per row beyond them\"}\n",
                 seconds, rows, rows, static_cast<double>(grown) / 1e6, static_cast<double>(before) / 1e6,

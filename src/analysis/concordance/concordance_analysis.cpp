@@ -160,7 +160,9 @@ public:
             }
             ++it;
         }
-        auto entry = std::make_shared<SpanCacheEntry>();
+        // Not make_shared: the registry's weak pointers would keep the storage of every
+        // released entry (a few hundred bytes a file) until the search ends.
+        SpanCacheEntryPtr entry(new SpanCacheEntry());
         entry->source = source;
         entry->key_is_source = key_is_source;
         if (hold_key && !key_is_source) {

@@ -9,6 +9,17 @@
 
 namespace veldran::concordance {
 
+namespace {
+
+// One empty word position array for every file without positions, rather than one each.
+const OffsetArrayPtr &no_positions()
+{
+    static const OffsetArrayPtr empty = std::make_shared<const OffsetArray>();
+    return empty;
+}
+
+}  // namespace
+
 using text_processing::TokenMatch;
 
 size_t CorpusFileGroup::row_count() const
@@ -125,7 +136,7 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
         file.context_token_starts = std::make_shared<const OffsetArray>(std::move(positions->first));
         file.context_token_ends = std::make_shared<const OffsetArray>(std::move(positions->second));
     } else {
-        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_starts = no_positions();
         file.context_token_ends = file.context_token_starts;
     }
     return file;
@@ -163,10 +174,10 @@ ConcordanceFileText prepare_file_from_record(const QString &name, const analysis
     // them; stored positions cost nothing to pass on.
     if (word_positions || !record.token_positions.derived()) {
         const analysis_index::TokenArrays tokens = record.token_arrays();
-        file.context_token_starts = tokens.starts ? tokens.starts : std::make_shared<const OffsetArray>();
+        file.context_token_starts = tokens.starts ? tokens.starts : no_positions();
         file.context_token_ends = tokens.ends ? tokens.ends : file.context_token_starts;
     } else {
-        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_starts = no_positions();
         file.context_token_ends = file.context_token_starts;
     }
     return file;

@@ -6,6 +6,8 @@
 // Memory: the peak resident size during the search beside the size before it. The texts
 // of the result files and the line and speaker tables of the files are the corpus in the
 // form every search result needs; what remains, divided by the rows, is the cost of a row.
+// Texts and tables the corpus already kept before the search (its text forms) are part of
+// the size before it, so only those the search made itself are set against its growth.
 // The query comes as the option "query".
 
 #include "bench_common.h"
@@ -58,11 +60,39 @@ protected:
     void emit_conc_attributes(int64_t, double, QObject *) override {}
 };
 
-// Bytes of the line and speaker tables the rows refer to, each table once.
-size_t table_bytes(const concordance::ConcordanceResult &result)
+const void *text_data(const CodePointText &text)
+{
+    return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
+}
+
+// The texts and tables the corpus keeps in its text forms, and their bytes.
+struct KeptForms {
+    std::set<const void *> held;
+    size_t bytes = 0;
+};
+
+KeptForms kept_forms(const CorpusTable &corpus)
+{
+    KeptForms out;
+    for (const CorpusTable::SegmentPtr &segment : corpus.segments()) {
+        if (const CorpusTextFormPtr form = segment->text_form_slot.peek()) {
+            out.held.insert(text_data(form->text));
+            out.held.insert(&form->line_starts);
+            out.held.insert(&form->line_numbers);
+            out.held.insert(&form->speaker_starts);
+            out.held.insert(&form->speaker_names);
+            out.bytes += form->memory_bytes();
+        }
+    }
+    return out;
+}
+
+// Bytes of the line and speaker tables the rows refer to, each table once, leaving out
+// those the corpus held before the search.
+size_t table_bytes(const concordance::ConcordanceResult &result, const KeptForms &kept)
 {
     size_t bytes = 0;
-    std::set<const void *> seen;
+    std::set<const void *> seen = kept.held;
     auto count = [&](const void *table, size_t size) {
         if (seen.insert(table).second) {
             bytes += size;
@@ -114,6 +144,7 @@ int search(const Input &input, text_processing::MatchMode mode, bool warm)
     }
     SilentSearch run;
     prepare(run, index);
+    const KeptForms kept = kept_forms(*corpus);
     const size_t before = resident_bytes().first;
     reset_peak();
     const Stopwatch watch;
@@ -122,17 +153,21 @@ int search(const Input &input, text_processing::MatchMode mode, bool warm)
     const size_t peak = resident_bytes().second;
     size_t text_bytes = 0;
     for (const auto &record : *run.concordance_result->files) {
-        text_bytes += record.text.memory_bytes();
+        if (kept.held.count(text_data(record.text)) == 0) {
+            text_bytes += record.text.memory_bytes();
+        }
     }
     const size_t rows = run.concordance_result->rows->size();
     const size_t grown = peak > before ? peak - before : 0;
-    const size_t tables = table_bytes(*run.concordance_result);
+    const size_t tables = table_bytes(*run.concordance_result, kept);
     const size_t beyond = grown > text_bytes + tables ? grown - text_bytes - tables : 0;
     std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"memory\": \"rows %zu; +%.1f MB over %.1f MB at the start (texts "
-                "%.1f MB, line tables %.1f MB; the corpus is %.1f MB as UTF-8): %.1f bytes per row beyond them\"}\n",
+                "%.1f MB, line tables %.1f MB outside the corpus's text forms; those forms %.1f MB; the corpus "
+                "is %.1f MB "
+                "as UTF-8): %.1f bytes per row beyond them\"}\n",
                 seconds, rows, rows, static_cast<double>(grown) / 1e6, static_cast<double>(before) / 1e6,
                 static_cast<double>(text_bytes) / 1e6, static_cast<double>(tables) / 1e6,
-                static_cast<double>(utf8_bytes) / 1e6,
+                static_cast<double>(kept.bytes) / 1e6, static_cast<double>(utf8_bytes) / 1e6,
                 rows > 0 ? static_cast<double>(beyond) / static_cast<double>(rows) : 0.0);
     return 0;
 }

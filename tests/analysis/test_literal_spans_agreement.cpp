@@ -120,7 +120,11 @@ void TestLiteralSpansAgreement::fast_paths_agree_with_token_scan()
     for (int round = 0; round < 3000; ++round) {
         const std::u32string &alphabet =
             round % 3 == 0 ? kNarrowAlphabet : (round % 5 == 0 ? kTrickyAlphabet : kAlphabet);
-        const std::u32string text = random_text(random, 1 + round % 40, alphabet);
+        // Every fourth text is long enough for the probe's block-wise candidate search,
+        // with hits on both sides of its block edges.
+        const size_t length =
+            round % 4 == 3 ? 40 + static_cast<size_t>(round) % 160 : 1 + static_cast<size_t>(round) % 40;
+        const std::u32string text = random_text(random, length, alphabet);
         const std::u32string query = random_query(random);
         const CodePointText stored(text);
         for (bool keep : {true, false}) {

@@ -83,12 +83,14 @@ uint64_t text_sample_hash(const CodePointText &text)
 }
 
 // The spans of one searchable text, found once and shared by every file with that text.
-// The entry keeps the text it was made from rather than its masked copy: that text stays
-// in the result anyway, and a masked copy per cached text would double what the search
-// holds. Equality with another key is then checked by masking again, only when the hashes
-// agree.
+// The entry keeps the text it was made from rather than a masked copy made for this
+// search: that text stays in the result anyway, and a masked copy per cached text would
+// double what the search holds. Equality with another key is then checked by masking
+// again, only when the hashes agree. A key the corpus keeps anyway (its text form's
+// searchable text) costs nothing to hold and is compared as it is.
 struct SpanCacheEntry {
     CodePointText source;
+    std::optional<CodePointText> held_key;
     bool key_is_source = false;
     bool include_comments = false;
     uint64_t hash = 0;
@@ -106,6 +108,9 @@ struct SpanCacheEntry {
         }
         if (key_is_source) {
             return source == key;
+        }
+        if (held_key) {
+            return *held_key == key;
         }
         return (include_comments ? text_processing::mask_speaker_codes(source)
                                  : text_processing::mask_annotations(source)) == key;
@@ -139,7 +144,7 @@ public:
     // The entry for the key (the file's searchable text, or its text itself when
     // `key_is_source`), and whether the caller must match it.
     std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source, bool key_is_source,
-                                             bool include_comments)
+                                             bool include_comments, bool hold_key)
     {
         const uint64_t hash = text_sample_hash(key);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -155,9 +160,14 @@ public:
             }
             ++it;
         }
-        auto entry = std::make_shared<SpanCacheEntry>();
+        // Not make_shared: the registry's weak pointers would keep the storage of every
+        // released entry (a few hundred bytes a file) until the search ends.
+        SpanCacheEntryPtr entry(new SpanCacheEntry());
         entry->source = source;
         entry->key_is_source = key_is_source;
+        if (hold_key && !key_is_source) {
+            entry->held_key = key;
+        }
         entry->include_comments = include_comments;
         entry->hash = hash;
         entry->key_size = key.size();
@@ -189,19 +199,39 @@ struct PreparedFile {
     std::exception_ptr match_error;
 };
 
-// Runs the preparation of files ahead of the scan on a few threads, at most a window of
-// files beyond the one the scan is at, and hands them over in file order. With no thread
-// each file is prepared when the scan asks for it.
+// Runs the preparation of files ahead of the scan on a few threads and hands them over in
+// file order. Small files are handed out in batches (consecutive files up to a number of
+// lines), so that the lock, the wake-ups and the hand-over are paid per batch rather than
+// per file; at most a window of batches beyond the one the scan is at is prepared. With no
+// thread each file is prepared when the scan asks for it.
 class ScanAhead {
 public:
     using Job = std::function<PreparedFile(size_t, text_processing::SingleTokenMatchCache &)>;
 
-    ScanAhead(size_t total, int threads, Job job, text_processing::SingleTokenMatchCache &own_cache)
-        : total_(total), job_(std::move(job)), own_cache_(own_cache)
+    // `lines(i)` is file i's share of the work, in lines.
+    ScanAhead(size_t total, int threads, Job job, text_processing::SingleTokenMatchCache &own_cache,
+              const std::function<size_t(size_t)> &lines)
+        : job_(std::move(job)), own_cache_(own_cache)
     {
         const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(threads, 0)), total <= 1 ? 0 : total);
-        window_ = workers;
-        slots_.resize(workers == 0 ? 0 : total);
+        if (workers == 0) {
+            return;
+        }
+        constexpr size_t BATCH_LINES = 4096;
+        constexpr size_t BATCH_FILES = 64;
+        batch_of_.resize(total);
+        size_t batch_lines = 0;
+        for (size_t i = 0; i < total; ++i) {
+            if (batch_starts_.empty() || batch_lines >= BATCH_LINES || i - batch_starts_.back() >= BATCH_FILES) {
+                batch_starts_.push_back(i);
+                batch_lines = 0;
+            }
+            batch_lines += lines(i);
+            batch_of_[i] = batch_starts_.size() - 1;
+        }
+        batch_starts_.push_back(total);
+        window_ = 2 * workers;
+        slots_.resize(total);
         for (size_t w = 0; w < workers; ++w) {
             threads_.emplace_back([this] { work(); });
         }
@@ -235,9 +265,14 @@ public:
         changed_.wait(lock, [&] { return slots_[index].has_value(); });
         PreparedFile out = std::move(*slots_[index]);
         slots_[index].reset();
-        consumed_ = index + 1;
+        const bool batch_done = index + 1 == batch_starts_[batch_of_[index] + 1];
+        if (batch_done) {
+            consumed_batches_ = batch_of_[index] + 1;
+        }
         lock.unlock();
-        changed_.notify_all();
+        if (batch_done) {
+            changed_.notify_all();
+        }
         return out;
     }
 
@@ -245,40 +280,54 @@ private:
     void work()
     {
         text_processing::SingleTokenMatchCache cache;
+        const size_t batches = batch_starts_.size() - 1;
+        std::vector<PreparedFile> prepared;
         for (;;) {
-            size_t index;
+            size_t batch;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return stopped_ || (next_ < total_ && next_ < consumed_ + window_); });
-                if (stopped_ || next_ >= total_) {
+                changed_.wait(lock, [&] {
+                    return stopped_ || (next_batch_ < batches && next_batch_ < consumed_batches_ + window_);
+                });
+                if (stopped_ || next_batch_ >= batches) {
                     return;
                 }
-                index = next_++;
+                batch = next_batch_++;
             }
-            PreparedFile prepared;
-            try {
-                prepared = job_(index, cache);
-            } catch (...) {
-                prepared.preparation_error = std::current_exception();
+            const size_t first = batch_starts_[batch];
+            const size_t end = batch_starts_[batch + 1];
+            prepared.clear();
+            for (size_t index = first; index < end; ++index) {
+                PreparedFile file;
+                try {
+                    file = job_(index, cache);
+                } catch (...) {
+                    file.preparation_error = std::current_exception();
+                }
+                prepared.push_back(std::move(file));
             }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                slots_[index] = std::move(prepared);
+                for (size_t index = first; index < end; ++index) {
+                    slots_[index] = std::move(prepared[index - first]);
+                }
             }
             changed_.notify_all();
         }
     }
 
-    size_t total_;
     Job job_;
     text_processing::SingleTokenMatchCache &own_cache_;
+    // Batch k holds files batch_starts_[k] to batch_starts_[k + 1] - 1.
+    std::vector<size_t> batch_starts_;
+    std::vector<size_t> batch_of_;
     size_t window_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::optional<PreparedFile>> slots_;
     std::vector<std::thread> threads_;
-    size_t next_ = 0;
-    size_t consumed_ = 0;
+    size_t next_batch_ = 0;
+    size_t consumed_batches_ = 0;
     bool stopped_ = false;
 };
 
@@ -420,8 +469,9 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
             // Passages between markers are found in the text itself, so that is their key.
             const bool key_is_source = in_.match_mode == MatchMode::between_markers;
             out.source = SpanSource::span_cache;
-            auto [entry, owner] = span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text,
-                                                       file.source_text, key_is_source, in_.include_comments);
+            auto [entry, owner] =
+                span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text, file.source_text,
+                                     key_is_source, in_.include_comments, file.searchable_is_shared);
             out.entry = entry;
             if (owner) {
                 try {
@@ -795,7 +845,12 @@ void ConcordanceSearchRun::run()
         ahead = std::make_shared<ScanAhead>(
             grouped_files_.size(), mixin_.concordance_scan_threads,
             [this](size_t index, text_processing::SingleTokenMatchCache &cache) { return prepare(index, cache); },
-            single_token_match_cache);
+            single_token_match_cache,
+            [this](size_t index) {
+                const ScanFile &scan = grouped_files_[index];
+                return scan.group != nullptr ? scan.group->row_count()
+                                             : static_cast<size_t>(scan.record->line_starts.size());
+            });
         struct StopOnExit {
             ScanAhead &ahead;
             bool &stopped;

@@ -4,12 +4,22 @@
 #include "analysis/text/text_tokens.h"
 #include "base/ordered_map.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veldran::concordance {
 
-using text_processing::SPEAKER_CODE_PATTERN;
-using text_processing::SpeakerCodeSpan;
+namespace {
+
+// One empty word position array for every file without positions, rather than one each.
+const OffsetArrayPtr &no_positions()
+{
+    static const OffsetArrayPtr empty = std::make_shared<const OffsetArray>();
+    return empty;
+}
+
+}  // namespace
+
 using text_processing::TokenMatch;
 
 size_t CorpusFileGroup::row_count() const
@@ -58,39 +68,16 @@ std::pair<std::vector<QString>, LineNumberArray> group_lines(const CorpusFileGro
     return out;
 }
 
-std::pair<CodePointText, OffsetArray> join_lines(const std::vector<QString> &lines)
+CorpusTextFormPtr group_text_form(const CorpusFileGroup &group)
 {
-    OffsetArray line_starts;
-    line_starts.reserve(lines.size());
-    int total = 0;
-    for (const QString &line : lines) {
-        total += line.size() + 1;
-    }
-    QString joined;
-    joined.reserve(total);
-    uint64_t line_offset = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (line_offset > std::numeric_limits<uint32_t>::max()) {
-            throw text_processing::OverflowError("text offset outside the unsigned 32-bit range");
+    if (group.ranges.size() == 1) {
+        const CorpusRowRange &range = group.ranges.front();
+        if (range.begin == 0 && range.end == range.segment->size()) {
+            return range.segment->text_form();
         }
-        line_starts.push_back(static_cast<uint32_t>(line_offset));
-        if (i > 0) {
-            joined.append(QLatin1Char('\n'));
-        }
-        joined.append(lines[i]);
-        line_offset += code_point_length(lines[i]) + 1;
     }
-    return {CodePointText(joined), std::move(line_starts)};
-}
-
-std::pair<OffsetArray, SpeakerNameArray> speaker_code_positions(const CodePointText &comment_masked_text)
-{
-    std::pair<OffsetArray, SpeakerNameArray> out;
-    SPEAKER_CODE_PATTERN.for_each(comment_masked_text, [&](const SpeakerCodeSpan &code) {
-        out.first.push_back(static_cast<uint32_t>(code.start));
-        out.second.push_back(comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start()));
-    });
-    return out;
+    auto [lines, line_numbers] = group_lines(group);
+    return make_corpus_text_form(lines, std::move(line_numbers));
 }
 
 std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const CodePointText &text,
@@ -125,35 +112,32 @@ std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const Co
 ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool include_comments, bool word_positions,
                                            bool keep_apostrophe_forms)
 {
+    const CorpusTextFormPtr form = group_text_form(group);
     ConcordanceFileText file;
     file.name = group.file_name;
-    auto [lines, line_numbers] = group_lines(group);
-    auto [text, line_starts] = join_lines(lines);
-    lines.clear();
-    file.source_text = std::move(text);
-    file.line_starts = std::make_shared<const OffsetArray>(std::move(line_starts));
-    file.line_numbers = std::make_shared<const LineNumberArray>(std::move(line_numbers));
-
-    CodePointText speaker_search_text = text_processing::mask_parenthetical_comments(file.source_text);
-    auto [speaker_starts, speaker_names] = speaker_code_positions(speaker_search_text);
-    file.speaker_starts = std::make_shared<const OffsetArray>(std::move(speaker_starts));
-    file.speaker_names = std::make_shared<const SpeakerNameArray>(std::move(speaker_names));
-
-    file.searchable_text =
-        text_processing::mask_speaker_codes(include_comments ? file.source_text : speaker_search_text);
+    file.source_text = form->text;
+    // The arrays are the form's, not copies: each pointer keeps the form alive.
+    file.line_starts = OffsetArrayPtr(form, &form->line_starts);
+    file.line_numbers = LineNumberArrayPtr(form, &form->line_numbers);
+    file.speaker_starts = OffsetArrayPtr(form, &form->speaker_starts);
+    file.speaker_names = SpeakerNameArrayPtr(form, &form->speaker_names);
+    if (include_comments) {
+        file.comment_masked_text = text_processing::mask_parenthetical_comments(file.source_text);
+        file.searchable_text = text_processing::mask_speaker_codes(file.source_text);
+    } else {
+        file.searchable_text = form->searchable_text;
+        file.searchable_is_shared = true;
+    }
     if (word_positions) {
         // Without comments the searchable text is the annotation-masked text the tokens
         // are read from.
         auto positions = word_token_positions(file.source_text, keep_apostrophe_forms,
-                                              include_comments ? nullptr : &*file.searchable_text);
+                                              include_comments ? nullptr : &form->searchable_text);
         file.context_token_starts = std::make_shared<const OffsetArray>(std::move(positions->first));
         file.context_token_ends = std::make_shared<const OffsetArray>(std::move(positions->second));
     } else {
-        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_starts = no_positions();
         file.context_token_ends = file.context_token_starts;
-    }
-    if (include_comments) {
-        file.comment_masked_text = std::move(speaker_search_text);
     }
     return file;
 }
@@ -171,18 +155,29 @@ ConcordanceFileText prepare_file_from_record(const QString &name, const analysis
     file.speaker_starts = OffsetArrayPtr(record_ptr, &record.speaker_starts);
     auto names = std::make_shared<SpeakerNameArray>();
     names->reserve(record.speaker_names.size());
+    // A text has few distinct codes: each is converted once and the copies share it.
+    std::vector<std::pair<const std::u32string *, QString>> converted;
     for (const std::u32string &code : record.speaker_names) {
+        const auto same =
+            std::find_if(converted.begin(), converted.end(), [&](const auto &entry) { return *entry.first == code; });
+        if (same != converted.end()) {
+            names->push_back(same->second);
+            continue;
+        }
         names->push_back(qstring_from_code_points(code));
+        if (converted.size() < 64) {
+            converted.emplace_back(&code, names->back());
+        }
     }
     file.speaker_names = std::move(names);
     // A record that finds its tokens in its text is tokenised only when the contexts need
     // them; stored positions cost nothing to pass on.
     if (word_positions || !record.token_positions.derived()) {
         const analysis_index::TokenArrays tokens = record.token_arrays();
-        file.context_token_starts = tokens.starts ? tokens.starts : std::make_shared<const OffsetArray>();
+        file.context_token_starts = tokens.starts ? tokens.starts : no_positions();
         file.context_token_ends = tokens.ends ? tokens.ends : file.context_token_starts;
     } else {
-        file.context_token_starts = std::make_shared<const OffsetArray>();
+        file.context_token_starts = no_positions();
         file.context_token_ends = file.context_token_starts;
     }
     return file;

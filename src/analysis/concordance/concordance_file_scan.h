@@ -47,6 +47,8 @@ struct ConcordanceFileText {
     // searched. The text the matcher searches.
     std::optional<CodePointText> comment_masked_text;
     std::optional<CodePointText> searchable_text;
+    // The searchable text is the corpus's own (its text form's), not a copy made here.
+    bool searchable_is_shared = false;
 };
 
 // Consecutive corpus rows of one file inside one segment of the table.
@@ -71,11 +73,9 @@ std::vector<CorpusFileGroup> group_rows_by_file(const CorpusTable &table, const 
 // The current lines of a group (a missing line as empty text) and their line numbers.
 std::pair<std::vector<QString>, LineNumberArray> group_lines(const CorpusFileGroup &group);
 
-// The lines joined by line feeds, with the offset at which each line starts.
-std::pair<CodePointText, OffsetArray> join_lines(const std::vector<QString> &lines);
-
-// Starts and inner texts (brackets removed) of the speaker codes of a comment-masked text.
-std::pair<OffsetArray, SpeakerNameArray> speaker_code_positions(const CodePointText &comment_masked_text);
+// The text form of a group: its segment's own when the group is exactly one whole
+// segment (kept with the corpus), else one made from the group's lines for this search.
+CorpusTextFormPtr group_text_form(const CorpusFileGroup &group);
 
 // Start and end offsets of every word token of `text`, speaker codes and comments blanked
 // out first. `annotations_masked`, when given, is that masked text already made. The cancel
@@ -84,8 +84,9 @@ std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(
     const CodePointText &text, bool keep_apostrophe_forms, const CodePointText *annotations_masked = nullptr,
     const CancelCallback &cancel_requested = {});
 
-// Text, positions and masked texts of a file from its corpus rows. Word positions are made
-// only when `word_positions` is on.
+// Text, positions and masked texts of a file from its corpus rows, shared with the group's
+// text form; only a search inside comments masks a copy of its own. Word positions are
+// made only when `word_positions` is on.
 ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool include_comments, bool word_positions,
                                            bool keep_apostrophe_forms);
 

@@ -77,6 +77,13 @@ CorpusTable CorpusTable::from_rows(const std::vector<CorpusRow> &rows)
     return CorpusTable(std::move(segments));
 }
 
+CorpusTextFormPtr CorpusTable::Segment::text_form() const
+{
+    return text_form_slot.get([this] {
+        return make_corpus_text_form(current_line, std::vector<int64_t>(line_number.begin(), line_number.end()));
+    });
+}
+
 std::pair<const CorpusTable::Segment *, size_t> CorpusTable::locate(size_t row) const
 {
     Q_ASSERT(row < row_count_);
@@ -264,6 +271,8 @@ CorpusTable CorpusTable::with_text_renamed(const QString &old_name, const QStrin
         if (segment->file_name == old_name) {
             auto renamed = std::make_shared<Segment>(*segment);
             renamed->file_name = new_name;
+            // Only the name changed, so the text form still fits.
+            renamed->text_form_slot.set(segment->text_form_slot.peek());
             segments.push_back(std::move(renamed));
         } else {
             segments.push_back(segment);
@@ -366,6 +375,8 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
         segment->next_line.push_back(i + 1 < own_lines.size() ? std::optional<QString>(own_lines.at(i + 1))
                                                               : std::nullopt);
     }
+    // Made now, while the text is at hand, so the first search after an import finds it.
+    segment->text_form();
     return CorpusTable::from_segments(std::vector<CorpusTable::SegmentPtr>{std::move(segment)});
 }
 

@@ -6,6 +6,7 @@
 // segments (runs of consecutive rows of one text) that successive tables share, so
 // adding, replacing, renaming or dropping a text costs little more than the text itself.
 
+#include "analysis/corpus/corpus_text_form.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
 
@@ -55,6 +56,13 @@ public:
         std::vector<std::optional<QString>> next_line;
 
         size_t size() const { return current_line.size(); }
+
+        // The segment's lines as one searchable text: made on first use (import makes it
+        // at once) and kept while a table holds the segment, so every search of every
+        // revision that shares the segment reads it without joining or masking again.
+        // Fill the columns before asking: a segment is not changed once it is shared.
+        CorpusTextFormPtr text_form() const;
+        CorpusTextFormSlot text_form_slot;
     };
     using SegmentPtr = std::shared_ptr<const Segment>;
 

@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <type_traits>
 
@@ -150,6 +151,41 @@ bool holds_any(const Units &units, const std::vector<char32_t> &characters)
     }
     if (wanted.size() == 1) {
         return std::find(units.begin(), units.end(), static_cast<Unit>(wanted.front())) != units.end();
+    }
+    if constexpr (sizeof(Unit) == 1) {
+        // Every wanted character is outside ASCII, and transcripts are mostly ASCII: only
+        // the blocks holding a byte at or above 0x80 are looked at byte by byte.
+        std::array<bool, 256> member{};
+        bool ascii_wanted = false;
+        for (char32_t c : wanted) {
+            member[c] = true;
+            ascii_wanted = ascii_wanted || c < 0x80;
+        }
+        const uint8_t *bytes = units.data;
+        size_t i = 0;
+        if (!ascii_wanted) {
+            constexpr size_t block = 16;
+            for (; i + block <= units.size; i += block) {
+                uint8_t high = 0;
+                for (size_t k = 0; k < block; ++k) {
+                    high = static_cast<uint8_t>(high | bytes[i + k]);
+                }
+                if ((high & 0x80U) == 0) {
+                    continue;
+                }
+                for (size_t k = 0; k < block; ++k) {
+                    if (member[bytes[i + k]]) {
+                        return true;
+                    }
+                }
+            }
+        }
+        for (; i < units.size; ++i) {
+            if (member[bytes[i]]) {
+                return true;
+            }
+        }
+        return false;
     }
     std::vector<bool> member(0x10000, false);
     char32_t lowest = 0xFFFF;

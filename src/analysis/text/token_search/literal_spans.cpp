@@ -6,7 +6,9 @@
 #include "base/lru_cache.h"
 #include "base/unicode.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace veldran::text_processing {
 
@@ -167,6 +169,59 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
             first_latin1_[c] = matches_char(0, c);
         }
     }
+    // One position's test from the characters it accepts: one character, or the two
+    // cases of one ASCII letter.
+    const auto test_of = [](const std::vector<char32_t> &accepted, char32_t &or_bits, char32_t &value) {
+        if (accepted.size() == 1) {
+            or_bits = 0;
+            value = accepted[0];
+            return true;
+        }
+        if (accepted.size() == 2) {
+            const char32_t a = std::min(accepted[0], accepted[1]);
+            const char32_t b = std::max(accepted[0], accepted[1]);
+            if (b < 0x80 && a + 0x20 == b && b >= U'a' && b <= U'z') {
+                or_bits = 0x20;
+                value = b;
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto make_filter = [&](PairFilter &filter, bool bytes) {
+        const size_t tested = std::min<size_t>(positions_.size(), 2);
+        if (tested == 0) {
+            return;
+        }
+        char32_t ors[2] = {0xFF, 0xFF};
+        char32_t values[2] = {0xFF, 0xFF};
+        if (!bytes) {
+            // All ones in every width: the second test of a one-letter word passes anything.
+            ors[1] = values[1] = 0xFFFFFFFF;
+        }
+        for (size_t k = 0; k < tested; ++k) {
+            std::vector<char32_t> accepted;
+            if (bytes) {
+                for (char32_t c = 0; c < 0x100; ++c) {
+                    if (matches_char(k, c)) {
+                        accepted.push_back(c);
+                    }
+                }
+            } else {
+                const Position &p = positions_[k];
+                if (p.fold_compare) {
+                    return;
+                }
+                accepted.assign(p.alternatives.begin(), p.alternatives.begin() + p.count);
+            }
+            if (!test_of(accepted, ors[k], values[k])) {
+                return;
+            }
+        }
+        filter = PairFilter{true, ors[0], values[0], ors[1], values[1]};
+    };
+    make_filter(byte_filter_, true);
+    make_filter(wide_filter_, false);
 }
 
 bool LiteralTokenProbe::fold_equal(char32_t folded, char32_t c) { return unicode::simple_casefold(c) == folded; }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace veldran::text_processing {
@@ -26,6 +27,13 @@ namespace veldran::text_processing {
 // Without case sensitivity a position compares one character with one character: an ASCII
 // letter matches its two cases, and "i" also U+0130 and U+0131, "k" also U+212A, "s" also
 // U+017F; "ss" never matches "ß". Immutable and shared by all threads.
+template <typename Units>
+struct is_code_units : std::false_type {
+};
+template <typename Unit>
+struct is_code_units<CodeUnits<Unit>> : std::true_type {
+};
+
 class LiteralTokenProbe {
 public:
     LiteralTokenProbe(std::u32string canonical, bool case_sensitive);
@@ -71,6 +79,37 @@ public:
             return units.size;
         }
         const size_t last = units.size - m;
+        if constexpr (is_code_units<Units>::value) {
+            using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units.data)>>;
+            const PairFilter &filter = sizeof(Unit) == 1 ? byte_filter_ : wide_filter_;
+            if (filter.usable) {
+                // Blocks of candidates for the first two positions, compared branch-free so
+                // the compiler can use vector instructions; only candidates are checked fully.
+                constexpr size_t block = 32;
+                const Unit *u = units.data;
+                const auto first_or = static_cast<Unit>(filter.first_or);
+                const auto first_value = static_cast<Unit>(filter.first_value);
+                const auto second_or = static_cast<Unit>(filter.second_or);
+                const auto second_value = static_cast<Unit>(filter.second_value);
+                while (pos + block < units.size && pos <= last) {
+                    uint8_t hit[block];
+                    uint8_t any = 0;
+                    for (size_t k = 0; k < block; ++k) {
+                        hit[k] = static_cast<uint8_t>(static_cast<Unit>(u[pos + k] | first_or) == first_value) &
+                                 static_cast<uint8_t>(static_cast<Unit>(u[pos + k + 1] | second_or) == second_value);
+                        any = static_cast<uint8_t>(any | hit[k]);
+                    }
+                    if (any != 0) {
+                        for (size_t k = 0; k < block && pos + k <= last; ++k) {
+                            if (hit[k] != 0 && matches_at(units, pos + k)) {
+                                return pos + k;
+                            }
+                        }
+                    }
+                    pos += block;
+                }
+            }
+        }
         for (; pos <= last; ++pos) {
             const char32_t c = units[pos];
             if (c < 0x100 ? !first_latin1_[c] : !matches_char(0, c)) {
@@ -91,6 +130,22 @@ private:
         char32_t folded = 0;
     };
     static bool fold_equal(char32_t folded, char32_t c);
+
+    // The characters the first two positions accept, when each is one character or one
+    // ASCII letter in its two cases: a unit u may start a hit only when
+    // (u | first_or) == first_value and the next unit passes the second test. A one-letter
+    // word passes every second unit (its test is all ones).
+    struct PairFilter {
+        bool usable = false;
+        char32_t first_or = 0;
+        char32_t first_value = 0;
+        char32_t second_or = 0;
+        char32_t second_value = 0;
+    };
+    // For texts of one byte per code point (only characters below U+0100 can occur), and
+    // for wider texts (every alternative counts).
+    PairFilter byte_filter_;
+    PairFilter wide_filter_;
 
     std::u32string canonical_;
     bool case_sensitive_;

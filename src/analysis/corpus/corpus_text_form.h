@@ -1,0 +1,86 @@
+#pragma once
+
+// One text's lines in the form every search reads: the current lines joined by line
+// feeds, where each line and each speaker code starts, and the text with comments and
+// speaker codes blanked. A corpus segment makes it once and keeps it, so the searches,
+// word lists and statistics of every table that shares the segment read the same copy
+// instead of joining and masking the lines again.
+
+#include "base/code_point_text.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace veldran {
+
+struct CorpusTextForm {
+    // The current lines joined by one line feed each, a missing line as empty text.
+    CodePointText text;
+    // Offset of each line's first code point in `text`, and the line's number.
+    std::vector<uint32_t> line_starts;
+    std::vector<int64_t> line_numbers;
+    // Start and inner text (brackets removed) of each speaker code outside comments.
+    std::vector<uint32_t> speaker_starts;
+    std::vector<QString> speaker_names;
+    // `text` with parenthetical comments and speaker codes blanked (line feeds kept):
+    // what a search outside comments matches against.
+    CodePointText searchable_text;
+
+    // Bytes held by the texts and tables (not counting shared speaker name data).
+    size_t memory_bytes() const;
+};
+using CorpusTextFormPtr = std::shared_ptr<const CorpusTextForm>;
+
+// The lines joined by line feeds, with the offset at which each line starts. OverflowError
+// when an offset leaves the unsigned 32-bit range.
+std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines);
+
+// Starts and inner texts of the speaker codes of a comment-masked text.
+std::pair<std::vector<uint32_t>, std::vector<QString>> corpus_speaker_code_positions(
+    const CodePointText &comment_masked_text);
+
+// The form of these lines with these line numbers.
+CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines, std::vector<int64_t> line_numbers);
+
+// A form made on first use and then kept; safe to ask from several threads at once.
+// Copying a holder does not copy its form: the copy's lines may be edited afterwards.
+class CorpusTextFormSlot {
+public:
+    CorpusTextFormSlot() = default;
+    CorpusTextFormSlot(const CorpusTextFormSlot &) {}
+    CorpusTextFormSlot &operator=(const CorpusTextFormSlot &) { return *this; }
+
+    // The kept form, or the one `make` returns, kept for later calls.
+    template <typename Make>
+    CorpusTextFormPtr get(Make &&make) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!form_) {
+            form_ = make();
+        }
+        return form_;
+    }
+    // The kept form, none when it was never made.
+    CorpusTextFormPtr peek() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return form_;
+    }
+    void set(CorpusTextFormPtr form) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        form_ = std::move(form);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable CorpusTextFormPtr form_;
+};
+
+}  // namespace veldran

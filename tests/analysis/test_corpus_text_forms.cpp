@@ -1,0 +1,157 @@
+// The searchable text forms a corpus keeps per text: searches on successive revisions of
+// the corpus (import, edit, rename, delete) read the forms of the revision they are given,
+// share those of unchanged texts, and a form goes when no table or result holds it.
+
+#include "analysis/concordance/concordance_analysis.h"
+#include "analysis/corpus/corpus_table.h"
+
+#include "concordance_test_support.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace veldran;
+using veldran::test::corpus_of;
+using veldran::test::RecordingSearch;
+
+namespace {
+
+using Hit = std::tuple<QString, int64_t, QString, int64_t, int64_t>;  // file, line, speaker, start, end
+
+std::vector<Hit> search(const CorpusTablePtr &table, const QString &query, bool include_comments = false)
+{
+    RecordingSearch run;
+    run.concordance_inputs.org_df = table;
+    run.concordance_inputs.search_query = query;
+    run.concordance_inputs.include_comments = include_comments;
+    run.process_concordance_results();
+    std::vector<Hit> hits;
+    const auto &result = *run.concordance_result;
+    if (!result.rows) {
+        return hits;
+    }
+    result.rows->for_each([&](const concordance::ConcordanceRow &row) {
+        hits.emplace_back((*result.files)[static_cast<size_t>(row.file_index)].name, row.line_number, row.speaker,
+                          row.start, row.end);
+        return true;
+    });
+    return hits;
+}
+
+CorpusTextFormPtr form_of(const CorpusTable &table, const QString &name)
+{
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        if (segment->file_name == name) {
+            return segment->text_form_slot.peek();
+        }
+    }
+    return nullptr;
+}
+
+const QString a_text = QStringLiteral("[ANN] the cat (the dog) sat\n[BOB] a cat\nthe end");
+const QString b_text = QStringLiteral("[CAL] no cats here\n[CAL] but one cat");
+
+}  // namespace
+
+class TestCorpusTextForms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void forms_follow_each_revision_and_go_with_it();
+    void texts_split_over_segments_are_searched_as_one();
+};
+
+void TestCorpusTextForms::forms_follow_each_revision_and_go_with_it()
+{
+    CorpusTablePtr first = corpus_of({{QStringLiteral("a.txt"), a_text}, {QStringLiteral("b.txt"), b_text}});
+    // Import makes the forms at once, so the first search finds them ready.
+    const CorpusTextFormPtr a_form = form_of(*first, QStringLiteral("a.txt"));
+    std::weak_ptr<const CorpusTextForm> b_form = form_of(*first, QStringLiteral("b.txt"));
+    QVERIFY(a_form);
+    QVERIFY(!b_form.expired());
+    QCOMPARE(a_form->text.to_qstring(), a_text);
+
+    const std::vector<Hit> found = search(first, QStringLiteral("cat"));
+    const std::vector<Hit> expected{{QStringLiteral("a.txt"), 1, QStringLiteral("ANN"), 10, 13},
+                                    {QStringLiteral("a.txt"), 2, QStringLiteral("BOB"), 36, 39},
+                                    {QStringLiteral("b.txt"), 2, QStringLiteral("CAL"), 33, 36}};
+    QCOMPARE(found, expected);
+    // A second search reads the same forms rather than making new ones.
+    QCOMPARE(search(first, QStringLiteral("cat")), expected);
+    QCOMPARE(form_of(*first, QStringLiteral("a.txt")), a_form);
+
+    // Import: the new text brings its form, the others are shared with the last revision.
+    CorpusTablePtr imported = std::make_shared<const CorpusTable>(first->appended(
+        build_corpus_rows(QStringLiteral("c.txt"), QStringLiteral("[DEE] cat cat").split(QLatin1Char('\n')))));
+    std::weak_ptr<const CorpusTextForm> c_form = form_of(*imported, QStringLiteral("c.txt"));
+    QCOMPARE(form_of(*imported, QStringLiteral("a.txt")), a_form);
+    std::vector<Hit> with_c = expected;
+    with_c.emplace_back(QStringLiteral("c.txt"), 1, QStringLiteral("DEE"), 6, 9);
+    with_c.emplace_back(QStringLiteral("c.txt"), 1, QStringLiteral("DEE"), 10, 13);
+    QCOMPARE(search(imported, QStringLiteral("cat")), with_c);
+
+    // Edit: the edited text is searched in its new form; the old one is kept only by the
+    // revisions that still hold it.
+    CorpusTablePtr edited = std::make_shared<const CorpusTable>(imported->with_text_replaced(
+        QStringLiteral("b.txt"),
+        build_corpus_rows(QStringLiteral("b.txt"), QStringLiteral("[CAL] cat\n(a cat)").split(QLatin1Char('\n')))));
+    QVERIFY(form_of(*edited, QStringLiteral("b.txt")) != b_form.lock());
+    const std::vector<Hit> after_edit{
+        with_c[0], with_c[1], {QStringLiteral("b.txt"), 1, QStringLiteral("CAL"), 6, 9}, with_c[3], with_c[4]};
+    QCOMPARE(search(edited, QStringLiteral("cat")), after_edit);
+    // Inside comments the edited text's comment is searched too.
+    QCOMPARE(search(edited, QStringLiteral("cat"), true).size(), size_t{6});
+
+    // Rename: the text keeps its form under its new name.
+    CorpusTablePtr renamed = std::make_shared<const CorpusTable>(
+        edited->with_text_renamed(QStringLiteral("a.txt"), QStringLiteral("z.txt")));
+    QCOMPARE(form_of(*renamed, QStringLiteral("z.txt")), a_form);
+    const std::vector<Hit> after_rename = search(renamed, QStringLiteral("cat"));
+    QCOMPARE(after_rename.size(), after_edit.size());
+    QCOMPARE(std::get<0>(after_rename.front()), QStringLiteral("z.txt"));
+
+    // Delete: the deleted text is no longer searched.
+    CorpusTablePtr deleted =
+        std::make_shared<const CorpusTable>(renamed->without_texts(QSet<QString>{QStringLiteral("c.txt")}));
+    QCOMPARE(search(deleted, QStringLiteral("cat")).size(), size_t{3});
+
+    // The forms of replaced and deleted texts go with the last revision that held them.
+    QVERIFY(!b_form.expired());
+    QVERIFY(!c_form.expired());
+    first.reset();
+    imported.reset();
+    QVERIFY(b_form.expired());
+    QVERIFY(!c_form.expired());
+    edited.reset();
+    renamed.reset();
+    QVERIFY(c_form.expired());
+    QCOMPARE(form_of(*deleted, QStringLiteral("z.txt")), a_form);
+}
+
+void TestCorpusTextForms::texts_split_over_segments_are_searched_as_one()
+{
+    // Rows restored in an order that splits a text over two segments: the search joins
+    // them for itself and finds what the text read in one piece gives.
+    const CorpusTable whole = build_corpus_rows(QStringLiteral("a.txt"), a_text.split(QLatin1Char('\n')));
+    const CorpusTable other = build_corpus_rows(QStringLiteral("b.txt"), b_text.split(QLatin1Char('\n')));
+    std::vector<CorpusRow> rows = whole.rows();
+    const std::vector<CorpusRow> other_rows = other.rows();
+    rows.insert(rows.begin() + 1, other_rows.begin(), other_rows.end());
+    auto split = std::make_shared<const CorpusTable>(CorpusTable::from_rows(rows));
+    QCOMPARE(split->segments().size(), size_t{3});
+    QVERIFY(!form_of(*split, QStringLiteral("a.txt")));
+
+    const std::vector<Hit> found = search(split, QStringLiteral("the"));
+    const std::vector<Hit> expected{{QStringLiteral("a.txt"), 1, QStringLiteral("ANN"), 6, 9},
+                                    {QStringLiteral("a.txt"), 3, QStringLiteral("BOB"), 40, 43}};
+    QCOMPARE(found, expected);
+    // A text in one segment restored from rows makes its form on first use and keeps it.
+    QVERIFY(form_of(*split, QStringLiteral("b.txt")));
+}
+
+QTEST_GUILESS_MAIN(TestCorpusTextForms)
+#include "test_corpus_text_forms.moc"

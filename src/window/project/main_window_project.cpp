@@ -17,9 +17,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +31,33 @@ namespace storage = veldran::storage;
 namespace values = veldran::project_state;
 
 namespace {
+
+// A restored project's texts have no searchable forms yet, and making them costs the first
+// search about a second per 10 million words. They are made on the pool while the user
+// looks at the opened project; a search that comes first waits only for the texts it
+// reaches before the pool does. The tasks hold the table, not the window.
+void make_text_forms_ahead(const veldran::CorpusTablePtr &corpus)
+{
+    const auto &segments = corpus->segments();
+    if (segments.empty()) {
+        return;
+    }
+    const auto threads = static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
+    const size_t parts = std::min(segments.size(), threads);
+    for (size_t part = 0; part < parts; ++part) {
+        QThreadPool::globalInstance()->start([corpus, part, parts] {
+            const auto &all = corpus->segments();
+            try {
+                for (size_t at = part; at < all.size(); at += parts) {
+                    all[at]->text_form();
+                }
+            } catch (...) {
+                // A text whose form cannot be made fails again in the search that needs
+                // it, which reports it.
+            }
+        });
+    }
+}
 
 ordered_json json_value_of(const QVariant &value)
 {
@@ -129,6 +159,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     clear_all_data();
 
     combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
+    make_text_forms_ahead(combined_files_lines);
     fill_sidebar_list(listview_files_conc, [&] {
         for (const QString &name : payload.file_names) {
             add_corpus_file_item(name);

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using veldran::ordered_json;
 namespace storage = veldran::storage;
 
@@ -140,6 +142,7 @@ private slots:
     void a_damaged_open_file_does_not_stop_saving();
 
     void a_failed_restore_puts_the_previous_project_back();
+    void an_opened_projects_texts_get_their_search_forms();
 
 private:
     void watch(Main &window)
@@ -532,6 +535,47 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.file_names, QStringList{"A.txt"});
     QCOMPARE(stored.project_state["lineEdit"], ordered_json("after the damage"));
+}
+
+void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
+{
+    const QString file = path("Forms.veldran");
+    const veldran::CorpusTable a = veldran::build_corpus_rows("A.txt", {"[S1] hello (aside) there", "[S2] again"});
+    const veldran::CorpusTable b = veldran::build_corpus_rows("B.txt", {"no code here", "", "[S1] last"});
+    {
+        Main window;
+        watch(window);
+        window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(a.appended(b));
+        window.listview_files_conc->addItem("A.txt");
+        window.listview_files_conc->addItem("B.txt");
+        QVERIFY(window.start_manual_save(file));
+        QVERIFY(settle(window));
+        QVERIFY(window._last_manual_save_success);
+    }
+    const storage::ProjectPayload stored = storage::load_project(file);
+    QCOMPARE(stored.corpus_rows.segments().size(), size_t{2});
+    for (const auto &segment : stored.corpus_rows.segments()) {
+        QVERIFY(!segment->text_form_slot.peek());  // a loaded table starts without them
+    }
+
+    Main window;
+    window._project_tracking_suspended = true;
+    window.restore_project_payload(stored);
+    const veldran::CorpusTablePtr corpus = window.combined_files_lines;
+    // Made on the pool, with no search asking, and equal to the forms an import makes.
+    QTRY_VERIFY(std::all_of(corpus->segments().begin(), corpus->segments().end(),
+                            [](const auto &segment) { return segment->text_form_slot.peek() != nullptr; }));
+    const veldran::CorpusTable *imported[] = {&a, &b};
+    for (size_t at = 0; at < 2; ++at) {
+        const veldran::CorpusTextFormPtr made = corpus->segments().at(at)->text_form_slot.peek();
+        const veldran::CorpusTextFormPtr expected = imported[at]->segments().front()->text_form();
+        QCOMPARE(made->text.to_qstring(), expected->text.to_qstring());
+        QCOMPARE(made->searchable_text.to_qstring(), expected->searchable_text.to_qstring());
+        QCOMPARE(made->line_starts, expected->line_starts);
+        QCOMPARE(made->line_numbers, expected->line_numbers);
+        QCOMPARE(made->speaker_starts, expected->speaker_starts);
+        QCOMPARE(made->speaker_names, expected->speaker_names);
+    }
 }
 
 void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()

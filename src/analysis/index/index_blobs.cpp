@@ -40,6 +40,19 @@ bool next_code_point(std::string_view bytes, std::size_t &i, char32_t &c)
     return length != 0;
 }
 
+// Whether every byte sequence of `bytes` is a valid UTF-8 code point.
+bool valid_utf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < bytes.size()) {
+        if (!next_code_point(bytes, i, c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t inflate_limit(std::size_t compressed_size)
@@ -647,14 +660,8 @@ std::string_view JsonTextReader::string_bytes(std::string &scratch)
     for (const char byte : raw) {
         high |= static_cast<unsigned char>(byte);
     }
-    if ((high & 0x80) != 0) {
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (i < raw.size()) {
-            if (!next_code_point(raw, i, c)) {
-                fail();
-            }
-        }
+    if ((high & 0x80) != 0 && !valid_utf8(raw)) {
+        fail();
     }
     if (!escaped) {
         return raw;
@@ -847,14 +854,8 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
     if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
         return false;
     }
-    if ((high & 0x80) != 0) {
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (i < raw.size()) {
-            if (!next_code_point(raw, i, c)) {
-                fail();
-            }
-        }
+    if ((high & 0x80) != 0 && !valid_utf8(raw)) {
+        fail();
     }
     position_ = at + 1;
     bytes = raw;

@@ -7,6 +7,7 @@
 #include "widgets/veldran_keyboard_shortcuts_prompt.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -190,7 +191,10 @@ void TestKeyboardShortcutsPrompt::rules_once_with_the_last_colours()
     QLabel *key = card.shortcut_labels.first();
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    QVERIFY2(QFontInfo(key->font()).fixedPitch(),
+    // Equal advances, not QFontInfo::fixedPitch: Qt does not mark some monospace families
+    // (Noto Sans Mono) as fixed pitch.
+    const QFontMetricsF metrics(key->font());
+    QVERIFY2(metrics.horizontalAdvance(QStringLiteral("iiii")) == metrics.horizontalAdvance(QStringLiteral("WWWW")),
              qPrintable(QFontInfo(key->font()).family() + " from " + key->font().family() + " / " +
                         key->font().families().join(',') + " / " + QFont::substitutes("SF Mono").join(',')));
 }

@@ -4,9 +4,8 @@
 // file's unnamed namespace, so that the files of a feature folder can be compiled as one
 // unit without defining them twice.
 
-#include "base/code_point_text.h"
 #include "base/python_number.h"
-#include "base/unicode.h"
+#include "models/model_values.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,11 +23,8 @@ inline const QString TIME_DASH = QStringLiteral("Time: \u2014");
 // A count with thousands separators, as the tables and summaries show it.
 inline QString grouped(long long value) { return QString::fromStdString(veldran::py::group_thousands(value)); }
 
-// Text case-folded the way names are compared.
-inline QString casefolded(const QString &text)
-{
-    return veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(text)));
-}
+// Text case-folded the way names are compared (the models' own folding).
+using veldran::models::casefolded;
 
 // Seconds with two decimals, for timings in messages.
 inline QString two_decimals(double seconds)

@@ -40,6 +40,12 @@ bool next_code_point(std::string_view bytes, std::size_t &i, char32_t &c)
     return length != 0;
 }
 
+// Ends an inflate stream however the reading of it ends.
+struct InflateEnd {
+    z_stream &stream;
+    ~InflateEnd() { inflateEnd(&stream); }
+};
+
 // Whether every byte sequence of `bytes` is a valid UTF-8 code point.
 bool valid_utf8(std::string_view bytes)
 {
@@ -158,10 +164,7 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
     if (inflateInit2(&stream, -15) != Z_OK) {
         throw BlobError("Error while preparing to decompress data");
     }
-    struct End {
-        z_stream &stream;
-        ~End() { inflateEnd(&stream); }
-    } end_stream{stream};
+    const InflateEnd end_stream{stream};
     stream.next_in = const_cast<Bytef *>(bytes + begin);
     stream.avail_in = static_cast<uInt>(end - begin);
     out.size = 0;
@@ -238,10 +241,7 @@ InflatedBytes inflate_blob(const QByteArray &blob)
     if (inflateInit(&stream) != Z_OK) {
         throw BlobError("Error while preparing to decompress data");
     }
-    struct End {
-        z_stream &stream;
-        ~End() { inflateEnd(&stream); }
-    } end{stream};
+    const InflateEnd end{stream};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
     stream.avail_in = static_cast<uInt>(blob.size());
     // Pieces of growing size, joined once at the end. The first is sized for text that

@@ -160,6 +160,7 @@ private slots:
     void sidebar_holds_2000_units();
     void source_records_and_spans();
     void line_numbers_come_from_the_rows();
+    void texts_are_read_from_the_kept_forms();
 };
 
 void TestWordListRun::routes_data()
@@ -650,6 +651,41 @@ void TestWordListRun::line_numbers_come_from_the_rows()
     const auto &record = *engine.payload->source_cache.at(QStringLiteral("n.txt"));
     QCOMPARE(record.line_numbers, (std::vector<std::int64_t>{5, 6, 9}));
     QCOMPARE(record.line_starts, (std::vector<std::uint32_t>{0, 11, 15}));
+}
+
+// A text in one segment is read from the form the segment keeps for every search of the
+// revision, not joined again; a text split over segments is joined for the run alone.
+void TestWordListRun::texts_are_read_from_the_kept_forms()
+{
+    const CorpusTablePtr table = corpus_with_split_files(
+        {{"a.txt", {"[A] one two", "[B] two"}}, {"b.txt", {"[C] three", "four"}}, {"c.txt", {"five"}}});
+    auto data_of = [](const veldran::CodePointText &text) {
+        return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
+    };
+    auto form_of = [&](const QString &name) {
+        std::vector<veldran::CorpusTextFormPtr> forms;
+        for (const CorpusTable::SegmentPtr &segment : table->segments()) {
+            if (segment->file_name == name) {
+                forms.push_back(segment->text_form_slot.peek());
+            }
+        }
+        return forms;
+    };
+    RecordingEngine engine;
+    run(engine, table);
+    const auto &cache = engine.payload->source_cache;
+    // a.txt comes in two runs of rows apart in the table.
+    QCOMPARE(form_of(QStringLiteral("a.txt")).size(), size_t{2});
+    QCOMPARE(cache.at(QStringLiteral("a.txt"))->text.to_qstring(), QStringLiteral("[A] one two\n[B] two"));
+    QCOMPARE(cache.at(QStringLiteral("a.txt"))->line_starts, (std::vector<std::uint32_t>{0, 12}));
+    for (const QString &name : {QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
+        const std::vector<veldran::CorpusTextFormPtr> forms = form_of(name);
+        QCOMPARE(forms.size(), size_t{1});
+        QVERIFY(forms.front());
+        QCOMPARE(data_of(cache.at(name)->text), data_of(forms.front()->text));
+        QCOMPARE(cache.at(name)->line_starts, forms.front()->line_starts);
+    }
+    QCOMPARE(payload_counts(*engine.payload).size(), size_t{5});
 }
 
 QTEST_GUILESS_MAIN(TestWordListRun)

@@ -117,14 +117,24 @@ public:
         // one hides the words of every line it spans.
         joined_.clear();
         lines_.clear();
-        for (const CorpusTable::Segment *segment : segments) {
-            for (const QString &line : segment->current_line) {
-                if (!lines_.empty()) {
-                    joined_.push_back(U'\n');
+        if (segments.size() == 1) {
+            // A whole text in one segment: its kept form has the lines joined already.
+            const CorpusTextFormPtr form = segments.front()->text_form();
+            joined_ = form->text.to_utf32();
+            const std::vector<std::uint32_t> &starts = form->line_starts;
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                lines_.emplace_back(starts[i], i + 1 < starts.size() ? starts[i + 1] - 1 : joined_.size());
+            }
+        } else {
+            for (const CorpusTable::Segment *segment : segments) {
+                for (const QString &line : segment->current_line) {
+                    if (!lines_.empty()) {
+                        joined_.push_back(U'\n');
+                    }
+                    const std::size_t start = joined_.size();
+                    append_code_points(joined_, line);
+                    lines_.emplace_back(start, joined_.size());
                 }
-                const std::size_t start = joined_.size();
-                append_code_points(joined_, line);
-                lines_.emplace_back(start, joined_.size());
             }
         }
         const std::u32string masked = text_processing::mask_parenthetical_comments(std::u32string_view(joined_));

@@ -124,31 +124,24 @@ size_t count_rows(const CorpusTable &table, const QSet<QString> *only_files)
     return rows;
 }
 
-QString transcript_text(const FileRows &rows, std::vector<size_t> *line_lengths)
+TranscriptText transcript_text(const FileRows &rows)
 {
-    int size = 0;
-    for (const RowRun &run : rows.runs) {
-        for (size_t row = run.begin; row < run.end; ++row) {
-            size += run.segment->current_line[row].size() + 1;
-        }
+    if (rows.runs.size() == 1 && rows.runs.front().begin == 0 &&
+        rows.runs.front().end == rows.runs.front().segment->size()) {
+        CorpusTextFormPtr form = rows.runs.front().segment->text_form();
+        CodePointText text = form->text;
+        return TranscriptText{std::move(text),
+                              std::shared_ptr<const std::vector<std::uint32_t>>(form, &form->line_starts)};
     }
-    QString text;
-    text.reserve(size);
-    bool first = true;
+    std::vector<QString> lines;
+    lines.reserve(rows.row_count);
     for (const RowRun &run : rows.runs) {
-        for (size_t row = run.begin; row < run.end; ++row) {
-            if (!first) {
-                text.append(QLatin1Char('\n'));
-            }
-            first = false;
-            const QString &line = run.segment->current_line[row];
-            text.append(line);
-            if (line_lengths != nullptr) {
-                line_lengths->push_back(code_point_length(line));
-            }
-        }
+        lines.insert(lines.end(), run.segment->current_line.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                     run.segment->current_line.begin() + static_cast<std::ptrdiff_t>(run.end));
     }
-    return text;
+    auto [text, line_starts] = join_corpus_lines(lines);
+    return TranscriptText{std::move(text),
+                          std::make_shared<const std::vector<std::uint32_t>>(std::move(line_starts))};
 }
 
 std::optional<QSet<QString>> file_filter(const std::optional<QStringList> &file_names)

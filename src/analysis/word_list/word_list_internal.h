@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,8 +90,14 @@ std::vector<FileRows> group_rows_by_file(const CorpusTable &table, const QSet<QS
 size_t count_rows(const CorpusTable &table, const QSet<QString> *only_files);
 
 // A file's transcript text: its current lines joined with line feeds, a missing line as
-// empty text; with the line lengths in code points when asked for.
-QString transcript_text(const FileRows &rows, std::vector<size_t> *line_lengths = nullptr);
+// empty text, and the offset at which each line starts. A file that is one whole corpus
+// segment shares the segment's kept form, so a word list joins no text that the searches
+// of the same revision have joined already.
+struct TranscriptText {
+    CodePointText text;
+    std::shared_ptr<const std::vector<std::uint32_t>> line_starts;
+};
+TranscriptText transcript_text(const FileRows &rows);
 
 // One row of a file masked as it is masked inside the file's whole transcript text,
 // given the comment depth the file's earlier rows left open (updated for the next row).

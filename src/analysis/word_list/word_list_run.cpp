@@ -245,8 +245,8 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     if (owner_.finish_cancelled_word_list_work()) {
         return false;
     }
-    std::vector<size_t> line_lengths;
-    const CodePointText source_text(detail::transcript_text(rows, &line_lengths));
+    const detail::TranscriptText transcript = detail::transcript_text(rows);
+    const CodePointText &source_text = transcript.text;
     const CodePointText masked = text_processing::mask_parenthetical_comments(source_text);
     const std::vector<SpeakerCodeSpan> matches = SPEAKER_CODE_PATTERN.find_spans(masked);
     std::vector<QString> codes;
@@ -302,12 +302,7 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
     if (tokens) {
         index::ConcordanceSourceRecord record;
         record.text = source_text;
-        record.line_starts.reserve(line_lengths.size());
-        size_t line_offset = 0;
-        for (size_t length : line_lengths) {
-            record.line_starts.push_back(offset32(line_offset));
-            line_offset += length + 1;
-        }
+        record.line_starts = *transcript.line_starts;
         for (const detail::RowRun &run : rows.runs) {
             for (size_t row = run.begin; row < run.end; ++row) {
                 record.line_numbers.push_back(run.segment->line_number[row]);

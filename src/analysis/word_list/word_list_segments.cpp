@@ -181,7 +181,7 @@ bool WordListSegmentIterator::State::next_turn(SourcedSegment &out)
 void WordListSegmentIterator::State::read_turns(const detail::FileRows &file)
 {
     const CodePointText masked =
-        text_processing::mask_parenthetical_comments(CodePointText(detail::transcript_text(file)));
+        text_processing::mask_parenthetical_comments(detail::transcript_text(file).text);
     const std::vector<SpeakerCodeSpan> markers = SPEAKER_CODE_PATTERN.find_spans(masked);
     const size_t prefix_end = markers.empty() ? masked.size() : markers.front().start;
     if (include_prefixes && has_non_space(masked, 0, prefix_end)) {

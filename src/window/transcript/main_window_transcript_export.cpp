@@ -5,7 +5,6 @@
 #include "base/atomic_file.h"
 #include "storage/import/import_pipeline.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 

@@ -748,6 +748,95 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
     return reader.result();
 }
 
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words)
+{
+    // The writer's sections are small next to the lists: sections this fine leave little
+    // list text to inflate before the counts.
+    constexpr std::size_t fine_section = std::size_t{16} << 10;
+    const std::vector<BlobSection> sections =
+        blob_sections(blob, std::max<std::size_t>(2, static_cast<std::size_t>(blob.size()) / fine_section));
+    if (sections.size() < 2) {
+        return std::nullopt;
+    }
+    // Only the member's own key, outside any string, has a bare quote after a comma.
+    constexpr std::string_view opening = ",\"corpus_counts\":[";
+    const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
+    std::vector<SectionText> texts;
+    std::size_t found = std::string::npos;
+    std::size_t held = 0;
+    try {
+        for (std::size_t k = sections.size(); k-- > 0 && found == std::string::npos;) {
+            SectionText &text = texts.emplace_back();
+            inflate_section(blob, sections, k, limit, text);
+            held += text.size;
+            if (held > limit) {
+                return std::nullopt;
+            }
+            // The opening may straddle this section and the one after it.
+            const std::string_view here(text.data.get(), text.size);
+            std::string joint(here.substr(here.size() - std::min(here.size(), opening.size() - 1)));
+            if (texts.size() > 1) {
+                const SectionText &after = texts[texts.size() - 2];
+                joint.append(after.data.get(), std::min(after.size, opening.size() - 1));
+            }
+            if (const std::size_t at = here.find(opening); at != std::string_view::npos) {
+                found = at;
+            } else if (const std::size_t in_joint = joint.find(opening); in_joint != std::string::npos) {
+                found = here.size() - std::min(here.size(), opening.size() - 1) + in_joint;
+            }
+        }
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    if (found == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string counts_text;
+    counts_text.reserve(held - found);
+    counts_text.append(texts.back().data.get() + found + opening.size() - 1,
+                       texts.back().size - found - (opening.size() - 1));
+    for (std::size_t i = texts.size() - 1; i-- > 0;) {
+        counts_text.append(texts[i].data.get(), texts[i].size);
+    }
+    texts.clear();
+
+    CorpusCountMap counts;
+    // Every entry opens with a bracket: room for all at once, rather than growing into
+    // fresh memory again and again.
+    counts.reserve(static_cast<std::size_t>(std::count(counts_text.begin(), counts_text.end(), '[')));
+    try {
+        JsonTextReader json(counts_text);
+        std::string scratch;
+        std::u32string word;
+        const WordId first = static_cast<WordId>(words.size());
+        json.expect('[');
+        if (!json.empty_container(']')) {
+            do {
+                std::string_view bytes;
+                std::int64_t count = 0;
+                if (!json.compact_pair(bytes, count)) {
+                    json.expect('[');
+                    bytes = json.string_bytes(scratch);
+                    json.expect(',');
+                    count = json.integer();
+                    json.expect(']');
+                }
+                utf8_into(bytes, word);
+                const WordId id = words.intern(word);
+                if (count <= 0 || id != first + counts.size()) {
+                    return std::nullopt;  // counted twice, or no count at all
+                }
+                counts.try_emplace(id, count);
+            } while (json.next_element(']'));
+        }
+        json.expect('}');
+        json.finish();
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    return counts;
+}
+
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
                                                     std::size_t piece_bytes)
 {

@@ -779,8 +779,9 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
                 const SectionText &after = texts[texts.size() - 2];
                 joint.append(after.data.get(), std::min(after.size, opening.size() - 1));
             }
-            if (const std::size_t at = here.find(opening); at != std::string_view::npos) {
-                found = at;
+            // memmem skips ahead where find stops at every comma.
+            if (const void *at = ::memmem(here.data(), here.size(), opening.data(), opening.size())) {
+                found = static_cast<std::size_t>(static_cast<const char *>(at) - here.data());
             } else if (const std::size_t in_joint = joint.find(opening); in_joint != std::string::npos) {
                 found = here.size() - std::min(here.size(), opening.size() - 1) + in_joint;
             }

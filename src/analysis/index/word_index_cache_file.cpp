@@ -29,6 +29,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <exception>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -926,6 +927,34 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         }
     }
     const bool compact = bundle.has_value();
+    // A compact file of counts alone, as the index of a large corpus is saved, loads with
+    // its candidate lists left in the bundle: reading them is most of a load, and most
+    // uses of a loaded index never need them. Spans and source records are checked
+    // against the lists, so a file that holds them reads the lists at once. The counts
+    // are read on a thread of their own while the texts' rows are read here.
+    const bool lists_wait =
+        compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
+    std::optional<CorpusCountMap> counts;
+    std::exception_ptr counting_failed;
+    std::thread counting;
+    if (lists_wait) {
+        counting = std::thread([&] {
+            try {
+                counts = read_bundle_counts(*bundle, *parts.words);
+            } catch (...) {
+                counting_failed = std::current_exception();
+            }
+        });
+    }
+    struct Join {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } join_counting{counting};
     std::vector<QString> order;
     StoredNames names;
     {
@@ -968,13 +997,13 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     std::vector<std::uint32_t> holders;
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
-    // A compact file of counts alone, as the index of a large corpus is saved, loads with
-    // its candidate lists left in the bundle: reading them is most of a load, and most
-    // uses of a loaded index never need them. Spans and source records are checked
-    // against the lists, so a file that holds them reads the lists at once.
     std::shared_ptr<CorpusWordIndex::DeferredCandidates> deferred;
-    if (compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources")) {
-        if (std::optional<CorpusCountMap> counts = read_bundle_counts(*bundle, *parts.words)) {
+    if (lists_wait) {
+        counting.join();
+        if (counting_failed) {
+            std::rethrow_exception(counting_failed);
+        }
+        if (counts) {
             parts.corpus_counts = std::move(*counts);
             deferred = std::make_shared<CorpusWordIndex::DeferredCandidates>();
             deferred->bundle = std::move(*bundle);

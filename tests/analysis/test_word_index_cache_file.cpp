@@ -642,17 +642,18 @@ private slots:
         QVERIFY(CorpusWordIndex::load(file, test::baseline_key(), signature));
     }
 
-    // A bundle of several megabytes is written in sections. A lazy load reads the counts
-    // from the last ones and leaves the candidate lists for their first use: what it
-    // loads is what was built. Damage the lists hold shows when they are first used, then
-    // and on every later use, never as lists read wrong; damage among the counts gives no
-    // index at all.
+    // A bundle of several megabytes is written in sections. A load reads the counts from
+    // the last ones, checks the whole stream and leaves the candidate lists for their
+    // first use: what it loads is what was built. Damage to the stream gives no index;
+    // lists that read well but disagree with the rest fail when they are first used, then
+    // and on every later use, and are never handed out.
     void bundle_in_sections_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("loads");
         QTest::addRow("none") << QString() << true;
-        QTest::addRow("a flipped bit among the lists") << QStringLiteral("lists") << true;
+        QTest::addRow("a flipped bit among the lists") << QStringLiteral("lists") << false;
+        QTest::addRow("a list names a text the file does not hold") << QStringLiteral("unknown text") << true;
         QTest::addRow("a flipped bit among the counts") << QStringLiteral("counts") << false;
         QTest::addRow("a text's counts disagree with the lists") << QStringLiteral("partition") << true;
     }
@@ -694,6 +695,15 @@ private slots:
             Database database(file, Database::OpenMode::read_write);
             Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
             update.bind(1, bundle);
+            update.execute();
+        } else if (damage == "unknown text") {
+            QByteArray text = inflated(bundle);
+            const int first = text.indexOf("\"text-");
+            QVERIFY(first > 0);
+            text.replace(first, text.indexOf('"', first + 1) + 1 - first, "\"nope.txt\"");
+            Database database(file, Database::OpenMode::read_write);
+            Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
+            update.bind(1, compress_blob_in_sections(text.toStdString(), std::size_t{1} << 20));
             update.execute();
         } else if (damage == "partition") {
             // A word of the corpus the first text does not hold: a partition that reads

@@ -762,12 +762,13 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
     constexpr std::string_view opening = ",\"corpus_counts\":[";
     const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
     std::vector<SectionText> texts;
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
     std::size_t found = std::string::npos;
     std::size_t held = 0;
     try {
         for (std::size_t k = sections.size(); k-- > 0 && found == std::string::npos;) {
             SectionText &text = texts.emplace_back();
-            inflate_section(blob, sections, k, limit, text);
+            checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
             held += text.size;
             if (held > limit) {
                 return std::nullopt;
@@ -791,6 +792,37 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
     }
     if (found == std::string::npos) {
         return std::nullopt;
+    }
+    // The counts are only as good as the stream's check value, which covers the lists
+    // too: the sections before them are inflated on other threads for their checks alone
+    // (one section's text at a time each) while the counts are read here.
+    const std::size_t before_counts = sections.size() - texts.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> unchecked{false};
+    const auto check = [&] {
+        SectionText text;
+        for (std::size_t k = next.fetch_add(1); k < before_counts; k = next.fetch_add(1)) {
+            try {
+                checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
+            } catch (...) {
+                unchecked.store(true);
+                next.store(before_counts);
+            }
+        }
+    };
+    struct Checkers {
+        std::vector<std::thread> threads;
+        ~Checkers()
+        {
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+        }
+    } checkers;
+    const std::size_t threads =
+        std::min<std::size_t>(before_counts, std::max(2u, std::thread::hardware_concurrency()) - 1);
+    for (std::size_t i = 0; i < threads; ++i) {
+        checkers.threads.emplace_back(check);
     }
     std::string counts_text;
     counts_text.reserve(held - found);
@@ -832,6 +864,18 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
         }
         json.expect('}');
         json.finish();
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    for (std::thread &thread : checkers.threads) {
+        thread.join();
+    }
+    checkers.threads.clear();
+    if (unchecked.load()) {
+        return std::nullopt;
+    }
+    try {
+        check_sections(blob, checks);
     } catch (const Error &) {
         return std::nullopt;
     }

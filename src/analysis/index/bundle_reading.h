@@ -109,8 +109,8 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
 // bundle the cache file writes shares with its lists. No value, with words perhaps
 // interned, when the counts cannot be read this way (no sections, another layout, a word
 // counted twice or a count not above zero); the caller then reads the whole bundle.
-// Nothing here is checked against the lists or the stream's check value: whoever reads
-// the lists later does that.
+// The whole stream is inflated for its check value, on several threads, but only the
+// counts are read; whoever reads the lists later checks them against the counts.
 std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words);
 
 }  // namespace veldran::analysis_index

@@ -195,6 +195,10 @@ public:
     bool ensure_file_partitions(const std::vector<QString> &file_names);
     // The same for every text, under the lock.
     bool ensure_all_partitions();
+    // Reads the candidate lists when a lazy load left them in the cache file. False when
+    // they cannot be read: every use of them fails from then on, and a caller is better
+    // off without the index. The caller holds the lock.
+    bool candidate_lists_readable() const;
 
     // --- Corpus edits (the caller holds the lock) ---------------------------------------
     // Each touches only the edited texts. On an error the index may be partly changed and

@@ -1299,6 +1299,16 @@ void CorpusWordIndex::ensure_candidate_lists() const
     deferred_candidates_.reset();
 }
 
+bool CorpusWordIndex::candidate_lists_readable() const
+{
+    try {
+        ensure_candidate_lists();
+    } catch (const ValueError &) {
+        return false;
+    }
+    return true;
+}
+
 // --- Lazy partitions -----------------------------------------------------------------------
 
 // The partition must fit what the rest of the file says about the text.

@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -802,7 +802,9 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
     if (!ensure_file_partitions(file_order_)) {
         throw ValueError(INCOMPLETE_INDEX_MESSAGE);
     }
-    ensure_candidate_lists();
+    if (!candidate_lists_readable()) {
+        throw ValueError(INCOMPLETE_INDEX_MESSAGE);
+    }
     const StoredBlobs stored = WordIndexCacheFile::blobs(*this);
     AtomicWriteOptions options;
     options.hidden = false;  // "<name>.<random>.tmp" beside the destination
@@ -1013,8 +1015,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             parts.words = std::make_shared<WordTable>();
         }
     }
-    if (deferred) {
-    } else if (compact) {
+    if (!deferred && compact) {
         // A bundle written in sections is inflated on several threads, one without them by
         // one thread and read on the others. It is read in order only when neither joined
         // up, which also tells a damaged bundle from one laid out otherwise.
@@ -1033,7 +1034,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         holders = std::move(stored->holders);
         holders_exact = stored->holders_exact;
         parts.lazy_partition_path = source;
-    } else {
+    } else if (!compact) {
         NameCursor cursor(names);
         std::string scratch;
         std::vector<std::uint32_t> found;

@@ -795,7 +795,8 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
     }
     // The counts are only as good as the stream's check value, which covers the lists
     // too: the sections before them are inflated on other threads for their checks alone
-    // (one section's text at a time each) while the counts are read here.
+    // (one section's text at a time each) while the counts are read here. Half the cores
+    // keep up with that reading and leave the rest to the load's other work.
     const std::size_t before_counts = sections.size() - texts.size();
     std::atomic<std::size_t> next{0};
     std::atomic<bool> unchecked{false};
@@ -820,7 +821,7 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
         }
     } checkers;
     const std::size_t threads =
-        std::min<std::size_t>(before_counts, std::max(2u, std::thread::hardware_concurrency()) - 1);
+        std::min<std::size_t>(before_counts, std::max(4u, std::thread::hardware_concurrency()) / 2 - 1);
     for (std::size_t i = 0; i < threads; ++i) {
         checkers.threads.emplace_back(check);
     }

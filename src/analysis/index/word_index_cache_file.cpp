@@ -65,6 +65,43 @@ bool table_has_rows(Database &database, const std::string &table)
     return rows.step();
 }
 
+// The bundle row's blob, when the file has one. Read through SQLite's blob handle where
+// it can be, straight into memory of our own: a read of the whole row would gather the
+// blob in SQLite's memory first and copy it again.
+std::optional<QByteArray> read_bundle_row(Database &database)
+{
+    std::optional<std::int64_t> rowid;
+    try {
+        Statement row = database.prepare("SELECT rowid, typeof(file_names) FROM candidates WHERE token = ''");
+        if (!row.step()) {
+            return std::nullopt;
+        }
+        if (row.column_text(1) == "blob") {
+            rowid = row.column_int64(0);
+        }
+    } catch (const Error &) {
+    }
+    if (rowid) {
+        sqlite3_blob *handle = nullptr;
+        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) ==
+            SQLITE_OK) {
+            QByteArray bytes(sqlite3_blob_bytes(handle), Qt::Uninitialized);
+            const bool read = sqlite3_blob_read(handle, bytes.data(), bytes.size(), 0) == SQLITE_OK;
+            sqlite3_blob_close(handle);
+            if (read) {
+                return bytes;
+            }
+        } else if (handle != nullptr) {
+            sqlite3_blob_close(handle);
+        }
+    }
+    Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return row.column_blob(0);
+}
+
 // One row of the files table on its way to becoming a resident partition.
 struct StoredPartition {
     QString name;
@@ -921,13 +958,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     CorpusWordIndex::Parts parts;
     parts.cache_key = cache_key;
     parts.words = std::make_shared<WordTable>();
-    std::optional<QByteArray> bundle;
-    {
-        Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
-        if (row.step()) {
-            bundle = row.column_blob(0);
-        }
-    }
+    std::optional<QByteArray> bundle = read_bundle_row(database);
     const bool compact = bundle.has_value();
     // A compact file of counts alone, as the index of a large corpus is saved, loads with
     // its candidate lists left in the bundle: reading them is most of a load, and most

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <random>
+#include <set>
 
 using namespace veldran;
 using namespace veldran::analysis_index;
@@ -641,11 +642,26 @@ private slots:
         QVERIFY(CorpusWordIndex::load(file, test::baseline_key(), signature));
     }
 
-    // A bundle of several megabytes is written in sections, which the loader inflates on
-    // several threads: what it loads is what was built, and damage inside one section
-    // gives no index.
+    // A bundle of several megabytes is written in sections. A load reads the counts from
+    // the last ones, checks the whole stream and leaves the candidate lists for their
+    // first use: what it loads is what was built. Damage to the stream gives no index;
+    // lists that read well but disagree with the rest fail when they are first used, then
+    // and on every later use, and are never handed out.
+    void bundle_in_sections_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("loads");
+        QTest::addRow("none") << QString() << true;
+        QTest::addRow("a flipped bit among the lists") << QStringLiteral("lists") << false;
+        QTest::addRow("a list names a text the file does not hold") << QStringLiteral("unknown text") << true;
+        QTest::addRow("a flipped bit among the counts") << QStringLiteral("counts") << false;
+        QTest::addRow("a text's counts disagree with the lists") << QStringLiteral("partition") << true;
+    }
+
     void bundle_in_sections()
     {
+        QFETCH(QString, damage);
+        QFETCH(bool, loads);
         std::mt19937 random(42);
         std::uniform_int_distribution<int> pick(0, 2999);
         Corpus corpus;
@@ -672,20 +688,78 @@ private slots:
         }
         const std::vector<BlobSection> sections = blob_sections(bundle, 8);
         QVERIFY(sections.size() > 2);
-        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
-        QVERIFY(lazy);
-        QVERIFY(lazy->ensure_all_partitions());
-        QCOMPARE(content_of(*lazy), content_of(*index));
-
-        const std::size_t middle = sections[1].begin + (sections[1].end - sections[1].begin) / 2;
-        bundle[static_cast<int>(middle)] = static_cast<char>(bundle[static_cast<int>(middle)] ^ 0x04);
-        {
+        if (damage == "lists" || damage == "counts") {
+            const BlobSection &section = damage == "lists" ? sections[1] : sections.back();
+            const std::size_t middle = section.begin + (section.end - section.begin) / 2;
+            bundle[static_cast<int>(middle)] = static_cast<char>(bundle[static_cast<int>(middle)] ^ 0x04);
             Database database(file, Database::OpenMode::read_write);
             Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
             update.bind(1, bundle);
             update.execute();
+        } else if (damage == "unknown text") {
+            QByteArray text = inflated(bundle);
+            const int first = text.indexOf("\"text-");
+            QVERIFY(first > 0);
+            text.replace(first, text.indexOf('"', first + 1) + 1 - first, "\"nope.txt\"");
+            Database database(file, Database::OpenMode::read_write);
+            Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
+            update.bind(1, compress_blob_in_sections(text.toStdString(), std::size_t{1} << 20));
+            update.execute();
+        } else if (damage == "partition") {
+            // A word of the corpus the first text does not hold: a partition that reads
+            // well on its own but names one word more than the lists say.
+            Database database(file, Database::OpenMode::read_write);
+            QByteArray counts;
+            {
+                Statement row = database.prepare("SELECT counts FROM files WHERE file_name = 'text-0.txt'");
+                QVERIFY(row.step());
+                counts = inflated(row.column_blob(0));
+            }
+            const TextCountsPtr &first = *index->file_counts().get("text-0.txt");
+            std::set<WordId> held;
+            for (const WordCount &count : *first) {
+                held.insert(count.word);
+            }
+            WordId absent = 0;
+            while (held.count(absent) != 0 || !index->corpus_counts().contains(absent)) {
+                ++absent;
+            }
+            counts.chop(1);
+            counts += ",[\"" + QByteArray::fromStdString(utf8_of(index->words().word(absent))) + "\",1]]";
+            Statement update = database.prepare("UPDATE files SET counts = ? WHERE file_name = 'text-0.txt'");
+            update.bind(1, compress_blob(counts.toStdString()));
+            update.execute();
         }
-        QVERIFY(!CorpusWordIndex::load(file, test::baseline_key(), signature));
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QCOMPARE(static_cast<bool>(lazy), loads);
+        if (!lazy) {
+            return;
+        }
+        std::lock_guard<std::recursive_mutex> guard(lazy->lock());
+        QCOMPARE(lazy->corpus_total(), index->corpus_total());
+        QCOMPARE(lazy->corpus_unique(), index->corpus_unique());
+        QVERIFY(lazy->ensure_file_partitions({"text-0.txt"}));
+        if (damage.isEmpty()) {
+            QVERIFY(lazy->ensure_all_partitions());
+            QCOMPARE(content_of(*lazy), content_of(*index));
+            return;
+        }
+        // The first use of the lists fails, and so does every later one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY_EXCEPTION_THROWN(lazy->candidate_files(), ValueError);
+            QVERIFY_EXCEPTION_THROWN(lazy->candidate_list(0), ValueError);
+        }
+        QVERIFY_EXCEPTION_THROWN(lazy->remove_file("text-1.txt"), ValueError);
+        QVERIFY_EXCEPTION_THROWN(lazy->save(path("sections-again.sqlite3"), signature), ValueError);
+        QVERIFY(!QFileInfo::exists(path("sections-again.sqlite3")));
+        // What the caller does then: build the index anew, and save it over the damage.
+        auto rebuilt = build_index(corpus);
+        rebuilt->save(file, signature);
+        auto reloaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(reloaded);
+        std::lock_guard<std::recursive_mutex> reloaded_guard(reloaded->lock());
+        QVERIFY(reloaded->ensure_all_partitions());
+        QCOMPARE(content_of(*reloaded), content_of(*index));
     }
 
     void awkward_folder_names()

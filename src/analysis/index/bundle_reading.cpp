@@ -748,6 +748,141 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
     return reader.result();
 }
 
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words)
+{
+    // The writer's sections are small next to the lists: sections this fine leave little
+    // list text to inflate before the counts.
+    constexpr std::size_t fine_section = std::size_t{16} << 10;
+    const std::vector<BlobSection> sections =
+        blob_sections(blob, std::max<std::size_t>(2, static_cast<std::size_t>(blob.size()) / fine_section));
+    if (sections.size() < 2) {
+        return std::nullopt;
+    }
+    // Only the member's own key, outside any string, has a bare quote after a comma.
+    constexpr std::string_view opening = ",\"corpus_counts\":[";
+    const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
+    std::vector<SectionText> texts;
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
+    std::size_t found = std::string::npos;
+    std::size_t held = 0;
+    try {
+        for (std::size_t k = sections.size(); k-- > 0 && found == std::string::npos;) {
+            SectionText &text = texts.emplace_back();
+            checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
+            held += text.size;
+            if (held > limit) {
+                return std::nullopt;
+            }
+            // The opening may straddle this section and the one after it.
+            const std::string_view here(text.data.get(), text.size);
+            std::string joint(here.substr(here.size() - std::min(here.size(), opening.size() - 1)));
+            if (texts.size() > 1) {
+                const SectionText &after = texts[texts.size() - 2];
+                joint.append(after.data.get(), std::min(after.size, opening.size() - 1));
+            }
+            // memmem skips ahead where find stops at every comma.
+            if (const void *at = ::memmem(here.data(), here.size(), opening.data(), opening.size())) {
+                found = static_cast<std::size_t>(static_cast<const char *>(at) - here.data());
+            } else if (const std::size_t in_joint = joint.find(opening); in_joint != std::string::npos) {
+                found = here.size() - std::min(here.size(), opening.size() - 1) + in_joint;
+            }
+        }
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    if (found == std::string::npos) {
+        return std::nullopt;
+    }
+    // The counts are only as good as the stream's check value, which covers the lists
+    // too: the sections before them are inflated on other threads for their checks alone
+    // (one section's text at a time each) while the counts are read here. Half the cores
+    // keep up with that reading and leave the rest to the load's other work.
+    const std::size_t before_counts = sections.size() - texts.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> unchecked{false};
+    const auto check = [&] {
+        SectionText text;
+        for (std::size_t k = next.fetch_add(1); k < before_counts; k = next.fetch_add(1)) {
+            try {
+                checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
+            } catch (...) {
+                unchecked.store(true);
+                next.store(before_counts);
+            }
+        }
+    };
+    struct Checkers {
+        std::vector<std::thread> threads;
+        ~Checkers()
+        {
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+        }
+    } checkers;
+    const std::size_t threads =
+        std::min<std::size_t>(before_counts, std::max(4u, std::thread::hardware_concurrency()) / 2 - 1);
+    for (std::size_t i = 0; i < threads; ++i) {
+        checkers.threads.emplace_back(check);
+    }
+    std::string counts_text;
+    counts_text.reserve(held - found);
+    counts_text.append(texts.back().data.get() + found + opening.size() - 1,
+                       texts.back().size - found - (opening.size() - 1));
+    for (std::size_t i = texts.size() - 1; i-- > 0;) {
+        counts_text.append(texts[i].data.get(), texts[i].size);
+    }
+    texts.clear();
+
+    CorpusCountMap counts;
+    // Every entry opens with a bracket: room for all at once, rather than growing into
+    // fresh memory again and again.
+    counts.reserve(static_cast<std::size_t>(std::count(counts_text.begin(), counts_text.end(), '[')));
+    try {
+        JsonTextReader json(counts_text);
+        std::string scratch;
+        std::u32string word;
+        const WordId first = static_cast<WordId>(words.size());
+        json.expect('[');
+        if (!json.empty_container(']')) {
+            do {
+                std::string_view bytes;
+                std::int64_t count = 0;
+                if (!json.compact_pair(bytes, count)) {
+                    json.expect('[');
+                    bytes = json.string_bytes(scratch);
+                    json.expect(',');
+                    count = json.integer();
+                    json.expect(']');
+                }
+                utf8_into(bytes, word);
+                const WordId id = words.intern(word);
+                if (count <= 0 || id != first + counts.size()) {
+                    return std::nullopt;  // counted twice, or no count at all
+                }
+                counts.try_emplace(id, count);
+            } while (json.next_element(']'));
+        }
+        json.expect('}');
+        json.finish();
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    for (std::thread &thread : checkers.threads) {
+        thread.join();
+    }
+    checkers.threads.clear();
+    if (unchecked.load()) {
+        return std::nullopt;
+    }
+    try {
+        check_sections(blob, checks);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    return counts;
+}
+
 std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, WordTable &words, const StoredNames &names,
                                                     std::size_t piece_bytes)
 {

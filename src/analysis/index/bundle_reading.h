@@ -103,4 +103,14 @@ std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, Word
 // cache file writes them. Never holds the bundle's whole text.
 std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names);
 
+// The corpus counts of a bundle written in sections, read from the last sections alone:
+// what a lazy load needs at once, while the candidate lists in front of them wait for
+// their first use. Each word is interned into `words` in the order of the counts, which a
+// bundle the cache file writes shares with its lists. No value, with words perhaps
+// interned, when the counts cannot be read this way (no sections, another layout, a word
+// counted twice or a count not above zero); the caller then reads the whole bundle.
+// The whole stream is inflated for its check value, on several threads, but only the
+// counts are read; whoever reads the lists later checks them against the counts.
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words);
+
 }  // namespace veldran::analysis_index

@@ -127,8 +127,23 @@ void CorpusWordIndex::install(Parts parts)
         }
     }
     set_totals(std::move(totals));
-    rebuild_vocabulary();
+    if (parts.defer_vocabulary) {
+        sequence_vocabulary_.reset();
+        vocabulary_matches_totals_ = true;
+        totals_words_changed_ = false;
+    } else {
+        rebuild_vocabulary();
+    }
     sequence_scope_streams_.clear();
+}
+
+const SequenceVocabularyPtr &CorpusWordIndex::sequence_vocabulary() const
+{
+    // Made from the totals as they stand, as an edit would have remade it.
+    if (!sequence_vocabulary_) {
+        sequence_vocabulary_ = make_vocabulary();
+    }
+    return sequence_vocabulary_;
 }
 
 void CorpusWordIndex::set_totals(std::shared_ptr<CorpusTotals> totals)
@@ -168,6 +183,13 @@ void CorpusWordIndex::refresh_corpus_totals()
 
 void CorpusWordIndex::rebuild_vocabulary()
 {
+    sequence_vocabulary_ = make_vocabulary();
+    vocabulary_matches_totals_ = true;
+    totals_words_changed_ = false;
+}
+
+SequenceVocabularyPtr CorpusWordIndex::make_vocabulary() const
+{
     auto vocabulary = std::make_shared<SequenceVocabulary>();
     vocabulary->words = words_;
     const CorpusCountMap &counts = corpus_totals_->counts;
@@ -198,13 +220,18 @@ void CorpusWordIndex::rebuild_vocabulary()
     for (std::size_t i = 0; i < vocabulary->vocabulary.size(); ++i) {
         vocabulary->token_ids[vocabulary->vocabulary[i]] = static_cast<std::int64_t>(i);
     }
-    sequence_vocabulary_ = std::move(vocabulary);
-    vocabulary_matches_totals_ = true;
-    totals_words_changed_ = false;
+    return vocabulary;
 }
 
 void CorpusWordIndex::rebuild_vocabulary_if_changed()
 {
+    if (!sequence_vocabulary_) {
+        // Not made yet: it will be made from the totals as they are then.
+        totals_words_changed_ = false;
+        vocabulary_matches_totals_ = true;
+        sequence_scope_streams_.clear();
+        return;
+    }
     bool changed = totals_words_changed_;
     if (!vocabulary_matches_totals_) {
         // The totals were recounted since the vocabulary was made: compare the sets.

@@ -107,6 +107,8 @@ public:
         // An empty path counts as absent.
         std::optional<QString> lazy_partition_path;
         std::optional<bool> has_file_speaker_counts;
+        // The sequence vocabulary is made when first asked for rather than at once.
+        bool defer_vocabulary = false;
     };
 
     // Builds an index from per-text data; tokenises nothing and reads no corpus text.
@@ -158,7 +160,7 @@ public:
     const CorpusCountMap &corpus_counts() const { return corpus_totals_->counts; }
     // The totals as an immutable snapshot that outlives the lock.
     CorpusTotalsPtr corpus_totals() const { return corpus_totals_; }
-    const SequenceVocabularyPtr &sequence_vocabulary() const { return sequence_vocabulary_; }
+    const SequenceVocabularyPtr &sequence_vocabulary() const;
     const SequenceScopeStreams &sequence_scope_streams() const { return sequence_scope_streams_; }
 
     // Safe without the lock.
@@ -193,6 +195,10 @@ public:
     bool ensure_file_partitions(const std::vector<QString> &file_names);
     // The same for every text, under the lock.
     bool ensure_all_partitions();
+    // Reads the candidate lists when a lazy load left them in the cache file. False when
+    // they cannot be read: every use of them fails from then on, and a caller is better
+    // off without the index. The caller holds the lock.
+    bool candidate_lists_readable() const;
 
     // --- Corpus edits (the caller holds the lock) ---------------------------------------
     // Each touches only the edited texts. On an error the index may be partly changed and
@@ -270,6 +276,7 @@ private:
     bool posting_covers_candidates(WordId word) const;
     void rebuild_vocabulary_if_changed();
     void rebuild_vocabulary();
+    SequenceVocabularyPtr make_vocabulary() const;
     void set_totals(std::shared_ptr<CorpusTotals> totals);
     CorpusTotals &writable_totals();
     // Every edit forgets the signature under which a cache file was written.
@@ -316,7 +323,7 @@ private:
     std::shared_ptr<CorpusTotals> corpus_totals_;
     std::atomic<std::int64_t> corpus_total_{0};
     std::atomic<std::int64_t> corpus_unique_{0};
-    SequenceVocabularyPtr sequence_vocabulary_;
+    mutable SequenceVocabularyPtr sequence_vocabulary_;  // null until asked for, when deferred
     SequenceScopeStreams sequence_scope_streams_;
     std::optional<QString> persisted_path_;
     std::optional<QString> persisted_signature_;
@@ -324,7 +331,17 @@ private:
 
     // For texts still held in the cache file: how many distinct words each has, by the
     // candidate lists that name it, so that a partition read later is checked against it.
-    ByName<std::uint32_t> stored_word_counts_;
+    mutable ByName<std::uint32_t> stored_word_counts_;
+
+    // A lazy load leaves the candidate lists in the cache file's bundle until they are
+    // first used (word_index_cache_file.cpp); until then the word table and the totals
+    // come from the bundle's counts alone, and the partitions read are checked against
+    // the lists once those are read. Reading them fails with ValueError
+    // PARTITION_NOT_LOADED_MESSAGE, then and on every later use, when the bundle turns out
+    // to be damaged or to disagree with what was read before.
+    struct DeferredCandidates;
+    mutable std::shared_ptr<DeferredCandidates> deferred_candidates_;
+    void ensure_candidate_lists() const;
 
     std::vector<std::uint8_t> candidates_sorted_;  // by word id
 

@@ -188,12 +188,14 @@ void CorpusWordIndex::merge_pending_candidates() const
 
 const CandidateTable &CorpusWordIndex::candidate_files() const
 {
+    ensure_candidate_lists();
     merge_pending_candidates();
     return candidate_files_;
 }
 
 const FileNamesPtr *CorpusWordIndex::candidate_list(WordId word) const
 {
+    ensure_candidate_lists();
     merge_pending_candidates(word);
     return candidate_files_.get(word);
 }
@@ -216,6 +218,7 @@ bool CorpusWordIndex::posting_covers_candidates(WordId word) const
 CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const std::vector<QString> &source_lines,
                                                std::optional<std::vector<std::int64_t>> line_numbers)
 {
+    ensure_candidate_lists();
     forget_persisted_signature();
     const bool listed = listed_.count(file_name) != 0;
     if (listed && !ensure_file_partitions({file_name})) {
@@ -286,6 +289,7 @@ CorpusWordIndex &CorpusWordIndex::replace_file(const QString &file_name, const s
 
 CorpusWordIndex &CorpusWordIndex::remove_file(const QString &file_name)
 {
+    ensure_candidate_lists();
     forget_persisted_signature();
     if (listed_.count(file_name) != 0 && !ensure_file_partitions({file_name})) {
         throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
@@ -317,6 +321,7 @@ CorpusWordIndex &CorpusWordIndex::remove_file(const QString &file_name)
 
 CorpusWordIndex &CorpusWordIndex::rename_file(const QString &old_name, const QString &new_name)
 {
+    ensure_candidate_lists();
     forget_persisted_signature();
     if (listed_.count(old_name) != 0 && !ensure_file_partitions({old_name})) {
         throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
@@ -381,6 +386,7 @@ CorpusWordIndex &CorpusWordIndex::rename_file(const QString &old_name, const QSt
 CorpusWordIndex &CorpusWordIndex::rename_speaker(const std::u32string &old_code, const std::u32string &new_code,
                                                  const std::vector<QString> &file_names)
 {
+    ensure_candidate_lists();
     forget_persisted_signature();
     const std::u32string old_key = unicode::casefold(old_code);
     const std::u32string new_key = unicode::casefold(new_code);

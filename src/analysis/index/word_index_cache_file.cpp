@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <thread>
 #include <type_traits>
@@ -57,6 +58,49 @@ constexpr std::size_t partition_batch = 500;
 constexpr std::size_t few_partitions = 8;
 
 [[noreturn]] void damaged(const char *what) { throw BlobError(what); }
+
+bool table_has_rows(Database &database, const std::string &table)
+{
+    Statement rows = database.prepare("SELECT 1 FROM " + table + " LIMIT 1");
+    return rows.step();
+}
+
+// The bundle row's blob, when the file has one. Read through SQLite's blob handle where
+// it can be, straight into memory of our own: a read of the whole row would gather the
+// blob in SQLite's memory first and copy it again.
+std::optional<QByteArray> read_bundle_row(Database &database)
+{
+    std::optional<std::int64_t> rowid;
+    try {
+        Statement row = database.prepare("SELECT rowid, typeof(file_names) FROM candidates WHERE token = ''");
+        if (!row.step()) {
+            return std::nullopt;
+        }
+        if (row.column_text(1) == "blob") {
+            rowid = row.column_int64(0);
+        }
+    } catch (const Error &) {
+    }
+    if (rowid) {
+        sqlite3_blob *handle = nullptr;
+        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) ==
+            SQLITE_OK) {
+            QByteArray bytes(sqlite3_blob_bytes(handle), Qt::Uninitialized);
+            const bool read = sqlite3_blob_read(handle, bytes.data(), bytes.size(), 0) == SQLITE_OK;
+            sqlite3_blob_close(handle);
+            if (read) {
+                return bytes;
+            }
+        } else if (handle != nullptr) {
+            sqlite3_blob_close(handle);
+        }
+    }
+    Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    return row.column_blob(0);
+}
 
 // One row of the files table on its way to becoming a resident partition.
 struct StoredPartition {
@@ -500,7 +544,9 @@ struct KnownWord {
 // table would reach its slot, its string and the string's characters in three places.
 class Utf8Words {
 public:
-    Utf8Words(const WordTable &words, const CandidateTable &corpus_words)
+    // `corpus_words`: any table keyed by the corpus words' ids.
+    template <typename ByWord>
+    Utf8Words(const WordTable &words, const ByWord &corpus_words)
     {
         std::size_t capacity = 16;
         while (capacity * 3 < corpus_words.size() * 4) {
@@ -717,6 +763,13 @@ void check_record(const ConcordanceSourceRecord &record)
 
 }  // namespace
 
+struct CorpusWordIndex::DeferredCandidates {
+    QByteArray bundle;
+    StoredNames names;  // the texts in the file's order
+    std::size_t word_count = 0;  // the words the counts listed, first in the word table
+    bool failed = false;
+};
+
 // Reading and writing with access to the index's own fields.
 class WordIndexCacheFile {
 public:
@@ -784,6 +837,9 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!ensure_file_partitions(file_order_)) {
+        throw ValueError(INCOMPLETE_INDEX_MESSAGE);
+    }
+    if (!candidate_lists_readable()) {
         throw ValueError(INCOMPLETE_INDEX_MESSAGE);
     }
     const StoredBlobs stored = WordIndexCacheFile::blobs(*this);
@@ -902,14 +958,36 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     CorpusWordIndex::Parts parts;
     parts.cache_key = cache_key;
     parts.words = std::make_shared<WordTable>();
-    std::optional<QByteArray> bundle;
-    {
-        Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
-        if (row.step()) {
-            bundle = row.column_blob(0);
-        }
-    }
+    std::optional<QByteArray> bundle = read_bundle_row(database);
     const bool compact = bundle.has_value();
+    // A compact file of counts alone, as the index of a large corpus is saved, loads with
+    // its candidate lists left in the bundle: reading them is most of a load, and most
+    // uses of a loaded index never need them. Spans and source records are checked
+    // against the lists, so a file that holds them reads the lists at once. The counts
+    // are read on a thread of their own while the texts' rows are read here.
+    const bool lists_wait =
+        compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
+    std::optional<CorpusCountMap> counts;
+    std::exception_ptr counting_failed;
+    std::thread counting;
+    if (lists_wait) {
+        counting = std::thread([&] {
+            try {
+                counts = read_bundle_counts(*bundle, *parts.words);
+            } catch (...) {
+                counting_failed = std::current_exception();
+            }
+        });
+    }
+    struct Join {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } join_counting{counting};
     std::vector<QString> order;
     StoredNames names;
     {
@@ -952,7 +1030,23 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     std::vector<std::uint32_t> holders;
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
-    if (compact) {
+    std::shared_ptr<CorpusWordIndex::DeferredCandidates> deferred;
+    if (lists_wait) {
+        counting.join();
+        if (counting_failed) {
+            std::rethrow_exception(counting_failed);
+        }
+        if (counts) {
+            parts.corpus_counts = std::move(*counts);
+            deferred = std::make_shared<CorpusWordIndex::DeferredCandidates>();
+            deferred->bundle = std::move(*bundle);
+            deferred->names = std::move(names);
+            parts.lazy_partition_path = source;
+        } else {
+            parts.words = std::make_shared<WordTable>();
+        }
+    }
+    if (!deferred && compact) {
         // A bundle written in sections is inflated on several threads, one without them by
         // one thread and read on the others. It is read in order only when neither joined
         // up, which also tells a damaged bundle from one laid out otherwise.
@@ -971,7 +1065,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         holders = std::move(stored->holders);
         holders_exact = stored->holders_exact;
         parts.lazy_partition_path = source;
-    } else {
+    } else if (!compact) {
         NameCursor cursor(names);
         std::string scratch;
         std::vector<std::uint32_t> found;
@@ -1031,8 +1125,14 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     database.close();
 
     parts.has_file_speaker_counts = !order.empty();
+    // Only sequence counts need it, and sorting every word is a large part of a load.
+    parts.defer_vocabulary = true;
     parts.file_order = std::move(order);
     auto index = std::make_shared<CorpusWordIndex>(std::move(parts));
+    if (deferred) {
+        deferred->word_count = index->words_->size();
+        index->deferred_candidates_ = std::move(deferred);
+    }
     check_loaded(*index, holders_exact ? &holders : nullptr);
     index->set_persistence(source, corpus_signature, !compact);
     return index;
@@ -1050,6 +1150,9 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index, const std::vector<
         }
         return set;
     }();
+    if (index.deferred_candidates_) {
+        return;  // the rest is checked when the lists are read
+    }
     // Every corpus word has its texts and every listed word is a corpus word.
     const CorpusCountMap &totals = index.corpus_totals_->counts;
     if (totals.size() != index.candidate_files_.size()) {
@@ -1173,18 +1276,90 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index, const std::vector<
     }
 }
 
+// --- Deferred candidate lists --------------------------------------------------------------
+
+void CorpusWordIndex::ensure_candidate_lists() const
+{
+    if (!deferred_candidates_) {
+        return;
+    }
+    DeferredCandidates &deferred = *deferred_candidates_;
+    if (deferred.failed) {
+        throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
+    }
+    // Failed until it is read through: a bundle that cannot be read is never half used.
+    deferred.failed = true;
+    // Words are read into a table of their own and must come out where the counts put
+    // them, so that no id handed out before changes its meaning.
+    auto listed = std::make_unique<WordTable>();
+    std::optional<StoredBundle> stored;
+    try {
+        stored = read_bundle_in_sections(deferred.bundle, *listed, deferred.names);
+        if (!stored) {
+            listed = std::make_unique<WordTable>();
+            stored = read_bundle_in_parallel(deferred.bundle, *listed, deferred.names);
+        }
+        if (!stored) {
+            listed = std::make_unique<WordTable>();
+            stored = read_bundle(deferred.bundle, *listed, deferred.names);
+        }
+    } catch (const Error &) {
+        throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
+    }
+    const CandidateTable &lists = stored->candidate_files;
+    bool agrees = stored->holders_exact && lists.size() == deferred.word_count &&
+                  stored->corpus_counts.size() == deferred.word_count && listed->size() == deferred.word_count;
+    WordId position = 0;
+    for (auto entry = lists.begin(); agrees && entry != lists.end(); ++entry, ++position) {
+        agrees = entry->first == position && !entry->second->empty() && listed->word(position) == words_->word(position);
+    }
+    ByName<std::uint32_t> word_counts;
+    for (std::size_t i = 0; agrees && i < file_order_.size(); ++i) {
+        if (stored->holders[i] > 0) {
+            word_counts.insert_or_assign(file_order_[i], stored->holders[i]);
+        }
+    }
+    for (auto entry = file_counts_.begin(); agrees && entry != file_counts_.end(); ++entry) {
+        const std::uint32_t *expected = word_counts.get(entry->first);
+        agrees = (expected == nullptr ? 0 : *expected) == entry->second->size();
+    }
+    if (!agrees) {
+        throw ValueError(PARTITION_NOT_LOADED_MESSAGE);
+    }
+    candidate_files_ = std::move(stored->candidate_files);
+    stored_word_counts_ = std::move(word_counts);
+    deferred_candidates_.reset();
+}
+
+bool CorpusWordIndex::candidate_lists_readable() const
+{
+    try {
+        ensure_candidate_lists();
+    } catch (const ValueError &) {
+        return false;
+    }
+    return true;
+}
+
 // --- Lazy partitions -----------------------------------------------------------------------
 
 // The partition must fit what the rest of the file says about the text.
 bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &counts, const SpeakerCounts &speaker_counts,
                                      bool corpus_words_only) const
 {
-    const std::uint32_t *expected = stored_word_counts_.get(name);
-    if ((expected == nullptr ? 0 : *expected) != counts.size()) {
-        return false;
+    // While the lists wait in the cache file, their count of the text's words does too:
+    // reading the lists checks the partitions read before.
+    if (!deferred_candidates_) {
+        const std::uint32_t *expected = stored_word_counts_.get(name);
+        if ((expected == nullptr ? 0 : *expected) != counts.size()) {
+            return false;
+        }
     }
+    const bool check_words = !corpus_words_only;
     for (const WordCount &entry : counts) {
-        if (entry.count == 0 || (!corpus_words_only && !candidate_files_.contains(entry.word))) {
+        if (entry.count == 0 ||
+            (check_words && !(deferred_candidates_ ? corpus_totals_->counts.contains(entry.word)
+                                                   : candidate_files_.contains(entry.word)))) {
             return false;
         }
     }
@@ -1215,7 +1390,11 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
     // first, made once for every batch.
     std::optional<Utf8Words> by_bytes;
     if (request.size() >= few_partitions) {
-        by_bytes.emplace(*words_, candidate_files_);
+        if (deferred_candidates_) {
+            by_bytes.emplace(*words_, corpus_totals_->counts);
+        } else {
+            by_bytes.emplace(*words_, candidate_files_);
+        }
     }
     ByName<bool> loaded;
     try {

@@ -31,6 +31,14 @@ bool supports(const CorpusWordIndex &index, const CacheKey &cache_key, const Spe
     if (index.cache_key() != cache_key) {
         return false;
     }
+    {
+        // Lists a lazy load left in a cache file that turn out damaged: the analysis reads
+        // the corpus instead, as it would without a cache file.
+        const std::lock_guard<std::recursive_mutex> guard(index.lock());
+        if (!index.candidate_lists_readable()) {
+            return false;
+        }
+    }
     if (!speaker_names || speaker_names->empty()) {
         return true;
     }

@@ -8,6 +8,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
+#include "analysis/index/word_index_queries.h"
 #include "analysis/word_index_test_support.h"
 #include "base/sqlite_database.h"
 #include "resources/veldran_resources.h"
@@ -803,8 +804,7 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
 }
 
 // A corpus large enough that the cache file's bundle is written in sections, which are
-// read back on several threads: the window gets the index it saved, and a damaged section
-// leaves it with none (its analyses then build their own).
+// read back on several threads: the window gets the index it saved.
 void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
 {
     Texts texts;
@@ -848,16 +848,45 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
         compare_contents(content_of(*loaded, false), content_of(*saved, false));
     }
 
-    const int middle = static_cast<int>(sections[1].begin + (sections[1].end - sections[1].begin) / 2);
-    bundle[middle] = static_cast<char>(bundle[middle] ^ 0x04);
-    {
+    // Lists that check out but name a text the file does not hold, which a load leaves in
+    // the file until they are used: the window takes the index, and the first analysis
+    // that asks finds the lists unreadable and reads the corpus instead. A flipped bit
+    // anywhere in the bundle fails its check value, and the window gets no index.
+    const auto store = [&](const QByteArray &stored) {
         veldran::Database database(path, veldran::Database::OpenMode::read_write);
         veldran::Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
-        update.bind(1, bundle);
+        update.bind(1, stored);
         update.execute();
+        window._word_count_index_cache.erase(key);
+        window._word_count_index_persist_scheduled.clear();
+    };
+    {
+        const InflatedBytes inflated = inflate_blob(bundle);
+        QByteArray text(inflated.view().data(), static_cast<int>(inflated.size()));
+        const int first = text.indexOf("\"t0");
+        QVERIFY(first > 0);
+        text.replace(first, text.indexOf('"', first + 1) + 1 - first, "\"nope.txt\"");
+        store(compress_blob_in_sections(text.toStdString(), std::size_t{1} << 20));
     }
-    window._word_count_index_cache.erase(key);
-    window._word_count_index_persist_scheduled.clear();
+    QVERIFY(window.prepare_word_indexes_for_corpus_change());
+    const CorpusWordIndexPtr unreadable = window._word_count_index_cache.at(key);
+    {
+        std::lock_guard<std::recursive_mutex> guard(unreadable->lock());
+        QVERIFY(unreadable->ensure_file_partitions({QStringLiteral("t00000.txt")}));
+    }
+    QVERIFY(!supports(*unreadable, key));
+    QVERIFY(!supports(*unreadable, key));  // and so it stays
+
+    const auto damage = [&](const BlobSection &section) {
+        QByteArray damaged = bundle;
+        const int middle = static_cast<int>(section.begin + (section.end - section.begin) / 2);
+        damaged[middle] = static_cast<char>(damaged[middle] ^ 0x04);
+        store(damaged);
+    };
+    damage(sections[1]);
+    QVERIFY(!window.prepare_word_indexes_for_corpus_change());
+    QCOMPARE(window._word_count_index_cache.count(key), size_t(0));
+    damage(sections.back());
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());
     QCOMPARE(window._word_count_index_cache.count(key), size_t(0));
 }

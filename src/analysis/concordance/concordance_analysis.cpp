@@ -1098,7 +1098,8 @@ analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_co
     // The record of each name, the index's full one first; one look-up each when every
     // file has one, as after the first search.
     auto find_record = [&](const QString &name) -> const analysis_index::SourceRecordPtr * {
-        const analysis_index::SourceRecordPtr *record = index->source_cache().get(name);
+        const analysis_index::SourceRecordPtr *record =
+            index->source_cache().empty() ? nullptr : index->source_cache().get(name);
         return record != nullptr ? record : index->concordance_source_cache().get(name);
     };
     SourceRecordMap combined;

@@ -56,7 +56,7 @@ bool supports(const CorpusWordIndex &index, const CacheKey &cache_key, const Spe
 
 std::vector<QString> selected_names(const CorpusWordIndex &index, const FileNameList &file_names)
 {
-    if (!file_names || file_names->empty()) {
+    if (!file_names || file_names->empty() || *file_names == index.file_order()) {
         return index.file_order();
     }
     const NameSet requested = name_set(*file_names);

@@ -8,6 +8,9 @@
 // form every search result needs; what remains, divided by the rows, is the cost of a row.
 // Texts and tables the corpus already kept before the search (its text forms) are part of
 // the size before it, so only those the search made itself are set against its growth.
+// The program's code and read-only data are paged in before the size is taken: the first
+// search runs code the process has not run yet, and those pages of the program file are
+// neither the search's memory nor its rows'.
 // The query comes as the option "query".
 
 #include "bench_common.h"
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace veldran::bench {
@@ -43,6 +47,50 @@ std::pair<size_t, size_t> resident_bytes()
         }
     }
     return {now, peak};
+}
+
+// Reads one byte of every page of the loaded program and libraries (every file mapped with
+// some part executable), so that running code for the first time adds nothing resident.
+void page_in_program_files()
+{
+    struct Mapping {
+        uintptr_t start;
+        uintptr_t end;
+        std::string path;
+        bool executable;
+    };
+    std::vector<Mapping> mappings;
+    std::set<std::string> programs;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        const size_t dash = range.find('-');
+        if (path.empty() || path[0] != '/' || dash == std::string::npos || permissions[0] != 'r') {
+            continue;
+        }
+        const bool executable = permissions[2] == 'x';
+        mappings.push_back({std::stoull(range.substr(0, dash), nullptr, 16),
+                            std::stoull(range.substr(dash + 1), nullptr, 16), path, executable});
+        if (executable) {
+            programs.insert(path);
+        }
+    }
+    const uintptr_t page = 4096;
+    unsigned char sum = 0;
+    for (const Mapping &mapping : mappings) {
+        if (programs.count(mapping.path) == 0) {
+            continue;
+        }
+        for (uintptr_t address = mapping.start; address < mapping.end; address += page) {
+            sum = static_cast<unsigned char>(sum + *reinterpret_cast<const volatile unsigned char *>(address));
+        }
+    }
+    // The sum is written out so that the reads are not left out.
+    static volatile unsigned char read_sum = 0;
+    read_sum = static_cast<unsigned char>(read_sum + sum);
 }
 
 // Resets the high-water mark, so that the next peak is the search's own.
@@ -145,6 +193,7 @@ int search(const Input &input, text_processing::MatchMode mode, bool warm)
     SilentSearch run;
     prepare(run, index);
     const KeptForms kept = kept_forms(*corpus);
+    page_in_program_files();
     const size_t before = resident_bytes().first;
     reset_peak();
     const Stopwatch watch;

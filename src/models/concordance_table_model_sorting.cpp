@@ -278,7 +278,7 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::token_sort_orders(const Rows
         const veldran::concordance::ConcordanceFileRecord *file = file_at(block.file_index);
         static const CodePointText no_text;
         const CodePointText &text = file != nullptr ? file->text : no_text;
-        const OffsetArray &offsets = *block.spans.offsets();
+        const uint32_t *offsets = block.spans.data();
         const size_t count = block.spans.size();
         text.visit([&](const auto &units) {
             for (size_t i = 0; i < count; ++i) {

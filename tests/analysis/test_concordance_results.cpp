@@ -223,6 +223,55 @@ private slots:
         QCOMPARE(rows[0].original_order, int64_t(0));
     }
 
+    void lazy_rows_copy_blocks_into_their_chunks()
+    {
+        // Small blocks, one larger than a whole chunk (64K rows), then small ones again: each
+        // reads back as it was given, after the caller's buffer is reused.
+        ConcordanceLazyRows rows;
+        const std::vector<size_t> sizes{2, 40000, 70000, 30000, 1};
+        OffsetArray buffer;
+        std::vector<uint32_t> expected_starts;
+        for (size_t block = 0; block < sizes.size(); ++block) {
+            buffer.clear();
+            for (size_t pair = 0; pair < sizes[block]; ++pair) {
+                const auto start = static_cast<uint32_t>(10 * pair + block);
+                buffer.push_back(start);
+                buffer.push_back(start + 3);
+                expected_starts.push_back(start);
+            }
+            QCOMPARE(rows.append_copied_block(static_cast<int64_t>(block), buffer.data(), sizes[block], offsets({0}),
+                                              std::make_shared<const LineNumberArray>(LineNumberArray{1}), offsets({}),
+                                              std::make_shared<const SpeakerNameArray>()),
+                     sizes[block]);
+            std::fill(buffer.begin(), buffer.end(), 0U);
+        }
+        QCOMPARE(rows.size(), expected_starts.size());
+        QCOMPARE(rows.blocks().size(), sizes.size());
+        size_t position = 0;
+        bool same = true;
+        rows.for_each([&](const ConcordanceRow &row) {
+            same = same && row.start == expected_starts[position] && row.end == row.start + 3 &&
+                   row.original_order == static_cast<int64_t>(position);
+            ++position;
+            return true;
+        });
+        QVERIFY(same);
+        QCOMPARE(position, expected_starts.size());
+        QCOMPARE(rows[-1].file_index, int64_t(4));
+
+        // A block kept from before the clear still reads its rows; nothing is stored for none.
+        const ConcordanceFlatSpans kept = rows.blocks()[1].spans;
+        rows.clear();
+        QCOMPARE(rows.size(), size_t(0));
+        QCOMPARE(kept.size(), size_t(40000));
+        QCOMPARE(kept[-1], TokenSpan(10 * 39999 + 1, 10 * 39999 + 4));
+        QCOMPARE(rows.append_copied_block(0, buffer.data(), 0, offsets({0}),
+                                          std::make_shared<const LineNumberArray>(LineNumberArray{1}), offsets({}),
+                                          std::make_shared<const SpeakerNameArray>()),
+                 size_t(0));
+        QCOMPARE(rows.blocks().size(), size_t(0));
+    }
+
     void range_order_data()
     {
         QTest::addColumn<RangeList>("ranges");

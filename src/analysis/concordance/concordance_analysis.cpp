@@ -115,6 +115,15 @@ struct SpanCacheEntry {
         return (include_comments ? text_processing::mask_speaker_codes(source)
                                  : text_processing::mask_annotations(source)) == key;
     }
+    // The spans as the scan's rows hold them, once they do; only the scan reads and sets it.
+    std::optional<ConcordanceFlatSpans> row_spans;
+
+    // Lets go of the matcher's spans once the rows hold them (see row_spans).
+    void drop_spans()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        spans.reset();
+    }
     void publish(OffsetArrayPtr found, std::exception_ptr failure)
     {
         {
@@ -175,6 +184,28 @@ public:
         return {entry, true};
     }
 
+    // Forgets an entry the scan is done with, so that the registry holds only live entries
+    // rather than a slot for every file searched. A file of the same text prepared later
+    // is then matched again, which gives the same spans.
+    void release(const SpanCacheEntryPtr &entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = entries_.find(entry->hash);
+        if (found == entries_.end()) {
+            return;
+        }
+        std::vector<std::weak_ptr<SpanCacheEntry>> &bucket = found->second;
+        bucket.erase(std::remove_if(bucket.begin(), bucket.end(),
+                                    [&](const std::weak_ptr<SpanCacheEntry> &held) {
+                                        const SpanCacheEntryPtr live = held.lock();
+                                        return !live || live == entry;
+                                    }),
+                     bucket.end());
+        if (bucket.empty()) {
+            entries_.erase(found);
+        }
+    }
+
 private:
     std::mutex mutex_;
     std::unordered_map<uint64_t, std::vector<std::weak_ptr<SpanCacheEntry>>> entries_;
@@ -231,7 +262,7 @@ public:
         }
         batch_starts_.push_back(total);
         window_ = 2 * workers;
-        slots_.resize(total);
+        slots_.resize(batch_starts_.size() - 1);
         for (size_t w = 0; w < workers; ++w) {
             threads_.emplace_back([this] { work(); });
         }
@@ -261,13 +292,14 @@ public:
         if (threads_.empty()) {
             return job_(index, own_cache_);
         }
+        const size_t batch = batch_of_[index];
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return slots_[index].has_value(); });
-        PreparedFile out = std::move(*slots_[index]);
-        slots_[index].reset();
-        const bool batch_done = index + 1 == batch_starts_[batch_of_[index] + 1];
+        changed_.wait(lock, [&] { return !slots_[batch].empty(); });
+        PreparedFile out = std::move(slots_[batch][index - batch_starts_[batch]]);
+        const bool batch_done = index + 1 == batch_starts_[batch + 1];
         if (batch_done) {
-            consumed_batches_ = batch_of_[index] + 1;
+            consumed_batches_ = batch + 1;
+            std::vector<PreparedFile>().swap(slots_[batch]);
         }
         lock.unlock();
         if (batch_done) {
@@ -281,7 +313,6 @@ private:
     {
         text_processing::SingleTokenMatchCache cache;
         const size_t batches = batch_starts_.size() - 1;
-        std::vector<PreparedFile> prepared;
         for (;;) {
             size_t batch;
             {
@@ -296,7 +327,8 @@ private:
             }
             const size_t first = batch_starts_[batch];
             const size_t end = batch_starts_[batch + 1];
-            prepared.clear();
+            std::vector<PreparedFile> prepared;
+            prepared.reserve(end - first);
             for (size_t index = first; index < end; ++index) {
                 PreparedFile file;
                 try {
@@ -308,9 +340,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                for (size_t index = first; index < end; ++index) {
-                    slots_[index] = std::move(prepared[index - first]);
-                }
+                slots_[batch] = std::move(prepared);
             }
             changed_.notify_all();
         }
@@ -324,7 +354,8 @@ private:
     size_t window_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::optional<PreparedFile>> slots_;
+    // The files of each prepared batch until the scan has taken them all; empty before.
+    std::vector<std::vector<PreparedFile>> slots_;
     std::vector<std::thread> threads_;
     size_t next_batch_ = 0;
     size_t consumed_batches_ = 0;
@@ -353,8 +384,9 @@ private:
     OffsetArrayPtr keep_between_word_limit(const ConcordanceFileText &file, const OffsetArrayPtr &spans) const;
     void learn_postings(const ConcordanceFileText &file, const ConcordanceFlatSpans &spans);
     std::vector<std::u32string> write_back_learned_postings();
-    bool add_rows(size_t file_position, int64_t file_index, const ConcordanceFileText &file,
-                  ConcordanceFlatSpans spans);
+    // `shared_spans`: the spans are an array the search does not own (the word index's).
+    bool add_rows(size_t file_position, int64_t file_index, const ConcordanceFileText &file, ConcordanceFlatSpans spans,
+                  bool shared_spans);
 
     ConcordanceAnalysisMixin &mixin_;
     const ConcordanceSearchInputs &in_;
@@ -362,6 +394,8 @@ private:
     std::function<bool()> ahead_cancelled_;
 
     std::shared_ptr<ConcordanceLazyRows> lazy_rows_;
+    // The spans of one file's chosen speakers, before they are copied into the rows.
+    OffsetArray kept_offsets_;
     std::shared_ptr<ConcordanceRowList> row_list_;
     std::shared_ptr<ConcordanceFileRecords> result_files_ = std::make_shared<ConcordanceFileRecords>();
     int64_t token_count_ = 0;
@@ -445,9 +479,12 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
         return out;
     }
     const ConcordanceFileText &file = out.file;
-    if (in_.candidate_match_spans && in_.candidate_match_spans->contains(file.name)) {
-        out.source = SpanSource::indexed;
-        return out;
+    if (in_.candidate_match_spans) {
+        if (const OffsetArrayPtr *indexed = in_.candidate_match_spans->get(file.name)) {
+            out.source = SpanSource::indexed;
+            out.spans = *indexed;
+            return out;
+        }
     }
     try {
         if (!in_.search_query) {
@@ -527,32 +564,45 @@ void ConcordanceSearchRun::learn_postings(const ConcordanceFileText &file, const
 }
 
 bool ConcordanceSearchRun::add_rows(size_t file_position, int64_t file_index, const ConcordanceFileText &file,
-                                    ConcordanceFlatSpans spans)
+                                    ConcordanceFlatSpans spans, bool shared_spans)
 {
     const OffsetArray &line_starts = *file.line_starts;
     const OffsetArray &speaker_starts = *file.speaker_starts;
-    if (lazy_single_token_results_ && !selected_speaker_names_.isEmpty()) {
-        auto kept = std::make_shared<OffsetArray>();
-        StartCursor speaker_cursor;
-        int64_t previous_match_start = -1;
-        for (size_t k = 0; k < spans.size(); ++k) {
-            const TokenSpan span = spans.item(k);
-            const int64_t speaker_index = speaker_cursor.place(speaker_starts, span.first, previous_match_start);
-            const QString speaker =
-                speaker_index >= 0 ? (*file.speaker_names)[static_cast<size_t>(speaker_index)] : QString();
-            if (selected_speaker_names_.contains(speaker.isNull() ? QStringLiteral("") : speaker)) {
-                kept->push_back(static_cast<uint32_t>(span.first));
-                kept->push_back(static_cast<uint32_t>(span.second));
+    if (lazy_single_token_results_) {
+        if (!selected_speaker_names_.isEmpty()) {
+            kept_offsets_.clear();
+            StartCursor speaker_cursor;
+            int64_t previous_match_start = -1;
+            for (size_t k = 0; k < spans.size(); ++k) {
+                const TokenSpan span = spans.item(k);
+                const int64_t speaker_index = speaker_cursor.place(speaker_starts, span.first, previous_match_start);
+                const QString speaker =
+                    speaker_index >= 0 ? (*file.speaker_names)[static_cast<size_t>(speaker_index)] : QString();
+                if (selected_speaker_names_.contains(speaker.isNull() ? QStringLiteral("") : speaker)) {
+                    kept_offsets_.push_back(static_cast<uint32_t>(span.first));
+                    kept_offsets_.push_back(static_cast<uint32_t>(span.second));
+                }
+                previous_match_start = span.first;
             }
-            previous_match_start = span.first;
+            token_count_ += static_cast<int64_t>(lazy_rows_->append_copied_block(
+                file_index, kept_offsets_.data(), kept_offsets_.size() / 2, file.line_starts, file.line_numbers,
+                file.speaker_starts, file.speaker_names));
+        } else if (shared_spans) {
+            // The word index's own array: its rows cost nothing more.
+            token_count_ += static_cast<int64_t>(lazy_rows_->append_block(
+                file_index, spans, file.line_starts, file.line_numbers, file.speaker_starts, file.speaker_names));
+        } else {
+            // A copy in the rows' chunks lets the matcher's array go with its file.
+            token_count_ += static_cast<int64_t>(
+                lazy_rows_->append_copied_block(file_index, spans.data(), spans.size(), file.line_starts,
+                                                file.line_numbers, file.speaker_starts, file.speaker_names));
         }
-        spans = ConcordanceFlatSpans(std::move(kept));
+        consider_progress(std::min(
+            99, static_cast<int>(static_cast<double>(100 * (file_position + 1)) / static_cast<double>(file_total_))));
+        return true;
     }
     const size_t match_total = std::max<size_t>(1, spans.size());
-    if (lazy_single_token_results_) {
-        token_count_ += static_cast<int64_t>(lazy_rows_->append_block(
-            file_index, spans, file.line_starts, file.line_numbers, file.speaker_starts, file.speaker_names));
-    } else {
+    {
         StartCursor line_cursor;
         StartCursor speaker_cursor;
         int64_t previous_match_start = -1;
@@ -626,9 +676,11 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
         std::rethrow_exception(prepared.match_error);
     }
     OffsetArrayPtr spans;
+    // Spans the rows already hold (those of an earlier file with the same text).
+    std::optional<ConcordanceFlatSpans> held_rows;
     switch (prepared.source) {
     case SpanSource::indexed:
-        spans = *in_.candidate_match_spans->get(file.name);
+        spans = prepared.spans;
         break;
     case SpanSource::pattern:
         spans = prepared.spans;
@@ -640,8 +692,12 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
         }
         break;
     case SpanSource::span_cache: {
-        const SpanCacheEntry *entry = prepared.entry.get();
-        spans = prepared.entry->wait();
+        SpanCacheEntry *entry = prepared.entry.get();
+        if (entry->row_spans) {
+            held_rows = entry->row_spans;
+        } else {
+            spans = prepared.entry->wait();
+        }
         if (span_cache_.count(entry) == 0) {
             if (checkpoint()) {
                 return false;
@@ -651,6 +707,8 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
                 span_cache_.insert(entry);
                 span_cache_entries_.push_back(prepared.entry);
                 span_cache_characters_ += characters;
+            } else {
+                span_registry_.release(prepared.entry);
             }
         }
         break;
@@ -660,14 +718,27 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
         in_.max_between_words != 0) {
         spans = keep_between_word_limit(file, spans);
     }
-    ConcordanceFlatSpans match_spans(spans);
+    ConcordanceFlatSpans match_spans = held_rows ? *held_rows : ConcordanceFlatSpans(spans);
     if (learned_match_spans_ && !match_spans.empty()) {
         learn_postings(file, match_spans);
     }
     if (checkpoint()) {
         return false;
     }
-    return add_rows(file_position, file_index, file, std::move(match_spans));
+    const size_t blocks_before = lazy_rows_ ? lazy_rows_->blocks().size() : 0;
+    if (!add_rows(file_position, file_index, file, std::move(match_spans),
+                  prepared.source == SpanSource::indexed || held_rows.has_value())) {
+        return false;
+    }
+    if (prepared.source == SpanSource::span_cache && !held_rows && lazy_rows_ && selected_speaker_names_.isEmpty() &&
+        span_cache_.count(prepared.entry.get()) != 0) {
+        // A kept entry reads its spans from the rows' copy from now on: a later file of the
+        // same text shares them, and the matcher's array goes.
+        prepared.entry->row_spans =
+            lazy_rows_->blocks().size() > blocks_before ? lazy_rows_->blocks().back().spans : ConcordanceFlatSpans();
+        prepared.entry->drop_spans();
+    }
+    return true;
 }
 
 std::vector<std::u32string> ConcordanceSearchRun::write_back_learned_postings()
@@ -802,12 +873,19 @@ void ConcordanceSearchRun::run()
         }
         const CorpusTablePtr table = in_.org_df ? in_.org_df : empty_corpus_table();
         corpus_groups_ = group_rows_by_file(*table, scan_set);
+        grouped_files_.reserve(corpus_groups_.size());
         for (const CorpusFileGroup &group : corpus_groups_) {
             grouped_files_.push_back(ScanFile{group.file_name, &group, nullptr});
         }
     }
     const bool empty_scope = grouped_files_.empty();
     file_total_ = std::max<size_t>(1, grouped_files_.size());
+    // Each scanned file gets a record and at most one block of rows: room for all of them
+    // at once rather than a copy of the list each time it doubles.
+    result_files_->reserve(grouped_files_.size());
+    if (lazy_rows_) {
+        lazy_rows_->reserve_blocks(grouped_files_.size());
+    }
     if (checkpoint()) {
         return;
     }
@@ -842,8 +920,11 @@ void ConcordanceSearchRun::run()
             return mixin_._concordance_cancel_event.is_set() || search_thread_->isInterruptionRequested() ||
                    scan_ahead_stopped_;
         };
+        // With the index's spans and source records a file is ready in a few pointer
+        // copies: handing it over between threads would cost more than that.
+        const bool ready_from_index = in_.candidate_match_spans && in_.candidate_source_cache;
         ahead = std::make_shared<ScanAhead>(
-            grouped_files_.size(), mixin_.concordance_scan_threads,
+            grouped_files_.size(), ready_from_index ? 0 : mixin_.concordance_scan_threads,
             [this](size_t index, text_processing::SingleTokenMatchCache &cache) { return prepare(index, cache); },
             single_token_match_cache,
             [this](size_t index) {
@@ -1014,11 +1095,22 @@ analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_co
         return index;
     }
     const QStringList names = in.candidate_file_names.value_or(QStringList());
+    // The record of each name, the index's full one first; one look-up each when every
+    // file has one, as after the first search.
+    auto find_record = [&](const QString &name) -> const analysis_index::SourceRecordPtr * {
+        const analysis_index::SourceRecordPtr *record =
+            index->source_cache().empty() ? nullptr : index->source_cache().get(name);
+        return record != nullptr ? record : index->concordance_source_cache().get(name);
+    };
+    SourceRecordMap combined;
     QSet<QString> missing;
     {
         std::lock_guard<std::recursive_mutex> lock(index->lock());
+        combined.reserve(static_cast<size_t>(names.size()));
         for (const QString &name : names) {
-            if (!index->source_cache().contains(name) && !index->concordance_source_cache().contains(name)) {
+            if (const analysis_index::SourceRecordPtr *record = find_record(name)) {
+                combined.insert_or_assign(name, *record);
+            } else {
                 missing.insert(name);
             }
         }
@@ -1037,18 +1129,14 @@ analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_co
         }
         std::lock_guard<std::recursive_mutex> lock(index->lock());
         index->add_concordance_source_records(prepared);
-    }
-    std::lock_guard<std::recursive_mutex> lock(index->lock());
-    SourceRecordMap combined;
-    for (const QString &name : names) {
-        const analysis_index::SourceRecordPtr *record = index->source_cache().get(name);
-        if (record == nullptr) {
-            record = index->concordance_source_cache().get(name);
+        combined = SourceRecordMap();
+        for (const QString &name : names) {
+            const analysis_index::SourceRecordPtr *record = find_record(name);
+            if (record == nullptr) {
+                return index;
+            }
+            combined.insert_or_assign(name, *record);
         }
-        if (record == nullptr) {
-            return index;
-        }
-        combined.insert_or_assign(name, *record);
     }
     in.candidate_source_cache.emplace(std::move(combined));
     return index;

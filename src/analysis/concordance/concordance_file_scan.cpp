@@ -35,6 +35,13 @@ std::vector<CorpusFileGroup> group_rows_by_file(const CorpusTable &table, const 
 {
     std::vector<CorpusFileGroup> groups;
     OrderedMap<QString, size_t> group_of;
+    // A search holds these lists while it scans: sized once, they are not copied as they grow.
+    size_t segments = 0;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        segments += segment->size() != 0 && (!names || names->contains(segment->file_name)) ? 1 : 0;
+    }
+    groups.reserve(segments);
+    group_of.reserve(segments);
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         if (segment->size() == 0 || (names && !names->contains(segment->file_name))) {
             continue;
@@ -153,23 +160,7 @@ ConcordanceFileText prepare_file_from_record(const QString &name, const analysis
     file.line_starts = OffsetArrayPtr(record_ptr, &record.line_starts);
     file.line_numbers = LineNumberArrayPtr(record_ptr, &record.line_numbers);
     file.speaker_starts = OffsetArrayPtr(record_ptr, &record.speaker_starts);
-    auto names = std::make_shared<SpeakerNameArray>();
-    names->reserve(record.speaker_names.size());
-    // A text has few distinct codes: each is converted once and the copies share it.
-    std::vector<std::pair<const std::u32string *, QString>> converted;
-    for (const std::u32string &code : record.speaker_names) {
-        const auto same =
-            std::find_if(converted.begin(), converted.end(), [&](const auto &entry) { return *entry.first == code; });
-        if (same != converted.end()) {
-            names->push_back(same->second);
-            continue;
-        }
-        names->push_back(qstring_from_code_points(code));
-        if (converted.size() < 64) {
-            converted.emplace_back(&code, names->back());
-        }
-    }
-    file.speaker_names = std::move(names);
+    file.speaker_names = record.speaker_name_qstrings();
     // A record that finds its tokens in its text is tokenised only when the contexts need
     // them; stored positions cost nothing to pass on.
     if (word_positions || !record.token_positions.derived()) {

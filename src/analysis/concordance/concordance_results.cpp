@@ -33,14 +33,24 @@ const OffsetArrayPtr &empty_offsets()
 
 }  // namespace
 
-ConcordanceFlatSpans::ConcordanceFlatSpans() : offsets_(empty_offsets()) {}
+ConcordanceFlatSpans::ConcordanceFlatSpans() : ConcordanceFlatSpans(empty_offsets()) {}
 
 ConcordanceFlatSpans::ConcordanceFlatSpans(OffsetArrayPtr offsets)
-    : offsets_(offsets ? std::move(offsets) : empty_offsets())
+{
+    if (!offsets) {
+        offsets = empty_offsets();
+    }
+    data_ = offsets->data();
+    pairs_ = offsets->size() / 2;
+    owner_ = std::move(offsets);
+}
+
+ConcordanceFlatSpans::ConcordanceFlatSpans(std::shared_ptr<const void> owner, const uint32_t *data, size_t pairs)
+    : owner_(std::move(owner)), data_(data), pairs_(pairs)
 {
 }
 
-void ConcordanceFlatSpans::clear() { offsets_ = empty_offsets(); }
+void ConcordanceFlatSpans::clear() { *this = ConcordanceFlatSpans(); }
 
 // --- ConcordanceRowSequence -------------------------------------------------------------------
 
@@ -110,6 +120,35 @@ size_t ConcordanceLazyRows::append_block(int64_t file_index, ConcordanceFlatSpan
     return added;
 }
 
+size_t ConcordanceLazyRows::append_copied_block(int64_t file_index, const uint32_t *offsets, size_t pairs,
+                                                OffsetArrayPtr line_starts, LineNumberArrayPtr line_numbers,
+                                                OffsetArrayPtr speaker_starts, SpeakerNameArrayPtr speaker_names)
+{
+    if (pairs == 0) {
+        return 0;
+    }
+    // A chunk holds 64K rows (512 KB); a larger block gets a chunk of its own size. The
+    // chunk's pages are first touched when written, so its unused end costs nothing.
+    constexpr size_t CHUNK_OFFSETS = size_t(1) << 17;
+    const size_t needed = 2 * pairs;
+    if (!chunk_ || chunk_size_ - chunk_used_ < needed) {
+        chunk_size_ = std::max(CHUNK_OFFSETS, needed);
+        chunk_.reset(new uint32_t[chunk_size_], std::default_delete<uint32_t[]>());
+        chunk_used_ = 0;
+    }
+    uint32_t *place = chunk_.get() + chunk_used_;
+    std::copy(offsets, offsets + needed, place);
+    chunk_used_ += needed;
+    return append_block(file_index, ConcordanceFlatSpans(chunk_, place, pairs), std::move(line_starts),
+                        std::move(line_numbers), std::move(speaker_starts), std::move(speaker_names));
+}
+
+void ConcordanceLazyRows::reserve_blocks(size_t blocks)
+{
+    blocks_.reserve(blocks);
+    cumulative_ends_.reserve(blocks);
+}
+
 ConcordanceRow ConcordanceLazyRows::_record(const ConcordanceLazyBlock &block, size_t local_row, int64_t original_order)
 {
     const TokenSpan span = block.spans.at(static_cast<int64_t>(local_row));
@@ -145,6 +184,9 @@ void ConcordanceLazyRows::clear()
     }
     std::vector<ConcordanceLazyBlock>().swap(blocks_);
     std::vector<size_t>().swap(cumulative_ends_);
+    chunk_.reset();
+    chunk_used_ = 0;
+    chunk_size_ = 0;
 }
 
 void ConcordanceLazyRows::for_each(const std::function<bool(const ConcordanceRow &)> &f) const

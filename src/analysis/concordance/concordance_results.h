@@ -83,23 +83,28 @@ private:
     const Derived &self() const { return static_cast<const Derived &>(*this); }
 };
 
-// A flat array start0, end0, start1, end1, ... read as (start, end) pairs, without copying
-// it: the array may be the word index's own, so it is never changed; clear() only lets go
-// of it. An unpaired last offset is never read.
+// (start, end) pairs laid out flat, start0, end0, start1, end1, ..., read without copying
+// them: the pairs may be a word index's own array or a stretch of a search's row storage,
+// so they are never changed; clear() only lets go of them. An unpaired last offset of a
+// whole array is never read.
 class ConcordanceFlatSpans : public PythonSequence<ConcordanceFlatSpans, TokenSpan> {
 public:
     ConcordanceFlatSpans();
+    // Every pair of the array.
     explicit ConcordanceFlatSpans(OffsetArrayPtr offsets);
+    // `pairs` pairs from `data`, which `owner` keeps alive.
+    ConcordanceFlatSpans(std::shared_ptr<const void> owner, const uint32_t *data, size_t pairs);
 
-    size_t size() const { return offsets_->size() / 2; }
+    size_t size() const { return pairs_; }
     size_t length() const { return size(); }
     bool empty() const { return size() == 0; }
-    TokenSpan item(size_t pair) const { return {(*offsets_)[2 * pair], (*offsets_)[2 * pair + 1]}; }
-    uint32_t start_at(size_t pair) const { return (*offsets_)[2 * pair]; }
-    const OffsetArrayPtr &offsets() const { return offsets_; }
+    TokenSpan item(size_t pair) const { return {data_[2 * pair], data_[2 * pair + 1]}; }
+    uint32_t start_at(size_t pair) const { return data_[2 * pair]; }
+    // The first offset; 2 * size() offsets follow it.
+    const uint32_t *data() const { return data_; }
     void clear();
 
-    // Iteration keeps the array it started with, so a clear() meanwhile does not cut it.
+    // Iteration keeps the pairs it started with, so a clear() meanwhile does not cut it.
     class const_iterator {
     public:
         using value_type = TokenSpan;
@@ -108,8 +113,11 @@ public:
         using pointer = void;
         using iterator_category = std::input_iterator_tag;
 
-        const_iterator(OffsetArrayPtr offsets, size_t pair) : offsets_(std::move(offsets)), pair_(pair) {}
-        TokenSpan operator*() const { return {(*offsets_)[2 * pair_], (*offsets_)[2 * pair_ + 1]}; }
+        const_iterator(std::shared_ptr<const void> owner, const uint32_t *data, size_t pair)
+            : owner_(std::move(owner)), data_(data), pair_(pair)
+        {
+        }
+        TokenSpan operator*() const { return {data_[2 * pair_], data_[2 * pair_ + 1]}; }
         const_iterator &operator++()
         {
             ++pair_;
@@ -119,14 +127,17 @@ public:
         bool operator!=(const const_iterator &o) const { return pair_ != o.pair_; }
 
     private:
-        OffsetArrayPtr offsets_;
+        std::shared_ptr<const void> owner_;
+        const uint32_t *data_;
         size_t pair_;
     };
-    const_iterator begin() const { return const_iterator(offsets_, 0); }
-    const_iterator end() const { return const_iterator(offsets_, size()); }
+    const_iterator begin() const { return const_iterator(owner_, data_, 0); }
+    const_iterator end() const { return const_iterator(owner_, data_, size()); }
 
 private:
-    OffsetArrayPtr offsets_;
+    std::shared_ptr<const void> owner_;
+    const uint32_t *data_ = nullptr;
+    size_t pairs_ = 0;
 };
 
 // What the table model holds as rows: a plain list, lazy rows or a reordered view. Views
@@ -187,12 +198,20 @@ struct ConcordanceLazyBlock {
 
 // The rows of a one-word search as one block per file; a row's line and speaker are found
 // when it is read (three upper-bound searches), so a match costs its eight bytes of span.
+// Spans copied in are kept in large chunks of the rows' own, filled in turn: no per-file
+// array, and no doubling copy of everything found so far as the rows grow.
 class ConcordanceLazyRows : public ConcordanceRowSequence {
 public:
     // Stores the block unless it has no span; returns the number of rows added.
     size_t append_block(int64_t file_index, ConcordanceFlatSpans spans, OffsetArrayPtr line_starts,
                         LineNumberArrayPtr line_numbers, OffsetArrayPtr speaker_starts,
                         SpeakerNameArrayPtr speaker_names);
+    // The same for `pairs` pairs at `offsets`, copied into the rows' own storage.
+    size_t append_copied_block(int64_t file_index, const uint32_t *offsets, size_t pairs, OffsetArrayPtr line_starts,
+                               LineNumberArrayPtr line_numbers, OffsetArrayPtr speaker_starts,
+                               SpeakerNameArrayPtr speaker_names);
+    // Room for this many blocks, so that the block list is not copied as it grows.
+    void reserve_blocks(size_t blocks);
 
     size_t size() const override { return cumulative_ends_.empty() ? 0 : cumulative_ends_.back(); }
     ConcordanceRow item(size_t position) const override;
@@ -209,6 +228,10 @@ public:
 private:
     std::vector<ConcordanceLazyBlock> blocks_;
     std::vector<size_t> cumulative_ends_;
+    // The chunk being filled, its offsets in use and its size in offsets.
+    std::shared_ptr<uint32_t> chunk_;
+    size_t chunk_used_ = 0;
+    size_t chunk_size_ = 0;
 };
 
 // A row order given as ranges of original positions, start to end (end exclusive), in the

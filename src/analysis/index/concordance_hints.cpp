@@ -110,16 +110,27 @@ std::optional<ConcordanceHints> concordance_hints(const CorpusWordIndex &index, 
             }
             candidate_set.intersect(files);
         }
-    } else {
-        for (const WordId word : matching_tokens) {
-            if (const FileNames *names = files_of(word)) {
-                candidate_set.unite(QSet<QString>(names->begin(), names->end()));
+        for (const QString &name : selected) {
+            if (candidate_set.contains(name)) {
+                hints.candidate_file_names.push_back(name);
             }
         }
-    }
-    for (const QString &name : selected) {
-        if (candidate_set.contains(name)) {
-            hints.candidate_file_names.push_back(name);
+    } else {
+        // One flat table rather than a node per name: a frequent word lies in nearly every
+        // text of a large corpus.
+        ByName<bool> candidates;
+        for (const WordId word : matching_tokens) {
+            if (const FileNames *names = files_of(word)) {
+                candidates.reserve(candidates.size() + names->size());
+                for (const QString &name : *names) {
+                    candidates.insert_or_assign(name, true);
+                }
+            }
+        }
+        for (const QString &name : selected) {
+            if (candidates.contains(name)) {
+                hints.candidate_file_names.push_back(name);
+            }
         }
     }
 

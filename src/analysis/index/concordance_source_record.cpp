@@ -4,6 +4,7 @@
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veldran::analysis_index {
@@ -44,6 +45,46 @@ TokenArrays TokenPositions::arrays(const CodePointText &text) const
         },
         keep_apostrophe_forms_, true);
     return {std::move(starts), std::move(ends)};
+}
+
+SpeakerNameStrings &SpeakerNameStrings::operator=(const SpeakerNameStrings &)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.reset();
+    return *this;
+}
+
+SpeakerNameStrings &SpeakerNameStrings::operator=(SpeakerNameStrings &&) noexcept
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.reset();
+    return *this;
+}
+
+std::shared_ptr<const SpeakerNameStrings::Names> SpeakerNameStrings::of(const std::vector<std::u32string> &codes) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (names_ && names_->size() == codes.size()) {
+        return names_;
+    }
+    auto names = std::make_shared<Names>();
+    names->reserve(codes.size());
+    // A text has few distinct codes: each is converted once and the copies share it.
+    std::vector<std::pair<const std::u32string *, QString>> converted;
+    for (const std::u32string &code : codes) {
+        const auto same =
+            std::find_if(converted.begin(), converted.end(), [&](const auto &entry) { return *entry.first == code; });
+        if (same != converted.end()) {
+            names->push_back(same->second);
+            continue;
+        }
+        names->push_back(qstring_from_code_points(code));
+        if (converted.size() < 64) {
+            converted.emplace_back(&code, names->back());
+        }
+    }
+    names_ = std::move(names);
+    return names_;
 }
 
 bool operator==(const ConcordanceSourceRecord &a, const ConcordanceSourceRecord &b)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,27 @@ private:
     OffsetArrayPtr ends_;
 };
 
+// The speaker codes of a record as QStrings, made on first use and then shared by every
+// search that reads the record: converting them per search costs more than the rest of a
+// search over an index. A copied or assigned record makes its own again.
+class SpeakerNameStrings {
+public:
+    using Names = std::vector<QString>;
+
+    SpeakerNameStrings() = default;
+    SpeakerNameStrings(const SpeakerNameStrings &) {}
+    SpeakerNameStrings(SpeakerNameStrings &&) noexcept {}
+    SpeakerNameStrings &operator=(const SpeakerNameStrings &);
+    SpeakerNameStrings &operator=(SpeakerNameStrings &&) noexcept;
+
+    // The codes converted, parallel to `codes`; any thread.
+    std::shared_ptr<const Names> of(const std::vector<std::u32string> &codes) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<const Names> names_;
+};
+
 struct ConcordanceSourceRecord {
     // The lines joined with one line feed between consecutive lines, unmasked.
     CodePointText text;
@@ -72,8 +94,14 @@ struct ConcordanceSourceRecord {
     // characters inside the brackets read as spaces).
     std::vector<std::u32string> speaker_names;
     TokenPositions token_positions;
+    SpeakerNameStrings speaker_name_strings;
 
     TokenArrays token_arrays() const { return token_positions.arrays(text); }
+    // speaker_names as QStrings; equal codes share one string.
+    std::shared_ptr<const std::vector<QString>> speaker_name_qstrings() const
+    {
+        return speaker_name_strings.of(speaker_names);
+    }
 
     // Same text, lines, speakers and token offsets, however the tokens are held.
     friend bool operator==(const ConcordanceSourceRecord &a, const ConcordanceSourceRecord &b);

@@ -9,20 +9,29 @@ ByName<SpanArrayPtr> merge_indexed_spans(const SpanTable &indexed, const std::ve
                                          const std::vector<QString> &selected_files)
 {
     ByName<SpanArrayPtr> combined;
+    std::vector<const Posting *> postings;
+    for (const WordId token : tokens) {
+        if (const Posting *posting = indexed.get(token)) {
+            postings.push_back(posting);
+        }
+    }
     std::vector<const SpanArray *> streams;
+    const SpanArrayPtr *only = nullptr;
     for (const QString &file_name : selected_files) {
         streams.clear();
-        for (const WordId token : tokens) {
-            const Posting *posting = indexed.get(token);
-            if (posting == nullptr) {
-                continue;
-            }
+        for (const Posting *posting : postings) {
             const SpanArrayPtr *offsets = posting->get(file_name);
             if (offsets != nullptr && *offsets && !(*offsets)->empty()) {
                 streams.push_back(offsets->get());
+                only = offsets;
             }
         }
         if (streams.empty()) {
+            continue;
+        }
+        if (streams.size() == 1 && (*only)->size() % 2 == 0) {
+            // One word's pairs are already merged: the array itself serves, unchanged.
+            combined.insert_or_assign(file_name, *only);
             continue;
         }
         // Heads ordered by (start, end, stream): the earlier token wins a tie.

@@ -50,8 +50,9 @@ inline SpanPairs span_pairs(const SpanArray &offsets) { return SpanPairs(offsets
 // For each file of `selected_files` in order, the pairs of every token of `tokens` in that
 // file merged by start, then end; equal pairs keep the order of their tokens and are not
 // merged away. Files without any pair are left out; a repeated file keeps its first place.
-// Each input array must be in text order. The inputs are only read; the arrays of the
-// result are new.
+// Each input array must be in text order. The inputs are only read, never changed: a
+// file with pairs of one token only gets that token's array itself (when it holds whole
+// pairs), the others new arrays.
 ByName<SpanArrayPtr> merge_indexed_spans(const SpanTable &indexed, const std::vector<WordId> &tokens,
                                          const std::vector<QString> &selected_files);
 

@@ -19,13 +19,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldran::analysis_index {
 
-// Hashes file names for the maps keyed by them.
+// Hashes file names for the maps keyed by them. The standard library's byte hash reads
+// eight bytes a step where qHash reads one character, and a search over a large corpus
+// looks names up several times per text.
 struct NameHash {
-    std::size_t operator()(const QString &name) const noexcept { return qHash(name); }
+    std::size_t operator()(const QString &name) const noexcept
+    {
+        return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t *>(name.utf16()),
+                                                                    static_cast<std::size_t>(name.size())));
+    }
 };
 // A map keyed by file name, in insertion order.
 template <class V>

@@ -11,7 +11,24 @@ namespace veldran::analysis_index {
 
 namespace {
 
-QSet<QString> name_set(const std::vector<QString> &names) { return QSet<QString>(names.begin(), names.end()); }
+// A set of names in one flat table: a search over every text of a large corpus builds
+// these, and a node allocated per name costs more than the lookups.
+class NameSet {
+public:
+    explicit NameSet(const std::vector<QString> &names)
+    {
+        names_.reserve(names.size());
+        for (const QString &name : names) {
+            names_.insert_or_assign(name, true);
+        }
+    }
+    bool contains(const QString &name) const { return names_.contains(name); }
+
+private:
+    ByName<bool> names_;
+};
+
+NameSet name_set(const std::vector<QString> &names) { return NameSet(names); }
 
 // Names were given, yet none of them is a text of the index.
 bool names_select_nothing(const FileNameList &file_names, const std::vector<QString> &selected)
@@ -47,10 +64,10 @@ bool supports(const CorpusWordIndex &index, const CacheKey &cache_key, const Spe
 
 std::vector<QString> selected_names(const CorpusWordIndex &index, const FileNameList &file_names)
 {
-    if (!file_names || file_names->empty()) {
+    if (!file_names || file_names->empty() || *file_names == index.file_order()) {
         return index.file_order();
     }
-    const QSet<QString> requested = name_set(*file_names);
+    const NameSet requested = name_set(*file_names);
     std::vector<QString> selected;
     for (const QString &name : index.file_order()) {
         if (requested.contains(name)) {
@@ -97,7 +114,7 @@ OrderedMap<WordId, FileNamesPtr> candidate_files_for(const CorpusWordIndex &inde
 {
     const std::vector<QString> selected = selected_names(index, file_names);
     const bool whole = whole_corpus(index, selected) && !names_select_nothing(file_names, selected);
-    const QSet<QString> in_scope = name_set(selected);
+    const NameSet in_scope = name_set(selected);
     static const FileNamesPtr none = std::make_shared<const FileNames>();
     OrderedMap<WordId, FileNamesPtr> out;
     for (const WordId word : words) {
@@ -222,7 +239,7 @@ std::optional<SpanTable> match_spans_for(const CorpusWordIndex &index, const std
     if (!index.match_spans()) {
         return std::nullopt;
     }
-    const QSet<QString> in_scope = name_set(selected_names(index, file_names));
+    const NameSet in_scope = name_set(selected_names(index, file_names));
     for (const WordId word : words) {
         if (index.complete_match_span_tokens().count(word) == 0) {
             return std::nullopt;

@@ -90,12 +90,25 @@ public:
             ++position_;
             return copy;
         }
+        const_iterator &operator--()
+        {
+            --position_;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator copy = *this;
+            --position_;
+            return copy;
+        }
         const_iterator &operator+=(difference_type n)
         {
             position_ = static_cast<std::size_t>(static_cast<difference_type>(position_) + n);
             return *this;
         }
+        const_iterator &operator-=(difference_type n) { return *this += -n; }
         const_iterator operator+(difference_type n) const { return const_iterator(*this) += n; }
+        const_iterator operator-(difference_type n) const { return const_iterator(*this) -= n; }
         difference_type operator-(const const_iterator &other) const
         {
             return static_cast<difference_type>(position_) - static_cast<difference_type>(other.position_);
@@ -104,6 +117,9 @@ public:
         bool operator==(const const_iterator &other) const { return position_ == other.position_; }
         bool operator!=(const const_iterator &other) const { return position_ != other.position_; }
         bool operator<(const const_iterator &other) const { return position_ < other.position_; }
+        bool operator>(const const_iterator &other) const { return position_ > other.position_; }
+        bool operator<=(const const_iterator &other) const { return position_ <= other.position_; }
+        bool operator>=(const const_iterator &other) const { return position_ >= other.position_; }
 
     private:
         const SpeakerCodeList *list_ = nullptr;

@@ -456,6 +456,102 @@ private slots:
         }
     }
 
+    // A text held in one segment whose form the table made shares the form's joined text;
+    // a text over several segments, or without a form, joins its own. Either way the
+    // record is the one its lines give.
+    void build_shares_segment_text_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("one segment with its form") << 0 << true;
+        QTest::newRow("text over two segments") << 1 << false;
+        QTest::newRow("rows without a form") << 2 << false;
+    }
+    void build_shares_segment_text()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, shared);
+        const QStringList first{QStringLiteral("[A] h\u00e9 (x [B]) y"), QString(), QStringLiteral("[B] z")};
+        const QStringList second{QStringLiteral("[\u4e2d] w"), QStringLiteral("[A] y")};
+        CorpusTable table;
+        if (layout == 0) {
+            table = build_corpus_rows(QStringLiteral("t"), first + second);
+        } else if (layout == 1) {
+            std::vector<CorpusTable::SegmentPtr> segments = build_corpus_rows(QStringLiteral("t"), first).segments();
+            const std::vector<CorpusTable::SegmentPtr> rest = build_corpus_rows(QStringLiteral("t"), second).segments();
+            segments.insert(segments.end(), rest.begin(), rest.end());
+            table = CorpusTable::from_segments(std::move(segments));
+        } else {
+            table = CorpusTable::from_rows(build_corpus_rows(QStringLiteral("t"), first + second).rows());
+        }
+        QCOMPARE(table.segments().size(), std::size_t(layout == 1 ? 2 : 1));
+        std::vector<QString> lines;
+        std::vector<std::int64_t> numbers;
+        for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+            lines.insert(lines.end(), segment->current_line.begin(), segment->current_line.end());
+            numbers.insert(numbers.end(), segment->line_number.begin(), segment->line_number.end());
+        }
+        const auto index = CorpusWordIndex::build(table, test::baseline_key(), Retention{false, true}, 2);
+        const SourceRecordPtr record = index->source_cache().at(QStringLiteral("t"));
+        WordTable words;
+        const FileWordPartition expected =
+            file_word_partition(words, lines, numbers, TokenPolicy(), Retention{false, true});
+        QVERIFY(*record == *expected.source);
+        QCOMPARE(record->speaker_names, (std::vector<std::u32string>{U"A", U"B", U"\u4e2d", U"A"}));
+        const auto data = [](const CodePointText &text) {
+            return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
+        };
+        const CorpusTextFormPtr form = table.segments().front()->text_form_slot.peek();
+        QCOMPARE(form != nullptr && data(form->text) == data(record->text), shared);
+    }
+
+    // Codes are stored once each; the list reads as the codes in order, also after being
+    // finished and extended again.
+    void speaker_code_list_data()
+    {
+        QTest::addColumn<int>("distinct");
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("one code") << 1 << 5;
+        QTest::newRow("three codes interleaved") << 3 << 4;
+        QTest::newRow("more codes than a scan passes") << 40 << 3;
+    }
+    void speaker_code_list()
+    {
+        QFETCH(int, distinct);
+        QFETCH(int, repeats);
+        std::vector<std::u32string> codes;
+        for (int round = 0; round < repeats; ++round) {
+            for (int i = 0; i < distinct; ++i) {
+                // Empty, short and long codes, and codes that differ only in case.
+                codes.push_back(i == 0       ? std::u32string()
+                                : i % 2 == 0 ? u(QStringLiteral("Speaker %1").arg(i))
+                                             : u(QStringLiteral("speaker %1").arg(i - 1)));
+            }
+        }
+        SpeakerCodeList list;
+        for (const std::u32string &code : codes) {
+            list.push_back(code);
+        }
+        QVERIFY(list == codes);
+        QCOMPARE(list.to_vector(), codes);
+        QCOMPARE(list.distinct().size(), std::size_t(distinct));
+        const SpeakerCodeList copied(codes);
+        QVERIFY(copied == list);
+        list.shrink_to_fit();
+        // Extended after it was finished: known codes are found again, a new one is added.
+        for (int i = 0; i < distinct; ++i) {
+            list.push_back(codes[static_cast<std::size_t>(i)]);
+            codes.push_back(codes[static_cast<std::size_t>(i)]);
+        }
+        list.push_back(U"new");
+        codes.push_back(U"new");
+        QVERIFY(list == codes);
+        QVERIFY(list != copied);
+        QCOMPARE(list.distinct().size(), std::size_t(distinct + 1));
+        QCOMPARE(std::size_t(list.end() - list.begin()), codes.size());
+    }
+
     // --- Light source records --------------------------------------------------------------
 
     void light_records_data()

@@ -5,6 +5,7 @@
 #include "analysis/text/text_tokens.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace veldran::analysis_index {
@@ -47,6 +48,88 @@ TokenArrays TokenPositions::arrays(const CodePointText &text) const
     return {std::move(starts), std::move(ends)};
 }
 
+namespace {
+
+// Past this many distinct codes a new code is found through the lookup table.
+constexpr std::size_t scanned_codes = 16;
+
+std::size_t code_hash(std::u32string_view code) { return std::hash<std::u32string_view>()(code); }
+
+}  // namespace
+
+SpeakerCodeList::SpeakerCodeList(const std::vector<std::u32string> &codes)
+{
+    codes_.reserve(codes.size());
+    for (const std::u32string &code : codes) {
+        push_back(code);
+    }
+    shrink_to_fit();
+}
+
+std::uint32_t SpeakerCodeList::number_of(std::u32string_view code)
+{
+    if (lookup_.empty()) {
+        for (std::size_t i = distinct_.size(); i-- > 0;) {
+            if (distinct_[i] == code) {
+                return static_cast<std::uint32_t>(i);
+            }
+        }
+        if (distinct_.size() < scanned_codes) {
+            distinct_.emplace_back(code);
+            return static_cast<std::uint32_t>(distinct_.size() - 1);
+        }
+    } else {
+        const std::size_t mask = lookup_.size() - 1;
+        for (std::size_t i = code_hash(code) & mask; lookup_[i] != 0; i = (i + 1) & mask) {
+            if (distinct_[lookup_[i] - 1] == code) {
+                return lookup_[i] - 1;
+            }
+        }
+    }
+    distinct_.emplace_back(code);
+    if (distinct_.size() * 2 > lookup_.size()) {
+        lookup_.assign(std::max<std::size_t>(64, lookup_.size() * 2), 0);
+        const std::size_t mask = lookup_.size() - 1;
+        for (std::size_t number = 0; number < distinct_.size(); ++number) {
+            std::size_t i = code_hash(distinct_[number]) & mask;
+            while (lookup_[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            lookup_[i] = static_cast<std::uint32_t>(number + 1);
+        }
+    } else {
+        const std::size_t mask = lookup_.size() - 1;
+        std::size_t i = code_hash(code) & mask;
+        while (lookup_[i] != 0) {
+            i = (i + 1) & mask;
+        }
+        lookup_[i] = static_cast<std::uint32_t>(distinct_.size());
+    }
+    return static_cast<std::uint32_t>(distinct_.size() - 1);
+}
+
+void SpeakerCodeList::push_back(std::u32string_view code) { codes_.push_back(number_of(code)); }
+
+void SpeakerCodeList::shrink_to_fit()
+{
+    codes_.shrink_to_fit();
+    distinct_.shrink_to_fit();
+    // The lookup only serves additions; a finished list is read by position.
+    std::vector<std::uint32_t>().swap(lookup_);
+}
+
+std::vector<std::u32string> SpeakerCodeList::to_vector() const { return std::vector<std::u32string>(begin(), end()); }
+
+bool operator==(const SpeakerCodeList &a, const SpeakerCodeList &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const SpeakerCodeList &a, const std::vector<std::u32string> &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 SpeakerNameStrings &SpeakerNameStrings::operator=(const SpeakerNameStrings &)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -61,27 +144,22 @@ SpeakerNameStrings &SpeakerNameStrings::operator=(SpeakerNameStrings &&) noexcep
     return *this;
 }
 
-std::shared_ptr<const SpeakerNameStrings::Names> SpeakerNameStrings::of(const std::vector<std::u32string> &codes) const
+std::shared_ptr<const SpeakerNameStrings::Names> SpeakerNameStrings::of(const SpeakerCodeList &codes) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (names_ && names_->size() == codes.size()) {
         return names_;
     }
+    // Each distinct code is converted once and every position shares its string.
+    std::vector<QString> converted;
+    converted.reserve(codes.distinct().size());
+    for (const std::u32string &code : codes.distinct()) {
+        converted.push_back(qstring_from_code_points(code));
+    }
     auto names = std::make_shared<Names>();
     names->reserve(codes.size());
-    // A text has few distinct codes: each is converted once and the copies share it.
-    std::vector<std::pair<const std::u32string *, QString>> converted;
-    for (const std::u32string &code : codes) {
-        const auto same =
-            std::find_if(converted.begin(), converted.end(), [&](const auto &entry) { return *entry.first == code; });
-        if (same != converted.end()) {
-            names->push_back(same->second);
-            continue;
-        }
-        names->push_back(qstring_from_code_points(code));
-        if (converted.size() < 64) {
-            converted.emplace_back(&code, names->back());
-        }
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        names->push_back(converted[codes.number(i)]);
     }
     names_ = std::move(names);
     return names_;
@@ -158,6 +236,7 @@ SourceRecordPtr build_concordance_source_record(const std::vector<QString> &sour
         record->speaker_starts.push_back(static_cast<std::uint32_t>(code.start));
         record->speaker_names.push_back(masked.to_utf32(code.inner_start(), code.inner_end() - code.inner_start()));
     });
+    record->speaker_names.shrink_to_fit();
     return record;
 }
 

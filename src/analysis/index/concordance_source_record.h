@@ -16,10 +16,13 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldran::analysis_index {
@@ -59,6 +62,108 @@ private:
     OffsetArrayPtr ends_;
 };
 
+// The speaker codes of one text in text order, as written. A transcript names a handful of
+// speakers in thousands of codes, so each distinct code is stored once and every position
+// holds a number: a few bytes per code instead of a whole string. Reads like a vector of
+// strings.
+class SpeakerCodeList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::u32string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::u32string *;
+        using reference = const std::u32string &;
+
+        const_iterator() = default;
+        const_iterator(const SpeakerCodeList *list, std::size_t position) : list_(list), position_(position) {}
+        reference operator*() const { return (*list_)[position_]; }
+        pointer operator->() const { return &(*list_)[position_]; }
+        const_iterator &operator++()
+        {
+            ++position_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator copy = *this;
+            ++position_;
+            return copy;
+        }
+        const_iterator &operator--()
+        {
+            --position_;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator copy = *this;
+            --position_;
+            return copy;
+        }
+        const_iterator &operator+=(difference_type n)
+        {
+            position_ = static_cast<std::size_t>(static_cast<difference_type>(position_) + n);
+            return *this;
+        }
+        const_iterator &operator-=(difference_type n) { return *this += -n; }
+        const_iterator operator+(difference_type n) const { return const_iterator(*this) += n; }
+        const_iterator operator-(difference_type n) const { return const_iterator(*this) -= n; }
+        difference_type operator-(const const_iterator &other) const
+        {
+            return static_cast<difference_type>(position_) - static_cast<difference_type>(other.position_);
+        }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        bool operator==(const const_iterator &other) const { return position_ == other.position_; }
+        bool operator!=(const const_iterator &other) const { return position_ != other.position_; }
+        bool operator<(const const_iterator &other) const { return position_ < other.position_; }
+        bool operator>(const const_iterator &other) const { return position_ > other.position_; }
+        bool operator<=(const const_iterator &other) const { return position_ <= other.position_; }
+        bool operator>=(const const_iterator &other) const { return position_ >= other.position_; }
+
+    private:
+        const SpeakerCodeList *list_ = nullptr;
+        std::size_t position_ = 0;
+    };
+
+    SpeakerCodeList() = default;
+    // From codes in text order (implicit, so that a decoded array assigns directly).
+    SpeakerCodeList(const std::vector<std::u32string> &codes);  // NOLINT(google-explicit-constructor)
+
+    std::size_t size() const { return codes_.size(); }
+    bool empty() const { return codes_.empty(); }
+    const std::u32string &operator[](std::size_t i) const { return distinct_[codes_[i]]; }
+    const std::u32string &at(std::size_t i) const { return distinct_[codes_.at(i)]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, codes_.size()); }
+    // The distinct codes, each once, in order of first appearance.
+    const std::vector<std::u32string> &distinct() const { return distinct_; }
+    // The position in distinct() of the code at position i.
+    std::uint32_t number(std::size_t i) const { return codes_[i]; }
+
+    void reserve(std::size_t count) { codes_.reserve(count); }
+    void push_back(std::u32string_view code);
+    // Gives back the spare capacity of a finished list.
+    void shrink_to_fit();
+
+    std::vector<std::u32string> to_vector() const;
+
+    friend bool operator==(const SpeakerCodeList &a, const SpeakerCodeList &b);
+    friend bool operator!=(const SpeakerCodeList &a, const SpeakerCodeList &b) { return !(a == b); }
+    friend bool operator==(const SpeakerCodeList &a, const std::vector<std::u32string> &b);
+    friend bool operator!=(const SpeakerCodeList &a, const std::vector<std::u32string> &b) { return !(a == b); }
+
+private:
+    std::uint32_t number_of(std::u32string_view code);
+
+    std::vector<std::u32string> distinct_;
+    std::vector<std::uint32_t> codes_;  // by position: an index into distinct_
+    // Open addressing over distinct_ (number + 1, 0 free), made once a text has more
+    // distinct codes than a short scan should pass.
+    std::vector<std::uint32_t> lookup_;
+};
+
 // The speaker codes of a record as QStrings, made on first use and then shared by every
 // search that reads the record: converting them per search costs more than the rest of a
 // search over an index. A copied or assigned record makes its own again.
@@ -73,7 +178,7 @@ public:
     SpeakerNameStrings &operator=(SpeakerNameStrings &&) noexcept;
 
     // The codes converted, parallel to `codes`; any thread.
-    std::shared_ptr<const Names> of(const std::vector<std::u32string> &codes) const;
+    std::shared_ptr<const Names> of(const SpeakerCodeList &codes) const;
 
 private:
     mutable std::mutex mutex_;
@@ -92,7 +197,7 @@ struct ConcordanceSourceRecord {
     OffsetArray speaker_starts;
     // Parallel to speaker_starts: the text between the brackets, as written (comment
     // characters inside the brackets read as spaces).
-    std::vector<std::u32string> speaker_names;
+    SpeakerCodeList speaker_names;
     TokenPositions token_positions;
     SpeakerNameStrings speaker_name_strings;
 

@@ -372,6 +372,9 @@ struct TextLines {
     QString name;
     std::vector<QString> lines;
     std::vector<std::int64_t> line_numbers;
+    // The joined lines of a text held in one segment whose form the table already made:
+    // the text's source record shares them instead of joining a copy.
+    CorpusTextFormPtr form;
 };
 
 std::vector<TextLines> texts_of(const CorpusTable &table)
@@ -381,7 +384,9 @@ std::vector<TextLines> texts_of(const CorpusTable &table)
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         const auto inserted = positions.try_emplace(segment->file_name, texts.size());
         if (inserted.second) {
-            texts.push_back(TextLines{segment->file_name, {}, {}});
+            texts.push_back(TextLines{segment->file_name, {}, {}, segment->text_form_slot.peek()});
+        } else {
+            texts[inserted.first->second].form.reset();
         }
         TextLines &text = texts[inserted.first->second];
         text.lines.insert(text.lines.end(), segment->current_line.begin(), segment->current_line.end());
@@ -428,8 +433,9 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     auto work = [&](std::size_t worker) {
         try {
             for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1)) {
-                built[i].partition =
-                    file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers, policy, retention);
+                const CorpusTextForm *form = texts[i].form.get();
+                built[i].partition = file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers,
+                                                         policy, retention, form != nullptr ? &form->text : nullptr);
                 built[i].worker = worker;
             }
         } catch (...) {

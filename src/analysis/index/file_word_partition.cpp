@@ -216,9 +216,9 @@ std::vector<std::int64_t> default_line_numbers(std::size_t count)
 
 FileWordPartition file_word_partition(WordTable &words, const std::vector<QString> &source_lines,
                                       std::vector<std::int64_t> line_numbers, const TokenPolicy &policy,
-                                      const Retention &retention)
+                                      const Retention &retention, const CodePointText *joined)
 {
-    const CodePointText text = join_source_lines(source_lines);
+    const CodePointText text = joined != nullptr ? *joined : join_source_lines(source_lines);
     if (retention.spans || retention.source) {
         detail::check_offsets_fit(text.size());
     }
@@ -377,6 +377,7 @@ FileWordPartition file_word_partition(WordTable &words, const std::vector<QStrin
             record->speaker_starts.push_back(static_cast<std::uint32_t>(code.start));
             record->speaker_names.push_back(masked.to_utf32(code.inner_start(), code.inner_end() - code.inner_start()));
         }
+        record->speaker_names.shrink_to_fit();
         record->token_positions = TokenPositions::of_text(policy.keep_apostrophe_forms);
         partition.source = std::move(record);
     }

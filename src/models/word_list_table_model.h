@@ -138,7 +138,7 @@ public:
 
     // Word search hints the main window attaches after construction; opaque here. They are
     // read only, so they may share the payload's own maps.
-    std::shared_ptr<const word_list_analysis::CandidateFileMap> word_file_candidates;
+    word_list_analysis::UnitCandidateFilesPtr word_file_candidates;
     word_list_analysis::UnitMatchSpansPtr word_match_spans;
     std::shared_ptr<const word_list_analysis::SourceCache> word_source_cache;
 

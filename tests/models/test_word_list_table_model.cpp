@@ -400,15 +400,17 @@ void TestWordListTableModel::sidebar_and_frequencies()
 void TestWordListTableModel::release_storage()
 {
     const auto model = plain_model({{"a", 1}, {"b", 2}});
-    const auto shared_candidates = std::make_shared<word_list_analysis::CandidateFileMap>();
-    shared_candidates->insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
+    word_list_analysis::CandidateFileMap candidates;
+    candidates.insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
+    const word_list_analysis::UnitCandidateFilesPtr shared_candidates =
+        word_list_analysis::held_candidate_files(candidates);
     model->word_file_candidates = shared_candidates;
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
     model->release_storage();
     model->release_storage();
     QVERIFY(reset.isEmpty());
     // The model lets go of the shared hints without emptying them for their other holders.
-    QCOMPARE(shared_candidates->size(), size_t(1));
+    QCOMPARE(shared_candidates->find(QStringLiteral("a")).value_or(QStringList()), QStringList{"f.txt"});
     QVERIFY(!model->word_file_candidates);
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 3);

@@ -61,6 +61,59 @@ bool word_key_less(const Rows &rows, const FoldedWords &folded_words, int a, int
     return py::compare(text_a, text_b) < 0;
 }
 
+char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// The order of two words' full case foldings, without keeping them. Folding goes code
+// point by code point, and a character in ASCII folds to itself lowered, so two words
+// compare where they first differ while both are in ASCII; a pair that reaches another
+// character first is folded whole.
+int compare_folded(const QString &a, const QString &b)
+{
+    const int common = std::min(a.size(), b.size());
+    for (int i = 0; i < common; ++i) {
+        const char16_t ca = a.at(i).unicode();
+        const char16_t cb = b.at(i).unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return casefolded_code_points(a).compare(casefolded_code_points(b));
+        if (ascii_lower(ca) != ascii_lower(cb))
+            return ascii_lower(ca) < ascii_lower(cb) ? -1 : 1;
+    }
+    // No character folds to nothing: the longer word folds to the longer key.
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+const QString &word_of(const RowView &row)
+{
+    static const QString none;
+    return row.size() > 0 ? row[0].text : none;
+}
+
+// Whether the rows arrive in word-key order, as a list generated alphabetically does.
+bool in_word_order(const Rows &rows)
+{
+    for (size_t row = 1; row < rows.size(); ++row) {
+        const QString &before = word_of(rows[row - 1]);
+        const QString &word = word_of(rows[row]);
+        const int folded = compare_folded(before, word);
+        if (folded > 0 || (folded == 0 && py::compare(before, word) > 0))
+            return false;
+    }
+    return true;
+}
+
+FoldedWords folded_words_of(const Rows &rows)
+{
+    FoldedWords folded;
+    size_t code_units = 0;
+    for (size_t row = 0; row < rows.size(); ++row)
+        code_units += static_cast<size_t>(word_of(rows[row]).size());
+    // Folding rarely lengthens a word; the block grows if it does.
+    folded.reserve(rows.size(), code_units);
+    for (size_t row = 0; row < rows.size(); ++row)
+        folded.append_folded(word_of(rows[row]));
+    return folded;
+}
+
 RowListPtr sorted_by_value(const Rows &rows, int column, bool descending, bool absolute, const RowList &alphabetical)
 {
     const size_t n = rows.size();
@@ -126,19 +179,6 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
     out.rows = &rows;
     out.columns = columns;
     const size_t n = rows.size();
-
-    size_t code_units = 0;
-    for (size_t row = 0; row < n; ++row) {
-        const RowView cells = rows[row];
-        code_units += cells.size() > 0 ? static_cast<size_t>(cells[0].text.size()) : 0;
-    }
-    // Folding rarely lengthens a word; the block grows if it does.
-    out.folded_words.reserve(n, code_units);
-    for (size_t row = 0; row < n; ++row) {
-        const RowView cells = rows[row];
-        out.folded_words.append_folded(cells.size() > 0 ? cells[0].text : QString());
-    }
-
     out.source_frequencies.reserve(n);
     for (size_t row = 0; row < n; ++row) {
         std::int64_t total = _safe_int(rows[row], 1);
@@ -150,10 +190,13 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
         return out;
 
     auto ascending = identity_rows(n);
-    // A list generated in alphabetical order needs no sorting: one pass tells.
-    const auto less = [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); };
-    if (!std::is_sorted(ascending->begin(), ascending->end(), less))
-        std::stable_sort(ascending->begin(), ascending->end(), less);
+    // A list generated in alphabetical order needs no sorting, nor its words folded before
+    // a filter asks: one pass tells.
+    if (!in_word_order(rows)) {
+        out.folded_words = folded_words_of(rows);
+        std::stable_sort(ascending->begin(), ascending->end(),
+                         [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); });
+    }
     out.sort_cache[{0, 0}] = std::move(ascending);
     return out;
 }
@@ -330,6 +373,8 @@ RowListPtr WordListTableModel::cached_order(int column, int descending) const
 
 bool WordListTableModel::folded_word_contains(int row, const std::u32string &needle) const
 {
+    if (folded_words_.size() != rows_->size())
+        folded_words_ = folded_words_of(*rows_);
     if (row < 0 || static_cast<size_t>(row) >= folded_words_.size())
         return needle.empty();
     return folded_words_[static_cast<size_t>(row)].find(needle) != std::u32string_view::npos;

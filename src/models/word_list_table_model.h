@@ -51,10 +51,10 @@ private:
     std::vector<size_t> ends_;
 };
 
-// What a table prepares from its rows before it can show them: each row's folded word key
-// and frequency, and the word order (the first view and the sidebar read it). For a list of
-// many thousand words this takes long enough to be felt, so a run prepares it on its own
-// thread and the interface only hands it over.
+// What a table prepares from its rows before it can show them: each row's frequency and
+// the word order (the first view and the sidebar read it), with the folded words when that
+// order had to be sorted. For a list of many thousand words this takes long enough to be
+// felt, so a run prepares it on its own thread and the interface only hands it over.
 struct WordListTablePreparation {
     FoldedWords folded_words;
     std::vector<std::int64_t> source_frequencies;
@@ -163,8 +163,9 @@ private:
     std::int64_t minimum_frequency_ = 1;
     int sort_column_ = 0;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;
-    // The first element of each row's word key; the second is the row's own text.
-    FoldedWords folded_words_;
+    // The first element of each row's word key; the second is the row's own text. Folded
+    // when a filter first needs them unless the rows had to be sorted by them.
+    mutable FoldedWords folded_words_;
     std::vector<int> frequency_columns_;
     std::vector<std::int64_t> source_frequencies_;
     bool comparison_ = false;

@@ -33,12 +33,14 @@
 namespace veldran::bench {
 namespace {
 
-// Clicks `button` and lets events through until `done`; then one more pass paints.
+// Clicks `button` and lets events through until `done`; then one more pass paints. The
+// loop sleeps until an event comes, as the application's own does: with a time limit
+// processEvents never waits, and the interface thread would spin a core beside the run.
 void click_until(QAbstractButton *button, const std::function<bool()> &done)
 {
     button->click();
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();
 }

@@ -12,8 +12,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <future>
-#include <thread>
 #include <tuple>
 
 namespace veldran::models {
@@ -51,11 +49,9 @@ namespace {
 using Rows = WordListTableModel::Rows;
 using RowView = WordListTableModel::RowView;
 
-bool word_key_less(const Rows &rows, const std::vector<std::u32string> &folded_words, int a, int b)
+bool word_key_less(const Rows &rows, const FoldedWords &folded_words, int a, int b)
 {
-    const std::u32string &folded_a = folded_words[static_cast<size_t>(a)];
-    const std::u32string &folded_b = folded_words[static_cast<size_t>(b)];
-    const int folded = folded_a.compare(folded_b);
+    const int folded = folded_words[static_cast<size_t>(a)].compare(folded_words[static_cast<size_t>(b)]);
     if (folded != 0)
         return folded < 0;
     const RowView row_a = rows[static_cast<size_t>(a)];
@@ -63,6 +59,59 @@ bool word_key_less(const Rows &rows, const std::vector<std::u32string> &folded_w
     const QString text_a = row_a.size() > 0 ? row_a[0].text : QString();
     const QString text_b = row_b.size() > 0 ? row_b[0].text : QString();
     return py::compare(text_a, text_b) < 0;
+}
+
+char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// The order of two words' full case foldings, without keeping them. Folding goes code
+// point by code point, and a character in ASCII folds to itself lowered, so two words
+// compare where they first differ while both are in ASCII; a pair that reaches another
+// character first is folded whole.
+int compare_folded(const QString &a, const QString &b)
+{
+    const int common = std::min(a.size(), b.size());
+    for (int i = 0; i < common; ++i) {
+        const char16_t ca = a.at(i).unicode();
+        const char16_t cb = b.at(i).unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return casefolded_code_points(a).compare(casefolded_code_points(b));
+        if (ascii_lower(ca) != ascii_lower(cb))
+            return ascii_lower(ca) < ascii_lower(cb) ? -1 : 1;
+    }
+    // No character folds to nothing: the longer word folds to the longer key.
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+const QString &word_of(const RowView &row)
+{
+    static const QString none;
+    return row.size() > 0 ? row[0].text : none;
+}
+
+// Whether the rows arrive in word-key order, as a list generated alphabetically does.
+bool in_word_order(const Rows &rows)
+{
+    for (size_t row = 1; row < rows.size(); ++row) {
+        const QString &before = word_of(rows[row - 1]);
+        const QString &word = word_of(rows[row]);
+        const int folded = compare_folded(before, word);
+        if (folded > 0 || (folded == 0 && py::compare(before, word) > 0))
+            return false;
+    }
+    return true;
+}
+
+FoldedWords folded_words_of(const Rows &rows)
+{
+    FoldedWords folded;
+    size_t code_units = 0;
+    for (size_t row = 0; row < rows.size(); ++row)
+        code_units += static_cast<size_t>(word_of(rows[row]).size());
+    // Folding rarely lengthens a word; the block grows if it does.
+    folded.reserve(rows.size(), code_units);
+    for (size_t row = 0; row < rows.size(); ++row)
+        folded.append_folded(word_of(rows[row]));
+    return folded;
 }
 
 RowListPtr sorted_by_value(const Rows &rows, int column, bool descending, bool absolute, const RowList &alphabetical)
@@ -91,7 +140,38 @@ RowListPtr sorted_by_value(const Rows &rows, int column, bool descending, bool a
     return order;
 }
 
+// The column whose orderings another column shares: a rate column orders as its count.
+int ordering_source(int column, bool comparison)
+{
+    if (column == 2)
+        return 1;
+    if (comparison && column == 4)
+        return 3;
+    return column;
+}
+
 }  // namespace
+
+void FoldedWords::append_folded(const QString &word)
+{
+    bool ascii = true;
+    for (const QChar c : word) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        // casefolded_code_points' own rule for ASCII, written into the block directly.
+        for (const QChar c : word) {
+            const char16_t unit = c.unicode();
+            text_.push_back(unit >= u'A' && unit <= u'Z' ? static_cast<char32_t>(unit + 32) : unit);
+        }
+    } else {
+        text_ += casefolded_code_points(word);
+    }
+    ends_.push_back(text_.size());
+}
 
 WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int columns, bool comparison)
 {
@@ -99,91 +179,25 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
     out.rows = &rows;
     out.columns = columns;
     const size_t n = rows.size();
-    // On a long list the work is shared among a few threads; a short one is done here.
-    const bool shared = n >= 16384;
-    const std::launch policy = shared ? std::launch::async : std::launch::deferred;
-
-    // The columns sorted by value, and the column each other one takes its orderings from.
-    std::vector<int> valued;
-    std::map<int, int> alias_of;
-    for (int column = 1; column < columns; ++column) {
-        if (column == 2)
-            alias_of[column] = 1;
-        else if (comparison && column == 4)
-            alias_of[column] = 3;
-        else
-            valued.push_back(column);
-    }
-    const auto value_orders = [&rows, comparison, policy](int column, const RowList &alphabetical) {
-        const bool absolute = comparison && column == 5;
-        return std::make_pair(
-            std::async(policy, [&rows, column, absolute, &alphabetical] {
-                return sorted_by_value(rows, column, false, absolute, alphabetical);
-            }),
-            std::async(policy, [&rows, column, absolute, &alphabetical] {
-                return sorted_by_value(rows, column, true, absolute, alphabetical);
-            }));
-    };
-    // A list arrives in alphabetical order unless it was sorted by frequency: sorted from the
-    // rows' own order, the values need not wait for the folding, and are kept if it was.
-    const std::shared_ptr<RowList> identity = identity_rows(n);
-    std::vector<std::pair<std::future<RowListPtr>, std::future<RowListPtr>>> guessed;
-    if (shared) {
-        for (int column : valued)
-            guessed.push_back(value_orders(column, *identity));
-    }
-
-    out.folded_words.resize(n);
-    const auto fold = [&rows, &out](size_t begin, size_t end) {
-        for (size_t row = begin; row < end; ++row) {
-            const RowView cells = rows[row];
-            out.folded_words[row] = cells.size() > 0 ? casefolded_code_points(cells[0].text) : std::u32string();
-        }
-    };
-    const size_t slices = shared ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
-    std::vector<std::future<void>> folding;
-    for (size_t slice = 1; slice < slices; ++slice)
-        folding.push_back(std::async(std::launch::async, fold, n * slice / slices, n * (slice + 1) / slices));
-    fold(0, n / slices);
-    for (std::future<void> &part : folding)
-        part.get();
-
-    const std::vector<int> frequency_columns = comparison ? std::vector<int>{1, 3} : std::vector<int>{1};
     out.source_frequencies.reserve(n);
     for (size_t row = 0; row < n; ++row) {
-        std::int64_t total = 0;
-        for (int column : frequency_columns)
-            total += _safe_int(rows[row], column);
+        std::int64_t total = _safe_int(rows[row], 1);
+        if (comparison)
+            total += _safe_int(rows[row], 3);
         out.source_frequencies.push_back(total);
     }
-
-    auto ascending = std::make_shared<RowList>(*identity);
-    auto &ascending_rows = *ascending;
-    // A list generated in alphabetical order needs no sorting: one pass tells.
-    const auto less = [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); };
-    const bool arrived_sorted = std::is_sorted(ascending_rows.begin(), ascending_rows.end(), less);
-    if (!arrived_sorted)
-        std::stable_sort(ascending_rows.begin(), ascending_rows.end(), less);
-    auto &cache = out.sort_cache;
     if (n == 0)
         return out;
-    cache[{0, 0}] = ascending;
-    cache[{0, 1}] = std::make_shared<RowList>(ascending_rows.rbegin(), ascending_rows.rend());
-    for (size_t k = 0; k < valued.size(); ++k) {
-        const int column = valued[k];
-        if (arrived_sorted && k < guessed.size()) {
-            cache[{column, 0}] = guessed[k].first.get();
-            cache[{column, 1}] = guessed[k].second.get();
-            continue;
-        }
-        auto orders = value_orders(column, ascending_rows);
-        cache[{column, 0}] = orders.first.get();
-        cache[{column, 1}] = orders.second.get();
+
+    auto ascending = identity_rows(n);
+    // A list generated in alphabetical order needs no sorting, nor its words folded before
+    // a filter asks: one pass tells.
+    if (!in_word_order(rows)) {
+        out.folded_words = folded_words_of(rows);
+        std::stable_sort(ascending->begin(), ascending->end(),
+                         [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); });
     }
-    for (const auto &[column, alias] : alias_of) {
-        cache[{column, 0}] = cache.at({alias, 0});
-        cache[{column, 1}] = cache.at({alias, 1});
-    }
+    out.sort_cache[{0, 0}] = std::move(ascending);
     return out;
 }
 
@@ -332,15 +346,38 @@ RowListPtr WordListTableModel::ordered_source_indices(int column, Qt::SortOrder 
 {
     if (rows_->empty() || column < 0 || column >= headers_.size())
         return identity_rows(rows_->size());
-    const auto found = sort_cache_.find({column, order_number(order)});
-    return found == sort_cache_.end() ? visible_ : found->second;
+    return cached_order(column, order_number(order));
+}
+
+RowListPtr WordListTableModel::cached_order(int column, int descending) const
+{
+    const auto found = sort_cache_.find({column, descending});
+    if (found != sort_cache_.end())
+        return found->second;
+    RowListPtr made;
+    const int source = ordering_source(column, comparison_);
+    if (source != column) {
+        made = cached_order(source, descending);
+    } else if (column == 0 && descending == 0) {
+        // Prepared with the rows whenever there are any.
+        made = identity_rows(rows_->size());
+    } else if (column == 0) {
+        const RowListPtr ascending = cached_order(0, 0);
+        made = std::make_shared<const RowList>(ascending->rbegin(), ascending->rend());
+    } else {
+        made = sorted_by_value(*rows_, column, descending != 0, comparison_ && column == 5, *cached_order(0, 0));
+    }
+    sort_cache_[{column, descending}] = made;
+    return made;
 }
 
 bool WordListTableModel::folded_word_contains(int row, const std::u32string &needle) const
 {
+    if (folded_words_.size() != rows_->size())
+        folded_words_ = folded_words_of(*rows_);
     if (row < 0 || static_cast<size_t>(row) >= folded_words_.size())
         return needle.empty();
-    return folded_words_[static_cast<size_t>(row)].find(needle) != std::u32string::npos;
+    return folded_words_[static_cast<size_t>(row)].find(needle) != std::u32string_view::npos;
 }
 
 bool WordListTableModel::update_cached_view(const ViewOptions &options)

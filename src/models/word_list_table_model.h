@@ -1,8 +1,9 @@
 #pragma once
 
-// The read-only table of one word list or word list comparison. Every ordering a header
-// click can ask for is prepared once at construction, so sorting is a look-up and a filter
-// is one pass over prepared row numbers; the rows themselves stay the payload's.
+// The read-only table of one word list or word list comparison. The word order is prepared
+// before the table is shown; every other ordering a header click can ask for is made at its
+// first use and kept, so sorting again is a look-up and a filter is one pass over prepared
+// row numbers; the rows themselves stay the payload's.
 
 #include "analysis/word_list/word_list_payload.h"
 #include "base/item_roles_and_limits.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -26,12 +28,35 @@ namespace veldran::models {
 using RowList = std::vector<int>;
 using RowListPtr = std::shared_ptr<const RowList>;
 
-// What a table prepares from its rows before it can show them: each row's folded word key
-// and frequency, and every ordering a header click can ask for. For a list of many
-// thousand words this takes long enough to be felt, so a run prepares it on its own thread
-// and the interface only hands it over.
+// Each row's case-folded word, all in one block: a list of many thousand words costs two
+// allocations here, not one per word.
+class FoldedWords {
+public:
+    size_t size() const { return ends_.size(); }
+    std::u32string_view operator[](size_t row) const
+    {
+        const size_t begin = row == 0 ? 0 : ends_[row - 1];
+        return std::u32string_view(text_).substr(begin, ends_[row] - begin);
+    }
+    void reserve(size_t rows, size_t code_points)
+    {
+        ends_.reserve(rows);
+        text_.reserve(code_points);
+    }
+    // Appends the full case folding of `word` as the next row's.
+    void append_folded(const QString &word);
+
+private:
+    std::u32string text_;
+    std::vector<size_t> ends_;
+};
+
+// What a table prepares from its rows before it can show them: each row's frequency and
+// the word order (the first view and the sidebar read it), with the folded words when that
+// order had to be sorted. For a list of many thousand words this takes long enough to be
+// felt, so a run prepares it on its own thread and the interface only hands it over.
 struct WordListTablePreparation {
-    std::vector<std::u32string> folded_words;
+    FoldedWords folded_words;
     std::vector<std::int64_t> source_frequencies;
     std::map<std::pair<int, int>, RowListPtr> sort_cache;
     // The rows and column count it was prepared for.
@@ -113,7 +138,7 @@ public:
 
     // Word search hints the main window attaches after construction; opaque here. They are
     // read only, so they may share the payload's own maps.
-    std::shared_ptr<const word_list_analysis::CandidateFileMap> word_file_candidates;
+    word_list_analysis::UnitCandidateFilesPtr word_file_candidates;
     word_list_analysis::UnitMatchSpansPtr word_match_spans;
     std::shared_ptr<const word_list_analysis::SourceCache> word_source_cache;
 
@@ -123,10 +148,13 @@ private:
     using ViewKey = std::tuple<QString, std::int64_t, int, int>;
 
     bool folded_word_contains(int row, const std::u32string &needle) const;
+    // The ordering of a column of the rows, made at its first use.
+    RowListPtr cached_order(int column, int descending) const;
 
     std::shared_ptr<const Rows> rows_;
     RowListPtr visible_;
-    std::map<std::pair<int, int>, RowListPtr> sort_cache_;
+    // Orderings are made on first use from a const look-up; the model lives on one thread.
+    mutable std::map<std::pair<int, int>, RowListPtr> sort_cache_;
     std::map<ViewKey, RowListPtr> filtered_view_cache_;
     QStringList headers_;
     HeaderTooltipMap header_tooltips_;
@@ -135,8 +163,9 @@ private:
     std::int64_t minimum_frequency_ = 1;
     int sort_column_ = 0;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;
-    // The first element of each row's word key; the second is the row's own text.
-    std::vector<std::u32string> folded_words_;
+    // The first element of each row's word key; the second is the row's own text. Folded
+    // when a filter first needs them unless the rows had to be sorted by them.
+    mutable FoldedWords folded_words_;
     std::vector<int> frequency_columns_;
     std::vector<std::int64_t> source_frequencies_;
     bool comparison_ = false;

@@ -58,12 +58,17 @@ void run(RecordingEngine &engine, const CorpusTablePtr &table, const index::Corp
 QStringList described(const WordListPayload &payload)
 {
     QStringList lines = describe_rows(payload.rows);
-    for (const auto &[unit, files] : payload.candidate_files) {
-        lines << QStringLiteral("candidates %1=%2").arg(unit, files.join(QLatin1Char(',')));
+    QStringList units;
+    for (const auto &row : payload.rows) {
+        units << row[0].text;
+    }
+    for (const QString &unit : units) {
+        const std::optional<QStringList> files = payload.candidate_files->find(unit);
+        lines << QStringLiteral("candidates %1=%2").arg(unit, files ? files->join(QLatin1Char(',')) : "(unknown)");
     }
     if (payload.match_spans) {
-        // Every listed unit is a candidate somewhere: asking each finds all the spans.
-        for (const auto &[unit, files] : payload.candidate_files) {
+        // Asking every listed unit finds all the spans.
+        for (const QString &unit : units) {
             const std::optional<index::Posting> posting = payload.match_spans->find(unit);
             if (!posting) {
                 lines << QStringLiteral("no spans %1").arg(unit);
@@ -111,8 +116,9 @@ void TestWordListIndexed::publishes_precounted_words()
     engine.word_list_settings().word_list_case_sensitive = true;
     CandidateFileMap candidates;
     candidates.insert_or_assign(QStringLiteral("banana"), QStringList{"a.txt"});
-    engine._publish_precounted_word_list(counts_of({"banana", "Apple", "Banana", "apple"}, {1, 1, 2, 4}), &candidates,
-                                         nullptr, nullptr, 2, 0, 16, 8);
+    engine._publish_precounted_word_list(counts_of({"banana", "Apple", "Banana", "apple"}, {1, 1, 2, 4}),
+                                         veldran::word_list_analysis::held_candidate_files(candidates), nullptr,
+                                         nullptr, 2, 0, 16, 8);
     QCOMPARE(engine.progress, (std::vector<int>{72, 78, 90, 100}));
     const WordListPayload &payload = *engine.payload;
     QCOMPARE(describe_rows(payload.rows),
@@ -122,7 +128,8 @@ void TestWordListIndexed::publishes_precounted_words()
     QCOMPARE(payload.header_tooltips.value(2),
              QStringLiteral("How often this word occurs for every 1,000 analyzed tokens; useful when comparing "
                             "differently sized scopes"));
-    QCOMPARE(payload.candidate_files.value(QStringLiteral("banana")), QStringList{"a.txt"});
+    QCOMPARE(payload.candidate_files->find(QStringLiteral("banana")).value_or(QStringList()), QStringList{"a.txt"});
+    QCOMPARE(payload.candidate_files->find(QStringLiteral("cherry")).value_or(QStringList{"?"}), QStringList());
     QVERIFY(!payload.match_spans);
     QVERIFY(payload.source_cache.empty());
     QCOMPARE(payload.corpus_baseline.total, 16);
@@ -282,6 +289,13 @@ void TestWordListIndexed::spans_are_read_when_asked()
     const veldran::word_list_analysis::UnitMatchSpansPtr spans = indexed.payload->match_spans;
     QVERIFY(spans && scanned.payload->match_spans);
 
+    const veldran::word_list_analysis::UnitCandidateFilesPtr candidates = indexed.payload->candidate_files;
+    for (const QString unit : {"banana", "apple", "pear"}) {
+        QCOMPARE(candidates->find(unit), scanned.payload->candidate_files->find(unit));
+    }
+    QCOMPARE(candidates->find(QStringLiteral("banana")), std::optional<QStringList>(QStringList{"b.txt"}));
+    QCOMPARE(candidates->find(QStringLiteral("pear")), std::optional<QStringList>(QStringList()));
+
     const std::optional<index::Posting> banana = spans->find(QStringLiteral("banana"));
     const std::optional<index::Posting> expected = scanned.payload->match_spans->find(QStringLiteral("banana"));
     QVERIFY(banana && expected);
@@ -305,10 +319,13 @@ void TestWordListIndexed::spans_are_read_when_asked()
         std::this_thread::yield();
     }
     const bool found_while_held = spans->find(QStringLiteral("banana")).has_value();
+    const bool files_while_held = candidates->find(QStringLiteral("banana")).has_value();
     release = true;
     saver.join();
     QVERIFY(!found_while_held);
+    QVERIFY(!files_while_held);
     QVERIFY(spans->find(QStringLiteral("banana")));
+    QVERIFY(candidates->find(QStringLiteral("banana")));
 
     // An index that keeps no spans gives none.
     RecordingEngine counts_only;

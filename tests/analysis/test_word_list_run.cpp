@@ -41,11 +41,14 @@ CountMap payload_counts(const WordListPayload &payload)
     return counts;
 }
 
+// Each listed unit's candidate files.
 QString describe_candidates(const WordListPayload &payload)
 {
     QStringList parts;
-    for (const auto &entry : payload.candidate_files) {
-        parts << entry.first + QLatin1Char('=') + entry.second.join(QLatin1Char(','));
+    for (const auto &row : payload.rows) {
+        const std::optional<QStringList> files = payload.candidate_files->find(row[0].text);
+        parts << row[0].text + QLatin1Char('=') +
+                     (files ? files->join(QLatin1Char(',')) : QStringLiteral("(unknown)"));
     }
     parts.sort();
     return parts.join(QLatin1Char(' '));
@@ -451,7 +454,7 @@ void TestWordListRun::row_limits()
     QCOMPARE(payload.source_cache.size(), kept ? size_t(2) : size_t(0));
     QCOMPARE(describe_rows(payload.rows),
              (QStringList{QStringLiteral("hello:%1:500.00").arg(extra_row ? 200001 : 200000), "world:200000:500.00"}));
-    QCOMPARE(payload.candidate_files.value(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
+    QCOMPARE(payload.candidate_files->find(QStringLiteral("world")), (QStringList{"one.txt", "two.txt"}));
     if (kept) {
         QCOMPARE(payload.match_spans->find(QStringLiteral("world"))->at(QStringLiteral("two.txt"))->size(),
                  size_t(200000));

@@ -84,6 +84,8 @@ private slots:
     void random_views_match_reference();
     void long_lists_prepared_apart_data();
     void long_lists_prepared_apart();
+    void word_order_of_near_words_data();
+    void word_order_of_near_words();
 };
 
 void TestWordListTableModel::orderings_data()
@@ -400,15 +402,17 @@ void TestWordListTableModel::sidebar_and_frequencies()
 void TestWordListTableModel::release_storage()
 {
     const auto model = plain_model({{"a", 1}, {"b", 2}});
-    const auto shared_candidates = std::make_shared<word_list_analysis::CandidateFileMap>();
-    shared_candidates->insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
+    word_list_analysis::CandidateFileMap candidates;
+    candidates.insert_or_assign(QStringLiteral("a"), QStringList{"f.txt"});
+    const word_list_analysis::UnitCandidateFilesPtr shared_candidates =
+        word_list_analysis::held_candidate_files(candidates);
     model->word_file_candidates = shared_candidates;
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
     model->release_storage();
     model->release_storage();
     QVERIFY(reset.isEmpty());
     // The model lets go of the shared hints without emptying them for their other holders.
-    QCOMPARE(shared_candidates->size(), size_t(1));
+    QCOMPARE(shared_candidates->find(QStringLiteral("a")).value_or(QStringList()), QStringList{"f.txt"});
     QVERIFY(!model->word_file_candidates);
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 3);
@@ -579,6 +583,41 @@ void TestWordListTableModel::long_lists_prepared_apart()
     QVERIFY(model.ordered_source_indices(2, Qt::DescendingOrder) ==
             model.ordered_source_indices(1, Qt::DescendingOrder));
     QCOMPARE(model.row_frequency(0), count_of(words.front()));
+}
+
+void TestWordListTableModel::word_order_of_near_words_data()
+{
+    QTest::addColumn<bool>("arrives_sorted");
+    QTest::newRow("arriving in word order") << true;
+    QTest::newRow("arriving reversed") << false;
+}
+
+// Words whose folded keys share prefixes, tie or differ only past their ASCII part: the word
+// order is the same whether the rows arrive in it (and are taken as they are) or are sorted.
+void TestWordListTableModel::word_order_of_near_words()
+{
+    QFETCH(bool, arrives_sorted);
+    QStringList words = {"ab",      "abc",     "AB",     "aB",       "ABé",   "abÉ",   "ab\u0301", "a",
+                         "A",       "é",       "e",      "z",        "straße", "STRASSE", "strasse", "Straße",
+                         "ss",      "ß",       "ǆ",      "Ǆ",        "abcd",  "abC",   "",          "😀",
+                         "ab😀",    "abz"};
+    QStringList expected = words;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const auto fa = models::casefolded_code_points(a);
+        const auto fb = models::casefolded_code_points(b);
+        return fa != fb ? fa < fb : u(a) < u(b);
+    });
+    QStringList arriving = expected;
+    if (!arrives_sorted)
+        std::reverse(arriving.begin(), arriving.end());
+    std::vector<PlainWord> rows;
+    for (const QString &word : arriving)
+        rows.push_back({word, qlonglong(1)});
+    const auto model = plain_model(rows);
+    QCOMPARE(words_of(*model, *model->ordered_source_indices(0, Qt::AscendingOrder)), expected);
+    // The folded words a filter reads are there either way.
+    QVERIFY(model->set_word_filter(QStringLiteral("SS")));
+    QCOMPARE(model->rowCount(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestWordListTableModel)

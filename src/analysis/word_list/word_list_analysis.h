@@ -206,8 +206,8 @@ public:
     bool _process_indexed_word_list();
     // Publishes a prepared single-word count map as a word list: rows, overview against the
     // given corpus totals, the sidebar slice, and the given candidates, spans, records and
-    // index. Any of the three maps may be absent.
-    void _publish_precounted_word_list(const CountMap &word_counts, const CandidateFileMap *candidate_files,
+    // index. Any of the three may be absent.
+    void _publish_precounted_word_list(const CountMap &word_counts, UnitCandidateFilesPtr candidate_files,
                                        UnitMatchSpansPtr match_spans, const SourceCache *source_cache,
                                        std::int64_t file_count, std::int64_t speaker_count, std::int64_t corpus_total,
                                        std::int64_t corpus_unique,

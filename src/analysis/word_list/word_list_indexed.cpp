@@ -66,18 +66,17 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     for (const auto &[word, count] : *analysis.counts) {
         counts.insert_or_assign(words->word(word), count);
     }
-    CandidateFileMap candidates;
-    candidates.reserve(analysis.candidates.size());
-    for (const auto &[word, files] : analysis.candidates) {
-        candidates.try_emplace(detail::to_qstring(words->word(word)), QStringList(files->begin(), files->end()));
-    }
-    _publish_precounted_word_list(counts, &candidates, std::move(match_spans), &sources, analysis.file_count,
-                                  analysis.speaker_count, totals->total, totals->unique(), word_index);
+    // Read word by word when a concordance asks, like the spans: a map of texts to lists
+    // of names for every word would cost more than the list itself.
+    UnitCandidateFilesPtr candidates = indexed_candidate_files(word_index, std::move(analysis.candidates));
+    _publish_precounted_word_list(counts, std::move(candidates), std::move(match_spans), &sources,
+                                  analysis.file_count, analysis.speaker_count, totals->total, totals->unique(),
+                                  word_index);
     return true;
 }
 
 void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_counts,
-                                                          const CandidateFileMap *candidate_files,
+                                                          UnitCandidateFilesPtr candidate_files,
                                                           UnitMatchSpansPtr match_spans,
                                                           const SourceCache *source_cache, std::int64_t file_count,
                                                           std::int64_t speaker_count, std::int64_t corpus_total,
@@ -111,9 +110,7 @@ void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_c
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);
     payload->headers = QStringList{WORD_HEADING, FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    if (candidate_files) {
-        payload->candidate_files = CandidateFileMap(*candidate_files);
-    }
+    payload->candidate_files = candidate_files ? std::move(candidate_files) : held_candidate_files({});
     payload->match_spans = std::move(match_spans);
     if (source_cache) {
         payload->source_cache = SourceCache(*source_cache);

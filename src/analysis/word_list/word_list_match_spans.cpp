@@ -60,7 +60,65 @@ private:
     analysis_index::FileNameList file_names_;
 };
 
+class HeldCandidateFiles final : public UnitCandidateFiles {
+public:
+    explicit HeldCandidateFiles(CandidateFileMap files) : files_(std::move(files)) {}
+
+    std::optional<QStringList> find(const QString &unit) const override
+    {
+        const QStringList *files = files_.get(unit);
+        return files != nullptr ? *files : QStringList();
+    }
+
+private:
+    CandidateFileMap files_;
+};
+
+class IndexedCandidateFiles final : public UnitCandidateFiles {
+public:
+    IndexedCandidateFiles(analysis_index::CorpusWordIndexPtr index, analysis_index::CandidateTable candidates)
+        : index_(std::move(index)), candidates_(std::move(candidates))
+    {
+    }
+
+    std::optional<QStringList> find(const QString &unit) const override
+    {
+        std::optional<analysis_index::WordId> id;
+        {
+            const std::unique_lock<std::recursive_mutex> lock(index_->lock(), std::try_to_lock);
+            if (!lock.owns_lock()) {
+                return std::nullopt;
+            }
+            id = index_->words().find(code_points_of(unit));
+        }
+        const analysis_index::FileNamesPtr *files = id ? candidates_.get(*id) : nullptr;
+        if (files == nullptr || !*files) {
+            return QStringList();
+        }
+        return QStringList((*files)->begin(), (*files)->end());
+    }
+
+private:
+    analysis_index::CorpusWordIndexPtr index_;
+    // The lists as the run read them; later edits of the index do not change them.
+    analysis_index::CandidateTable candidates_;
+};
+
 }  // namespace
+
+UnitCandidateFilesPtr held_candidate_files(CandidateFileMap files)
+{
+    return std::make_shared<const HeldCandidateFiles>(std::move(files));
+}
+
+UnitCandidateFilesPtr indexed_candidate_files(analysis_index::CorpusWordIndexPtr index,
+                                              analysis_index::CandidateTable candidates)
+{
+    if (!index) {
+        return held_candidate_files({});
+    }
+    return std::make_shared<const IndexedCandidateFiles>(std::move(index), std::move(candidates));
+}
 
 UnitMatchSpansPtr held_match_spans(std::shared_ptr<const MatchSpanMap> spans)
 {

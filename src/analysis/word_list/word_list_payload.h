@@ -111,6 +111,27 @@ UnitMatchSpansPtr indexed_match_spans(analysis_index::CorpusWordIndexPtr index,
                                       std::optional<std::vector<QString>> file_names);
 // Unit -> the files of the scope in which it occurs, ascending by code point.
 using CandidateFileMap = OrderedMap<QString, QStringList>;
+
+// The files of a list's scope that hold a unit, asked for one unit at a time. A concordance
+// of a listed word needs that one word's files, so a list answered by the word index keeps
+// the index's shared lists instead of copying every word's into a map of texts while the
+// list is made.
+class UnitCandidateFiles {
+public:
+    virtual ~UnitCandidateFiles() = default;
+    // The files, ascending by code point, none when the list does not hold the unit;
+    // nullopt when it cannot be looked up at once (then a concordance searches every file).
+    virtual std::optional<QStringList> find(const QString &unit) const = 0;
+};
+using UnitCandidateFilesPtr = std::shared_ptr<const UnitCandidateFiles>;
+
+// Files a scan collected, held as they are.
+UnitCandidateFilesPtr held_candidate_files(CandidateFileMap files);
+
+// The lists `candidates` holds for the words of `index`'s word table. A unit is looked up
+// under the index's lock only if it is free at once, as for indexed match spans.
+UnitCandidateFilesPtr indexed_candidate_files(analysis_index::CorpusWordIndexPtr index,
+                                              analysis_index::CandidateTable candidates);
 // File name -> its concordance source record.
 using SourceCache = analysis_index::ByName<analysis_index::SourceRecordPtr>;
 // Property name -> value, in the order the overview reads them.
@@ -121,7 +142,8 @@ using HeaderTooltipMap = OrderedMap<int, QString>;
 struct WordListPayload {
     WordListRows rows;
     QStringList headers;
-    CandidateFileMap candidate_files;
+    // Null only in a payload no run made.
+    UnitCandidateFilesPtr candidate_files;
     // Null when the run kept no exact spans.
     UnitMatchSpansPtr match_spans;
     SourceCache source_cache;

@@ -851,7 +851,7 @@ void WordListRun::publish()
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);
     payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    payload->candidate_files = candidate_files(unit_texts);
+    CandidateFileMap candidates = candidate_files(unit_texts);
     std::shared_ptr<const MatchSpanMap> spans;
     if (retain_match_spans) {
         spans = match_spans(unit_texts);
@@ -860,8 +860,9 @@ void WordListRun::publish()
     // Only a scan of every file of the corpus, word by word, can stand for the corpus.
     if (ngram_size == 1 && no_files && no_speakers && indexed_scope_dimensions &&
         static_cast<std::int64_t>(indexed_file_counts.size()) == indexed_scope_dimensions->first) {
-        payload->word_count_index = word_count_index(unit_texts, payload->candidate_files, spans);
+        payload->word_count_index = word_count_index(unit_texts, candidates, spans);
     }
+    payload->candidate_files = held_candidate_files(std::move(candidates));
     payload->source_cache = std::move(word_source_cache);
     payload->header_tooltips.insert_or_assign(1, FREQUENCY_TOOLTIP);
     payload->header_tooltips.insert_or_assign(2, SCAN_PER_THOUSAND_TOOLTIP);

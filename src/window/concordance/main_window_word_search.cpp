@@ -276,8 +276,7 @@ std::optional<QStringList> Main::word_concordance_candidate_files(const QString 
     }
     const QString word =
         veldran::text_processing::normalize_word(token, truth_property(model, "word_list_case_sensitive"));
-    const auto found = model->word_file_candidates->find(word);
-    return found == model->word_file_candidates->end() ? QStringList() : found->second;
+    return model->word_file_candidates->find(word);
 }
 
 std::optional<Main::SpanHint> Main::word_concordance_match_spans(const QString &token)

@@ -174,8 +174,7 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
         rows, payload->headers, payload->header_tooltips, payload->properties,
         prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), this);
     // The hints are read only: they share the payload's maps rather than copy them here.
-    model->word_file_candidates =
-        std::shared_ptr<const veldran::word_list_analysis::CandidateFileMap>(payload, &payload->candidate_files);
+    model->word_file_candidates = payload->candidate_files;
     model->word_match_spans = payload->match_spans;
     model->word_source_cache =
         std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);

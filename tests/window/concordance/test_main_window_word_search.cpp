@@ -97,7 +97,7 @@ private:
     std::unique_ptr<veldran::test::StandInWindow> window_;
     std::unique_ptr<PromptScript> script_;
     std::unique_ptr<WordListTableModel> model_;
-    std::shared_ptr<veldran::word_list_analysis::CandidateFileMap> candidates_;
+    veldran::word_list_analysis::CandidateFileMap candidates_;
     std::shared_ptr<veldran::word_list_analysis::MatchSpanMap> spans_;
     std::shared_ptr<veldran::word_list_analysis::SourceCache> sources_;
     QList<SearchCall> calls_;
@@ -126,9 +126,9 @@ void TestMainWindowWordSearch::init()
     model_->setProperty("word_list_ngram_size", 1);
     model_->setProperty("word_list_keep_apostrophe_forms", false);
     model_->setProperty("word_list_corpus_revision", 0);
-    candidates_ = std::make_shared<veldran::word_list_analysis::CandidateFileMap>();
-    candidates_->insert_or_assign("cat", QStringList{"a.txt", "b.txt"});
-    candidates_->insert_or_assign("Cat", QStringList{"b.txt"});
+    candidates_ = {};
+    candidates_.insert_or_assign("cat", QStringList{"a.txt", "b.txt"});
+    candidates_.insert_or_assign("Cat", QStringList{"b.txt"});
     spans_ = std::make_shared<veldran::word_list_analysis::MatchSpanMap>();
     spans_->insert_or_assign("cat", Posting{{"a.txt", spans({0, 3})}, {"b.txt", spans({4, 7})}});
     spans_->insert_or_assign("Cat", Posting{{"b.txt", spans({8, 11})}});
@@ -137,7 +137,7 @@ void TestMainWindowWordSearch::init()
     sources_ = std::make_shared<veldran::word_list_analysis::SourceCache>();
     sources_->insert_or_assign("a.txt", std::make_shared<const ConcordanceSourceRecord>());
     sources_->insert_or_assign("b.txt", std::make_shared<const ConcordanceSourceRecord>());
-    model_->word_file_candidates = candidates_;
+    model_->word_file_candidates = veldran::word_list_analysis::held_candidate_files(candidates_);
     model_->word_match_spans = veldran::word_list_analysis::held_match_spans(spans_);
     model_->word_source_cache = sources_;
     window_->_word_list_generation_stale = false;

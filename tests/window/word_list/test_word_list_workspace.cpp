@@ -145,6 +145,7 @@ private slots:
     void summary_of_each_scope();
 
     void generate_publishes_the_engine_list();
+    void listed_words_name_their_files();
     void cancel_then_restart_starts_one_new_run();
     void a_queued_generation_runs_what_was_asked();
     void staleness_follows_the_case_box_only();
@@ -521,6 +522,22 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
         records += QString::fromStdString(record.value("operation", std::string())) == QLatin1String("Word list");
     }
     QCOMPARE(records, 1);
+}
+
+void TestWordListWorkspace::listed_words_name_their_files()
+{
+    load_corpus();
+    const auto files_of = [this](const char *word) { return window_->word_concordance_candidate_files(word); };
+    // The first run scans the corpus and leaves its word index; the second is answered by it.
+    for (int run = 0; run < 2; ++run) {
+        QCOMPARE(window_->_word_count_index_cache.empty(), run == 0);
+        generate_and_wait();
+        QCOMPARE(files_of("abbey"), std::optional<QStringList>(QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(files_of("Bells"), std::optional<QStringList>(QStringList{"a.txt"}));
+        QCOMPARE(files_of("closed"), std::optional<QStringList>(QStringList{"b.txt"}));
+        // A word the list does not hold is in no file.
+        QCOMPARE(files_of("zebra"), std::optional<QStringList>(QStringList()));
+    }
 }
 
 void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()

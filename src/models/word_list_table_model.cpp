@@ -173,7 +173,8 @@ void FoldedWords::append_folded(const QString &word)
     ends_.push_back(text_.size());
 }
 
-WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int columns, bool comparison)
+WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int columns, bool comparison,
+                                                     bool rows_in_word_order)
 {
     WordListTablePreparation out;
     out.rows = &rows;
@@ -191,8 +192,8 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
 
     auto ascending = identity_rows(n);
     // A list generated in alphabetical order needs no sorting, nor its words folded before
-    // a filter asks: one pass tells.
-    if (!in_word_order(rows)) {
+    // a filter asks: the run says so, or one pass tells.
+    if (!rows_in_word_order && !in_word_order(rows)) {
         out.folded_words = folded_words_of(rows);
         std::stable_sort(ascending->begin(), ascending->end(),
                          [&](int a, int b) { return word_key_less(rows, out.folded_words, a, b); });

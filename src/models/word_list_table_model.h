@@ -90,8 +90,10 @@ public:
     WordListTableModel(std::shared_ptr<const Rows> rows, QStringList headers, HeaderTooltipMap header_tooltips,
                        const PropertyMap &properties, WordListTablePreparation &&prepared, QObject *parent = nullptr);
 
-    // Safe on any thread: reads only the rows.
-    static WordListTablePreparation prepare(const Rows &rows, int columns, bool comparison);
+    // Safe on any thread: reads only the rows. Rows known to arrive in word order (an
+    // alphabetical run's) are taken in it without the pass that would tell.
+    static WordListTablePreparation prepare(const Rows &rows, int columns, bool comparison,
+                                            bool rows_in_word_order = false);
     // Whether the properties make the rows a comparison's.
     static bool comparison_properties(const PropertyMap &properties);
 

@@ -2,6 +2,7 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list_fixture.h"
 #include "base/python_number.h"
+#include "base/unicode.h"
 
 #include <QtTest>
 
@@ -47,8 +48,7 @@ QString describe_candidates(const WordListPayload &payload)
     QStringList parts;
     for (const auto &row : payload.rows) {
         const std::optional<QStringList> files = payload.candidate_files->find(row[0].text);
-        parts << row[0].text + QLatin1Char('=') +
-                     (files ? files->join(QLatin1Char(',')) : QStringLiteral("(unknown)"));
+        parts << row[0].text + QLatin1Char('=') + (files ? files->join(QLatin1Char(',')) : QStringLiteral("(unknown)"));
     }
     parts.sort();
     return parts.join(QLatin1Char(' '));
@@ -161,6 +161,7 @@ private slots:
     void empty_scope_still_publishes();
     void rows_and_sidebar_orders();
     void sidebar_holds_2000_units();
+    void alphabetical_rows_say_they_are_in_word_order();
     void source_records_and_spans();
     void line_numbers_come_from_the_rows();
     void texts_are_read_from_the_kept_forms();
@@ -610,6 +611,54 @@ void TestWordListRun::sidebar_holds_2000_units()
         QCOMPARE(engine.word_list.last(), QStringLiteral("w1999"));
         QCOMPARE(describe_rows(engine.payload->rows).first().section(QLatin1Char(':'), 0, 0),
                  by_frequency ? QStringLiteral("w2499") : QStringLiteral("w0000"));
+    }
+}
+
+// A table takes the rows of a run that says they are in word order without checking, so
+// the claim must hold for words whose folding lengthens them, ties them or reaches past
+// U+FFFF, whether the rows come from a scan or from the word index.
+void TestWordListRun::alphabetical_rows_say_they_are_in_word_order()
+{
+    std::mt19937 random(3301);
+    std::vector<TranscriptFile> files = random_transcripts(random, 8);
+    files.push_back({"folds.txt", {"Straße STRASSE strasse ß ẞ ss Ǆ ǆ ǅ éa Éa ea e\u0301a 𐐀 𐐨 ﬁ fi FI"}});
+    const CorpusTablePtr table = corpus(files);
+    const index::CacheKey key = index::word_list_baseline_key(1, true, false, true, true, true, 1);
+    const auto in_word_order = [](const WordListPayload &payload) {
+        std::u32string folded_before;
+        std::u32string before;
+        for (size_t row = 0; row < payload.rows.size(); ++row) {
+            const std::u32string word = u(payload.rows[row][0].text);
+            const std::u32string folded = veldran::unicode::casefold(word);
+            if (row > 0 && (folded < folded_before || (folded == folded_before && !(before < word)))) {
+                return false;
+            }
+            folded_before = folded;
+            before = word;
+        }
+        return true;
+    };
+    for (const int n : {1, 2}) {
+        for (const bool by_frequency : {false, true}) {
+            RecordingEngine scanned;
+            scanned.word_list_settings().sort_by_freq = by_frequency;
+            scanned.word_list_settings().word_list_baseline_cache_key = key;
+            run(scanned, table, n);
+            QVERIFY(scanned.payload->rows.size() > 20);
+            QCOMPARE(scanned.payload->rows_in_word_order, !by_frequency);
+            QCOMPARE(in_word_order(*scanned.payload), !by_frequency);
+            if (n > 1) {
+                continue;
+            }
+            QVERIFY(scanned.payload->word_count_index);
+            RecordingEngine indexed;
+            indexed.word_list_settings().sort_by_freq = by_frequency;
+            indexed.word_list_settings().word_list_baseline_cache_key = key;
+            indexed.word_list_settings().word_count_index = scanned.payload->word_count_index;
+            run(indexed, table, n);
+            QCOMPARE(describe_rows(indexed.payload->rows), describe_rows(scanned.payload->rows));
+            QCOMPARE(indexed.payload->rows_in_word_order, !by_frequency);
+        }
     }
 }
 

@@ -123,6 +123,7 @@ void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_c
                                      settings_.word_list_case_sensitive, settings_.keep_apostrophe_forms);
     payload->corpus_baseline = baseline;
     payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
+    payload->rows_in_word_order = !settings_.sort_by_freq;
     payload->word_count_index = std::move(word_count_index);
 
     const QStringList word_list = detail::sidebar_slice(*ordered, !settings_.sort_by_freq, _word_list_sidebar_limit());

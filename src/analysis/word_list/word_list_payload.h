@@ -153,6 +153,9 @@ struct WordListPayload {
     std::optional<analysis_index::CacheKey> baseline_cache_key;
     // The index that answered the run, or that a whole-corpus scan of words built.
     analysis_index::CorpusWordIndexPtr word_count_index;
+    // The rows stand in word order (full case folding, then code points), as a run that
+    // does not sort by frequency leaves them: a table can take that order without checking.
+    bool rows_in_word_order = false;
 };
 
 struct WordComparisonPayload {

@@ -871,6 +871,7 @@ void WordListRun::publish()
                                      settings_.word_list_case_sensitive, settings_.keep_apostrophe_forms);
     payload->corpus_baseline = baseline;
     payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
+    payload->rows_in_word_order = !settings_.sort_by_freq;
 
     const QStringList word_list =
         detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());

@@ -162,7 +162,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         return std::nullopt;
     }
     const QHash<QString, QString> names = aliases.value_or(QHash<QString, QString>());
-    std::vector<veldran::window::CorpusIdentityFile> files;
+    CorpusSignatureMemo made;
+    made.files.reserve(static_cast<size_t>(listview_files_conc->count()));
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString text = listview_files_conc->item(row)->text();
         const QString name = names.value(text, text);
@@ -174,10 +175,23 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
                 hash = QString::fromStdString(stored->get<std::string>());
             }
         }
+        made.files.emplace_back(name, hash);
+    }
+    made.speaker_codes = actual_speaker_code_names;
+    made.rows = static_cast<std::int64_t>(combined_files_lines->row_count());
+    const CorpusSignatureMemo *memo = _corpus_signature_memo ? &*_corpus_signature_memo : nullptr;
+    if (memo != nullptr && memo->rows == made.rows && memo->files == made.files &&
+        memo->speaker_codes == made.speaker_codes) {
+        return memo->signature;
+    }
+    std::vector<veldran::window::CorpusIdentityFile> files;
+    files.reserve(made.files.size());
+    for (const auto &[name, hash] : made.files) {
         files.push_back({name, hash});
     }
-    return veldran::window::corpus_signature(files, actual_speaker_code_names,
-                                             static_cast<std::int64_t>(combined_files_lines->row_count()));
+    made.signature = veldran::window::corpus_signature(files, made.speaker_codes, made.rows);
+    _corpus_signature_memo = std::move(made);
+    return _corpus_signature_memo->signature;
 }
 
 std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key) const

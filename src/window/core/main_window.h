@@ -3288,6 +3288,17 @@ private:
 
     // ---- Word-index caches ---------------------------------------------------------------
 
+    // The last corpus signature and what it was made from (listed names with their stored
+    // hashes, speaker codes, rows): every published word list asks for it, and hashing the
+    // identity of thousands of texts each time is felt on the interface thread.
+    struct CorpusSignatureMemo {
+        std::vector<std::pair<QString, QString>> files;
+        QStringList speaker_codes;
+        std::int64_t rows = 0;
+        std::optional<QString> signature;
+    };
+    mutable std::optional<CorpusSignatureMemo> _corpus_signature_memo;
+
     // Corpus totals (total words, distinct words) and word indexes by baseline key.
     ByBaselineKey<std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
     ByBaselineKey<std::shared_ptr<veldran::analysis_index::CorpusWordIndex>> _word_count_index_cache;

@@ -206,7 +206,8 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
                         using veldran::models::WordListTableModel;
                         prepared = std::make_shared<veldran::models::WordListTablePreparation>(
                             WordListTableModel::prepare(payload->rows, static_cast<int>(payload->headers.size()),
-                                                        WordListTableModel::comparison_properties(payload->properties)));
+                                                        WordListTableModel::comparison_properties(payload->properties),
+                                                        payload->rows_in_word_order));
                     }
                     QMetaObject::invokeMethod(
                         this,

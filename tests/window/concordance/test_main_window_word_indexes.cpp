@@ -321,6 +321,20 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
     const std::optional<QString> signature = window.corpus_word_index_signature();
     QVERIFY(signature);
 
+    // The last signature is kept, yet a changed stored hash or speaker code makes a new one.
+    QCOMPARE(window.corpus_word_index_signature(), signature);
+    const QStringList codes = window.actual_speaker_code_names;
+    window.actual_speaker_code_names << QStringLiteral("NEW");
+    QVERIFY(window.corpus_word_index_signature() != signature);
+    window.actual_speaker_code_names = codes;
+    QCOMPARE(window.corpus_word_index_signature(), signature);
+    veldran::ordered_json &record = window.import_metadata.begin()->second;
+    const veldran::ordered_json stored = record["content_sha256"];
+    record["content_sha256"] = std::string(64, 'a');
+    QVERIFY(window.corpus_word_index_signature() != signature);
+    record["content_sha256"] = stored;
+    QCOMPARE(window.corpus_word_index_signature(), signature);
+
     // The list's order counts (a sort of the sidebar gives another identity).
     QListWidgetItem *first = window.listview_files_conc->takeItem(0);
     window.listview_files_conc->addItem(first);

@@ -209,16 +209,19 @@ QString py_str(const QVariant &value)
 
 QString casefolded(const QString &text) { return qstring_from_code_points(casefolded_code_points(text)); }
 
-std::u32string casefolded_code_points(const QString &text)
+bool is_ascii_text(const QString &text)
 {
-    bool ascii = true;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+            return false;
         }
     }
-    if (ascii) {
+    return true;
+}
+
+std::u32string casefolded_code_points(const QString &text)
+{
+    if (is_ascii_text(text)) {
         std::u32string out(static_cast<size_t>(text.size()), U'\0');
         for (int i = 0; i < text.size(); ++i) {
             const char16_t c = text.at(i).unicode();

@@ -34,5 +34,7 @@ QString py_str(const QVariant &value);
 // Full Unicode case folding of a QString.
 QString casefolded(const QString &text);
 std::u32string casefolded_code_points(const QString &text);
+// True when every code unit of the text is in ASCII, which folds to itself lowered.
+bool is_ascii_text(const QString &text);
 
 }  // namespace veldran::models

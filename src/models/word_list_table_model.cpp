@@ -154,14 +154,7 @@ int ordering_source(int column, bool comparison)
 
 void FoldedWords::append_folded(const QString &word)
 {
-    bool ascii = true;
-    for (const QChar c : word) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
+    if (is_ascii_text(word)) {
         // casefolded_code_points' own rule for ASCII, written into the block directly.
         for (const QChar c : word) {
             const char16_t unit = c.unicode();

@@ -83,8 +83,7 @@ std::optional<QByteArray> read_bundle_row(Database &database)
     }
     if (rowid) {
         sqlite3_blob *handle = nullptr;
-        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) ==
-            SQLITE_OK) {
+        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) == SQLITE_OK) {
             QByteArray bytes(sqlite3_blob_bytes(handle), Qt::Uninitialized);
             const bool read = sqlite3_blob_read(handle, bytes.data(), bytes.size(), 0) == SQLITE_OK;
             sqlite3_blob_close(handle);
@@ -765,7 +764,7 @@ void check_record(const ConcordanceSourceRecord &record)
 
 struct CorpusWordIndex::DeferredCandidates {
     QByteArray bundle;
-    StoredNames names;  // the texts in the file's order
+    StoredNames names;           // the texts in the file's order
     std::size_t word_count = 0;  // the words the counts listed, first in the word table
     bool failed = false;
 };
@@ -965,8 +964,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     // uses of a loaded index never need them. Spans and source records are checked
     // against the lists, so a file that holds them reads the lists at once. The counts
     // are read on a thread of their own while the texts' rows are read here.
-    const bool lists_wait =
-        compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
+    const bool lists_wait = compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
     std::optional<CorpusCountMap> counts;
     std::exception_ptr counting_failed;
     std::thread counting;
@@ -1311,7 +1309,8 @@ void CorpusWordIndex::ensure_candidate_lists() const
                   stored->corpus_counts.size() == deferred.word_count && listed->size() == deferred.word_count;
     WordId position = 0;
     for (auto entry = lists.begin(); agrees && entry != lists.end(); ++entry, ++position) {
-        agrees = entry->first == position && !entry->second->empty() && listed->word(position) == words_->word(position);
+        agrees =
+            entry->first == position && !entry->second->empty() && listed->word(position) == words_->word(position);
     }
     ByName<std::uint32_t> word_counts;
     for (std::size_t i = 0; agrees && i < file_order_.size(); ++i) {
@@ -1357,9 +1356,8 @@ bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &coun
     }
     const bool check_words = !corpus_words_only;
     for (const WordCount &entry : counts) {
-        if (entry.count == 0 ||
-            (check_words && !(deferred_candidates_ ? corpus_totals_->counts.contains(entry.word)
-                                                   : candidate_files_.contains(entry.word)))) {
+        if (entry.count == 0 || (check_words && !(deferred_candidates_ ? corpus_totals_->counts.contains(entry.word)
+                                                                       : candidate_files_.contains(entry.word)))) {
             return false;
         }
     }

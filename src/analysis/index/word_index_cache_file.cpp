@@ -963,32 +963,11 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     // its candidate lists left in the bundle: reading them is most of a load, and most
     // uses of a loaded index never need them. Spans and source records are checked
     // against the lists, so a file that holds them reads the lists at once. The counts
-    // are read on a thread of their own while the texts' rows are read here.
+    // are read here while the texts' rows are read on another thread.
     const bool lists_wait = compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
-    std::optional<CorpusCountMap> counts;
-    std::exception_ptr counting_failed;
-    std::thread counting;
-    if (lists_wait) {
-        counting = std::thread([&] {
-            try {
-                counts = read_bundle_counts(*bundle, *parts.words);
-            } catch (...) {
-                counting_failed = std::current_exception();
-            }
-        });
-    }
-    struct Join {
-        std::thread &thread;
-        ~Join()
-        {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    } join_counting{counting};
     std::vector<QString> order;
     StoredNames names;
-    {
+    const auto read_rows = [&] {
         Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
                                                     "ORDER BY rowid");
@@ -1024,16 +1003,18 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
                 parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
             }
         }
+    };
+    std::optional<CorpusCountMap> counts;
+    if (lists_wait) {
+        counts = read_bundle_counts(*bundle, *parts.words, read_rows);
+    } else {
+        read_rows();
     }
     std::vector<std::uint32_t> holders;
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
     std::shared_ptr<CorpusWordIndex::DeferredCandidates> deferred;
     if (lists_wait) {
-        counting.join();
-        if (counting_failed) {
-            std::rethrow_exception(counting_failed);
-        }
         if (counts) {
             parts.corpus_counts = std::move(*counts);
             deferred = std::make_shared<CorpusWordIndex::DeferredCandidates>();

@@ -17,6 +17,7 @@
 #include "base/atomic_file.h"
 #include "base/sqlite_database.h"
 #include "base/unicode.h"
+#include "base/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -547,26 +548,63 @@ public:
     template <typename ByWord>
     Utf8Words(const WordTable &words, const ByWord &corpus_words)
     {
+        std::vector<WordId> ids;
+        ids.reserve(corpus_words.size());
+        for (const auto &entry : corpus_words) {
+            ids.push_back(entry.first);
+        }
         std::size_t capacity = 16;
-        while (capacity * 3 < corpus_words.size() * 4) {
+        while (capacity * 3 < ids.size() * 4) {
             capacity *= 2;
         }
         slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
         long_words_.resize(words.size());
-        for (const auto &entry : corpus_words) {
-            const WordId id = entry.first;
-            std::string bytes = utf8_of(words.word(id));
-            std::size_t i = hash(bytes) & mask_;
-            while (slots_[i].id != absent) {
-                i = (i + 1) & mask_;
+        // The words' bytes and hashes are made on a few threads, a block of words each;
+        // only placing them, where neighbours collide, is left to this one, which fetches
+        // the slot of a word a few places on while it places this one.
+        constexpr std::size_t block = 4096;
+        blocks_.resize((ids.size() + block - 1) / block);
+        // By block: each word's hash and where its bytes end.
+        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ends(blocks_.size());
+        parallel_items(blocks_.size(), [&](std::size_t b) {
+            std::string &bytes = blocks_[b];
+            const std::size_t last = std::min(ids.size(), (b + 1) * block);
+            ends[b].reserve(last - b * block);
+            for (std::size_t i = b * block; i < last; ++i) {
+                const std::size_t start = bytes.size();
+                for (const char32_t c : words.word(ids[i])) {
+                    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+                        damaged("'utf-8' codec can't encode a surrogate");
+                    }
+                    utf8::append(bytes, c);
+                }
+                ends[b].emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
             }
-            Slot &slot = slots_[i];
-            slot.id = id;
-            slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), long_length));
-            std::memcpy(slot.head, bytes.data(), std::min(bytes.size(), inline_bytes));
-            if (bytes.size() > inline_bytes) {
-                long_words_[id] = std::move(bytes);
+        });
+        constexpr std::size_t ahead = 8;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::string_view bytes(blocks_[b]);
+            std::size_t start = 0;
+            for (std::size_t j = 0; j < ends[b].size(); ++j) {
+                if (j + ahead < ends[b].size()) {
+                    __builtin_prefetch(&slots_[ends[b][j + ahead].first & mask_]);
+                }
+                const auto [hashed, end] = ends[b][j];
+                const std::string_view word = bytes.substr(start, end - start);
+                start = end;
+                std::size_t i = hashed & mask_;
+                while (slots_[i].id != absent) {
+                    i = (i + 1) & mask_;
+                }
+                Slot &slot = slots_[i];
+                const WordId id = ids[b * block + j];
+                slot.id = id;
+                slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(word.size(), long_length));
+                std::memcpy(slot.head, word.data(), std::min(word.size(), inline_bytes));
+                if (word.size() > inline_bytes) {
+                    long_words_[id] = word;
+                }
             }
         }
     }
@@ -610,7 +648,8 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    std::vector<std::string> long_words_;  // by id; empty for a word held in its slot
+    std::vector<std::string> blocks_;           // the words' bytes, a block of words each
+    std::vector<std::string_view> long_words_;  // by id, in `blocks_`; empty for a word held in its slot
 };
 
 template <typename WordOf>

@@ -270,6 +270,13 @@ private slots:
         QTest::newRow("members swapped") << QByteArray(written).replace("{\"candidate_files\":", "{\"candidates\":")
                                          << true;
         QTest::newRow("trailing data") << written + "[]" << false;
+        // Counts that compress so well that their text outgrows what the blob may inflate
+        // to are refused.
+        QByteArray long_counts = "{\"candidate_files\":[[\"w\",[\"a.txt\"]]],\"corpus_counts\":[";
+        for (int i = 0; i < 500; ++i) {
+            long_counts += (i == 0 ? "[\"" : ",[\"") + QByteArray(30000, 'c') + QByteArray::number(i) + "\",1]";
+        }
+        QTest::newRow("counts longer than the blob may inflate to") << long_counts + "]}" << false;
         for (int before_end = 1; before_end < 19; ++before_end) {
             QTest::addRow("the key %d bytes before a section ends", before_end)
                 << key_across_sections(before_end, 16 * 1024) << true;

@@ -755,17 +755,22 @@ namespace {
 
 // The sections of a bundle shared out between the search for the counts, which takes
 // them from the last one back, and the check of the rest, which takes them from the first
-// one on, until the two ends meet.
+// one on once the search is over, so that it never takes the counts' own sections.
 class SectionShares {
 public:
     explicit SectionShares(std::size_t count) : back_(count) {}
     std::optional<std::size_t> front()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (front_ == back_) {
+        if (!front_open_ || front_ == back_) {
             return std::nullopt;
         }
         return front_++;
+    }
+    void open_front()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        front_open_ = true;
     }
     std::optional<std::size_t> back()
     {
@@ -784,6 +789,7 @@ public:
 
 private:
     std::mutex mutex_;
+    bool front_open_ = false;
     std::size_t front_ = 0;
     std::size_t back_;
 };
@@ -832,16 +838,27 @@ public:
     void help(const std::function<bool(SectionText &)> &check_one)
     {
         SectionText text;
+        std::size_t woken = 0;
         for (;;) {
             if (run_one() || check_one(text)) {
                 continue;
             }
             std::unique_lock<std::mutex> guard(mutex_);
-            posted_.wait(guard, [&] { return !queue_.empty() || closed_; });
-            if (queue_.empty()) {
+            posted_.wait(guard, [&] { return !queue_.empty() || closed_ || wakes_ != woken; });
+            if (queue_.empty() && wakes_ == woken) {
                 return;
             }
+            woken = wakes_;
         }
+    }
+    // Tells the helpers that sections may be checked from here on.
+    void wake()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            ++wakes_;
+        }
+        posted_.notify_all();
     }
     // No more tasks: the helpers end once the sections run out.
     void close()
@@ -890,6 +907,7 @@ private:
     std::condition_variable finished_;
     std::deque<Task> queue_;
     std::size_t unfinished_ = 0;
+    std::size_t wakes_ = 0;
     std::exception_ptr task_failure_;
     bool closed_ = false;
 };
@@ -1042,6 +1060,8 @@ std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const 
     };
     std::atomic<bool> key_seen{false};
     std::atomic<bool> faulty{false};
+    // All the text the search holds, which may be no more than one section may inflate to.
+    std::atomic<std::size_t> searched{0};
     const auto search = [&] {
         while (!key_seen.load() && !faulty.load()) {
             const std::optional<std::size_t> k = shares.back();
@@ -1052,6 +1072,10 @@ std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const 
             try {
                 checks[*k] = {inflate_section(blob, sections, *k, limit, text), text.size};
             } catch (...) {
+                faulty.store(true);
+                return;
+            }
+            if (searched.fetch_add(text.size) + text.size > limit) {
                 faulty.store(true);
                 return;
             }
@@ -1067,6 +1091,8 @@ std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const 
         }
     };
     work.run(std::vector<CountsWork::Task>(threads - 1, search), search);
+    shares.open_front();
+    work.wake();
     if (faulty.load()) {
         return std::nullopt;
     }

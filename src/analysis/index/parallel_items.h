@@ -40,7 +40,7 @@ template <class Work>
 void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
 {
     if (threads == 0) {
-        threads = usable_cores();
+        threads = std::max(1u, std::thread::hardware_concurrency());
     }
     threads = std::min(threads, count);
     if (threads <= 1) {

@@ -567,7 +567,7 @@ public:
         blocks_.resize((ids.size() + block - 1) / block);
         // By block: each word's hash and where its bytes end.
         std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ends(blocks_.size());
-        parallel_items(blocks_.size(), [&](std::size_t b) {
+        const auto encode = [&](std::size_t b) {
             std::string &bytes = blocks_[b];
             const std::size_t last = std::min(ids.size(), (b + 1) * block);
             ends[b].reserve(last - b * block);
@@ -581,7 +581,8 @@ public:
                 }
                 ends[b].emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
             }
-        });
+        };
+        parallel_items(blocks_.size(), encode, usable_cores());
         constexpr std::size_t ahead = 8;
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const std::string_view bytes(blocks_[b]);
@@ -1032,12 +1033,14 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         if (compact) {
             constexpr std::size_t rows_per_item = 64;
             std::vector<std::vector<std::u32string>> speakers(speaker_blobs.size());
-            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, [&](std::size_t item) {
+            const auto decode = [&](std::size_t item) {
                 const std::size_t end = std::min(speaker_blobs.size(), (item + 1) * rows_per_item);
                 for (std::size_t i = item * rows_per_item; i < end; ++i) {
                     speakers[i] = decode_strings(speaker_blobs[i]);
                 }
-            });
+            };
+            // Beside a lazy load's check, which has a thread on every core already.
+            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, decode, usable_cores());
             for (std::size_t i = 0; i < speakers.size(); ++i) {
                 parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
             }

@@ -1,6 +1,7 @@
 // The blob encodings of the word index cache file: compressed JSON and packed unsigned
 // arrays, byte for byte, and their refusal of damaged input.
 
+#include "analysis/index/adler32.h"
 #include "analysis/index/index_blobs.h"
 
 #include "analysis/text/packed_token_spans.h"
@@ -321,6 +322,41 @@ private slots:
             } catch (const BlobError &) {
             }
         }
+    }
+
+    // The sections' check values agree with zlib's over every length class: short tails,
+    // whole 32-byte steps, the lengths where the sums are reduced (all 0xff bytes, where
+    // the sums grow fastest), unaligned starts and a check value carried on from earlier.
+    void adler32_matches_zlib_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<quint32>("start");
+        QByteArray mixed(200003, Qt::Uninitialized);
+        std::uint32_t state = 12345;
+        for (char &byte : mixed) {
+            state = state * 1103515245u + 12345u;
+            byte = static_cast<char>(state >> 23);
+        }
+        QTest::newRow("empty") << QByteArray() << 0 << 1u;
+        QTest::newRow("shorter than a step") << mixed.left(31) << 0 << 1u;
+        QTest::newRow("one step") << mixed.left(32) << 0 << 1u;
+        QTest::newRow("steps and a tail") << mixed.left(32 * 7 + 5) << 0 << 1u;
+        QTest::newRow("unaligned start") << mixed.left(100001) << 3 << 1u;
+        QTest::newRow("carried on") << mixed << 0 << 0xfff0fff0u;
+        for (const int length : {5535, 5536, 5552, 5553, 5568, 11104, 65536, 1 << 20}) {
+            QTest::newRow(qPrintable(QStringLiteral("0xff x %1").arg(length)))
+                << QByteArray(length, '\xff') << 0 << 0xfff0fff0u;
+        }
+    }
+    void adler32_matches_zlib()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, offset);
+        QFETCH(quint32, start);
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData()) + offset;
+        const std::size_t size = static_cast<std::size_t>(bytes.size() - std::min(offset, bytes.size()));
+        QCOMPARE(adler32_update(start, data, size), static_cast<quint32>(adler32_z(start, data, size)));
     }
 
     // The compact reading of one [token, count] pair takes exactly the pairs it can read

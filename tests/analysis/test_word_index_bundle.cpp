@@ -81,6 +81,38 @@ QString describe(const StoredBundle &bundle, const WordTable &words)
     return parts.join(' ');
 }
 
+// A bundle whose counts' key starts `before_end` bytes before the end of the first of
+// two sections of `section_bytes`: the lists are words that compress poorly, the counts
+// words that compress well, so that the first section is the larger once compressed, as
+// a reader of two sections wants.
+QByteArray key_across_sections(int before_end, int section_bytes)
+{
+    const QByteArray opening = "{\"candidate_files\":[";
+    const int lists_size = section_bytes - before_end - opening.size() - 1;
+    QByteArray lists;
+    std::uint32_t state = 7;
+    for (int i = 0; lists.size() < lists_size; ++i) {
+        const QByteArray start = i == 0 ? "[\"" : ",[\"";
+        const QByteArray end = "\",[\"a.txt\"]]";
+        QByteArray word;
+        for (int letter = 0; letter < 12; ++letter) {
+            state = state * 1103515245u + 12345u;
+            word += static_cast<char>('a' + (state >> 16) % 26);
+        }
+        const int room = lists_size - lists.size() - start.size() - end.size();
+        if (room < 2 * word.size()) {
+            word = word.left(1) + QByteArray(std::max(0, room - 1), 'q');
+        }
+        lists += start + word + end;
+    }
+    QByteArray counts;
+    for (int i = 0; counts.size() < section_bytes * 3 / 2; ++i) {
+        counts += (i == 0 ? "[\"" : ",[\"") + QByteArray(40, 'c') + QByteArray::number(i) + "\"," +
+                  QByteArray::number(i + 1) + "]";
+    }
+    return opening + lists + "],\"corpus_counts\":[" + counts + "]}";
+}
+
 enum class Expect { both_read, in_order_only, neither };
 
 }  // namespace
@@ -212,6 +244,84 @@ private slots:
         QVERIFY(in_sections.has_value());
         QCOMPARE(describe(*in_sections, section_words), in_order);
         QCOMPARE(section_words.size(), in_order_words.size());
+    }
+
+    // The counts read from the last sections of a bundle written in sections, on every
+    // core: the words in the counts' order with their counts, as the reading in order
+    // gives them, or no value for a bundle that cannot be read this way. The caller's
+    // other work runs once whatever the outcome, and what it throws reaches the caller.
+    void counts_from_the_last_sections_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("reads");
+        const QByteArray written = written_bundle(60000, false);
+        QTest::newRow("as written") << written << true;
+        // Pieces cut inside such words do not read, and the counts are read in order.
+        QTest::newRow("words like entry ends") << written_bundle(20000, true) << true;
+        QTest::newRow("no counts") << QByteArray(written).replace(
+                                          written.indexOf("\"corpus_counts\":[") + 17,
+                                          written.size() - 2 - 17 - written.indexOf("\"corpus_counts\":["), "")
+                                   << true;
+        QTest::newRow("a word counted twice") << QByteArray(written).replace("[\"w59998\",", "[\"w17\",") << false;
+        QTest::newRow("a count of zero") << QByteArray(written).replace("[\"w30000\",210001]", "[\"w30000\",0]")
+                                         << false;
+        QTest::newRow("a count that is not an integer")
+            << QByteArray(written).replace("[\"w59000\",413001]", "[\"w59000\",1.5]") << false;
+        QTest::newRow("members swapped") << QByteArray(written).replace("{\"candidate_files\":", "{\"candidates\":")
+                                         << true;
+        QTest::newRow("trailing data") << written + "[]" << false;
+        // Counts that compress so well that their text outgrows what the blob may inflate
+        // to are refused.
+        QByteArray long_counts = "{\"candidate_files\":[[\"w\",[\"a.txt\"]]],\"corpus_counts\":[";
+        for (int i = 0; i < 500; ++i) {
+            long_counts += (i == 0 ? "[\"" : ",[\"") + QByteArray(30000, 'c') + QByteArray::number(i) + "\",1]";
+        }
+        QTest::newRow("counts longer than the blob may inflate to") << long_counts + "]}" << false;
+        for (int before_end = 1; before_end < 19; ++before_end) {
+            QTest::addRow("the key %d bytes before a section ends", before_end)
+                << key_across_sections(before_end, 16 * 1024) << true;
+        }
+    }
+
+    void counts_from_the_last_sections()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, reads);
+        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        const QByteArray blob = compress_blob_in_sections(bytes, 16 * 1024);
+        QVERIFY(blob_sections(blob, 2).size() == 2);
+        QStringList expected;
+        {
+            WordTable words;
+            try {
+                for (const auto &entry : read_bundle(compress_blob(bytes), words, stored_names()).corpus_counts) {
+                    expected << q(words.word(entry.first)) + "=" + QString::number(entry.second);
+                }
+            } catch (const Error &) {
+            }
+        }
+        int ran = 0;
+        WordTable words;
+        const std::optional<CorpusCountMap> counts = read_bundle_counts(blob, words, [&] { ++ran; });
+        QCOMPARE(ran, 1);
+        QCOMPARE(counts.has_value(), reads);
+        if (counts) {
+            QStringList read;
+            WordId next = 0;
+            for (const auto &entry : *counts) {
+                QCOMPARE(entry.first, next++);
+                read << q(words.word(entry.first)) + "=" + QString::number(entry.second);
+            }
+            QCOMPARE(read, expected);
+        }
+        WordTable again;
+        QVERIFY_EXCEPTION_THROWN(read_bundle_counts(blob, again, [] { throw BlobError("the rows are damaged"); }),
+                                 BlobError);
+        // A blob without sections holds no counts to read apart, and the work still runs.
+        ran = 0;
+        WordTable unsectioned;
+        QVERIFY(!read_bundle_counts(compress_blob(bytes), unsectioned, [&] { ++ran; }));
+        QCOMPARE(ran, 1);
     }
 
     // A section that inflates further than the cache file ever writes one is not held

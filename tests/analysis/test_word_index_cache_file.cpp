@@ -475,6 +475,36 @@ private slots:
         }
     }
 
+    // Reading many partitions at once looks their words up by bytes in a table made a few
+    // thousand words at a time on several threads: with words enough for several such
+    // blocks, short and long, every partition reads as it was built.
+    void partitions_of_many_words()
+    {
+        Corpus corpus;
+        for (int text = 0; text < 12; ++text) {
+            std::vector<QString> lines;
+            for (int line = 0; line < 100; ++line) {
+                QString words;
+                for (int w = 0; w < 12; ++w) {
+                    const int number = (text * 1200 + line * 12 + w) % 14000;
+                    words += number % 3 == 0 ? QStringLiteral(" internationalised%1").arg(number)
+                                             : QStringLiteral(" w%1\u00e9").arg(number);
+                }
+                lines.push_back(QStringLiteral("[A]") + words);
+            }
+            corpus.insert_or_assign(QStringLiteral("t%1.txt").arg(text), lines);
+        }
+        auto index = build_index(corpus);
+        QVERIFY(index->corpus_unique() > 3 * 4096);
+        const QString file = path("many-words.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        std::lock_guard<std::recursive_mutex> guard(lazy->lock());
+        QVERIFY(lazy->ensure_all_partitions());
+        QCOMPARE(content_of(*lazy), content_of(*index));
+    }
+
     void lazy_partitions()
     {
         auto index = build_index(sample_corpus());

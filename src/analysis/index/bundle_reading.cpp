@@ -1,9 +1,12 @@
 #include "analysis/index/bundle_reading.h"
 
+#include "analysis/index/parallel_items.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -748,7 +751,460 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
     return reader.result();
 }
 
-std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words)
+namespace {
+
+// The sections of a bundle shared out between the search for the counts, which takes
+// them from the last one back, and the check of the rest, which takes them from the first
+// one on once the search is over, so that it never takes the counts' own sections.
+class SectionShares {
+public:
+    explicit SectionShares(std::size_t count) : back_(count) {}
+    std::optional<std::size_t> front()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!front_open_ || front_ == back_) {
+            return std::nullopt;
+        }
+        return front_++;
+    }
+    void open_front()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        front_open_ = true;
+    }
+    std::optional<std::size_t> back()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (front_ == back_) {
+            return std::nullopt;
+        }
+        return --back_;
+    }
+    // Hands out nothing more: the check can no longer pass.
+    void stop()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        front_ = back_;
+    }
+
+private:
+    std::mutex mutex_;
+    bool front_open_ = false;
+    std::size_t front_ = 0;
+    std::size_t back_;
+};
+
+// The threads of a counts read. Each runs the tasks the reading hands out first (finding
+// the counts, reading pieces of them, building their map) and checks a section of the
+// stream whenever there is no task, until the reading closes.
+class CountsWork {
+public:
+    using Task = std::function<void()>;
+
+    // Hands `tasks` to the helpers, runs `own` here and then whatever task no helper took
+    // yet, and returns once every task ended. The first exception of `own` or a task is
+    // thrown here, after that.
+    void run(std::vector<Task> tasks, const Task &own = {})
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            for (Task &task : tasks) {
+                queue_.push_back(std::move(task));
+            }
+            unfinished_ += tasks.size();
+        }
+        posted_.notify_all();
+        std::exception_ptr failure;
+        try {
+            if (own) {
+                own();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        while (run_one()) {
+        }
+        std::unique_lock<std::mutex> guard(mutex_);
+        finished_.wait(guard, [&] { return unfinished_ == 0; });
+        if (!failure) {
+            std::swap(failure, task_failure_);
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    // What every thread but the reading's own runs; `check_one` checks the next section
+    // in the memory it is given, false when none is left.
+    void help(const std::function<bool(SectionText &)> &check_one)
+    {
+        SectionText text;
+        std::size_t woken = 0;
+        for (;;) {
+            if (run_one() || check_one(text)) {
+                continue;
+            }
+            std::unique_lock<std::mutex> guard(mutex_);
+            posted_.wait(guard, [&] { return !queue_.empty() || closed_ || wakes_ != woken; });
+            if (queue_.empty() && wakes_ == woken) {
+                return;
+            }
+            woken = wakes_;
+        }
+    }
+    // Tells the helpers that sections may be checked from here on.
+    void wake()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            ++wakes_;
+        }
+        posted_.notify_all();
+    }
+    // No more tasks: the helpers end once the sections run out.
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            closed_ = true;
+        }
+        posted_.notify_all();
+    }
+
+private:
+    bool run_one()
+    {
+        Task task;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (queue_.empty()) {
+                return false;
+            }
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        std::exception_ptr failure;
+        try {
+            task();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bool last = false;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (failure && !task_failure_) {
+                task_failure_ = failure;
+            }
+            last = --unfinished_ == 0;
+        }
+        if (last) {
+            finished_.notify_all();
+        }
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::condition_variable finished_;
+    std::deque<Task> queue_;
+    std::size_t unfinished_ = 0;
+    std::size_t wakes_ = 0;
+    std::exception_ptr task_failure_;
+    bool closed_ = false;
+};
+
+// One piece of the counts' text, cut before an entry, as a thread read it.
+struct CountsPiece {
+    std::string_view text;
+    bool last = false;  // it ends the bundle, rather than before another entry
+    bool read = false;  // read to its end without a fault
+    std::u32string words;
+    struct Entry {
+        std::size_t word_end;  // in `words`, where the previous entry's word ends this one begins
+        std::uint64_t hash;    // WordTable::hash_of the word
+        std::int64_t count;
+    };
+    std::vector<Entry> entries;
+};
+
+void read_counts_piece(CountsPiece &piece)
+{
+    JsonTextReader json(piece.text);
+    std::string scratch;
+    std::u32string word;
+    for (;;) {
+        std::string_view bytes;
+        std::int64_t count = 0;
+        if (!json.compact_pair(bytes, count)) {
+            json.expect('[');
+            bytes = json.string_bytes(scratch);
+            json.expect(',');
+            count = json.integer();
+            json.expect(']');
+        }
+        if (count <= 0) {
+            return;
+        }
+        utf8_into(bytes, word);
+        piece.words.append(word);
+        piece.entries.push_back({piece.words.size(), WordTable::hash_of(word), count});
+        if (!json.next_element(']')) {
+            if (!piece.last) {
+                return;
+            }
+            json.expect('}');
+            json.finish();
+            break;
+        }
+        if (json.exhausted()) {
+            if (piece.last) {
+                return;
+            }
+            break;
+        }
+    }
+    piece.read = true;
+}
+
+// The counts' text, after the array's opening bracket, cut into about `wanted` pieces
+// before entries that follow a count: "],[\"" after a digit. A cut inside a word leaves
+// the piece before it unread, so the pieces only stand when each reads to its end.
+std::vector<CountsPiece> counts_pieces(std::string_view text, std::size_t wanted)
+{
+    std::vector<CountsPiece> pieces;
+    const std::size_t share = std::max<std::size_t>(text.size() / std::max<std::size_t>(wanted, 1), 1);
+    std::size_t begin = 0;
+    if (text.size() >= 2 && text[0] == ']' && text[1] == '}') {
+        return pieces;  // no counts at all
+    }
+    const auto piece = [&](std::size_t end) {
+        CountsPiece &made = pieces.emplace_back();
+        made.text = text.substr(begin, end - begin);
+    };
+    for (std::size_t at = share; at + 4 < text.size();) {
+        const std::size_t cut = text.find("],[\"", at);
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        if (text[cut - 1] < '0' || text[cut - 1] > '9') {
+            at = cut + 1;
+            continue;
+        }
+        piece(cut + 2);
+        begin = cut + 2;
+        at = begin + share;
+    }
+    piece(text.size());
+    pieces.back().last = true;
+    return pieces;
+}
+
+// The counts read in order on one thread, for a text the pieces did not read.
+std::optional<CorpusCountMap> counts_in_order(std::string_view text, WordTable &words)
+{
+    CorpusCountMap counts;
+    JsonTextReader json(text);
+    std::string scratch;
+    std::u32string word;
+    const WordId first = static_cast<WordId>(words.size());
+    json.expect('[');
+    if (!json.empty_container(']')) {
+        do {
+            std::string_view bytes;
+            std::int64_t count = 0;
+            if (!json.compact_pair(bytes, count)) {
+                json.expect('[');
+                bytes = json.string_bytes(scratch);
+                json.expect(',');
+                count = json.integer();
+                json.expect(']');
+            }
+            utf8_into(bytes, word);
+            const WordId id = words.intern(word);
+            if (count <= 0 || id != first + counts.size()) {
+                return std::nullopt;  // counted twice, or no count at all
+            }
+            counts.try_emplace(id, count);
+        } while (json.next_element(']'));
+    }
+    json.expect('}');
+    json.finish();
+    return counts;
+}
+
+// Finds the counts in the last sections and reads them, on every thread of `work`.
+std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const std::vector<BlobSection> &sections,
+                                                  std::size_t limit, SectionShares &shares,
+                                                  std::vector<std::pair<std::uint32_t, std::size_t>> &checks,
+                                                  CountsWork &work, std::size_t threads, WordTable &words)
+{
+    // Only the member's own key, outside any string, has a bare quote after a comma.
+    constexpr std::string_view opening = ",\"corpus_counts\":[";
+    const std::size_t count = sections.size();
+    // The search: sections taken from the end back, on every thread, until one holds the
+    // key. Their texts are kept; those before the key's section are dropped again.
+    std::vector<SectionText> texts(count);
+    std::vector<std::size_t> key_at(count, std::string::npos);
+    // Whether a section's text is whole, for the key straddling two sections: of two
+    // neighbours, whichever is inflated last (or both) sees the other ready.
+    const std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
+    for (std::size_t k = 0; k < count; ++k) {
+        ready[k].store(false);
+    }
+    const auto joint_holds_key = [&](std::size_t k) {
+        const SectionText &before = texts[k];
+        const SectionText &after = texts[k + 1];
+        const std::size_t tail = std::min(before.size, opening.size() - 1);
+        std::string joint(before.data.get() + before.size - tail, tail);
+        joint.append(after.data.get(), std::min(after.size, opening.size() - 1));
+        return joint.find(opening) != std::string::npos;
+    };
+    std::atomic<bool> key_seen{false};
+    std::atomic<bool> faulty{false};
+    // All the text the search holds, which may be no more than one section may inflate to.
+    std::atomic<std::size_t> searched{0};
+    const auto search = [&] {
+        while (!key_seen.load() && !faulty.load()) {
+            const std::optional<std::size_t> k = shares.back();
+            if (!k) {
+                return;
+            }
+            SectionText &text = texts[*k];
+            try {
+                checks[*k] = {inflate_section(blob, sections, *k, limit, text), text.size};
+            } catch (...) {
+                faulty.store(true);
+                return;
+            }
+            if (searched.fetch_add(text.size) + text.size > limit) {
+                faulty.store(true);
+                return;
+            }
+            if (const void *at = ::memmem(text.data.get(), text.size, opening.data(), opening.size())) {
+                key_at[*k] = static_cast<std::size_t>(static_cast<const char *>(at) - text.data.get());
+                key_seen.store(true);
+            }
+            ready[*k].store(true);
+            if ((*k + 1 < count && ready[*k + 1].load() && joint_holds_key(*k)) ||
+                (*k > 0 && ready[*k - 1].load() && joint_holds_key(*k - 1))) {
+                key_seen.store(true);
+            }
+        }
+    };
+    work.run(std::vector<CountsWork::Task>(threads - 1, search), search);
+    shares.open_front();
+    work.wake();
+    if (faulty.load()) {
+        return std::nullopt;
+    }
+    // The key nearest the end, perhaps straddling two sections.
+    std::size_t key_section = count;
+    std::size_t key_offset = 0;
+    std::size_t held = 0;
+    for (std::size_t k = count; k-- > 0 && texts[k].data;) {
+        held += texts[k].size;
+        const std::string_view here(texts[k].data.get(), texts[k].size);
+        if (k + 1 < count) {
+            std::string joint(here.substr(here.size() - std::min(here.size(), opening.size() - 1)));
+            joint.append(texts[k + 1].data.get(), std::min(texts[k + 1].size, opening.size() - 1));
+            if (const std::size_t in_joint = joint.find(opening); in_joint != std::string::npos) {
+                key_section = k;
+                key_offset = here.size() - std::min(here.size(), opening.size() - 1) + in_joint;
+                break;
+            }
+        }
+        if (key_at[k] != std::string::npos) {
+            key_section = k;
+            key_offset = key_at[k];
+            break;
+        }
+    }
+    if (key_section == count || held > limit) {
+        return std::nullopt;
+    }
+    // The text from the array's opening bracket on, which a key straddling two sections
+    // puts in the second.
+    std::string counts_text;
+    counts_text.reserve(held - key_offset);
+    std::size_t skip = key_offset + opening.size() - 1;
+    for (std::size_t k = key_section; k < count; ++k) {
+        const std::size_t skipped = std::min(skip, texts[k].size);
+        counts_text.append(texts[k].data.get() + skipped, texts[k].size - skipped);
+        skip -= skipped;
+    }
+    texts.clear();
+
+    // The entries are read in pieces on every thread, then interned here in order while
+    // another thread builds the map. A bundle whose pieces do not read is read in order.
+    try {
+        std::vector<CountsPiece> pieces;
+        if (counts_text.size() > 1 && counts_text[0] == '[') {
+            pieces = counts_pieces(std::string_view(counts_text).substr(1), 2 * threads);
+        }
+        std::vector<CountsWork::Task> reads;
+        for (CountsPiece &piece : pieces) {
+            reads.emplace_back([&piece] {
+                try {
+                    read_counts_piece(piece);
+                } catch (const Error &) {
+                }
+            });
+        }
+        work.run(std::move(reads));
+        const bool every_piece_read =
+            !pieces.empty() &&
+            std::all_of(pieces.begin(), pieces.end(), [](const CountsPiece &piece) { return piece.read; });
+        if (!every_piece_read) {
+            return counts_in_order(counts_text, words);
+        }
+        std::size_t entries = 0;
+        for (const CountsPiece &piece : pieces) {
+            entries += piece.entries.size();
+        }
+        const WordId first = static_cast<WordId>(words.size());
+        words.reserve(first + entries);
+        CorpusCountMap counts;
+        std::vector<CountsWork::Task> map;
+        map.emplace_back([&] {
+            counts.reserve(entries);
+            WordId id = first;
+            for (const CountsPiece &piece : pieces) {
+                for (const CountsPiece::Entry &entry : piece.entries) {
+                    counts.try_emplace(id++, entry.count);
+                }
+            }
+        });
+        bool distinct = true;
+        work.run(std::move(map), [&] {
+            // Ids come out in order when no word is counted twice. The slot of a word a
+            // few entries on is fetched while this one is interned.
+            constexpr std::size_t ahead = 8;
+            WordId expected = first;
+            for (const CountsPiece &piece : pieces) {
+                std::size_t word_start = 0;
+                for (std::size_t i = 0; i < piece.entries.size() && distinct; ++i) {
+                    if (i + ahead < piece.entries.size()) {
+                        words.prefetch(piece.entries[i + ahead].hash);
+                    }
+                    const CountsPiece::Entry &entry = piece.entries[i];
+                    const std::u32string_view word(piece.words.data() + word_start, entry.word_end - word_start);
+                    word_start = entry.word_end;
+                    distinct = words.intern(word, entry.hash) == expected++;
+                }
+            }
+        });
+        if (!distinct) {
+            return std::nullopt;
+        }
+        return counts;
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words,
+                                                 const std::function<void()> &alongside)
 {
     // The writer's sections are small next to the lists: sections this fine leave little
     // list text to inflate before the counts.
@@ -756,123 +1212,75 @@ std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTab
     const std::vector<BlobSection> sections =
         blob_sections(blob, std::max<std::size_t>(2, static_cast<std::size_t>(blob.size()) / fine_section));
     if (sections.size() < 2) {
+        if (alongside) {
+            alongside();
+        }
         return std::nullopt;
     }
-    // Only the member's own key, outside any string, has a bare quote after a comma.
-    constexpr std::string_view opening = ",\"corpus_counts\":[";
     const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
-    std::vector<SectionText> texts;
-    std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
-    std::size_t found = std::string::npos;
-    std::size_t held = 0;
-    try {
-        for (std::size_t k = sections.size(); k-- > 0 && found == std::string::npos;) {
-            SectionText &text = texts.emplace_back();
-            checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
-            held += text.size;
-            if (held > limit) {
-                return std::nullopt;
-            }
-            // The opening may straddle this section and the one after it.
-            const std::string_view here(text.data.get(), text.size);
-            std::string joint(here.substr(here.size() - std::min(here.size(), opening.size() - 1)));
-            if (texts.size() > 1) {
-                const SectionText &after = texts[texts.size() - 2];
-                joint.append(after.data.get(), std::min(after.size, opening.size() - 1));
-            }
-            // memmem skips ahead where find stops at every comma.
-            if (const void *at = ::memmem(here.data(), here.size(), opening.data(), opening.size())) {
-                found = static_cast<std::size_t>(static_cast<const char *>(at) - here.data());
-            } else if (const std::size_t in_joint = joint.find(opening); in_joint != std::string::npos) {
-                found = here.size() - std::min(here.size(), opening.size() - 1) + in_joint;
-            }
-        }
-    } catch (const Error &) {
-        return std::nullopt;
-    }
-    if (found == std::string::npos) {
-        return std::nullopt;
-    }
     // The counts are only as good as the stream's check value, which covers the lists
-    // too: the sections before them are inflated on other threads for their checks alone
-    // (one section's text at a time each) while the counts are read here. Half the cores
-    // keep up with that reading and leave the rest to the load's other work.
-    const std::size_t before_counts = sections.size() - texts.size();
-    std::atomic<std::size_t> next{0};
+    // too: the sections before the counts are inflated for their checks alone (one
+    // section's text at a time on each thread) whenever a thread has nothing else to do.
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
+    SectionShares shares(sections.size());
     std::atomic<bool> unchecked{false};
-    const auto check = [&] {
-        SectionText text;
-        for (std::size_t k = next.fetch_add(1); k < before_counts; k = next.fetch_add(1)) {
-            try {
-                checks[k] = {inflate_section(blob, sections, k, limit, text), text.size};
-            } catch (...) {
-                unchecked.store(true);
-                next.store(before_counts);
-            }
+    const auto check_one = [&](SectionText &text) {
+        const std::optional<std::size_t> k = shares.front();
+        if (!k) {
+            return false;
         }
+        try {
+            checks[*k] = {inflate_section(blob, sections, *k, limit, text), text.size};
+        } catch (...) {
+            unchecked.store(true);
+            shares.stop();
+        }
+        return true;
     };
-    struct Checkers {
+    CountsWork work;
+    std::exception_ptr alongside_failed;
+    struct Helpers {
+        CountsWork &work;
         std::vector<std::thread> threads;
-        ~Checkers()
+        ~Helpers()
         {
+            work.close();
             for (std::thread &thread : threads) {
                 thread.join();
             }
         }
-    } checkers;
-    const std::size_t threads =
-        std::min<std::size_t>(before_counts, std::max(4u, std::thread::hardware_concurrency()) / 2 - 1);
-    for (std::size_t i = 0; i < threads; ++i) {
-        checkers.threads.emplace_back(check);
+    } helpers{work, {}};
+    const std::size_t threads = std::max<std::size_t>(2, std::min(sections.size(), usable_cores()));
+    if (alongside) {
+        helpers.threads.emplace_back([&] {
+            try {
+                alongside();
+            } catch (...) {
+                alongside_failed = std::current_exception();
+            }
+            work.help(check_one);
+        });
     }
-    std::string counts_text;
-    counts_text.reserve(held - found);
-    counts_text.append(texts.back().data.get() + found + opening.size() - 1,
-                       texts.back().size - found - (opening.size() - 1));
-    for (std::size_t i = texts.size() - 1; i-- > 0;) {
-        counts_text.append(texts[i].data.get(), texts[i].size);
+    while (helpers.threads.size() + 1 < threads) {
+        helpers.threads.emplace_back([&] { work.help(check_one); });
     }
-    texts.clear();
-
-    CorpusCountMap counts;
-    // Every entry opens with a bracket: room for all at once, rather than growing into
-    // fresh memory again and again.
-    counts.reserve(static_cast<std::size_t>(std::count(counts_text.begin(), counts_text.end(), '[')));
-    try {
-        JsonTextReader json(counts_text);
-        std::string scratch;
-        std::u32string word;
-        const WordId first = static_cast<WordId>(words.size());
-        json.expect('[');
-        if (!json.empty_container(']')) {
-            do {
-                std::string_view bytes;
-                std::int64_t count = 0;
-                if (!json.compact_pair(bytes, count)) {
-                    json.expect('[');
-                    bytes = json.string_bytes(scratch);
-                    json.expect(',');
-                    count = json.integer();
-                    json.expect(']');
-                }
-                utf8_into(bytes, word);
-                const WordId id = words.intern(word);
-                if (count <= 0 || id != first + counts.size()) {
-                    return std::nullopt;  // counted twice, or no count at all
-                }
-                counts.try_emplace(id, count);
-            } while (json.next_element(']'));
-        }
-        json.expect('}');
-        json.finish();
-    } catch (const Error &) {
-        return std::nullopt;
+    std::optional<CorpusCountMap> counts =
+        counts_from_the_end(blob, sections, limit, shares, checks, work, threads, words);
+    if (!counts) {
+        shares.stop();
     }
-    for (std::thread &thread : checkers.threads) {
+    work.close();
+    SectionText text;
+    while (check_one(text)) {
+    }
+    for (std::thread &thread : helpers.threads) {
         thread.join();
     }
-    checkers.threads.clear();
-    if (unchecked.load()) {
+    helpers.threads.clear();
+    if (alongside_failed) {
+        std::rethrow_exception(alongside_failed);
+    }
+    if (!counts || unchecked.load()) {
         return std::nullopt;
     }
     try {

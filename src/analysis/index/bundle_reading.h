@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,8 +110,12 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
 // bundle the cache file writes shares with its lists. No value, with words perhaps
 // interned, when the counts cannot be read this way (no sections, another layout, a word
 // counted twice or a count not above zero); the caller then reads the whole bundle.
-// The whole stream is inflated for its check value, on several threads, but only the
-// counts are read; whoever reads the lists later checks them against the counts.
-std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words);
+// The whole stream is inflated for its check value, on every core, but only the counts
+// are read. Whoever reads the lists later checks them against the counts.
+// `alongside`, when given, is the caller's other work: it runs once on a thread of its
+// own, which then joins the check, and ends before this returns; what it throws is
+// thrown here.
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words,
+                                                 const std::function<void()> &alongside = {});
 
 }  // namespace veldran::analysis_index

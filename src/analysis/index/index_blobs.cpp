@@ -1,5 +1,6 @@
 #include "analysis/index/index_blobs.h"
 
+#include "analysis/index/adler32.h"
 #include "analysis/text/packed_token_spans.h"
 #include "base/code_point_text.h"
 #include "base/utf8.h"
@@ -188,8 +189,7 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
         // exactly there.
         const int code = inflate(&stream, Z_BLOCK);
         const std::size_t written = before - stream.avail_out;
-        check = static_cast<std::uint32_t>(
-            adler32(check, reinterpret_cast<const Bytef *>(out.data.get() + out.size), static_cast<uInt>(written)));
+        check = adler32_update(check, reinterpret_cast<const unsigned char *>(out.data.get() + out.size), written);
         out.size += written;
         if (code == Z_STREAM_END) {
             if (!last || stream.avail_in != zlib_trailer) {

@@ -14,7 +14,25 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace veldran::analysis_index {
+
+// The cores this process may run on: fewer than the machine has when it is pinned to some
+// (taskset, a container's cpuset), where a thread for every core of the machine would
+// only take turns with the others.
+inline std::size_t usable_cores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        const int count = CPU_COUNT(&cores);
+        if (count > 0) {
+            return static_cast<std::size_t>(count);
+        }
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Calls work(i) for every i below count, on up to `threads` threads (every core when 0).
 // The first exception stops the remaining items and is rethrown once every thread ended.

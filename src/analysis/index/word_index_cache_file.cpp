@@ -17,6 +17,7 @@
 #include "base/atomic_file.h"
 #include "base/sqlite_database.h"
 #include "base/unicode.h"
+#include "base/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,7 @@ std::optional<QByteArray> read_bundle_row(Database &database)
     }
     if (rowid) {
         sqlite3_blob *handle = nullptr;
-        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) ==
-            SQLITE_OK) {
+        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) == SQLITE_OK) {
             QByteArray bytes(sqlite3_blob_bytes(handle), Qt::Uninitialized);
             const bool read = sqlite3_blob_read(handle, bytes.data(), bytes.size(), 0) == SQLITE_OK;
             sqlite3_blob_close(handle);
@@ -548,26 +548,64 @@ public:
     template <typename ByWord>
     Utf8Words(const WordTable &words, const ByWord &corpus_words)
     {
+        std::vector<WordId> ids;
+        ids.reserve(corpus_words.size());
+        for (const auto &entry : corpus_words) {
+            ids.push_back(entry.first);
+        }
         std::size_t capacity = 16;
-        while (capacity * 3 < corpus_words.size() * 4) {
+        while (capacity * 3 < ids.size() * 4) {
             capacity *= 2;
         }
         slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
         long_words_.resize(words.size());
-        for (const auto &entry : corpus_words) {
-            const WordId id = entry.first;
-            std::string bytes = utf8_of(words.word(id));
-            std::size_t i = hash(bytes) & mask_;
-            while (slots_[i].id != absent) {
-                i = (i + 1) & mask_;
+        // The words' bytes and hashes are made on a few threads, a block of words each;
+        // only placing them, where neighbours collide, is left to this one, which fetches
+        // the slot of a word a few places on while it places this one.
+        constexpr std::size_t block = 4096;
+        blocks_.resize((ids.size() + block - 1) / block);
+        // By block: each word's hash and where its bytes end.
+        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ends(blocks_.size());
+        const auto encode = [&](std::size_t b) {
+            std::string &bytes = blocks_[b];
+            const std::size_t last = std::min(ids.size(), (b + 1) * block);
+            ends[b].reserve(last - b * block);
+            for (std::size_t i = b * block; i < last; ++i) {
+                const std::size_t start = bytes.size();
+                for (const char32_t c : words.word(ids[i])) {
+                    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+                        damaged("'utf-8' codec can't encode a surrogate");
+                    }
+                    utf8::append(bytes, c);
+                }
+                ends[b].emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
             }
-            Slot &slot = slots_[i];
-            slot.id = id;
-            slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), long_length));
-            std::memcpy(slot.head, bytes.data(), std::min(bytes.size(), inline_bytes));
-            if (bytes.size() > inline_bytes) {
-                long_words_[id] = std::move(bytes);
+        };
+        parallel_items(blocks_.size(), encode, usable_cores());
+        constexpr std::size_t ahead = 8;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::string_view bytes(blocks_[b]);
+            std::size_t start = 0;
+            for (std::size_t j = 0; j < ends[b].size(); ++j) {
+                if (j + ahead < ends[b].size()) {
+                    __builtin_prefetch(&slots_[ends[b][j + ahead].first & mask_]);
+                }
+                const auto [hashed, end] = ends[b][j];
+                const std::string_view word = bytes.substr(start, end - start);
+                start = end;
+                std::size_t i = hashed & mask_;
+                while (slots_[i].id != absent) {
+                    i = (i + 1) & mask_;
+                }
+                Slot &slot = slots_[i];
+                const WordId id = ids[b * block + j];
+                slot.id = id;
+                slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(word.size(), long_length));
+                std::memcpy(slot.head, word.data(), std::min(word.size(), inline_bytes));
+                if (word.size() > inline_bytes) {
+                    long_words_[id] = word;
+                }
             }
         }
     }
@@ -611,7 +649,8 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    std::vector<std::string> long_words_;  // by id; empty for a word held in its slot
+    std::vector<std::string> blocks_;           // the words' bytes, a block of words each
+    std::vector<std::string_view> long_words_;  // by id, in `blocks_`; empty for a word held in its slot
 };
 
 template <typename WordOf>
@@ -765,7 +804,7 @@ void check_record(const ConcordanceSourceRecord &record)
 
 struct CorpusWordIndex::DeferredCandidates {
     QByteArray bundle;
-    StoredNames names;  // the texts in the file's order
+    StoredNames names;           // the texts in the file's order
     std::size_t word_count = 0;  // the words the counts listed, first in the word table
     bool failed = false;
 };
@@ -964,33 +1003,11 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     // its candidate lists left in the bundle: reading them is most of a load, and most
     // uses of a loaded index never need them. Spans and source records are checked
     // against the lists, so a file that holds them reads the lists at once. The counts
-    // are read on a thread of their own while the texts' rows are read here.
-    const bool lists_wait =
-        compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
-    std::optional<CorpusCountMap> counts;
-    std::exception_ptr counting_failed;
-    std::thread counting;
-    if (lists_wait) {
-        counting = std::thread([&] {
-            try {
-                counts = read_bundle_counts(*bundle, *parts.words);
-            } catch (...) {
-                counting_failed = std::current_exception();
-            }
-        });
-    }
-    struct Join {
-        std::thread &thread;
-        ~Join()
-        {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    } join_counting{counting};
+    // are read here while the texts' rows are read on another thread.
+    const bool lists_wait = compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
     std::vector<QString> order;
     StoredNames names;
-    {
+    const auto read_rows = [&] {
         Statement rows = database.prepare(compact ? "SELECT file_name, speakers FROM files ORDER BY rowid"
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
                                                     "ORDER BY rowid");
@@ -1016,26 +1033,30 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
         if (compact) {
             constexpr std::size_t rows_per_item = 64;
             std::vector<std::vector<std::u32string>> speakers(speaker_blobs.size());
-            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, [&](std::size_t item) {
+            const auto decode = [&](std::size_t item) {
                 const std::size_t end = std::min(speaker_blobs.size(), (item + 1) * rows_per_item);
                 for (std::size_t i = item * rows_per_item; i < end; ++i) {
                     speakers[i] = decode_strings(speaker_blobs[i]);
                 }
-            });
+            };
+            // Beside a lazy load's check, which has a thread on every core already.
+            parallel_items((speaker_blobs.size() + rows_per_item - 1) / rows_per_item, decode, usable_cores());
             for (std::size_t i = 0; i < speakers.size(); ++i) {
                 parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
             }
         }
+    };
+    std::optional<CorpusCountMap> counts;
+    if (lists_wait) {
+        counts = read_bundle_counts(*bundle, *parts.words, read_rows);
+    } else {
+        read_rows();
     }
     std::vector<std::uint32_t> holders;
     // Whether `holders` counts exactly the lists kept.
     bool holders_exact = true;
     std::shared_ptr<CorpusWordIndex::DeferredCandidates> deferred;
     if (lists_wait) {
-        counting.join();
-        if (counting_failed) {
-            std::rethrow_exception(counting_failed);
-        }
         if (counts) {
             parts.corpus_counts = std::move(*counts);
             deferred = std::make_shared<CorpusWordIndex::DeferredCandidates>();
@@ -1311,7 +1332,8 @@ void CorpusWordIndex::ensure_candidate_lists() const
                   stored->corpus_counts.size() == deferred.word_count && listed->size() == deferred.word_count;
     WordId position = 0;
     for (auto entry = lists.begin(); agrees && entry != lists.end(); ++entry, ++position) {
-        agrees = entry->first == position && !entry->second->empty() && listed->word(position) == words_->word(position);
+        agrees =
+            entry->first == position && !entry->second->empty() && listed->word(position) == words_->word(position);
     }
     ByName<std::uint32_t> word_counts;
     for (std::size_t i = 0; agrees && i < file_order_.size(); ++i) {
@@ -1357,9 +1379,8 @@ bool CorpusWordIndex::partition_fits(const QString &name, const TextCounts &coun
     }
     const bool check_words = !corpus_words_only;
     for (const WordCount &entry : counts) {
-        if (entry.count == 0 ||
-            (check_words && !(deferred_candidates_ ? corpus_totals_->counts.contains(entry.word)
-                                                   : candidate_files_.contains(entry.word)))) {
+        if (entry.count == 0 || (check_words && !(deferred_candidates_ ? corpus_totals_->counts.contains(entry.word)
+                                                                       : candidate_files_.contains(entry.word)))) {
             return false;
         }
     }

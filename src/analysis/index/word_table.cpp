@@ -24,10 +24,21 @@ std::size_t WordTable::find_slot(std::u32string_view word, std::uint64_t hash) c
     }
 }
 
-void WordTable::grow()
+void WordTable::reserve(std::size_t count)
+{
+    std::size_t capacity = slots_.size();
+    while (count * 2 > capacity) {
+        capacity *= 2;
+    }
+    if (capacity > slots_.size()) {
+        grow(capacity);
+    }
+}
+
+void WordTable::grow(std::size_t capacity)
 {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot());
+    slots_.assign(capacity, Slot());
     const std::size_t mask = slots_.size() - 1;
     for (const Slot &slot : old) {
         if (slot.id != empty) {
@@ -70,7 +81,7 @@ WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
     chunks_[chunk]->words[id & (chunk_size - 1)].assign(word);
     size_.store(id + 1, std::memory_order_release);
     if ((id + 1) * 2 > slots_.size()) {
-        grow();
+        grow(slots_.size() * 2);
         position = find_slot(word, hash);
     }
     slots_[position] = Slot{placing(hash), static_cast<WordId>(id)};

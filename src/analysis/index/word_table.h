@@ -49,6 +49,11 @@ public:
         return directory[id >> chunk_bits]->words[id & (chunk_size - 1)];
     }
     std::size_t size() const { return size_.load(std::memory_order_acquire); }
+    // Room for this many words in all, so that interning up to them never rehashes.
+    void reserve(std::size_t count);
+    // Starts fetching the slot where interning or finding a word of this hash begins, for
+    // a caller that knows the words to come.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[placing(hash) & (slots_.size() - 1)]); }
 
 private:
     static constexpr unsigned chunk_bits = 12;
@@ -67,7 +72,7 @@ private:
     // A slot holds all its hash bits that place it, so growing never reads a word again.
     static std::uint32_t placing(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
     std::size_t find_slot(std::u32string_view word, std::uint64_t hash) const;
-    void grow();
+    void grow(std::size_t capacity);
 
     std::vector<Slot> slots_;
     std::vector<std::unique_ptr<Chunk>> chunks_;

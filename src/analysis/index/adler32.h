@@ -1,8 +1,8 @@
 #pragma once
 
-// The Adler-32 check value of zlib streams, as zlib's adler32() computes it, 32 bytes a
-// step where the processor has AVX2. Checking a large bundle inflates tens of megabytes
-// only to sum them, and zlib sums a byte at a time.
+// The Adler-32 check value of zlib streams, as zlib's adler32() computes it, from a library
+// that sums many bytes a step where the processor can. Checking a large bundle inflates
+// tens of megabytes only to sum them, and zlib sums a byte at a time.
 
 #include <cstddef>
 #include <cstdint>

@@ -1090,7 +1090,12 @@ std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const 
             }
         }
     };
-    work.run(std::vector<CountsWork::Task>(threads - 1, search), search);
+    // A few searchers: each holds a section's text (up to a flush unit of the writer, about
+    // 1 MB) and claims the next before it knows the key is found, and the search gives up
+    // once it holds more than `limit`. On many cores every thread searching would pass that
+    // limit and read the whole bundle instead; the counts lie in the last few sections.
+    const std::size_t searchers = std::min<std::size_t>(threads, 4);
+    work.run(std::vector<CountsWork::Task>(searchers - 1, search), search);
     shares.open_front();
     work.wake();
     if (faulty.load()) {

@@ -926,6 +926,18 @@ struct CountsPiece {
     std::vector<Entry> entries;
 };
 
+// One ["word",count] entry of the counts, in the compact form the writer uses or spelled out.
+void read_count_pair(JsonTextReader &json, std::string &scratch, std::string_view &bytes, std::int64_t &count)
+{
+    if (!json.compact_pair(bytes, count)) {
+        json.expect('[');
+        bytes = json.string_bytes(scratch);
+        json.expect(',');
+        count = json.integer();
+        json.expect(']');
+    }
+}
+
 void read_counts_piece(CountsPiece &piece)
 {
     JsonTextReader json(piece.text);
@@ -934,13 +946,7 @@ void read_counts_piece(CountsPiece &piece)
     for (;;) {
         std::string_view bytes;
         std::int64_t count = 0;
-        if (!json.compact_pair(bytes, count)) {
-            json.expect('[');
-            bytes = json.string_bytes(scratch);
-            json.expect(',');
-            count = json.integer();
-            json.expect(']');
-        }
+        read_count_pair(json, scratch, bytes, count);
         if (count <= 0) {
             return;
         }
@@ -1011,13 +1017,7 @@ std::optional<CorpusCountMap> counts_in_order(std::string_view text, WordTable &
         do {
             std::string_view bytes;
             std::int64_t count = 0;
-            if (!json.compact_pair(bytes, count)) {
-                json.expect('[');
-                bytes = json.string_bytes(scratch);
-                json.expect(',');
-                count = json.integer();
-                json.expect(']');
-            }
+            read_count_pair(json, scratch, bytes, count);
             utf8_into(bytes, word);
             const WordId id = words.intern(word);
             if (count <= 0 || id != first + counts.size()) {

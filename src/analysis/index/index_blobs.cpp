@@ -873,15 +873,20 @@ void JsonTextReader::finish()
     }
 }
 
-std::string utf8_of(std::u32string_view text)
+void append_utf8_of(std::string &out, std::u32string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (const char32_t c : text) {
         if (!append_utf8(out, c)) {
             throw BlobError("'utf-8' codec can't encode a surrogate");
         }
     }
+}
+
+std::string utf8_of(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    append_utf8_of(out, text);
     return out;
 }
 

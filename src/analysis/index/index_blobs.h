@@ -201,6 +201,8 @@ private:
 
 // Code points to UTF-8; BlobError for a surrogate.
 std::string utf8_of(std::u32string_view text);
+// The same, appended to `out`.
+void append_utf8_of(std::string &out, std::u32string_view text);
 // Strict UTF-8 to code points; BlobError for invalid bytes.
 std::u32string utf8_to_u32(std::string_view bytes);
 // The same into a caller's buffer, whose capacity is reused.

@@ -17,7 +17,6 @@
 #include "base/atomic_file.h"
 #include "base/sqlite_database.h"
 #include "base/unicode.h"
-#include "base/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -573,12 +572,7 @@ public:
             ends[b].reserve(last - b * block);
             for (std::size_t i = b * block; i < last; ++i) {
                 const std::size_t start = bytes.size();
-                for (const char32_t c : words.word(ids[i])) {
-                    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-                        damaged("'utf-8' codec can't encode a surrogate");
-                    }
-                    utf8::append(bytes, c);
-                }
+                append_utf8_of(bytes, words.word(ids[i]));
                 ends[b].emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
             }
         };

@@ -47,6 +47,14 @@ void for_each_corpus_file(const std::string &folder,
 // Prints the figure's JSON line: the seconds and each named count, in the order given.
 void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts);
 
+// Resident memory of this process, in bytes: now and the high-water mark.
+std::pair<size_t, size_t> resident_bytes();
+// Reads one byte of every page of the loaded program and libraries (every file mapped with
+// some part executable), so that running code for the first time adds nothing resident.
+void page_in_program_files();
+// Resets the high-water mark, so that the next peak is the figure's own.
+void reset_peak();
+
 class Stopwatch {
 public:
     Stopwatch() : start_(std::chrono::steady_clock::now()) {}

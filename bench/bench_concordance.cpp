@@ -32,74 +32,6 @@
 namespace veldran::bench {
 namespace {
 
-// Resident memory of this process, in bytes: now and the high-water mark.
-std::pair<size_t, size_t> resident_bytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    size_t now = 0;
-    size_t peak = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            now = std::stoull(line.substr(6)) * 1024;
-        } else if (line.rfind("VmHWM:", 0) == 0) {
-            peak = std::stoull(line.substr(6)) * 1024;
-        }
-    }
-    return {now, peak};
-}
-
-// Reads one byte of every page of the loaded program and libraries (every file mapped with
-// some part executable), so that running code for the first time adds nothing resident.
-void page_in_program_files()
-{
-    struct Mapping {
-        uintptr_t start;
-        uintptr_t end;
-        std::string path;
-        bool executable;
-    };
-    std::vector<Mapping> mappings;
-    std::set<std::string> programs;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::istringstream fields(line);
-        std::string range, permissions, offset, device, inode, path;
-        fields >> range >> permissions >> offset >> device >> inode >> path;
-        const size_t dash = range.find('-');
-        if (path.empty() || path[0] != '/' || dash == std::string::npos || permissions[0] != 'r') {
-            continue;
-        }
-        const bool executable = permissions[2] == 'x';
-        mappings.push_back({std::stoull(range.substr(0, dash), nullptr, 16),
-                            std::stoull(range.substr(dash + 1), nullptr, 16), path, executable});
-        if (executable) {
-            programs.insert(path);
-        }
-    }
-    const uintptr_t page = 4096;
-    unsigned char sum = 0;
-    for (const Mapping &mapping : mappings) {
-        if (programs.count(mapping.path) == 0) {
-            continue;
-        }
-        for (uintptr_t address = mapping.start; address < mapping.end; address += page) {
-            sum = static_cast<unsigned char>(sum + *reinterpret_cast<const volatile unsigned char *>(address));
-        }
-    }
-    // The sum is written out so that the reads are not left out.
-    static volatile unsigned char read_sum = 0;
-    read_sum = static_cast<unsigned char>(read_sum + sum);
-}
-
-// Resets the high-water mark, so that the next peak is the search's own.
-void reset_peak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 class SilentSearch : public concordance::ConcordanceAnalysisMixin {
 protected:
     void emit_concordance_progress(int) override {}
@@ -125,11 +57,10 @@ KeptForms kept_forms(const CorpusTable &corpus)
     for (const CorpusTable::SegmentPtr &segment : corpus.segments()) {
         if (const CorpusTextFormPtr form = segment->text_form_slot.peek()) {
             out.held.insert(text_data(form->text));
-            out.held.insert(&form->line_starts);
-            out.held.insert(&form->line_numbers);
+            out.held.insert(form->line_starts.get());
             out.held.insert(&form->speaker_starts);
             out.held.insert(&form->speaker_names);
-            out.bytes += form->memory_bytes();
+            out.bytes += segment->memory_bytes();
         }
     }
     return out;
@@ -151,7 +82,7 @@ size_t table_bytes(const concordance::ConcordanceResult &result, const KeptForms
             count(block.line_starts.get(), block.line_starts->size() * 4);
             count(block.line_numbers.get(), block.line_numbers->size() * 8);
             count(block.speaker_starts.get(), block.speaker_starts->size() * 4);
-            count(block.speaker_names.get(), block.speaker_names->size() * sizeof(QString));
+            count(block.speaker_names.get(), block.speaker_names->memory_bytes());
         }
     }
     return bytes;

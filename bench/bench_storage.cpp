@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -176,6 +177,47 @@ int project_load(const Input &input)
     return 0;
 }
 
+// The corpus as a user holds it after opening the project: the rows and, made at once
+// as the window makes them after an open, every text's kept search form. Measured as the
+// resident size the open leaves behind, with the rest of the project let go and freed
+// memory given back, beside the corpus's size as UTF-8 (each line with its line break).
+int corpus_resident(const Input &input)
+{
+    page_in_program_files();
+    malloc_trim(0);
+    const size_t before = resident_bytes().first;
+    const struct mallinfo2 heap_before = mallinfo2();
+    const Stopwatch watch;
+    CorpusTable table = storage::load_project(input_path(input)).corpus_rows;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        segment->text_form();
+    }
+    const double seconds = watch.seconds();
+    malloc_trim(0);
+    const size_t after = resident_bytes().first;
+    const struct mallinfo2 heap_after = mallinfo2();
+
+    size_t utf8 = 0;
+    size_t text_bytes = 0;
+    size_t held = 0;
+    for (const CorpusTable::SegmentPtr &segment : table.segments()) {
+        utf8 += segment->text().to_utf8().size() + 1;
+        text_bytes += segment->text().memory_bytes();
+        held += segment->memory_bytes();
+    }
+    const size_t grown = after > before ? after - before : 0;
+    const size_t heap = (heap_after.uordblks + heap_after.hblkhd) - (heap_before.uordblks + heap_before.hblkhd);
+    const auto mb = [](size_t bytes) { return static_cast<double>(bytes) / 1e6; };
+    const auto times = [&](size_t bytes) { return static_cast<double>(bytes) / static_cast<double>(utf8); };
+    std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"texts\": %zu, \"utf8_bytes\": %zu, \"memory\": \"resident "
+                "+%.1f MB = %.3fx the %.1f MB of UTF-8 (target <= 1.5x); heap in use +%.1f MB = %.3fx; of it the "
+                "texts %.1f MB = %.3fx, their line, speaker and comment tables %.1f MB = %.3fx\"}\n",
+                seconds, table.row_count(), static_cast<size_t>(table.file_names().size()), utf8, mb(grown), times(grown), mb(utf8),
+                mb(heap), times(heap), mb(text_bytes), times(text_bytes), mb(held - text_bytes),
+                times(held - text_bytes));
+    return 0;
+}
+
 int quick_check(const Input &input)
 {
     const Stopwatch watch;
@@ -189,6 +231,7 @@ const Registration save_registration("project_save", project_save);
 const Registration fast_registration("project_save_fast", project_save_fast);
 const Registration load_registration("project_load", project_load);
 const Registration check_registration("quick_check", quick_check);
+const Registration resident_registration("corpus_resident", corpus_resident);
 
 }  // namespace
 }  // namespace veldran::bench

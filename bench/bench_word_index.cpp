@@ -37,13 +37,6 @@ long long status_bytes(const char *field)
     return 0;
 }
 
-// Starts a new peak: the kernel resets VmHWM to the current resident size.
-void reset_peak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 double megabytes(long long bytes) { return static_cast<double>(bytes) / 1e6; }
 
 struct Loaded {
@@ -129,7 +122,8 @@ int index_replace_file(const Input &input)
     std::vector<QString> lines;
     for (const auto &segment : corpus.table.segments()) {
         if (segment->file_name == name) {
-            lines.insert(lines.end(), segment->current_line.begin(), segment->current_line.end());
+            const std::vector<QString> some = segment->current_lines();
+            lines.insert(lines.end(), some.begin(), some.end());
         }
     }
     if (lines.empty()) {

@@ -7,7 +7,8 @@ import os
 import sqlite3
 import subprocess
 
-from figures import Stopwatch, figure
+from figures import Stopwatch, corpus_files, figure
+from figures.window import make_corpus_project
 
 LINES = 1_000_000
 
@@ -99,3 +100,35 @@ def quick_check(path):
     ok = connection.execute("PRAGMA quick_check").fetchone()[0] == "ok"
     connection.close()
     return {"seconds": watch.seconds(), "ok": int(ok)}
+
+
+def corpus_texts(corpus):
+    """Each file's text as the project maker reads it: without the empty piece after a
+    final line feed."""
+    for path in corpus_files(corpus):
+        with open(path, encoding="utf-8", newline="") as handle:
+            pieces = handle.read().split("\n")
+        if pieces and pieces[-1] == "":
+            pieces.pop()
+        yield pieces
+
+
+@figure("corpus_resident", what="the corpus held after opening its project (rows and kept search forms)",
+        anchor="python3 lists of line strings (the memory line holds the target: <= 1.5x the UTF-8 size)",
+        counts=["rows", "texts", "utf8_bytes"], prepare=make_corpus_project,
+        params=lambda workspace: {"corpus": workspace.corpus})
+def corpus_resident(path, corpus):
+    """The same corpus read into one list of line strings per text: the rows, texts and
+    UTF-8 size both sides must agree on."""
+    watch = Stopwatch()
+    rows = 0
+    texts = 0
+    utf8 = 0
+    held = []
+    for lines in corpus_texts(corpus):
+        held.append(lines)
+        texts += 1
+        rows += len(lines)
+        utf8 += sum(len(line.encode("utf-8")) + 1 for line in lines)
+    seconds = watch.seconds()
+    return {"seconds": seconds, "rows": rows, "texts": texts, "utf8_bytes": utf8}

@@ -240,6 +240,12 @@ const std::vector<T> &or_empty(const std::shared_ptr<const std::vector<T>> &valu
     return values ? *values : empty;
 }
 
+const veldran::SpeakerNameArray &or_empty(const veldran::SpeakerNameArrayPtr &values)
+{
+    static const veldran::SpeakerNameArray empty;
+    return values ? *values : empty;
+}
+
 }  // namespace
 
 // --- Lazy orders ------------------------------------------------------------------------------

@@ -82,8 +82,17 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
         "FROM transcript_lines ORDER BY text_file_id, line_number");
     sqlite3_stmt *statement = select.handle();
     std::vector<CorpusTable::SegmentPtr> segments;
-    std::shared_ptr<CorpusTable::Segment> segment;
+    // One text's rows at a time, compacted into its segment once the text is read.
+    CorpusTable::SegmentColumns columns;
+    QString segment_name;
+    bool have_segment = false;
     std::int64_t segment_file_id = 0;
+    const auto finish_segment = [&]() {
+        if (have_segment) {
+            segments.push_back(std::make_shared<const CorpusTable::Segment>(segment_name, columns));
+            columns = CorpusTable::SegmentColumns();
+        }
+    };
     // Speaker codes decoded once per distinct stored text; every row gets its own list
     // (QStringList copies on write, so rows never see each other's changes).
     std::unordered_map<std::string, QStringList> codes_cache;
@@ -93,16 +102,14 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
     LineDecoder lines;
     while (select.step()) {
         const std::int64_t file_id = sqlite3_column_int64(statement, 0);
-        if (!segment || file_id != segment_file_id) {
-            if (segment) {
-                segments.push_back(std::move(segment));
-            }
-            segment = std::make_shared<CorpusTable::Segment>();
+        if (!have_segment || file_id != segment_file_id) {
+            finish_segment();
+            have_segment = true;
             segment_file_id = file_id;
             // A line whose text file is gone keeps a missing file name.
-            segment->file_name = file_name_by_id.value(file_id);
+            segment_name = file_name_by_id.value(file_id);
         }
-        segment->line_number.push_back(sqlite3_column_int64(statement, 1));
+        columns.line_number.push_back(sqlite3_column_int64(statement, 1));
 
         const std::string_view codes_json = column_bytes(statement, 2);
         if (!have_previous_codes || codes_json != previous_codes_json) {
@@ -115,27 +122,25 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
             previous_codes_json = std::move(key);
             have_previous_codes = true;
         }
-        segment->speaker_name.push_back(previous_codes);
+        columns.speaker_name.push_back(previous_codes);
 
         if (sqlite3_column_type(statement, 3) == SQLITE_NULL) {
-            segment->pre_line.emplace_back(std::nullopt);
+            columns.pre_line.emplace_back(std::nullopt);
         } else {
-            segment->pre_line.emplace_back(lines.decode_line(column_bytes(statement, 3)));
+            columns.pre_line.emplace_back(lines.decode_line(column_bytes(statement, 3)));
         }
         if (sqlite3_column_type(statement, 4) == SQLITE_NULL) {
-            segment->current_line.emplace_back();
+            columns.current_line.emplace_back();
         } else {
-            segment->current_line.push_back(lines.decode_line(column_bytes(statement, 4)));
+            columns.current_line.push_back(lines.decode_line(column_bytes(statement, 4)));
         }
         if (sqlite3_column_type(statement, 5) == SQLITE_NULL) {
-            segment->next_line.emplace_back(std::nullopt);
+            columns.next_line.emplace_back(std::nullopt);
         } else {
-            segment->next_line.emplace_back(lines.decode_line(column_bytes(statement, 5)));
+            columns.next_line.emplace_back(lines.decode_line(column_bytes(statement, 5)));
         }
     }
-    if (segment) {
-        segments.push_back(std::move(segment));
-    }
+    finish_segment();
     return CorpusTable::from_segments(std::move(segments));
 }
 

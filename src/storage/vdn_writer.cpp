@@ -105,41 +105,6 @@ std::string_view utf8_view(const QByteArray &bytes)
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// UTF-8 of the line texts. Neighbouring rows usually share their text data (a line is the
-// next row's previous line and the previous row's next line), so a text already encoded
-// for the row before is reused instead of encoded again.
-class LineEncoder {
-public:
-    const QByteArray &encode(const QString &text)
-    {
-        for (Slot &slot : slots_) {
-            if (slot.age != 0 && slot.text.constData() == text.constData() && slot.text.size() == text.size()) {
-                slot.age = ++clock_;
-                return slot.bytes;
-            }
-        }
-        Slot *oldest = &slots_[0];
-        for (Slot &slot : slots_) {
-            if (slot.age < oldest->age) {
-                oldest = &slot;
-            }
-        }
-        oldest->text = text;
-        oldest->bytes = text.toUtf8();
-        oldest->age = ++clock_;
-        return oldest->bytes;
-    }
-
-private:
-    struct Slot {
-        QString text;
-        QByteArray bytes;
-        std::uint64_t age = 0;
-    };
-    Slot slots_[4];
-    std::uint64_t clock_ = 0;
-};
-
 }  // namespace
 
 void write_payload(Database &connection, const ProjectPayload &payload)
@@ -164,7 +129,8 @@ void write_payload(Database &connection, const ProjectPayload &payload)
         const QStringList *previous = nullptr;
         std::uint32_t previous_value = 0;
         for (const auto &segment : corpus.segments()) {
-            for (const QStringList &speakers : segment->speaker_name) {
+            for (std::size_t at = 0; at < segment->size(); ++at) {
+                const QStringList &speakers = segment->speaker_name(at);
                 if (previous == nullptr || speakers != *previous) {
                     auto found = value_index.constFind(speakers);
                     if (found == value_index.constEnd()) {
@@ -211,7 +177,6 @@ void write_payload(Database &connection, const ProjectPayload &payload)
         Statement insert = connection.prepare(
             "INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, previous_text, current_text, "
             "next_text) VALUES (?, ?, ?, ?, ?, ?)");
-        LineEncoder encoder;
         std::int64_t position = 0;
         for (const auto &segment : corpus.segments()) {
             const QString file_name = segment->file_name.isNull() ? QStringLiteral("") : segment->file_name;
@@ -221,7 +186,13 @@ void write_payload(Database &connection, const ProjectPayload &payload)
             }
             const std::int64_t file_id = file.value();
             std::uint32_t previous_value = UINT32_MAX;
+            // A row's previous and next lines are nearly always its neighbours' lines, so
+            // each line is encoded once, for its own row and for both neighbours.
+            QByteArray previous_bytes;
+            QByteArray current_bytes = segment->size() > 0 ? segment->current_line(0).toUtf8() : QByteArray();
+            QByteArray following_bytes;
             for (std::size_t i = 0; i < segment->size(); ++i, ++position) {
+                following_bytes = i + 1 < segment->size() ? segment->current_line(i + 1).toUtf8() : QByteArray();
                 const std::uint32_t value_id = row_value[static_cast<std::size_t>(position)];
                 const SpeakerValue &value = values[value_id];
                 if (value_id != previous_value) {
@@ -231,18 +202,20 @@ void write_payload(Database &connection, const ProjectPayload &payload)
                     previous_value = value_id;
                 }
                 insert.bind(1, file_id);
-                insert.bind(2, segment->line_number[i]);
+                insert.bind(2, segment->line_number(i));
                 insert.bind(3, std::string_view(value.json));
-                const std::optional<QString> &pre_line = segment->pre_line[i];
-                const std::optional<QString> &next_line = segment->next_line[i];
-                if (pre_line) {
-                    insert.bind(4, utf8_view(encoder.encode(*pre_line)));
+                if (segment->pre_line_is_previous(i)) {
+                    insert.bind(4, utf8_view(previous_bytes));
+                } else if (const std::optional<QString> pre_line = segment->pre_line(i)) {
+                    insert.bind(4, utf8_view(pre_line->toUtf8()));
                 } else {
                     insert.bind(4, nullptr);
                 }
-                insert.bind(5, utf8_view(encoder.encode(segment->current_line[i])));
-                if (next_line) {
-                    insert.bind(6, utf8_view(encoder.encode(*next_line)));
+                insert.bind(5, utf8_view(current_bytes));
+                if (segment->next_line_is_following(i)) {
+                    insert.bind(6, utf8_view(following_bytes));
+                } else if (const std::optional<QString> next_line = segment->next_line(i)) {
+                    insert.bind(6, utf8_view(next_line->toUtf8()));
                 } else {
                     insert.bind(6, nullptr);
                 }
@@ -253,10 +226,12 @@ void write_payload(Database &connection, const ProjectPayload &payload)
                         throw;
                     }
                     throw InvalidVdnError("The text file " + quoted(file_name) + " has more than one line numbered " +
-                                              std::to_string(segment->line_number[i]) + ".",
+                                              std::to_string(segment->line_number(i)) + ".",
                                           std::current_exception());
                 }
                 insert.reset();
+                previous_bytes = std::move(current_bytes);
+                current_bytes = std::move(following_bytes);
             }
         }
     }

@@ -24,7 +24,7 @@ void Worker::process_file_view()
                 continue;
             }
             lines += static_cast<qint64>(segment->size());
-            for (const QStringList &codes : segment->speaker_name) {
+            for (const QStringList &codes : segment->speaker_lists()) {
                 for (const QString &code : codes) {
                     // A null code is the placeholder of lines before the first code; an
                     // empty code is a code.

@@ -52,7 +52,9 @@ private slots:
     void speaker_codes_per_line();
     void speaker_list_of_the_corpus();
     void neighbours_and_numbering();
-    void neighbours_share_line_data();
+    void rows_read_back_as_given_data();
+    void rows_read_back_as_given();
+    void many_distinct_code_lists();
     void one_line_text_has_no_neighbours();
     void empty_corpus_has_six_columns();
     void replace_keeps_neighbouring_texts_in_order();
@@ -147,11 +149,86 @@ void TestCorpusTable::neighbours_and_numbering()
     QCOMPARE(speaker_column(table), (QList<QStringList>{{"A"}, {"A"}, {"A"}, {"A"}}));
 }
 
-void TestCorpusTable::neighbours_share_line_data()
+using Rows = std::vector<CorpusRow>;
+Q_DECLARE_METATYPE(Rows)
+
+void TestCorpusTable::rows_read_back_as_given_data()
 {
-    const CorpusTable table = build_corpus_rows(QStringLiteral("t.txt"), {"[A] first line", "second line", "third"});
-    QCOMPARE(table.pre_line(1)->constData(), table.current_line(0).constData());
-    QCOMPARE(table.next_line(1)->constData(), table.current_line(2).constData());
+    // A segment keeps its lines once, joined, and reads neighbours, codes and numbers back
+    // from compact tables: every row must come back exactly, null values included.
+    QTest::addColumn<Rows>("rows");
+    const QString astral = QString::fromUcs4(U"\U0001F600 grin");
+    const QString lone_high(QChar(0xD800));
+    const QString lone_low(QChar(0xDC00));
+    QTest::newRow("latin-1 lines, neighbours as built")
+        << build_corpus_rows(QStringLiteral("a.txt"), {"[A] caf\u00e9", "", "(x) [B] y", "z"}).rows();
+    QTest::newRow("wide and astral text")
+        << build_corpus_rows(QStringLiteral("w.txt"), {"[\u0416] \u043f\u0440\u0438", astral, "\ufeffbom"}).rows();
+    QTest::newRow("lone surrogates at line ends")
+        << build_corpus_rows(QStringLiteral("s.txt"), {QStringLiteral("a") + lone_high, lone_low + QStringLiteral("b")})
+               .rows();
+    QTest::newRow("line holding a line feed")
+        << build_corpus_rows(QStringLiteral("f.txt"), {"one\ntwo", "[A] three", "four\n"}).rows();
+    QTest::newRow("restored rows that differ from their neighbours") << Rows{
+        {"r.txt", 4, {QString()}, QStringLiteral("gone"), QString(), QStringLiteral("next")},
+        {"r.txt", 9, {"A", ""}, std::nullopt, QStringLiteral(""), QString()},
+        {"r.txt", 10, {"A", ""}, QStringLiteral(""), QStringLiteral("[A] x"), std::nullopt},
+        {"r.txt", 11, {}, QString(), QStringLiteral("last"), QStringLiteral("other")},
+    };
+    QTest::newRow("numbers counting up from elsewhere") << Rows{
+        {"n.txt", -2, {"A"}, std::nullopt, QStringLiteral("p"), QStringLiteral("q")},
+        {"n.txt", -1, {"A"}, QStringLiteral("p"), QStringLiteral("q"), std::nullopt},
+    };
+}
+
+void TestCorpusTable::rows_read_back_as_given()
+{
+    QFETCH(Rows, rows);
+    const CorpusTable table = CorpusTable::from_rows(rows);
+    QCOMPARE(table.row_count(), rows.size());
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const CorpusRow row = table.row(at);
+        QVERIFY2(row == rows[at], qPrintable(QStringLiteral("row %1").arg(at)));
+        QCOMPARE(row.current_line.isNull(), rows[at].current_line.isNull());
+        QCOMPARE(table.current_line(at).isNull(), rows[at].current_line.isNull());
+        for (const auto &[got, want] : {std::pair{row.pre_line, rows[at].pre_line}, {row.next_line, rows[at].next_line}}) {
+            QCOMPARE(got.has_value(), want.has_value());
+            QCOMPARE(got && got->isNull(), want && want->isNull());
+        }
+        for (int code = 0; code < row.speaker_name.size(); ++code) {
+            QCOMPARE(row.speaker_name.at(code).isNull(), rows[at].speaker_name.at(code).isNull());
+        }
+    }
+    // The joined text is every current line with one line feed between, a missing line
+    // as empty text.
+    QStringList lines;
+    for (const CorpusRow &row : rows) {
+        lines.append(row.current_line.isNull() ? QStringLiteral("") : row.current_line);
+    }
+    QCOMPARE(table.corpus_text(rows.front().file_name), lines.join(QLatin1Char('\n')));
+}
+
+void TestCorpusTable::many_distinct_code_lists()
+{
+    // More distinct lists than a scan passes: they are found through a look-up, and a
+    // null code stays apart from an empty one.
+    Rows rows;
+    for (int i = 0; i < 300; ++i) {
+        const QStringList codes = i % 3 == 0 ? QStringList{QString()}
+                                  : i % 3 == 1 ? QStringList{QStringLiteral("")}
+                                               : QStringList{QStringLiteral("S%1").arg(i % 40), QStringLiteral("T")};
+        rows.push_back({"m.txt", i + 1, codes, std::nullopt, QStringLiteral("line %1").arg(i), std::nullopt});
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].pre_line = i > 0 ? std::optional<QString>(rows[i - 1].current_line) : std::nullopt;
+        rows[i].next_line = i + 1 < rows.size() ? std::optional<QString>(rows[i + 1].current_line) : std::nullopt;
+    }
+    const CorpusTable table = CorpusTable::from_rows(rows);
+    QVERIFY(table.rows() == rows);
+    QCOMPARE(table.segments().front()->speaker_lists().size(), size_t(2 + 40));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(table.speaker_name(i).front().isNull(), i % 3 == 0);
+    }
 }
 
 void TestCorpusTable::one_line_text_has_no_neighbours()

@@ -4,6 +4,7 @@
 
 #include "analysis/concordance/concordance_analysis.h"
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/text/text_masking.h"
 
 #include "concordance_test_support.h"
 #include "support/test_support.h"
@@ -63,6 +64,9 @@ class TestCorpusTextForms : public QObject {
 private slots:
     void forms_follow_each_revision_and_go_with_it();
     void texts_split_over_segments_are_searched_as_one();
+    void searchable_text_is_the_masked_text_data();
+    void searchable_text_is_the_masked_text();
+    void speaker_names_keep_each_code_once();
 };
 
 void TestCorpusTextForms::forms_follow_each_revision_and_go_with_it()
@@ -151,6 +155,52 @@ void TestCorpusTextForms::texts_split_over_segments_are_searched_as_one()
     QCOMPARE(found, expected);
     // A text in one segment restored from rows makes its form on first use and keeps it.
     QVERIFY(form_of(*split, QStringLiteral("b.txt")));
+}
+
+void TestCorpusTextForms::searchable_text_is_the_masked_text_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("codes and comments") << QStringList{"[A] one (two) three", "[B]four(five)six"};
+    QTest::newRow("nested and unclosed comments")
+        << QStringList{"a (b (c) d) e", "[A] f (g", "still [B] in it", "h)"};
+    QTest::newRow("a comment inside a code") << QStringList{"[A (x) B] said", "[C (d] e) f] g"};
+    QTest::newRow("empty code and brackets that never close") << QStringList{"[] x [", "y ] [Z]"};
+    QTest::newRow("wide text") << QStringList{"[\u0416\u0416] \u043f (\u0440) \u0438", "\u4e2d[\u6587]"};
+    QTest::newRow("astral text") << QStringList{"[\U0001F600] a (\U0001F601) b", "[c\U0001F602] d"};
+    QTest::newRow("nothing to blank") << QStringList{"plain", ""};
+}
+
+void TestCorpusTextForms::searchable_text_is_the_masked_text()
+{
+    // The form keeps where the comments and codes lie rather than a masked copy; the text
+    // it blanks from them must be the one the masks give.
+    QFETCH(QStringList, lines);
+    const CorpusTable table = build_corpus_rows(QStringLiteral("t.txt"), lines);
+    const CorpusTextFormPtr form = table.segments().front()->text_form();
+    const CodePointText expected =
+        text_processing::mask_speaker_codes(text_processing::mask_parenthetical_comments(form->text));
+    QCOMPARE(form->searchable_text().to_qstring(), expected.to_qstring());
+    QCOMPARE(form->searchable_text().size(), form->text.size());
+}
+
+void TestCorpusTextForms::speaker_names_keep_each_code_once()
+{
+    // Past a few dozen distinct codes they are found through a look-up; a null code is not
+    // the empty one, and each position reads back its own code and length.
+    std::vector<QString> names;
+    for (int i = 0; i < 500; ++i) {
+        names.push_back(i % 7 == 0 ? QString() : i % 7 == 1 ? QStringLiteral("") : QStringLiteral("S\U0001F600%1").arg(i % 90));
+    }
+    const SpeakerNameArray array(names);
+    QCOMPARE(array.size(), names.size());
+    QCOMPARE(array.distinct().size(), size_t(2 + 90));
+    for (size_t i = 0; i < names.size(); ++i) {
+        QCOMPARE(array[i], names[i]);
+        QCOMPARE(array[i].isNull(), names[i].isNull());
+        QCOMPARE(array.code_point_length(i), code_point_length(names[i]));
+    }
+    QVERIFY(array == SpeakerNameArray(names));
+    QVERIFY_EXCEPTION_THROWN(array.at(names.size()), std::out_of_range);
 }
 
 QTEST_GUILESS_MAIN(TestCorpusTextForms)

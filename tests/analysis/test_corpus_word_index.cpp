@@ -488,8 +488,10 @@ private slots:
         std::vector<QString> lines;
         std::vector<std::int64_t> numbers;
         for (const CorpusTable::SegmentPtr &segment : table.segments()) {
-            lines.insert(lines.end(), segment->current_line.begin(), segment->current_line.end());
-            numbers.insert(numbers.end(), segment->line_number.begin(), segment->line_number.end());
+            const std::vector<QString> some = segment->current_lines();
+            lines.insert(lines.end(), some.begin(), some.end());
+            const std::vector<std::int64_t> more = segment->line_numbers();
+            numbers.insert(numbers.end(), more.begin(), more.end());
         }
         const auto index = CorpusWordIndex::build(table, test::baseline_key(), Retention{false, true}, 2);
         const SourceRecordPtr record = index->source_cache().at(QStringLiteral("t"));

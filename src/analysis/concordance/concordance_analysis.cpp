@@ -86,11 +86,9 @@ uint64_t text_sample_hash(const CodePointText &text)
 // The entry keeps the text it was made from rather than a masked copy made for this
 // search: that text stays in the result anyway, and a masked copy per cached text would
 // double what the search holds. Equality with another key is then checked by masking
-// again, only when the hashes agree. A key the corpus keeps anyway (its text form's
-// searchable text) costs nothing to hold and is compared as it is.
+// again, only when the hashes agree and the texts themselves differ.
 struct SpanCacheEntry {
     CodePointText source;
-    std::optional<CodePointText> held_key;
     bool key_is_source = false;
     bool include_comments = false;
     uint64_t hash = 0;
@@ -101,16 +99,13 @@ struct SpanCacheEntry {
     OffsetArrayPtr spans;
     std::exception_ptr error;
 
-    bool has_key(const CodePointText &key) const
+    bool has_key(const CodePointText &key, const CodePointText &key_source) const
     {
         if (key.size() != key_size) {
             return false;
         }
-        if (key_is_source) {
-            return source == key;
-        }
-        if (held_key) {
-            return *held_key == key;
+        if (key_is_source || source == key_source) {
+            return source == key_source;
         }
         return (include_comments ? text_processing::mask_speaker_codes(source)
                                  : text_processing::mask_annotations(source)) == key;
@@ -153,7 +148,7 @@ public:
     // The entry for the key (the file's searchable text, or its text itself when
     // `key_is_source`), and whether the caller must match it.
     std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source, bool key_is_source,
-                                             bool include_comments, bool hold_key)
+                                             bool include_comments)
     {
         const uint64_t hash = text_sample_hash(key);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -164,7 +159,7 @@ public:
                 it = bucket.erase(it);
                 continue;
             }
-            if (live->has_key(key)) {
+            if (live->has_key(key, source)) {
                 return {live, false};
             }
             ++it;
@@ -174,9 +169,6 @@ public:
         SpanCacheEntryPtr entry(new SpanCacheEntry());
         entry->source = source;
         entry->key_is_source = key_is_source;
-        if (hold_key && !key_is_source) {
-            entry->held_key = key;
-        }
         entry->include_comments = include_comments;
         entry->hash = hash;
         entry->key_size = key.size();
@@ -508,7 +500,7 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
             out.source = SpanSource::span_cache;
             auto [entry, owner] =
                 span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text, file.source_text,
-                                     key_is_source, in_.include_comments, file.searchable_is_shared);
+                                     key_is_source, in_.include_comments);
             out.entry = entry;
             if (owner) {
                 try {

@@ -68,11 +68,23 @@ std::pair<std::vector<QString>, LineNumberArray> group_lines(const CorpusFileGro
     out.second.reserve(rows);
     for (const CorpusRowRange &range : group.ranges) {
         for (size_t row = range.begin; row < range.end; ++row) {
-            out.first.push_back(range.segment->current_line[row]);
-            out.second.push_back(range.segment->line_number[row]);
+            out.first.push_back(range.segment->current_line(row));
+            out.second.push_back(range.segment->line_number(row));
         }
     }
     return out;
+}
+
+LineNumberArray group_line_numbers(const CorpusFileGroup &group)
+{
+    LineNumberArray numbers;
+    numbers.reserve(group.row_count());
+    for (const CorpusRowRange &range : group.ranges) {
+        for (size_t row = range.begin; row < range.end; ++row) {
+            numbers.push_back(range.segment->line_number(row));
+        }
+    }
+    return numbers;
 }
 
 CorpusTextFormPtr group_text_form(const CorpusFileGroup &group)
@@ -83,8 +95,7 @@ CorpusTextFormPtr group_text_form(const CorpusFileGroup &group)
             return range.segment->text_form();
         }
     }
-    auto [lines, line_numbers] = group_lines(group);
-    return make_corpus_text_form(lines, std::move(line_numbers));
+    return make_corpus_text_form(group_lines(group).first);
 }
 
 std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const CodePointText &text,
@@ -124,22 +135,21 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
     file.name = group.file_name;
     file.source_text = form->text;
     // The arrays are the form's, not copies: each pointer keeps the form alive.
-    file.line_starts = OffsetArrayPtr(form, &form->line_starts);
-    file.line_numbers = LineNumberArrayPtr(form, &form->line_numbers);
+    file.line_starts = form->line_starts;
+    file.line_numbers = std::make_shared<const LineNumberArray>(group_line_numbers(group));
     file.speaker_starts = OffsetArrayPtr(form, &form->speaker_starts);
     file.speaker_names = SpeakerNameArrayPtr(form, &form->speaker_names);
     if (include_comments) {
         file.comment_masked_text = text_processing::mask_parenthetical_comments(file.source_text);
         file.searchable_text = text_processing::mask_speaker_codes(file.source_text);
     } else {
-        file.searchable_text = form->searchable_text;
-        file.searchable_is_shared = true;
+        file.searchable_text = form->searchable_text();
     }
     if (word_positions) {
         // Without comments the searchable text is the annotation-masked text the tokens
         // are read from.
         auto positions = word_token_positions(file.source_text, keep_apostrophe_forms,
-                                              include_comments ? nullptr : &form->searchable_text);
+                                              include_comments ? nullptr : &*file.searchable_text);
         file.context_token_starts = std::make_shared<const OffsetArray>(std::move(positions->first));
         file.context_token_ends = std::make_shared<const OffsetArray>(std::move(positions->second));
     } else {

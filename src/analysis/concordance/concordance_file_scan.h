@@ -47,8 +47,6 @@ struct ConcordanceFileText {
     // searched. The text the matcher searches.
     std::optional<CodePointText> comment_masked_text;
     std::optional<CodePointText> searchable_text;
-    // The searchable text is the corpus's own (its text form's), not a copy made here.
-    bool searchable_is_shared = false;
 };
 
 // Consecutive corpus rows of one file inside one segment of the table.
@@ -72,6 +70,8 @@ std::vector<CorpusFileGroup> group_rows_by_file(const CorpusTable &table, const 
 
 // The current lines of a group (a missing line as empty text) and their line numbers.
 std::pair<std::vector<QString>, LineNumberArray> group_lines(const CorpusFileGroup &group);
+// The line numbers of a group alone.
+LineNumberArray group_line_numbers(const CorpusFileGroup &group);
 
 // The text form of a group: its segment's own when the group is exactly one whole
 // segment (kept with the corpus), else one made from the group's lines for this search.

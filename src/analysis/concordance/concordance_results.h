@@ -7,6 +7,7 @@
 // that count from the end when negative (IndexError carrying the adjusted position
 // outside), slices, iteration and clear().
 
+#include "analysis/corpus/speaker_name_array.h"
 #include "analysis/text/packed_token_spans.h"
 
 #include <QString>
@@ -29,8 +30,8 @@ using OffsetArray = std::vector<uint32_t>;
 using OffsetArrayPtr = std::shared_ptr<const OffsetArray>;
 using LineNumberArray = std::vector<int64_t>;
 using LineNumberArrayPtr = std::shared_ptr<const LineNumberArray>;
-using SpeakerNameArray = std::vector<QString>;
-using SpeakerNameArrayPtr = std::shared_ptr<const SpeakerNameArray>;
+using veldran::SpeakerNameArray;
+using veldran::SpeakerNameArrayPtr;
 
 // One result row: where a match lies (offsets are code points of its file's text, whose
 // lines are joined by one line feed each) and what it belongs to.

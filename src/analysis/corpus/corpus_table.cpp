@@ -5,7 +5,10 @@
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace veldran {
@@ -56,32 +59,235 @@ CorpusTable CorpusTable::from_segments(std::vector<SegmentPtr> segments) { retur
 CorpusTable CorpusTable::from_rows(const std::vector<CorpusRow> &rows)
 {
     std::vector<SegmentPtr> segments;
-    std::shared_ptr<Segment> current;
-    for (const CorpusRow &row : rows) {
-        if (!current || current->file_name != row.file_name) {
-            if (current) {
-                segments.push_back(std::move(current));
-            }
-            current = std::make_shared<Segment>();
-            current->file_name = row.file_name;
+    SegmentColumns columns;
+    const QString *name = nullptr;
+    const auto flush = [&]() {
+        if (name != nullptr) {
+            segments.push_back(std::make_shared<const Segment>(*name, columns));
+            columns = SegmentColumns();
         }
-        current->line_number.push_back(row.line_number);
-        current->speaker_name.push_back(row.speaker_name);
-        current->pre_line.push_back(row.pre_line);
-        current->current_line.push_back(row.current_line);
-        current->next_line.push_back(row.next_line);
+    };
+    for (const CorpusRow &row : rows) {
+        if (name == nullptr || *name != row.file_name) {
+            flush();
+            name = &row.file_name;
+        }
+        columns.line_number.push_back(row.line_number);
+        columns.speaker_name.push_back(row.speaker_name);
+        columns.pre_line.push_back(row.pre_line);
+        columns.current_line.push_back(row.current_line);
+        columns.next_line.push_back(row.next_line);
     }
-    if (current) {
-        segments.push_back(std::move(current));
-    }
+    flush();
     return CorpusTable(std::move(segments));
+}
+
+namespace {
+
+bool same_line(const QString &a, const QString &b) { return a.isNull() == b.isNull() && a == b; }
+
+bool same_neighbour(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || same_line(*a, *b));
+}
+
+bool same_codes(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (!same_line(a.at(i), b.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Tells the lists of codes apart, null codes included, for finding a list among many.
+QString codes_key(const QStringList &codes)
+{
+    QString key;
+    for (const QString &code : codes) {
+        key += code.isNull() ? QStringLiteral("-") : QString::number(code.size()) + QLatin1Char(':') + code;
+        key += QLatin1Char(';');
+    }
+    return key;
+}
+
+const LineStartsPtr &no_line_starts()
+{
+    static const LineStartsPtr empty = std::make_shared<const std::vector<uint32_t>>();
+    return empty;
+}
+
+}  // namespace
+
+CorpusTable::Segment::Segment() : line_starts_(no_line_starts()) {}
+
+CorpusTable::Segment::Segment(QString name, const SegmentColumns &columns)
+    : file_name(std::move(name)), rows_(columns.current_line.size()), line_starts_(no_line_starts())
+{
+    if (columns.line_number.size() != rows_ || columns.speaker_name.size() != rows_ ||
+        columns.pre_line.size() != rows_ || columns.next_line.size() != rows_) {
+        throw std::invalid_argument("corpus segment columns of different lengths");
+    }
+    if (rows_ == 0) {
+        return;
+    }
+    auto [text, starts] = join_corpus_lines(columns.current_line);
+    text_ = std::move(text);
+    line_starts_ = std::make_shared<const std::vector<uint32_t>>(std::move(starts));
+
+    first_line_number_ = columns.line_number.front();
+    for (size_t i = 0; i < rows_; ++i) {
+        if (columns.line_number[i] != first_line_number_ + static_cast<qint64>(i)) {
+            line_numbers_ = columns.line_number;
+            break;
+        }
+    }
+
+    speaker_numbers_.reserve(rows_);
+    QHash<QString, uint32_t> list_of;
+    uint32_t last = 0;
+    constexpr size_t scanned = 16;
+    for (const QStringList &codes : columns.speaker_name) {
+        // A turn runs over several lines, so the list before is the likeliest.
+        if (last >= speaker_lists_.size() || !same_codes(speaker_lists_[last], codes)) {
+            bool found = false;
+            if (speaker_lists_.size() <= scanned) {
+                for (size_t k = 0; k < speaker_lists_.size() && !found; ++k) {
+                    if (same_codes(speaker_lists_[k], codes)) {
+                        last = static_cast<uint32_t>(k);
+                        found = true;
+                    }
+                }
+            } else {
+                const auto at = list_of.constFind(codes_key(codes));
+                if (at != list_of.constEnd()) {
+                    last = at.value();
+                    found = true;
+                }
+            }
+            if (!found) {
+                last = static_cast<uint32_t>(speaker_lists_.size());
+                speaker_lists_.push_back(codes);
+                if (speaker_lists_.size() > scanned) {
+                    if (list_of.isEmpty()) {
+                        for (size_t k = 0; k < speaker_lists_.size(); ++k) {
+                            list_of.insert(codes_key(speaker_lists_[k]), static_cast<uint32_t>(k));
+                        }
+                    } else {
+                        list_of.insert(codes_key(codes), last);
+                    }
+                }
+            }
+        }
+        speaker_numbers_.push_back(last);
+    }
+    speaker_numbers_.shrink_to_fit();
+    speaker_lists_.shrink_to_fit();
+
+    for (size_t i = 0; i < rows_; ++i) {
+        const QString &line = columns.current_line[i];
+        if (line.isNull()) {
+            missing_rows_.push_back(static_cast<uint32_t>(i));
+        }
+        const std::optional<QString> before =
+            i > 0 ? std::optional<QString>(columns.current_line[i - 1]) : std::nullopt;
+        if (!same_neighbour(columns.pre_line[i], before)) {
+            pre_lines_.push_back(Neighbour{static_cast<uint32_t>(i), columns.pre_line[i]});
+        }
+        const std::optional<QString> after =
+            i + 1 < rows_ ? std::optional<QString>(columns.current_line[i + 1]) : std::nullopt;
+        if (!same_neighbour(columns.next_line[i], after)) {
+            next_lines_.push_back(Neighbour{static_cast<uint32_t>(i), columns.next_line[i]});
+        }
+    }
+    missing_rows_.shrink_to_fit();
+    pre_lines_.shrink_to_fit();
+    next_lines_.shrink_to_fit();
+}
+
+const std::optional<QString> *CorpusTable::Segment::find_neighbour(const std::vector<Neighbour> &list, size_t row)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), row,
+                                     [](const Neighbour &entry, size_t wanted) { return entry.row < wanted; });
+    return at != list.end() && at->row == row ? &at->line : nullptr;
+}
+
+QString CorpusTable::Segment::current_line(size_t row) const
+{
+    if (!missing_rows_.empty() &&
+        std::binary_search(missing_rows_.begin(), missing_rows_.end(), static_cast<uint32_t>(row))) {
+        return QString();
+    }
+    const size_t start = line_start(row);
+    const size_t end = line_end(row);
+    if (end == start) {
+        return QStringLiteral("");
+    }
+    return text_.to_qstring(start, end - start);
+}
+
+std::optional<QString> CorpusTable::Segment::pre_line(size_t row) const
+{
+    if (const std::optional<QString> *held = find_neighbour(pre_lines_, row)) {
+        return *held;
+    }
+    return row > 0 ? std::optional<QString>(current_line(row - 1)) : std::nullopt;
+}
+
+std::optional<QString> CorpusTable::Segment::next_line(size_t row) const
+{
+    if (const std::optional<QString> *held = find_neighbour(next_lines_, row)) {
+        return *held;
+    }
+    return row + 1 < rows_ ? std::optional<QString>(current_line(row + 1)) : std::nullopt;
+}
+
+std::vector<QString> CorpusTable::Segment::current_lines(size_t begin, size_t end) const
+{
+    end = std::min(end, rows_);
+    std::vector<QString> lines;
+    lines.reserve(end > begin ? end - begin : 0);
+    for (size_t row = begin; row < end; ++row) {
+        lines.push_back(current_line(row));
+    }
+    return lines;
+}
+
+std::vector<int64_t> CorpusTable::Segment::line_numbers(size_t begin, size_t end) const
+{
+    end = std::min(end, rows_);
+    std::vector<int64_t> numbers;
+    numbers.reserve(end > begin ? end - begin : 0);
+    for (size_t row = begin; row < end; ++row) {
+        numbers.push_back(line_number(row));
+    }
+    return numbers;
+}
+
+size_t CorpusTable::Segment::memory_bytes() const
+{
+    size_t bytes = sizeof(Segment) + text_.memory_bytes() + line_starts_->capacity() * sizeof(uint32_t) +
+                   line_numbers_.capacity() * sizeof(qint64) + speaker_numbers_.memory_bytes() +
+                   speaker_lists_.capacity() * sizeof(QStringList) + missing_rows_.capacity() * sizeof(uint32_t) +
+                   (pre_lines_.capacity() + next_lines_.capacity()) * sizeof(Neighbour);
+    for (const auto *list : {&pre_lines_, &next_lines_}) {
+        for (const Neighbour &entry : *list) {
+            bytes += entry.line ? static_cast<size_t>(entry.line->capacity()) * 2 : 0;
+        }
+    }
+    if (const CorpusTextFormPtr form = text_form_slot.peek()) {
+        bytes += sizeof(CorpusTextForm) + form->memory_bytes();
+    }
+    return bytes;
 }
 
 CorpusTextFormPtr CorpusTable::Segment::text_form() const
 {
-    return text_form_slot.get([this] {
-        return make_corpus_text_form(current_line, std::vector<int64_t>(line_number.begin(), line_number.end()));
-    });
+    return text_form_slot.get([this] { return make_corpus_text_form(text_, line_starts_); });
 }
 
 std::pair<const CorpusTable::Segment *, size_t> CorpusTable::locate(size_t row) const
@@ -97,38 +303,38 @@ const QString &CorpusTable::file_name(size_t row) const { return locate(row).fir
 qint64 CorpusTable::line_number(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return segment->line_number[offset];
+    return segment->line_number(offset);
 }
 
 const QStringList &CorpusTable::speaker_name(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return segment->speaker_name[offset];
+    return segment->speaker_name(offset);
 }
 
-const std::optional<QString> &CorpusTable::pre_line(size_t row) const
+std::optional<QString> CorpusTable::pre_line(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return segment->pre_line[offset];
+    return segment->pre_line(offset);
 }
 
-const QString &CorpusTable::current_line(size_t row) const
+QString CorpusTable::current_line(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return segment->current_line[offset];
+    return segment->current_line(offset);
 }
 
-const std::optional<QString> &CorpusTable::next_line(size_t row) const
+std::optional<QString> CorpusTable::next_line(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return segment->next_line[offset];
+    return segment->next_line(offset);
 }
 
 CorpusRow CorpusTable::row(size_t row) const
 {
     const auto [segment, offset] = locate(row);
-    return CorpusRow{segment->file_name,        segment->line_number[offset],  segment->speaker_name[offset],
-                     segment->pre_line[offset], segment->current_line[offset], segment->next_line[offset]};
+    return CorpusRow{segment->file_name,        segment->line_number(offset),  segment->speaker_name(offset),
+                     segment->pre_line(offset), segment->current_line(offset), segment->next_line(offset)};
 }
 
 std::vector<CorpusRow> CorpusTable::rows() const
@@ -137,8 +343,8 @@ std::vector<CorpusRow> CorpusTable::rows() const
     result.reserve(row_count_);
     for (const SegmentPtr &segment : segments_) {
         for (size_t i = 0; i < segment->size(); ++i) {
-            result.push_back(CorpusRow{segment->file_name, segment->line_number[i], segment->speaker_name[i],
-                                       segment->pre_line[i], segment->current_line[i], segment->next_line[i]});
+            result.push_back(CorpusRow{segment->file_name, segment->line_number(i), segment->speaker_name(i),
+                                       segment->pre_line(i), segment->current_line(i), segment->next_line(i)});
         }
     }
     return result;
@@ -177,33 +383,28 @@ size_t CorpusTable::text_row_count(const QString &file_name) const
 QString CorpusTable::corpus_text(const QString &file_name) const
 {
     qsizetype length = 0;
-    size_t lines = 0;
+    size_t pieces = 0;
     for (const SegmentPtr &segment : segments_) {
-        if (segment->file_name != file_name) {
-            continue;
+        if (segment->file_name == file_name) {
+            length += static_cast<qsizetype>(segment->text().size()) + 1;
+            ++pieces;
         }
-        for (const QString &line : segment->current_line) {
-            length += line.size();
-        }
-        lines += segment->size();
     }
     QString text;
-    if (lines == 0) {
+    if (pieces == 0) {
         return text;
     }
-    text.reserve(static_cast<int>(length + static_cast<qsizetype>(lines) - 1));
+    text.reserve(static_cast<int>(length));
     bool first = true;
     for (const SegmentPtr &segment : segments_) {
         if (segment->file_name != file_name) {
             continue;
         }
-        for (const QString &line : segment->current_line) {
-            if (!first) {
-                text.append(QLatin1Char('\n'));
-            }
-            first = false;
-            text.append(line);
+        if (!first) {
+            text.append(QLatin1Char('\n'));
         }
+        first = false;
+        text.append(segment->text().to_qstring());
     }
     return text;
 }
@@ -213,13 +414,8 @@ QStringList CorpusTable::speaker_codes() const
     QStringList codes;
     QSet<QString> seen;
     for (const SegmentPtr &segment : segments_) {
-        const QStringList *previous = nullptr;
-        for (const QStringList &value : segment->speaker_name) {
-            // Lines that carry a code share their list, so runs of one turn cost nothing.
-            if (previous != nullptr && *previous == value) {
-                continue;
-            }
-            previous = &value;
+        // The distinct lists in order of first use give the codes in order of first use.
+        for (const QStringList &value : segment->speaker_lists()) {
             for (const QString &code : value) {
                 if (code.isNull() || seen.contains(code) || py::strip(code).isEmpty()) {
                     continue;
@@ -328,14 +524,13 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     const std::u32string masked = text_processing::mask_parenthetical_comments(
         std::u32string_view(code_points_of(own_lines.join(QLatin1Char('\n')))), cancel_event);
 
-    auto segment = std::make_shared<CorpusTable::Segment>();
-    segment->file_name = file_name;
+    CorpusTable::SegmentColumns columns;
     const size_t count = static_cast<size_t>(own_lines.size());
-    segment->line_number.reserve(count);
-    segment->speaker_name.reserve(count);
-    segment->pre_line.reserve(count);
-    segment->current_line.reserve(count);
-    segment->next_line.reserve(count);
+    columns.line_number.reserve(count);
+    columns.speaker_name.reserve(count);
+    columns.pre_line.reserve(count);
+    columns.current_line.reserve(count);
+    columns.next_line.reserve(count);
 
     QStringList carried{QString()};
     size_t piece_start = 0;
@@ -365,16 +560,17 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
         piece_start = std::min(masked.size(), piece_end + 1);
         if (!codes.isEmpty()) {
             carried = QStringList{codes.last()};
-            segment->speaker_name.push_back(codes);
+            columns.speaker_name.push_back(codes);
         } else {
-            segment->speaker_name.push_back(carried);
+            columns.speaker_name.push_back(carried);
         }
-        segment->line_number.push_back(i + 1);
-        segment->pre_line.push_back(i > 0 ? std::optional<QString>(own_lines.at(i - 1)) : std::nullopt);
-        segment->current_line.push_back(line);
-        segment->next_line.push_back(i + 1 < own_lines.size() ? std::optional<QString>(own_lines.at(i + 1))
-                                                              : std::nullopt);
+        columns.line_number.push_back(i + 1);
+        columns.pre_line.push_back(i > 0 ? std::optional<QString>(own_lines.at(i - 1)) : std::nullopt);
+        columns.current_line.push_back(line);
+        columns.next_line.push_back(i + 1 < own_lines.size() ? std::optional<QString>(own_lines.at(i + 1))
+                                                             : std::nullopt);
     }
+    auto segment = std::make_shared<const CorpusTable::Segment>(file_name, columns);
     // Made now, while the text is at hand, so the first search after an import finds it.
     segment->text_form();
     return CorpusTable::from_segments(std::vector<CorpusTable::SegmentPtr>{std::move(segment)});

@@ -9,6 +9,7 @@
 #include "analysis/corpus/corpus_text_form.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
+#include "base/packed_numbers.h"
 
 #include <QSet>
 #include <QString>
@@ -45,24 +46,93 @@ public:
     // "file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line".
     static const QStringList &column_names();
 
-    // Consecutive rows of one text, column by column. A row's previous and next line
-    // share the neighbouring rows' text data (implicit sharing) rather than copying it.
-    struct Segment {
-        QString file_name;
+    // The columns of consecutive rows of one text, for building a segment.
+    struct SegmentColumns {
         std::vector<qint64> line_number;
         std::vector<QStringList> speaker_name;
         std::vector<std::optional<QString>> pre_line;
         std::vector<QString> current_line;
         std::vector<std::optional<QString>> next_line;
+    };
 
-        size_t size() const { return current_line.size(); }
+    // Consecutive rows of one text. The current lines are kept once, joined into one
+    // compact text (a byte per character for most transcripts) with where each line
+    // starts; a row's line is read out of it. A previous or next line that is the
+    // neighbouring row's line, as nearly all are, is read from that row; each distinct
+    // list of speaker codes is kept once and every row holds its number.
+    class Segment {
+    public:
+        Segment();
+        // The segment of these rows. OverflowError when the joined text leaves the
+        // unsigned 32-bit offsets.
+        Segment(QString file_name, const SegmentColumns &columns);
+
+        QString file_name;
+
+        size_t size() const { return rows_; }
+
+        qint64 line_number(size_t row) const
+        {
+            return line_numbers_.empty() ? first_line_number_ + static_cast<qint64>(row) : line_numbers_[row];
+        }
+        const QStringList &speaker_name(size_t row) const { return speaker_lists_[speaker_numbers_[row]]; }
+        // A null QString stands for a missing value.
+        QString current_line(size_t row) const;
+        std::optional<QString> pre_line(size_t row) const;
+        std::optional<QString> next_line(size_t row) const;
+        // Whether a row's previous line is the row before's line, and its next line the
+        // row after's.
+        bool pre_line_is_previous(size_t row) const { return row > 0 && !find_neighbour(pre_lines_, row); }
+        bool next_line_is_following(size_t row) const
+        {
+            return row + 1 < rows_ && !find_neighbour(next_lines_, row);
+        }
+
+        // Where a row's line lies in text(), end exclusive.
+        size_t line_start(size_t row) const { return (*line_starts_)[row]; }
+        size_t line_end(size_t row) const
+        {
+            return row + 1 < rows_ ? (*line_starts_)[row + 1] - 1 : text_.size();
+        }
+
+        // The current lines in order, and the line numbers.
+        std::vector<QString> current_lines(size_t begin = 0, size_t end = npos) const;
+        std::vector<int64_t> line_numbers(size_t begin = 0, size_t end = npos) const;
+        // The distinct lists of speaker codes, in order of first appearance.
+        const std::vector<QStringList> &speaker_lists() const { return speaker_lists_; }
+
+        // The current lines joined by line feeds (a missing line as empty text), and the
+        // offset of each line's first character.
+        const CodePointText &text() const { return text_; }
+        const LineStartsPtr &line_starts() const { return line_starts_; }
 
         // The segment's lines as one searchable text: made on first use (import makes it
         // at once) and kept while a table holds the segment, so every search of every
-        // revision that shares the segment reads it without joining or masking again.
-        // Fill the columns before asking: a segment is not changed once it is shared.
+        // revision that shares the segment reads it without masking again.
         CorpusTextFormPtr text_form() const;
         CorpusTextFormSlot text_form_slot;
+
+        // Bytes held by the segment, its kept form included.
+        size_t memory_bytes() const;
+
+    private:
+        // Rows whose previous or next line is not simply the neighbouring row's.
+        struct Neighbour {
+            uint32_t row;
+            std::optional<QString> line;
+        };
+        static const std::optional<QString> *find_neighbour(const std::vector<Neighbour> &list, size_t row);
+
+        size_t rows_ = 0;
+        CodePointText text_;
+        LineStartsPtr line_starts_;
+        qint64 first_line_number_ = 1;
+        std::vector<qint64> line_numbers_;  // empty when they count up from the first
+        std::vector<QStringList> speaker_lists_;
+        PackedNumbers speaker_numbers_;
+        std::vector<uint32_t> missing_rows_;  // rows whose line is missing, ascending
+        std::vector<Neighbour> pre_lines_;    // by row, ascending
+        std::vector<Neighbour> next_lines_;
     };
     using SegmentPtr = std::shared_ptr<const Segment>;
 
@@ -81,9 +151,9 @@ public:
     const QString &file_name(size_t row) const;
     qint64 line_number(size_t row) const;
     const QStringList &speaker_name(size_t row) const;
-    const std::optional<QString> &pre_line(size_t row) const;
-    const QString &current_line(size_t row) const;
-    const std::optional<QString> &next_line(size_t row) const;
+    std::optional<QString> pre_line(size_t row) const;
+    QString current_line(size_t row) const;
+    std::optional<QString> next_line(size_t row) const;
     CorpusRow row(size_t row) const;
     std::vector<CorpusRow> rows() const;
 

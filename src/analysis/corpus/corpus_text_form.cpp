@@ -10,9 +10,32 @@ namespace veldran {
 
 size_t CorpusTextForm::memory_bytes() const
 {
-    return text.memory_bytes() + searchable_text.memory_bytes() + line_starts.capacity() * sizeof(uint32_t) +
-           line_numbers.capacity() * sizeof(int64_t) + speaker_starts.capacity() * sizeof(uint32_t) +
-           speaker_names.capacity() * sizeof(QString);
+    return speaker_starts.capacity() * sizeof(uint32_t) + speaker_names.memory_bytes() +
+           comment_spans.capacity() * sizeof(uint32_t);
+}
+
+CodePointText CorpusTextForm::searchable_text() const
+{
+    if (comment_spans.empty() && speaker_starts.empty()) {
+        return text;
+    }
+    return text.edited([&](auto units) {
+        for (size_t k = 0; k + 1 < comment_spans.size(); k += 2) {
+            for (size_t i = comment_spans[k]; i < comment_spans[k + 1]; ++i) {
+                if (units[i] != U'\n') {
+                    units.set(i, U' ');
+                }
+            }
+        }
+        // A code is its brackets around its inner text, and the inner text was read from
+        // the comment-masked text, so it is as long as what lies between the brackets.
+        for (size_t k = 0; k < speaker_starts.size(); ++k) {
+            const size_t end = speaker_starts[k] + speaker_names.code_point_length(k) + 2;
+            for (size_t i = speaker_starts[k]; i < end; ++i) {
+                units.set(i, U' ');
+            }
+        }
+    });
 }
 
 std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines)
@@ -40,40 +63,39 @@ std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vec
     return {CodePointText(joined), std::move(line_starts)};
 }
 
-std::pair<std::vector<uint32_t>, std::vector<QString>> corpus_speaker_code_positions(
+std::pair<std::vector<uint32_t>, SpeakerNameArray> corpus_speaker_code_positions(
     const CodePointText &comment_masked_text)
 {
-    std::pair<std::vector<uint32_t>, std::vector<QString>> out;
-    // A text has few distinct codes: equal codes share one string's storage.
-    std::vector<QString> distinct;
+    std::pair<std::vector<uint32_t>, SpeakerNameArray> out;
     text_processing::SPEAKER_CODE_PATTERN.for_each(
         comment_masked_text, [&](const text_processing::SpeakerCodeSpan &code) {
             out.first.push_back(static_cast<uint32_t>(code.start));
-            QString name = comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start());
-            const auto same = std::find(distinct.begin(), distinct.end(), name);
-            if (same != distinct.end()) {
-                name = *same;
-            } else if (distinct.size() < 64) {
-                distinct.push_back(name);
-            }
-            out.second.push_back(std::move(name));
+            out.second.push_back(
+                comment_masked_text.to_qstring(code.inner_start(), code.inner_end() - code.inner_start()));
         });
+    out.first.shrink_to_fit();
+    out.second.shrink_to_fit();
     return out;
 }
 
-CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines, std::vector<int64_t> line_numbers)
+CorpusTextFormPtr make_corpus_text_form(CodePointText text, LineStartsPtr line_starts)
 {
     auto form = std::make_shared<CorpusTextForm>();
-    auto [text, line_starts] = join_corpus_lines(lines);
     form->text = std::move(text);
     form->line_starts = std::move(line_starts);
-    form->line_numbers = std::move(line_numbers);
+    form->comment_spans = text_processing::parenthetical_comment_spans(form->text);
     const CodePointText comment_masked = text_processing::mask_parenthetical_comments(form->text);
     auto [speaker_starts, speaker_names] = corpus_speaker_code_positions(comment_masked);
     form->speaker_starts = std::move(speaker_starts);
     form->speaker_names = std::move(speaker_names);
-    form->searchable_text = text_processing::mask_speaker_codes(comment_masked);
     return form;
+}
+
+CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines)
+{
+    auto [text, line_starts] = join_corpus_lines(lines);
+    return make_corpus_text_form(std::move(text),
+                                 std::make_shared<const std::vector<uint32_t>>(std::move(line_starts)));
 }
 
 }  // namespace veldran

@@ -1,11 +1,11 @@
 #pragma once
 
 // One text's lines in the form every search reads: the current lines joined by line
-// feeds, where each line and each speaker code starts, and the text with comments and
-// speaker codes blanked. A corpus segment makes it once and keeps it, so the searches,
-// word lists and statistics of every table that shares the segment read the same copy
-// instead of joining and masking the lines again.
-
+// feeds, where each line and each speaker code starts, and where the comments are. A
+// corpus segment makes it once and keeps it, so the searches, word lists and statistics
+// of every table that shares the segment read the same copy instead of joining and
+// masking the lines again. The joined text and the line starts are the segment's own.
+#include "analysis/corpus/speaker_name_array.h"
 #include "base/code_point_text.h"
 
 #include <QString>
@@ -19,20 +19,26 @@
 
 namespace veldran {
 
+using LineStartsPtr = std::shared_ptr<const std::vector<uint32_t>>;
+
 struct CorpusTextForm {
     // The current lines joined by one line feed each, a missing line as empty text.
     CodePointText text;
-    // Offset of each line's first code point in `text`, and the line's number.
-    std::vector<uint32_t> line_starts;
-    std::vector<int64_t> line_numbers;
+    // Offset of each line's first code point in `text`.
+    LineStartsPtr line_starts;
     // Start and inner text (brackets removed) of each speaker code outside comments.
     std::vector<uint32_t> speaker_starts;
-    std::vector<QString> speaker_names;
-    // `text` with parenthetical comments and speaker codes blanked (line feeds kept):
-    // what a search outside comments matches against.
-    CodePointText searchable_text;
+    SpeakerNameArray speaker_names;
+    // Start and end of each parenthetical comment, one after the other.
+    std::vector<uint32_t> comment_spans;
 
-    // Bytes held by the texts and tables (not counting shared speaker name data).
+    // `text` with parenthetical comments and speaker codes blanked (line feeds kept): what
+    // a search outside comments matches against. Made on each call, not kept: it would
+    // double what the corpus holds, and blanking a copy costs little beside the search.
+    CodePointText searchable_text() const;
+
+    // Bytes held by the tables of the form, not counting the segment's text and line
+    // starts it shares.
     size_t memory_bytes() const;
 };
 using CorpusTextFormPtr = std::shared_ptr<const CorpusTextForm>;
@@ -42,11 +48,13 @@ using CorpusTextFormPtr = std::shared_ptr<const CorpusTextForm>;
 std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines);
 
 // Starts and inner texts of the speaker codes of a comment-masked text.
-std::pair<std::vector<uint32_t>, std::vector<QString>> corpus_speaker_code_positions(
+std::pair<std::vector<uint32_t>, SpeakerNameArray> corpus_speaker_code_positions(
     const CodePointText &comment_masked_text);
 
-// The form of these lines with these line numbers.
-CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines, std::vector<int64_t> line_numbers);
+// The form of a joined text with these line starts.
+CorpusTextFormPtr make_corpus_text_form(CodePointText text, LineStartsPtr line_starts);
+// The form of these lines.
+CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines);
 
 // A form made on first use and then kept; safe to ask from several threads at once.
 // Copying a holder does not copy its form: the copy's lines may be edited afterwards.

@@ -157,10 +157,10 @@ std::shared_ptr<const SpeakerNameStrings::Names> SpeakerNameStrings::of(const Sp
         converted.push_back(qstring_from_code_points(code));
     }
     auto names = std::make_shared<Names>();
-    names->reserve(codes.size());
     for (std::size_t i = 0; i < codes.size(); ++i) {
         names->push_back(converted[codes.number(i)]);
     }
+    names->shrink_to_fit();
     names_ = std::move(names);
     return names_;
 }

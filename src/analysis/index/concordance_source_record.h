@@ -12,6 +12,7 @@
 //
 // Offsets count code points of `text` and fit unsigned 32 bits.
 
+#include "analysis/corpus/speaker_name_array.h"
 #include "base/code_point_text.h"
 
 #include <QString>
@@ -169,7 +170,7 @@ private:
 // search over an index. A copied or assigned record makes its own again.
 class SpeakerNameStrings {
 public:
-    using Names = std::vector<QString>;
+    using Names = SpeakerNameArray;
 
     SpeakerNameStrings() = default;
     SpeakerNameStrings(const SpeakerNameStrings &) {}
@@ -203,7 +204,7 @@ struct ConcordanceSourceRecord {
 
     TokenArrays token_arrays() const { return token_positions.arrays(text); }
     // speaker_names as QStrings; equal codes share one string.
-    std::shared_ptr<const std::vector<QString>> speaker_name_qstrings() const
+    std::shared_ptr<const SpeakerNameArray> speaker_name_qstrings() const
     {
         return speaker_name_strings.of(speaker_names);
     }

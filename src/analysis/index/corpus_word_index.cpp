@@ -370,11 +370,9 @@ namespace {
 
 struct TextLines {
     QString name;
-    std::vector<QString> lines;
-    std::vector<std::int64_t> line_numbers;
-    // The joined lines of a text held in one segment whose form the table already made:
-    // the text's source record shares them instead of joining a copy.
-    CorpusTextFormPtr form;
+    // The text's segments in table order: the one segment's joined text is shared by the
+    // text's source record; the lines of several are joined when the text is indexed.
+    std::vector<const CorpusTable::Segment *> segments;
 };
 
 std::vector<TextLines> texts_of(const CorpusTable &table)
@@ -384,17 +382,30 @@ std::vector<TextLines> texts_of(const CorpusTable &table)
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         const auto inserted = positions.try_emplace(segment->file_name, texts.size());
         if (inserted.second) {
-            texts.push_back(TextLines{segment->file_name, {}, {}, segment->text_form_slot.peek()});
-        } else {
-            texts[inserted.first->second].form.reset();
+            texts.push_back(TextLines{segment->file_name, {}});
         }
-        TextLines &text = texts[inserted.first->second];
-        text.lines.insert(text.lines.end(), segment->current_line.begin(), segment->current_line.end());
-        for (const qint64 number : segment->line_number) {
-            text.line_numbers.push_back(number);
-        }
+        texts[inserted.first->second].segments.push_back(segment.get());
     }
     return texts;
+}
+
+FileWordPartition partition_of(WordTable &words, const TextLines &text, const TokenPolicy &policy,
+                               const Retention &retention)
+{
+    std::vector<std::int64_t> numbers;
+    if (text.segments.size() == 1) {
+        const CorpusTable::Segment &segment = *text.segments.front();
+        return file_word_partition(words, {}, segment.line_numbers(), policy, retention, &segment.text(),
+                                   segment.line_starts().get());
+    }
+    std::vector<QString> lines;
+    for (const CorpusTable::Segment *segment : text.segments) {
+        const std::vector<QString> some = segment->current_lines();
+        lines.insert(lines.end(), some.begin(), some.end());
+        const std::vector<std::int64_t> more = segment->line_numbers();
+        numbers.insert(numbers.end(), more.begin(), more.end());
+    }
+    return file_word_partition(words, lines, std::move(numbers), policy, retention);
 }
 
 struct BuiltText {
@@ -433,9 +444,7 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     auto work = [&](std::size_t worker) {
         try {
             for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1)) {
-                const CorpusTextForm *form = texts[i].form.get();
-                built[i].partition = file_word_partition(*local_words[worker], texts[i].lines, texts[i].line_numbers,
-                                                         policy, retention, form != nullptr ? &form->text : nullptr);
+                built[i].partition = partition_of(*local_words[worker], texts[i], policy, retention);
                 built[i].worker = worker;
             }
         } catch (...) {

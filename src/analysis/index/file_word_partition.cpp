@@ -216,7 +216,8 @@ std::vector<std::int64_t> default_line_numbers(std::size_t count)
 
 FileWordPartition file_word_partition(WordTable &words, const std::vector<QString> &source_lines,
                                       std::vector<std::int64_t> line_numbers, const TokenPolicy &policy,
-                                      const Retention &retention, const CodePointText *joined)
+                                      const Retention &retention, const CodePointText *joined,
+                                      const std::vector<std::uint32_t> *joined_line_starts)
 {
     const CodePointText text = joined != nullptr ? *joined : join_source_lines(source_lines);
     if (retention.spans || retention.source) {
@@ -369,7 +370,8 @@ FileWordPartition file_word_partition(WordTable &words, const std::vector<QStrin
     if (retention.source) {
         auto record = std::make_shared<ConcordanceSourceRecord>();
         record->text = text;
-        record->line_starts = detail::line_starts_of(source_lines);
+        record->line_starts =
+            joined_line_starts != nullptr ? *joined_line_starts : detail::line_starts_of(source_lines);
         record->line_numbers = std::move(line_numbers);
         record->speaker_starts.reserve(codes.size());
         record->speaker_names.reserve(codes.size());

@@ -53,11 +53,13 @@ struct FileWordPartition {
 // Builds the partition of one text. Words are interned in `words`. A null line counts as
 // empty. Fails with OverflowError when retention needs offsets past 32 bits. Reads nothing
 // shared but the word table, which the caller owns for the call. `joined`, when given, is
-// the lines already joined (a corpus segment keeps them so): the source record then
-// shares that text instead of holding a copy of its own.
+// the lines already joined (a corpus segment keeps them so), with where each line starts
+// in `joined_line_starts`: the source record then shares that text instead of holding a
+// copy of its own, and `source_lines` is not read.
 FileWordPartition file_word_partition(WordTable &words, const std::vector<QString> &source_lines,
                                       std::vector<std::int64_t> line_numbers, const TokenPolicy &policy,
-                                      const Retention &retention, const CodePointText *joined = nullptr);
+                                      const Retention &retention, const CodePointText *joined = nullptr,
+                                      const std::vector<std::uint32_t> *joined_line_starts = nullptr);
 
 // The line numbers 1..count.
 std::vector<std::int64_t> default_line_numbers(std::size_t count);

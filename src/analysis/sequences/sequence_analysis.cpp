@@ -404,23 +404,19 @@ bool SequenceTurnIterator::load_next_file()
     }
     // Stored rows may be soft wraps of one line, so a file is one text and turns run
     // across its line feeds.
-    int length = 0;
+    size_t length = 0;
     for (const CorpusTable::Segment *segment : files_[next_file_]) {
-        for (const QString &line : segment->current_line) {
-            length += line.size() + 1;
-        }
+        length += segment->text().size() + 1;
     }
     QString text;
-    text.reserve(length);
+    text.reserve(static_cast<int>(length));
     bool first = true;
     for (const CorpusTable::Segment *segment : files_[next_file_]) {
-        for (const QString &line : segment->current_line) {
-            if (!first) {
-                text.append(QLatin1Char('\n'));
-            }
-            first = false;
-            text.append(line);
+        if (!first) {
+            text.append(QLatin1Char('\n'));
         }
+        first = false;
+        text.append(segment->text().to_qstring());
     }
     ++next_file_;
     file_text_ = BlankedText::comments_masked(CodePointText(text));

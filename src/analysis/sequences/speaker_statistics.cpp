@@ -53,14 +53,10 @@ std::vector<CodePointText> file_texts(const CorpusTable &table)
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         auto [entry, inserted] = texts.try_emplace(FileGroupKey{segment->file_name.isNull(), segment->file_name});
         QString &text = entry->second;
-        bool first = inserted;
-        for (const QString &line : segment->current_line) {
-            if (!first) {
-                text.append(QLatin1Char('\n'));
-            }
-            first = false;
-            text.append(line);
+        if (!inserted) {
+            text.append(QLatin1Char('\n'));
         }
+        text.append(segment->text().to_qstring());
     }
     std::vector<CodePointText> out;
     out.reserve(texts.size());

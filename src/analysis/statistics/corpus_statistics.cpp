@@ -121,13 +121,13 @@ public:
             // A whole text in one segment: its kept form has the lines joined already.
             const CorpusTextFormPtr form = segments.front()->text_form();
             joined_ = form->text.to_utf32();
-            const std::vector<std::uint32_t> &starts = form->line_starts;
+            const std::vector<std::uint32_t> &starts = *form->line_starts;
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 lines_.emplace_back(starts[i], i + 1 < starts.size() ? starts[i + 1] - 1 : joined_.size());
             }
         } else {
             for (const CorpusTable::Segment *segment : segments) {
-                for (const QString &line : segment->current_line) {
+                for (const QString &line : segment->current_lines()) {
                     if (!lines_.empty()) {
                         joined_.push_back(U'\n');
                     }
@@ -149,7 +149,8 @@ public:
         std::uint32_t active = none;
         std::size_t line_index = 0;
         for (const CorpusTable::Segment *segment : segments) {
-            for (const QStringList &cell : segment->speaker_name) {
+            for (std::size_t row = 0; row < segment->size(); ++row) {
+                const QStringList &cell = segment->speaker_name(row);
                 const auto [start, end] = lines_[line_index++];
                 scan_line(file, cell_speakers(cell), masked, start, end, active);
                 line_done();

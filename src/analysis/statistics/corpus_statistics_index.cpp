@@ -93,7 +93,8 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
             structure.file_speakers.emplace_back();
         }
         const std::uint32_t file = file_at->second;
-        for (const QStringList &cell : segment->speaker_name) {
+        for (std::size_t row = 0; row < segment->size(); ++row) {
+            const QStringList &cell = segment->speaker_name(row);
             if (!have_last_cell || cell != last_cell) {
                 last_cell = cell;
                 last_codes = _speaker_values(cell);

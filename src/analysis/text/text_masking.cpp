@@ -235,6 +235,18 @@ CodePointText mask_parenthetical_comments(const CodePointText &text, const Cance
     return text.edited([&](auto units) { apply_comment_mask(units, ranges); });
 }
 
+std::vector<uint32_t> parenthetical_comment_spans(const CodePointText &text)
+{
+    const std::vector<Range> ranges = text.visit([&](const auto &units) { return comment_ranges_if_any(units, nullptr); });
+    std::vector<uint32_t> spans;
+    spans.reserve(ranges.size() * 2);
+    for (const Range &range : ranges) {
+        spans.push_back(static_cast<uint32_t>(range.first));
+        spans.push_back(static_cast<uint32_t>(range.second));
+    }
+    return spans;
+}
+
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event)
 {
     std::u32string out(text);

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,10 @@ inline constexpr SpeakerCodePattern SPEAKER_CODE_PATTERN{};
 CodePointText mask_parenthetical_comments(const CodePointText &text, const CancelEvent *cancel_event = nullptr);
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event = nullptr);
 QString mask_parenthetical_comments(const QString &text, const CancelEvent *cancel_event = nullptr);
+
+// Start and end (exclusive) of every comment of the text, one after the other: the
+// stretches mask_parenthetical_comments blanks.
+std::vector<uint32_t> parenthetical_comment_spans(const CodePointText &text);
 
 // The text with every speaker code replaced by spaces.
 CodePointText mask_speaker_codes(const CodePointText &text);

@@ -131,13 +131,13 @@ TranscriptText transcript_text(const FileRows &rows)
         CorpusTextFormPtr form = rows.runs.front().segment->text_form();
         CodePointText text = form->text;
         return TranscriptText{std::move(text),
-                              std::shared_ptr<const std::vector<std::uint32_t>>(form, &form->line_starts)};
+                              form->line_starts};
     }
     std::vector<QString> lines;
     lines.reserve(rows.row_count);
     for (const RowRun &run : rows.runs) {
-        lines.insert(lines.end(), run.segment->current_line.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                     run.segment->current_line.begin() + static_cast<std::ptrdiff_t>(run.end));
+        const std::vector<QString> run_lines = run.segment->current_lines(run.begin, run.end);
+        lines.insert(lines.end(), run_lines.begin(), run_lines.end());
     }
     auto [text, line_starts] = join_corpus_lines(lines);
     return TranscriptText{std::move(text),

@@ -305,7 +305,7 @@ bool WordListRun::scan_file(const detail::FileRows &rows, std::int64_t file_posi
         record.line_starts = *transcript.line_starts;
         for (const detail::RowRun &run : rows.runs) {
             for (size_t row = run.begin; row < run.end; ++row) {
-                record.line_numbers.push_back(run.segment->line_number[row]);
+                record.line_numbers.push_back(run.segment->line_number(row));
             }
         }
         for (const SpeakerCodeSpan &match : matches) {
@@ -568,7 +568,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
                 const size_t units_before = source.size();
                 size_t depth = 0;
                 for (const CorpusTable::Segment *segment : groups[g].segments) {
-                    for (const QString &line : segment->current_line) {
+                    for (const QString &line : segment->current_lines()) {
                         count_segment_units(detail::mask_row_in_file(CodePointText(line), depth), keep_apostrophes,
                                             source, counter);
                     }

@@ -71,7 +71,7 @@ std::pair<std::int64_t, std::int64_t> WordListAnalysisMixin::word_list_scope_dim
             continue;
         }
         for (size_t row = 0; row < segment->size(); ++row) {
-            const QStringList &codes = segment->speaker_name[row];
+            const QStringList &codes = segment->speaker_name(row);
             if (!selected.isEmpty()) {
                 bool chosen = false;
                 for_each_speaker_value(

@@ -157,7 +157,7 @@ bool WordListSegmentIterator::State::next_row(SourcedSegment &out)
         }
         size_t &depth = open_comment_depth[current.file_name];
         out.file_name = current.file_name;
-        out.text = detail::mask_row_in_file(CodePointText(current.current_line[row]), depth);
+        out.text = detail::mask_row_in_file(CodePointText(current.current_line(row)), depth);
         ++row;
         return true;
     }

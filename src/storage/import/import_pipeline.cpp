@@ -291,13 +291,11 @@ QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, cons
         }
         TextHash &text = found->second;
         joined.resize(0);
-        for (const QString &line : segment->current_line) {
-            if (text.started) {
-                joined.append(QLatin1Char('\n'));
-            }
-            text.started = true;
-            joined.append(line);
+        if (text.started) {
+            joined.append(QLatin1Char('\n'));
         }
+        text.started = true;
+        joined.append(segment->text().to_qstring());
         text.hash.addData(joined.toUtf8());
     }
     QHash<QString, QString> result;

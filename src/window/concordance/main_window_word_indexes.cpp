@@ -451,9 +451,10 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
                         if (segment->file_name != name) {
                             continue;
                         }
-                        lines.insert(lines.end(), segment->current_line.begin(), segment->current_line.end());
-                        line_numbers.insert(line_numbers.end(), segment->line_number.begin(),
-                                            segment->line_number.end());
+                        const std::vector<QString> some = segment->current_lines();
+                        lines.insert(lines.end(), some.begin(), some.end());
+                        const std::vector<std::int64_t> numbers = segment->line_numbers();
+                        line_numbers.insert(line_numbers.end(), numbers.begin(), numbers.end());
                     }
                     if (lines.empty()) {
                         return false;

@@ -93,7 +93,7 @@ Main::SpeakerCodeReport Main::speaker_code_corpus_report(const QString &code)
     QHash<QString, int> depths;
     for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
         int &depth = depths[segment->file_name];
-        for (const QString &line : segment->current_line) {
+        for (const QString &line : segment->current_lines()) {
             if (line.isNull()) {
                 continue;
             }

@@ -187,7 +187,7 @@ QString Main::corpus_file_tooltip(const QString &file_name)
             continue;
         }
         line_count += static_cast<std::int64_t>(segment->size());
-        for (const QStringList &cell : segment->speaker_name) {
+        for (const QStringList &cell : segment->speaker_lists()) {
             for (const QString &code : cell) {
                 if (!code.isNull()) {
                     speakers.insert(code);

@@ -254,7 +254,7 @@ QStringList Main::text_information_lines(const QString &file_name) const
         if (segment->file_name != file_name) {
             continue;
         }
-        for (const QStringList &cell : segment->speaker_name) {
+        for (const QStringList &cell : segment->speaker_lists()) {
             for (const QString &code : cell) {
                 if (!code.isNull() && !seen.contains(code)) {
                     seen.insert(code);

@@ -348,10 +348,10 @@ void Main::highlight_file_view_token(const PendingFileViewHighlight &target)
             continue;
         }
         for (std::size_t row = 0; row < segment->size(); ++row) {
-            if (index < 0 && segment->line_number[row] == target.line) {
+            if (index < 0 && segment->line_number(row) == target.line) {
                 index = lines.size();
             }
-            lines.append(segment->current_line[row]);
+            lines.append(segment->current_line(row));
         }
     }
     if (index < 0) {

@@ -570,9 +570,9 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
         const veldran::CorpusTextFormPtr made = corpus->segments().at(at)->text_form_slot.peek();
         const veldran::CorpusTextFormPtr expected = imported[at]->segments().front()->text_form();
         QCOMPARE(made->text.to_qstring(), expected->text.to_qstring());
-        QCOMPARE(made->searchable_text.to_qstring(), expected->searchable_text.to_qstring());
-        QCOMPARE(made->line_starts, expected->line_starts);
-        QCOMPARE(made->line_numbers, expected->line_numbers);
+        QCOMPARE(made->searchable_text().to_qstring(), expected->searchable_text().to_qstring());
+        QCOMPARE(*made->line_starts, *expected->line_starts);
+        QCOMPARE(made->comment_spans, expected->comment_spans);
         QCOMPARE(made->speaker_starts, expected->speaker_starts);
         QCOMPARE(made->speaker_names, expected->speaker_names);
     }

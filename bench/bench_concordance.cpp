@@ -57,8 +57,6 @@ KeptForms kept_forms(const CorpusTable &corpus)
     for (const CorpusTable::SegmentPtr &segment : corpus.segments()) {
         if (const CorpusTextFormPtr form = segment->text_form_slot.peek()) {
             out.held.insert(text_data(form->text));
-            out.held.insert(form->line_starts.get());
-            out.held.insert(&form->speaker_starts);
             out.held.insert(&form->speaker_names);
             out.bytes += segment->memory_bytes();
         }

@@ -15,6 +15,21 @@ namespace veldran {
 
 class PackedNumbers {
 public:
+    PackedNumbers() = default;
+    // These numbers, at the width of the largest.
+    explicit PackedNumbers(const std::vector<uint32_t> &numbers)
+    {
+        uint32_t largest = 0;
+        for (const uint32_t number : numbers) {
+            largest = std::max(largest, number);
+        }
+        width_ = largest < 0x100U ? 1 : (largest < 0x10000U ? 2 : 4);
+        bytes_.reserve(numbers.size() * static_cast<size_t>(width_));
+        for (const uint32_t number : numbers) {
+            push_back(number);
+        }
+    }
+
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     int width() const { return width_; }
@@ -65,6 +80,32 @@ public:
     }
 
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
+
+    // The numbers at four bytes each, for the readers that take a plain array.
+    std::vector<uint32_t> to_vector() const
+    {
+        std::vector<uint32_t> out(size_);
+        switch (width_) {
+        case 1:
+            for (size_t i = 0; i < size_; ++i) {
+                out[i] = bytes_[i];
+            }
+            break;
+        case 2:
+            for (size_t i = 0; i < size_; ++i) {
+                uint16_t value;
+                std::memcpy(&value, bytes_.data() + i * 2, 2);
+                out[i] = value;
+            }
+            break;
+        default:
+            if (size_ > 0) {
+                std::memcpy(out.data(), bytes_.data(), size_ * 4);
+            }
+            break;
+        }
+        return out;
+    }
 
     friend bool operator==(const PackedNumbers &a, const PackedNumbers &b)
     {

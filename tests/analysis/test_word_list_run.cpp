@@ -735,7 +735,7 @@ void TestWordListRun::texts_are_read_from_the_kept_forms()
         QCOMPARE(forms.size(), size_t{1});
         QVERIFY(forms.front());
         QCOMPARE(data_of(cache.at(name)->text), data_of(forms.front()->text));
-        QCOMPARE(cache.at(name)->line_starts, *forms.front()->line_starts);
+        QCOMPARE(cache.at(name)->line_starts, forms.front()->line_starts->to_vector());
     }
     QCOMPARE(payload_counts(*engine.payload).size(), size_t{5});
 }

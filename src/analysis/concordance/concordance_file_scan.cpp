@@ -134,10 +134,10 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
     ConcordanceFileText file;
     file.name = group.file_name;
     file.source_text = form->text;
-    // The arrays are the form's, not copies: each pointer keeps the form alive.
-    file.line_starts = form->line_starts;
+    // The names are the form's, not a copy: the pointer keeps the form alive.
+    file.line_starts = form->line_start_array();
     file.line_numbers = std::make_shared<const LineNumberArray>(group_line_numbers(group));
-    file.speaker_starts = OffsetArrayPtr(form, &form->speaker_starts);
+    file.speaker_starts = form->speaker_start_array();
     file.speaker_names = SpeakerNameArrayPtr(form, &form->speaker_names);
     if (include_comments) {
         file.comment_masked_text = text_processing::mask_parenthetical_comments(file.source_text);

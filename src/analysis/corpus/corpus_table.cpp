@@ -115,9 +115,9 @@ QString codes_key(const QStringList &codes)
     return key;
 }
 
-const LineStartsPtr &no_line_starts()
+const PackedOffsetsPtr &no_line_starts()
 {
-    static const LineStartsPtr empty = std::make_shared<const std::vector<uint32_t>>();
+    static const PackedOffsetsPtr empty = std::make_shared<const PackedNumbers>();
     return empty;
 }
 
@@ -137,7 +137,7 @@ CorpusTable::Segment::Segment(QString name, const SegmentColumns &columns)
     }
     auto [text, starts] = join_corpus_lines(columns.current_line);
     text_ = std::move(text);
-    line_starts_ = std::make_shared<const std::vector<uint32_t>>(std::move(starts));
+    line_starts_ = std::make_shared<const PackedNumbers>(starts);
 
     first_line_number_ = columns.line_number.front();
     for (size_t i = 0; i < rows_; ++i) {
@@ -270,7 +270,7 @@ std::vector<int64_t> CorpusTable::Segment::line_numbers(size_t begin, size_t end
 
 size_t CorpusTable::Segment::memory_bytes() const
 {
-    size_t bytes = sizeof(Segment) + text_.memory_bytes() + line_starts_->capacity() * sizeof(uint32_t) +
+    size_t bytes = sizeof(Segment) + text_.memory_bytes() + line_starts_->memory_bytes() +
                    line_numbers_.capacity() * sizeof(qint64) + speaker_numbers_.memory_bytes() +
                    speaker_lists_.capacity() * sizeof(QStringList) + missing_rows_.capacity() * sizeof(uint32_t) +
                    (pre_lines_.capacity() + next_lines_.capacity()) * sizeof(Neighbour);

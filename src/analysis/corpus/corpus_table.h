@@ -104,7 +104,7 @@ public:
         // The current lines joined by line feeds (a missing line as empty text), and the
         // offset of each line's first character.
         const CodePointText &text() const { return text_; }
-        const LineStartsPtr &line_starts() const { return line_starts_; }
+        const PackedOffsetsPtr &line_starts() const { return line_starts_; }
 
         // The segment's lines as one searchable text: made on first use (import makes it
         // at once) and kept while a table holds the segment, so every search of every
@@ -125,7 +125,7 @@ public:
 
         size_t rows_ = 0;
         CodePointText text_;
-        LineStartsPtr line_starts_;
+        PackedOffsetsPtr line_starts_;
         qint64 first_line_number_ = 1;
         std::vector<qint64> line_numbers_;  // empty when they count up from the first
         std::vector<QStringList> speaker_lists_;

@@ -10,8 +10,17 @@ namespace veldran {
 
 size_t CorpusTextForm::memory_bytes() const
 {
-    return speaker_starts.capacity() * sizeof(uint32_t) + speaker_names.memory_bytes() +
-           comment_spans.capacity() * sizeof(uint32_t);
+    return speaker_starts.memory_bytes() + speaker_names.memory_bytes() + comment_spans.memory_bytes();
+}
+
+LineStartsPtr CorpusTextForm::line_start_array() const
+{
+    return std::make_shared<const std::vector<uint32_t>>(line_starts->to_vector());
+}
+
+LineStartsPtr CorpusTextForm::speaker_start_array() const
+{
+    return std::make_shared<const std::vector<uint32_t>>(speaker_starts.to_vector());
 }
 
 CodePointText CorpusTextForm::searchable_text() const
@@ -63,10 +72,9 @@ std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vec
     return {CodePointText(joined), std::move(line_starts)};
 }
 
-std::pair<std::vector<uint32_t>, SpeakerNameArray> corpus_speaker_code_positions(
-    const CodePointText &comment_masked_text)
+std::pair<PackedNumbers, SpeakerNameArray> corpus_speaker_code_positions(const CodePointText &comment_masked_text)
 {
-    std::pair<std::vector<uint32_t>, SpeakerNameArray> out;
+    std::pair<PackedNumbers, SpeakerNameArray> out;
     text_processing::SPEAKER_CODE_PATTERN.for_each(
         comment_masked_text, [&](const text_processing::SpeakerCodeSpan &code) {
             out.first.push_back(static_cast<uint32_t>(code.start));
@@ -78,12 +86,13 @@ std::pair<std::vector<uint32_t>, SpeakerNameArray> corpus_speaker_code_positions
     return out;
 }
 
-CorpusTextFormPtr make_corpus_text_form(CodePointText text, LineStartsPtr line_starts)
+CorpusTextFormPtr make_corpus_text_form(CodePointText text, PackedOffsetsPtr line_starts)
 {
     auto form = std::make_shared<CorpusTextForm>();
     form->text = std::move(text);
     form->line_starts = std::move(line_starts);
-    form->comment_spans = text_processing::parenthetical_comment_spans(form->text);
+    form->comment_spans = PackedNumbers(text_processing::parenthetical_comment_spans(form->text));
+    form->comment_spans.shrink_to_fit();
     const CodePointText comment_masked = text_processing::mask_parenthetical_comments(form->text);
     auto [speaker_starts, speaker_names] = corpus_speaker_code_positions(comment_masked);
     form->speaker_starts = std::move(speaker_starts);
@@ -94,8 +103,7 @@ CorpusTextFormPtr make_corpus_text_form(CodePointText text, LineStartsPtr line_s
 CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines)
 {
     auto [text, line_starts] = join_corpus_lines(lines);
-    return make_corpus_text_form(std::move(text),
-                                 std::make_shared<const std::vector<uint32_t>>(std::move(line_starts)));
+    return make_corpus_text_form(std::move(text), std::make_shared<const PackedNumbers>(line_starts));
 }
 
 }  // namespace veldran

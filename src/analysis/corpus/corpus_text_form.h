@@ -7,6 +7,7 @@
 // masking the lines again. The joined text and the line starts are the segment's own.
 #include "analysis/corpus/speaker_name_array.h"
 #include "base/code_point_text.h"
+#include "base/packed_numbers.h"
 
 #include <QString>
 
@@ -20,17 +21,24 @@
 namespace veldran {
 
 using LineStartsPtr = std::shared_ptr<const std::vector<uint32_t>>;
+// Offsets at the width the text's length needs: two bytes each in most transcripts.
+using PackedOffsetsPtr = std::shared_ptr<const PackedNumbers>;
 
 struct CorpusTextForm {
     // The current lines joined by one line feed each, a missing line as empty text.
     CodePointText text;
     // Offset of each line's first code point in `text`.
-    LineStartsPtr line_starts;
+    PackedOffsetsPtr line_starts;
     // Start and inner text (brackets removed) of each speaker code outside comments.
-    std::vector<uint32_t> speaker_starts;
+    PackedNumbers speaker_starts;
     SpeakerNameArray speaker_names;
     // Start and end of each parenthetical comment, one after the other.
-    std::vector<uint32_t> comment_spans;
+    PackedNumbers comment_spans;
+
+    // The line and speaker code starts as plain arrays, for the searches' rows: made on
+    // each call, so the corpus keeps only the narrow ones.
+    LineStartsPtr line_start_array() const;
+    LineStartsPtr speaker_start_array() const;
 
     // `text` with parenthetical comments and speaker codes blanked (line feeds kept): what
     // a search outside comments matches against. Made on each call, not kept: it would
@@ -48,11 +56,11 @@ using CorpusTextFormPtr = std::shared_ptr<const CorpusTextForm>;
 std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines);
 
 // Starts and inner texts of the speaker codes of a comment-masked text.
-std::pair<std::vector<uint32_t>, SpeakerNameArray> corpus_speaker_code_positions(
+std::pair<PackedNumbers, SpeakerNameArray> corpus_speaker_code_positions(
     const CodePointText &comment_masked_text);
 
 // The form of a joined text with these line starts.
-CorpusTextFormPtr make_corpus_text_form(CodePointText text, LineStartsPtr line_starts);
+CorpusTextFormPtr make_corpus_text_form(CodePointText text, PackedOffsetsPtr line_starts);
 // The form of these lines.
 CorpusTextFormPtr make_corpus_text_form(const std::vector<QString> &lines);
 

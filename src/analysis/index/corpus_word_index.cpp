@@ -395,8 +395,8 @@ FileWordPartition partition_of(WordTable &words, const TextLines &text, const To
     std::vector<std::int64_t> numbers;
     if (text.segments.size() == 1) {
         const CorpusTable::Segment &segment = *text.segments.front();
-        return file_word_partition(words, {}, segment.line_numbers(), policy, retention, &segment.text(),
-                                   segment.line_starts().get());
+        const std::vector<std::uint32_t> starts = segment.line_starts()->to_vector();
+        return file_word_partition(words, {}, segment.line_numbers(), policy, retention, &segment.text(), &starts);
     }
     std::vector<QString> lines;
     for (const CorpusTable::Segment *segment : text.segments) {

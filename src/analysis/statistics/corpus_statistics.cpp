@@ -121,7 +121,7 @@ public:
             // A whole text in one segment: its kept form has the lines joined already.
             const CorpusTextFormPtr form = segments.front()->text_form();
             joined_ = form->text.to_utf32();
-            const std::vector<std::uint32_t> &starts = *form->line_starts;
+            const PackedNumbers &starts = *form->line_starts;
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 lines_.emplace_back(starts[i], i + 1 < starts.size() ? starts[i + 1] - 1 : joined_.size());
             }

@@ -131,7 +131,7 @@ TranscriptText transcript_text(const FileRows &rows)
         CorpusTextFormPtr form = rows.runs.front().segment->text_form();
         CodePointText text = form->text;
         return TranscriptText{std::move(text),
-                              form->line_starts};
+                              form->line_start_array()};
     }
     std::vector<QString> lines;
     lines.reserve(rows.row_count);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace veldran {
 namespace {
@@ -50,6 +51,88 @@ std::shared_ptr<const void> pack_utf16(const ushort *p, int n, size_t count)
 }  // namespace
 
 CodePointText::CodePointText(std::u32string_view text) { assign(text.data(), text.size()); }
+
+std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &texts, char16_t separator,
+                                                   std::vector<uint32_t> &starts)
+{
+    starts.clear();
+    starts.reserve(texts.size());
+    size_t total = 0;
+    bool astral = false;
+    ushort widest = separator;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        if (total > 0xFFFFFFFFU) {
+            return std::nullopt;
+        }
+        starts.push_back(static_cast<uint32_t>(total));
+        const int n = texts[t].size();
+        const ushort *p = texts[t].utf16();
+        // One pass the compiler can vectorise finds whether the line needs more than a byte a
+        // character and whether it holds surrogates; only lines that do are walked pair by pair.
+        ushort any_bits = 0;
+        bool surrogates = false;
+        for (int i = 0; i < n; ++i) {
+            any_bits = static_cast<ushort>(any_bits | p[i]);
+            surrogates = surrogates || (p[i] & 0xF800) == 0xD800;
+        }
+        size_t count = static_cast<size_t>(n);
+        if (surrogates) {
+            count = 0;
+            for (int i = 0; i < n; ++i) {
+                if (is_pair_at(p, n, i)) {
+                    astral = true;
+                    ++i;
+                } else {
+                    widest = std::max(widest, p[i]);
+                }
+                ++count;
+            }
+        } else if (any_bits >= 0x100) {
+            widest = std::max<ushort>(widest, 0x100);
+        }
+        total += count + (t + 1 < texts.size() ? 1 : 0);
+    }
+    CodePointText out;
+    out.size_ = total;
+    const auto fill = [&](auto *buffer) {
+        using Unit = std::remove_pointer_t<decltype(buffer)>;
+        size_t at = 0;
+        for (size_t t = 0; t < texts.size(); ++t) {
+            if (t > 0) {
+                buffer[at++] = static_cast<Unit>(separator);
+            }
+            const int n = texts[t].size();
+            const ushort *p = texts[t].utf16();
+            const size_t end = t + 1 < texts.size() ? starts[t + 1] - 1 : total;
+            if (end - at == static_cast<size_t>(n)) {
+                // No pairs: every unit is one code point.
+                for (int i = 0; i < n; ++i) {
+                    buffer[at + static_cast<size_t>(i)] = static_cast<Unit>(p[i]);
+                }
+            } else {
+                decode_utf16_into(p, n, buffer + at);
+            }
+            at = t + 1 < texts.size() ? starts[t + 1] - 1 : total;
+        }
+    };
+    const auto make = [&](auto unit) {
+        using Unit = decltype(unit);
+        std::shared_ptr<Unit[]> buffer(new Unit[total == 0 ? 1 : total]);
+        fill(buffer.get());
+        out.data_ = std::shared_ptr<const void>(buffer, buffer.get());
+    };
+    if (astral) {
+        out.width_ = 4;
+        make(char32_t{});
+    } else if (widest >= 0x100) {
+        out.width_ = 2;
+        make(char16_t{});
+    } else {
+        out.width_ = 1;
+        make(uint8_t{});
+    }
+    return out;
+}
 
 CodePointText::CodePointText(const QString &text)
 {

@@ -53,6 +53,11 @@ public:
     static CodePointText from_qstring(const QString &text) { return CodePointText(text); }
     // Decodes UTF-8 strictly; no value when the bytes are not valid UTF-8.
     static std::optional<CodePointText> from_utf8(std::string_view bytes);
+    // The texts joined by one `separator` (below U+0100) between each two, decoded straight
+    // into the final width, with the offset at which each text starts in `starts`. No value
+    // when an offset leaves the unsigned 32-bit range.
+    static std::optional<CodePointText> joined(const std::vector<QString> &texts, char16_t separator,
+                                               std::vector<uint32_t> &starts);
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

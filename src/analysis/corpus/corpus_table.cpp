@@ -96,6 +96,10 @@ bool same_codes(const QStringList &a, const QStringList &b)
     if (a.size() != b.size()) {
         return false;
     }
+    // Rows of one turn usually share one list.
+    if (a.isEmpty() || a.constBegin() == b.constBegin()) {
+        return true;
+    }
     for (int i = 0; i < a.size(); ++i) {
         if (!same_line(a.at(i), b.at(i))) {
             return false;

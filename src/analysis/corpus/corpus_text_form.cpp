@@ -50,26 +50,11 @@ CodePointText CorpusTextForm::searchable_text() const
 std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines)
 {
     std::vector<uint32_t> line_starts;
-    line_starts.reserve(lines.size());
-    qsizetype total = 0;
-    for (const QString &line : lines) {
-        total += line.size() + 1;
+    std::optional<CodePointText> joined = CodePointText::joined(lines, u'\n', line_starts);
+    if (!joined) {
+        throw text_processing::OverflowError("text offset outside the unsigned 32-bit range");
     }
-    QString joined;
-    joined.reserve(static_cast<int>(total));
-    uint64_t line_offset = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (line_offset > std::numeric_limits<uint32_t>::max()) {
-            throw text_processing::OverflowError("text offset outside the unsigned 32-bit range");
-        }
-        line_starts.push_back(static_cast<uint32_t>(line_offset));
-        if (i > 0) {
-            joined.append(QLatin1Char('\n'));
-        }
-        joined.append(lines[i]);
-        line_offset += code_point_length(lines[i]) + 1;
-    }
-    return {CodePointText(joined), std::move(line_starts)};
+    return {std::move(*joined), std::move(line_starts)};
 }
 
 std::pair<PackedNumbers, SpeakerNameArray> corpus_speaker_code_positions(const CodePointText &comment_masked_text)

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using veldran::build_corpus_rows;
 using veldran::CancelEvent;
 using veldran::CorpusRow;
@@ -174,6 +176,10 @@ void TestCorpusTable::rows_read_back_as_given_data()
         {"r.txt", 9, {"A", ""}, std::nullopt, QStringLiteral(""), QString()},
         {"r.txt", 10, {"A", ""}, QStringLiteral(""), QStringLiteral("[A] x"), std::nullopt},
         {"r.txt", 11, {}, QString(), QStringLiteral("last"), QStringLiteral("other")},
+    };
+    QTest::newRow("numbers at the ends of their range") << Rows{
+        {"e.txt", std::numeric_limits<qint64>::max(), {"A"}, std::nullopt, QStringLiteral("p"), QStringLiteral("q")},
+        {"e.txt", std::numeric_limits<qint64>::min(), {"A"}, QStringLiteral("p"), QStringLiteral("q"), std::nullopt},
     };
     QTest::newRow("numbers counting up from elsewhere") << Rows{
         {"n.txt", -2, {"A"}, std::nullopt, QStringLiteral("p"), QStringLiteral("q")},

@@ -145,7 +145,7 @@ CorpusTable::Segment::Segment(QString name, const SegmentColumns &columns)
 
     first_line_number_ = columns.line_number.front();
     for (size_t i = 0; i < rows_; ++i) {
-        if (columns.line_number[i] != first_line_number_ + static_cast<qint64>(i)) {
+        if (static_cast<uint64_t>(columns.line_number[i]) - static_cast<uint64_t>(first_line_number_) != i) {
             line_numbers_ = columns.line_number;
             break;
         }

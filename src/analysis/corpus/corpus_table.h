@@ -73,7 +73,10 @@ public:
 
         qint64 line_number(size_t row) const
         {
-            return line_numbers_.empty() ? first_line_number_ + static_cast<qint64>(row) : line_numbers_[row];
+            // Counted in unsigned arithmetic, which wraps as the stored numbers did.
+            return line_numbers_.empty()
+                       ? static_cast<qint64>(static_cast<uint64_t>(first_line_number_) + static_cast<uint64_t>(row))
+                       : line_numbers_[row];
         }
         const QStringList &speaker_name(size_t row) const { return speaker_lists_[speaker_numbers_[row]]; }
         // A null QString stands for a missing value.

@@ -24,6 +24,35 @@ inline bool is_pair_at(const ushort *p, int n, int i)
     return p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF;
 }
 
+// The number of code points of UTF-16 text (a pair counts once); sets `astral` when one
+// lies above U+FFFF and raises `widest` to at least 0x100 when one below needs two bytes.
+// One pass the compiler can vectorise finds whether the text holds surrogates at all; only
+// text that does is walked pair by pair.
+size_t measure_utf16(const ushort *p, int n, bool &astral, ushort &widest)
+{
+    ushort any_bits = 0;
+    bool surrogates = false;
+    for (int i = 0; i < n; ++i) {
+        any_bits = static_cast<ushort>(any_bits | p[i]);
+        surrogates = surrogates || (p[i] & 0xF800) == 0xD800;
+    }
+    if (!surrogates) {
+        widest = std::max(widest, any_bits);
+        return static_cast<size_t>(n);
+    }
+    size_t count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (is_pair_at(p, n, i)) {
+            astral = true;
+            ++i;
+        } else {
+            widest = std::max(widest, p[i]);
+        }
+        ++count;
+    }
+    return count;
+}
+
 // Writes the code points of UTF-16 text; an unpaired surrogate stays one code point of its
 // own, as Python keeps it.
 template <typename Unit>
@@ -65,31 +94,7 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
             return std::nullopt;
         }
         starts.push_back(static_cast<uint32_t>(total));
-        const int n = texts[t].size();
-        const ushort *p = texts[t].utf16();
-        // One pass the compiler can vectorise finds whether the line needs more than a byte a
-        // character and whether it holds surrogates; only lines that do are walked pair by pair.
-        ushort any_bits = 0;
-        bool surrogates = false;
-        for (int i = 0; i < n; ++i) {
-            any_bits = static_cast<ushort>(any_bits | p[i]);
-            surrogates = surrogates || (p[i] & 0xF800) == 0xD800;
-        }
-        size_t count = static_cast<size_t>(n);
-        if (surrogates) {
-            count = 0;
-            for (int i = 0; i < n; ++i) {
-                if (is_pair_at(p, n, i)) {
-                    astral = true;
-                    ++i;
-                } else {
-                    widest = std::max(widest, p[i]);
-                }
-                ++count;
-            }
-        } else if (any_bits >= 0x100) {
-            widest = std::max<ushort>(widest, 0x100);
-        }
+        const size_t count = measure_utf16(texts[t].utf16(), texts[t].size(), astral, widest);
         total += count + (t + 1 < texts.size() ? 1 : 0);
     }
     CodePointText out;
@@ -140,18 +145,9 @@ CodePointText::CodePointText(const QString &text)
     // large text on the way.
     const int n = text.size();
     const ushort *p = text.utf16();
-    size_t count = 0;
     bool astral = false;
     ushort widest = 0;
-    for (int i = 0; i < n; ++i) {
-        if (is_pair_at(p, n, i)) {
-            astral = true;
-            ++i;
-        } else {
-            widest = std::max(widest, p[i]);
-        }
-        ++count;
-    }
+    const size_t count = measure_utf16(p, n, astral, widest);
     size_ = count;
     if (astral) {
         width_ = 4;

@@ -505,7 +505,9 @@ private slots:
                                               {QStringLiteral("[A] we (see [B]) go"), QString(), QStringLiteral("on")});
         const auto groups = group_rows_by_file(table, std::nullopt);
         QCOMPARE(groups.size(), size_t(1));
-        const ConcordanceFileText file = prepare_file_from_rows(groups[0], false, false, true);
+        ConcordanceFileText file = prepare_file_from_rows(groups[0], false, false, true);
+        QVERIFY(!file.line_starts);
+        file.make_line_tables();
         QCOMPARE(file.source_text.to_qstring(), QStringLiteral("[A] we (see [B]) go\n\non"));
         QCOMPARE(*file.line_starts, (OffsetArray{0, 20, 21}));
         QCOMPARE(*file.speaker_starts, (OffsetArray{0}));

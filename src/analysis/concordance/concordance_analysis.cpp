@@ -558,6 +558,11 @@ void ConcordanceSearchRun::learn_postings(const ConcordanceFileText &file, const
 bool ConcordanceSearchRun::add_rows(size_t file_position, int64_t file_index, const ConcordanceFileText &file,
                                     ConcordanceFlatSpans spans, bool shared_spans)
 {
+    if (spans.empty()) {
+        consider_progress(std::min(
+            99, static_cast<int>(static_cast<double>(100 * (file_position + 1)) / static_cast<double>(file_total_))));
+        return true;
+    }
     const OffsetArray &line_starts = *file.line_starts;
     const OffsetArray &speaker_starts = *file.speaker_starts;
     if (lazy_single_token_results_) {
@@ -718,6 +723,9 @@ bool ConcordanceSearchRun::scan_file(size_t file_position, PreparedFile prepared
         return false;
     }
     const size_t blocks_before = lazy_rows_ ? lazy_rows_->blocks().size() : 0;
+    if (!match_spans.empty()) {
+        prepared.file.make_line_tables();
+    }
     if (!add_rows(file_position, file_index, file, std::move(match_spans),
                   prepared.source == SpanSource::indexed || held_rows.has_value())) {
         return false;

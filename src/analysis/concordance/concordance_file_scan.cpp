@@ -127,6 +127,16 @@ std::optional<std::pair<OffsetArray, OffsetArray>> word_token_positions(const Co
     return out;
 }
 
+void ConcordanceFileText::make_line_tables()
+{
+    if (!line_starts && line_table_form) {
+        line_starts = line_table_form->line_start_array();
+    }
+    if (!line_numbers && line_table_group != nullptr) {
+        line_numbers = std::make_shared<const LineNumberArray>(group_line_numbers(*line_table_group));
+    }
+}
+
 ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool include_comments, bool word_positions,
                                            bool keep_apostrophe_forms)
 {
@@ -135,8 +145,8 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
     file.name = group.file_name;
     file.source_text = form->text;
     // The names are the form's, not a copy: the pointer keeps the form alive.
-    file.line_starts = form->line_start_array();
-    file.line_numbers = std::make_shared<const LineNumberArray>(group_line_numbers(group));
+    file.line_table_form = form;
+    file.line_table_group = &group;
     file.speaker_starts = form->speaker_start_array();
     file.speaker_names = SpeakerNameArrayPtr(form, &form->speaker_names);
     if (include_comments) {

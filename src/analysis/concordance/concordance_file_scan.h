@@ -32,6 +32,8 @@ struct ConcordanceFileRecord {
 };
 using ConcordanceFileRecords = std::vector<ConcordanceFileRecord>;
 
+struct CorpusFileGroup;
+
 // A file's text and positions, as the scan makes them from corpus rows or takes them from
 // a source record. The three masked texts exist only for corpus rows.
 struct ConcordanceFileText {
@@ -47,6 +49,14 @@ struct ConcordanceFileText {
     // searched. The text the matcher searches.
     std::optional<CodePointText> comment_masked_text;
     std::optional<CodePointText> searchable_text;
+    // A file read from corpus rows gets its line starts and numbers only when it has rows
+    // to show (most files of a narrow search have none); until then, where they come from.
+    // The group belongs to the search, which outlives its files' preparation.
+    CorpusTextFormPtr line_table_form;
+    const CorpusFileGroup *line_table_group = nullptr;
+
+    // Makes line_starts and line_numbers when they are not there yet.
+    void make_line_tables();
 };
 
 // Consecutive corpus rows of one file inside one segment of the table.

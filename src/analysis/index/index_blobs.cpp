@@ -5,11 +5,15 @@
 #include "base/code_point_text.h"
 #include "base/utf8.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace veldran::analysis_index {
 
@@ -123,6 +127,62 @@ constexpr std::string_view flush_marker("\0\0\xff\xff", 4);
 constexpr std::size_t zlib_header = 2;
 constexpr std::size_t zlib_trailer = 4;
 
+// Inflates a section in one call of libdeflate, which decodes about twice as fast as
+// zlib. An inner section ends between two blocks, so a final empty block (fixed codes, end
+// of block at once) after it makes it a whole stream. No value for anything it does not
+// decode cleanly to the section's end, or that would pass `limit`: zlib then inflates the
+// section again and says what is wrong with it.
+std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std::size_t size, bool last,
+                                                   std::size_t limit, SectionText &out)
+{
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    thread_local std::vector<unsigned char> closed;
+    if (!decompressor || (last && size < zlib_trailer)) {
+        return std::nullopt;
+    }
+    const unsigned char *input = in;
+    std::size_t input_size = size;
+    std::size_t expected_in = size - zlib_trailer;
+    if (!last) {
+        closed.assign(in, in + size);
+        closed.push_back(0x03);
+        closed.push_back(0x00);
+        input = closed.data();
+        input_size = closed.size();
+        expected_in = input_size;
+    }
+    // A text as long as the limit itself is left to zlib, which decides at the limit.
+    const std::size_t most = limit > 0 ? limit - 1 : 0;
+    std::size_t wanted = std::max<std::size_t>(size * first_piece_ratio, 4096);
+    for (;;) {
+        if (out.capacity < std::min(wanted, most)) {
+            out.data.reset(new char[std::min(wanted, most)]);
+            out.capacity = std::min(wanted, most);
+        }
+        const std::size_t room = std::min(out.capacity, most);
+        std::size_t in_used = 0;
+        std::size_t out_size = 0;
+        const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor.get(), input, input_size,
+                                                                          out.data.get(), room, &in_used, &out_size);
+        if (result == LIBDEFLATE_SUCCESS) {
+            if (in_used != expected_in) {
+                return std::nullopt;
+            }
+            out.size = out_size;
+            return adler32_update(static_cast<std::uint32_t>(adler32(0, nullptr, 0)),
+                                  reinterpret_cast<const unsigned char *>(out.data.get()), out_size);
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room >= most) {
+            return std::nullopt;
+        }
+        wanted = room * 2;
+    }
+}
+
 }  // namespace
 
 std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted)
@@ -160,6 +220,9 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
             throw BlobError("Error -3 while decompressing data: incorrect header check");
         }
         begin = zlib_header;
+    }
+    if (const std::optional<std::uint32_t> check = inflate_whole_section(bytes + begin, end - begin, last, limit, out)) {
+        return *check;
     }
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) {

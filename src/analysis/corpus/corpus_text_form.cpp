@@ -13,12 +13,12 @@ size_t CorpusTextForm::memory_bytes() const
     return speaker_starts.memory_bytes() + speaker_names.memory_bytes() + comment_spans.memory_bytes();
 }
 
-LineStartsPtr CorpusTextForm::line_start_array() const
+OffsetsPtr CorpusTextForm::line_start_array() const
 {
     return std::make_shared<const std::vector<uint32_t>>(line_starts->to_vector());
 }
 
-LineStartsPtr CorpusTextForm::speaker_start_array() const
+OffsetsPtr CorpusTextForm::speaker_start_array() const
 {
     return std::make_shared<const std::vector<uint32_t>>(speaker_starts.to_vector());
 }

@@ -20,7 +20,8 @@
 
 namespace veldran {
 
-using LineStartsPtr = std::shared_ptr<const std::vector<uint32_t>>;
+// Offsets as a plain array, four bytes each.
+using OffsetsPtr = std::shared_ptr<const std::vector<uint32_t>>;
 // Offsets at the width the text's length needs: two bytes each in most transcripts.
 using PackedOffsetsPtr = std::shared_ptr<const PackedNumbers>;
 
@@ -37,8 +38,8 @@ struct CorpusTextForm {
 
     // The line and speaker code starts as plain arrays, for the searches' rows: made on
     // each call, so the corpus keeps only the narrow ones.
-    LineStartsPtr line_start_array() const;
-    LineStartsPtr speaker_start_array() const;
+    OffsetsPtr line_start_array() const;
+    OffsetsPtr speaker_start_array() const;
 
     // `text` with parenthetical comments and speaker codes blanked (line feeds kept): what
     // a search outside comments matches against. Made on each call, not kept: it would

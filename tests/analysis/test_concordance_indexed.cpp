@@ -262,6 +262,44 @@ private slots:
         }
     }
 
+    void records_share_the_corpus_text()
+    {
+        // A text held in one segment gives its record the segment's own joined text; one
+        // split over two segments is joined for the record. Both read as the lines do.
+        const Files files{{QStringLiteral("a"), QStringLiteral("[A] go (x)\n[B] go on")},
+                          {QStringLiteral("b"), QStringLiteral("go \u00e9\ngo")}};
+        const CorpusTablePtr whole = corpus_of(files);
+        std::vector<CorpusRow> rows = whole->rows();
+        std::swap(rows[1], rows[2]);  // a, b, a, b
+        for (const CorpusTablePtr &table : {whole, std::make_shared<const CorpusTable>(CorpusTable::from_rows(rows))}) {
+            const CorpusWordIndexPtr index = CorpusWordIndex::build(*table, key_for(true, false), Retention(), 1);
+            RecordingSearch search;
+            configure(search, files, QStringLiteral("go"));
+            search.concordance_inputs.org_df = table;
+            search.word_count_index = index;
+            QVERIFY(search._prepare_indexed_concordance());
+            std::lock_guard<std::recursive_mutex> lock(index->lock());
+            for (const auto &[name, text] : files) {
+                const SourceRecordPtr record = index->concordance_source_cache().at(name);
+                const std::vector<QString> lines = [&] {
+                    std::vector<QString> out;
+                    for (const QString &line : text.split(QLatin1Char('\n'))) {
+                        out.push_back(line);
+                    }
+                    return out;
+                }();
+                QVERIFY(*record == *build_concordance_source_record(lines, {1, 2}));
+                if (table == whole) {
+                    const CorpusTable::Segment &segment = *table->segments().at(name == QStringLiteral("a") ? 0 : 1);
+                    const auto data = [](const CodePointText &t) {
+                        return t.visit([](const auto &units) { return static_cast<const void *>(units.data); });
+                    };
+                    QCOMPARE(data(record->text), data(segment.text()));
+                }
+            }
+        }
+    }
+
     void a_pattern_search_over_source_records_masks_their_text()
     {
         const Files files{{QStringLiteral("a"), QStringLiteral("[THEN] then (than) than")}};

@@ -1123,6 +1123,15 @@ analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_co
             if (finish_cancelled_concordance_work()) {
                 return nullptr;
             }
+            const CorpusRowRange &first = group.ranges.front();
+            if (group.ranges.size() == 1 && first.begin == 0 && first.end == first.segment->size()) {
+                // A whole segment: the record shares its joined text.
+                prepared.insert_or_assign(group.file_name, analysis_index::build_concordance_source_record(
+                                                               first.segment->text(),
+                                                               first.segment->line_starts()->to_vector(),
+                                                               first.segment->line_numbers()));
+                continue;
+            }
             auto [lines, line_numbers] = group_lines(group);
             prepared.insert_or_assign(group.file_name,
                                       analysis_index::build_concordance_source_record(lines, std::move(line_numbers)));

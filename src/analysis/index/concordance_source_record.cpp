@@ -226,10 +226,19 @@ CodePointText join_source_lines(const std::vector<QString> &source_lines)
 SourceRecordPtr build_concordance_source_record(const std::vector<QString> &source_lines,
                                                 std::vector<std::int64_t> line_numbers)
 {
+    CodePointText text = join_source_lines(source_lines);
+    detail::check_offsets_fit(text.size());
+    return build_concordance_source_record(std::move(text), detail::line_starts_of(source_lines),
+                                           std::move(line_numbers));
+}
+
+SourceRecordPtr build_concordance_source_record(CodePointText joined, OffsetArray line_starts,
+                                                std::vector<std::int64_t> line_numbers)
+{
     auto record = std::make_shared<ConcordanceSourceRecord>();
-    record->text = join_source_lines(source_lines);
+    record->text = std::move(joined);
     detail::check_offsets_fit(record->text.size());
-    record->line_starts = detail::line_starts_of(source_lines);
+    record->line_starts = std::move(line_starts);
     record->line_numbers = std::move(line_numbers);
     const CodePointText masked = tp::mask_parenthetical_comments(record->text);
     tp::SPEAKER_CODE_PATTERN.for_each(masked, [&](const tp::SpeakerCodeSpan &code) {

@@ -224,6 +224,10 @@ CodePointText join_source_lines(const std::vector<QString> &source_lines);
 // OverflowError when an offset does not fit 32 bits. Pure: any thread, no lock.
 SourceRecordPtr build_concordance_source_record(const std::vector<QString> &source_lines,
                                                 std::vector<std::int64_t> line_numbers);
+// The same from lines already joined, with where each starts: the record shares the text
+// (a corpus segment's, say) instead of holding a copy.
+SourceRecordPtr build_concordance_source_record(CodePointText joined, OffsetArray line_starts,
+                                                std::vector<std::int64_t> line_numbers);
 
 // Building blocks shared with the text partitions.
 namespace detail {

@@ -13,20 +13,37 @@
 
 namespace veldran {
 
-bool operator==(const CorpusRow &a, const CorpusRow &b)
+namespace {
+
+// Null codes and null texts are compared as such: "no code yet" is not the empty code.
+bool same_line(const QString &a, const QString &b) { return a.isNull() == b.isNull() && a == b; }
+
+bool same_neighbour(const std::optional<QString> &a, const std::optional<QString> &b)
 {
-    // Null codes and null texts are compared as such: "no code yet" is not the empty code.
-    const auto same_codes = [](const QStringList &x, const QStringList &y) {
-        if (x.size() != y.size()) {
+    return a.has_value() == b.has_value() && (!a || same_line(*a, *b));
+}
+
+bool same_codes(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    // Rows of one turn usually share one list.
+    if (a.isEmpty() || a.constBegin() == b.constBegin()) {
+        return true;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (!same_line(a.at(i), b.at(i))) {
             return false;
         }
-        for (int i = 0; i < x.size(); ++i) {
-            if (x.at(i).isNull() != y.at(i).isNull() || x.at(i) != y.at(i)) {
-                return false;
-            }
-        }
-        return true;
-    };
+    }
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const CorpusRow &a, const CorpusRow &b)
+{
     return a.file_name == b.file_name && a.line_number == b.line_number && same_codes(a.speaker_name, b.speaker_name) &&
            a.pre_line == b.pre_line && a.current_line == b.current_line &&
            a.current_line.isNull() == b.current_line.isNull() && a.next_line == b.next_line;
@@ -83,30 +100,6 @@ CorpusTable CorpusTable::from_rows(const std::vector<CorpusRow> &rows)
 }
 
 namespace {
-
-bool same_line(const QString &a, const QString &b) { return a.isNull() == b.isNull() && a == b; }
-
-bool same_neighbour(const std::optional<QString> &a, const std::optional<QString> &b)
-{
-    return a.has_value() == b.has_value() && (!a || same_line(*a, *b));
-}
-
-bool same_codes(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    // Rows of one turn usually share one list.
-    if (a.isEmpty() || a.constBegin() == b.constBegin()) {
-        return true;
-    }
-    for (int i = 0; i < a.size(); ++i) {
-        if (!same_line(a.at(i), b.at(i))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Tells the lists of codes apart, null codes included, for finding a list among many.
 QString codes_key(const QStringList &codes)

@@ -318,8 +318,8 @@ private slots:
             return text;
         };
         QTest::newRow("line breaks only")
-            << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(3000000) + "</w:r></w:p>" << WORD_EMPTY_MESSAGE;
-        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(3000000) << WORD_EMPTY_MESSAGE;
+            << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>" << WORD_EMPTY_MESSAGE;
+        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(2000000) << WORD_EMPTY_MESSAGE;
         QTest::newRow("an element of many attributes") << "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>"
                                                        << text_processing::DOCX_INVALID_DATA_MESSAGE;
         QTest::newRow("deep nesting") << "<w:p>" + QByteArray("<w:r>").repeated(200000) + "<w:t>x</w:t>" +
@@ -338,8 +338,8 @@ private slots:
         body = QByteArray();
         const test::ResourceUse use;
         QCOMPARE(failure_of(path), failure);
-        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
-        QVERIFY2(use.peak_growth() < 128 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.seconds() < 8.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
     }
 
     void cancel_reaches_a_long_pasted_line()

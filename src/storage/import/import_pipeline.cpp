@@ -354,8 +354,16 @@ void attach_docx_review_locations(std::vector<tp::FormatDiagnostic> &errors, con
 
 QString transcript_content_hash(const QStringList &lines)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+    // A line at a time rather than the joined text: no surrogate pair spans two lines, so
+    // each encodes as it does inside the whole, without a copy of the whole in memory.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            hash.addData("\n", 1);
+        }
+        hash.addData(lines[i].toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)

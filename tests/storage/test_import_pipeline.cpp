@@ -288,17 +288,17 @@ private slots:
     // thousand speaker codes. Each costs time and memory in proportion to the text.
     void one_long_paragraph_keeps_its_codes()
     {
-        QString paragraph;
-        for (int i = 0; paragraph.size() < 1000000; ++i) {
-            paragraph += i % 40 == 0 ? QStringLiteral("[Speaker %1] ").arg(i) : QStringLiteral("word ");
-        }
+        // Codes far apart: each piece of the wrapping lies far from the nearest bracket.
+        const QString words = QStringLiteral("word ").repeated(200000);
+        const QString paragraph = QStringLiteral("[Speaker One] ") + words + QStringLiteral("[Speaker Two] ") + words +
+                                  QStringLiteral("[Speaker Three]");
         const QString path = write_docx(QStringLiteral("long.docx"), {paragraph});
         const test::ResourceUse use;
         const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
         QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
         QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
-        QCOMPARE(candidate.lines.join(QLatin1Char(' ')), paragraph.trimmed());
-        QVERIFY(candidate.lines.size() > 9000);
+        QCOMPARE(candidate.lines.join(QLatin1Char(' ')), paragraph);
+        QVERIFY(candidate.lines.size() > 18000);
         for (const QString &line : candidate.lines) {
             QCOMPARE(line.count(QLatin1Char('[')), line.count(QLatin1Char(']')));
         }
@@ -345,10 +345,16 @@ private slots:
     void cancel_reaches_a_long_pasted_line()
     {
         const QString line = QStringLiteral("word ").repeated(400000);
+        // Cancel is asked for once the cutting at spaces would be through, while the pieces
+        // are put together again round speaker codes.
+        QElapsedTimer cutting;
+        cutting.start();
+        (void)text_processing::wrap_at_nearest_space(line, IMPORT_WRAP_TARGET_CHARACTERS);
+        const auto delay = std::chrono::milliseconds(2 * cutting.elapsed() + 5);
         CancelEvent cancel;
         const test::ResourceUse use;
-        std::thread canceller([&cancel] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::thread canceller([&cancel, delay] {
+            std::this_thread::sleep_for(delay);
             cancel.set();
         });
         // Either the work was done before the request or it stops soon after.

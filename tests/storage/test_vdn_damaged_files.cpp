@@ -86,6 +86,20 @@ class VdnDamagedFilesTest : public QObject {
 
     QString scratch() const { return dir_.filePath(QStringLiteral("scratch.veldran")); }
 
+    // A small saved project changed by sql; changed gets the rows its last statement changed.
+    QString small_project_after(const std::string &sql, std::int64_t *changed = nullptr)
+    {
+        const QString path = dir_.filePath(QStringLiteral("changed.veldran"));
+        QFile::remove(path);
+        save_project(path, small_payload());
+        Database database(path);
+        database.exec(sql);
+        if (changed != nullptr) {
+            *changed = database.changes();
+        }
+        return path;
+    }
+
     void check(const QByteArray &bytes, const char *what)
     {
         try {
@@ -221,14 +235,9 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, damage);
-        const QString path = dir_.filePath(QStringLiteral("not utf8.veldran"));
-        QFile::remove(path);
-        save_project(path, small_payload());
-        {
-            Database database(path);
-            database.exec(sql.toStdString());
-            QCOMPARE(database.changes(), std::int64_t{1});
-        }
+        std::int64_t changed = 0;
+        const QString path = small_project_after(sql.toStdString(), &changed);
+        QCOMPARE(changed, std::int64_t{1});
         for (const bool streamed : {false, true}) {
             try {
                 load_project(path, LoadOptions{streamed});
@@ -260,22 +269,15 @@ private slots:
     {
         QFETCH(QString, current_text);
         QFETCH(QString, refusal);
-        const QString path = dir_.filePath(QStringLiteral("computed.veldran"));
-        QFile::remove(path);
-        save_project(path, small_payload());
-        {
-            Database database(path);
-            database.exec("CREATE TABLE lines_kept AS SELECT * FROM transcript_lines;"
-                          "DROP TABLE transcript_lines;"
-                          "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER NOT NULL,"
-                          " line_number INTEGER NOT NULL, speaker_codes_json TEXT NOT NULL, previous_text TEXT, " +
-                          current_text.toStdString() +
-                          ", next_text TEXT);"
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)"
-                          " INSERT INTO transcript_lines (id, text_file_id, line_number, speaker_codes_json)"
-                          " SELECT i, (SELECT min(id) FROM text_files), i, '[]' FROM n;"
-                          "DROP TABLE lines_kept");
-        }
+        const QString path = small_project_after(
+            "DROP TABLE transcript_lines;"
+            "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER NOT NULL,"
+            " line_number INTEGER NOT NULL, speaker_codes_json TEXT NOT NULL, previous_text TEXT, " +
+            current_text.toStdString() +
+            ", next_text TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)"
+            " INSERT INTO transcript_lines (id, text_file_id, line_number, speaker_codes_json)"
+            " SELECT i, (SELECT min(id) FROM text_files), i, '[]' FROM n");
         const ResourceUse use;
         try {
             load_project(path);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace veldran::utf8 {
 
@@ -74,6 +75,27 @@ inline std::size_t decode_at(const unsigned char *p, std::size_t n, std::size_t 
     }
     out = c;
     return extra + 1;
+}
+
+// Whether every sequence of bytes is a strictly valid code point.
+inline bool valid(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = decode_at(p, n, i, c);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace veldran::utf8

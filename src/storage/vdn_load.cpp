@@ -2,6 +2,7 @@
 // every table through one connection. Nothing here writes to the file.
 
 #include "base/sqlite_database.h"
+#include "base/utf8.h"
 #include "storage/storage_files.h"
 #include "storage/vdn_format.h"
 #include "storage/vdn_storage.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 namespace veldran::storage {
@@ -25,6 +27,18 @@ std::string_view column_bytes(sqlite3_stmt *statement, int column)
 }
 
 QString decode(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())); }
+
+// A stored text that is not UTF-8 would load with replacement characters in it, and the
+// next save would keep them: the project is refused instead, naming where the damage lies.
+std::string_view checked_utf8(std::string_view bytes, const std::function<std::string()> &where)
+{
+    if (!utf8::valid(bytes)) {
+        throw InvalidVdnError(where() + " holds bytes that are not UTF-8 text.");
+    }
+    return bytes;
+}
+
+std::string quoted(const QString &text) { return "\"" + text.toStdString() + "\""; }
 
 // A line text, reusing the QString of a neighbouring column when the stored bytes are the
 // same: a line is usually the previous row's next line and the next row's previous line,
@@ -100,6 +114,11 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
     QStringList previous_codes;
     bool have_previous_codes = false;
     LineDecoder lines;
+    std::int64_t line_number = 0;
+    const auto where = [&] { return "Line " + std::to_string(line_number) + " of the text " + quoted(segment_name); };
+    const auto line_text = [&](int column) {
+        return lines.decode_line(checked_utf8(column_bytes(statement, column), where));
+    };
     while (select.step()) {
         const std::int64_t file_id = sqlite3_column_int64(statement, 0);
         if (!have_segment || file_id != segment_file_id) {
@@ -109,7 +128,8 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
             // A line whose text file is gone keeps a missing file name.
             segment_name = file_name_by_id.value(file_id);
         }
-        columns.line_number.push_back(sqlite3_column_int64(statement, 1));
+        line_number = sqlite3_column_int64(statement, 1);
+        columns.line_number.push_back(line_number);
 
         const std::string_view codes_json = column_bytes(statement, 2);
         if (!have_previous_codes || codes_json != previous_codes_json) {
@@ -127,17 +147,17 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
         if (sqlite3_column_type(statement, 3) == SQLITE_NULL) {
             columns.pre_line.emplace_back(std::nullopt);
         } else {
-            columns.pre_line.emplace_back(lines.decode_line(column_bytes(statement, 3)));
+            columns.pre_line.emplace_back(line_text(3));
         }
         if (sqlite3_column_type(statement, 4) == SQLITE_NULL) {
             columns.current_line.emplace_back();
         } else {
-            columns.current_line.push_back(lines.decode_line(column_bytes(statement, 4)));
+            columns.current_line.push_back(line_text(4));
         }
         if (sqlite3_column_type(statement, 5) == SQLITE_NULL) {
             columns.next_line.emplace_back(std::nullopt);
         } else {
-            columns.next_line.emplace_back(lines.decode_line(column_bytes(statement, 5)));
+            columns.next_line.emplace_back(line_text(5));
         }
     }
     finish_segment();
@@ -157,7 +177,8 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
         {
             Statement select = connection.prepare("SELECT id, display_name FROM text_files ORDER BY sort_order");
             while (select.step()) {
-                const QString name = select.column_qstring(1);
+                const QString name =
+                    decode(checked_utf8(column_bytes(select.handle(), 1), [] { return std::string("A text name"); }));
                 payload.file_names.append(name);
                 file_name_by_id.insert(select.column_int64(0), name);
             }
@@ -165,7 +186,8 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
         {
             Statement select = connection.prepare("SELECT code FROM speakers ORDER BY sort_order");
             while (select.step()) {
-                payload.speaker_names.append(select.column_qstring(0));
+                payload.speaker_names.append(decode(
+                    checked_utf8(column_bytes(select.handle(), 0), [] { return std::string("A speaker code"); })));
             }
         }
         payload.corpus_rows = read_corpus(connection, file_name_by_id);
@@ -179,7 +201,8 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
                 } else if (!group.is_object()) {
                     throw InvalidVdnError("Stored merge group members are neither a list nor a mapping.");
                 }
-                group["display_name"] = select.column_text(1);
+                group["display_name"] = std::string(checked_utf8(
+                    column_bytes(select.handle(), 1), [] { return std::string("The name of a merged group"); }));
                 const std::string kind = select.column_text(0);
                 if (kind == "files") {
                     payload.file_merges.push_back(std::move(group));
@@ -204,7 +227,9 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
         {
             Statement select = connection.prepare("SELECT key, value_json FROM project_state");
             while (select.step()) {
-                payload.project_state[select.column_text(0)] = json_load(select.column_text(1));
+                const std::string key(checked_utf8(column_bytes(select.handle(), 0),
+                                                   [] { return std::string("A name in the project's state"); }));
+                payload.project_state[key] = json_load(select.column_text(1));
             }
         }
         return payload;

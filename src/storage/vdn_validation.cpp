@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace veldran::storage {
 
@@ -83,6 +84,70 @@ int checked_version(std::int64_t version, const SchemaRules &rules)
     return static_cast<int>(version);
 }
 
+struct StoredColumn {
+    std::string name;
+    std::string type;         // as declared, upper case
+    std::int64_t hidden = 0;  // nonzero for a generated or a virtual table's hidden column
+};
+
+std::vector<StoredColumn> columns_of(Database &connection, const std::string &table)
+{
+    std::vector<StoredColumn> columns;
+    Statement info = connection.prepare("SELECT name, upper(type), hidden FROM pragma_table_xinfo(?)");
+    info.bind(1, table);
+    while (info.step()) {
+        columns.push_back(StoredColumn{info.column_text(0), info.column_text(1), info.column_int64(2)});
+    }
+    return columns;
+}
+
+// The columns each table has when this program creates it.
+const std::unordered_map<std::string, std::vector<StoredColumn>> &expected_columns()
+{
+    static const std::unordered_map<std::string, std::vector<StoredColumn>> expected = [] {
+        Database reference(QStringLiteral(":memory:"));
+        create_schema(reference);
+        std::unordered_map<std::string, std::vector<StoredColumn>> columns;
+        for (const std::string &table : required_tables()) {
+            columns.emplace(table, columns_of(reference, table));
+        }
+        return columns;
+    }();
+    return expected;
+}
+
+// A column computed on reading, such as a generated one, could make every row of a small
+// file cost any amount of work and memory, so the columns are compared with the schema
+// before a row is read. Columns this program does not read are left alone unless computed.
+void check_columns(Database &connection)
+{
+    for (const auto &[table, expected] : expected_columns()) {
+        Statement definition = connection.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        definition.bind(1, table);
+        const std::string sql = definition.step() ? definition.column_text(0) : std::string();
+        if (QString::fromStdString(sql).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+            throw InvalidVdnError("The table " + table + " is not a stored table.");
+        }
+        const std::vector<StoredColumn> present = columns_of(connection, table);
+        for (const StoredColumn &column : present) {
+            if (column.hidden != 0) {
+                throw InvalidVdnError("The column " + table + "." + column.name + " is computed, not stored.");
+            }
+        }
+        for (const StoredColumn &column : expected) {
+            const auto found = std::find_if(present.begin(), present.end(),
+                                            [&](const StoredColumn &other) { return other.name == column.name; });
+            if (found == present.end()) {
+                throw InvalidVdnError("The table " + table + " has no column " + column.name + ".");
+            }
+            if (found->type != column.type) {
+                throw InvalidVdnError("The column " + table + "." + column.name + " is not of type " + column.type +
+                                      ".");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 UnsupportedVdnVersionError::UnsupportedVdnVersionError(int version, CodeLocation where)
@@ -143,6 +208,13 @@ void validate_project(const QString &path, std::optional<int> inspected_version)
     }
     if (!missing.empty()) {
         throw InvalidVdnError("The VELDRAN project is incomplete (missing: " + missing + ").");
+    }
+    try {
+        check_columns(connection);
+    } catch (const InvalidVdnError &) {
+        throw;
+    } catch (...) {
+        rethrow_as_invalid_project();
     }
 }
 

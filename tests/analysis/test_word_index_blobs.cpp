@@ -408,8 +408,10 @@ private slots:
     // What the reading one by one refuses, the compact reading refuses or leaves to it.
     void compact_pairs_refuse_damage()
     {
-        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]", "[\"a\",]",
-                                 "[\"a\",-]", "[\"a\",1", "[\"a\"]"}) {
+        for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]",
+                                 // nineteen digits past the largest count: refused, not summed
+                                 "[\"a\",9999999999999999999]", "[\"a\",-9999999999999999999]", "[\"a\",]", "[\"a\",-]",
+                                 "[\"a\",1", "[\"a\"]"}) {
             JsonTextReader json{std::string_view(text)};
             std::string_view bytes;
             std::int64_t count = 0;

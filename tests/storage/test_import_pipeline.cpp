@@ -4,11 +4,15 @@
 #include "analysis/text/text_processing_cancel.h"
 #include "base/zip_archive.h"
 #include "storage/import/import_pipeline.h"
+#include "support/resource_use.h"
 #include "support/test_support.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace veldran;
 using namespace veldran::corpus_import;
@@ -57,6 +61,11 @@ class ImportPipelineTest : public QObject {
             }
             body += "<w:p>" + runs + "</w:p>";
         }
+        return write_docx_body(name, body);
+    }
+
+    QString write_docx_body(const QString &name, const QByteArray &body)
+    {
         const QString path = dir.filePath(name);
         ZipWriter writer(path);
         writer.add_entry(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
@@ -273,6 +282,124 @@ private slots:
         attach_docx_review_locations(errors, blocks, wrapped);
         QCOMPARE(errors[0].review_line.value_or(0), line);
         QCOMPARE(errors[0].review_column.value_or(0), review_column);
+    }
+
+    // Hostile sizes: one paragraph of a megabyte, a hundred thousand problems, a hundred
+    // thousand speaker codes. Each costs time and memory in proportion to the text.
+    void one_long_paragraph_keeps_its_codes()
+    {
+        // Codes far apart: each piece of the wrapping lies far from the nearest bracket.
+        const QString words = QStringLiteral("word ").repeated(200000);
+        const QString paragraph = QStringLiteral("[Speaker One] ") + words + QStringLiteral("[Speaker Two] ") + words +
+                                  QStringLiteral("[Speaker Three]");
+        const QString path = write_docx(QStringLiteral("long.docx"), {paragraph});
+        const test::ResourceUse use;
+        const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
+        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QCOMPARE(candidate.lines.join(QLatin1Char(' ')), paragraph);
+        QVERIFY(candidate.lines.size() > 18000);
+        for (const QString &line : candidate.lines) {
+            QCOMPARE(line.count(QLatin1Char('[')), line.count(QLatin1Char(']')));
+        }
+    }
+
+    // Markup that would cost far more than the text it gives is refused, and what is read
+    // costs memory in proportion to what it holds.
+    void hostile_word_files_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure");
+        const auto attributes = [](int count) {
+            QByteArray text;
+            for (int i = 0; i < count; ++i) {
+                text += " a" + QByteArray::number(i) + "=\"1\"";
+            }
+            return text;
+        };
+        QTest::newRow("line breaks only")
+            << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>" << WORD_EMPTY_MESSAGE;
+        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(2000000) << WORD_EMPTY_MESSAGE;
+        QTest::newRow("an element of many attributes") << "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>"
+                                                       << text_processing::DOCX_INVALID_DATA_MESSAGE;
+        QTest::newRow("deep nesting") << "<w:p>" + QByteArray("<w:r>").repeated(200000) + "<w:t>x</w:t>" +
+                                             QByteArray("</w:r>").repeated(200000) + "</w:p>"
+                                      << text_processing::DOCX_INVALID_DATA_MESSAGE;
+        QTest::newRow("attributes and nesting within the bounds")
+            << "<w:p" + attributes(1000) + ">" + QByteArray("<w:r a=\"/>\">").repeated(1000) +
+                   "<w:t>x</w:t><!-- <w:r> --><![CDATA[<w:r>]]>" + QByteArray("</w:r>").repeated(1000) + "</w:p>"
+            << QString();
+    }
+    void hostile_word_files()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        const QString path = write_docx_body(QStringLiteral("hostile.docx"), body);
+        body = QByteArray();
+        const test::ResourceUse use;
+        QCOMPARE(failure_of(path), failure);
+        QVERIFY2(use.seconds() < 8.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+    }
+
+    void cancel_reaches_a_long_pasted_line()
+    {
+        const QString line = QStringLiteral("word ").repeated(400000);
+        // Cancel is asked for once the cutting at spaces would be through, while the pieces
+        // are put together again round speaker codes.
+        QElapsedTimer cutting;
+        cutting.start();
+        (void)text_processing::wrap_at_nearest_space(line, IMPORT_WRAP_TARGET_CHARACTERS);
+        const auto delay = std::chrono::milliseconds(2 * cutting.elapsed() + 5);
+        CancelEvent cancel;
+        const test::ResourceUse use;
+        std::thread canceller([&cancel, delay] {
+            std::this_thread::sleep_for(delay);
+            cancel.set();
+        });
+        // Either the work was done before the request or it stops soon after.
+        try {
+            prepare_pasted_import_candidate(QStringLiteral("p"), line, &cancel, fixed_time);
+        } catch (const text_processing::TextProcessingCancelled &) {
+        }
+        const double seconds = use.seconds();
+        canceller.join();
+        QVERIFY2(seconds < 2.0, qPrintable(QString::number(seconds)));
+    }
+
+    void many_bracket_problems_are_located()
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < 100000; ++i) {
+            paragraphs << QStringLiteral("x (");
+        }
+        const QString path = write_docx(QStringLiteral("brackets.docx"), paragraphs);
+        const test::ResourceUse use;
+        const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
+        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QCOMPARE(candidate.errors.size(), size_t(100000));
+        QCOMPARE(candidate.errors.back().review_line, std::optional<int>(100000));
+        QCOMPARE(candidate.errors.back().review_column, std::optional<int>(3));
+    }
+
+    void many_speaker_codes_are_listed_once()
+    {
+        QStringList lines;
+        for (int i = 0; i < 100000; ++i) {
+            lines << QStringLiteral("[S%1] hi [S%2]").arg(i).arg(i / 2);
+        }
+        ImportCandidate candidate;
+        candidate.lines = lines;
+        const test::ResourceUse use;
+        const QStringList codes = candidate_speaker_codes(candidate);
+        const QStringList listed = transcript_speaker_codes(lines);
+        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QCOMPARE(codes.size(), 100000);
+        QCOMPARE(codes.front(), QStringLiteral("S0"));
+        QCOMPARE(codes.back(), QStringLiteral("S99999"));
+        QCOMPARE(listed, codes);
     }
 
     void pasted_text_becomes_candidate()

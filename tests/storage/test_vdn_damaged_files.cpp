@@ -4,6 +4,7 @@
 // fail with one of the program's typed errors; nothing crashes and nothing else escapes.
 
 #include "project_fixtures.h"
+#include "support/resource_use.h"
 
 #include <QtTest>
 
@@ -84,6 +85,20 @@ class VdnDamagedFilesTest : public QObject {
     }
 
     QString scratch() const { return dir_.filePath(QStringLiteral("scratch.veldran")); }
+
+    // A small saved project changed by sql; changed gets the rows its last statement changed.
+    QString small_project_after(const std::string &sql, std::int64_t *changed = nullptr)
+    {
+        const QString path = dir_.filePath(QStringLiteral("changed.veldran"));
+        QFile::remove(path);
+        save_project(path, small_payload());
+        Database database(path);
+        database.exec(sql);
+        if (changed != nullptr) {
+            *changed = database.changes();
+        }
+        return path;
+    }
 
     void check(const QByteArray &bytes, const char *what)
     {
@@ -188,6 +203,90 @@ private slots:
         } catch (const std::exception &error) {
             QFAIL(error.what());
         }
+    }
+
+    // A stored text that is not UTF-8 refuses the project and names where it lies, rather
+    // than loading with replacement characters that the next save would keep.
+    void texts_that_are_not_utf8_are_refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("damage");
+        const QString line_one = QStringLiteral("Line 1 of the text \"interview one.txt\"");
+        QTest::newRow("a line") << "UPDATE transcript_lines SET current_text = CAST(x'41ff42' AS TEXT) WHERE id = 1"
+                                << line_one;
+        QTest::newRow("the line before")
+            << "UPDATE transcript_lines SET previous_text = CAST(x'c0af' AS TEXT) WHERE line_number = 2"
+            << QStringLiteral("Line 2 of the text \"interview one.txt\"");
+        QTest::newRow("the line after, a surrogate")
+            << "UPDATE transcript_lines SET next_text = CAST(x'eda080' AS TEXT) WHERE id = 1" << line_one;
+        QTest::newRow("cut short") << "UPDATE transcript_lines SET current_text = CAST(x'41e282' AS TEXT) WHERE id = 1"
+                                   << line_one;
+        QTest::newRow("a text name") << "UPDATE text_files SET display_name = CAST(x'ff' AS TEXT) WHERE sort_order = 0"
+                                     << QStringLiteral("A text name");
+        QTest::newRow("a speaker code") << "UPDATE speakers SET code = CAST(x'414efe' AS TEXT) WHERE code = 'ANN'"
+                                        << QStringLiteral("A speaker code");
+        QTest::newRow("a group name")
+            << "UPDATE merged_groups SET display_name = CAST(x'80' AS TEXT) WHERE kind = 'files'"
+            << QStringLiteral("The name of a merged group");
+        QTest::newRow("a state key") << "UPDATE project_state SET key = CAST(x'7aff' AS TEXT) WHERE key = 'zoom'"
+                                     << QStringLiteral("A name in the project's state");
+    }
+    void texts_that_are_not_utf8_are_refused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, damage);
+        std::int64_t changed = 0;
+        const QString path = small_project_after(sql.toStdString(), &changed);
+        QCOMPARE(changed, std::int64_t{1});
+        for (const bool streamed : {false, true}) {
+            try {
+                load_project(path, LoadOptions{streamed});
+                QFAIL("loaded");
+            } catch (const InvalidVdnError &error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                         damage + QStringLiteral(" holds bytes that are not UTF-8 text."));
+            }
+        }
+    }
+
+    // A column worked out on reading could make each row of a small file cost any amount
+    // of memory and time: the columns are checked before a row is read.
+    void columns_are_checked_before_rows_are_read_data()
+    {
+        QTest::addColumn<QString>("current_text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("generated")
+            << "current_text TEXT GENERATED ALWAYS AS (printf('%.*c', 8000000, 'x') || id) VIRTUAL"
+            << "The column transcript_lines.current_text is computed, not stored.";
+        QTest::newRow("stored generated") << "current_text TEXT GENERATED ALWAYS AS ('x' || id) STORED"
+                                          << "The column transcript_lines.current_text is computed, not stored.";
+        QTest::newRow("another type") << "current_text BLOB"
+                                      << "The column transcript_lines.current_text is not of type TEXT.";
+        QTest::newRow("missing") << "other_text TEXT"
+                                 << "The table transcript_lines has no column current_text.";
+    }
+    void columns_are_checked_before_rows_are_read()
+    {
+        QFETCH(QString, current_text);
+        QFETCH(QString, refusal);
+        const QString path = small_project_after(
+            "DROP TABLE transcript_lines;"
+            "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER NOT NULL,"
+            " line_number INTEGER NOT NULL, speaker_codes_json TEXT NOT NULL, previous_text TEXT, " +
+            current_text.toStdString() +
+            ", next_text TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)"
+            " INSERT INTO transcript_lines (id, text_file_id, line_number, speaker_codes_json)"
+            " SELECT i, (SELECT min(id) FROM text_files), i, '[]' FROM n");
+        const ResourceUse use;
+        try {
+            load_project(path);
+            QFAIL("loaded");
+        } catch (const InvalidVdnError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), refusal);
+        }
+        QVERIFY2(use.seconds() < 2.0, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.peak_growth() < 32 * ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
     }
 
     void a_trigger_in_a_file_never_runs()

@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("state value not JSON") << "UPDATE project_state SET value_json = 'nope' WHERE key = 'zoom'"
                                               << "error Expecting value: line 1 column 1 (char 0)";
         QTest::newRow("a column missing") << "ALTER TABLE project_state RENAME COLUMN value_json TO other"
-                                          << "error no such column: value_json";
+                                          << "error The table project_state has no column value_json.";
     }
     void stored_forms_writers_never_produce()
     {

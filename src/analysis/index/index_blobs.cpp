@@ -221,7 +221,8 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
         }
         begin = zlib_header;
     }
-    if (const std::optional<std::uint32_t> check = inflate_whole_section(bytes + begin, end - begin, last, limit, out)) {
+    if (const std::optional<std::uint32_t> check =
+            inflate_whole_section(bytes + begin, end - begin, last, limit, out)) {
         return *check;
     }
     z_stream stream{};
@@ -908,14 +909,17 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
         ++at;
     }
     const std::size_t digits = at;
-    std::int64_t value = 0;
     while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
-        value = value * 10 + (data[at] - '0');
         ++at;
     }
     const std::size_t length = at - digits;
     if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
         return false;
+    }
+    // Summed only once the length is known to fit: a nineteenth digit could overflow.
+    std::int64_t value = 0;
+    for (std::size_t i = digits; i < at; ++i) {
+        value = value * 10 + (data[i] - '0');
     }
     if ((high & 0x80) != 0 && !valid_utf8(raw)) {
         fail();

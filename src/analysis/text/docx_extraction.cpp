@@ -7,7 +7,9 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace veldran::text_processing {
@@ -44,9 +46,114 @@ QByteArray read_document_member(const QString &file_path, uint64_t member_size_l
     }
 }
 
-struct Paragraph {
-    QStringList blocks;
-    QString current;
+// Qt's reader compares each attribute of an element with all the others and keeps a frame
+// per open element, so a small archive could hold one element that takes hours to read or
+// nesting that takes gigabytes. A first pass over the markup refuses both before the reader
+// starts; documents a word processor writes stay far below either bound.
+constexpr int MAX_ATTRIBUTES_PER_ELEMENT = 1024;
+constexpr int MAX_ELEMENT_DEPTH = 1024;
+
+VELDRAN_DECLARE_ERROR(XmlBoundsError, XmlSyntaxError);
+
+// Unit is the code unit of the markup: bytes of an ASCII-compatible encoding, or UTF-16.
+template <typename Unit>
+void check_markup_bounds(const Unit *text, size_t size)
+{
+    const auto starts = [&](size_t at, std::string_view word) {
+        if (size - at < word.size()) {
+            return false;
+        }
+        for (size_t k = 0; k < word.size(); ++k) {
+            if (text[at + k] != static_cast<Unit>(word[k])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The place just past the next `word` at or after `at`, or the end.
+    const auto past = [&](size_t at, std::string_view word) {
+        while (at < size && !starts(at, word)) {
+            ++at;
+        }
+        return std::min(size, at + word.size());
+    };
+    int depth = 0;
+    size_t at = 0;
+    while (at < size) {
+        if (text[at] != '<') {
+            ++at;
+            continue;
+        }
+        if (starts(at, "<!--")) {
+            at = past(at + 4, "-->");
+        } else if (starts(at, "<![CDATA[")) {
+            at = past(at + 9, "]]>");
+        } else if (starts(at, "<?")) {
+            at = past(at + 2, "?>");
+        } else {
+            const bool closing = starts(at, "</");
+            const bool declaration = starts(at, "<!");
+            int attributes = 0;
+            Unit quote = 0;
+            Unit last = 0;  // the last character outside quotes, for "/>"
+            for (++at; at < size; ++at) {
+                const Unit c = text[at];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                } else if (c == '=' && ++attributes > MAX_ATTRIBUTES_PER_ELEMENT) {
+                    throw XmlBoundsError("An element has more than 1024 attributes");
+                } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                    last = c;
+                }
+            }
+            ++at;
+            if (closing) {
+                depth = std::max(0, depth - 1);
+            } else if (!declaration && last != '/' && ++depth > MAX_ELEMENT_DEPTH) {
+                throw XmlBoundsError("Elements are nested more than 1024 deep");
+            }
+        }
+    }
+}
+
+// The blocks as they are ended. A paragraph inside another (a text box's) ends its blocks
+// before its host does, so each block keeps the number of its paragraph, by which the
+// blocks are put in order at the end; most documents need no reordering.
+struct Blocks {
+    QStringList texts;
+    std::vector<uint32_t> paragraphs;  // the document part is capped far below 2^32 paragraphs
+    bool in_order = true;
+
+    void end(uint32_t paragraph, QString &text)
+    {
+        in_order = in_order && (paragraphs.empty() || paragraphs.back() <= paragraph);
+        texts.append(std::move(text));
+        text = QString();
+        paragraphs.push_back(paragraph);
+    }
+
+    QStringList take_in_document_order()
+    {
+        if (in_order) {
+            return std::move(texts);
+        }
+        std::vector<uint32_t> order(paragraphs.size());
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [this](uint32_t a, uint32_t b) { return paragraphs[a] < paragraphs[b]; });
+        QStringList sorted;
+        sorted.reserve(texts.size());
+        for (const uint32_t i : order) {
+            sorted.append(texts[static_cast<int>(i)]);
+        }
+        return sorted;
+    }
 };
 
 struct AlternateContent {
@@ -55,21 +162,25 @@ struct AlternateContent {
     size_t pieces_at_choice = 0;
 };
 
-// Parses the document part into its paragraphs, in the order they start. Text, tabs and
+// Parses the document part into its blocks, paragraph by paragraph in the order they start. Text, tabs and
 // breaks go to the innermost open paragraph only, so a text box anchored inside a
 // paragraph gives blocks of its own instead of running into its host's text as well; the
 // fallback copy that follows a text box's preferred rendering is not read a second time;
 // the tab stops a paragraph's properties define are not text; and tracked deletions and
 // moved-away text are left out whole, tabs and breaks included.
-std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
+QStringList parse_paragraphs(const QByteArray &document, const std::function<void()> &check_cancelled)
 {
     QBuffer source;  // outlives the reader that reads from it
     QXmlStreamReader xml;
     if (document.startsWith("\xff\xfe") || document.startsWith("\xfe\xff")) {
         // The stream reader loses its way on a UTF-16 byte-order mark, so such a part is
         // decoded here; the mark decides the encoding, as XML prescribes.
-        xml.addData(QTextCodec::codecForName("UTF-16")->toUnicode(document));
+        const QString decoded = QTextCodec::codecForName("UTF-16")->toUnicode(document);
+        check_markup_bounds(decoded.utf16(), static_cast<size_t>(decoded.size()));
+        xml.addData(decoded);
     } else {
+        check_markup_bounds(reinterpret_cast<const unsigned char *>(document.constData()),
+                            static_cast<size_t>(document.size()));
         // Read through a device, the reader decodes the part a piece at a time instead of
         // holding a decoded copy of all of it.
         source.setData(document);
@@ -78,8 +189,10 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
     }
     xml.setNamespaceProcessing(true);
 
-    std::vector<Paragraph> paragraphs;
-    std::vector<size_t> open_paragraphs;  // indices into paragraphs
+    Blocks blocks;
+    uint32_t paragraph_count = 0;
+    std::vector<uint32_t> open_paragraphs;  // their numbers, from 0
+    std::vector<QString> open_blocks;       // the block each open paragraph is building
     std::vector<int> open_paragraph_depths;
     std::vector<AlternateContent> alternates;
     std::vector<int> alternate_depths;
@@ -128,9 +241,9 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
                 break;
             }
             if (name == QLatin1String("p")) {
-                open_paragraphs.push_back(paragraphs.size());
+                open_paragraphs.push_back(paragraph_count++);
                 open_paragraph_depths.push_back(depth);
-                paragraphs.emplace_back();
+                open_blocks.emplace_back();
                 ++pieces;
                 break;
             }
@@ -143,17 +256,15 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
             if (open_paragraphs.empty()) {
                 break;
             }
-            Paragraph &paragraph = paragraphs[open_paragraphs.back()];
             if (name == QLatin1String("t")) {
                 text_depth = depth;
             } else if (name == QLatin1String("tab")) {
                 if (tab_stops_depth < 0) {
-                    paragraph.current.append(QLatin1Char('\t'));
+                    open_blocks.back().append(QLatin1Char('\t'));
                     ++pieces;
                 }
             } else if (name == QLatin1String("br") || name == QLatin1String("cr")) {
-                paragraph.blocks.append(paragraph.current);
-                paragraph.current.clear();
+                blocks.end(open_paragraphs.back(), open_blocks.back());
                 ++pieces;
             }
             break;
@@ -166,9 +277,8 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
                 tab_stops_depth = -1;
             }
             if (!open_paragraph_depths.empty() && depth == open_paragraph_depths.back()) {
-                Paragraph &paragraph = paragraphs[open_paragraphs.back()];
-                paragraph.blocks.append(paragraph.current);
-                paragraph.current.clear();
+                blocks.end(open_paragraphs.back(), open_blocks.back());
+                open_blocks.pop_back();
                 open_paragraphs.pop_back();
                 open_paragraph_depths.pop_back();
             }
@@ -187,7 +297,7 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
             if (text_depth == depth && !open_paragraphs.empty()) {
                 const QStringRef text = xml.text();
                 if (!text.isEmpty()) {
-                    paragraphs[open_paragraphs.back()].current.append(text);
+                    open_blocks.back().append(text);
                     ++pieces;
                 }
             }
@@ -203,7 +313,12 @@ std::vector<Paragraph> parse_paragraphs(const QByteArray &document)
                                  .arg(xml.columnNumber())
                                  .toStdString());
     }
-    return paragraphs;
+    // A broken document reports its data before a cancel request is seen: the request is
+    // looked at once the parse is through, where the paragraphs 1, 65, 129, ... are.
+    for (uint32_t paragraph = 0; paragraph < paragraph_count; paragraph += 64) {
+        check_cancelled();
+    }
+    return blocks.take_in_document_order();
 }
 
 }  // namespace
@@ -216,26 +331,11 @@ QStringList extract_docx_blocks(const QString &file_path, const std::function<vo
     check_cancelled();
     const QByteArray document = read_document_member(file_path, member_size_limit);
     check_cancelled();
-    std::vector<Paragraph> paragraphs;
     try {
-        paragraphs = parse_paragraphs(document);
+        return parse_paragraphs(document, check_cancelled);
     } catch (const XmlSyntaxError &) {
         rethrow_as(DOCX_INVALID_DATA_MESSAGE);
     }
-    QStringList logical_blocks;
-    int block_count = 0;
-    for (const Paragraph &paragraph : paragraphs) {
-        block_count += paragraph.blocks.size();
-    }
-    logical_blocks.reserve(block_count);
-    for (size_t index = 0; index < paragraphs.size(); ++index) {
-        const size_t paragraph_number = index + 1;
-        if (paragraph_number % 64 == 1) {
-            check_cancelled();
-        }
-        logical_blocks.append(paragraphs[index].blocks);
-    }
-    return logical_blocks;
 }
 
 }  // namespace detail

@@ -7,18 +7,19 @@
 
 namespace veldran::text_processing {
 
-std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text, long long target_characters,
-                                                  const CancelEvent *cancel_event)
+std::vector<TextRange> wrapped_line_ranges(std::u32string_view text, long long target_characters,
+                                           const CancelEvent *cancel_event)
 {
     if (target_characters < 1) {
         throw InvalidArgumentError("target_characters must be at least 1");
     }
     std::u32string_view remaining = py::strip(text);
     if (remaining.empty()) {
-        return {std::u32string()};
+        return {TextRange{0, 0}};
     }
+    const auto offset_of = [text](std::u32string_view part) { return static_cast<size_t>(part.data() - text.data()); };
     const size_t target = static_cast<size_t>(target_characters);
-    std::vector<std::u32string> wrapped_lines;
+    std::vector<TextRange> ranges;
     while (remaining.size() > target) {
         _check_cancelled(cancel_event);
         // The last whitespace at or before the target, and the first one after it.
@@ -50,11 +51,21 @@ std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text, long
         const std::u32string_view line = py::rstrip(remaining.substr(0, boundary));
         remaining = py::lstrip(remaining.substr(boundary));
         if (!line.empty()) {
-            wrapped_lines.emplace_back(line);
+            ranges.push_back(TextRange{offset_of(line), offset_of(line) + line.size()});
         }
     }
     if (!remaining.empty()) {
-        wrapped_lines.emplace_back(remaining);
+        ranges.push_back(TextRange{offset_of(remaining), offset_of(remaining) + remaining.size()});
+    }
+    return ranges;
+}
+
+std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text, long long target_characters,
+                                                  const CancelEvent *cancel_event)
+{
+    std::vector<std::u32string> wrapped_lines;
+    for (const TextRange &range : wrapped_line_ranges(text, target_characters, cancel_event)) {
+        wrapped_lines.emplace_back(text.substr(range.begin, range.end - range.begin));
     }
     return wrapped_lines;
 }

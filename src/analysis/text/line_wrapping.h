@@ -36,6 +36,15 @@ constexpr int DEFAULT_WRAP_TARGET_CHARACTERS = 108;
 // text gives one empty line), no line begins or ends with whitespace, and a word longer
 // than the target stays whole. Polls cancel_event once per cut. Throws InvalidArgumentError
 // ("target_characters must be at least 1") before anything else when the target is below 1.
+// Where each line wrap_at_nearest_space gives lies in text, in code points: the lines
+// without copies of them. A blank text gives one empty range at 0.
+struct TextRange {
+    size_t begin = 0;
+    size_t end = 0;
+};
+std::vector<TextRange> wrapped_line_ranges(std::u32string_view text,
+                                           long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
+                                           const CancelEvent *cancel_event = nullptr);
 std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text,
                                                   long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
                                                   const CancelEvent *cancel_event = nullptr);

@@ -1,7 +1,6 @@
 #include "analysis/text/transcript_validation.h"
 
 #include "analysis/text/text_processing_cancel.h"
-#include "base/code_point_text.h"
 #include "base/python_text.h"
 
 #include <algorithm>
@@ -25,40 +24,48 @@ void FormatValidator::add_unit(const QString &text)
         _check_cancelled(cancel_event_);
     }
     open_brackets_.clear();
-    unit_ = code_points_of(text);
-    for (size_t i = 0; i < unit_.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        switch (unit_[i]) {
-        case U'[':
+    // Read in UTF-16 as it is held, counting columns in code points: the characters looked
+    // for all lie in the BMP, and no whitespace lies outside it.
+    const QChar *const units = text.constData();
+    const int size = text.size();
+    int column = 0;
+    for (int i = 0; i < size; ++i) {
+        ++column;
+        const QChar unit = units[i];
+        if (unit.isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        switch (unit.unicode()) {
+        case u'[':
             if (!open_brackets_.empty()) {
                 add(number, column, NESTED_SPEAKER_CODE_MESSAGE, text);
             }
-            open_brackets_.push_back(column);
+            open_brackets_.push_back(OpenBracket{column, i});
             break;
-        case U']': {
+        case u']': {
             if (open_brackets_.empty()) {
                 add(number, column, UNOPENED_BRACKET_MESSAGE, text);
                 break;
             }
-            const int opening = open_brackets_.back();
+            const OpenBracket opening = open_brackets_.back();
             open_brackets_.pop_back();
-            // Columns count from 1, so the characters inside are the indices opening .. i-1.
             bool blank = true;
-            for (size_t k = static_cast<size_t>(opening); k < i; ++k) {
-                if (!py::is_space(unit_[k])) {
+            for (int k = opening.unit_index + 1; k < i; ++k) {
+                if (!py::is_space(static_cast<char32_t>(units[k].unicode()))) {
                     blank = false;
                     break;
                 }
             }
             if (blank) {
-                add(number, opening, EMPTY_SPEAKER_CODE_MESSAGE, text);
+                add(number, opening.column, EMPTY_SPEAKER_CODE_MESSAGE, text);
             }
             break;
         }
-        case U'(':
+        case u'(':
             open_parentheses_.push_back(OpenParenthesis{number, column, text});
             break;
-        case U')':
+        case u')':
             // A comment may close one opened on any earlier unit.
             if (!open_parentheses_.empty()) {
                 open_parentheses_.pop_back();
@@ -70,8 +77,8 @@ void FormatValidator::add_unit(const QString &text)
             break;
         }
     }
-    for (const int column : open_brackets_) {
-        add(number, column, UNCLOSED_BRACKET_MESSAGE, text);
+    for (const OpenBracket &open : open_brackets_) {
+        add(number, open.column, UNCLOSED_BRACKET_MESSAGE, text);
     }
 }
 

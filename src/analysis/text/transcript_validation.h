@@ -64,8 +64,11 @@ private:
     int number_ = 0;
     std::vector<FormatDiagnostic> diagnostics_;
     std::vector<OpenParenthesis> open_parentheses_;
-    std::vector<int> open_brackets_;
-    std::u32string unit_;
+    struct OpenBracket {
+        int column;      // in code points, from 1
+        int unit_index;  // where it stands in the unit's UTF-16 text
+    };
+    std::vector<OpenBracket> open_brackets_;
 };
 
 // Diagnostics of the units, sorted by number then column, keeping the order in which

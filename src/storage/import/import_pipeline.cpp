@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -69,34 +70,130 @@ std::vector<std::pair<size_t, size_t>> wrapped_ranges(const std::u32string &bloc
     return ranges;
 }
 
+// Where each problem of a Word block stands in the wrapped lines, the lines of block b being
+// lines[first_line_of_block[b]] up to the next block's first.
+void attach_review_locations(std::vector<tp::FormatDiagnostic> &errors, const QStringList &blocks,
+                             const QStringList &lines, const std::vector<int> &first_line_of_block)
+{
+    const size_t count = std::min(static_cast<size_t>(blocks.size()), first_line_of_block.size() - 1);
+    // Each block's records, so a block is looked at only when it has some.
+    std::vector<std::vector<tp::FormatDiagnostic *>> records_of_block(count);
+    for (tp::FormatDiagnostic &record : errors) {
+        if (record.number >= 1 && static_cast<size_t>(record.number) <= count) {
+            records_of_block[static_cast<size_t>(record.number) - 1].push_back(&record);
+        }
+    }
+    for (size_t b = 0; b < count; ++b) {
+        if (records_of_block[b].empty()) {
+            continue;
+        }
+        const std::u32string block = code_points_of(blocks[static_cast<int>(b)]);
+        std::vector<std::u32string> pieces;
+        for (int line = first_line_of_block[b]; line < first_line_of_block[b + 1]; ++line) {
+            pieces.push_back(code_points_of(lines[line]));
+        }
+        const auto ranges = wrapped_ranges(block, pieces);
+        for (tp::FormatDiagnostic *record : records_of_block[b]) {
+            const size_t offset = record->column > 1 ? static_cast<size_t>(record->column - 1) : 0;
+            // The lines rise in both ends: the first that ends at or after the offset is
+            // the only one that can hold it.
+            const auto line = std::lower_bound(ranges.begin(), ranges.end(), offset,
+                                               [](const auto &range, size_t at) { return range.second < at; });
+            if (line != ranges.end() && line->first <= offset) {
+                record->review_line = first_line_of_block[b] + 1 + static_cast<int>(line - ranges.begin());
+                record->review_column = static_cast<int>(offset - line->first) + 1;
+            }
+        }
+    }
+}
+
+// The first place at or after a position where a character stands, for positions asked in
+// rising order: each part of the text is looked at once, however many pieces ask.
+class NextCharacter {
+public:
+    NextCharacter(const std::u32string &text, char32_t c) : text_(text), c_(c) {}
+    size_t at_or_after(size_t position)
+    {
+        if (!known_ || (found_ != std::u32string::npos && found_ < position)) {
+            found_ = text_.find(c_, position);
+            known_ = true;
+        }
+        return found_;
+    }
+
+private:
+    const std::u32string &text_;
+    char32_t c_;
+    size_t found_ = std::u32string::npos;
+    bool known_ = false;
+};
+
+// The last place at or before a position where a character stands, for rising positions.
+class LastCharacter {
+public:
+    LastCharacter(const std::u32string &text, char32_t c) : text_(text), c_(c) {}
+    size_t at_or_before(size_t position)
+    {
+        for (; scanned_ <= position && scanned_ < text_.size(); ++scanned_) {
+            if (text_[scanned_] == c_) {
+                last_ = scanned_;
+            }
+        }
+        return last_;
+    }
+
+private:
+    const std::u32string &text_;
+    char32_t c_;
+    size_t scanned_ = 0;
+    size_t last_ = std::u32string::npos;
+};
+
+constexpr size_t PIECES_BETWEEN_CANCEL_CHECKS = 4096;
+
 // The wrapping cuts at whitespace, which a code like "[Speaker One]" may hold; a cut there
 // would leave both halves without their speaker, so such pieces are joined again.
 QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_event)
 {
+    if (text.size() <= IMPORT_WRAP_TARGET_CHARACTERS) {
+        return QStringList{py::strip(text)};  // no longer than the target in code points either
+    }
     const std::u32string block = code_points_of(text);
-    const std::vector<std::u32string> pieces =
-        tp::wrap_at_nearest_space(std::u32string_view(block), IMPORT_WRAP_TARGET_CHARACTERS, cancel_event);
-    const auto ranges = wrapped_ranges(block, pieces);
+    const std::vector<tp::TextRange> ranges =
+        tp::wrapped_line_ranges(std::u32string_view(block), IMPORT_WRAP_TARGET_CHARACTERS, cancel_event);
+    LastCharacter open_at_or_before(block, U'[');
+    NextCharacter close_after_open(block, U']');
+    NextCharacter close_in_piece(block, U']');
+    NextCharacter open_in_piece(block, U'[');
     QStringList lines;
-    size_t current_start = ranges.front().first;
-    size_t current_end = ranges.front().second;
+    const auto take = [&](size_t begin, size_t end) {
+        lines << qstring_from_code_points(std::u32string_view(block).substr(begin, end - begin));
+    };
+    size_t current_start = ranges.front().begin;
+    size_t current_end = ranges.front().end;
     for (size_t i = 1; i < ranges.size(); ++i) {
-        const size_t open = block.rfind(U'[', current_end - (current_end > 0 ? 1 : 0));
+        if (i % PIECES_BETWEEN_CANCEL_CHECKS == 0) {
+            tp::_check_cancelled(cancel_event);
+        }
+        // A code open at the end of the line so far, closed early in the next piece.
+        const size_t open = open_at_or_before.at_or_before(current_end - (current_end > 0 ? 1 : 0));
         const bool open_before =
-            open != std::u32string::npos && open >= current_start && block.find(U']', open) >= current_end;
-        const size_t close = block.find(U']', ranges[i].first);
-        const bool closes_after =
-            close != std::u32string::npos && close < ranges[i].second && block.find(U'[', ranges[i].first) > close;
+            open != std::u32string::npos && open >= current_start && close_after_open.at_or_after(open) >= current_end;
+        bool closes_after = false;
+        if (open_before) {
+            const size_t close = close_in_piece.at_or_after(ranges[i].begin);
+            closes_after = close != std::u32string::npos && close < ranges[i].end &&
+                           open_in_piece.at_or_after(ranges[i].begin) > close;
+        }
         if (current_end > current_start && open_before && closes_after) {
-            current_end = ranges[i].second;
+            current_end = ranges[i].end;
             continue;
         }
-        lines << qstring_from_code_points(
-            std::u32string_view(block).substr(current_start, current_end - current_start));
-        current_start = ranges[i].first;
-        current_end = ranges[i].second;
+        take(current_start, current_end);
+        current_start = ranges[i].begin;
+        current_end = ranges[i].end;
     }
-    lines << qstring_from_code_points(std::u32string_view(block).substr(current_start, current_end - current_start));
+    take(current_start, current_end);
     return lines;
 }
 
@@ -186,18 +283,25 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
         import_method = QStringLiteral("TXT");
     } else {
         const QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
-        std::vector<QStringList> wrapped_by_block;
-        wrapped_by_block.reserve(static_cast<size_t>(blocks.size()));
-        for (const QString &block : blocks) {
-            wrapped_by_block.push_back(wrap_keeping_codes(block, cancel_event));
-            wrapped = wrapped || wrapped_by_block.back().size() > 1;
-            candidate.lines << wrapped_by_block.back();
-        }
-        if (!has_visible_character(candidate.lines)) {
+        // Wrapping trims and cuts at whitespace only, so blank blocks give blank lines: a
+        // document of them is refused before any is wrapped.
+        if (!has_visible_character(blocks)) {
             throw ImportPreparationError(WORD_EMPTY_MESSAGE.toStdString());
         }
+        std::vector<int> first_line_of_block;
+        first_line_of_block.reserve(static_cast<size_t>(blocks.size()) + 1);
+        for (const QString &block : blocks) {
+            if (first_line_of_block.size() % 256 == 0) {
+                tp::_check_cancelled(cancel_event);
+            }
+            first_line_of_block.push_back(candidate.lines.size());
+            const QStringList pieces = wrap_keeping_codes(block, cancel_event);
+            wrapped = wrapped || pieces.size() > 1;
+            candidate.lines << pieces;
+        }
+        first_line_of_block.push_back(candidate.lines.size());
         candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event);
-        attach_docx_review_locations(candidate.errors, blocks, wrapped_by_block);
+        attach_review_locations(candidate.errors, blocks, candidate.lines, first_line_of_block);
         import_method = QStringLiteral("Word");
     }
     candidate.review_text = candidate.lines.join(QLatin1Char('\n'));
@@ -238,36 +342,28 @@ ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const 
 void attach_docx_review_locations(std::vector<tp::FormatDiagnostic> &errors, const QStringList &blocks,
                                   const std::vector<QStringList> &wrapped_by_block)
 {
-    int starting_line = 1;
-    const size_t count = std::min(static_cast<size_t>(blocks.size()), wrapped_by_block.size());
-    for (size_t b = 0; b < count; ++b) {
-        const std::u32string block = code_points_of(blocks[static_cast<int>(b)]);
-        std::vector<std::u32string> pieces;
-        for (const QString &line : wrapped_by_block[b]) {
-            pieces.push_back(code_points_of(line));
-        }
-        const auto ranges = wrapped_ranges(block, pieces);
-        for (tp::FormatDiagnostic &record : errors) {
-            if (record.number != static_cast<int>(b) + 1) {
-                continue;
-            }
-            const size_t offset = record.column > 1 ? static_cast<size_t>(record.column - 1) : 0;
-            for (size_t relative = 0; relative < ranges.size(); ++relative) {
-                if (ranges[relative].first <= offset && offset <= ranges[relative].second) {
-                    record.review_line = starting_line + static_cast<int>(relative);
-                    record.review_column = static_cast<int>(offset - ranges[relative].first) + 1;
-                    break;
-                }
-            }
-        }
-        starting_line += static_cast<int>(wrapped_by_block[b].size());
+    QStringList lines;
+    std::vector<int> first_line_of_block;
+    for (const QStringList &wrapped : wrapped_by_block) {
+        first_line_of_block.push_back(lines.size());
+        lines << wrapped;
     }
+    first_line_of_block.push_back(lines.size());
+    attach_review_locations(errors, blocks, lines, first_line_of_block);
 }
 
 QString transcript_content_hash(const QStringList &lines)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+    // A line at a time rather than the joined text: no surrogate pair spans two lines, so
+    // each encodes as it does inside the whole, without a copy of the whole in memory.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            hash.addData("\n", 1);
+        }
+        hash.addData(lines[i].toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
@@ -464,12 +560,14 @@ QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const 
 QStringList transcript_speaker_codes(const QStringList &lines)
 {
     QStringList codes;
+    QSet<QString> seen;
     const std::u32string masked =
         tp::mask_parenthetical_comments(std::u32string_view(code_points_of(lines.join(QLatin1Char('\n')))));
     for (const std::u32string &code : tp::find_speaker_codes(std::u32string_view(masked))) {
-        const QString text = qstring_from_code_points(code);
-        if (!codes.contains(text)) {
-            codes << text;
+        QString text = qstring_from_code_points(code);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            codes << std::move(text);
         }
     }
     return codes;
@@ -483,12 +581,14 @@ QStringList candidate_speaker_codes(ImportCandidate &candidate)
     const std::u32string masked =
         tp::mask_parenthetical_comments(std::u32string_view(code_points_of(candidate.lines.join(QLatin1Char('\n')))));
     QStringList codes;
+    QSet<QString> seen;
     const auto spans = tp::SPEAKER_CODE_PATTERN.find_spans(std::u32string_view(masked));
     for (const auto &span : spans) {
-        const QString code =
+        QString code =
             qstring_from_code_points(std::u32string_view(masked).substr(span.start + 1, span.end - span.start - 2));
-        if (!codes.contains(code)) {
-            codes << code;
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes << std::move(code);
         }
     }
     const size_t opening_end = spans.empty() ? masked.size() : spans.front().start;

@@ -4,7 +4,10 @@
 
 #include "import_test_support.h"
 
+#include "analysis/text/docx_extraction.h"
+#include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
+#include "support/resource_use.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
@@ -59,6 +62,7 @@ private slots:
 
     void outcomes_in_file_order();
     void one_file_shows_only_a_failure();
+    void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
@@ -167,6 +171,35 @@ void TestImportJobs::one_file_shows_only_a_failure()
     wait_until_done();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].contains("The file latin.txt could not be imported:\n" + ci::TXT_NOT_UTF8_MESSAGE));
+    QCOMPARE(window().listview_files_conc->count(), 0);
+}
+
+void TestImportJobs::a_hostile_word_file_is_refused_soon()
+{
+    // One element of 200,000 attributes: read as it is, each would be compared with all
+    // the others, for minutes, with Cancel unseen.
+    QByteArray attributes;
+    for (int i = 0; i < 200000; ++i) {
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    }
+    {
+        veldran::ZipWriter writer(folder_->filePath(QStringLiteral("hostile.docx")));
+        writer.add_entry(QStringLiteral("word/document.xml"),
+                         "<w:document xmlns:w=\"" + veldran::text_processing::WORD_NAMESPACE.toUtf8() +
+                             "\"><w:body><w:p><w:r" + attributes + "><w:t>x</w:t></w:r></w:p></w:body></w:document>");
+        writer.close();
+    }
+    QStringList shown;
+    script_->expect(NOTICE, "Information", seen(shown, PromptScript::click("OK")));
+    const veldran::test::ResourceUse use;
+    QVERIFY(start({"hostile.docx"}));
+    wait_until_done();
+    QVERIFY2(use.seconds() < 10.0, qPrintable(QString::number(use.seconds())));
+    QVERIFY2(use.peak_growth() < 128 * veldran::test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains("The file hostile.docx could not be imported:\n" +
+                               veldran::text_processing::DOCX_INVALID_DATA_MESSAGE),
+             qPrintable(shown[0]));
     QCOMPARE(window().listview_files_conc->count(), 0);
 }
 
@@ -372,7 +405,8 @@ void TestImportJobs::a_starter_that_fails_frees_the_slot()
     QVERIFY(!window().heavy_operation_is_active("import"));
     QVERIFY(window()._file_import_job.isNull());
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"), qPrintable(notices[0]));
+    QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"),
+             qPrintable(notices[0]));
 }
 
 void TestImportJobs::pasted_import_checks_data()

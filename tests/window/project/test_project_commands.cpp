@@ -347,6 +347,9 @@ void TestProjectCommands::open_errors_keep_the_open_project_data()
     QTest::newRow("a Word document renamed") << "word"
                                              << "Project Could Not Be Opened"
                                              << "This file is not a valid current-format VELDRAN project.";
+    QTest::newRow("a stored text that is not UTF-8") << "not utf8"
+                                                     << "Project Could Not Be Opened"
+                                                     << "holds bytes that are not UTF-8 text.";
     QTest::newRow("a missing file") << "missing"
                                     << "Project Could Not Be Opened"
                                     << "No such file or directory";
@@ -369,6 +372,10 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         write_project(file, "New.txt", 0);
         window._project_schema_rules.minimum_supported = 0;
         window._project_schema_rules.steps = &failing_steps;
+    } else if (kind == "not utf8") {
+        write_project(file, "New.txt");
+        veldran::Database database(file);
+        database.exec("UPDATE transcript_lines SET current_text = CAST(x'7361ff' AS TEXT) WHERE line_number = 1");
     } else if (kind == "word") {
         QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/no_codes.docx"), file));
     }

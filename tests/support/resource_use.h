@@ -1,0 +1,56 @@
+#pragma once
+
+// The peak memory and the time a piece of work takes in the test's own process: for tests
+// that hand the program a hostile file and hold it to a generous bound on what a refusal
+// may cost.
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdint>
+#include <malloc.h>
+
+namespace veldran::test {
+
+class ResourceUse {
+public:
+    // Starts measuring: freed heap goes back to the system and the kernel's peak resident
+    // size is reset to the present size, so neither what earlier tests of the process used
+    // nor heap they left free hides what the work uses.
+    ResourceUse()
+    {
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) {
+            clear.write("5");
+        }
+        resident_before_ = status_bytes("VmRSS:");
+        clock_.start();
+    }
+
+    // How far the peak resident size rose above the size at the start, in bytes.
+    std::int64_t peak_growth() const { return status_bytes("VmHWM:") - resident_before_; }
+    double seconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+    static constexpr std::int64_t MiB = 1024 * 1024;
+
+private:
+    static std::int64_t status_bytes(const char *field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field)) {
+                return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').front().toLongLong() * 1024;
+            }
+        }
+        return 0;
+    }
+
+    std::int64_t resident_before_ = 0;
+    QElapsedTimer clock_;
+};
+
+}  // namespace veldran::test

@@ -502,8 +502,7 @@ std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(Import
     if (overlapping.isEmpty()) {
         return candidate;
     }
-    const std::vector<ci::SpeakerCodeIndexEntry> index =
-        ci::corpus_speaker_code_index(*combined_files_lines, replace_name, overlapping);
+    const std::vector<ci::SpeakerCodeIndexEntry> index = corpus_speaker_code_index(replace_name, overlapping);
     if (index.empty()) {
         return candidate;
     }

@@ -183,8 +183,14 @@ int import_files(const Input &input)
     const std::unique_ptr<Main> window = shown_window();
     const QStringList files = folder_files(input.path);
     auto answers = std::make_shared<InstantAnswers>();
-    window->set_prompt_answerer([answers](VeldranPopupWindow &popup) { (*answers)(popup); });
     StallMeter stalls;
+    double before_summary = 0;
+    window->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        if (!answers->summary_shown()) {
+            before_summary = stalls.longest_milliseconds();
+        }
+        (*answers)(popup);
+    });
     const Stopwatch watch;
     stalls.start();
     if (!window->start_file_import(files)) {
@@ -195,9 +201,10 @@ int import_files(const Input &input)
     }
     const double stall = stalls.stop_milliseconds();
     const double seconds = watch.seconds();
-    char stall_note[96];
+    char stall_note[160];
     std::snprintf(stall_note, sizeof stall_note,
-                  "longest interface stall %.1f ms (target under 100 ms); %zu prompts: ", stall, answers->prompts());
+                  "longest interface stall %.1f ms (target under 100 ms), %.1f ms before the summary; %zu prompts: ",
+                  stall, before_summary, answers->prompts());
     print_import(seconds, *window->combined_files_lines, static_cast<size_t>(window->listview_files_conc->count()),
                  stall_note + answers->note());
     return 0;

@@ -25,6 +25,12 @@ public:
         longest_ = 0;
         timer_.start();
     }
+    // The longest stall so far, the measurement going on.
+    double longest_milliseconds()
+    {
+        tick();
+        return static_cast<double>(longest_) / 1e6;
+    }
     // Ends the measurement; the stretch since the last tick counts too.
     double stop_milliseconds()
     {

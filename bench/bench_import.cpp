@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <map>
@@ -185,11 +186,15 @@ int import_files(const Input &input)
     auto answers = std::make_shared<InstantAnswers>();
     StallMeter stalls;
     double before_summary = 0;
+    // Each answer comes from the prompt's own wait, as a user's click would: a chain of
+    // prompts then shows as the steps between them, not as one stall.
     window->set_prompt_answerer([&](VeldranPopupWindow &popup) {
-        if (!answers->summary_shown()) {
-            before_summary = stalls.longest_milliseconds();
-        }
-        (*answers)(popup);
+        QTimer::singleShot(0, &popup, [&, target = &popup] {
+            if (!answers->summary_shown()) {
+                before_summary = stalls.longest_milliseconds();
+            }
+            (*answers)(*target);
+        });
     });
     const Stopwatch watch;
     stalls.start();

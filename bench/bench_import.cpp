@@ -208,8 +208,9 @@ int import_files(const Input &input)
     const double seconds = watch.seconds();
     char stall_note[160];
     std::snprintf(stall_note, sizeof stall_note,
-                  "longest interface stall %.1f ms (target under 100 ms), %.1f ms before the summary; %zu prompts: ",
-                  stall, before_summary, answers->prompts());
+                  "longest interface stall %.1f ms (target under 100 ms) ending at %.1f s, %.1f ms before the summary; "
+                  "%zu prompts: ",
+                  stall, stalls.longest_ended_seconds(), before_summary, answers->prompts());
     print_import(seconds, *window->combined_files_lines, static_cast<size_t>(window->listview_files_conc->count()),
                  stall_note + answers->note());
     return 0;

@@ -23,8 +23,17 @@ public:
         clock_.start();
         last_ = 0;
         longest_ = 0;
+        longest_end_ = 0;
         timer_.start();
     }
+    // The longest stall so far, the measurement going on.
+    double longest_milliseconds()
+    {
+        tick();
+        return static_cast<double>(longest_) / 1e6;
+    }
+    // When the longest stall ended, in seconds from the start.
+    double longest_ended_seconds() const { return static_cast<double>(longest_end_) / 1e9; }
     // Ends the measurement; the stretch since the last tick counts too.
     double stop_milliseconds()
     {
@@ -37,7 +46,10 @@ private:
     void tick()
     {
         const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longest_end_ = now;
+        }
         last_ = now;
     }
 
@@ -45,6 +57,7 @@ private:
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
+    qint64 longest_end_ = 0;
 };
 
 }  // namespace veldran::bench

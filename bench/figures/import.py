@@ -1,7 +1,7 @@
 """Figures of corpus import."""
 import time
 
-from figures import figure
+from figures import figure, our_program, run_ours
 
 WORDS_PER_LINE = 10
 LINES_PER_TEXT = 5000
@@ -44,3 +44,11 @@ def import_commit(corpus, text_lines="2000"):
         result["reference"].append({"label": "%d words alone" % words, "seconds": seconds, key: len(table)})
     result["seconds"] = total
     return result
+
+
+@figure("import_files", what="import the corpus folder through the window, every prompt answered at once, "
+        "from the command to the summary",
+        anchor="our import pipeline alone: each file prepared, its rows built and joined (target ratio >= 0.8)",
+        counts=["texts", "rows"], params=our_program)
+def import_files(corpus, ours):
+    return run_ours(ours, "import_files_pipeline", corpus)

@@ -1,10 +1,12 @@
 #include "shell/calm_rail_button.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -44,8 +46,18 @@ bool is_guide_kind(const QString &kind)
 
 void render_svg(QPainter &painter, const QString &svg, const QRectF &target)
 {
-    QSvgRenderer renderer(svg.toUtf8());
-    renderer.render(&painter, target);
+    // Every paint of the rail draws its glyphs: parsing each one anew showed in every
+    // repaint of the window. The glyphs are few (kinds by colours), so the parsed ones stay;
+    // a run of accent changes starts the list over.
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    if (parsed.size() > 256) {
+        parsed.clear();
+    }
+    std::shared_ptr<QSvgRenderer> &renderer = parsed[svg];
+    if (!renderer) {
+        renderer = std::make_shared<QSvgRenderer>(svg.toUtf8());
+    }
+    renderer->render(&painter, target);
 }
 
 int truncated(double value) { return static_cast<int>(std::trunc(value)); }

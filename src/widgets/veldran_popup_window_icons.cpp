@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -137,13 +138,26 @@ QPixmap VeldranPopupWindow::semantic_icon_pixmap_at(const QString &icon_name, co
     ratio = std::max(1.0, ratio);
     const double physical = veldran::py::round_half_even(size * ratio);
     const int side = std::isfinite(physical) ? static_cast<int>(std::clamp(physical, 1.0, 16384.0)) : 1;
+    const auto [foreground, tile] = semantic_icon_colours(icon_name, owner);
+    // Every prompt shows its icon, and an import can ask hundreds of questions: each
+    // drawing is kept, by what it is drawn from, instead of parsing its SVG again.
+    static QHash<QString, QPixmap> drawn;
+    const QString key = icon_name + QLatin1Char('\x1f') + foreground.name(QColor::HexArgb) + QLatin1Char('\x1f') +
+                        tile.name(QColor::HexArgb) + QLatin1Char('\x1f') + QString::number(size, 'g', 17) +
+                        QLatin1Char('\x1f') + QString::number(ratio, 'g', 17);
+    const auto kept = drawn.constFind(key);
+    if (kept != drawn.constEnd()) {
+        return kept.value();
+    }
+    if (drawn.size() > 64) {
+        drawn.clear();
+    }
     QPixmap pixmap(side, side);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
 
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const auto [foreground, tile] = semantic_icon_colours(icon_name, owner);
     const double scale = size / ICON_DESIGN_SIZE;
     QRectF symbol_box(1.0, 1.0, size - 2.0, size - 2.0);
     if (size >= TILED_ICON_SIZE) {
@@ -155,6 +169,7 @@ QPixmap VeldranPopupWindow::semantic_icon_pixmap_at(const QString &icon_name, co
     QSvgRenderer renderer(semantic_icon_svg(icon_name, foreground));
     renderer.render(&painter, symbol_box);
     painter.end();
+    drawn.insert(key, pixmap);
     return pixmap;
 }
 

@@ -684,6 +684,79 @@ private slots:
         QVERIFY(corpus_speaker_code_index(table, std::nullopt, QStringList{"zz"}).empty());
     }
 
+    // The kept index against a fresh walk over every row, as the corpus changes under it:
+    // texts added, one replaced in the middle, one renamed, one dropped; each text left out
+    // in turn, so that the first spelling and the order of the codes follow the exclusion.
+    void speaker_code_index_follows_the_corpus()
+    {
+        const auto walked = [](const CorpusTable &table, const std::optional<QString> &exclude,
+                               const std::optional<QStringList> &wanted) {
+            QHash<QString, int> at;
+            std::vector<SpeakerCodeIndexEntry> index;
+            for (size_t row = 0; row < table.row_count(); ++row) {
+                if (exclude && table.file_name(row) == *exclude) {
+                    continue;
+                }
+                for (const QString &code : table.speaker_name(row)) {
+                    const QString spelling = code.trimmed();
+                    const QString key = casefold_text(spelling);
+                    if (code.isNull() || spelling.isEmpty() ||
+                        (wanted && !std::any_of(wanted->begin(), wanted->end(),
+                                                [&key](const QString &w) { return casefold_text(w) == key; }))) {
+                        continue;
+                    }
+                    if (!at.contains(key)) {
+                        at.insert(key, int(index.size()));
+                        index.push_back({key, spelling, {}});
+                    }
+                    QStringList &files = index[size_t(at[key])].files;
+                    if (!files.contains(table.file_name(row))) {
+                        files << table.file_name(row);
+                    }
+                }
+            }
+            return index;
+        };
+        const auto shown = [](const std::vector<SpeakerCodeIndexEntry> &index) {
+            QStringList texts;
+            for (const SpeakerCodeIndexEntry &entry : index) {
+                texts << entry.key + QLatin1Char('=') + entry.canonical + QLatin1Char(':') + entry.files.join(',');
+            }
+            return texts.join(QLatin1Char(' '));
+        };
+
+        CorpusSpeakerCodeIndex kept;
+        CorpusTable table;
+        std::vector<CorpusTable> tables;
+        const auto step = [&](const CorpusTable &next) {
+            table = next;
+            tables.push_back(next);
+        };
+        step(table.appended(build_corpus_rows(QStringLiteral("one"), {"[B] x", "[a] y", "[Nurse] z"})));
+        step(table.appended(build_corpus_rows(QStringLiteral("two"), {"no code", "[A] [b] x", "[NURSE] y (see [Q])"})));
+        step(table.appended(build_corpus_rows(QStringLiteral("three"), {"[C] x", "[b] y"})));
+        step(table.with_text_replaced(QStringLiteral("two"), build_corpus_rows(QStringLiteral("two"), {"[D] [a] w"})));
+        step(table.with_text_renamed(QStringLiteral("one"), QStringLiteral("uno")));
+        step(table.appended(build_corpus_rows(QStringLiteral("four"), {"[  nurse ] v", "[ ] u"})));
+        step(table.without_texts({QStringLiteral("three")}));
+        step(CorpusTable());
+        step(table.appended(build_corpus_rows(QStringLiteral("five"), {"[E] t"})));
+        const std::vector<std::optional<QStringList>> wanted_sets{std::nullopt, QStringList{"b", "nurse", "B"},
+                                                                  QStringList{"zz"}, QStringList{" nurse"}};
+        for (const CorpusTable &each : tables) {
+            kept.update(each);
+            std::vector<std::optional<QString>> excluded{std::nullopt};
+            for (const QString &name : each.file_names()) {
+                excluded.emplace_back(name);
+            }
+            for (const auto &exclude : excluded) {
+                for (const auto &wanted : wanted_sets) {
+                    QCOMPARE(shown(kept.entries(exclude, wanted)), shown(walked(each, exclude, wanted)));
+                }
+            }
+        }
+    }
+
     void occurrence_report()
     {
         QStringList many;

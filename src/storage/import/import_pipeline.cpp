@@ -717,21 +717,38 @@ std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &
                                                              const std::optional<QString> &exclude_file,
                                                              const std::optional<QStringList> &wanted_codes)
 {
-    std::optional<QSet<QString>> wanted_keys;
-    if (wanted_codes) {
-        wanted_keys.emplace();
-        for (const QString &code : *wanted_codes) {
-            wanted_keys->insert(casefolded(code));
-        }
+    CorpusSpeakerCodeIndex index;
+    index.update(table);
+    return index.entries(exclude_file, wanted_codes);
+}
+
+void CorpusSpeakerCodeIndex::update(const CorpusTable &table)
+{
+    const std::vector<CorpusTable::SegmentPtr> &segments = table.segments();
+    const auto same = [](const std::weak_ptr<const CorpusTable::Segment> &known,
+                         const CorpusTable::SegmentPtr &segment) {
+        return !known.owner_before(segment) && !segment.owner_before(known);
+    };
+    const bool extends =
+        segments_.size() <= segments.size() && std::equal(segments_.begin(), segments_.end(), segments.begin(), same);
+    if (!extends) {
+        segments_.clear();
+        codes_.clear();
+        code_of_key_.clear();
+        met_ = 0;
     }
-    std::vector<SpeakerCodeIndexEntry> index;
-    QHash<QString, size_t> position_of_key;
-    for (size_t row = 0; row < table.row_count(); ++row) {
-        const QString &file_name = table.file_name(row);
-        if (exclude_file && file_name == *exclude_file) {
-            continue;
-        }
-        for (const QString &code : table.speaker_name(row)) {
+    for (size_t position = segments_.size(); position < segments.size(); ++position) {
+        read(*segments[position]);
+        segments_.push_back(segments[position]);
+    }
+}
+
+void CorpusSpeakerCodeIndex::read(const CorpusTable::Segment &segment)
+{
+    // The distinct lists come in the order of their first row, so each code is met here in
+    // the order a walk over the rows would meet it.
+    for (const QStringList &codes : segment.speaker_lists()) {
+        for (const QString &code : codes) {
             if (code.isNull()) {
                 continue;
             }
@@ -740,19 +757,61 @@ std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &
                 continue;
             }
             const QString key = casefolded(spelling);
-            if (wanted_keys && !wanted_keys->contains(key)) {
-                continue;
+            auto found = code_of_key_.find(key);
+            if (found == code_of_key_.end()) {
+                found = code_of_key_.insert(key, codes_.size());
+                codes_.push_back(Code{key, {}, {}});
             }
-            auto found = position_of_key.find(key);
-            if (found == position_of_key.end()) {
-                found = position_of_key.insert(key, index.size());
-                index.push_back({key, spelling, {}});
+            Code &entry = codes_[found.value()];
+            if (!entry.files.contains(segment.file_name)) {
+                entry.files.insert(segment.file_name);
+                entry.carriers.push_back(Carrier{segment.file_name, spelling, met_});
             }
-            QStringList &files = index[found.value()].files;
-            if (!files.contains(file_name)) {
-                files << file_name;
+            ++met_;
+        }
+    }
+}
+
+std::vector<SpeakerCodeIndexEntry> CorpusSpeakerCodeIndex::entries(const std::optional<QString> &exclude_file,
+                                                                   const std::optional<QStringList> &wanted_codes) const
+{
+    std::vector<const Code *> asked;
+    if (wanted_codes) {
+        QSet<size_t> seen;
+        for (const QString &code : *wanted_codes) {
+            const auto found = code_of_key_.find(casefolded(code));
+            if (found != code_of_key_.end() && !seen.contains(found.value())) {
+                seen.insert(found.value());
+                asked.push_back(&codes_[found.value()]);
             }
         }
+    } else {
+        for (const Code &code : codes_) {
+            asked.push_back(&code);
+        }
+    }
+    std::vector<std::pair<size_t, SpeakerCodeIndexEntry>> ordered;
+    for (const Code *code : asked) {
+        const Carrier *first = nullptr;
+        QStringList files;
+        for (const Carrier &carrier : code->carriers) {
+            if (exclude_file && carrier.file_name == *exclude_file) {
+                continue;
+            }
+            if (first == nullptr) {
+                first = &carrier;
+            }
+            files << carrier.file_name;
+        }
+        if (first != nullptr) {
+            ordered.emplace_back(first->order, SpeakerCodeIndexEntry{code->key, first->spelling, files});
+        }
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<SpeakerCodeIndexEntry> index;
+    index.reserve(ordered.size());
+    for (auto &[order, entry] : ordered) {
+        index.push_back(std::move(entry));
     }
     return index;
 }

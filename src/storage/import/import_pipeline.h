@@ -4,6 +4,7 @@
 // import steps share for text names and speaker codes. Nothing here touches a window or
 // the corpus, so the preparation workers call it on their own threads.
 
+#include "analysis/corpus/corpus_table.h"
 #include "analysis/text/transcript_validation.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
@@ -19,10 +20,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace veldran {
-class CorpusTable;
-}
 
 namespace veldran::corpus_import {
 
@@ -135,6 +132,41 @@ struct SpeakerCodeIndexEntry {
 std::vector<SpeakerCodeIndexEntry> corpus_speaker_code_index(const CorpusTable &table,
                                                              const std::optional<QString> &exclude_file,
                                                              const std::optional<QStringList> &wanted_codes);
+
+// The speaker codes of a corpus, kept from one table to the next: a table that only adds
+// texts after those already read is read from there on, any other from its start. Each
+// table's segments hold their distinct lists of codes, so a text costs its lists, not its
+// rows, and an import asks about its codes without reading the corpus again.
+class CorpusSpeakerCodeIndex {
+public:
+    // Brings the index to `table`.
+    void update(const CorpusTable &table);
+    // The entries corpus_speaker_code_index gives for the last table.
+    std::vector<SpeakerCodeIndexEntry> entries(const std::optional<QString> &exclude_file,
+                                               const std::optional<QStringList> &wanted_codes) const;
+
+private:
+    // A text carrying a code: its first spelling of it, and where in the walk the code was
+    // first met in it.
+    struct Carrier {
+        QString file_name;
+        QString spelling;
+        size_t order = 0;
+    };
+    struct Code {
+        QString key;
+        std::vector<Carrier> carriers;  // by their first row carrying the code
+        QSet<QString> files;
+    };
+    void read(const CorpusTable::Segment &segment);
+
+    // Weak, so that the index keeps no text of an earlier table alive; compared by owner,
+    // so that a new segment can never pass for a freed one.
+    std::vector<std::weak_ptr<const CorpusTable::Segment>> segments_;
+    std::vector<Code> codes_;
+    QHash<QString, size_t> code_of_key_;
+    size_t met_ = 0;
+};
 
 // The lines showing "[code]" in each existing text and in the incoming one.
 QString speaker_code_occurrence_report(const CorpusTable &table, const QString &code, const QStringList &existing_files,

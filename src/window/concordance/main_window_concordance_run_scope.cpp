@@ -67,8 +67,21 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
         shown << scope_detail_display_text(detail);
     }
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
-        list->clear();
-        list->addItems(shown);
+        // Search after search over the same texts the list would be rebuilt item by item,
+        // a text at a time: when it already holds the same rows it is only reset as a
+        // fresh one would be.
+        bool same = list->count() == shown.size();
+        for (int row = 0; same && row < shown.size(); ++row) {
+            same = list->item(row)->text() == shown[row];
+        }
+        if (same) {
+            list->clearSelection();
+            list->setCurrentItem(nullptr);
+            list->scrollToTop();
+        } else {
+            list->clear();
+            list->addItems(shown);
+        }
     }
     if (scope_popover) {
         scope_popover->hide();

@@ -408,10 +408,15 @@ bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QStr
             return true;
         }
     }
+    // The signature names every text, so it is only made when there is a saved index to
+    // check it against: an import commits text after text into a corpus without one.
     const ai::CacheKey key = word_list_baseline_cache_key();
-    const std::optional<QString> signature = corpus_word_index_signature(file_name_aliases);
     const std::optional<QString> path = word_count_index_cache_path(key);
-    if (!signature || !path || !QFileInfo::exists(*path)) {
+    if (!path || !QFileInfo::exists(*path)) {
+        return false;
+    }
+    const std::optional<QString> signature = corpus_word_index_signature(file_name_aliases);
+    if (!signature) {
         return false;
     }
     const ai::CorpusWordIndexPtr index = ai::CorpusWordIndex::load(*path, key, *signature);

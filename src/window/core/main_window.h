@@ -3263,6 +3263,9 @@ private:
     QPointer<QObject> _csv_export_job;
     QPointer<QObject> _statistics_export_job;
     QPointer<QObject> _file_import_job;
+    // The corpus's speaker codes, carried from table to table: every imported text asks
+    // about its codes, and reading the whole corpus for each would grow with the corpus.
+    mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
 
     // ---- Heavy-operation queue ---------------------------------------------------------------
 

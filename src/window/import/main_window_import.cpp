@@ -206,27 +206,33 @@ std::optional<QString> Main::existing_file_name(const QString &proposed_name) co
 
 std::optional<QString> Main::existing_content_name(const QStringList &lines, const std::optional<QString> &exclude_name)
 {
-    const QString wanted = transcript_content_hash(lines);
+    // Compared as the stored UTF-8 text: every import tests its text against every stored
+    // hash, and turning each into a QString first was felt with thousands of texts.
+    const std::string wanted = transcript_content_hash(lines).toStdString();
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString name = listview_files_conc->item(row)->text();
         if (exclude_name && name == *exclude_name) {
             continue;
         }
         veldran::ordered_json *record = import_metadata.get(name);
-        QString stored;
-        if (record != nullptr && record->is_object() && record->contains("content_sha256") &&
-            (*record)["content_sha256"].is_string()) {
-            stored = QString::fromStdString((*record)["content_sha256"].get<std::string>());
+        const std::string *stored = nullptr;
+        if (record != nullptr && record->is_object()) {
+            const auto found = record->find("content_sha256");
+            if (found != record->end() && found->is_string()) {
+                stored = &found->get_ref<const std::string &>();
+            }
         }
-        if (stored.isEmpty()) {
-            stored = transcript_content_hash(corpus_text(name).split(QLatin1Char('\n')));
+        if (stored == nullptr || stored->empty()) {
+            const std::string computed =
+                transcript_content_hash(corpus_text(name).split(QLatin1Char('\n'))).toStdString();
             if (record == nullptr || !record->is_object()) {
                 import_metadata.insert_or_assign(name, veldran::ordered_json::object());
                 record = import_metadata.get(name);
             }
-            (*record)["content_sha256"] = stored.toStdString();
+            (*record)["content_sha256"] = computed;
+            stored = &(*record)["content_sha256"].get_ref<const std::string &>();
         }
-        if (stored == wanted) {
+        if (*stored == wanted) {
             return name;
         }
     }
@@ -502,8 +508,7 @@ std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(Import
     if (overlapping.isEmpty()) {
         return candidate;
     }
-    const std::vector<ci::SpeakerCodeIndexEntry> index =
-        ci::corpus_speaker_code_index(*combined_files_lines, replace_name, overlapping);
+    const std::vector<ci::SpeakerCodeIndexEntry> index = corpus_speaker_code_index(replace_name, overlapping);
     if (index.empty()) {
         return candidate;
     }

@@ -37,7 +37,8 @@ ci::SpeakerCodeCheck Main::validate_new_speaker_code(const QString &code, const 
 std::vector<ci::SpeakerCodeIndexEntry> Main::corpus_speaker_code_index(
     const std::optional<QString> &exclude_file, const std::optional<QStringList> &wanted_codes) const
 {
-    return ci::corpus_speaker_code_index(*combined_files_lines, exclude_file, wanted_codes);
+    _speaker_code_index.update(*combined_files_lines);
+    return _speaker_code_index.entries(exclude_file, wanted_codes);
 }
 
 veldran::CorpusTable Main::build_corpus_rows(const QString &file_name, const QStringList &lines,

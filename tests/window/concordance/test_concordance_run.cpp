@@ -79,6 +79,7 @@ private slots:
     void publication_and_hold();
     void clearing();
     void completed_scope_and_popover();
+    void a_repeated_scope_leaves_a_fresh_list();
     void search_runs_and_cancel_queues_one_rerun();
     void page_controls_drive_the_next_search();
     void queued_behind_another_heavy_operation();
@@ -534,6 +535,30 @@ void TestConcordanceRun::completed_scope_and_popover()
     QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->toggle_scope_details();
     QVERIFY(!window_->scope_popover->isVisible());
+}
+
+// Search after search over the same texts the list keeps its rows, but it must read as
+// freshly filled: no row chosen, and a scope that differs in one row shows that row.
+void TestConcordanceRun::a_repeated_scope_leaves_a_fresh_list()
+{
+    auto *list = qobject_cast<QListWidget *>(window_->scope_details_list.data());
+    const auto texts = [list] {
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row) {
+            shown << list->item(row)->text();
+        }
+        return shown;
+    };
+    const QStringList first{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    const QStringList second{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt")};
+    for (const QStringList &details : {first, first, second, first}) {
+        window_->set_completed_search_scope(QStringLiteral("3 selected text files"), details, QStringLiteral("files"),
+                                            QStringLiteral("selected_files"));
+        QCOMPARE(texts(), details);
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(list->currentItem(), nullptr);
+        list->setCurrentRow(2);
+    }
 }
 
 void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()

@@ -1,6 +1,7 @@
 #include "analysis/index/index_blobs.h"
 
 #include "analysis/index/adler32.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/packed_token_spans.h"
 #include "base/code_point_text.h"
 #include "base/utf8.h"
@@ -86,38 +87,76 @@ QByteArray compress_blob(std::string_view bytes)
     return out;
 }
 
-QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
+namespace {
+
+// One section as a stream of its own writes it: the compressor starts afresh after a full
+// flush (empty history, hash and match state), so the bytes are those the one stream
+// writes for the section. The first carries the zlib header, the last ends the deflate
+// data; the check value after it is the caller's.
+std::string compressed_section(std::string_view bytes, bool first, bool last)
 {
-    section_bytes = std::max<std::size_t>(section_bytes, 1);
-    if (bytes.size() < 2 * section_bytes) {
-        return compress_blob(bytes);
-    }
     z_stream stream{};
-    if (deflateInit(&stream, compression_level) != Z_OK) {
+    if (deflateInit2(&stream, compression_level, Z_DEFLATED, first ? MAX_WBITS : -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         throw BlobError("Error while preparing to compress data");
     }
     struct End {
         z_stream &stream;
         ~End() { deflateEnd(&stream); }
     } end{stream};
-    const std::size_t sections = bytes.size() / section_bytes;
-    // Each flush adds a few bytes to what deflateBound allows for one run.
-    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16 * sections + 64;
-    QByteArray out(static_cast<int>(bound), Qt::Uninitialized);
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64;
+    std::string out(bound, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = static_cast<uInt>(bound);
-    std::size_t at = 0;
-    for (std::size_t section = 0; section < sections; ++section) {
-        const std::size_t size = section + 1 == sections ? bytes.size() - at : section_bytes;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
-        stream.avail_in = static_cast<uInt>(size);
-        at += size;
-        const int code = deflate(&stream, section + 1 == sections ? Z_FINISH : Z_FULL_FLUSH);
-        if (code != (section + 1 == sections ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
-            throw BlobError("Error " + std::to_string(code) + " while compressing data");
-        }
+    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+    const int code = deflate(&stream, flush);
+    if (code != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
+        throw BlobError("Error " + std::to_string(code) + " while compressing data");
     }
-    out.resize(static_cast<int>(bound - stream.avail_out));
+    out.resize(bound - stream.avail_out);
+    return out;
+}
+
+}  // namespace
+
+QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
+{
+    section_bytes = std::max<std::size_t>(section_bytes, 1);
+    if (bytes.size() < 2 * section_bytes) {
+        return compress_blob(bytes);
+    }
+    const std::size_t sections = bytes.size() / section_bytes;
+    const auto section_text = [&](std::size_t section) {
+        const std::size_t at = section * section_bytes;
+        return bytes.substr(at, section + 1 == sections ? bytes.size() - at : section_bytes);
+    };
+    // Each section on its own thread, and the check value of the whole text beside them.
+    std::vector<std::string> compressed(sections);
+    std::uint32_t check = 1;
+    parallel_items(
+        sections + 1,
+        [&](std::size_t item) {
+            if (item == sections) {
+                check = adler32_update(1, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+                return;
+            }
+            compressed[item] = compressed_section(section_text(item), item == 0, item + 1 == sections);
+        },
+        usable_cores());
+    std::size_t size = 4;
+    for (const std::string &section : compressed) {
+        size += section.size();
+    }
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
+    char *at = out.data();
+    for (const std::string &section : compressed) {
+        at = std::copy(section.begin(), section.end(), at);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        *at++ = static_cast<char>((check >> shift) & 0xFF);
+    }
     return out;
 }
 
@@ -221,7 +260,8 @@ std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSect
         }
         begin = zlib_header;
     }
-    if (const std::optional<std::uint32_t> check = inflate_whole_section(bytes + begin, end - begin, last, limit, out)) {
+    if (const std::optional<std::uint32_t> check =
+            inflate_whole_section(bytes + begin, end - begin, last, limit, out)) {
         return *check;
     }
     z_stream stream{};

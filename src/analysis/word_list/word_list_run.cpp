@@ -3,6 +3,7 @@
 #include "analysis/word_list/word_list_internal.h"
 #include "analysis/word_list/word_list_units.h"
 
+#include "analysis/index/parallel_items.h"
 #include "analysis/index/word_table.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
@@ -546,7 +547,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
     last_progress = 1;
 
     const bool keep_apostrophes = settings_.keep_apostrophe_forms;
-    const size_t workers = std::min<size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers = std::min<size_t>(groups.size(), index::usable_cores());
     std::vector<CountedGroup> counted(groups.size());
     std::mutex mutex;
     std::condition_variable finished;

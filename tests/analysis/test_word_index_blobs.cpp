@@ -352,8 +352,18 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, section_bytes);
         const std::string bytes = text.toStdString();
-        QCOMPARE(compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes)),
-                 deflated_with_flushes(bytes, static_cast<std::size_t>(section_bytes)));
+        const QByteArray one_stream = deflated_with_flushes(bytes, static_cast<std::size_t>(section_bytes));
+        QCOMPARE(compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes)), one_stream);
+        // The same text in pieces of every size, an empty one too, that cut sections apart.
+        const std::string_view all(bytes);
+        std::vector<std::string_view> pieces;
+        for (std::size_t at = 0, size = 1; at < all.size(); at += size, size = size * 7 + 3) {
+            pieces.push_back(all.substr(at, size));
+            if (pieces.size() == 2) {
+                pieces.push_back(std::string_view());
+            }
+        }
+        QCOMPARE(compress_blob_in_sections(pieces, static_cast<std::size_t>(section_bytes)), one_stream);
     }
 
     // A marker's bytes inside stored data are no flush: the section before it does not

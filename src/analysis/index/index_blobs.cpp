@@ -123,15 +123,38 @@ std::string compressed_section(std::string_view bytes, bool first, bool last)
 
 QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
 {
+    return compress_blob_in_sections(std::vector<std::string_view>{bytes}, section_bytes);
+}
+
+QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes)
+{
     section_bytes = std::max<std::size_t>(section_bytes, 1);
-    if (bytes.size() < 2 * section_bytes) {
-        return compress_blob(bytes);
+    // Where each piece begins in the whole text.
+    std::vector<std::size_t> starts{0};
+    for (const std::string_view piece : pieces) {
+        starts.push_back(starts.back() + piece.size());
     }
-    const std::size_t sections = bytes.size() / section_bytes;
-    const auto section_text = [&](std::size_t section) {
-        const std::size_t at = section * section_bytes;
-        return bytes.substr(at, section + 1 == sections ? bytes.size() - at : section_bytes);
+    const std::size_t total = starts.back();
+    // The text from `at` on, `size` bytes: a view into one piece, or gathered into `scratch`
+    // where it runs over from one piece into the next.
+    const auto text_at = [&](std::size_t at, std::size_t size, std::string &scratch) {
+        std::size_t p =
+            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        if (size == 0 || at - starts[p] + size <= pieces[p].size()) {
+            return size == 0 ? std::string_view() : pieces[p].substr(at - starts[p], size);
+        }
+        scratch.clear();
+        for (; scratch.size() < size; ++p) {
+            const std::size_t from = at + scratch.size() - starts[p];
+            scratch.append(pieces[p].substr(from, std::min(pieces[p].size() - from, size - scratch.size())));
+        }
+        return std::string_view(scratch);
     };
+    if (total < 2 * section_bytes) {
+        std::string scratch;
+        return compress_blob(text_at(0, total, scratch));
+    }
+    const std::size_t sections = total / section_bytes;
     // Each section on its own thread, and the check value of the whole text beside them.
     std::vector<std::string> compressed(sections);
     std::uint32_t check = 1;
@@ -139,10 +162,20 @@ QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section
         sections + 1,
         [&](std::size_t item) {
             if (item == sections) {
-                check = adler32_update(1, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+                for (const std::string_view piece : pieces) {
+                    // An empty piece may have no data at all, which would start the sum afresh.
+                    if (!piece.empty()) {
+                        check =
+                            adler32_update(check, reinterpret_cast<const unsigned char *>(piece.data()), piece.size());
+                    }
+                }
                 return;
             }
-            compressed[item] = compressed_section(section_text(item), item == 0, item + 1 == sections);
+            thread_local std::string scratch;
+            const std::size_t at = item * section_bytes;
+            compressed[item] =
+                compressed_section(text_at(at, item + 1 == sections ? total - at : section_bytes, scratch), item == 0,
+                                   item + 1 == sections);
         },
         usable_cores());
     std::size_t size = 4;

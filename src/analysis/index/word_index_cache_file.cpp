@@ -325,7 +325,7 @@ std::string candidate_text(const EncodedWords &words, const std::vector<const Ca
 QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals)
 {
     // The candidate lists are most of the largest blob of the file: stretches of them are
-    // written on several threads and joined in order.
+    // written on several threads.
     std::vector<const CandidateTable::value_type *> entries;
     entries.reserve(candidates.size());
     for (const auto &entry : candidates) {
@@ -344,23 +344,11 @@ QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidat
     write_count_pairs(counts, words, totals,
                       [](const auto &entry) { return std::pair<WordId, std::int64_t>(entry.first, entry.second); });
 
-    constexpr std::string_view opening = "{\"candidate_files\":[";
-    constexpr std::string_view middle = "],\"corpus_counts\":[";
-    constexpr std::string_view closing = "]}";
-    std::size_t size = opening.size() + middle.size() + counts.text().size() + closing.size();
-    for (const std::string &piece : pieces) {
-        size += piece.size();
-    }
-    std::string text;
-    text.reserve(size);
-    text += opening;
-    for (std::string &piece : pieces) {
-        text += piece;
-        piece = std::string();
-    }
-    text += middle;
-    text += counts.text();
-    text += closing;
+    // The pieces are compressed as one text without being joined: the bundle's text is
+    // the largest single piece of memory a save needs.
+    std::vector<std::string_view> text{"{\"candidate_files\":["};
+    text.insert(text.end(), pieces.begin(), pieces.end());
+    text.insert(text.end(), {"],\"corpus_counts\":[", counts.text(), "]}"});
     return compress_blob_in_sections(text, bundle_section_bytes);
 }
 

@@ -928,26 +928,29 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
     const std::size_t files_from = 1;
     const std::size_t spans_from = files_from + stored.files.size();
     const std::size_t sources_from = spans_from + stored.spans.size();
-    parallel_items(sources_from + stored.sources.size(), [&](std::size_t item) {
-        if (item < files_from) {
-            stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
-        } else if (item < spans_from) {
-            const QString &name = index.file_order_[item - files_from];
-            const TextCountsPtr *counts = index.file_counts_.get(name);
-            const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
-            FileBlobs &blobs = stored.files[item - files_from];
-            blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
-            blobs.speakers = speakers_blob(index.file_speakers_.get(name));
-            blobs.speaker_counts =
-                speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
-        } else if (item < sources_from) {
-            SpanBlob &span = stored.spans[item - spans_from];
-            span.offsets = pack_unsigned(*span.array);
-        } else {
-            SourceBlobs &source = stored.sources[item - sources_from];
-            source_blobs(*source.record, source.columns);
-        }
-    });
+    parallel_items(
+        sources_from + stored.sources.size(),
+        [&](std::size_t item) {
+            if (item < files_from) {
+                stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
+            } else if (item < spans_from) {
+                const QString &name = index.file_order_[item - files_from];
+                const TextCountsPtr *counts = index.file_counts_.get(name);
+                const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
+                FileBlobs &blobs = stored.files[item - files_from];
+                blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
+                blobs.speakers = speakers_blob(index.file_speakers_.get(name));
+                blobs.speaker_counts =
+                    speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
+            } else if (item < sources_from) {
+                SpanBlob &span = stored.spans[item - spans_from];
+                span.offsets = pack_unsigned(*span.array);
+            } else {
+                SourceBlobs &source = stored.sources[item - sources_from];
+                source_blobs(*source.record, source.columns);
+            }
+        },
+        usable_cores());
     return stored;
 }
 

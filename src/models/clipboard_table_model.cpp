@@ -1,4 +1,5 @@
 #include "models/clipboard_table_model.h"
+#include "analysis/index/parallel_items.h"
 #include "models/clipboard_store_lock.h"
 
 #include "base/code_point_text.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -376,6 +378,9 @@ std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_stora
         store->connection->exec("PRAGMA journal_mode=WAL");
         store->connection->exec("PRAGMA synchronous=NORMAL");
         store->connection->exec("PRAGMA temp_store=MEMORY");
+        // A bulk add is one transaction: with SQLite's 2 MB page cache its pages spill into
+        // the journal and are read back many times over before the commit.
+        store->connection->exec("PRAGMA cache_size=-65536");
         store->connection->exec(STORE_SCHEMA);
     } catch (...) {
         store->connection.reset();
@@ -934,6 +939,38 @@ void ClipboardTableModel::delete_ids(const std::vector<std::int64_t> &ids)
     }
 }
 
+namespace {
+
+// Normalising is mostly the keys' JSON and hashes, which depend on their record alone: a
+// bulk add's batch is normalised on a few threads while the rows go in one at a time. A
+// faulty record fails the batch as it would one record after another: the first one's
+// error is the one raised.
+std::vector<ClipboardRecord> normalized_records(const std::vector<ClipboardInput> &records)
+{
+    constexpr std::size_t chunk = 256;
+    const std::size_t chunks = (records.size() + chunk - 1) / chunk;
+    std::vector<ClipboardRecord> normalized(records.size());
+    std::vector<std::exception_ptr> failures(chunks);
+    analysis_index::parallel_items(
+        chunks,
+        [&](std::size_t c) {
+            try {
+                for (std::size_t i = c * chunk; i < std::min(records.size(), (c + 1) * chunk); ++i)
+                    normalized[i] = normalized_record(records[i]);
+            } catch (...) {
+                failures[c] = std::current_exception();
+            }
+        },
+        std::min<std::size_t>(analysis_index::usable_cores(), 8));
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return normalized;
+}
+
+}  // namespace
+
 void ClipboardTableModel::insert_records(const std::vector<ClipboardRecord> &records)
 {
     Statement statement = connection_->prepare(INSERT_RECORD);
@@ -957,10 +994,7 @@ void ClipboardTableModel::begin_bulk_add()
 std::int64_t ClipboardTableModel::append_records(const std::vector<ClipboardInput> &records, bool commit_now)
 {
     _materialize_project_rows();
-    std::vector<ClipboardRecord> normalized;
-    normalized.reserve(records.size());
-    for (const ClipboardInput &input : records)
-        normalized.push_back(normalized_record(input));
+    const std::vector<ClipboardRecord> normalized = normalized_records(records);
     if (normalized.empty())
         return 0;
     if (bulk_active_) {

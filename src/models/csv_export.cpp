@@ -6,41 +6,104 @@
 #include "models/concordance_table_model.h"
 #include "models/model_values.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace veldran::models {
+
+char *CsvRecordWriter::room(int bytes)
+{
+    const int size = out_.size();
+    if (out_.capacity() < size + bytes)
+        out_.reserve(std::max(size + bytes, 2 * out_.capacity()));
+    out_.resize(size + bytes);
+    return out_.data() + size;
+}
+
+void CsvRecordWriter::separate()
+{
+    if (fields_++ > 0)
+        *room(1) = ',';
+}
+
+void CsvRecordWriter::field(QStringView text)
+{
+    separate();
+    only_field_empty_ = fields_ == 1 && text.isEmpty();
+    bool quoted = false;
+    bool plain = true;  // no surrogate: each unit is encoded on its own
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        quoted = quoted || unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n';
+        plain = plain && !QChar::isSurrogate(unit);
+    }
+    if (!plain) {
+        // Surrogates, paired or not, are left to Qt's encoder.
+        const QByteArray bytes = text.toUtf8();
+        char *at = room(2 * bytes.size() + 2);
+        char *const begin = at;
+        if (quoted)
+            *at++ = '"';
+        for (const char c : bytes) {
+            if (quoted && c == '"')
+                *at++ = '"';
+            *at++ = c;
+        }
+        if (quoted)
+            *at++ = '"';
+        out_.resize(out_.size() - static_cast<int>(2 * bytes.size() + 2 - (at - begin)));
+        return;
+    }
+    const int bound = 3 * static_cast<int>(text.size()) + 2 + (quoted ? static_cast<int>(text.size()) : 0);
+    char *at = room(bound);
+    char *const begin = at;
+    if (quoted)
+        *at++ = '"';
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            if (quoted && unit == u'"')
+                *at++ = '"';
+            *at++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (unit >> 6));
+            *at++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *at++ = static_cast<char>(0xE0 | (unit >> 12));
+            *at++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    if (quoted)
+        *at++ = '"';
+    out_.resize(out_.size() - static_cast<int>(bound - (at - begin)));
+}
+
+void CsvRecordWriter::field(std::int64_t number)
+{
+    separate();
+    only_field_empty_ = false;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    const auto size = static_cast<int>(written.ptr - digits);
+    std::copy(digits, written.ptr, room(size));
+}
+
+void CsvRecordWriter::end_record()
+{
+    if (fields_ == 1 && only_field_empty_)
+        std::copy_n("\"\"", 2, room(2));
+    std::copy_n("\r\n", 2, room(2));
+    fields_ = 0;
+    only_field_empty_ = false;
+}
 
 void append_csv_record(QByteArray &out, const QStringList &fields)
 {
-    if (fields.size() == 1 && fields.front().isEmpty()) {
-        out += "\"\"\r\n";
-        return;
-    }
-    bool first = true;
-    for (const QString &field : fields) {
-        if (!first)
-            out += ',';
-        first = false;
-        bool quoted = false;
-        for (const QChar c : field) {
-            const char16_t unit = c.unicode();
-            if (unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n') {
-                quoted = true;
-                break;
-            }
-        }
-        const QByteArray bytes = field.toUtf8();
-        if (!quoted) {
-            out += bytes;
-            continue;
-        }
-        out += '"';
-        for (const char c : bytes) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-    out += "\r\n";
+    CsvRecordWriter writer(out);
+    for (const QString &field : fields)
+        writer.field(QStringView(field));
+    writer.end_record();
 }
 
 QByteArray csv_record(const QStringList &fields)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,26 @@ struct CsvExportOptions {
     std::optional<int> maximum_columns;
     std::optional<QStringList> header_overrides;
     bool result_rows = false;
+};
+
+// Records written field by field into `out`, as UTF-8: what append_csv_record writes,
+// without a list of texts per record.
+class CsvRecordWriter {
+public:
+    explicit CsvRecordWriter(QByteArray &out) : out_(out) {}
+    void field(QStringView text);
+    void field(std::int64_t number);
+    // The CRLF terminator; the next field begins another record.
+    void end_record();
+
+private:
+    void separate();
+    // `bytes` more bytes at the end of `out_`, to be cut back to what was written.
+    char *room(int bytes);
+
+    QByteArray &out_;
+    int fields_ = 0;
+    bool only_field_empty_ = false;
 };
 
 // One record with its CRLF terminator, as UTF-8.

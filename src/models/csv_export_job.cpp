@@ -4,6 +4,10 @@
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
+#include "models/model_values.h"
+#include "models/word_list_table_model.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QTimer>
@@ -95,6 +99,30 @@ QStringList CsvExportJob::_row_values(std::int64_t row) const
     return values;
 }
 
+void CsvExportJob::_append_row(CsvRecordWriter &writer, std::int64_t row) const
+{
+    // A word list's cells are read directly: the same texts as through data() and the
+    // cell rule, without a variant per cell.
+    if (auto *words = qobject_cast<WordListTableModel *>(model_.data())) {
+        const WordListTableModel::RowView record = words->row_record(static_cast<int>(row));
+        const std::vector<int> &frequencies = words->frequency_columns();
+        for (int column = 0; column < column_count_; ++column) {
+            if (static_cast<size_t>(column) >= record.size()) {
+                writer.field(QStringView());
+            } else if (std::find(frequencies.begin(), frequencies.end(), column) != frequencies.end()) {
+                writer.field(py_int(record[static_cast<size_t>(column)].sort_value).value_or(0));
+            } else {
+                writer.field(QStringView(record[static_cast<size_t>(column)].text));
+            }
+        }
+        writer.end_record();
+        return;
+    }
+    for (const QString &value : _row_values(row))
+        writer.field(QStringView(value));
+    writer.end_record();
+}
+
 void CsvExportJob::start()
 {
     try {
@@ -130,8 +158,9 @@ void CsvExportJob::_write_next_batch()
         if (rows_changed_)
             throw Error("The table changed while it was being exported.");
         QByteArray records;
+        CsvRecordWriter writer(records);
         while (position < batch_end) {
-            append_csv_record(records, _row_values(row_at(position)));
+            _append_row(writer, row_at(position));
             ++position;
             if (now() >= deadline)
                 break;

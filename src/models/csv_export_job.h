@@ -53,6 +53,7 @@ public:
     double longest_slice_seconds() const { return longest_slice_seconds_; }
 
     QStringList _row_values(std::int64_t row) const;
+    void _append_row(CsvRecordWriter &writer, std::int64_t row) const;
 
 public slots:
     void _write_next_batch();

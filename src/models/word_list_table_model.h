@@ -113,6 +113,8 @@ public:
     // Cells of a source row; an empty row (no cells) for a row that does not exist.
     RowView source_record(int row) const;
     RowView row_record(int row) const;
+    // The columns whose cells are frequencies: shown grouped, exported as integers.
+    const std::vector<int> &frequency_columns() const { return frequency_columns_; }
     std::int64_t row_frequency(int row) const;
     OrderedMap<QString, std::int64_t> frequencies_for_words(const QStringList &words) const;
     std::vector<SidebarEntry> sidebar_entries(int column = 0, Qt::SortOrder order = Qt::AscendingOrder,

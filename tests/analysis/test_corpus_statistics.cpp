@@ -341,8 +341,9 @@ void TestCorpusStatistics::index_refusals_fall_back_to_the_scan_data()
     QTest::addColumn<QStringList>("indexed_rows");
     QTest::newRow("a file name with a leading blank") << QStringList{"f|[A] one", " g|[B] two"} << QStringList{};
     QTest::newRow("an empty file name") << QStringList{"f|[A] one", "|[B] two"} << QStringList{};
-    QTest::newRow("codes that differ in letter case") << QStringList{"f|[A] one", "g|[a] two"} << QStringList{};
-    QTest::newRow("codes equal after full case folding")
+    QTest::newRow("codes of one text that differ in letter case")
+        << QStringList{"f|[A] one", "g|[B] two", "f|[a] three"} << QStringList{};
+    QTest::newRow("codes of one text equal after full case folding")
         << QStringList{"f|[Stra\u00DFe] one", "f|[STRASSE] two"} << QStringList{};
     QTest::newRow("a file missing from the index") << QStringList{"f|[A] one", "g|[B] two"} << QStringList{"f|[A] one"};
     QTest::newRow("a file only in the index") << QStringList{"f|[A] one"} << QStringList{"f|[A] one", "g|[B] two"};
@@ -381,6 +382,14 @@ void TestCorpusStatistics::index_answers_as_the_scan_data()
         << QStringList{"Alpha|[A] one", "alpha|[A] two"}
         << "2w 2u 2t 1s | text Alpha 1w 1u 1s [A 1] | text alpha 1w 1u 1s [A 1] | speaker A 2w 2u 2t [Alpha 1, alpha "
            "1]";
+    QTest::newRow("codes that differ in letter case, each in texts of its own")
+        << QStringList{"f|[NURSE] one", "g|[Nurse] two three", "h|[NURSE] four one", "h|[B] two"}
+        << "6w 4u 3t 3s | text h 3w 3u 2s [NURSE 2, B 1] | text g 2w 2u 1s [Nurse 2] | text f 1w 1u 1s [NURSE 1] "
+           "| speaker NURSE 3w 2u 2t [h 2, f 1] | speaker Nurse 2w 2u 1t [g 2] | speaker B 1w 1u 1t [h 1]";
+    QTest::newRow("codes equal after full case folding, in different texts")
+        << QStringList{"f|[Stra\u00DFe] one", "g|[STRASSE] one two", "g|[B] (STRASSE) x"}
+        << "4w 3u 2t 3s | text g 3w 3u 2s [STRASSE 2, B 1] | text f 1w 1u 1s [Stra\u00DFe 1] "
+           "| speaker STRASSE 2w 2u 1t [g 2] | speaker B 1w 1u 1t [g 1] | speaker Stra\u00DFe 1w 1u 1t [f 1]";
     QTest::newRow("comments, codes in comments and the active speaker")
         << QStringList{"f|[A] so (and [B] said", "f|then) well [B] yes", "f|and more"}
         << "5w 5u 1t 2s | text f 5w 5u 2s [B 3, A 2] | speaker B 3w 3u 1t [f 3] | speaker A 2w 2u 1t [f 2]";

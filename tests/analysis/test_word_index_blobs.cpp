@@ -38,6 +38,29 @@ QByteArray deflated(const QByteArray &bytes, int window_bits)
     return out;
 }
 
+// One zlib stream with a full flush after every `section_bytes` of `bytes`, the last
+// section taking the remainder.
+QByteArray deflated_with_flushes(const std::string &bytes, std::size_t section_bytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, 6);
+    const std::size_t sections = bytes.size() / section_bytes;
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16 * sections + 64),
+                   '\0');
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    for (std::size_t section = 0; section < sections; ++section) {
+        const std::size_t at = section * section_bytes;
+        const bool last = section + 1 == sections;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
+        stream.avail_in = static_cast<uInt>(last ? bytes.size() - at : section_bytes);
+        deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
+    }
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
 // [[text, integer], ...] as "text=integer" entries, the whole value read.
 QStringList read_pairs(JsonTextReader &json)
 {
@@ -299,6 +322,48 @@ private slots:
             shorter.back().end = static_cast<std::size_t>(truncated.size());
             QVERIFY_EXCEPTION_THROWN(inflated_in_sections(truncated, shorter), BlobError);
         }
+    }
+
+    // Sections compressed apart are the bytes of the one stream that flushes between them:
+    // text, long repeats across the cuts, and data that does not compress.
+    void sections_are_the_one_streams_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("section_bytes");
+        const QByteArray pairs = many_pairs(20000, 3);
+        QTest::newRow("pairs, many sections") << pairs << pairs.size() / 13;
+        QTest::newRow("pairs, two and a remainder") << pairs << pairs.size() / 2 - 7;
+        QByteArray repeated;
+        for (int i = 0; i < 40000; ++i) {
+            repeated += "the same words again and again " + QByteArray::number(i % 7) + " ";
+        }
+        QTest::newRow("repeats across the cuts") << repeated << 65536 + 3;
+        QByteArray noise(300000, '\0');
+        std::uint32_t state = 12345;
+        for (char &c : noise) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 24);
+        }
+        QTest::newRow("noise") << noise << 70000;
+    }
+
+    void sections_are_the_one_streams_bytes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, section_bytes);
+        const std::string bytes = text.toStdString();
+        const QByteArray one_stream = deflated_with_flushes(bytes, static_cast<std::size_t>(section_bytes));
+        QCOMPARE(compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes)), one_stream);
+        // The same text in pieces of every size, an empty one too, that cut sections apart.
+        const std::string_view all(bytes);
+        std::vector<std::string_view> pieces;
+        for (std::size_t at = 0, size = 1; at < all.size(); at += size, size = size * 7 + 3) {
+            pieces.push_back(all.substr(at, size));
+            if (pieces.size() == 2) {
+                pieces.push_back(std::string_view());
+            }
+        }
+        QCOMPARE(compress_blob_in_sections(pieces, static_cast<std::size_t>(section_bytes)), one_stream);
     }
 
     // A marker's bytes inside stored data are no flush: the section before it does not

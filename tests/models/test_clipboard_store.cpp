@@ -55,6 +55,7 @@ private slots:
     void store_file_and_page_size();
     void normalized_records_data();
     void normalized_records();
+    void first_faulty_record_fails_a_batch();
     void record_key_golden_data();
     void record_key_golden();
     void random_rows_keyed_alike_by_sqlite();
@@ -148,6 +149,42 @@ void TestClipboardStore::normalized_records()
     QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"values": 5})")), JsonError);
     QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"estimated_bytes": "1.5"})")),
                              JsonError);
+}
+
+// A large batch is normalised in parts at once; of two faulty records the earlier one's
+// error is raised, and nothing of the batch is added.
+void TestClipboardStore::first_faulty_record_fails_a_batch()
+{
+    const ordered_json late_fault = ordered_json::parse(R"({"values": 5})");
+    const ordered_json early_fault = ordered_json::parse(R"({"values": ["x"], "estimated_bytes": "1.5"})");
+    std::string expected;
+    try {
+        models::normalized_record(early_fault);
+    } catch (const JsonError &error) {
+        expected = error.what();
+    }
+    QVERIFY(!expected.empty());
+    for (const bool bulk : {false, true}) {
+        ClipboardTableModel model(10);
+        std::vector<ClipboardInput> batch;
+        for (int i = 0; i < 2000; ++i) {
+            batch.emplace_back(i == 1700  ? late_fault
+                               : i == 600 ? early_fault
+                                          : ordered_json::parse("{\"values\": [\"r" + std::to_string(i) + "\"]}"));
+        }
+        if (bulk)
+            model.begin_bulk_add();
+        std::string raised;
+        try {
+            model.append_records(batch);
+        } catch (const JsonError &error) {
+            raised = error.what();
+        }
+        QCOMPARE(raised, expected);
+        if (bulk)
+            model.finish_bulk_add(true);
+        QCOMPARE(model.total_row_count(), 0LL);
+    }
 }
 
 void TestClipboardStore::record_key_golden_data()

@@ -117,6 +117,8 @@ private slots:
     void snapshots();
     void job_slices();
     void job_one_row_per_slow_slice();
+    void job_word_lists_as_the_cell_rule_reads_them_data();
+    void job_word_lists_as_the_cell_rule_reads_them();
     void job_cancel();
     void job_failures();
     void clipboard_export_read_by_python();
@@ -140,6 +142,13 @@ void TestCsvExport::records_data()
     QTest::newRow("no fields") << QStringList{} << QByteArray("\r\n");
     QTest::newRow("formula not escaped") << QStringList{"=1+1"} << QByteArray("=1+1\r\n");
     QTest::newRow("astral") << QStringList{"😀"} << QByteArray("\xF0\x9F\x98\x80\r\n");
+    QTest::newRow("two and three bytes, quoted") << QStringList{"Stra\u00DFe", "\u20AC \"1\",2"}
+                                                 << QByteArray("Stra\xC3\x9F"
+                                                               "e,\"\xE2\x82\xAC \"\"1\"\",2\"\r\n");
+    QTest::newRow("lone surrogate as Qt encodes it")
+        << QStringList{QString(QChar(0xD800)) + ",x"}
+        << (QByteArray("\"") + QString(QChar(0xD800)).toUtf8() + ",x\"\r\n");
+    QTest::newRow("empty field first of two") << QStringList{"", "b"} << QByteArray(",b\r\n");
 }
 
 void TestCsvExport::records()
@@ -233,6 +242,47 @@ void TestCsvExport::job_slices()
     QVERIFY(leftovers(folder_.path()).isEmpty());
     const auto snapshot = models::model_csv_snapshot(&table);
     const QString immediate = folder_.filePath("immediate.csv");
+    models::write_csv_atomic(immediate, snapshot.headers, snapshot.values);
+    QCOMPARE(file_bytes(destination), file_bytes(immediate));
+}
+
+void TestCsvExport::job_word_lists_as_the_cell_rule_reads_them_data()
+{
+    QTest::addColumn<bool>("comparison");
+    QTest::addColumn<int>("sort_column");
+    QTest::addColumn<QVector<qlonglong>>("rows");
+    QTest::addColumn<int>("maximum_columns");
+    QTest::newRow("plain list in its order") << false << -1 << QVector<qlonglong>{} << 0;
+    QTest::newRow("plain list by frequency, some rows") << false << 1 << QVector<qlonglong>{3, 0, 9, 2} << 0;
+    QTest::newRow("comparison, first four columns") << true << 0 << QVector<qlonglong>{} << 4;
+}
+
+// A word list's cells are read past data(): the file is the one the cell rule writes.
+void TestCsvExport::job_word_lists_as_the_cell_rule_reads_them()
+{
+    QFETCH(bool, comparison);
+    QFETCH(int, sort_column);
+    QFETCH(QVector<qlonglong>, rows);
+    QFETCH(int, maximum_columns);
+    const std::vector<PlainWord> plain = {{"zeta", 3},       {"Stra\u00DFe", 1234567}, {"a,b", 0},
+                                          {"say \"x\"", 12}, {QString(), 5},           {"\U0001F600", 7}};
+    const std::vector<ComparedWord> compared = {{"zeta", 3, 1, 0.25}, {"\u20AC", 1234, 0, -3.5}, {"q\"", 0, 9, 1.0}};
+    models::WordListTableModel words(comparison ? compared_rows(compared) : plain_rows(plain),
+                                     comparison ? comparison_headers() : plain_headers(), {},
+                                     comparison ? comparison_properties() : word_list_analysis::PropertyMap());
+    if (sort_column >= 0)
+        words.sort(sort_column, Qt::DescendingOrder);
+    CsvExportOptions options;
+    if (!rows.isEmpty())
+        options.rows = std::vector<std::int64_t>(rows.begin(), rows.end());
+    if (maximum_columns > 0)
+        options.maximum_columns = maximum_columns;
+    Window window;
+    QObject owner;
+    const QString destination = folder_.filePath("words.csv");
+    QVERIFY(run_job(new CsvExportJob(&owner, &words, destination, window.hooks(), options)));
+    const auto snapshot = models::model_csv_snapshot(&words, options);
+    const QString immediate = folder_.filePath("words-immediate.csv");
     models::write_csv_atomic(immediate, snapshot.headers, snapshot.values);
     QCOMPARE(file_bytes(destination), file_bytes(immediate));
 }

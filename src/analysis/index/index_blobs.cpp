@@ -1,6 +1,7 @@
 #include "analysis/index/index_blobs.h"
 
 #include "analysis/index/adler32.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/packed_token_spans.h"
 #include "base/code_point_text.h"
 #include "base/utf8.h"
@@ -86,38 +87,109 @@ QByteArray compress_blob(std::string_view bytes)
     return out;
 }
 
-QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
+namespace {
+
+// One section as a stream of its own writes it: the compressor starts afresh after a full
+// flush (empty history, hash and match state), so the bytes are those the one stream
+// writes for the section. The first carries the zlib header, the last ends the deflate
+// data; the check value after it is the caller's.
+std::string compressed_section(std::string_view bytes, bool first, bool last)
 {
-    section_bytes = std::max<std::size_t>(section_bytes, 1);
-    if (bytes.size() < 2 * section_bytes) {
-        return compress_blob(bytes);
-    }
     z_stream stream{};
-    if (deflateInit(&stream, compression_level) != Z_OK) {
+    if (deflateInit2(&stream, compression_level, Z_DEFLATED, first ? MAX_WBITS : -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         throw BlobError("Error while preparing to compress data");
     }
     struct End {
         z_stream &stream;
         ~End() { deflateEnd(&stream); }
     } end{stream};
-    const std::size_t sections = bytes.size() / section_bytes;
-    // Each flush adds a few bytes to what deflateBound allows for one run.
-    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16 * sections + 64;
-    QByteArray out(static_cast<int>(bound), Qt::Uninitialized);
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64;
+    std::string out(bound, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = static_cast<uInt>(bound);
-    std::size_t at = 0;
-    for (std::size_t section = 0; section < sections; ++section) {
-        const std::size_t size = section + 1 == sections ? bytes.size() - at : section_bytes;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
-        stream.avail_in = static_cast<uInt>(size);
-        at += size;
-        const int code = deflate(&stream, section + 1 == sections ? Z_FINISH : Z_FULL_FLUSH);
-        if (code != (section + 1 == sections ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
-            throw BlobError("Error " + std::to_string(code) + " while compressing data");
-        }
+    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+    const int code = deflate(&stream, flush);
+    if (code != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
+        throw BlobError("Error " + std::to_string(code) + " while compressing data");
     }
-    out.resize(static_cast<int>(bound - stream.avail_out));
+    out.resize(bound - stream.avail_out);
+    return out;
+}
+
+}  // namespace
+
+QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes)
+{
+    return compress_blob_in_sections(std::vector<std::string_view>{bytes}, section_bytes);
+}
+
+QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes)
+{
+    section_bytes = std::max<std::size_t>(section_bytes, 1);
+    // Where each piece begins in the whole text.
+    std::vector<std::size_t> starts{0};
+    for (const std::string_view piece : pieces) {
+        starts.push_back(starts.back() + piece.size());
+    }
+    const std::size_t total = starts.back();
+    // The text from `at` on, `size` bytes: a view into one piece, or gathered into `scratch`
+    // where it runs over from one piece into the next.
+    const auto text_at = [&](std::size_t at, std::size_t size, std::string &scratch) {
+        std::size_t p =
+            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        if (size == 0 || at - starts[p] + size <= pieces[p].size()) {
+            return size == 0 ? std::string_view() : pieces[p].substr(at - starts[p], size);
+        }
+        scratch.clear();
+        for (; scratch.size() < size; ++p) {
+            const std::size_t from = at + scratch.size() - starts[p];
+            scratch.append(pieces[p].substr(from, std::min(pieces[p].size() - from, size - scratch.size())));
+        }
+        return std::string_view(scratch);
+    };
+    if (total < 2 * section_bytes) {
+        std::string scratch;
+        return compress_blob(text_at(0, total, scratch));
+    }
+    const std::size_t sections = total / section_bytes;
+    // Each section on its own thread, and the check value of the whole text beside them.
+    std::vector<std::string> compressed(sections);
+    std::uint32_t check = 1;
+    parallel_items(
+        sections + 1,
+        [&](std::size_t item) {
+            if (item == sections) {
+                for (const std::string_view piece : pieces) {
+                    // An empty piece may have no data at all, which would start the sum afresh.
+                    if (!piece.empty()) {
+                        check =
+                            adler32_update(check, reinterpret_cast<const unsigned char *>(piece.data()), piece.size());
+                    }
+                }
+                return;
+            }
+            thread_local std::string scratch;
+            const std::size_t at = item * section_bytes;
+            compressed[item] =
+                compressed_section(text_at(at, item + 1 == sections ? total - at : section_bytes, scratch), item == 0,
+                                   item + 1 == sections);
+        },
+        usable_cores());
+    std::size_t size = 4;
+    for (const std::string &section : compressed) {
+        size += section.size();
+    }
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
+    char *at = out.data();
+    for (const std::string &section : compressed) {
+        at = std::copy(section.begin(), section.end(), at);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        *at++ = static_cast<char>((check >> shift) & 0xFF);
+    }
     return out;
 }
 

@@ -42,6 +42,8 @@ QByteArray compress_blob(std::string_view bytes);
 // can inflate the sections on several threads, since none refers back past its start.
 // A short remainder joins the last whole section.
 QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section_bytes);
+// The same for the text that `pieces` make one after another, never joined.
+QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes);
 
 // A run of a blob's bytes that may inflate on its own: it starts at the stream's start or
 // just after a full flush marker. Markers are only candidates (the bytes may occur in

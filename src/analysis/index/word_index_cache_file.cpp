@@ -125,24 +125,81 @@ void open_untrusted(Database &database, const QString &path)
 
 // --- Encoding ------------------------------------------------------------------------------
 
+// Each word's JSON string text, quotes included, made once for a save: the count lists
+// and candidate lists name the same words over and over. A word that JSON cannot carry
+// fails where it is written, as it would be written.
+class EncodedWords {
+public:
+    explicit EncodedWords(const WordTable &words) : starts_(words.size() + 1, 0)
+    {
+        constexpr std::size_t block = 4096;
+        std::vector<std::string> texts((words.size() + block - 1) / block);
+        std::vector<std::vector<std::pair<WordId, std::exception_ptr>>> failures(texts.size());
+        parallel_items(
+            texts.size(),
+            [&](std::size_t b) {
+                JsonTextWriter json;
+                for (std::size_t id = b * block; id < std::min(words.size(), (b + 1) * block); ++id) {
+                    const std::size_t before = json.text().size();
+                    try {
+                        json.string(words.word(static_cast<WordId>(id)));
+                    } catch (const BlobError &) {
+                        failures[b].emplace_back(static_cast<WordId>(id), std::current_exception());
+                        json.text().resize(before);
+                    }
+                    starts_[id + 1] = json.text().size() - before;
+                }
+                texts[b] = std::move(json.text());
+            },
+            usable_cores());
+        for (std::size_t id = 0; id < words.size(); ++id) {
+            starts_[id + 1] += starts_[id];
+        }
+        text_.reserve(starts_.back());
+        for (std::string &piece : texts) {
+            text_ += piece;
+            piece = std::string();
+        }
+        for (auto &block_failures : failures) {
+            failures_.insert(block_failures.begin(), block_failures.end());
+        }
+    }
+
+    std::string_view operator[](WordId id) const
+    {
+        if (!failures_.empty()) {
+            const auto failure = failures_.find(id);
+            if (failure != failures_.end()) {
+                std::rethrow_exception(failure->second);
+            }
+        }
+        return std::string_view(text_).substr(starts_[id], starts_[id + 1] - starts_[id]);
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> starts_;
+    std::unordered_map<WordId, std::exception_ptr> failures_;
+};
+
 // The [token, count] pairs of a count list, comma-separated, without the enclosing brackets;
 // `pair` gives an entry's word and count.
 template <typename Counts, typename Pair>
-void write_count_pairs(JsonTextWriter &json, const WordTable &words, const Counts &counts, Pair pair)
+void write_count_pairs(JsonTextWriter &json, const EncodedWords &words, const Counts &counts, Pair pair)
 {
     bool first = true;
     for (const auto &entry : counts) {
         const auto [word, count] = pair(entry);
         json.raw(first ? "[" : ",[");
         first = false;
-        json.string(words.word(word));
+        json.raw(words[word]);
         json.raw(',');
         json.integer(count);
         json.raw(']');
     }
 }
 
-void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts &counts)
+void write_counts(JsonTextWriter &json, const EncodedWords &words, const TextCounts &counts)
 {
     json.raw('[');
     write_count_pairs(json, words, counts,
@@ -153,21 +210,14 @@ void write_counts(JsonTextWriter &json, const WordTable &words, const TextCounts
 // The compressed JSON text that `write` writes. Blob after blob on one thread is written
 // into the same buffer, so a save pays for fresh memory once per thread rather than once
 // per blob; an unusually large buffer is given back afterwards.
-// Bundle text between two full flushes: small enough that a loader's threads share the
-// sections out evenly and each section's text stays in the cache while it is read, large
-// enough that the flushes cost next to nothing in size.
-constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
-
 template <typename Write>
-QByteArray compressed_json(Write write, std::size_t size_hint = 0, std::size_t section_bytes = 0)
+QByteArray compressed_json(Write write)
 {
     constexpr std::size_t kept_capacity = std::size_t{16} << 20;
     thread_local std::string buffer;
     JsonTextWriter json(std::move(buffer));
-    json.text().reserve(size_hint);
     write(json);
-    QByteArray blob =
-        section_bytes == 0 ? compress_blob(json.text()) : compress_blob_in_sections(json.text(), section_bytes);
+    QByteArray blob = compress_blob(json.text());
     buffer = std::move(json.text());
     if (buffer.capacity() > kept_capacity) {
         buffer = std::string();
@@ -175,7 +225,12 @@ QByteArray compressed_json(Write write, std::size_t size_hint = 0, std::size_t s
     return blob;
 }
 
-QByteArray counts_blob(const WordTable &words, const TextCounts *counts)
+// Bundle text between two full flushes: small enough that a loader's threads share the
+// sections out evenly and each section's text stays in the cache while it is read, large
+// enough that the flushes cost next to nothing in size.
+constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
+
+QByteArray counts_blob(const EncodedWords &words, const TextCounts *counts)
 {
     return compressed_json([&](JsonTextWriter &json) {
         if (counts == nullptr) {
@@ -204,7 +259,7 @@ QByteArray speakers_blob(const SpeakerSet *speakers)
     });
 }
 
-QByteArray speaker_counts_blob(const WordTable &words, const SpeakerCounts *speaker_counts)
+QByteArray speaker_counts_blob(const EncodedWords &words, const SpeakerCounts *speaker_counts)
 {
     return compressed_json([&](JsonTextWriter &json) {
         json.raw('[');
@@ -223,46 +278,78 @@ QByteArray speaker_counts_blob(const WordTable &words, const SpeakerCounts *spea
     });
 }
 
-QByteArray bundle_blob(const WordTable &words, const CandidateTable &candidates, const CorpusCountMap &totals)
+// The candidate lists' JSON text from `first` to `last`, each entry led by a comma but
+// the very first. The lists repeat the same few thousand file names over and over: each
+// name's text is made once, found again by the name's shared data.
+std::string candidate_text(const EncodedWords &words, const std::vector<const CandidateTable::value_type *> &entries,
+                           std::size_t first, std::size_t last)
 {
-    // Room for the whole text up front (only what is written is ever touched), so that the
-    // largest blob of the file is not copied over and over while it grows.
-    std::size_t size_hint = 64;
-    for (const auto &entry : candidates) {
-        size_hint += 4 * words.word(entry.first).size() + 8;
-        for (const QString &name : *entry.second) {
-            size_hint += 3 * static_cast<std::size_t>(name.size()) + 3;
+    struct NameKey {
+        const QChar *data;
+        int size;
+        bool operator==(const NameKey &other) const { return data == other.data && size == other.size; }
+    };
+    struct NameHash {
+        std::size_t operator()(const NameKey &key) const
+        {
+            return std::hash<const void *>()(key.data) ^ static_cast<std::size_t>(key.size);
         }
-    }
-    for (const auto &entry : totals) {
-        size_hint += 4 * words.word(entry.first).size() + 24;
-    }
-    return compressed_json(
-        [&](JsonTextWriter &json) {
-            json.raw("{\"candidate_files\":[");
-            bool first = true;
-            for (const auto &entry : candidates) {
-                json.raw(first ? "[" : ",[");
-                first = false;
-                json.string(words.word(entry.first));
-                json.raw(",[");
-                bool first_name = true;
-                for (const QString &name : *entry.second) {
-                    if (!first_name) {
-                        json.raw(',');
-                    }
-                    first_name = false;
-                    json.string(name);
-                }
-                json.raw("]]");
+    };
+    std::unordered_map<NameKey, std::string, NameHash> names;
+    JsonTextWriter json;
+    JsonTextWriter name_json;
+    for (std::size_t i = first; i < last; ++i) {
+        const CandidateTable::value_type &entry = *entries[i];
+        json.raw(i == 0 ? "[" : ",[");
+        json.raw(words[entry.first]);
+        json.raw(",[");
+        bool first_name = true;
+        for (const QString &name : *entry.second) {
+            if (!first_name) {
+                json.raw(',');
             }
-            json.raw("],\"corpus_counts\":[");
-            write_count_pairs(json, words, totals, [](const auto &entry) {
-                return std::pair<WordId, std::int64_t>(entry.first, entry.second);
-            });
-            json.raw("]}");
+            first_name = false;
+            auto [found, added] = names.try_emplace(NameKey{name.constData(), name.size()});
+            if (added) {
+                name_json.text().clear();
+                name_json.string(name);
+                found->second = name_json.text();
+            }
+            json.raw(found->second);
+        }
+        json.raw("]]");
+    }
+    return std::move(json.text());
+}
+
+QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals)
+{
+    // The candidate lists are most of the largest blob of the file: stretches of them are
+    // written on several threads.
+    std::vector<const CandidateTable::value_type *> entries;
+    entries.reserve(candidates.size());
+    for (const auto &entry : candidates) {
+        entries.push_back(&entry);
+    }
+    constexpr std::size_t entries_per_piece = 8192;
+    std::vector<std::string> pieces((entries.size() + entries_per_piece - 1) / entries_per_piece);
+    parallel_items(
+        pieces.size(),
+        [&](std::size_t piece) {
+            pieces[piece] = candidate_text(words, entries, piece * entries_per_piece,
+                                           std::min(entries.size(), (piece + 1) * entries_per_piece));
         },
-        size_hint, bundle_section_bytes);
+        usable_cores());
+    JsonTextWriter counts;
+    write_count_pairs(counts, words, totals,
+                      [](const auto &entry) { return std::pair<WordId, std::int64_t>(entry.first, entry.second); });
+
+    // The pieces are compressed as one text without being joined: the bundle's text is
+    // the largest single piece of memory a save needs.
+    std::vector<std::string_view> text{"{\"candidate_files\":["};
+    text.insert(text.end(), pieces.begin(), pieces.end());
+    text.insert(text.end(), {"],\"corpus_counts\":[", counts.text(), "]}"});
+    return compress_blob_in_sections(text, bundle_section_bytes);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -820,7 +907,7 @@ public:
 StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
 {
     index.merge_pending_candidates();
-    const WordTable &words = *index.words_;
+    const EncodedWords words(*index.words_);
     StoredBlobs stored;
     stored.files.resize(index.file_order_.size());
     if (index.match_spans_) {
@@ -828,7 +915,7 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
             if (index.complete_match_span_tokens_.count(entry.first) == 0) {
                 continue;
             }
-            stored.span_tokens.push_back(utf8_of(words.word(entry.first)));
+            stored.span_tokens.push_back(utf8_of(index.words_->word(entry.first)));
             for (const auto &file : entry.second) {
                 stored.spans.push_back({stored.span_tokens.size() - 1, &file.first, file.second.get(), QByteArray()});
             }
@@ -841,26 +928,29 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
     const std::size_t files_from = 1;
     const std::size_t spans_from = files_from + stored.files.size();
     const std::size_t sources_from = spans_from + stored.spans.size();
-    parallel_items(sources_from + stored.sources.size(), [&](std::size_t item) {
-        if (item < files_from) {
-            stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
-        } else if (item < spans_from) {
-            const QString &name = index.file_order_[item - files_from];
-            const TextCountsPtr *counts = index.file_counts_.get(name);
-            const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
-            FileBlobs &blobs = stored.files[item - files_from];
-            blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
-            blobs.speakers = speakers_blob(index.file_speakers_.get(name));
-            blobs.speaker_counts =
-                speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
-        } else if (item < sources_from) {
-            SpanBlob &span = stored.spans[item - spans_from];
-            span.offsets = pack_unsigned(*span.array);
-        } else {
-            SourceBlobs &source = stored.sources[item - sources_from];
-            source_blobs(*source.record, source.columns);
-        }
-    });
+    parallel_items(
+        sources_from + stored.sources.size(),
+        [&](std::size_t item) {
+            if (item < files_from) {
+                stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
+            } else if (item < spans_from) {
+                const QString &name = index.file_order_[item - files_from];
+                const TextCountsPtr *counts = index.file_counts_.get(name);
+                const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
+                FileBlobs &blobs = stored.files[item - files_from];
+                blobs.counts = counts_blob(words, counts != nullptr ? counts->get() : nullptr);
+                blobs.speakers = speakers_blob(index.file_speakers_.get(name));
+                blobs.speaker_counts =
+                    speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
+            } else if (item < sources_from) {
+                SpanBlob &span = stored.spans[item - spans_from];
+                span.offsets = pack_unsigned(*span.array);
+            } else {
+                SourceBlobs &source = stored.sources[item - sources_from];
+                source_blobs(*source.record, source.columns);
+            }
+        },
+        usable_cores());
     return stored;
 }
 
@@ -1514,7 +1604,7 @@ bool CorpusWordIndex::compact_persistent_candidates()
         if (!stored || *stored != signature.toStdString()) {
             return false;
         }
-        const QByteArray bundle = bundle_blob(*words_, candidate_files(), corpus_totals_->counts);
+        const QByteArray bundle = bundle_blob(EncodedWords(*words_), candidate_files(), corpus_totals_->counts);
         Transaction transaction(database);
         database.exec("DELETE FROM candidates");
         Statement insert = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");

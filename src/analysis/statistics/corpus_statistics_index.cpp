@@ -74,10 +74,15 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
     struct Code {
         std::uint32_t number = 0;
         std::u32string key;
+        std::uint32_t key_number = 0;
     };
     OrderedMap<QString, Code, QStringHash> codes;
-    std::unordered_map<std::u32string, QString> display_by_key;
+    std::unordered_map<std::u32string, std::uint32_t> key_numbers;
     PairSet named;  // (file id, code number)
+    // (file id, key number). The index counts a text's speakers by folded code, so codes
+    // that differ yet fold alike are told apart by their texts; two of them in one text
+    // leave it unable to answer.
+    PairSet named_keys;
     QStringList last_cell;
     QStringList last_codes;
     bool have_last_cell = false;
@@ -105,12 +110,14 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                     codes.try_emplace(code, Code{static_cast<std::uint32_t>(codes.size()), std::u32string()});
                 if (new_code) {
                     code_at->second.key = unicode::casefold(code_points_of(code));
-                    const auto [display_at, new_key] = display_by_key.try_emplace(code_at->second.key, code);
-                    if (!new_key && display_at->second != code) {
-                        return std::nullopt;  // two codes that differ yet fold alike
-                    }
+                    code_at->second.key_number =
+                        key_numbers.try_emplace(code_at->second.key, static_cast<std::uint32_t>(key_numbers.size()))
+                            .first->second;
                 }
                 if (named.insert(PairSet::key(file, code_at->second.number))) {
+                    if (!named_keys.insert(PairSet::key(file, code_at->second.key_number))) {
+                        return std::nullopt;
+                    }
                     structure.file_speakers[file].push_back(code);
                 }
             }

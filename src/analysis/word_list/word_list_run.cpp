@@ -3,6 +3,7 @@
 #include "analysis/word_list/word_list_internal.h"
 #include "analysis/word_list/word_list_units.h"
 
+#include "analysis/index/parallel_items.h"
 #include "analysis/index/word_table.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -162,6 +164,7 @@ private:
     bool retain_match_spans = false;
     bool retain_source_cache = false;
     std::int64_t file_total = 1;
+    size_t unit_count_ = 0;
     QSet<QString> indexed_speaker_names;
     int last_progress = 1;
 };
@@ -438,6 +441,9 @@ bool WordListRun::count_fast(const CodePointText &masked, const WordPattern &pat
 bool WordListRun::scan_segments()
 {
     if (const std::optional<bool> scanned = scan_rows_in_parallel()) {
+        // The workers' numbering tables were freed in arenas of their own threads, which
+        // the rest of the run never allocates from: given back, they do not add to its peak.
+        malloc_trim(0);
         return *scanned;
     }
     WordListSegmentIterator segments =
@@ -546,7 +552,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
     last_progress = 1;
 
     const bool keep_apostrophes = settings_.keep_apostrophe_forms;
-    const size_t workers = std::min<size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers = std::min<size_t>(groups.size(), index::usable_cores());
     std::vector<CountedGroup> counted(groups.size());
     std::mutex mutex;
     std::condition_variable finished;
@@ -678,7 +684,7 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
             rank[by_name[r]] = r;
         }
     }
-    std::vector<size_t> start(source_->size() + 1, 0);
+    std::vector<size_t> start(unit_count_ + 1, 0);
     for (const auto &pair : word_file_candidates) {
         ++start[pair.first + 1];
     }
@@ -802,6 +808,7 @@ void WordListRun::publish()
     if (owner_.finish_cancelled_word_list_work()) {
         return;
     }
+    unit_count_ = source_->size();
     std::vector<detail::CountRef> counts;
     counts.reserve(word_counts.entries().size());
     detail::CountSummary summary;
@@ -812,7 +819,7 @@ void WordListRun::publish()
     }
     const std::int64_t total_words = summary.total;
     owner_.emit_word_list_progress(72);
-    const std::optional<detail::SortedCounts> ordered =
+    std::optional<detail::SortedCounts> ordered =
         detail::sort_counts_keyed(owner_, counts, settings_.sort_by_freq, 4096);
     if (!ordered) {
         return;
@@ -824,6 +831,8 @@ void WordListRun::publish()
     if (!rows) {
         return;
     }
+    const QStringList word_list =
+        detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
     owner_.emit_word_list_progress(86);
     owner_.emit_word_list_progress(90);
     const detail::OverviewFigures figures = detail::overview_figures(summary);
@@ -847,6 +856,15 @@ void WordListRun::publish()
         indexed_scope_dimensions
             ? *indexed_scope_dimensions
             : owner_.word_list_scope_dimensions(settings_.file_names_to_search, settings_.speaker_names_to_search);
+
+    if (ngram_size > 1) {
+        // The rows hold the sequences' texts now, and nothing after needs the run's own:
+        // a list of millions of sequences makes its candidate lists in the memory they
+        // leave.
+        ordered.reset();
+        counts = std::vector<detail::CountRef>();
+        source_.reset();
+    }
 
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(*rows);
@@ -873,8 +891,6 @@ void WordListRun::publish()
     payload->baseline_cache_key = settings_.word_list_baseline_cache_key;
     payload->rows_in_word_order = !settings_.sort_by_freq;
 
-    const QStringList word_list =
-        detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
     if (owner_.finish_cancelled_word_list_work()) {
         return;
     }

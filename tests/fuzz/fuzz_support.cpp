@@ -2,27 +2,19 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
+#include "base/sqlite_database.h"
+#include "storage/import/import_pipeline.h"
+#include "storage/project_fixtures.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace veldran::fuzz {
 
 namespace {
-
-CorpusRow row(const QString &file, qint64 line, const QStringList &speakers, const QString &current)
-{
-    CorpusRow result;
-    result.file_name = file;
-    result.line_number = line;
-    result.speaker_name = speakers;
-    result.current_line = current;
-    return result;
-}
 
 QTemporaryDir &scratch_folder()
 {
@@ -31,6 +23,25 @@ QTemporaryDir &scratch_folder()
         throw std::runtime_error("no scratch folder");
     }
     return folder;
+}
+
+void replace_stored(const QString &file, const StoredColumn &column, std::size_t row_choice,
+                    const std::function<void(Statement &)> &bind_value)
+{
+    Database database(file);
+    std::vector<std::int64_t> rowids;
+    Statement rows = database.prepare(std::string("SELECT rowid FROM ") + column.table + " ORDER BY rowid");
+    while (rows.step()) {
+        rowids.push_back(rows.column_int64(0));
+    }
+    if (rowids.empty()) {
+        return;
+    }
+    Statement update =
+        database.prepare(std::string("UPDATE ") + column.table + " SET " + column.column + " = ? WHERE rowid = ?");
+    bind_value(update);
+    update.bind(2, rowids[row_choice % rowids.size()]);
+    update.execute();
 }
 
 }  // namespace
@@ -42,21 +53,14 @@ QByteArray bytes_of(const std::uint8_t *data, std::size_t size)
 
 QString scratch_path(const QString &name) { return scratch_folder().filePath(name); }
 
-void write_file(const QString &path, const QByteArray &bytes)
+QString seed_project_path()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write a scratch file");
-    }
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read a scratch file");
-    }
-    return file.readAll();
+    static const QString path = [] {
+        const QString file = scratch_path(QStringLiteral("seed.veldran"));
+        storage::save_project(file, test::small_payload());
+        return file;
+    }();
+    return path;
 }
 
 QStringList seed_text_names()
@@ -70,51 +74,19 @@ CorpusTable seed_corpus()
     const QString ann = QStringLiteral("ANN");
     const QString bob = QStringLiteral("BOB");
     std::vector<CorpusRow> rows = {
-        row(names[0], 1, {ann}, QStringLiteral("[ANN] hello there, it's 12 o'clock")),
-        row(names[0], 2, {bob}, QStringLiteral("[BOB] hi (laughs) {a comment} hello again")),
-        row(names[1], 1, {ann, bob}, QStringLiteral("[ANN] [BOB] both — ünïcode words a1 b2")),
-        row(names[2], 1, {QString()}, QStringLiteral("before any code")),
-        row(names[2], 2, {bob}, QStringLiteral("[BOB] hello hello x")),
+        test::corpus_row(names[0], 1, {ann}, QStringLiteral("[ANN] hello there, it's 12 o'clock")),
+        test::corpus_row(names[0], 2, {bob}, QStringLiteral("[BOB] hi (laughs) {a comment} hello again")),
+        test::corpus_row(names[1], 1, {ann, bob}, QStringLiteral("[ANN] [BOB] both — ünïcode words a1 b2")),
+        test::corpus_row(names[2], 1, {QString()}, QStringLiteral("before any code")),
+        test::corpus_row(names[2], 2, {bob}, QStringLiteral("[BOB] hello hello x")),
     };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0 && rows[i - 1].file_name == rows[i].file_name) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i - 1].file_name == rows[i].file_name) {
             rows[i].pre_line = rows[i - 1].current_line;
             rows[i - 1].next_line = rows[i].current_line;
         }
     }
     return CorpusTable::from_rows(rows);
-}
-
-storage::ProjectPayload seed_payload()
-{
-    storage::ProjectPayload payload;
-    payload.file_names = seed_text_names();
-    payload.speaker_names = QStringList{QStringLiteral("ANN"), QStringLiteral("BOB")};
-    payload.corpus_rows = seed_corpus();
-    payload.file_merges = {ordered_json{{"id", "g1"},
-                                        {"name", "Both"},
-                                        {"kind", "files"},
-                                        {"members", {"one.txt", "Two.docx"}},
-                                        {"display_name", "Both (2)"}}};
-    payload.speaker_merges = {ordered_json{{"id", "g2"}, {"members", {"ANN"}}, {"display_name", "Ann only"}}};
-    payload.clipboard_rows = std::make_shared<storage::ClipboardRowList>(std::vector<ordered_json>{
-        ordered_json{{"columns", {"Speaker", "Left Context", "Token", "Right Context", "Source", "Line"}},
-                     {"values", {"ANN", "", "hello", "", "one.txt", "1"}},
-                     {"token_start", 6},
-                     {"token_end", 11}},
-        ordered_json{{"values", {"BOB", "hi", "there", "", "one.txt", "2"}}, {"token_open_ended", false}}});
-    payload.project_state = ordered_json{{"workspace_state_version", 2}, {"zoom", 1.5}, {"current", "search"}};
-    return payload;
-}
-
-QString seed_project_path()
-{
-    static const QString path = [] {
-        const QString file = scratch_path(QStringLiteral("seed.veldran"));
-        storage::save_project(file, seed_payload());
-        return file;
-    }();
-    return path;
 }
 
 analysis_index::CacheKey seed_cache_key()
@@ -137,6 +109,65 @@ QString seed_cache_path()
         return file;
     }();
     return path;
+}
+
+const std::vector<StoredColumn> &cache_blob_columns()
+{
+    static const std::vector<StoredColumn> columns = {
+        {"files", "counts"},          {"files", "speakers"},       {"files", "speaker_counts"},
+        {"candidates", "file_names"}, {"spans", "offsets"},        {"sources", "source_text"},
+        {"sources", "line_starts"},   {"sources", "line_numbers"}, {"sources", "speaker_starts"},
+        {"sources", "speaker_names"}, {"sources", "token_starts"}, {"sources", "token_ends"},
+    };
+    return columns;
+}
+
+const std::vector<StoredColumn> &project_value_columns()
+{
+    static const std::vector<StoredColumn> columns = {
+        {"clipboard_rows", "values_json"},
+        {"project_state", "value_json"},
+        {"merged_groups", "members_json"},
+        {"transcript_lines", "speaker_codes_json"},
+        {"transcript_lines", "current_text"},
+        {"transcript_lines", "previous_text"},
+        {"metadata", "value"},
+        {"merged_groups", "display_name"},
+        {"text_files", "display_name"},
+        {"speakers", "code"},
+    };
+    return columns;
+}
+
+void replace_stored_blob(const QString &file, const StoredColumn &column, std::size_t row_choice,
+                         const QByteArray &value)
+{
+    replace_stored(file, column, row_choice, [&](Statement &update) { update.bind(1, value); });
+}
+
+void replace_stored_text(const QString &file, const StoredColumn &column, std::size_t row_choice, std::string_view text)
+{
+    replace_stored(file, column, row_choice, [&](Statement &update) { update.bind(1, text); });
+}
+
+void import_file(const QString &path)
+{
+    try {
+        corpus_import::ImportCandidate candidate = corpus_import::prepare_import_candidate(path);
+        corpus_import::candidate_speaker_codes(candidate);
+        corpus_import::formatting_error_report(candidate.errors, candidate.file_name);
+    } catch (const Error &) {
+    }
+}
+
+void load_whole_cache(const QString &path)
+{
+    const auto index = analysis_index::CorpusWordIndex::load(path, seed_cache_key(), seed_cache_signature());
+    if (index) {
+        std::lock_guard<std::recursive_mutex> hold(index->lock());
+        index->ensure_all_partitions();
+        index->candidate_lists_readable();
+    }
 }
 
 }  // namespace veldran::fuzz

@@ -10,8 +10,7 @@
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/index_blobs.h"
 #include "base/sqlite_database.h"
-
-#include <QDir>
+#include "storage/project_fixtures.h"
 
 #include <cstdio>
 #include <string>
@@ -26,7 +25,7 @@ void put(const QString &target, const QString &name, const QByteArray &bytes)
 {
     const QString folder = root + QLatin1Char('/') + target + QStringLiteral("/seeds");
     QDir().mkpath(folder);
-    fuzz::write_file(folder + QLatin1Char('/') + name, bytes);
+    test::write_bytes(folder + QLatin1Char('/') + name, bytes);
 }
 
 // A whole file as a seed, rewritten with SQLite's smallest pages: the same tables in a
@@ -40,23 +39,29 @@ void put_whole(const QString &target, const QString &name, const QString &file)
         Database database(copy, Database::OpenMode::read_write);
         database.exec("PRAGMA journal_mode = DELETE; PRAGMA page_size = 512; VACUUM;");
     }
-    put(target, name, fuzz::read_file(copy));
+    put(target, name, test::file_bytes(copy));
 }
 
-// Each value of `column`'s first row, behind the two bytes that name it to the target.
-void put_values(const QString &target, Database &database, const char *table, const char *column, int choice,
+// The value of each column's first row, behind the two bytes that name it to the target.
+void put_values(const QString &target, const QString &file, const std::vector<fuzz::StoredColumn> &columns,
                 bool inflate)
 {
-    Statement row = database.prepare(std::string("SELECT ") + column + " FROM " + table + " ORDER BY rowid LIMIT 1");
-    if (!row.step()) {
-        return;
+    Database database(file, Database::OpenMode::read_only);
+    for (std::size_t choice = 0; choice < columns.size(); ++choice) {
+        const fuzz::StoredColumn &column = columns[choice];
+        Statement row = database.prepare(std::string("SELECT ") + column.column + " FROM " + column.table +
+                                         " ORDER BY rowid LIMIT 1");
+        if (!row.step()) {
+            continue;
+        }
+        QByteArray value = row.column_blob(0);
+        if (inflate) {
+            value = QByteArray::fromStdString(std::string(analysis_index::inflate_blob(value).view()));
+        }
+        const char head[2] = {static_cast<char>(choice), 0};
+        put(target, QStringLiteral("%1.%2").arg(QLatin1String(column.table), QLatin1String(column.column)),
+            QByteArray(head, 2) + value);
     }
-    QByteArray value = row.column_blob(0);
-    if (inflate) {
-        value = QByteArray::fromStdString(std::string(analysis_index::inflate_blob(value).view()));
-    }
-    const char head[2] = {static_cast<char>(choice), 0};
-    put(target, QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column)), QByteArray(head, 2) + value);
 }
 
 }  // namespace
@@ -70,25 +75,7 @@ int main(int argc, char **argv)
     root = QString::fromLocal8Bit(argv[1]);
 
     put_whole(QStringLiteral("project_file"), QStringLiteral("seed.veldran"), fuzz::seed_project_path());
-    {
-        Database project(fuzz::seed_project_path(), Database::OpenMode::read_only);
-        const char *values[][2] = {
-            {"clipboard_rows", "values_json"},
-            {"project_state", "value_json"},
-            {"merged_groups", "members_json"},
-            {"transcript_lines", "speaker_codes_json"},
-            {"transcript_lines", "current_text"},
-            {"transcript_lines", "previous_text"},
-            {"metadata", "value"},
-            {"merged_groups", "display_name"},
-            {"text_files", "display_name"},
-            {"speakers", "code"},
-        };
-        int choice = 0;
-        for (const auto &value : values) {
-            put_values(QStringLiteral("project_values"), project, value[0], value[1], choice++, false);
-        }
-    }
+    put_values(QStringLiteral("project_values"), fuzz::seed_project_path(), fuzz::project_value_columns(), false);
 
     put_whole(QStringLiteral("cache_file"), QStringLiteral("with_sources.cache"), fuzz::seed_cache_path());
     {
@@ -99,23 +86,12 @@ int main(int argc, char **argv)
         index->save(compact, fuzz::seed_cache_signature());
         put_whole(QStringLiteral("cache_file"), QStringLiteral("compact.cache"), compact);
     }
-    {
-        Database cache(fuzz::seed_cache_path(), Database::OpenMode::read_only);
-        const char *blobs[][2] = {
-            {"files", "counts"},          {"files", "speakers"},       {"files", "speaker_counts"},
-            {"candidates", "file_names"}, {"spans", "offsets"},        {"sources", "source_text"},
-            {"sources", "line_starts"},   {"sources", "line_numbers"}, {"sources", "speaker_starts"},
-            {"sources", "speaker_names"}, {"sources", "token_starts"}, {"sources", "token_ends"},
-        };
-        int choice = 0;
-        for (const auto &blob : blobs) {
-            put_values(QStringLiteral("cache_blobs"), cache, blob[0], blob[1], choice++, true);
-        }
-        Statement bundle = cache.prepare("SELECT file_names FROM candidates WHERE token = ''");
-        if (bundle.step()) {
-            put(QStringLiteral("cache_bundle"), QStringLiteral("seed.json"),
-                QByteArray::fromStdString(std::string(analysis_index::inflate_blob(bundle.column_blob(0)).view())));
-        }
+    put_values(QStringLiteral("cache_blobs"), fuzz::seed_cache_path(), fuzz::cache_blob_columns(), true);
+    Database cache(fuzz::seed_cache_path(), Database::OpenMode::read_only);
+    Statement bundle = cache.prepare("SELECT file_names FROM candidates WHERE token = ''");
+    if (bundle.step()) {
+        put(QStringLiteral("cache_bundle"), QStringLiteral("seed.json"),
+            QByteArray::fromStdString(std::string(analysis_index::inflate_blob(bundle.column_blob(0)).view())));
     }
     return 0;
 }

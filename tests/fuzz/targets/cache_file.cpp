@@ -3,20 +3,14 @@
 
 #include "fuzz_support.h"
 
-#include "analysis/index/corpus_word_index.h"
+#include "storage/project_fixtures.h"
 
 using namespace veldran;
-using namespace veldran::analysis_index;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString file = fuzz::scratch_path(QStringLiteral("input.cache"));
-    fuzz::write_file(file, fuzz::bytes_of(data, size));
-    const auto index = CorpusWordIndex::load(file, fuzz::seed_cache_key(), fuzz::seed_cache_signature());
-    if (index) {
-        std::lock_guard<std::recursive_mutex> hold(index->lock());
-        index->ensure_all_partitions();
-        index->candidate_lists_readable();
-    }
+    test::write_bytes(file, fuzz::bytes_of(data, size));
+    fuzz::load_whole_cache(file);
     return 0;
 }

@@ -3,19 +3,14 @@
 
 #include "fuzz_support.h"
 
-#include "storage/import/import_pipeline.h"
+#include "storage/project_fixtures.h"
 
 using namespace veldran;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString path = fuzz::scratch_path(QStringLiteral("input.docx"));
-    fuzz::write_file(path, fuzz::bytes_of(data, size));
-    try {
-        corpus_import::ImportCandidate candidate = corpus_import::prepare_import_candidate(path);
-        corpus_import::candidate_speaker_codes(candidate);
-        corpus_import::formatting_error_report(candidate.errors, candidate.file_name);
-    } catch (const Error &) {
-    }
+    test::write_bytes(path, fuzz::bytes_of(data, size));
+    fuzz::import_file(path);
     return 0;
 }

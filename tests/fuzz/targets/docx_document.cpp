@@ -4,7 +4,6 @@
 #include "fuzz_support.h"
 
 #include "base/zip_archive.h"
-#include "storage/import/import_pipeline.h"
 
 using namespace veldran;
 
@@ -17,11 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         archive.add_entry(QStringLiteral("word/document.xml"), fuzz::bytes_of(data, size));
         archive.close();
     }
-    try {
-        corpus_import::ImportCandidate candidate = corpus_import::prepare_import_candidate(path);
-        corpus_import::candidate_speaker_codes(candidate);
-        corpus_import::formatting_error_report(candidate.errors, candidate.file_name);
-    } catch (const Error &) {
-    }
+    fuzz::import_file(path);
     return 0;
 }

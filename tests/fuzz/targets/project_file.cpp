@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "storage/project_clipboard_rows.h"
+#include "storage/project_fixtures.h"
 
 using namespace veldran;
 using namespace veldran::storage;
@@ -11,7 +12,7 @@ using namespace veldran::storage;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QString file = fuzz::scratch_path(QStringLiteral("input.veldran"));
-    fuzz::write_file(file, fuzz::bytes_of(data, size));
+    test::write_bytes(file, fuzz::bytes_of(data, size));
     try {
         LoadOptions streaming;
         streaming.stream_clipboard = true;

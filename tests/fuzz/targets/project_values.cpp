@@ -5,56 +5,15 @@
 
 #include "fuzz_support.h"
 
-#include "base/sqlite_database.h"
 #include "storage/project_clipboard_rows.h"
+#include "storage/project_fixtures.h"
 
-#include <QFile>
-
-#include <string>
 #include <string_view>
-#include <vector>
 
 using namespace veldran;
 using namespace veldran::storage;
 
 namespace {
-
-struct Column {
-    const char *table;
-    const char *column;
-};
-
-const Column stored_values[] = {
-    {"clipboard_rows", "values_json"},
-    {"project_state", "value_json"},
-    {"merged_groups", "members_json"},
-    {"transcript_lines", "speaker_codes_json"},
-    {"transcript_lines", "current_text"},
-    {"transcript_lines", "previous_text"},
-    {"metadata", "value"},
-    {"merged_groups", "display_name"},
-    {"text_files", "display_name"},
-    {"speakers", "code"},
-};
-constexpr std::size_t value_count = sizeof(stored_values) / sizeof(stored_values[0]);
-
-void plant(const QString &file, const Column &column, std::size_t row_choice, std::string_view value)
-{
-    Database database(file);
-    std::vector<std::int64_t> rowids;
-    Statement rows = database.prepare(std::string("SELECT rowid FROM ") + column.table + " ORDER BY rowid");
-    while (rows.step()) {
-        rowids.push_back(rows.column_int64(0));
-    }
-    if (rowids.empty()) {
-        return;
-    }
-    Statement update =
-        database.prepare(std::string("UPDATE ") + column.table + " SET " + column.column + " = ? WHERE rowid = ?");
-    update.bind(1, value);
-    update.bind(2, rowids[row_choice % rowids.size()]);
-    update.execute();
-}
 
 void read_rows(ProjectPayload &payload)
 {
@@ -70,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2) {
         return 0;
     }
-    static const QByteArray seed = fuzz::read_file(fuzz::seed_project_path());
+    static const QByteArray seed = test::file_bytes(fuzz::seed_project_path());
     static const QString file = fuzz::scratch_path(QStringLiteral("planted.veldran"));
     static const QString again = fuzz::scratch_path(QStringLiteral("saved again.veldran"));
-    fuzz::write_file(file, seed);
+    test::write_bytes(file, seed);
+    const auto &columns = fuzz::project_value_columns();
     try {
-        plant(file, stored_values[data[0] % value_count], data[1],
-              std::string_view(reinterpret_cast<const char *>(data + 2), size - 2));
+        fuzz::replace_stored_text(file, columns[data[0] % columns.size()], data[1],
+                                  std::string_view(reinterpret_cast<const char *>(data + 2), size - 2));
     } catch (const Error &) {
         // A constraint of the table refused the value: nothing to load.
         return 0;

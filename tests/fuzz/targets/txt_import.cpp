@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "storage/import/import_pipeline.h"
+#include "storage/project_fixtures.h"
 
 using namespace veldran;
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static const QString path = fuzz::scratch_path(QStringLiteral("input.txt"));
     const QByteArray bytes = fuzz::bytes_of(data, size);
-    fuzz::write_file(path, bytes);
+    test::write_bytes(path, bytes);
     try {
         inspect(corpus_import::prepare_import_candidate(path));
     } catch (const Error &) {

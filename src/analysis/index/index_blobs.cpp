@@ -909,12 +909,14 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
     }
     const std::size_t digits = at;
     std::int64_t value = 0;
-    while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
+    // Eighteen digits always fit; a longer number leaves a digit where the closing
+    // bracket should stand, and is refused without multiplying past the limit.
+    while (at < end && at - digits < 18 && data[at] >= '0' && data[at] <= '9') {
         value = value * 10 + (data[at] - '0');
         ++at;
     }
     const std::size_t length = at - digits;
-    if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
+    if (length == 0 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
         return false;
     }
     if ((high & 0x80) != 0 && !valid_utf8(raw)) {

@@ -89,13 +89,37 @@ CrashReportReceipt send_once(const std::string &encoded, double timeout, const Q
     if (outcome.status < 200 || outcome.status > 299) {
         throw ReportDeliveryError(outcome.status == 429 ? RATE_LIMITED : NOT_ACCEPTED);
     }
-    if (outcome.body.size() > static_cast<qint64>(MAX_RESPONSE_BYTES)) {
+    return read_report_reply(outcome.body);
+}
+
+CrashReportReceipt deliver(const Json &outbound, double timeout, const std::optional<QString> &explicit_url,
+                           const QByteArray &user_agent)
+{
+    const std::string encoded = serialise_report(outbound);
+    const QString url = service_url(explicit_url);
+    try {
+        return send_once(encoded, timeout, url, user_agent);
+    } catch (const RetryableConfirmationError &) {
+        QThread::msleep(500);
+    }
+    try {
+        return send_once(encoded, timeout, url, user_agent);
+    } catch (const RetryableConfirmationError &error) {
+        throw ReportDeliveryError(error.what());
+    }
+}
+
+}  // namespace
+
+CrashReportReceipt read_report_reply(const QByteArray &body)
+{
+    if (body.size() > static_cast<qint64>(MAX_RESPONSE_BYTES)) {
         throw RetryableConfirmationError(INVALID_REPLY);
     }
     Json reply = Json::object();
-    if (!outcome.body.isEmpty()) {
-        const auto parsed = parse_strict_json(
-            std::string_view(outcome.body.constData(), static_cast<std::size_t>(outcome.body.size())));
+    if (!body.isEmpty()) {
+        const auto parsed =
+            parse_strict_json(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
         if (!parsed) {
             throw RetryableConfirmationError(INVALID_REPLY);
         }
@@ -120,25 +144,6 @@ CrashReportReceipt send_once(const std::string &encoded, double timeout, const Q
     receipt.duplicate = duplicate != reply.end() && duplicate->is_boolean() && duplicate->get<bool>();
     return receipt;
 }
-
-CrashReportReceipt deliver(const Json &outbound, double timeout, const std::optional<QString> &explicit_url,
-                           const QByteArray &user_agent)
-{
-    const std::string encoded = serialise_report(outbound);
-    const QString url = service_url(explicit_url);
-    try {
-        return send_once(encoded, timeout, url, user_agent);
-    } catch (const RetryableConfirmationError &) {
-        QThread::msleep(500);
-    }
-    try {
-        return send_once(encoded, timeout, url, user_agent);
-    } catch (const RetryableConfirmationError &error) {
-        throw ReportDeliveryError(error.what());
-    }
-}
-
-}  // namespace
 
 QString built_in_service_url() { return QStringLiteral(VELDRAN_SERVICE_URL); }
 

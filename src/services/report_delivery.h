@@ -37,6 +37,11 @@ QString service_url(const std::optional<QString> &explicit_url = std::nullopt);
 // Whether an address may receive a report: https, or http to localhost/127.0.0.1.
 bool report_address_allowed(const QUrl &url);
 
+// The confirmation in the body of a reply with a 2xx status. Throws ReportDeliveryError
+// for a body that confirms nothing: too long, not strict JSON, not accepted, or without a
+// receipt of 32 lower-case hexadecimal digits.
+CrashReportReceipt read_report_reply(const QByteArray &body);
+
 CrashReportReceipt send_crash_report(const Json &local_report, double timeout = DEFAULT_REPORT_TIMEOUT_SECONDS,
                                      const std::optional<QString> &explicit_url = std::nullopt);
 CrashReportReceipt send_problem_report(const Json &local_report, double timeout = DEFAULT_REPORT_TIMEOUT_SECONDS,

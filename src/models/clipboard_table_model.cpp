@@ -1,4 +1,5 @@
 #include "models/clipboard_table_model.h"
+#include "models/clipboard_store_folder.h"
 #include "models/clipboard_store_lock.h"
 
 #include "base/code_point_text.h"
@@ -362,7 +363,7 @@ ClipboardTableModel::~ClipboardTableModel()
 
 std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_storage() const
 {
-    const QString folder = store_folder_.isEmpty() ? QDir::tempPath() : store_folder_;
+    const QString folder = store_folder_.isEmpty() ? clipboard_store_folder() : store_folder_;
     QTemporaryFile file(folder + QStringLiteral("/veldran-clipboard-XXXXXX.sqlite"));
     file.setAutoRemove(false);
     if (!file.open())

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/uncaught_error_hooks.h"
 #include "entry/release_smoke_test.h"
+#include "entry/termination_signals.h"
 #include "entry/veldran_application.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
@@ -155,6 +156,19 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
         record_startup_error(std::current_exception());
         throw;
     }
+
+    // From here on a request to terminate closes the window in order, so the session ends
+    // as after a close: its marker goes, and the clipboard store with the window. Not
+    // earlier: a prompt of the start-up would take the request, and the window shown
+    // after it would keep the loop running.
+    TerminationSignals termination;
+    bool terminating = false;
+    QObject::connect(&termination, &TerminationSignals::termination_requested, &window, [&window, &terminating] {
+        if (!terminating) {
+            terminating = true;
+            window.close_keeping_recovery_copy();
+        }
+    });
 
     int exit_code = 0;
     try {

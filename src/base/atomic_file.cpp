@@ -28,7 +28,7 @@ std::string random_part() { return QUuid::createUuid().toString(QUuid::Id128).to
 
 }  // namespace
 
-void create_private_folders(const QString &folder)
+int create_private_folders(const QString &folder, QString *failed_path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     QStringList missing;
@@ -42,22 +42,36 @@ void create_private_folders(const QString &folder)
     }
     for (const QString &path : missing) {
         if (::mkdir(native(path).constData(), 0700) != 0 && errno != EEXIST) {
-            const int error = errno;
-            throw AtomicWriteError("Could not create the folder " + shown(path) + ": " + system_message(error), error);
+            if (failed_path != nullptr) {
+                *failed_path = path;
+            }
+            return errno;
         }
     }
+    if (!QFileInfo(absolute).isDir()) {
+        if (failed_path != nullptr) {
+            *failed_path = absolute;
+        }
+        return ENOTDIR;
+    }
+    return 0;
+}
+
+namespace {
+
+// A folder of this user's that an earlier version made readable to others is closed;
+// a link the user set up, and anyone else's folder, are left as they are.
+void close_own_folder(const QString &folder)
+{
     struct stat status {};
-    if (::lstat(native(absolute).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        // A link to a folder is followed as the user set it up; anything else is no folder.
-        if (!QFileInfo(absolute).isDir()) {
-            throw AtomicWriteError("Could not create the folder " + shown(absolute), ENOTDIR);
-        }
-        return;
-    }
-    if (status.st_uid == ::geteuid() && (status.st_mode & 07777) != 0700) {
-        (void)::chmod(native(absolute).constData(), 0700);
+    const QByteArray path = native(folder);
+    if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+        (status.st_mode & 07777) != 0700) {
+        (void)::chmod(path.constData(), 0700);
     }
 }
+
+}  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOptions options)
     : options_(std::move(options))
@@ -76,7 +90,13 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
         throw AtomicWriteError("Cannot write " + shown(target_path_) + ": it is a folder", EISDIR);
     }
     if (options_.owner_only && (options_.create_folders || QDir(folder).exists())) {
-        create_private_folders(folder);
+        QString failed;
+        const int error = create_private_folders(folder, &failed);
+        if (error != 0) {
+            throw AtomicWriteError("Could not create the folder " + shown(failed) + ": " + system_message(error),
+                                   error);
+        }
+        close_own_folder(folder);
     } else if (options_.create_folders && !QDir(folder).exists() && !QDir().mkpath(folder)) {
         throw AtomicWriteError("Could not create the folder " + shown(folder), 0);
     }

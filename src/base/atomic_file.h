@@ -63,9 +63,10 @@ struct AtomicWriteOptions {
     std::function<ssize_t(int fd, const void *data, std::size_t size)> write_function;
 };
 
-// Creates `folder` and its missing parents, each new one 0700, and makes `folder` itself
-// 0700 when it is this user's real folder. Throws AtomicWriteError.
-void create_private_folders(const QString &folder);
+// Creates `folder` and its missing parents, each new one 0700. 0 when `folder` is a folder
+// afterwards, else the errno of the step that failed, with that step's path in
+// `failed_path`.
+int create_private_folders(const QString &folder, QString *failed_path = nullptr);
 
 class AtomicFileWriter {
 public:

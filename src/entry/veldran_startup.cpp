@@ -147,6 +147,26 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
+    // A request to terminate closes the window in order, so the run ends as after a close:
+    // the session marker goes, and the clipboard store with the window. Until the main
+    // loop runs it waits: a start-up prompt would take it in its own loop, and the window
+    // shown after the prompt would keep the program running.
+    TerminationSignals termination;
+    bool termination_requested = false;
+    bool loop_running = false;
+    bool terminating = false;
+    const auto terminate = [&window, &terminating] {
+        if (!terminating) {
+            terminating = true;
+            window.close_keeping_recovery_copy();
+        }
+    };
+    QObject::connect(&termination, &TerminationSignals::termination_requested, &window, [&] {
+        termination_requested = true;
+        if (loop_running) {
+            terminate();
+        }
+    });
     window.prepare_crash_diagnostics_session();
     try {
         start_window(app, window, observer);
@@ -157,16 +177,11 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
         throw;
     }
 
-    // From here on a request to terminate closes the window in order, so the session ends
-    // as after a close: its marker goes, and the clipboard store with the window. Not
-    // earlier: a prompt of the start-up would take the request, and the window shown
-    // after it would keep the loop running.
-    TerminationSignals termination;
-    bool terminating = false;
-    QObject::connect(&termination, &TerminationSignals::termination_requested, &window, [&window, &terminating] {
-        if (!terminating) {
-            terminating = true;
-            window.close_keeping_recovery_copy();
+    // The main loop runs now: a request to terminate that came during start-up is honoured.
+    QTimer::singleShot(0, &window, [&] {
+        loop_running = true;
+        if (termination_requested) {
+            terminate();
         }
     });
 

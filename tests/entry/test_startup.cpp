@@ -123,8 +123,12 @@ void TestStartup::built_program_starts_and_keeps_running()
     QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData());
     QCOMPARE(program.state(), QProcess::Running);
 
-    program.kill();
-    QVERIFY(program.waitForFinished(10000));
+    // Ended as a session's end would end it, so it leaves nothing behind.
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        QVERIFY(program.waitForFinished(10000));
+    }
     QVERIFY(!program.readAllStandardError().contains("start-up failed"));
 }
 
@@ -159,8 +163,11 @@ void TestStartup::built_program_cleans_the_cache_after_start()
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     const auto stop = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished(10000);
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
     });
 
     // The cleanup starts two seconds after start-up, on its own thread.

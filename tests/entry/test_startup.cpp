@@ -18,6 +18,22 @@
 #include <unistd.h>
 #include <utime.h>
 
+namespace {
+
+// The main window once it is shown, else none.
+Main *shown_main_window()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<Main *>(widget);
+        if (window != nullptr && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // The start-up is tested in two halves. In this process, the same start-up function that
 // `main` calls runs with a real application object: the window appears, is closed, and the
 // event loop ends with 0. The built program is then started on its own with an empty
@@ -69,11 +85,7 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     // the shown window.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Main *>(widget);
-            if (window == nullptr || !window->isVisible()) {
-                continue;
-            }
+        if (Main *window = shown_main_window()) {
             poll.stop();
             // Counted only once shown.
             ++windows_seen;
@@ -260,11 +272,7 @@ void TestStartup::termination_keeps_unsaved_work_for_recovery()
     QString store;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Main *>(widget);
-            if (window == nullptr || !window->isVisible()) {
-                continue;
-            }
+        if (Main *window = shown_main_window()) {
             poll.stop();
             store = window->table_results_to_export_model->database_path();
             window->mark_project_dirty();

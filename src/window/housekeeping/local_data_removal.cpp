@@ -259,12 +259,12 @@ RemovalResult remove_orphaned_temporary_files(const QStringList &folders, const 
             continue;
         }
         for (const QString &name : names) {
-            const QString path = joined(folder, name);
-            if (is_orphaned_temporary_name(name) && !candidates.contains(path)) {
-                candidates << path;
+            if (is_orphaned_temporary_name(name)) {
+                candidates << joined(folder, name);
             }
         }
     }
+    candidates.removeDuplicates();
     candidates.sort();
     for (const QString &path : candidates) {
         if (protected_paths.contains(path)) {

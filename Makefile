@@ -24,8 +24,12 @@ build: configure
 run: build
 	./$(BUILD_DIR)/src/entry/veldran
 
+# The tests run in a temporary folder of their own, removed afterwards, so whatever a test
+# leaves there never piles up in the system's. Others may pass through it (a test plays a
+# second local user) but not list or change it.
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@private_tmp="$$(mktemp -d)" && chmod 711 "$$private_tmp" && trap 'rm -rf "$$private_tmp"' EXIT && \
+	cd $(BUILD_DIR) && TMPDIR="$$private_tmp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench:
 	$(MAKE) build BENCH=ON

@@ -28,6 +28,51 @@ std::string random_part() { return QUuid::createUuid().toString(QUuid::Id128).to
 
 }  // namespace
 
+int create_private_folders(const QString &folder, QString *failed_path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    for (QString current = absolute; !QFileInfo(current).exists() && !QFileInfo(current).isSymLink();) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current) {
+            break;
+        }
+        current = parent;
+    }
+    for (const QString &path : missing) {
+        if (::mkdir(native(path).constData(), 0700) != 0 && errno != EEXIST) {
+            if (failed_path != nullptr) {
+                *failed_path = path;
+            }
+            return errno;
+        }
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        if (failed_path != nullptr) {
+            *failed_path = absolute;
+        }
+        return ENOTDIR;
+    }
+    return 0;
+}
+
+namespace {
+
+// A folder of this user's that an earlier version made readable to others is closed;
+// a link the user set up, and anyone else's folder, are left as they are.
+void close_own_folder(const QString &folder)
+{
+    struct stat status {};
+    const QByteArray path = native(folder);
+    if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+        (status.st_mode & 07777) != 0700) {
+        (void)::chmod(path.constData(), 0700);
+    }
+}
+
+}  // namespace
+
 AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOptions options)
     : options_(std::move(options))
 {
@@ -44,7 +89,15 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     if (target_exists && S_ISDIR(existing.st_mode)) {
         throw AtomicWriteError("Cannot write " + shown(target_path_) + ": it is a folder", EISDIR);
     }
-    if (options_.create_folders && !QDir(folder).exists() && !QDir().mkpath(folder)) {
+    if (options_.owner_only && (options_.create_folders || QDir(folder).exists())) {
+        QString failed;
+        const int error = create_private_folders(folder, &failed);
+        if (error != 0) {
+            throw AtomicWriteError("Could not create the folder " + shown(failed) + ": " + system_message(error),
+                                   error);
+        }
+        close_own_folder(folder);
+    } else if (options_.create_folders && !QDir(folder).exists() && !QDir().mkpath(folder)) {
         throw AtomicWriteError("Could not create the folder " + shown(folder), 0);
     }
 
@@ -56,7 +109,8 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
                                                         QLatin1Char('.') + QString::fromStdString(random_part()) +
                                                         options_.suffix;
         temporary_path_ = QDir(folder).filePath(temporary_name);
-        fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     options_.owner_only ? 0600 : 0666);
         if (fd_ >= 0) {
             break;
         }
@@ -72,7 +126,9 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
         temporary_path_.clear();
         throw AtomicWriteError("Could not create a temporary file in " + shown(folder), EEXIST);
     }
-    if (target_exists) {
+    if (options_.owner_only) {
+        (void)::fchmod(fd_, 0600);
+    } else if (target_exists) {
         // The replacement keeps the permissions the user gave the old file.
         (void)::fchmod(fd_, existing.st_mode & 07777);
     }

@@ -47,6 +47,10 @@ struct AtomicWriteOptions {
     bool sync_folder = false;
     // Create a missing target folder (and its parents) instead of failing.
     bool create_folders = false;
+    // The file holds the user's own research data (whole transcripts, diagnostics): it is
+    // readable by its owner only, whatever a file it replaces allowed, and so is its folder,
+    // as is every folder made for it.
+    bool owner_only = false;
     // Temporary name: [.]<target file name>.<32 lowercase hex digits><suffix>.
     bool hidden = true;
     QString suffix = QStringLiteral(".tmp");
@@ -58,6 +62,11 @@ struct AtomicWriteOptions {
     // Replaces write(2) in tests, to force short writes and failures such as ENOSPC.
     std::function<ssize_t(int fd, const void *data, std::size_t size)> write_function;
 };
+
+// Creates `folder` and its missing parents, each new one 0700. 0 when `folder` is a folder
+// afterwards, else the errno of the step that failed, with that step's path in
+// `failed_path`.
+int create_private_folders(const QString &folder, QString *failed_path = nullptr);
 
 class AtomicFileWriter {
 public:

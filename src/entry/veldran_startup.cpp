@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/uncaught_error_hooks.h"
 #include "entry/release_smoke_test.h"
+#include "entry/termination_signals.h"
 #include "entry/veldran_application.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
@@ -146,6 +147,26 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
+    // A request to terminate closes the window in order, so the run ends as after a close:
+    // the session marker goes, and the clipboard store with the window. Until the main
+    // loop runs it waits: a start-up prompt would take it in its own loop, and the window
+    // shown after the prompt would keep the program running.
+    TerminationSignals termination;
+    bool termination_requested = false;
+    bool loop_running = false;
+    bool terminating = false;
+    const auto terminate = [&window, &terminating] {
+        if (!terminating) {
+            terminating = true;
+            window.close_keeping_recovery_copy();
+        }
+    };
+    QObject::connect(&termination, &TerminationSignals::termination_requested, &window, [&] {
+        termination_requested = true;
+        if (loop_running) {
+            terminate();
+        }
+    });
     window.prepare_crash_diagnostics_session();
     try {
         start_window(app, window, observer);
@@ -155,6 +176,14 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
         record_startup_error(std::current_exception());
         throw;
     }
+
+    // The main loop runs now: a request to terminate that came during start-up is honoured.
+    QTimer::singleShot(0, &window, [&] {
+        loop_running = true;
+        if (termination_requested) {
+            terminate();
+        }
+    });
 
     int exit_code = 0;
     try {

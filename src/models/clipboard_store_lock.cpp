@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -61,8 +62,19 @@ void drop_clipboard_store_lock(const QString &store_path)
 
 bool clipboard_store_locked(const QString &store_path)
 {
-    const int descriptor = ::open(QFile::encodeName(store_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Anyone may leave a FIFO or a device under a store's name, and opening one of those
+    // could wait forever: only a regular file is opened, and never so that it blocks.
+    const QByteArray native = QFile::encodeName(store_path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0) {
+        return false;
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
         return false;
     }
     const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;

@@ -1,5 +1,6 @@
 #include "models/clipboard_table_model.h"
 #include "analysis/index/parallel_items.h"
+#include "models/clipboard_store_folder.h"
 #include "models/clipboard_store_lock.h"
 
 #include "base/code_point_text.h"
@@ -364,7 +365,7 @@ ClipboardTableModel::~ClipboardTableModel()
 
 std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_storage() const
 {
-    const QString folder = store_folder_.isEmpty() ? QDir::tempPath() : store_folder_;
+    const QString folder = store_folder_.isEmpty() ? clipboard_store_folder() : store_folder_;
     QTemporaryFile file(folder + QStringLiteral("/veldran-clipboard-XXXXXX.sqlite"));
     file.setAutoRemove(false);
     if (!file.open())

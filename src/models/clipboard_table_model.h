@@ -106,7 +106,8 @@ public:
     const QStringList &obsolete_paths() const { return obsolete_paths_; }
     void _cleanup_obsolete_paths();
     void set_file_remover(FileRemover remover) { file_remover_ = std::move(remover); }
-    // Where later stores are made; empty means the system's temporary folder.
+    // Where later stores are made; empty means this user's private folder in the system's
+    // temporary folder.
     void set_store_folder(const QString &folder) { store_folder_ = folder; }
 
 signals:

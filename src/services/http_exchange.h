@@ -1,9 +1,11 @@
 #pragma once
 
-// One bounded HTTP exchange, blocking the calling thread (a worker thread: it runs its own
-// QNetworkAccessManager in a local event loop). Redirects are followed by hand so that a
-// POST never becomes a second POST and no hop can leave the allowed addresses; cookies
-// are neither sent nor kept, and certificates are always verified.
+// One bounded HTTP/1.1 exchange, blocking the calling thread (a worker thread: it runs its
+// own socket in a local event loop). Redirects are followed by hand so that a POST never
+// becomes a second POST and no hop can leave the allowed addresses; cookies are neither
+// sent nor kept, and certificates are always verified. The socket is driven directly
+// rather than through Qt's network access manager, which adds the user's language to
+// every request, inflates compressed replies and reads reply headers without a limit.
 
 #include "base/python_json.h"
 
@@ -33,6 +35,10 @@ struct HttpRequest {
 };
 
 inline constexpr int MAX_REDIRECTS = 5;
+// A reply whose headers run past these fails: a server that never ends them must not
+// fill the memory.
+inline constexpr qint64 MAX_HEADER_BYTES = 64 * 1024;
+inline constexpr int MAX_HEADER_LINES = 100;
 
 struct HttpOutcome {
     enum class Kind {

@@ -172,6 +172,28 @@ private slots:
         QVERIFY(loaded->lazy_partition_path());
     }
 
+    // A cache file holds whole transcripts: owner only, in folders that are owner only,
+    // also where an earlier version left a readable file in a readable folder.
+    void cache_files_are_owner_only()
+    {
+        const auto mode = [](const QString &where) {
+            struct stat status {};
+            return ::lstat(QFile::encodeName(where).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+        };
+        CorpusWordIndex index;
+        index.set_cache_key(test::baseline_key());
+        const QString file = path("private/nested/word-a-b.sqlite3");
+        index.save(file, signature);
+        QCOMPARE(mode(file), 0600u);
+        QCOMPARE(mode(path("private/nested")), 0700u);
+        QCOMPARE(mode(path("private")), 0700u);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path("private/nested")).constData(), 0755) == 0);
+        index.save(file, signature);
+        QCOMPARE(mode(file), 0600u);
+        QCOMPARE(mode(path("private/nested")), 0700u);
+    }
+
     void sample_layout()
     {
         Corpus corpus;

@@ -79,8 +79,12 @@ TestReleaseSmokeTest::Run TestReleaseSmokeTest::run_program(const QString &smoke
     run.finished = program.waitForFinished(wait_ms);
     run.elapsed_ms = clock.elapsed();
     if (!run.finished) {
-        program.kill();
-        program.waitForFinished(10000);
+        // Ended as a session's end would end it, so it leaves nothing behind.
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
     } else if (program.exitStatus() == QProcess::NormalExit) {
         run.exit_code = program.exitCode();
     }

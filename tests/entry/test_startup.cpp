@@ -1,18 +1,38 @@
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
+#include "models/clipboard_table_model.h"
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <ctime>
 #include <stdexcept>
+#include <unistd.h>
 #include <utime.h>
+
+namespace {
+
+// The main window once it is shown, else none.
+Main *shown_main_window()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<Main *>(widget);
+        if (window != nullptr && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 // The start-up is tested in two halves. In this process, the same start-up function that
 // `main` calls runs with a real application object: the window appears, is closed, and the
@@ -28,6 +48,9 @@ private slots:
     void error_before_the_event_loop_gives_exit_code_one();
     void built_program_starts_and_keeps_running();
     void built_program_cleans_the_cache_after_start();
+    void built_program_ends_in_order_on_a_termination_signal_data();
+    void built_program_ends_in_order_on_a_termination_signal();
+    void termination_keeps_unsaved_work_for_recovery();
 
 private:
     QTemporaryDir config_home_;
@@ -62,11 +85,7 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
     // the shown window.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Main *>(widget);
-            if (window == nullptr || !window->isVisible()) {
-                continue;
-            }
+        if (Main *window = shown_main_window()) {
             poll.stop();
             // Counted only once shown.
             ++windows_seen;
@@ -116,8 +135,12 @@ void TestStartup::built_program_starts_and_keeps_running()
     QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData());
     QCOMPARE(program.state(), QProcess::Running);
 
-    program.kill();
-    QVERIFY(program.waitForFinished(10000));
+    // Ended as a session's end would end it, so it leaves nothing behind.
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        QVERIFY(program.waitForFinished(10000));
+    }
     QVERIFY(!program.readAllStandardError().contains("start-up failed"));
 }
 
@@ -152,8 +175,11 @@ void TestStartup::built_program_cleans_the_cache_after_start()
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     const auto stop = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished(10000);
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
     });
 
     // The cleanup starts two seconds after start-up, on its own thread.
@@ -162,6 +188,103 @@ void TestStartup::built_program_cleans_the_cache_after_start()
     QVERIFY(QFile::exists(young));
     QVERIFY(QFile::exists(journal));
     QVERIFY(QFile::exists(other));
+}
+
+namespace {
+
+// Every file below `folder` whose name matches `pattern`.
+QStringList files_named(const QString &folder, const QString &pattern)
+{
+    QStringList found;
+    QDirIterator files(folder, {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        found << files.next();
+    }
+    return found;
+}
+
+}  // namespace
+
+void TestStartup::built_program_ends_in_order_on_a_termination_signal_data()
+{
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("log-out (SIGTERM)") << SIGTERM;
+    QTest::newRow("Ctrl+C (SIGINT)") << SIGINT;
+    QTest::newRow("terminal closed (SIGHUP)") << SIGHUP;
+}
+
+// Logging out sends the program SIGTERM: it ends as after a close, leaving neither its
+// clipboard store nor a session marker that the next start would take for a crash.
+void TestStartup::built_program_ends_in_order_on_a_termination_signal()
+{
+    QFETCH(int, signal_number);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    environment.remove(QStringLiteral("VELDRAN_RECOVERY_DIR"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    const auto stop = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    });
+    // Running: its store and its session marker exist.
+    QTRY_VERIFY_WITH_TIMEOUT(!files_named(temporary, QStringLiteral("veldran-clipboard-*")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!files_named(home.path(), QStringLiteral("active-session.json")).isEmpty(), 20000);
+    // The event loop is running once the crash offer's timer has had its turn.
+    QTest::qWait(1000);
+
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal_number), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(files_named(temporary, QStringLiteral("veldran-clipboard-*")), QStringList());
+    QCOMPARE(files_named(home.path(), QStringLiteral("active-session.json")), QStringList());
+    QCOMPARE(files_named(home.path(), QStringLiteral("crash-*")), QStringList());
+}
+
+// Unsaved work at the moment of the signal goes into its recovery copy instead of being
+// lost, and the next start offers it as such.
+void TestStartup::termination_keeps_unsaved_work_for_recovery()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString recovery = home.filePath(QStringLiteral("recovery"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery));
+    const auto restore = qScopeGuard([] { qunsetenv("VELDRAN_RECOVERY_DIR"); });
+    int argc = 1;
+    char program[] = "veldran";
+    char *argv[] = {program, nullptr};
+    VeldranApplication app(argc, argv);
+    QString store;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (Main *window = shown_main_window()) {
+            poll.stop();
+            store = window->table_results_to_export_model->database_path();
+            window->mark_project_dirty();
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
+    poll.start(10);
+    QCOMPARE(run_veldran(app), 0);
+    QVERIFY(!store.isEmpty());
+    QVERIFY(!QFileInfo::exists(store));
+    QCOMPARE(files_named(recovery, QStringLiteral("*.recovery.veldran")).size(), 1);
+    QCOMPARE(files_named(home.path(), QStringLiteral("active-session.json")), QStringList());
 }
 
 int main(int argc, char *argv[])

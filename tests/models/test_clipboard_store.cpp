@@ -2,6 +2,7 @@
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_record.h"
+#include "support/other_user.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
@@ -12,9 +13,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <numeric>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace veldran;
 using namespace veldran::test;
@@ -53,6 +56,8 @@ class TestClipboardStore : public QObject {
 
 private slots:
     void store_file_and_page_size();
+    void store_folder_refuses_planted_names_data();
+    void store_folder_refuses_planted_names();
     void normalized_records_data();
     void normalized_records();
     void first_faulty_record_fails_a_batch();
@@ -81,8 +86,11 @@ void TestClipboardStore::store_file_and_page_size()
     const QFileInfo info(model.database_path());
     QVERIFY(info.fileName().startsWith(QStringLiteral("veldran-clipboard-")));
     QVERIFY(info.fileName().endsWith(QStringLiteral(".sqlite")));
-    QCOMPARE(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QCOMPARE(info.absolutePath(),
+             QFileInfo(QDir::tempPath()).absoluteFilePath() + QStringLiteral("/veldran-%1").arg(::geteuid()));
     struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(info.absolutePath()).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777u, 0700u);
     QCOMPARE(::stat(model.database_path().toLocal8Bit().constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777u, 0600u);
     Database reader(model.database_path(), Database::OpenMode::read_only);
@@ -90,6 +98,75 @@ void TestClipboardStore::store_file_and_page_size()
     QCOMPARE(std::get<std::int64_t>(reader.scalar("SELECT COUNT(*) FROM clipboard_rows")), 0LL);
     QCOMPARE(model.columnCount(), 6);
     QCOMPARE(model.page_count(), 1);
+}
+
+void TestClipboardStore::store_folder_refuses_planted_names_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("nothing planted") << "";
+    QTest::newRow("a folder anyone may enter") << "open folder";
+    QTest::newRow("a link to a folder of the other user") << "link";
+    QTest::newRow("a file") << "file";
+    QTest::newRow("an own folder others may read") << "loose mode";
+}
+
+// Another local user plants the private folder's name in the shared temporary folder
+// before the program starts: the program still starts, and its rows stay out of reach.
+void TestClipboardStore::store_folder_refuses_planted_names()
+{
+    QFETCH(QString, planted);
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    const QByteArray old_temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", old_temp); });
+    const QString usual = shared.filePath(QStringLiteral("veldran-%1").arg(::geteuid()));
+    const QByteArray name = QFile::encodeName(usual);
+    const QByteArray theirs = QFile::encodeName(shared.filePath(QStringLiteral("theirs")));
+    const bool done = [&] {
+        if (planted == QLatin1String("loose mode"))
+            return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), 0755) == 0;
+        return test::as_other_user([&] {
+            if (planted == QLatin1String("open folder"))
+                return ::mkdir(name.constData(), 0777) == 0 && ::chmod(name.constData(), 0777) == 0;
+            if (planted == QLatin1String("link"))
+                return ::mkdir(theirs.constData(), 0777) == 0 && ::chmod(theirs.constData(), 0777) == 0 &&
+                       ::symlink(theirs.constData(), name.constData()) == 0;
+            if (planted == QLatin1String("file")) {
+                const int descriptor = ::open(name.constData(), O_CREAT | O_WRONLY, 0666);
+                return descriptor >= 0 && ::close(descriptor) == 0;
+            }
+            return true;
+        });
+    }();
+    QVERIFY(done);
+
+    ClipboardTableModel model;
+    model.append_records({keyed_row({"A1", "left", "secret", "right", "a.txt", "3"})});
+    const QString store = model.database_path();
+    const QString folder = QFileInfo(store).path();
+    QCOMPARE(QFileInfo(folder).path(), shared.path());
+    QCOMPARE(folder == usual, planted.isEmpty());
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(status.st_mode & 07777u, 0700u);
+    QCOMPARE(model.total_row_count(), std::int64_t{1});
+    if (test::runs_as_root()) {
+        // Neither the store nor a companion planted beside it is within the other's reach.
+        const QByteArray store_name = QFile::encodeName(store);
+        const QByteArray companion = QFile::encodeName(store + QStringLiteral("-wal-planted"));
+        QVERIFY(!test::as_other_user([&] { return ::open(store_name.constData(), O_RDONLY) >= 0; }));
+        QVERIFY(!test::as_other_user(
+            [&] { return ::open(companion.constData(), O_CREAT | O_WRONLY | O_EXCL, 0666) >= 0; }));
+    }
+    // What the other user planted is theirs and stays.
+    if (!planted.isEmpty())
+        QVERIFY(QFileInfo(usual).isSymLink() || QFileInfo::exists(usual));
+    model.release_storage();
+    QVERIFY(!QFileInfo::exists(store));
 }
 
 void TestClipboardStore::normalized_records_data()

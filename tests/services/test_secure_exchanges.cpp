@@ -16,6 +16,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -27,6 +30,9 @@ using namespace veldran::services;
 namespace {
 
 const QByteArray SILENT = "<silent>";
+const QByteArray ENDLESS_HEADERS = "<endless headers>";
+const QByteArray INFLATING = "<inflating>";
+constexpr qint64 INFLATED_BYTES = 256LL * 1024 * 1024;
 const QByteArray LARGE = "<50 MB>";
 constexpr qint64 LARGE_BYTES = 50LL * 1024 * 1024;
 const QByteArray MANIFEST = R"({"version": "9.0", "download_page": "https://example.org/get"})";
@@ -94,6 +100,7 @@ public:
     QList<QByteArray> replies;
     QList<SeenRequest> requests;
     qint64 large_bytes_written = 0;
+    QByteArray inflating_body;
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -142,6 +149,27 @@ private:
         if (reply == SILENT) {
             return;
         }
+        if (reply == ENDLESS_HEADERS) {
+            socket->write("HTTP/1.1 200 OK\r\n");
+            const QByteArray lines = QByteArray("X-Filler: ").append(QByteArray(1000, 'h')).append("\r\n").repeated(64);
+            // Paced by what has left on the wire, so that only the client can hold much.
+            const auto more = [this, socket, lines]() {
+                if (large_bytes_written < LARGE_BYTES && socket->state() == QAbstractSocket::ConnectedState &&
+                    socket->bytesToWrite() + socket->encryptedBytesToWrite() < lines.size()) {
+                    large_bytes_written += lines.size();
+                    socket->write(lines);
+                }
+            };
+            connect(socket, &QSslSocket::bytesWritten, socket, more);
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+            more();
+            return;
+        }
+        if (reply == INFLATING) {
+            socket->write(http(200, inflating_body, "Content-Encoding: deflate\r\n"));
+            socket->disconnectFromHost();
+            return;
+        }
         if (reply == LARGE) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(LARGE_BYTES) + "\r\n\r\n");
             const QByteArray chunk(64 * 1024, ' ');
@@ -181,6 +209,50 @@ QString on_worker(const std::function<QString()> &exchange)
     }
     thread->wait();
     return outcome;
+}
+
+// The largest this process has been, in KiB.
+qint64 peak_kib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
+// A deflate stream of `size` zero bytes, made in small steps.
+QByteArray deflated_zeros(qint64 size)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const QByteArray zeros(64 * 1024, '\0');
+    QByteArray out;
+    char buffer[16 * 1024];
+    for (qint64 left = size;;) {
+        const int take = static_cast<int>(std::min<qint64>(left, zeros.size()));
+        left -= take;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = static_cast<uInt>(take);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.append(buffer, static_cast<int>(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH && status == Z_STREAM_END) {
+            break;
+        }
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 QString fetch(const QString &url, double timeout = 2.0)
@@ -238,6 +310,49 @@ private slots:
         QCOMPARE(request.header("User-Agent"), QByteArray("VELDRAN-Update-Check"));
         QVERIFY(request.header("Cookie").isEmpty());
         QVERIFY(request.header("Authorization").isEmpty());
+        // Nothing that tells who or where the user is, and nothing to inflate.
+        QVERIFY(request.header("Accept-Language").isEmpty());
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
+    }
+
+    // A server that never ends its headers, or sends a reply that would inflate past any
+    // bound: the exchange ends soon, and the memory stays within a few megabytes.
+    void hostile_replies_stay_bounded_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("endless headers") << ENDLESS_HEADERS;
+        QTest::newRow("a compressed reply of 256 MiB") << INFLATING;
+    }
+
+    void hostile_replies_stay_bounded()
+    {
+        QFETCH(QByteArray, reply);
+        ScriptedServer server(trusted_);
+        if (reply == INFLATING) {
+            server.inflating_body = deflated_zeros(INFLATED_BYTES);
+        }
+        // The first exchange loads what every exchange needs; the second meets the reply.
+        server.replies = {http(200, MANIFEST), reply};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QCOMPARE(fetch(url_of(server)), QStringLiteral("9.0"));
+        const qint64 peak_before = peak_kib();
+        QElapsedTimer timer;
+        timer.start();
+        const QString outcome = fetch(url_of(server), 5.0);
+        QVERIFY2(outcome.startsWith(QLatin1Char('!')), qPrintable(outcome));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
+        QVERIFY2(server.large_bytes_written < 4 * 1024 * 1024, qPrintable(QString::number(server.large_bytes_written)));
+        // The report sender reads replies the same way, here on the plain local path.
+        ScriptedServer receiver;
+        receiver.inflating_body = server.inflating_body;
+        receiver.replies = {reply, reply};
+        QVERIFY(receiver.listen(QHostAddress::LocalHost));
+        const QString sent = send(QStringLiteral("http://127.0.0.1:%1/report").arg(receiver.serverPort()), 2.0);
+        QVERIFY2(sent.startsWith(QLatin1Char('!')), qPrintable(sent));
+        QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
+        QVERIFY(receiver.requests.size() >= 1);
+        QVERIFY(receiver.requests[0].header("Accept-Language").isEmpty());
     }
 
     void untrusted_certificate_fails()

@@ -188,16 +188,22 @@ private:
 
 int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode)
 {
-    QTimer::singleShot(0, &app, [mode] {
+    // Armed once the window is shown: its crash session has begun by then. On a busy
+    // machine the window's construction can outlast the first timers, and a crash before
+    // the session would leave nothing to find.
+    auto *arm = new QTimer(&app);
+    arm->setInterval(10);
+    QObject::connect(arm, &QTimer::timeout, &app, [arm, mode] {
         Main *window = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *main = qobject_cast<Main *>(widget)) {
+            if (auto *main = qobject_cast<Main *>(widget); main != nullptr && main->isVisible()) {
                 window = main;
             }
         }
         if (window == nullptr) {
-            std::_Exit(3);
+            return;
         }
+        arm->stop();
         if (mode == QLatin1String("slot")) {
             QTimer::singleShot(100, window, [] { throw std::runtime_error("secret words of the user"); });
             QTimer::singleShot(600, window, &QWidget::close);
@@ -235,6 +241,7 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
     });
+    arm->start();
     return run_veldran(app);
 }
 
@@ -363,8 +370,8 @@ void TestCrashDiagnostics::closed_while_a_report_waits()
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     qint64 took = 0;
-    const QProcess::ExitStatus ended = run(home, QStringLiteral("send"), -1,
-                                           QStringLiteral("http://127.0.0.1:%1/report").arg(silent.serverPort()), &took);
+    const QProcess::ExitStatus ended = run(
+        home, QStringLiteral("send"), -1, QStringLiteral("http://127.0.0.1:%1/report").arg(silent.serverPort()), &took);
     QCOMPARE(ended, QProcess::NormalExit);
     QVERIFY(silent.waitForNewConnection(1000));
     // Closed 300 ms after it was ready; the report's own wait is 8 s, which the close did

@@ -969,6 +969,7 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
     AtomicWriteOptions options;
     options.hidden = false;  // "<name>.<random>.tmp" beside the destination
     options.create_folders = true;
+    options.owner_only = true;
     AtomicFileWriter writer(destination, options);
     writer.close_handle();
     {

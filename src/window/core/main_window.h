@@ -1350,6 +1350,10 @@ public:
     // Stops or waits for every per-window background service, in a fixed order; each step
     // runs even when one before it failed.
     void shutdown_runtime_services();
+    // The orderly close for a session that ends (log-out, a closed terminal): nobody can
+    // answer the save question, so unsaved work is written to its recovery copy, which
+    // the next start offers, and the window closes without asking.
+    void close_keeping_recovery_copy();
     // Cancels every running analysis and waits for its thread, still delivering the
     // blocking failure reports meanwhile; nothing they send afterwards is shown.
     void shutdown_running_analyses();
@@ -3543,6 +3547,8 @@ private:
     void run_close_step(const char *name, const std::function<void()> &step);
     // "step: message" for every close step that failed, oldest first.
     QStringList _close_step_failures;
+    // Set by close_keeping_recovery_copy: the close asks nothing.
+    bool _closing_without_question = false;
 
     // ---- Prompts ------------------------------------------------------------------------------
 

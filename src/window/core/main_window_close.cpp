@@ -32,11 +32,23 @@ void Main::run_close_step(const char *name, const std::function<void()> &step)
     }
 }
 
+void Main::close_keeping_recovery_copy()
+{
+    if (project_dirty) {
+        // A copy still being written is of an older state: the present one follows it,
+        // and the close waits for both.
+        _consume_recovery_future(true);
+        create_recovery_snapshot();
+    }
+    _closing_without_question = true;
+    close();
+}
+
 void Main::closeEvent(QCloseEvent *event)
 {
     bool may_close = true;
     try {
-        may_close = maybe_save_changes();
+        may_close = _closing_without_question || maybe_save_changes();
     } catch (const std::exception &error) {
         // Without an answer, unsaved changes are not given up.
         _close_step_failures.append(QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));

@@ -117,6 +117,7 @@ void Main::_write_json_atomically(const QString &destination, const ordered_json
 {
     veldran::AtomicWriteOptions options;
     options.create_folders = true;
+    options.owner_only = true;
     options.hidden = true;
     options.suffix = QStringLiteral(".writing");
     veldran::write_file_atomically(destination, crash_diagnostics_json(payload), options);
@@ -125,7 +126,7 @@ void Main::_write_json_atomically(const QString &destination, const ordered_json
 QString Main::_write_crash_diagnostic(const ordered_json &payload, const QString &session_id)
 {
     const QString folder = crash_diagnostics_directory();
-    if (!QDir().mkpath(folder)) {
+    if (veldran::create_private_folders(folder) != 0) {
         throw veldran::Error("The crash reports folder cannot be created.");
     }
     QString session = cleaned_session_id(session_id);
@@ -198,7 +199,7 @@ bool Main::prepare_crash_diagnostics_session()
 {
     const QString marker = crash_diagnostics_session_marker();
     const QString folder = QFileInfo(marker).path();
-    if (!QDir().mkpath(folder)) {
+    if (veldran::create_private_folders(folder) != 0) {
         _crash_diagnostics_session_marker.reset();
         return false;
     }

@@ -246,31 +246,40 @@ bool is_orphaned_temporary_name(const QString &file_name)
     return clipboard.match(file_name).hasMatch() || upgrading.match(file_name).hasMatch();
 }
 
-RemovalResult remove_orphaned_temporary_files(const QString &folder, const QSet<QString> &protected_paths,
+RemovalResult remove_orphaned_temporary_files(const QStringList &folders, const QSet<QString> &protected_paths,
                                               const std::function<bool(const QString &store)> &store_in_use,
                                               const ItemRemover &remover)
 {
     RemovalResult result;
-    QStringList names;
-    int error = 0;
-    if (!list_names(folder, names, error)) {
-        return result;
-    }
     QStringList candidates;
-    for (const QString &name : names) {
-        if (is_orphaned_temporary_name(name)) {
-            candidates << joined(folder, name);
+    for (const QString &folder : folders) {
+        QStringList names;
+        int error = 0;
+        if (!list_names(folder, names, error)) {
+            continue;
+        }
+        for (const QString &name : names) {
+            if (is_orphaned_temporary_name(name)) {
+                candidates << joined(folder, name);
+            }
         }
     }
+    candidates.removeDuplicates();
     candidates.sort();
     for (const QString &path : candidates) {
         if (protected_paths.contains(path)) {
             continue;
         }
+        // The type comes first: a FIFO or a device is left alone without being opened.
+        struct stat status {};
+        const int looked = status_of(path, status);
+        if (looked == 0 && !S_ISLNK(status.st_mode) && !S_ISREG(status.st_mode)) {
+            continue;
+        }
         const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        if (name.startsWith(QLatin1String("veldran-clipboard-"), Qt::CaseInsensitive) && store_in_use) {
+        if (looked == 0 && name.startsWith(QLatin1String("veldran-clipboard-"), Qt::CaseInsensitive) && store_in_use) {
             const int end = name.indexOf(QLatin1String(".sqlite"), 0, Qt::CaseInsensitive);
-            const QString store = joined(folder, name.left(end + 7));
+            const QString store = path.left(path.size() - name.size()) + name.left(end + 7);
             if (store_in_use(store)) {
                 continue;
             }

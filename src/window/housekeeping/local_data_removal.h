@@ -51,11 +51,11 @@ RemovalResult remove_recovery_storage(const QString &folder, bool remove_empty_f
                                       const ItemRemover &remover = remove_item);
 
 // Clipboard stores of earlier runs and left-behind upgrade copies among the direct
-// entries of `folder`. `protected_paths` are spared by exact text; a store that another
+// entries of each of `folders`. `protected_paths` are spared by exact text; a store that another
 // running instance holds (`store_in_use` on the store's own path) is spared with its
 // companions.
 bool is_orphaned_temporary_name(const QString &file_name);
-RemovalResult remove_orphaned_temporary_files(const QString &folder, const QSet<QString> &protected_paths,
+RemovalResult remove_orphaned_temporary_files(const QStringList &folders, const QSet<QString> &protected_paths,
                                               const std::function<bool(const QString &store)> &store_in_use,
                                               const ItemRemover &remover = remove_item);
 

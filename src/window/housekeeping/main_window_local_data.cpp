@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 
+#include "models/clipboard_store_folder.h"
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
 #include "widgets/veldran_local_research_data_prompt.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <map>
 
 using veldran::housekeeping::RemovalResult;
 
@@ -99,8 +101,11 @@ RemovalResult Main::clear_orphaned_temporary_research_files()
         const QString store = table_results_to_export_model->database_path();
         protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
     }
+    // Stores live in this user's private folder; stores of older versions and upgrade
+    // copies lie in the temporary folder itself.
+    const QStringList folders{QDir::tempPath(), veldran::models::clipboard_store_folder()};
     return veldran::housekeeping::remove_orphaned_temporary_files(
-        QDir::tempPath(), protected_paths, veldran::models::clipboard_store_locked,
+        folders, protected_paths, veldran::models::clipboard_store_locked,
         [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
 }
 
@@ -114,27 +119,43 @@ RemovalResult Main::clear_crash_diagnostic_reports()
 Main::LocalDataClearingReport Main::clear_local_research_data(const std::optional<QStringList> &selected_categories)
 {
     using Prompt = VeldranLocalResearchDataPrompt;
-    const std::pair<QString, RemovalResult (Main::*)()> categories[] = {
-        {Prompt::ANALYSIS_CACHE, &Main::clear_analysis_cache_files},
-        {Prompt::RECOVERY_COPIES, &Main::clear_all_recovery_copies},
-        {Prompt::RECENT_HISTORY, &Main::clear_local_history_and_folders},
-        {Prompt::TEMPORARY_FILES, &Main::clear_orphaned_temporary_research_files},
-        {Prompt::CRASH_DIAGNOSTICS, &Main::clear_crash_diagnostic_reports},
-    };
     const QStringList selected = selected_categories.value_or(QStringList());
-    LocalDataClearingReport report;
-    for (const auto &[key, operation] : categories) {
+    std::map<QString, RemovalResult> results;
+    const auto run = [&](const QString &key, RemovalResult (Main::*operation)()) {
         if (!selected.contains(key)) {
+            return false;
+        }
+        try {
+            results[key] = (this->*operation)();
+            return true;
+        } catch (...) {
+            results[key] = RemovalResult{0, {key + QStringLiteral(": ") + failure_message(std::current_exception())}};
+            return false;
+        }
+    };
+    // The recovery copies are the last copy of unsaved work: they go only once the sweep
+    // of the temporary folder, which meets whatever others left there, has come through.
+    run(Prompt::ANALYSIS_CACHE, &Main::clear_analysis_cache_files);
+    const bool swept = run(Prompt::TEMPORARY_FILES, &Main::clear_orphaned_temporary_research_files) ||
+                       !selected.contains(Prompt::TEMPORARY_FILES);
+    if (swept) {
+        run(Prompt::RECOVERY_COPIES, &Main::clear_all_recovery_copies);
+    } else if (selected.contains(Prompt::RECOVERY_COPIES)) {
+        results[Prompt::RECOVERY_COPIES] = RemovalResult{
+            0, {Prompt::RECOVERY_COPIES + QStringLiteral(": kept, since the temporary files could not be cleared")}};
+    }
+    run(Prompt::RECENT_HISTORY, &Main::clear_local_history_and_folders);
+    run(Prompt::CRASH_DIAGNOSTICS, &Main::clear_crash_diagnostic_reports);
+    LocalDataClearingReport report;
+    // The report keeps the prompt's order, whatever order the removals ran in.
+    for (const QString &key : {Prompt::ANALYSIS_CACHE, Prompt::RECOVERY_COPIES, Prompt::RECENT_HISTORY,
+                               Prompt::TEMPORARY_FILES, Prompt::CRASH_DIAGNOSTICS}) {
+        const auto found = results.find(key);
+        if (found == results.end()) {
             continue;
         }
-        RemovalResult result;
-        try {
-            result = (this->*operation)();
-        } catch (...) {
-            result = RemovalResult{0, {key + QStringLiteral(": ") + failure_message(std::current_exception())}};
-        }
-        report.removed.emplace_back(key, result.removed);
-        report.errors << result.errors;
+        report.removed.emplace_back(key, found->second.removed);
+        report.errors << found->second.errors;
     }
     return report;
 }

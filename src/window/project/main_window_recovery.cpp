@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "base/atomic_file.h"
+
 #include "base/error.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/recovery_copies.h"
@@ -36,8 +38,7 @@ using veldran::storage::ProjectPayload;
 const QString snapshot_failed = QStringLiteral("Automatic recovery copy could not be saved: ");
 constexpr int recovery_toast_ms = 8000;
 
-// Copies and the folders made for them hold unsaved research data: owner only.
-constexpr mode_t folder_mode = 0700;
+// Copies hold unsaved research data: owner only, as are the folders made for them.
 constexpr mode_t copy_mode = 0600;
 
 QString error_text(const std::exception &error) { return QString::fromUtf8(error.what()); }
@@ -46,27 +47,12 @@ QString error_text(const std::exception &error) { return QString::fromUtf8(error
 // Throws std::system_error with the operating system's error.
 void make_private_folders(const QString &folder)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList missing;
-    QString current = absolute;
-    while (!QFileInfo(current).exists()) {
-        missing.prepend(current);
-        const QString parent = QFileInfo(current).path();
-        if (parent == current) {
-            break;
-        }
-        current = parent;
-    }
-    for (const QString &path : missing) {
-        if (::mkdir(QFile::encodeName(path).constData(), folder_mode) != 0 && errno != EEXIST) {
-            throw std::system_error(errno, std::generic_category(),
-                                    "[Errno " + std::to_string(errno) + "] " + std::strerror(errno) + ": '" +
-                                        path.toStdString() + "'");
-        }
-    }
-    if (!QFileInfo(absolute).isDir()) {
-        throw std::system_error(ENOTDIR, std::generic_category(),
-                                "[Errno 20] Not a directory: '" + absolute.toStdString() + "'");
+    QString failed;
+    const int error = veldran::create_private_folders(folder, &failed);
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(),
+                                "[Errno " + std::to_string(error) + "] " + std::strerror(error) + ": '" +
+                                    failed.toStdString() + "'");
     }
 }
 

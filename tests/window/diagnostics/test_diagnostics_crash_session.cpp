@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <sys/utsname.h>
 
 #include <thread>
@@ -74,6 +76,7 @@ private slots:
     void init();
     void cleanup();
     void marker_and_crash_file_bytes();
+    void crash_files_and_marker_are_owner_only();
     void left_behind_marker_data();
     void left_behind_marker();
     void second_instance_keeps_the_first_marker();
@@ -163,6 +166,23 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     window.finish_crash_diagnostics_session();
     QVERIFY(!QFileInfo::exists(marker));
     QVERIFY(!window._crash_diagnostics_heartbeat_timer->isActive());
+}
+
+// Crash files and the marker describe the user's session: no other local user reads them.
+void TestDiagnosticsCrashSession::crash_files_and_marker_are_owner_only()
+{
+    const auto mode = [](const QString &path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    const QString crash = Main::_write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"}}, "ab");
+    QCOMPARE(mode(crash), 0600u);
+    QCOMPARE(mode(Main::crash_diagnostics_directory()), 0700u);
+    QCOMPARE(mode(QFileInfo(Main::crash_diagnostics_directory()).path()), 0700u);
+    Main window;
+    QVERIFY(window.prepare_crash_diagnostics_session());
+    QCOMPARE(mode(Main::crash_diagnostics_session_marker()), 0600u);
+    window.finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::left_behind_marker_data()

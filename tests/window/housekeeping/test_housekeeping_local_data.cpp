@@ -1,9 +1,9 @@
 #include "window/core/main_window.h"
 
-#include "support/prompts/prompt_script.h"
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
 #include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_popup_window.h"
 #include "widgets/veldran_settings_check_box.h"
@@ -21,8 +21,14 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using veldran::housekeeping::RemovalResult;
 
@@ -124,6 +130,7 @@ private slots:
     void prompt_clears_everything_and_reports();
     void prompt_cancelled_or_errors_shown_data();
     void prompt_cancelled_or_errors_shown();
+    void prompt_passes_fifos_and_keeps_copies_when_the_sweep_fails();
 
 private:
     QString root(const QString &name) const { return work_.filePath(name); }
@@ -598,6 +605,90 @@ void TestHousekeepingLocalData::prompt_cancelled_or_errors_shown()
     if (closing.isEmpty()) {
         QVERIFY2(!shown.contains(QStringLiteral("\u2026and")), qPrintable(shown));
     }
+}
+
+// FIFOs left under clipboard store names, beside the live store and in the temporary
+// folder, are passed over without being opened; a sweep that fails keeps the recovery
+// copies, since they may be the last copy of unsaved work.
+void TestHousekeepingLocalData::prompt_passes_fifos_and_keeps_copies_when_the_sweep_fails()
+{
+    const QString live = window_->table_results_to_export_model->database_path();
+    const QStringList fifos{QDir::tempPath() + QStringLiteral("/veldran-clipboard-fifo.sqlite"),
+                            QFileInfo(live).path() + QStringLiteral("/veldran-clipboard-fifo.sqlite-wal")};
+    std::vector<QByteArray> names;
+    for (const QString &fifo : fifos) {
+        names.push_back(QFile::encodeName(fifo));
+        QCOMPARE(::mkfifo(names.back().constData(), 0666), 0);
+    }
+    write_file(QDir::tempPath() + QStringLiteral("/veldran-clipboard-stale.sqlite"));
+    // Should the clearing wait on a FIFO, a writer lets it go after a while and says so.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool had_to_unblock = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+            return;
+        }
+        had_to_unblock = true;
+        for (const QByteArray &name : names) {
+            const int descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+        }
+    });
+    PrivacyPage page(window_.get());
+    page.widget->show();
+    script_->expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
+                    [](VeldranPopupWindow &popup) {
+                        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
+                        for (const auto &entry : prompt.option_checkboxes) {
+                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::TEMPORARY_FILES);
+                        }
+                        PromptScript::click(QStringLiteral("Clear Data"))(popup);
+                    });
+    const auto report = window_->show_clear_local_research_data_prompt(&page);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    QVERIFY(!had_to_unblock);
+    QVERIFY(report.has_value());
+    QCOMPARE(report->errors, QStringList());
+    QCOMPARE(page.statuses, QStringList{"Cleared 1 local data item."});
+    for (const QByteArray &name : names) {
+        struct stat status {};
+        QCOMPARE(::lstat(name.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        ::unlink(name.constData());
+    }
+    QVERIFY(QFileInfo::exists(live));
+
+    // The sweep fails as a whole: the copies stay.
+    const QString recovery = root(QStringLiteral("kept-recovery"));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery));
+    write_file(recovery + QStringLiteral("/abc.recovery.veldran"));
+    write_file(QDir::tempPath() + QStringLiteral("/veldran-clipboard-stale.sqlite"));
+    window_->remover = [](const QString &path, bool folder) -> int {
+        if (path.contains(QLatin1String("veldran-clipboard-"))) {
+            throw std::runtime_error("the disk went away");
+        }
+        return veldran::housekeeping::remove_item(path, folder);
+    };
+    const Main::LocalDataClearingReport failed =
+        window_->clear_local_research_data(QStringList{"recovery_copies", "temporary_files"});
+    window_->remover = {};
+    QCOMPARE(failed.removed.size(), std::size_t{2});
+    QCOMPARE(failed.removed[0], std::make_pair(QStringLiteral("recovery_copies"), std::int64_t{0}));
+    QCOMPARE(failed.removed[1], std::make_pair(QStringLiteral("temporary_files"), std::int64_t{0}));
+    QCOMPARE(failed.errors.size(), 2);
+    QVERIFY2(failed.errors[0].startsWith(QStringLiteral("recovery_copies: kept")), qPrintable(failed.errors[0]));
+    QCOMPARE(failed.errors[1], QStringLiteral("temporary_files: the disk went away"));
+    QVERIFY(QFileInfo::exists(recovery + QStringLiteral("/abc.recovery.veldran")));
 }
 
 QTEST_MAIN(TestHousekeepingLocalData)

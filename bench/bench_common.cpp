@@ -1,9 +1,16 @@
 #include "bench_common.h"
 
+#include "base/python_text.h"
+#include "storage/import/import_pipeline.h"
+
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -72,6 +79,17 @@ std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &
         files.emplace_back(name, bytes.str());
     }
     return files;
+}
+
+QStringList transcript_lines(std::string_view bytes)
+{
+    const std::optional<QString> text =
+        corpus_import::decode_transcript_bytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())));
+    if (!text) {
+        std::fprintf(stderr, "a corpus file is not UTF-8\n");
+        std::exit(1);
+    }
+    return py::splitlines(*text);
 }
 
 void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts)

@@ -90,6 +90,16 @@ def read_corpus(folder):
     return texts
 
 
+def transcript_lines(path):
+    """A transcript file's lines as an import reads them: one leading byte order mark
+    dropped, split at every line boundary (CRLF is one; none is kept)."""
+    with open(path, "rb") as handle:
+        text = handle.read().decode("utf-8")
+    if text.startswith("\ufeff"):
+        text = text[1:]
+    return text.splitlines()
+
+
 class Stopwatch:
     def __init__(self):
         self.start = time.perf_counter()

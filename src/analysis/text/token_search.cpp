@@ -8,6 +8,7 @@
 #include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/token_search/single_character_spans.h"
 #include "base/unicode.h"
+#include "base/unit_blocks.h"
 
 #include <algorithm>
 #include <array>
@@ -152,49 +153,28 @@ bool holds_any(const Units &units, const std::vector<char32_t> &characters)
     if (wanted.size() == 1) {
         return std::find(units.begin(), units.end(), static_cast<Unit>(wanted.front())) != units.end();
     }
-    if constexpr (sizeof(Unit) == 1) {
-        // Every wanted character is outside ASCII, and transcripts are mostly ASCII: only
-        // the blocks holding a byte at or above 0x80 are looked at byte by byte.
-        std::array<bool, 256> member{};
-        bool ascii_wanted = false;
-        for (char32_t c : wanted) {
-            member[c] = true;
-            ascii_wanted = ascii_wanted || c < 0x80;
-        }
-        const uint8_t *bytes = units.data;
-        size_t i = 0;
-        if (!ascii_wanted) {
-            constexpr size_t block = 16;
-            for (; i + block <= units.size; i += block) {
-                uint8_t high = 0;
-                for (size_t k = 0; k < block; ++k) {
-                    high = static_cast<uint8_t>(high | bytes[i + k]);
-                }
-                if ((high & 0x80U) == 0) {
-                    continue;
-                }
-                for (size_t k = 0; k < block; ++k) {
-                    if (member[bytes[i + k]]) {
-                        return true;
-                    }
-                }
-            }
-        }
-        for (; i < units.size; ++i) {
-            if (member[bytes[i]]) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<bool> member(0x10000, false);
+    // Every wanted character lies outside ASCII and transcripts are mostly ASCII: only
+    // the units at or above the lowest wanted one are looked up, found a block at a time.
+    std::vector<bool> member(sizeof(Unit) == 1 ? 0x100 : 0x10000, false);
     char32_t lowest = 0xFFFF;
     for (char32_t c : wanted) {
         member[c] = true;
         lowest = std::min(lowest, c);
     }
-    for (size_t i = 0; i < units.size; ++i) {
-        const char32_t c = units[i];
+    const Unit *data = units.data;
+    size_t i = 0;
+    if constexpr (sizeof(Unit) <= 2) {
+        using Blocks = UnitBlocks<Unit>;
+        for (; i + Blocks::size <= units.size; i += Blocks::size) {
+            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(lowest)); seen != 0; seen &= seen - 1) {
+                if (member[data[i + static_cast<size_t>(__builtin_ctz(seen))]]) {
+                    return true;
+                }
+            }
+        }
+    }
+    for (; i < units.size; ++i) {
+        const char32_t c = data[i];
         if (c >= lowest && c < 0x10000 && member[c]) {
             return true;
         }
@@ -313,12 +293,48 @@ std::optional<std::vector<TokenSpan>> scan_tokens(const CodePointText &searchabl
     return spans;
 }
 
+// Whether the character at `position` lies inside a speaker code. No code holds a line
+// feed and the scan for codes stands at a fresh start at the beginning of every line, so
+// the character's own line decides.
+bool inside_speaker_code(const CodePointText &text, size_t position)
+{
+    return text.visit([position](const auto &units) {
+        size_t from = position;
+        while (from > 0 && units[from - 1] != U'\n') {
+            --from;
+        }
+        size_t start = 0;
+        size_t end = 0;
+        while (detail::scan_speaker_code(units, from, units.size, start, end) && start <= position) {
+            if (position < end) {
+                return true;
+            }
+            from = end;
+        }
+        return false;
+    });
+}
+
 TokenSpanResult from_container(TokenSpanContainer &&spans)
 {
     if (auto *list = std::get_if<std::vector<TokenSpan>>(&spans)) {
         return TokenSpanResult(std::move(*list));
     }
     return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
+}
+
+// The spans of a flat sequence, leaving out those inside the speaker codes of
+// `outside_codes_of` when it is given.
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const CodePointText *outside_codes_of = nullptr)
+{
+    std::vector<TokenSpan> spans;
+    spans.reserve(flat.size() / 2);
+    for (size_t p = 0; p + 1 < flat.size(); p += 2) {
+        if (outside_codes_of == nullptr || !inside_speaker_code(*outside_codes_of, flat[p])) {
+            spans.emplace_back(flat[p], flat[p + 1]);
+        }
+    }
+    return spans;
 }
 
 // The one-word fast paths, in order; no value sends the search on to the token scan. Each
@@ -333,12 +349,7 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
             literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
                                        100000, options.cancel_requested);
         if (flat) {
-            std::vector<TokenSpan> spans;
-            spans.reserve(flat->size() / 2);
-            for (size_t p = 0; p + 1 < flat->size(); p += 2) {
-                spans.emplace_back((*flat)[p], (*flat)[p + 1]);
-            }
-            return TokenSpanResult(std::move(spans));
+            return TokenSpanResult(spans_of(*flat));
         }
     } else if (mode == MatchMode::anywhere) {
         if (needle.size() == 1) {  // one code point after normalising
@@ -379,6 +390,22 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         return {};
     }
 
+    const std::vector<std::u32string> query_tokens = tokenize_words(query, true);
+    if (query_tokens.empty()) {
+        return {};
+    }
+    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && options.include_comments &&
+        options.preprocessed_searchable_text == nullptr && query_tokens.size() == 1) {
+        // The literal probe reads the text itself rather than a copy with the speaker codes
+        // blanked: a code's brackets stand where its blanks would, neither joining a
+        // word, so only the hits inside codes differ, and those are dropped.
+        if (const std::optional<FlatSpanSequence> flat =
+                literal_token_anchor_spans(text, query_tokens.front(), options.keep_apostrophe_forms,
+                                           options.case_sensitive, 100000, options.cancel_requested)) {
+            return TokenSpanResult(spans_of(*flat, &text));
+        }
+    }
+
     const CodePointText *comment_masked = options.preprocessed_comment_masked_text;
     CodePointText made_comment_masked;
     CodePointText made_searchable;
@@ -396,10 +423,6 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         searchable = &made_searchable;
     }
 
-    const std::vector<std::u32string> query_tokens = tokenize_words(query, true);
-    if (query_tokens.empty()) {
-        return {};
-    }
     std::vector<std::u32string> expected;
     expected.reserve(query_tokens.size());
     for (const std::u32string &token : query_tokens) {

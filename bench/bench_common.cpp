@@ -1,11 +1,13 @@
 #include "bench_common.h"
 
+#include "analysis/index/parallel_items.h"
 #include "base/python_text.h"
 #include "storage/import/import_pipeline.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace veldran::bench {
 
@@ -61,10 +64,23 @@ void read_file(const std::string &name, std::string &bytes)
 void for_each_corpus_file(const std::string &folder,
                           const std::function<void(const std::string &, std::string_view)> &use)
 {
-    std::string bytes;
-    for (const std::string &name : corpus_paths(folder)) {
-        read_file(name, bytes);
-        use(name, bytes);
+    const std::vector<std::string> names = corpus_paths(folder);
+    const size_t threads = std::min(names.size(), analysis_index::usable_cores());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        std::string bytes;
+        for (size_t index = next++; index < names.size(); index = next++) {
+            read_file(names[index], bytes);
+            use(names[index], bytes);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t helper = 1; helper < threads; ++helper) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread &helper : helpers) {
+        helper.join();
     }
 }
 

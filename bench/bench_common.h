@@ -41,8 +41,9 @@ struct Registration {
 
 // Every .txt file of the folder, sorted by name, as raw bytes.
 std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder);
-// The same files one after another through one buffer, for figures that time the reading:
-// `use` gets each file's path and bytes, valid until it returns.
+// The same files read on one thread per core the process may use, each through a buffer
+// of its own, for figures that time the reading: `use` gets each file's path and bytes,
+// valid until it returns, and is called from several threads at once.
 void for_each_corpus_file(const std::string &folder,
                           const std::function<void(const std::string &, std::string_view)> &use);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <memory>
 #include <type_traits>
 
 namespace veldran::text_processing {
@@ -137,45 +138,65 @@ const std::vector<InexactCharacter> &inexact_characters()
     return table;
 }
 
+// The characters that make the probe inexact for one set of ASCII letters, laid out for
+// scanning: the lowest of them, the 256-character pages holding any, and each one.
+struct InexactSet {
+    std::bitset<128> wanted;
+    bool case_sensitive = false;
+    bool empty = true;
+    char32_t lowest = 0xFFFF;
+    std::array<bool, 256> pages{};
+    std::bitset<0x10000> members;
+};
+
+// The set of these letters. A search asks for the same letters file after file, so each
+// thread keeps the set it made last.
+const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitive)
+{
+    thread_local std::unique_ptr<InexactSet> last;
+    if (!last || last->wanted != wanted || last->case_sensitive != case_sensitive) {
+        auto set = std::make_unique<InexactSet>();
+        set->wanted = wanted;
+        set->case_sensitive = case_sensitive;
+        for (const InexactCharacter &entry : inexact_characters()) {
+            if (((case_sensitive ? entry.exact : entry.folded) & wanted).any()) {
+                set->empty = false;
+                set->lowest = std::min(set->lowest, entry.character);
+                set->pages[entry.character >> 8] = true;
+                set->members.set(entry.character);
+            }
+        }
+        last = std::move(set);
+    }
+    return *last;
+}
+
+// Whether the text holds a character of the set. Every one lies outside ASCII and
+// transcripts are mostly ASCII: only the units at or above the lowest are looked up,
+// found a block at a time, and a unit on a page without members costs one look.
 template <typename Units>
-bool holds_any(const Units &units, const std::vector<char32_t> &characters)
+bool holds_any(const Units &units, const InexactSet &set)
 {
     using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
-    std::vector<char32_t> wanted;
-    for (char32_t c : characters) {
-        if (sizeof(Unit) > 1 || c < 0x100) {
-            wanted.push_back(c);
-        }
-    }
-    if (wanted.empty()) {
+    if (set.empty || (sizeof(Unit) == 1 && set.lowest > 0xFF)) {
         return false;
     }
-    if (wanted.size() == 1) {
-        return std::find(units.begin(), units.end(), static_cast<Unit>(wanted.front())) != units.end();
-    }
-    // Every wanted character lies outside ASCII and transcripts are mostly ASCII: only
-    // the units at or above the lowest wanted one are looked up, found a block at a time.
-    std::vector<bool> member(sizeof(Unit) == 1 ? 0x100 : 0x10000, false);
-    char32_t lowest = 0xFFFF;
-    for (char32_t c : wanted) {
-        member[c] = true;
-        lowest = std::min(lowest, c);
-    }
+    const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
     const Unit *data = units.data;
     size_t i = 0;
     if constexpr (sizeof(Unit) <= 2) {
         using Blocks = UnitBlocks<Unit>;
         for (; i + Blocks::size <= units.size; i += Blocks::size) {
-            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(lowest)); seen != 0; seen &= seen - 1) {
-                if (member[data[i + static_cast<size_t>(__builtin_ctz(seen))]]) {
+            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest)); seen != 0;
+                 seen &= seen - 1) {
+                if (member(data[i + static_cast<size_t>(__builtin_ctz(seen))])) {
                     return true;
                 }
             }
         }
     }
     for (; i < units.size; ++i) {
-        const char32_t c = data[i];
-        if (c >= lowest && c < 0x10000 && member[c]) {
+        if (data[i] >= set.lowest && member(data[i])) {
             return true;
         }
     }
@@ -187,17 +208,8 @@ bool holds_any(const Units &units, const std::vector<char32_t> &characters)
 bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
                                    bool case_sensitive)
 {
-    const std::bitset<128> wanted = ascii_of(std::u32string(needle));
-    std::vector<char32_t> relevant;
-    for (const InexactCharacter &entry : inexact_characters()) {
-        if (((case_sensitive ? entry.exact : entry.folded) & wanted).any()) {
-            relevant.push_back(entry.character);
-        }
-    }
-    if (relevant.empty()) {
-        return true;
-    }
-    return !searchable_text.visit([&relevant](const auto &units) { return holds_any(units, relevant); });
+    const InexactSet &set = inexact_set(ascii_of(std::u32string(needle)), case_sensitive);
+    return set.empty || !searchable_text.visit([&set](const auto &units) { return holds_any(units, set); });
 }
 
 // --- find_token_matches ---------------------------------------------------------------------

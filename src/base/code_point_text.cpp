@@ -191,17 +191,19 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
     constexpr char32_t limit = sizeof(Unit) == 1 ? 0x100 : sizeof(Unit) == 2 ? 0x10000 : 0x110000;
     using Blocks = UnitBlocks<uint8_t>;
     while (i < n) {
-        if (i + Blocks::size <= n) {
-            // Transcripts are mostly ASCII: the ASCII units of a block before its first
-            // other byte are copied as they are, a whole block at a time where it can.
-            const uint32_t high = Blocks::at_least(p + i, 0x80);
-            const size_t ascii = high == 0 ? Blocks::size : static_cast<size_t>(__builtin_ctz(high));
-            for (size_t j = 0; j < ascii; ++j) {
-                out[k + j] = static_cast<Unit>(p[i + j]);
-            }
+        if (i + 16 <= n && p[i] < 0x80) {
+            // Transcripts are mostly ASCII: the units of a whole block are written at once
+            // and those up to its first byte above ASCII kept. The room allows it, as no
+            // more units than bytes have been written. A run of other letters is decoded
+            // one by one without looking for ASCII after each.
+            static_assert(Blocks::size == 16 || Blocks::size == 8, "a block fits sixteen bytes");
+            const uint32_t high =
+                Blocks::at_least(p + i, 0x80) | (Blocks::size == 8 ? Blocks::at_least(p + i + 8, 0x80) << 8 : 0U);
+            const size_t ascii = high == 0 ? 16 : static_cast<size_t>(__builtin_ctz(high));
+            widen_sixteen_bytes(p + i, out + k);
             i += ascii;
             k += ascii;
-            if (ascii == Blocks::size) {
+            if (ascii == 16) {
                 continue;
             }
         }

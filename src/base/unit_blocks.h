@@ -40,6 +40,26 @@ struct UnitBlocks {
     }
 };
 
+// Sixteen bytes written as sixteen units of `Unit`, each byte the value of its unit.
+template <typename Unit>
+inline void widen_sixteen_bytes(const uint8_t *from, Unit *to)
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
+        return;
+    } else if constexpr (sizeof(Unit) == 2) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+        return;
+    }
+#endif
+    for (size_t k = 0; k < 16; ++k) {
+        to[k] = static_cast<Unit>(from[k]);
+    }
+}
+
 #if defined(__SSE2__)
 
 template <>

@@ -1,11 +1,21 @@
 #include "bench_common.h"
 
+#include "analysis/index/parallel_items.h"
+#include "base/python_text.h"
+#include "storage/import/import_pipeline.h"
+
+#include <QByteArray>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace veldran::bench {
 
@@ -54,10 +64,23 @@ void read_file(const std::string &name, std::string &bytes)
 void for_each_corpus_file(const std::string &folder,
                           const std::function<void(const std::string &, std::string_view)> &use)
 {
-    std::string bytes;
-    for (const std::string &name : corpus_paths(folder)) {
-        read_file(name, bytes);
-        use(name, bytes);
+    const std::vector<std::string> names = corpus_paths(folder);
+    const size_t threads = std::min(names.size(), analysis_index::usable_cores());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        std::string bytes;
+        for (size_t index = next++; index < names.size(); index = next++) {
+            read_file(names[index], bytes);
+            use(names[index], bytes);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t helper = 1; helper < threads; ++helper) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread &helper : helpers) {
+        helper.join();
     }
 }
 
@@ -72,6 +95,17 @@ std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &
         files.emplace_back(name, bytes.str());
     }
     return files;
+}
+
+QStringList transcript_lines(std::string_view bytes)
+{
+    const std::optional<QString> text =
+        corpus_import::decode_transcript_bytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())));
+    if (!text) {
+        std::fprintf(stderr, "a corpus file is not UTF-8\n");
+        std::exit(1);
+    }
+    return py::splitlines(*text);
 }
 
 void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts)

@@ -8,6 +8,8 @@
 // Add a figure with one Registration in the file of its engine area (bench_text.cpp,
 // bench_index.cpp, ...) and the matching anchor in bench/figures/<area>.py.
 
+#include <QStringList>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -39,10 +41,16 @@ struct Registration {
 
 // Every .txt file of the folder, sorted by name, as raw bytes.
 std::vector<std::pair<std::string, std::string>> read_corpus(const std::string &folder);
-// The same files one after another through one buffer, for figures that time the reading:
-// `use` gets each file's path and bytes, valid until it returns.
+// The same files read on one thread per core the process may use, each through a buffer
+// of its own, for figures that time the reading: `use` gets each file's path and bytes,
+// valid until it returns, and is called from several threads at once.
 void for_each_corpus_file(const std::string &folder,
                           const std::function<void(const std::string &, std::string_view)> &use);
+
+// A transcript file's lines as an import reads them: one leading byte order mark dropped,
+// split at every line boundary of str.splitlines (CRLF is one). Exits on bytes that are
+// not UTF-8, which no figure can use.
+QStringList transcript_lines(std::string_view bytes);
 
 // Prints the figure's JSON line: the seconds and each named count, in the order given.
 void print_result(double seconds, const std::vector<std::pair<std::string, std::size_t>> &counts);

@@ -94,9 +94,7 @@ int search(const Input &input, text_processing::MatchMode mode, bool warm)
     std::vector<CorpusTable::SegmentPtr> segments;
     for (const auto &[name, bytes] : files) {
         utf8_bytes += bytes.size();
-        const QStringList lines =
-            QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
-        const CorpusTable rows = build_corpus_rows(QString::fromStdString(name), lines);
+        const CorpusTable rows = build_corpus_rows(QString::fromStdString(name), transcript_lines(bytes));
         segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
     }
     auto corpus = std::make_shared<const CorpusTable>(CorpusTable::from_segments(std::move(segments)));

@@ -108,9 +108,7 @@ concordance::ConcordanceResultPtr search(const Input &input)
     const auto files = read_corpus(input.path);
     std::vector<CorpusTable::SegmentPtr> segments;
     for (const auto &[name, bytes] : files) {
-        const QStringList lines =
-            QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
-        const CorpusTable rows = build_corpus_rows(QString::fromStdString(name), lines);
+        const CorpusTable rows = build_corpus_rows(QString::fromStdString(name), transcript_lines(bytes));
         segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
     }
     SilentSearch run;

@@ -23,16 +23,6 @@
 namespace veldran::bench {
 namespace {
 
-// A file's lines without the empty one after its last line break.
-QStringList file_lines(const std::string &bytes)
-{
-    QStringList lines = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
 // The payload around the texts' rows: file names in order, speakers, a small state.
 storage::ProjectPayload payload_of(QStringList file_names, std::vector<CorpusTable::SegmentPtr> segments)
 {
@@ -55,7 +45,7 @@ storage::ProjectPayload corpus_project(const std::string &folder, int line_limit
             if (lines_left == 0) {
                 break;
             }
-            QStringList lines = file_lines(file.second);
+            QStringList lines = transcript_lines(file.second);
             if (lines.size() > lines_left) {
                 lines = lines.mid(0, lines_left);
             }
@@ -78,7 +68,7 @@ storage::ProjectPayload corpus_project_of_texts(const std::string &folder, int l
 {
     QStringList pool;
     for (const auto &file : read_corpus(folder)) {
-        pool += file_lines(file.second);
+        pool += transcript_lines(file.second);
     }
     QStringList file_names;
     std::vector<CorpusTable::SegmentPtr> segments;

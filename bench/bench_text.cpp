@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,9 +49,9 @@ int tokenize_normalize(const Input &input)
     return 0;
 }
 
-// One word, case-insensitively, in every file: reading, decoding and searching are all
-// timed, as the anchor reads the files too. Comments are searched (the anchor cannot leave
-// them out); speaker codes never are.
+// One word, case-insensitively, in every file, on every core the process may use:
+// reading, decoding and searching are all timed, as the anchor reads the files too.
+// Comments are searched (the anchor cannot leave them out); speaker codes never are.
 int find_equals(const Input &input)
 {
     const std::u32string word = code_points_of(QString::fromStdString(input.option("word", "the")));
@@ -59,8 +60,8 @@ int find_equals(const Input &input)
     options.case_sensitive = false;
     options.keep_apostrophe_forms = true;
     options.include_comments = true;
-    size_t matches = 0;
-    bool valid = true;
+    std::atomic<size_t> matches{0};
+    std::atomic<bool> valid{true};
     const Stopwatch watch;
     for_each_corpus_file(input.path, [&](const std::string &name, std::string_view bytes) {
         const auto text = CodePointText::from_utf8(bytes);

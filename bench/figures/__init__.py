@@ -18,7 +18,8 @@ plus one Registration("index_build", ...) in bench/bench_<area>.cpp. Optional ke
 `prepare(workspace)` returns the input path when the figure reads something other than
 the corpus folder (a document or a project made from the corpus, cached under
 workspace.prepared); `params(workspace)` returns a dict of text values given to both sides
-(`--name value` to ours, keyword arguments to the anchor). An anchor may add
+(`--name value` to ours, keyword arguments to the anchor); `per_core=True` adds a run of
+both sides pinned to one core, for figures whose anchor is single-threaded. An anchor may add
 "reference": [{"label": ..., "seconds": ..., counts...}] to its result: other tools' times
 shown beside it for comparison, not part of the ratio.
 """
@@ -51,17 +52,18 @@ class Figure:
     measure: Callable[..., Dict]
     prepare: Optional[Callable[[Workspace], str]] = None
     params: Optional[Callable[[Workspace], Dict[str, str]]] = None
+    per_core: bool = False
 
 
 FIGURES: List[Figure] = []
 
 
-def figure(name, what, anchor, counts, prepare=None, params=None):
+def figure(name, what, anchor, counts, prepare=None, params=None, per_core=False):
     """Registers the decorated anchor function as the figure `name`."""
     def register(measure):
         if any(existing.name == name for existing in FIGURES):
             raise ValueError("figure %s is registered twice" % name)
-        FIGURES.append(Figure(name, what, anchor, list(counts), measure, prepare, params))
+        FIGURES.append(Figure(name, what, anchor, list(counts), measure, prepare, params, per_core))
         return measure
     return register
 
@@ -86,6 +88,16 @@ def read_corpus(folder):
         with open(path, encoding="utf-8") as handle:
             texts.append(handle.read())
     return texts
+
+
+def transcript_lines(path):
+    """A transcript file's lines as an import reads them: one leading byte order mark
+    dropped, split at every line boundary (CRLF is one; none is kept)."""
+    with open(path, "rb") as handle:
+        text = handle.read().decode("utf-8")
+    if text.startswith("\ufeff"):
+        text = text[1:]
+    return text.splitlines()
 
 
 class Stopwatch:

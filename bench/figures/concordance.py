@@ -103,7 +103,7 @@ def ripgrep_words(corpus, query):
 
 @figure("search_frequent_cold", what="search {query!r} (equals) over the corpus table, no index",
         anchor="rg --count-matches -w -i -j1 (target ratio >= 1)", counts=[],
-        params=lambda workspace: {"query": chosen_words(workspace)["frequent"]})
+        params=lambda workspace: {"query": chosen_words(workspace)["frequent"]}, per_core=True)
 def search_frequent_cold(corpus, query):
     """ripgrep over the same files (from the page cache): whole words, case ignored."""
     return ripgrep_words(corpus, query)
@@ -122,7 +122,7 @@ def search_frequent_warm(corpus, query, ours):
 
 @figure("search_rare", what="search {query!r} (equals) over the corpus table, no index",
         anchor="rg --count-matches -w -i -j1", counts=[],
-        params=lambda workspace: {"query": chosen_words(workspace)["rare"]})
+        params=lambda workspace: {"query": chosen_words(workspace)["rare"]}, per_core=True)
 def search_rare(corpus, query):
     return ripgrep_words(corpus, query)
 

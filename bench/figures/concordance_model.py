@@ -10,7 +10,7 @@ import re
 import subprocess
 import unicodedata
 
-from figures import Stopwatch, figure
+from figures import Stopwatch, figure, transcript_lines
 from figures.text import context_fragment_at
 
 # A one-letter search anywhere in words: over a million rows and many distinct words.
@@ -38,10 +38,8 @@ def read_rows(corpus, path):
         for line in handle:
             file_index, start, end, number, speaker = line.rstrip("\n").split("\t")
             rows.append((int(file_index), int(start), int(end), int(number), speaker))
-    texts = []
-    for name in names:
-        with open(os.path.join(corpus, name), encoding="utf-8") as handle:
-            texts.append(handle.read())
+    # Offsets count in the text our side searched: the lines joined by line feeds.
+    texts = ["\n".join(transcript_lines(os.path.join(corpus, name))) for name in names]
     return texts, names, rows
 
 

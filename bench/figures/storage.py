@@ -7,7 +7,7 @@ import os
 import sqlite3
 import subprocess
 
-from figures import Stopwatch, corpus_files, figure
+from figures import Stopwatch, corpus_files, figure, transcript_lines
 from figures.window import make_corpus_project
 
 LINES = 1_000_000
@@ -103,14 +103,9 @@ def quick_check(path):
 
 
 def corpus_texts(corpus):
-    """Each file's text as the project maker reads it: without the empty piece after a
-    final line feed."""
+    """Each file's lines as the project maker reads them."""
     for path in corpus_files(corpus):
-        with open(path, encoding="utf-8", newline="") as handle:
-            pieces = handle.read().split("\n")
-        if pieces and pieces[-1] == "":
-            pieces.pop()
-        yield pieces
+        yield transcript_lines(path)
 
 
 @figure("corpus_resident", what="the corpus held after opening its project (rows and kept search forms)",

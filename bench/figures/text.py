@@ -98,7 +98,7 @@ def timed_rg(arguments, files):
 
 
 @figure("find_equals", what="read, decode, find {word!r} (equals, any case)", anchor="rg --count-matches -w -i -j1",
-        counts=["matches"], params=frequent_whole_word)
+        counts=["matches"], params=frequent_whole_word, per_core=True)
 def find_equals(corpus, word):
     """Every whole-word occurrence of the word in every file, letter case ignored, comments
     included, reading the files timed. For reference: ripgrep counting matching lines

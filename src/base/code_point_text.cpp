@@ -1,5 +1,6 @@
 #include "base/code_point_text.h"
 
+#include "base/unit_blocks.h"
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -182,26 +183,39 @@ void CodePointText::assign(const char32_t *data, size_t size)
 
 namespace {
 
-inline bool ascii_block(const unsigned char *p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ULL) == 0;
-}
-
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
 // code point that does not fit the unit, leaving `i` on it. False on invalid UTF-8.
 template <typename Unit>
 bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k, char32_t &stopped_on)
 {
     constexpr char32_t limit = sizeof(Unit) == 1 ? 0x100 : sizeof(Unit) == 2 ? 0x10000 : 0x110000;
+    using Blocks = UnitBlocks<uint8_t>;
     while (i < n) {
-        if (i + 8 <= n && ascii_block(p + i)) {
-            for (size_t j = 0; j < 8; ++j) {
-                out[k + j] = static_cast<Unit>(p[i + j]);
+        if (i + 16 <= n && p[i] < 0x80) {
+            // Transcripts are mostly ASCII: the units of a whole block are written at once
+            // and those up to its first byte above ASCII kept. The room allows it, as no
+            // more units than bytes have been written. A run of other letters is decoded
+            // one by one without looking for ASCII after each.
+            static_assert(Blocks::size == 16 || Blocks::size == 8, "a block fits sixteen bytes");
+            const uint32_t high =
+                Blocks::at_least(p + i, 0x80) | (Blocks::size == 8 ? Blocks::at_least(p + i + 8, 0x80) << 8 : 0U);
+            const size_t ascii = high == 0 ? 16 : static_cast<size_t>(__builtin_ctz(high));
+            widen_sixteen_bytes(p + i, out + k);
+            i += ascii;
+            k += ascii;
+            if (ascii == 16) {
+                continue;
             }
-            i += 8;
-            k += 8;
+        }
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            // Two bytes: Latin-1 letters, Greek, Cyrillic; always below U+0800.
+            const char32_t c = (static_cast<char32_t>(p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            if (c >= limit) {
+                stopped_on = c;
+                return true;
+            }
+            out[k++] = static_cast<Unit>(c);
+            i += 2;
             continue;
         }
         char32_t c = 0;

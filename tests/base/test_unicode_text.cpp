@@ -12,6 +12,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <optional>
+#include <string>
+
 using namespace veldran;
 
 namespace {
@@ -263,6 +266,44 @@ private slots:
         QCOMPARE(*text, CodePointText(QString::fromUtf8(bytes)));
         // A fault after each widening step is still a fault.
         QVERIFY(!CodePointText::from_utf8(std::string(bytes.constData(), size_t(bytes.size())) + "\xC3").has_value());
+    }
+
+    void utf8_decoding_across_block_edges()
+    {
+        // Each sequence after every count of ASCII letters, so that it starts, ends or is
+        // cut at each place of a block the decoder copies whole.
+        struct Sequence {
+            const char *bytes;
+            char32_t decoded;  // 0: not UTF-8
+        };
+        const Sequence sequences[] = {
+            {"\xC3\xA9", U'\u00E9'},
+            {"\xD0\xBA", U'\u043A'},
+            {"\xE2\x80\x99", U'\u2019'},
+            {"\xF0\x9F\x98\x80", U'\U0001F600'},
+            {"\xC3\x41", 0},
+            {"\xC3", 0},
+            {"\xE2\x80", 0},
+            {"\xC0\xAF", 0},
+            {"\xED\xA0\x80", 0},
+            {"\x80", 0},
+        };
+        for (const Sequence &sequence : sequences) {
+            for (size_t before = 0; before <= 40; ++before) {
+                for (const size_t after : {size_t(0), size_t(1), size_t(17)}) {
+                    const std::string bytes = std::string(before, 'a') + sequence.bytes + std::string(after, 'b');
+                    const std::optional<CodePointText> text = CodePointText::from_utf8(bytes);
+                    if (sequence.decoded == 0) {
+                        QVERIFY2(!text.has_value(), bytes.c_str());
+                        continue;
+                    }
+                    QVERIFY2(text.has_value(), bytes.c_str());
+                    QVERIFY2(text->to_utf32() ==
+                                 std::u32string(before, U'a') + sequence.decoded + std::u32string(after, U'b'),
+                             bytes.c_str());
+                }
+            }
+        }
     }
 
     void utf16_positions()

@@ -2,6 +2,7 @@
 
 #include "analysis/concordance/concordance_pattern_search.h"
 #include "analysis/index/concordance_hints.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "base/item_roles_and_limits.h"
@@ -975,8 +976,9 @@ void ConcordanceSearchRun::run()
 int default_concordance_scan_threads()
 {
     // Each scanning thread works on about three copies of one text at a time; four keep
-    // that small beside the rows of a large result while scanning near memory speed.
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    // that small beside the rows of a large result while scanning near memory speed. A
+    // process held to fewer cores (taskset, a container) gets no more threads than it has.
+    return std::clamp(static_cast<int>(analysis_index::usable_cores()), 1, 4);
 }
 
 ConcordanceAnalysisMixin::ConcordanceAnalysisMixin() : concordance_scan_threads(default_concordance_scan_threads())

@@ -8,10 +8,12 @@
 #include "analysis/text/token_search/literal_spans.h"
 #include "analysis/text/token_search/single_character_spans.h"
 #include "base/unicode.h"
+#include "base/unit_blocks.h"
 
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <memory>
 #include <type_traits>
 
 namespace veldran::text_processing {
@@ -136,66 +138,65 @@ const std::vector<InexactCharacter> &inexact_characters()
     return table;
 }
 
+// The characters that make the probe inexact for one set of ASCII letters, laid out for
+// scanning: the lowest of them, the 256-character pages holding any, and each one.
+struct InexactSet {
+    std::bitset<128> wanted;
+    bool case_sensitive = false;
+    bool empty = true;
+    char32_t lowest = 0xFFFF;
+    std::array<bool, 256> pages{};
+    std::bitset<0x10000> members;
+};
+
+// The set of these letters. A search asks for the same letters file after file, so each
+// thread keeps the set it made last.
+const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitive)
+{
+    thread_local std::unique_ptr<InexactSet> last;
+    if (!last || last->wanted != wanted || last->case_sensitive != case_sensitive) {
+        auto set = std::make_unique<InexactSet>();
+        set->wanted = wanted;
+        set->case_sensitive = case_sensitive;
+        for (const InexactCharacter &entry : inexact_characters()) {
+            if (((case_sensitive ? entry.exact : entry.folded) & wanted).any()) {
+                set->empty = false;
+                set->lowest = std::min(set->lowest, entry.character);
+                set->pages[entry.character >> 8] = true;
+                set->members.set(entry.character);
+            }
+        }
+        last = std::move(set);
+    }
+    return *last;
+}
+
+// Whether the text holds a character of the set. Every one lies outside ASCII and
+// transcripts are mostly ASCII: only the units at or above the lowest are looked up,
+// found a block at a time, and a unit on a page without members costs one look.
 template <typename Units>
-bool holds_any(const Units &units, const std::vector<char32_t> &characters)
+bool holds_any(const Units &units, const InexactSet &set)
 {
     using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
-    std::vector<char32_t> wanted;
-    for (char32_t c : characters) {
-        if (sizeof(Unit) > 1 || c < 0x100) {
-            wanted.push_back(c);
-        }
-    }
-    if (wanted.empty()) {
+    if (set.empty || (sizeof(Unit) == 1 && set.lowest > 0xFF)) {
         return false;
     }
-    if (wanted.size() == 1) {
-        return std::find(units.begin(), units.end(), static_cast<Unit>(wanted.front())) != units.end();
-    }
-    if constexpr (sizeof(Unit) == 1) {
-        // Every wanted character is outside ASCII, and transcripts are mostly ASCII: only
-        // the blocks holding a byte at or above 0x80 are looked at byte by byte.
-        std::array<bool, 256> member{};
-        bool ascii_wanted = false;
-        for (char32_t c : wanted) {
-            member[c] = true;
-            ascii_wanted = ascii_wanted || c < 0x80;
-        }
-        const uint8_t *bytes = units.data;
-        size_t i = 0;
-        if (!ascii_wanted) {
-            constexpr size_t block = 16;
-            for (; i + block <= units.size; i += block) {
-                uint8_t high = 0;
-                for (size_t k = 0; k < block; ++k) {
-                    high = static_cast<uint8_t>(high | bytes[i + k]);
-                }
-                if ((high & 0x80U) == 0) {
-                    continue;
-                }
-                for (size_t k = 0; k < block; ++k) {
-                    if (member[bytes[i + k]]) {
-                        return true;
-                    }
+    const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
+    const Unit *data = units.data;
+    size_t i = 0;
+    if constexpr (sizeof(Unit) <= 2) {
+        using Blocks = UnitBlocks<Unit>;
+        for (; i + Blocks::size <= units.size; i += Blocks::size) {
+            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest)); seen != 0;
+                 seen &= seen - 1) {
+                if (member(data[i + static_cast<size_t>(__builtin_ctz(seen))])) {
+                    return true;
                 }
             }
         }
-        for (; i < units.size; ++i) {
-            if (member[bytes[i]]) {
-                return true;
-            }
-        }
-        return false;
     }
-    std::vector<bool> member(0x10000, false);
-    char32_t lowest = 0xFFFF;
-    for (char32_t c : wanted) {
-        member[c] = true;
-        lowest = std::min(lowest, c);
-    }
-    for (size_t i = 0; i < units.size; ++i) {
-        const char32_t c = units[i];
-        if (c >= lowest && c < 0x10000 && member[c]) {
+    for (; i < units.size; ++i) {
+        if (data[i] >= set.lowest && member(data[i])) {
             return true;
         }
     }
@@ -207,17 +208,8 @@ bool holds_any(const Units &units, const std::vector<char32_t> &characters)
 bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
                                    bool case_sensitive)
 {
-    const std::bitset<128> wanted = ascii_of(std::u32string(needle));
-    std::vector<char32_t> relevant;
-    for (const InexactCharacter &entry : inexact_characters()) {
-        if (((case_sensitive ? entry.exact : entry.folded) & wanted).any()) {
-            relevant.push_back(entry.character);
-        }
-    }
-    if (relevant.empty()) {
-        return true;
-    }
-    return !searchable_text.visit([&relevant](const auto &units) { return holds_any(units, relevant); });
+    const InexactSet &set = inexact_set(ascii_of(std::u32string(needle)), case_sensitive);
+    return set.empty || !searchable_text.visit([&set](const auto &units) { return holds_any(units, set); });
 }
 
 // --- find_token_matches ---------------------------------------------------------------------
@@ -313,12 +305,48 @@ std::optional<std::vector<TokenSpan>> scan_tokens(const CodePointText &searchabl
     return spans;
 }
 
+// Whether the character at `position` lies inside a speaker code. No code holds a line
+// feed and the scan for codes stands at a fresh start at the beginning of every line, so
+// the character's own line decides.
+bool inside_speaker_code(const CodePointText &text, size_t position)
+{
+    return text.visit([position](const auto &units) {
+        size_t from = position;
+        while (from > 0 && units[from - 1] != U'\n') {
+            --from;
+        }
+        size_t start = 0;
+        size_t end = 0;
+        while (detail::scan_speaker_code(units, from, units.size, start, end) && start <= position) {
+            if (position < end) {
+                return true;
+            }
+            from = end;
+        }
+        return false;
+    });
+}
+
 TokenSpanResult from_container(TokenSpanContainer &&spans)
 {
     if (auto *list = std::get_if<std::vector<TokenSpan>>(&spans)) {
         return TokenSpanResult(std::move(*list));
     }
     return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
+}
+
+// The spans of a flat sequence, leaving out those inside the speaker codes of
+// `outside_codes_of` when it is given.
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const CodePointText *outside_codes_of = nullptr)
+{
+    std::vector<TokenSpan> spans;
+    spans.reserve(flat.size() / 2);
+    for (size_t p = 0; p + 1 < flat.size(); p += 2) {
+        if (outside_codes_of == nullptr || !inside_speaker_code(*outside_codes_of, flat[p])) {
+            spans.emplace_back(flat[p], flat[p + 1]);
+        }
+    }
+    return spans;
 }
 
 // The one-word fast paths, in order; no value sends the search on to the token scan. Each
@@ -333,12 +361,7 @@ std::optional<TokenSpanResult> try_fast_paths(const CodePointText &searchable, c
             literal_token_anchor_spans(searchable, query_token, options.keep_apostrophe_forms, options.case_sensitive,
                                        100000, options.cancel_requested);
         if (flat) {
-            std::vector<TokenSpan> spans;
-            spans.reserve(flat->size() / 2);
-            for (size_t p = 0; p + 1 < flat->size(); p += 2) {
-                spans.emplace_back((*flat)[p], (*flat)[p + 1]);
-            }
-            return TokenSpanResult(std::move(spans));
+            return TokenSpanResult(spans_of(*flat));
         }
     } else if (mode == MatchMode::anywhere) {
         if (needle.size() == 1) {  // one code point after normalising
@@ -379,6 +402,22 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         return {};
     }
 
+    const std::vector<std::u32string> query_tokens = tokenize_words(query, true);
+    if (query_tokens.empty()) {
+        return {};
+    }
+    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && options.include_comments &&
+        options.preprocessed_searchable_text == nullptr && query_tokens.size() == 1) {
+        // The literal probe reads the text itself rather than a copy with the speaker codes
+        // blanked: a code's brackets stand where its blanks would, neither joining a
+        // word, so only the hits inside codes differ, and those are dropped.
+        if (const std::optional<FlatSpanSequence> flat =
+                literal_token_anchor_spans(text, query_tokens.front(), options.keep_apostrophe_forms,
+                                           options.case_sensitive, 100000, options.cancel_requested)) {
+            return TokenSpanResult(spans_of(*flat, &text));
+        }
+    }
+
     const CodePointText *comment_masked = options.preprocessed_comment_masked_text;
     CodePointText made_comment_masked;
     CodePointText made_searchable;
@@ -396,10 +435,6 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
         searchable = &made_searchable;
     }
 
-    const std::vector<std::u32string> query_tokens = tokenize_words(query, true);
-    if (query_tokens.empty()) {
-        return {};
-    }
     std::vector<std::u32string> expected;
     expected.reserve(query_tokens.size());
     for (const std::u32string &token : query_tokens) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace veldran::text_processing {
@@ -188,18 +189,10 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
         }
         return false;
     };
-    const auto make_filter = [&](PairFilter &filter, bool bytes) {
-        const size_t tested = std::min<size_t>(positions_.size(), 2);
-        if (tested == 0) {
-            return;
-        }
-        char32_t ors[2] = {0xFF, 0xFF};
-        char32_t values[2] = {0xFF, 0xFF};
-        if (!bytes) {
-            // All ones in every width: the second test of a one-letter word passes anything.
-            ors[1] = values[1] = 0xFFFFFFFF;
-        }
-        for (size_t k = 0; k < tested; ++k) {
+    const auto make_filter = [&](EdgeFilter &filter, bool bytes) {
+        std::vector<size_t> offsets;
+        std::vector<std::pair<char32_t, char32_t>> tests;
+        for (size_t k = 0; k < positions_.size(); ++k) {
             std::vector<char32_t> accepted;
             if (bytes) {
                 for (char32_t c = 0; c < 0x100; ++c) {
@@ -207,18 +200,22 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
                         accepted.push_back(c);
                     }
                 }
-            } else {
+            } else if (!positions_[k].fold_compare) {
                 const Position &p = positions_[k];
-                if (p.fold_compare) {
-                    return;
-                }
                 accepted.assign(p.alternatives.begin(), p.alternatives.begin() + p.count);
             }
-            if (!test_of(accepted, ors[k], values[k])) {
-                return;
+            char32_t or_bits = 0;
+            char32_t value = 0;
+            if (!accepted.empty() && test_of(accepted, or_bits, value)) {
+                offsets.push_back(k);
+                tests.emplace_back(or_bits, value);
             }
         }
-        filter = PairFilter{true, ors[0], values[0], ors[1], values[1]};
+        if (offsets.empty()) {
+            return;
+        }
+        filter = EdgeFilter{true,           offsets.front(),    tests.front().first, tests.front().second,
+                            offsets.back(), tests.back().first, tests.back().second};
     };
     make_filter(byte_filter_, true);
     make_filter(wide_filter_, false);

@@ -9,6 +9,7 @@
 
 #include "base/cancel_event.h"
 #include "base/code_point_text.h"
+#include "base/unit_blocks.h"
 
 #include <array>
 #include <cstddef>
@@ -81,32 +82,29 @@ public:
         const size_t last = units.size - m;
         if constexpr (is_code_units<Units>::value) {
             using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units.data)>>;
-            const PairFilter &filter = sizeof(Unit) == 1 ? byte_filter_ : wide_filter_;
+            const EdgeFilter &filter = sizeof(Unit) == 1 ? byte_filter_ : wide_filter_;
             if (filter.usable) {
-                // Blocks of candidates for the first two positions, compared branch-free so
-                // the compiler can use vector instructions; only candidates are checked fully.
-                constexpr size_t block = 32;
+                // Two characters of the word far apart are far rarer together than its
+                // first alone: both are tested for a whole block of starts at once, and
+                // only the starts passing both are checked in full.
+                using Blocks = UnitBlocks<Unit>;
                 const Unit *u = units.data;
                 const auto first_or = static_cast<Unit>(filter.first_or);
                 const auto first_value = static_cast<Unit>(filter.first_value);
-                const auto second_or = static_cast<Unit>(filter.second_or);
-                const auto second_value = static_cast<Unit>(filter.second_value);
-                while (pos + block < units.size && pos <= last) {
-                    uint8_t hit[block];
-                    uint8_t any = 0;
-                    for (size_t k = 0; k < block; ++k) {
-                        hit[k] = static_cast<uint8_t>(static_cast<Unit>(u[pos + k] | first_or) == first_value) &
-                                 static_cast<uint8_t>(static_cast<Unit>(u[pos + k + 1] | second_or) == second_value);
-                        any = static_cast<uint8_t>(any | hit[k]);
-                    }
-                    if (any != 0) {
-                        for (size_t k = 0; k < block && pos + k <= last; ++k) {
-                            if (hit[k] != 0 && matches_at(units, pos + k)) {
-                                return pos + k;
-                            }
+                const auto last_or = static_cast<Unit>(filter.last_or);
+                const auto last_value = static_cast<Unit>(filter.last_value);
+                // Every start of a block whose hits would end in the text is at most `last`.
+                while (pos + (m - 1) + Blocks::size <= units.size) {
+                    uint32_t candidates = Blocks::equal_under_or(u + pos + filter.first_offset, first_or, first_value) &
+                                          Blocks::equal_under_or(u + pos + filter.last_offset, last_or, last_value);
+                    while (candidates != 0) {
+                        const size_t start = pos + static_cast<size_t>(__builtin_ctz(candidates));
+                        if (matches_at(units, start)) {
+                            return start;
                         }
+                        candidates &= candidates - 1;
                     }
-                    pos += block;
+                    pos += Blocks::size;
                 }
             }
         }
@@ -131,21 +129,24 @@ private:
     };
     static bool fold_equal(char32_t folded, char32_t c);
 
-    // The characters the first two positions accept, when each is one character or one
-    // ASCII letter in its two cases: a unit u may start a hit only when
-    // (u | first_or) == first_value and the next unit passes the second test. A one-letter
-    // word passes every second unit (its test is all ones).
-    struct PairFilter {
+    // Two positions of the word whose characters can be tested branch-free, each one
+    // character or one ASCII letter in its two cases, as far apart as the word allows: a
+    // hit may start at a unit only when the unit first_offset after it passes
+    // (u | first_or) == first_value and the one last_offset after it the last test. A
+    // word with one such position tests it twice.
+    struct EdgeFilter {
         bool usable = false;
+        size_t first_offset = 0;
         char32_t first_or = 0;
         char32_t first_value = 0;
-        char32_t second_or = 0;
-        char32_t second_value = 0;
+        size_t last_offset = 0;
+        char32_t last_or = 0;
+        char32_t last_value = 0;
     };
     // For texts of one byte per code point (only characters below U+0100 can occur), and
     // for wider texts (every alternative counts).
-    PairFilter byte_filter_;
-    PairFilter wide_filter_;
+    EdgeFilter byte_filter_;
+    EdgeFilter wide_filter_;
 
     std::u32string canonical_;
     bool case_sensitive_;

@@ -1,0 +1,83 @@
+// A search that includes comments reads the text with its speaker codes in place and
+// drops the hits inside them; it must find exactly what the token scan of the text with
+// the codes blanked finds. Generated transcripts put words against, inside and across
+// brackets, on several lines and at every width, long enough for the scans' blocks.
+
+#include "analysis/text/text_tokens.h"
+#include "analysis/text/token_search.h"
+
+#include "support/test_support.h"
+
+#include <QtTest>
+
+#include <random>
+
+using namespace veldran;
+using namespace veldran::text_processing;
+
+namespace {
+
+using veldran::test::describe_spans;
+
+const std::vector<std::u32string> &text_pieces()
+{
+    static const std::vector<std::u32string> pieces{
+        U"the",        U"The",    U"them",    U"ab",       U"a",    U"is",   U"kit",     U" ",
+        U" ",          U"  ",     U"\n",      U"[",        U"]",    U"[A]",  U"[the]",   U"[a the b]",
+        U"[the",       U"the]",   U"[[the]",  U"][",       U"[\n",  U"-",    U".",       U"'",
+        U"\u2019",     U"\u02BC", U"e\u0301", U"\u0301",   U"(",    U")",    U" (the) ", U"\u043A\u0430",
+        U"\U0001F600", U"\u00E9", U"\u0130s", U"\u212Ait", U"xthe", U"thex", U", ",      U"7",
+    };
+    return pieces;
+}
+
+const std::vector<std::u32string> &query_words()
+{
+    static const std::vector<std::u32string> words{U"the", U"THE",  U"a",   U"ab",    U"is",
+                                                   U"kit", U"them", U"a'b", U"the-a", U"7"};
+    return words;
+}
+
+}  // namespace
+
+class TokenSearchInCodesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hits_inside_codes_are_left_out_as_the_scan_leaves_them()
+    {
+        const std::vector<std::u32string> &pieces = text_pieces();
+        const std::vector<std::u32string> &words = query_words();
+        std::mt19937 random(6104);
+        QStringList disagreements;
+        for (int round = 0; round < 1500; ++round) {
+            std::u32string text;
+            const int length = 1 + static_cast<int>(random() % 60);
+            for (int i = 0; i < length; ++i) {
+                text += pieces[random() % pieces.size()];
+            }
+            const CodePointText source(text);
+            for (const std::u32string &query : words) {
+                for (int flags = 0; flags < 4; ++flags) {
+                    TokenMatchOptions options;
+                    options.match_mode = MatchMode::equals;
+                    options.include_comments = true;
+                    options.keep_apostrophe_forms = flags & 1;
+                    options.case_sensitive = flags & 2;
+                    const std::vector<TokenSpan> fast = find_token_matches(source, query, options).to_list();
+                    const std::vector<TokenSpan> scan =
+                        find_token_matches_by_token_scan(source, query, options).to_list();
+                    if (fast != scan && disagreements.size() < 20) {
+                        disagreements << QStringLiteral("text «%1» query «%2» flags %3: fast %4, scan %5")
+                                             .arg(QString::fromStdU32String(text), QString::fromStdU32String(query))
+                                             .arg(flags)
+                                             .arg(describe_spans(fast), describe_spans(scan));
+                    }
+                }
+            }
+        }
+        QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TokenSearchInCodesTest)
+#include "test_token_search_in_codes.moc"

@@ -3129,13 +3129,15 @@ private:
     struct ProjectStateEntry {
         using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
         const char *key = nullptr;
-        // None, or no value read: the control named below, else the value kept for it.
+        // None, or no value read: the control below, else the value kept for it.
         std::function<std::optional<veldran::ordered_json>(Main &window)> read;
         veldran::ordered_json initial;
         // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
         int step = 0;
         Apply apply;
-        const char *object_name = nullptr;
+        // The check box, spin box or text field the entry reads and sets; null while the
+        // feature that builds it has not.
+        std::function<QWidget *(Main &window)> control = nullptr;
         std::int64_t minimum = 0;
         std::int64_t maximum = 0;
     };
@@ -3149,6 +3151,7 @@ private:
     veldran::ordered_json carried_state(const char *key) const;
     void carry_state(const char *key, veldran::ordered_json value);
     void reset_carried_state(std::initializer_list<const char *> keys);
+    QWidget *entry_control(const ProjectStateEntry &entry);
     void set_checked_entry(const char *key, bool checked);
     void set_spin_entry(const char *key, std::int64_t value);
     void set_text_entry(const char *key, const QString &text);
@@ -3455,8 +3458,6 @@ private:
     QList<QPointer<QWidget>> _file_drop_targets;
     QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
 
-    // The widget of the shell or a workspace named `object_name`, or null before it exists.
-    QWidget *named_window_widget(const QString &object_name) const;
     // The source list (texts or speakers) or the group list of the showing sidebar tab;
     // null on any other tab.
     QListWidget *showing_sidebar_list(bool groups) const;

@@ -4,14 +4,15 @@
 // keeps working wherever they end up.
 
 #include "window/core/main_window.h"
+#include "window/core/named_lookup.h"
 #include "window/core/window_display_forms.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
-#include "widgets/statistics_primary_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "widgets/word_list_overview_card.h"
 #include "window/shell/calm_adoption.h"
 #include "window/shell/results_card_parts.h"
@@ -645,7 +646,8 @@ void Main::_configure_calm_word_list_results()
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
-    calm_word_list_handling_label = rules->findChild<QLabel *>(QStringLiteral("calmWordListHandlingLabel"));
+    calm_word_list_handling_label =
+        veldran::window_lookup::named_child<QLabel>(rules, QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
         auto *button = new QPushButton(text, rules);

@@ -717,10 +717,11 @@ void Main::_configure_calm_word_list_results()
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
-        shown_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // An ignored width beside the row's stretch would leave the key no room at all.
+        shown_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     key->setMinimumWidth(0);
-    key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     key_layout->addWidget(calm_word_list_scope_a);
     key_layout->addWidget(versus);
     key_layout->addWidget(calm_word_list_scope_b);

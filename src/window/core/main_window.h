@@ -939,6 +939,11 @@ public:
     bool clear_recovery_snapshot(bool wait = true);
     void clear_recovery_snapshot_nonblocking();
     void shutdown_recovery();
+    // Marks the recovery copy at `path` as written by this running window, so that no
+    // other window offers it; the mark goes when the copy is cleared or the window closes.
+    void claim_recovery_copy(const QString &path);
+    void release_recovery_copy();
+    QString _recovery_lock_path;
     void configure_recovery();
     // Lists the copies of `source_path`'s project (every copy without one); stale copies
     // are deleted on the way.
@@ -1472,6 +1477,7 @@ public:
     std::array<std::optional<QStringList>, 2> active_selection;
     QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
     QString _word_list_scope_summary_tooltip;
+    bool _word_list_scope_has_details = false;
 
     void arrange_word_list_header();
     // The overview card's builders: each names its widgets for the workspace theme and
@@ -1558,7 +1564,8 @@ public:
     void SET_SELECTED_TO_FALSE_Merged();
     void SET_SELECTED_TO_FALSE_Spks();
     void SET_SELECTED_TO_FALSE_Spks_Merged();
-    void set_word_list_scope_summary(const QString &text, const QString &tooltip_value = QString());
+    // A hover text given, even an empty one, marks the summary as having details.
+    void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
     void update_word_list_scope_elision();
     void show_word_list_scope_hover();
     void style_word_list_scope_hover();

@@ -85,14 +85,26 @@ private slots:
         veldran_init_resources();
     }
 
+    // A shown window whose results are those of a search for "the" over the fixtures.
+    void init()
+    {
+        window_ = veldran::test::shown_window(script_);
+        QVERIFY(window_ != nullptr);
+        veldran::test::load_fixture_corpus(*window_);
+        model_ = veldran::test::search_through_window(*window_, QStringLiteral("the"));
+        QVERIFY(model_ != nullptr);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(script_.failures(), QStringList());
+        window_.reset();
+    }
+
     void results_page_matches_the_standard_painting()
     {
-        PromptScript script;
-        std::unique_ptr<Main> window = veldran::test::shown_window(script);
-        QVERIFY(window != nullptr);
-        veldran::test::load_fixture_corpus(*window);
-        ConcordanceTableModel *model = veldran::test::search_through_window(*window, QStringLiteral("the"));
-        QVERIFY(model != nullptr);
+        Main *window = window_.get();
+        ConcordanceTableModel *model = model_;
         QVERIFY(model->rowCount() >= 8);
 
         QTableView *table = window->table_results_concordance;
@@ -121,17 +133,12 @@ private slots:
 
         const QString difference = veldran::test::first_pixel_difference(expected, ours);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(script.failures(), QStringList());
     }
 
     void narrow_cells_keep_the_words_next_to_the_token()
     {
-        PromptScript script;
-        std::unique_ptr<Main> window = veldran::test::shown_window(script);
-        QVERIFY(window != nullptr);
-        veldran::test::load_fixture_corpus(*window);
-        ConcordanceTableModel *model = veldran::test::search_through_window(*window, QStringLiteral("the"));
-        QVERIFY(model != nullptr);
+        Main *window = window_.get();
+        ConcordanceTableModel *model = model_;
         QTableView *table = window->table_results_concordance;
         // Narrowed as a user drags the column edges.
         for (const int column :
@@ -162,11 +169,13 @@ private slots:
         // The right context keeps its start, next to the token.
         const QRect right = table->visualRect(model->index(1, 3));
         QVERIFY(ours.copy(right) == old_way.copy(right));
-        QCOMPARE(script.failures(), QStringList());
     }
 
 private:
     QTemporaryDir config_home_;
+    PromptScript script_;
+    std::unique_ptr<Main> window_;
+    ConcordanceTableModel *model_ = nullptr;
 };
 
 QTEST_MAIN(TestConcordanceResultsPainting)

@@ -390,7 +390,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
     QVERIFY(w._last_background_failure.has_value());
-    QCOMPARE((*w._last_background_failure)["operation"], veldran::ordered_json("file_view"));
+    QCOMPARE((*w._last_background_failure)["operation"],
+             veldran::ordered_json(w._diagnostic_operation_name(QStringLiteral("file_view")).toStdString()));
 }
 
 void TestTranscriptWorkspace::random_loads_show_the_newest()

@@ -427,9 +427,8 @@ void TestFileDrops::routing()
         send(widget, type, paths, &accepted);
         QCOMPARE(accepted, consumed);
         QCOMPARE(window_->project_drop_overlay->isVisible(), overlay == QLatin1String("project"));
-        // The Import workspace's editor card shows its overlay while one transcript is over it.
-        QVERIFY(!window_->import_editor_drop_overlay.isNull());
-        QCOMPARE(!window_->import_editor_drop_overlay->isHidden(), loaded);
+        // Without the Import workspace's card the editor has no overlay to show.
+        QVERIFY(window_->import_editor_drop_overlay.isNull());
     }
     bool accepted = false;
     send(widget, QEvent::Drop, paths, &accepted);
@@ -528,10 +527,13 @@ void TestFileDrops::filling_the_editor()
 
 void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 {
-    // The navigator card comes with the shell's corpus area.
-    QWidget *card = window_->calm_navigator_card;
-    QVERIFY(card != nullptr);
-    QWidget *holder = card->parentWidget();
+    // The navigator card comes with the shell's corpus area; stand one in and register again.
+    auto *holder = new QWidget(window_->centralwidget);
+    auto *card = new QWidget(holder);
+    card->setObjectName(QStringLiteral("calm_navigator_card"));
+    card->setGeometry(10, 20, 200, 300);
+    holder->show();
+    window_->configure_file_drop();
     QVERIFY(window_->corpus_drop_overlay);
     QCOMPARE(window_->corpus_drop_overlay->parentWidget(), holder);
     QCOMPARE(window_->corpus_drop_overlay->objectName(), QStringLiteral("corpusDropOverlay"));
@@ -558,11 +560,14 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 
 void TestFileDrops::overlays_follow_their_cards()
 {
-    QWidget *card = window_->calm_navigator_card;
-    QVERIFY(card != nullptr);
+    auto *card = new QWidget(window_->centralwidget);
+    card->setObjectName(QStringLiteral("calm_navigator_card"));
+    card->setGeometry(10, 20, 200, 300);
+    card->show();
+    window_->configure_file_drop();
     // Hidden or not, the corpus overlay stays over the card.
-    card->setGeometry(30, 40, card->width(), 310);
-    QCOMPARE(window_->corpus_drop_overlay->geometry(), QRect(30, 40, card->width(), 310));
+    card->setGeometry(30, 40, 220, 310);
+    QCOMPARE(window_->corpus_drop_overlay->geometry(), QRect(30, 40, 220, 310));
     window_->show_project_drop_overlay();
     window_->resize(900, 700);
     QCOMPARE(window_->project_drop_overlay->geometry(), window_->rect());

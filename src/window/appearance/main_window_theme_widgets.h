@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "window/core/named_lookup.h"
+
 namespace veldran::window_theme {
 
 // The first descendant of `scope` of type T under `name` (any name when empty); null when
@@ -17,13 +19,13 @@ namespace veldran::window_theme {
 template <typename T>
 T *named(QWidget *scope, const QString &name = QString())
 {
-    return scope == nullptr ? nullptr : scope->findChild<T *>(name);
+    return window_lookup::named_child<T>(scope, name);
 }
 
 template <typename T>
 QList<T *> all_named(QWidget *scope, const QString &name = QString())
 {
-    return scope == nullptr ? QList<T *>() : scope->findChildren<T *>(name);
+    return window_lookup::named_children<T>(scope, name);
 }
 
 // The palette roles set to one colour in every colour group.

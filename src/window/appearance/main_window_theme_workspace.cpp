@@ -3,6 +3,7 @@
 // everything again, so a widget built after an earlier run takes the current look.
 
 #include "window/core/main_window.h"
+#include "window/core/named_lookup.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -118,7 +119,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     _transcript_speaker_chip_fill = QColor(c.speaker_chip_fill);
     _transcript_speaker_chip_border = QColor(c.speaker_chip_border);
     _transcript_speaker_chip_ink = QColor(c.speaker_chip_ink);
-    if (auto *progress = findChild<QProgressBar *>(QStringLiteral("calmWordListProgress"))) {
+    if (auto *progress =
+            veldran::window_lookup::named_child<QProgressBar>(this, QStringLiteral("calmWordListProgress"))) {
         progress->setStyleSheet(QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
                                                "none; min-height: 3px; max-height: 3px; }\n"
                                                "QProgressBar#calmWordListProgress::chunk { background-color: ") +
@@ -166,7 +168,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
                 sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
         }
     }
-    for (QFrame *footer : findChildren<QFrame *>(QStringLiteral("calmSidebarFooter"))) {
+    for (QFrame *footer : veldran::window_lookup::named_children<QFrame>(this, QStringLiteral("calmSidebarFooter"))) {
         for (QListWidget *list : footer->findChildren<QListWidget *>()) {
             list->viewport()->setStyleSheet(sidebar_viewport_qss(QStringLiteral("transparent")));
         }
@@ -335,11 +337,12 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         if (auto *card = qobject_cast<WordListOverviewCard *>(overview)) {
             card->set_overview_style(c.overview_card, c.overview_border, c.overview_divider, aurora ? 16.0 : 11.0);
         }
-        for (QFrame *divider : overview->findChildren<QFrame *>(QStringLiteral("wordListOverviewRowDivider"))) {
+        for (QFrame *divider :
+             veldran::window_lookup::named_children<QFrame>(overview, QStringLiteral("wordListOverviewRowDivider"))) {
             set_styled_sheet(divider, overview_row_divider_qss(c));
         }
-        for (QProgressBar *progress :
-             overview->findChildren<QProgressBar *>(QStringLiteral("wordListOverviewProgress"))) {
+        for (QProgressBar *progress : veldran::window_lookup::named_children<QProgressBar>(
+                 overview, QStringLiteral("wordListOverviewProgress"))) {
             set_styled_sheet(progress, overview_progress_qss(c));
         }
         const std::pair<const char *, std::pair<QString, const char *>> comparison_row_styles[] = {
@@ -350,7 +353,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             {"wordListOverviewComparisonDelta", {c.overview_muted, "12px"}},
         };
         for (const auto &[name, style_of_row] : comparison_row_styles) {
-            for (QLabel *comparison_label : overview->findChildren<QLabel *>(QString::fromLatin1(name))) {
+            for (QLabel *comparison_label :
+                 veldran::window_lookup::named_children<QLabel>(overview, QString::fromLatin1(name))) {
                 comparison_label->setStyleSheet(
                     overview_comparison_label_qss(c, style_of_row.first, QString::fromLatin1(style_of_row.second)));
             }

@@ -76,7 +76,9 @@ std::optional<QString> Main::choose_export_path(const QString &suggested_filenam
         const QString timed_stem = stem + QStringLiteral(" \u2014 ") + _local_now().toString(QStringLiteral("HH-mm"));
         proposed = folder.filePath(timed_stem + suffix);
         for (qint64 counter = 2; path_exists(proposed); ++counter) {
-            proposed = folder.filePath(QStringLiteral("%1 (%2)%3").arg(timed_stem).arg(counter).arg(suffix));
+            // Joined, not substituted: a name may itself hold "%1".
+            proposed = folder.filePath(timed_stem + QStringLiteral(" (") + QString::number(counter) + QLatin1Char(')') +
+                                       suffix);
         }
     }
     const QString chosen = choose_save_file(title, proposed, filter, false);

@@ -12,9 +12,9 @@
 #include "widgets/calm_query_clear_button.h"
 #include "widgets/calm_scope_arrow_button.h"
 #include "widgets/centered_check_box_delegate.h"
+#include "widgets/concordance_text_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/filled_table_grid.h"
-#include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/shell/calm_adoption.h"
@@ -277,6 +277,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     btn_scope_arrow = arrow;
     arrow->setArrowType(Qt::RightArrow);
     arrow->setFixedSize(14, 18);
+    // Like the plain arrow: nothing to show until a search completes with details.
+    arrow->setEnabled(false);
     connect(arrow, &QToolButton::clicked, this, &Main::toggle_scope_details);
     _calm_reparent(scope_button, pill);
     scope_button->setObjectName(QStringLiteral("calmScopeDetails"));
@@ -464,7 +466,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     table_results_concordance->setFrameShape(QFrame::NoFrame);
     // A page of results paints over a hundred text cells at once; this delegate shapes each
     // text once instead of several times, with the same pixels.
-    table_results_concordance->setItemDelegate(new SingleLayoutTextDelegate(table_results_concordance));
+    table_results_concordance->setItemDelegate(new ConcordanceTextDelegate(table_results_concordance));
     auto *check_delegate = new CenteredCheckBoxDelegate(table_results_concordance);
     calm_results_checkbox_delegate = check_delegate;
     table_results_concordance->setItemDelegateForColumn(6, check_delegate);

@@ -3,6 +3,7 @@
 // changing the context of the results on screen without searching again.
 
 #include "window/core/main_window.h"
+#include "window/core/named_lookup.h"
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "base/item_roles_and_limits.h"
@@ -229,7 +230,8 @@ void Main::build_search_and_match_groups()
 
 void Main::build_search_scope_row()
 {
-    take_all_items(horizontalLayout_7, findChild<QObject *>(QStringLiteral("retired_header_layouts")));
+    take_all_items(horizontalLayout_7,
+                   veldran::window_lookup::named_child<QObject>(this, QStringLiteral("retired_header_layouts")));
 
     label_search_in = new QLabel(QStringLiteral("Search in:"), tab_5);
     label_search_in->setStyleSheet(WHITE_TEXT);
@@ -355,6 +357,7 @@ void Main::build_order_indicator_and_scope_popover()
     btn_restore_concordance_order->setFixedHeight(24);
     const int restore_width = restore_order_width(btn_restore_concordance_order->fontMetrics());
     btn_restore_concordance_order->setFixedWidth(restore_width);
+    connect(btn_restore_concordance_order, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
 
     const int label_width = order_label_width(label_concordance_order->fontMetrics());
     label_concordance_order->setFixedWidth(label_width);

@@ -939,6 +939,11 @@ public:
     bool clear_recovery_snapshot(bool wait = true);
     void clear_recovery_snapshot_nonblocking();
     void shutdown_recovery();
+    // Marks the recovery copy at `path` as written by this running window, so that no
+    // other window offers it; the mark goes when the copy is cleared or the window closes.
+    void claim_recovery_copy(const QString &path);
+    void release_recovery_copy();
+    QString _recovery_lock_path;
     void configure_recovery();
     // Lists the copies of `source_path`'s project (every copy without one); stale copies
     // are deleted on the way.
@@ -1476,6 +1481,7 @@ public:
     std::array<std::optional<QStringList>, 2> active_selection;
     QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
     QString _word_list_scope_summary_tooltip;
+    bool _word_list_scope_has_details = false;
 
     void arrange_word_list_header();
     // The overview card's builders: each names its widgets for the workspace theme and
@@ -1562,7 +1568,8 @@ public:
     void SET_SELECTED_TO_FALSE_Merged();
     void SET_SELECTED_TO_FALSE_Spks();
     void SET_SELECTED_TO_FALSE_Spks_Merged();
-    void set_word_list_scope_summary(const QString &text, const QString &tooltip_value = QString());
+    // A hover text given, even an empty one, marks the summary as having details.
+    void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
     void update_word_list_scope_elision();
     void show_word_list_scope_hover();
     void style_word_list_scope_hover();
@@ -3133,13 +3140,15 @@ private:
     struct ProjectStateEntry {
         using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
         const char *key = nullptr;
-        // None, or no value read: the control named below, else the value kept for it.
+        // None, or no value read: the control below, else the value kept for it.
         std::function<std::optional<veldran::ordered_json>(Main &window)> read;
         veldran::ordered_json initial;
         // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
         int step = 0;
         Apply apply;
-        const char *object_name = nullptr;
+        // The check box, spin box or text field the entry reads and sets; null while the
+        // feature that builds it has not.
+        std::function<QWidget *(Main &window)> control = nullptr;
         std::int64_t minimum = 0;
         std::int64_t maximum = 0;
     };
@@ -3153,6 +3162,7 @@ private:
     veldran::ordered_json carried_state(const char *key) const;
     void carry_state(const char *key, veldran::ordered_json value);
     void reset_carried_state(std::initializer_list<const char *> keys);
+    QWidget *entry_control(const ProjectStateEntry &entry);
     void set_checked_entry(const char *key, bool checked);
     void set_spin_entry(const char *key, std::int64_t value);
     void set_text_entry(const char *key, const QString &text);
@@ -3464,6 +3474,7 @@ private:
 
     // The widget of the shell or a workspace named `object_name`, or null before it exists.
     QWidget *named_window_widget(const QString &object_name) const;
+
     // The source list (texts or speakers) or the group list of the showing sidebar tab;
     // null on any other tab.
     QListWidget *showing_sidebar_list(bool groups) const;

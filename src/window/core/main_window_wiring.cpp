@@ -76,9 +76,6 @@ void Main::Handel_Buttons()
     _concordance_header_viewport = header->viewport();
     _concordance_header_viewport->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, &Main::sort_concordance_by_header);
-    if (auto *restore = findChild<QPushButton *>(QStringLiteral("btn_restore_concordance_order"))) {
-        connect(restore, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
-    }
     connect(btn_check_boxes_results, &QPushButton::clicked, this, &Main::select_all_check_boxes);
     connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
 

@@ -90,7 +90,7 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
     item->setData(Qt::UserRole, file_name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     listview_files_conc->addItem(item);
-    if (named_window_widget(QStringLiteral("field_search_scope")) != nullptr) {
+    if (field_search_scope != nullptr) {
         update_search_scope_options();
     }
     update_word_list_generate_action();

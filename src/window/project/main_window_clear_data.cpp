@@ -39,6 +39,8 @@ void Main::clear_all_data()
         statistics_job->cancel(false);
     }
 
+    // The results of the old corpus go first, with their pager, scope and action buttons.
+    clear_results_conc();
     clear_wordlist();
 
     _syncing_active_selection = true;
@@ -57,7 +59,9 @@ void Main::clear_all_data()
     }
     update_apostrophe_setting(false, QStringLiteral("clear"));
     reset_carried_state({"highlight_matched_tokens", "word_list_alpha_ascending", "word_list_frequency_descending",
-                         "word_list_sort_column", "word_list_sort_order", "context_mode"});
+                         "word_list_sort_column", "word_list_sort_order"});
+    context_mode = QStringLiteral("characters");
+    refresh_calm_context_width_button();
     _word_list_alpha_ascending = true;
     _word_list_frequency_descending = true;
     _word_list_sort_column = 0;
@@ -99,12 +103,17 @@ void Main::clear_all_data()
     _word_list_generation_stale = false;
     _word_list_generation_running = false;
 
-    table_results_to_export_model->reset_storage();
+    reset_clipboard_model();
     clear_sequences();
 
     forget_corpus_selections();
     update_word_list_generate_action();
     update_word_list_empty_state();
+
+    // The timings on the header were those of the old project's runs.
+    _performance_display_by_workspace.clear();
+    _global_performance_display.reset();
+    refresh_current_workspace_performance();
 
     // Every cache of the old corpus goes, and the statistics with them.
     mark_corpus_statistics_stale(true);

@@ -9,10 +9,12 @@
 #include "base/item_roles_and_limits.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
 #include "window/project/project_state_values.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,18 +117,19 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                              std::function<std::optional<ordered_json>(Main &)> read, Apply apply) {
             table.push_back(ProjectStateEntry{key, std::move(read), std::move(initial), step, std::move(apply)});
         };
-        // A control found by its object name: features that build the controls later give
-        // them these names, and the entry starts reading and setting them by itself.
-        const auto add_control = [&](const char *key, const char *object_name, ordered_json initial, int step,
-                                     Apply apply, std::int64_t minimum = 0, std::int64_t maximum = 0) {
+        // An entry held by one control of the window: read from it once it is built, and
+        // kept aside until then.
+        using Control = std::function<QWidget *(Main &)>;
+        const auto add_control = [&](const char *key, Control control, ordered_json initial, int step, Apply apply,
+                                     std::int64_t minimum = 0, std::int64_t maximum = 0) {
             ProjectStateEntry entry{key, {}, std::move(initial), step, std::move(apply)};
-            entry.object_name = object_name;
+            entry.control = std::move(control);
             entry.minimum = minimum;
             entry.maximum = maximum;
             table.push_back(std::move(entry));
         };
-        const auto add_checked = [&](const char *key, const char *object_name, bool initial, int step) {
-            add_control(key, object_name, initial, step,
+        const auto add_checked = [&](const char *key, Control control, bool initial, int step) {
+            add_control(key, std::move(control), initial, step,
                         [key, initial](Main &window, const ordered_json &state, RestoreContext &) {
                             window.set_checked_entry(
                                 key, state.contains(key) ? veldran::py::truth(state_entry(state, key)) : initial);
@@ -168,42 +171,49 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add(
             "radio_anywhere", false, 0, [](Main &window) { return ordered_json(window.radio_anywhere->isChecked()); },
             nothing_to_apply);
-        add("between_markers", false, 12, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            window.carry_state("between_markers", veldran::py::truth(state_entry(state, "between_markers")));
-        });
+        add(
+            "between_markers", false, 12, [](Main &window) { return ordered_json(window._between_markers_active); },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                window._between_markers_active = veldran::py::truth(state_entry(state, "between_markers"));
+            });
         add_control(
-            "max_between_words", "calm_marker_limit_spin", 0, 13,
+            "max_between_words", [](Main &window) -> QWidget * { return window.calm_marker_limit_spin; }, 0, 13,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "max_between_words");
                 window.set_spin_entry("max_between_words",
                                       veldran::py::truth(value)
                                           ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
                                           : 0);
-                const bool between = window.carried_state("between_markers").get<bool>();
-                window._between_markers_active = between;
-                window.lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
-                                                            : QStringLiteral("Search the corpus\u2026"));
+                window.lineEdit->setPlaceholderText(window._between_markers_active
+                                                        ? QStringLiteral("Start marker \u2026 End marker")
+                                                        : QStringLiteral("Search the corpus\u2026"));
+                window._configure_calm_match_modes();
                 window.update_search_mode(window.lineEdit->text());
             },
             0, 9999);
-        add_checked("case_sensitive", "check_case_sensitive", false, 20);
-        add_checked("search_comments", "check_search_comments", false, 21);
+        add_checked(
+            "case_sensitive", [](Main &window) -> QWidget * { return window.check_case_sensitive; }, false, 20);
+        add_checked(
+            "search_comments", [](Main &window) -> QWidget * { return window.check_search_comments; }, false, 21);
         add(
             "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.update_apostrophe_setting(veldran::py::truth(state_entry(state, "keep_apostrophe_forms")),
                                                  QStringLiteral("restore"));
             });
-        add_control("partial_final_word", "check_partial_final_word", false, 23,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        // Only a phrase query enables the option; otherwise it stays off.
-                        auto *box = window.findChild<QAbstractButton *>(QStringLiteral("check_partial_final_word"));
-                        if (box != nullptr && box->isEnabled()) {
-                            box->setChecked(veldran::py::truth(state_entry(state, "partial_final_word")));
-                        }
-                    });
+        add_control(
+            "partial_final_word", [](Main &window) -> QWidget * { return window.check_partial_final_word; }, false, 23,
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                // Only a phrase query enables the option; otherwise it stays off.
+                QCheckBox *box = window.check_partial_final_word;
+                if (box != nullptr && box->isEnabled()) {
+                    box->setChecked(veldran::py::truth(state_entry(state, "partial_final_word")));
+                }
+            });
         // Never restored: the exclusion is offered afresh for each search.
-        add_control("exclude_exact_matches", "check_exclude_exact", false, 0, nothing_to_apply);
+        add_control(
+            "exclude_exact_matches", [](Main &window) -> QWidget * { return window.check_exclude_exact; }, false, 0,
+            nothing_to_apply);
         add(
             "highlight_matched_tokens", true, 25,
             [](Main &window) -> std::optional<ordered_json> {
@@ -276,7 +286,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "main_workspace_tab", 0, 0,
             [](Main &window) { return ordered_json(window.tabWidget_Concordance->currentIndex()); }, nothing_to_apply);
         add_control(
-            "context_characters", "spin_context_chars", 80, 26,
+            "context_characters", [](Main &window) -> QWidget * { return window.spin_context_chars; }, 80, 26,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.set_spin_entry(
                     "context_characters",
@@ -286,7 +296,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             },
             20, 2000);
         add_control(
-            "context_words", "spin_context_words", 10, 27,
+            "context_words", [](Main &window) -> QWidget * { return window.spin_context_words; }, 10, 27,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.set_spin_entry("context_words",
                                       state.contains("context_words")
@@ -294,10 +304,13 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                                           : 10);
             },
             1, 200);
-        add("context_mode", "characters", 28, {}, [](Main &window, const ordered_json &state, RestoreContext &) {
-            const ordered_json &value = state_entry(state, "context_mode");
-            window.carry_state("context_mode", value == "words" ? "words" : "characters");
-        });
+        add(
+            "context_mode", "characters", 28, [](Main &window) { return json_text(window.context_mode); },
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                const ordered_json &value = state_entry(state, "context_mode");
+                window.context_mode = value == "words" ? QStringLiteral("words") : QStringLiteral("characters");
+                window.refresh_calm_context_width_button();
+            });
         add(
             "label_itm_sel_conc", "", 0, [](Main &window) { return json_text(window.label_itm_sel_conc->text()); },
             nothing_to_apply);
@@ -388,24 +401,27 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add_flag_default_true("word_list_frequency_descending", &Main::_word_list_frequency_descending, 52);
         add(
             "word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
-        add_checked("word_list_case_sensitive", "check_word_list_case_sensitive", false, 56);
+        add_checked(
+            "word_list_case_sensitive", [](Main &window) -> QWidget * { return window.check_word_list_case_sensitive; },
+            false, 56);
         for (const char *key :
              {"word_list_include_numbers", "word_list_include_alphanumeric", "word_list_include_one_character"}) {
             add(
                 key, true, 0, [](Main &) { return ordered_json(true); }, nothing_to_apply);
         }
-        add_control("word_list_filter_text", "word_list_filter_edit", "", 57,
-                    [](Main &window, const ordered_json &state, RestoreContext &) {
-                        window.set_text_entry(
-                            "word_list_filter_text",
-                            state.contains("word_list_filter_text")
-                                ? values::text_of(state_entry(state, "word_list_filter_text"), "word_list_filter_text")
-                                : QString());
-                    });
-        const auto add_minimum = [&](const char *key, const char *object_name, std::int64_t empty_value,
-                                     std::int64_t maximum, int step) {
+        add_control(
+            "word_list_filter_text", [](Main &window) -> QWidget * { return window.word_list_filter_edit; }, "", 57,
+            [](Main &window, const ordered_json &state, RestoreContext &) {
+                window.set_text_entry(
+                    "word_list_filter_text",
+                    state.contains("word_list_filter_text")
+                        ? values::text_of(state_entry(state, "word_list_filter_text"), "word_list_filter_text")
+                        : QString());
+            });
+        const auto add_minimum = [&](const char *key, Control control, std::int64_t empty_value, std::int64_t maximum,
+                                     int step) {
             add_control(
-                key, object_name, empty_value, step,
+                key, std::move(control), empty_value, step,
                 [key, empty_value](Main &window, const ordered_json &state, RestoreContext &) {
                     const ordered_json &value = state_entry(state, key);
                     window.set_spin_entry(key, veldran::py::truth(value)
@@ -414,7 +430,9 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 },
                 1, maximum);
         };
-        add_minimum("word_list_minimum_frequency", "word_list_min_frequency", 1, 999999, 58);
+        add_minimum(
+            "word_list_minimum_frequency", [](Main &window) -> QWidget * { return window.word_list_min_frequency; }, 1,
+            999999, 58);
         // The sequences page's controls and sort, read and set on the page itself.
         add(
             "sequence_filter_text", "", 60,
@@ -531,7 +549,10 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 window._sequence_sort_order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
                 window.apply_sequence_filters();
             });
-        add("label_file_name", "Scope: \u2014", 0, {}, nothing_to_apply);
+        add(
+            "label_file_name", "Scope: \u2014", 0,
+            [](Main &window) { return json_text(QStringLiteral("Scope: ") + window._word_list_scope_summary_text); },
+            nothing_to_apply);
         add_selection("wordlist_selected_files", &Main::wordlist_selected_files, 31);
         add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
         add(
@@ -593,10 +614,12 @@ void Main::reset_carried_state(std::initializer_list<const char *> keys)
     }
 }
 
+QWidget *Main::entry_control(const ProjectStateEntry &entry) { return entry.control ? entry.control(*this) : nullptr; }
+
 void Main::set_checked_entry(const char *key, bool checked)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
-    if (auto *box = findChild<QAbstractButton *>(QString::fromLatin1(entry.object_name))) {
+    if (auto *box = qobject_cast<QAbstractButton *>(entry_control(entry))) {
         box->setChecked(checked);
     } else {
         carry_state(key, checked);
@@ -607,7 +630,7 @@ void Main::set_spin_entry(const char *key, std::int64_t value)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
     const std::int64_t clamped = std::clamp(value, entry.minimum, entry.maximum);
-    if (auto *spin = findChild<QSpinBox *>(QString::fromLatin1(entry.object_name))) {
+    if (auto *spin = qobject_cast<QSpinBox *>(entry_control(entry))) {
         spin->setValue(static_cast<int>(clamped));
     } else {
         carry_state(key, clamped);
@@ -617,7 +640,7 @@ void Main::set_spin_entry(const char *key, std::int64_t value)
 void Main::set_text_entry(const char *key, const QString &text)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
-    if (auto *field = findChild<QLineEdit *>(QString::fromLatin1(entry.object_name))) {
+    if (auto *field = qobject_cast<QLineEdit *>(entry_control(entry))) {
         field->setText(text);
     } else {
         carry_state(key, json_text(text));
@@ -631,13 +654,13 @@ ordered_json Main::collect_project_state()
     ordered_json state = ordered_json::object();
     for (const ProjectStateEntry &entry : project_state_entries()) {
         std::optional<ordered_json> value = entry.read ? entry.read(*this) : std::nullopt;
-        if (!value && entry.object_name != nullptr) {
-            const QString name = QString::fromLatin1(entry.object_name);
-            if (auto *box = findChild<QAbstractButton *>(name)) {
+        if (!value) {
+            QWidget *control = entry_control(entry);
+            if (auto *box = qobject_cast<QAbstractButton *>(control)) {
                 value = box->isChecked();
-            } else if (auto *spin = findChild<QSpinBox *>(name)) {
+            } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
                 value = spin->value();
-            } else if (auto *field = findChild<QLineEdit *>(name)) {
+            } else if (auto *field = qobject_cast<QLineEdit *>(control)) {
                 value = json_text(field->text());
             }
         }

@@ -7,6 +7,7 @@
 #include "base/atomic_file.h"
 
 #include "base/error.h"
+#include "models/clipboard_store_lock.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/recovery_copies.h"
 
@@ -42,6 +43,9 @@ constexpr int recovery_toast_ms = 8000;
 constexpr mode_t copy_mode = 0600;
 
 QString error_text(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+// The file beside a recovery copy whose lock says a running window still writes the copy.
+QString owner_lock_path(const QString &copy_path) { return copy_path + QStringLiteral(".lock"); }
 
 // Creates `folder` and its missing parents, each new one readable by the owner only.
 // Throws std::system_error with the operating system's error.
@@ -193,6 +197,7 @@ bool Main::create_recovery_snapshot()
         _recovery_executor->setExpiryTimeout(-1);
     }
     _recovery_snapshot_path = path;
+    claim_recovery_copy(path);
     _recovery_inflight_revision = _project_revision;
 
     auto outcome = std::make_shared<QFutureInterface<QVariant>>();
@@ -254,6 +259,7 @@ bool Main::clear_recovery_snapshot(bool wait)
         return false;
     }
     _consume_recovery_future(wait);
+    release_recovery_copy();
     if (_recovery_snapshot_path) {
         QFile copy(*_recovery_snapshot_path);
         if (copy.exists() && !copy.remove()) {
@@ -280,7 +286,33 @@ void Main::shutdown_recovery()
         _recovery_executor->waitForDone();
         _recovery_executor.reset();
     }
+    release_recovery_copy();
     shutdown_manual_save();
+}
+
+void Main::claim_recovery_copy(const QString &path)
+{
+    const QString lock = owner_lock_path(path);
+    if (lock == _recovery_lock_path) {
+        return;
+    }
+    release_recovery_copy();
+    QFile file(lock);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.close();
+        veldran::models::hold_clipboard_store_lock(lock);
+        _recovery_lock_path = lock;
+    }
+}
+
+void Main::release_recovery_copy()
+{
+    if (_recovery_lock_path.isEmpty()) {
+        return;
+    }
+    veldran::models::drop_clipboard_store_lock(_recovery_lock_path);
+    QFile::remove(_recovery_lock_path);
+    _recovery_lock_path.clear();
 }
 
 // ---- Offering ---------------------------------------------------------------------------------
@@ -300,6 +332,12 @@ Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> 
             continue;
         }
         const QString path = folder.filePath(file_name);
+        // Another window, perhaps of another instance, is still writing this copy: its
+        // work is live, not lost.
+        if (owner_lock_path(path) != _recovery_lock_path &&
+            veldran::models::clipboard_store_locked(owner_lock_path(path))) {
+            continue;
+        }
         try {
             veldran::storage::LoadOptions options;
             options.stream_clipboard = true;
@@ -403,6 +441,7 @@ void Main::restore_recovery_payload(const QString &recovery_path, const ProjectP
             project_upgraded_from = payload.upgraded_from;
         }
         _recovery_snapshot_path = recovery_path;
+        claim_recovery_copy(recovery_path);
         _recovery_session_id = new_recovery_session_id();
         _last_saved_corpus_revision.reset();
         project_dirty = false;

@@ -117,24 +117,32 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
             [this, kind](const QModelIndex &current) { _update_statistics_detail(kind, current); });
 }
 
+// A table keeps the delegate it was given: the detail table is filled again on every row
+// change, and a new delegate each time would pile up for as long as the window lives.
 void Main::_install_statistics_percentage_delegate(QTableView *table, int column, const QString &key)
 {
-    auto *delegate = new StatisticsPercentageDelegate(table);
+    auto *delegate = qobject_cast<StatisticsPercentageDelegate *>(table->itemDelegateForColumn(column));
+    if (delegate == nullptr) {
+        delegate = new StatisticsPercentageDelegate(table);
+        table->setItemDelegateForColumn(column, delegate);
+    }
     if (_statistics_percentage_colours) {
         const auto &colours = *_statistics_percentage_colours;
         delegate->set_colours(colours[0], colours[1], colours[2]);
     }
-    table->setItemDelegateForColumn(column, delegate);
     statistics_percentage_delegates[key] = delegate;
 }
 
 void Main::_install_statistics_primary_delegate(QTableView *table, const QString &key)
 {
-    auto *delegate = new StatisticsPrimaryDelegate(table);
+    auto *delegate = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
+    if (delegate == nullptr) {
+        delegate = new StatisticsPrimaryDelegate(table);
+        table->setItemDelegateForColumn(0, delegate);
+    }
     if (_statistics_percentage_colours) {
         delegate->set_colour((*_statistics_percentage_colours)[1]);
     }
-    table->setItemDelegateForColumn(0, delegate);
     statistics_primary_delegates[key] = delegate;
 }
 

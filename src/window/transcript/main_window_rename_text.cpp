@@ -162,9 +162,11 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     // The word list's scope summary keeps whether it had a hover text of its own: a rename
     // gives none to a summary that had none.
     if (_word_list_scope_summary_text.contains(old_name)) {
-        const QString hover = _word_list_scope_summary_tooltip;
-        set_word_list_scope_summary(QString(_word_list_scope_summary_text).replace(old_name, new_name),
-                                    QString(hover).replace(old_name, new_name));
+        std::optional<QString> hover;
+        if (_word_list_scope_has_details) {
+            hover = QString(_word_list_scope_summary_tooltip).replace(old_name, new_name);
+        }
+        set_word_list_scope_summary(QString(_word_list_scope_summary_text).replace(old_name, new_name), hover);
     }
     // The shown text keeps showing under its new name: the title is rebuilt from the plain
     // name (a replacement inside its markup could hit a tag), and later reloads and edits

@@ -3,6 +3,7 @@
 // inspector. Colours come from the workspace theme through the object names set here.
 
 #include "window/core/main_window.h"
+#include "window/core/named_lookup.h"
 
 #include "widgets/calm_flow_layout.h"
 #include "widgets/calm_transcript_workspace_frame.h"
@@ -269,8 +270,11 @@ void Main::configure_file_view_display()
     match_layout->addWidget(count);
     QToolButton *previous = find_arrow(matches_frame, QStringLiteral("fileViewFindPrevious"), Qt::UpArrow);
     QToolButton *next = find_arrow(matches_frame, QStringLiteral("fileViewFindNext"), Qt::DownArrow);
-    match_layout->addWidget(previous);
-    match_layout->addWidget(next);
+    // Nothing to step through until a query finds a match.
+    for (QToolButton *arrow : {previous, next}) {
+        arrow->setEnabled(false);
+        match_layout->addWidget(arrow);
+    }
     find_layout->addWidget(matches_frame);
     file_view_match_group = matches_frame;
     file_view_find_count = count;
@@ -365,10 +369,10 @@ void Main::configure_calm_transcript_workspace()
 {
     // The header and the form's scroll area leave the page; the pieces that live on are
     // re-parented below.
-    auto *header = tab_7->findChild<QWidget *>(HEADER_CONTAINER, Qt::FindDirectChildrenOnly);
-    auto *file_group = tab_7->findChild<QGroupBox *>(FILE_GROUP);
-    auto *statistics_group = tab_7->findChild<QGroupBox *>(STATISTICS_GROUP);
-    auto *speakers_group = tab_7->findChild<QGroupBox *>(SPEAKERS_GROUP);
+    auto *header = veldran::window_lookup::named_child<QWidget>(tab_7, HEADER_CONTAINER, Qt::FindDirectChildrenOnly);
+    auto *file_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, FILE_GROUP);
+    auto *statistics_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, STATISTICS_GROUP);
+    auto *speakers_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, SPEAKERS_GROUP);
     verticalLayout_16->removeWidget(header);
     header->hide();
     verticalLayout_16->removeItem(verticalLayout_2);

@@ -117,13 +117,15 @@ void Main::load_file_view(const QString &file_name)
                     update_file_view(lines, words, unique, speakers, text);
                 }
             });
-    QThread *thread =
-        veldran::new_analysis_thread(worker, &veldran::Worker::run_file_view_safely, this,
-                                     [this, load](const QString &, const QString &, const QVariantList &) {
-                                         if (load == _file_view_load_id) {
-                                             handle_file_view_failure();
-                                         }
-                                     });
+    QThread *thread = veldran::new_analysis_thread(
+        worker, &veldran::Worker::run_file_view_safely, this,
+        [this, load](const QString &operation, const QString &error_type, const QVariantList &stack) {
+            // Through the analyses' own route, so the crash
+            // diagnostics hear of it too.
+            if (load == _file_view_load_id) {
+                handle_analysis_worker_failure(operation, error_type, stack);
+            }
+        });
     connect(thread, &QThread::finished, this, [this, load, ended = QPointer<QThread>(thread)] {
         _file_view_threads.removeAll(ended);
         _file_view_threads.removeAll(QPointer<QThread>());

@@ -4,14 +4,15 @@
 // keeps working wherever they end up.
 
 #include "window/core/main_window.h"
+#include "window/core/named_lookup.h"
 #include "window/core/window_display_forms.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
-#include "widgets/statistics_primary_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "widgets/word_list_overview_card.h"
 #include "window/shell/calm_adoption.h"
 #include "window/shell/results_card_parts.h"
@@ -645,7 +646,8 @@ void Main::_configure_calm_word_list_results()
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
-    calm_word_list_handling_label = rules->findChild<QLabel *>(QStringLiteral("calmWordListHandlingLabel"));
+    calm_word_list_handling_label =
+        veldran::window_lookup::named_child<QLabel>(rules, QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
         auto *button = new QPushButton(text, rules);
@@ -715,10 +717,11 @@ void Main::_configure_calm_word_list_results()
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
-        shown_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // An ignored width beside the row's stretch would leave the key no room at all.
+        shown_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     key->setMinimumWidth(0);
-    key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     key_layout->addWidget(calm_word_list_scope_a);
     key_layout->addWidget(versus);
     key_layout->addWidget(calm_word_list_scope_b);

@@ -87,8 +87,10 @@ bool is_ascii_space(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
 }
 
-// One line wrapped at `width` code points, breaking only at ASCII white space; longer words
-// are cut. A line of nothing but white space wraps to nothing.
+// One line wrapped at `width` code points, breaking only at ASCII white space: the blanks
+// inside a line stay as they are, those at the end of a wrapped line go, and so do those at
+// the start of every wrapped line but the first; longer words are cut. A line of nothing
+// but white space wraps to nothing.
 std::vector<std::u32string> wrap_line(const std::u32string &line, size_t width)
 {
     std::u32string expanded;
@@ -99,48 +101,52 @@ std::vector<std::u32string> wrap_line(const std::u32string &line, size_t width)
             expanded.push_back(is_ascii_space(c) ? U' ' : c);
         }
     }
-    std::vector<std::u32string> words;
-    std::u32string current;
+    // Runs of blanks and runs of everything else, in turn.
+    std::vector<std::u32string> chunks;
     for (const char32_t c : expanded) {
-        if (c == U' ') {
-            if (!current.empty()) {
-                words.push_back(current);
-                current.clear();
-            }
-        } else {
-            current.push_back(c);
+        if (chunks.empty() || (chunks.back().front() == U' ') != (c == U' ')) {
+            chunks.emplace_back();
         }
-    }
-    if (!current.empty()) {
-        words.push_back(current);
+        chunks.back().push_back(c);
     }
     std::vector<std::u32string> lines;
     std::u32string building;
-    for (std::u32string word : words) {
-        while (!word.empty()) {
-            const size_t room =
-                building.empty() ? width : (building.size() + 1 < width ? width - building.size() - 1 : 0);
-            if (word.size() <= room) {
-                if (!building.empty()) {
-                    building.push_back(U' ');
-                }
-                building += word;
-                word.clear();
-            } else if (building.empty()) {
-                // Built in place: moving a temporary substring here trips a false
-                // out-of-bounds warning in GCC 12 at -O3.
-                const auto cut = word.begin() + static_cast<std::u32string::difference_type>(width);
-                lines.emplace_back(word.begin(), cut);
-                word.erase(word.begin(), cut);
-            } else {
-                lines.push_back(building);
-                building.clear();
-            }
+    const auto finish = [&lines, &building] {
+        while (!building.empty() && building.back() == U' ') {
+            building.pop_back();
         }
+        if (!building.empty()) {
+            lines.push_back(building);
+        }
+        building.clear();
+    };
+    for (std::u32string chunk : chunks) {
+        if (chunk.front() == U' ') {
+            if (building.empty() && !lines.empty()) {
+                continue;
+            }
+            if (building.size() + chunk.size() <= width) {
+                building += chunk;
+            } else {
+                finish();
+            }
+            continue;
+        }
+        if (building.size() + chunk.size() <= width) {
+            building += chunk;
+            continue;
+        }
+        finish();
+        while (chunk.size() > width) {
+            // Built in place: moving a temporary substring here trips a false
+            // out-of-bounds warning in GCC 12 at -O3.
+            const auto cut = chunk.begin() + static_cast<std::u32string::difference_type>(width);
+            lines.emplace_back(chunk.begin(), cut);
+            chunk.erase(chunk.begin(), cut);
+        }
+        building = chunk;
     }
-    if (!building.empty()) {
-        lines.push_back(building);
-    }
+    finish();
     return lines;
 }
 
@@ -538,10 +544,11 @@ void Main::run_pending_word_list_option_refresh()
 
 // ---- The scope summary and its hover ------------------------------------------------------------------
 
-void Main::set_word_list_scope_summary(const QString &text, const QString &tooltip_value)
+void Main::set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value)
 {
     _word_list_scope_summary_text = text;
-    _word_list_scope_summary_tooltip = tooltip_value;
+    _word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
+    _word_list_scope_has_details = tooltip_value.has_value();
     update_word_list_scope_elision();
 }
 
@@ -595,7 +602,7 @@ void Main::update_word_list_scope_elision()
         available = std::max(available, word_list_summary_group->contentsRect().width() - 20);
     }
     const int width = std::max(45, available);
-    const bool has_details = !_word_list_scope_summary_tooltip.isEmpty();
+    const bool has_details = _word_list_scope_has_details;
     const QString suffix = has_details ? DETAILS_MARKER : QString();
     const bool elided = metrics.horizontalAdvance(value + suffix) > width;
     const QString shown = elided ? elide_word_list_scope(value, metrics, width) : value + suffix;
@@ -619,7 +626,7 @@ void Main::show_word_list_scope_hover()
         return;
     }
     const QString tooltip =
-        _word_list_scope_summary_tooltip.isEmpty() ? _word_list_scope_summary_text : _word_list_scope_summary_tooltip;
+        _word_list_scope_has_details ? _word_list_scope_summary_tooltip : _word_list_scope_summary_text;
     // The card's label wraps within its fixed width, so its lines are only split and escaped.
     QStringList lines = veldran::py::splitlines(tooltip);
     if (lines.isEmpty()) {

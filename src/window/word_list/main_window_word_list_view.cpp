@@ -193,7 +193,8 @@ std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_scope_entr
                        WordListScope{std::nullopt, std::nullopt, QStringLiteral("All text files")}});
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString name = listview_files_conc->item(row)->text();
-        entries.push_back({name, WordListScope{QStringList{name}, std::nullopt, name}});
+        const QString shown_label = QStringLiteral("Text: ") + name;
+        entries.push_back({shown_label, WordListScope{QStringList{name}, std::nullopt, shown_label}});
     }
     for (int row = 0; row < listview_speaker_code->count(); ++row) {
         const QListWidgetItem *item = listview_speaker_code->item(row);

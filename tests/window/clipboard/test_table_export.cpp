@@ -123,20 +123,27 @@ void TestTableExport::answer_dialog(const QString &chosen)
 
 void TestTableExport::proposed_names_data()
 {
+    QTest::addColumn<QString>("suggested");
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("free") << QStringList{} << "X.csv";
-    QTest::newRow("taken") << QStringList{"X.csv"} << QString::fromUtf8("X \u2014 09-05.csv");
-    QTest::newRow("timed name taken") << QStringList{"X.csv", QString::fromUtf8("X \u2014 09-05.csv")}
+    QTest::newRow("free") << "X.csv" << QStringList{} << "X.csv";
+    QTest::newRow("taken") << "X.csv" << QStringList{"X.csv"} << QString::fromUtf8("X \u2014 09-05.csv");
+    QTest::newRow("timed name taken") << "X.csv" << QStringList{"X.csv", QString::fromUtf8("X \u2014 09-05.csv")}
                                       << QString::fromUtf8("X \u2014 09-05 (2).csv");
-    QTest::newRow("counted name taken") << QStringList{"X.csv", QString::fromUtf8("X \u2014 09-05.csv"),
+    QTest::newRow("counted name taken") << "X.csv"
+                                        << QStringList{"X.csv", QString::fromUtf8("X \u2014 09-05.csv"),
                                                        QString::fromUtf8("X \u2014 09-05 (2).csv")}
                                         << QString::fromUtf8("X \u2014 09-05 (3).csv");
-    QTest::newRow("a folder counts") << QStringList{"X.csv/"} << QString::fromUtf8("X \u2014 09-05.csv");
+    QTest::newRow("a folder counts") << "X.csv" << QStringList{"X.csv/"} << QString::fromUtf8("X \u2014 09-05.csv");
+    // The user's name is text, never a pattern to fill in.
+    QTest::newRow("a name holding %1 and %2")
+        << "Notes %1 %2.csv" << QStringList{"Notes %1 %2.csv", QString::fromUtf8("Notes %1 %2 \u2014 09-05.csv")}
+        << QString::fromUtf8("Notes %1 %2 \u2014 09-05 (2).csv");
 }
 
 void TestTableExport::proposed_names()
 {
+    QFETCH(QString, suggested);
     QFETCH(QStringList, existing);
     QFETCH(QString, proposed);
     for (const QString &name : existing) {
@@ -147,7 +154,7 @@ void TestTableExport::proposed_names()
         }
     }
     answer_dialog(QString());
-    QCOMPARE(window_->choose_csv_export_path(QStringLiteral("X.csv")), std::optional<QString>());
+    QCOMPARE(window_->choose_csv_export_path(suggested), std::optional<QString>());
     QCOMPARE(dialog_starts_, QStringList{folder_->filePath(proposed)});
 }
 

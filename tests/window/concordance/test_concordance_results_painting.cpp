@@ -1,6 +1,6 @@
 // The concordance results table of a real window, after a search, paints the same pixels
 // with its own text delegates and filled grid as with the standard delegate and the view's
-// own grid lines.
+// own grid lines; a context or source too wide for its cell keeps the part that matters.
 
 #include "window/core/main_window.h"
 
@@ -9,6 +9,7 @@
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
+#include "widgets/concordance_text_delegate.h"
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,6 +46,32 @@ private:
     QColor accent_;
 };
 
+// The other columns as the standard delegate paints them with a given wrap and elision.
+class StandardTextDelegate : public QStyledItemDelegate {
+public:
+    explicit StandardTextDelegate(std::function<void(QStyleOptionViewItem *, int)> shape) : shape_(std::move(shape)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        shape_(option, index.column());
+    }
+
+private:
+    std::function<void(QStyleOptionViewItem *, int)> shape_;
+};
+
+// The viewport as painted with `text` for every column but the first.
+QImage painted_with(QTableView *table, QAbstractItemDelegate *text)
+{
+    QAbstractItemDelegate *installed = table->itemDelegate();
+    table->setItemDelegate(text);
+    const QImage image = table->viewport()->grab().toImage();
+    table->setItemDelegate(installed);
+    return image;
+}
+
 }  // namespace
 
 class TestConcordanceResultsPainting : public QObject {
@@ -57,19 +85,31 @@ private slots:
         veldran_init_resources();
     }
 
+    // A shown window whose results are those of a search for "the" over the fixtures.
+    void init()
+    {
+        window_ = veldran::test::shown_window(script_);
+        QVERIFY(window_ != nullptr);
+        veldran::test::load_fixture_corpus(*window_);
+        model_ = veldran::test::search_through_window(*window_, QStringLiteral("the"));
+        QVERIFY(model_ != nullptr);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(script_.failures(), QStringList());
+        window_.reset();
+    }
+
     void results_page_matches_the_standard_painting()
     {
-        PromptScript script;
-        std::unique_ptr<Main> window = veldran::test::shown_window(script);
-        QVERIFY(window != nullptr);
-        veldran::test::load_fixture_corpus(*window);
-        ConcordanceTableModel *model = veldran::test::search_through_window(*window, QStringLiteral("the"));
-        QVERIFY(model != nullptr);
+        Main *window = window_.get();
+        ConcordanceTableModel *model = model_;
         QVERIFY(model->rowCount() >= 8);
 
         QTableView *table = window->table_results_concordance;
         QAbstractItemDelegate *installed = table->itemDelegate();
-        QVERIFY(qobject_cast<SingleLayoutTextDelegate *>(installed) != nullptr);
+        QVERIFY(qobject_cast<ConcordanceTextDelegate *>(installed) != nullptr);
         // The filled grid has taken the view's own lines over.
         QCOMPARE(table->gridStyle(), Qt::NoPen);
         table->selectRow(2);
@@ -81,7 +121,7 @@ private slots:
         const QImage ours = table->viewport()->grab().toImage();
         auto *primary = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
         QVERIFY(primary != nullptr);
-        QStyledItemDelegate standard;
+        StandardTextDelegate standard(&ConcordanceTextDelegate::shape_option);
         StandardPrimaryDelegate standard_primary(primary->accent());
         table->setItemDelegate(&standard);
         table->setItemDelegateForColumn(0, &standard_primary);
@@ -93,11 +133,49 @@ private slots:
 
         const QString difference = veldran::test::first_pixel_difference(expected, ours);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(script.failures(), QStringList());
+    }
+
+    void narrow_cells_keep_the_words_next_to_the_token()
+    {
+        Main *window = window_.get();
+        ConcordanceTableModel *model = model_;
+        QTableView *table = window->table_results_concordance;
+        // Narrowed as a user drags the column edges.
+        for (const int column :
+             {ConcordanceTextDelegate::LEFT_CONTEXT_COLUMN, 3, ConcordanceTextDelegate::SOURCE_COLUMN}) {
+            table->setColumnWidth(column, 60);
+        }
+        const QImage ours = table->viewport()->grab().toImage();
+        const auto elided = [](Qt::TextElideMode left, Qt::TextElideMode source) {
+            return [left, source](QStyleOptionViewItem *option, int column) {
+                option->features &= ~QStyleOptionViewItem::WrapText;
+                option->textElideMode = column == ConcordanceTextDelegate::LEFT_CONTEXT_COLUMN ? left
+                                        : column == ConcordanceTextDelegate::SOURCE_COLUMN     ? source
+                                                                                               : Qt::ElideRight;
+            };
+        };
+        StandardTextDelegate kept(elided(Qt::ElideLeft, Qt::ElideMiddle));
+        StandardTextDelegate cut_at_the_end(elided(Qt::ElideRight, Qt::ElideRight));
+        const QImage expected = painted_with(table, &kept);
+        const QImage old_way = painted_with(table, &cut_at_the_end);
+        for (const int column :
+             {ConcordanceTextDelegate::LEFT_CONTEXT_COLUMN, ConcordanceTextDelegate::SOURCE_COLUMN}) {
+            const QRect cell = table->visualRect(model->index(1, column));
+            QVERIFY(cell.isValid());
+            // The left context ends at the token and the source name keeps its end.
+            QVERIFY2(ours.copy(cell) == expected.copy(cell), qPrintable(QStringLiteral("column %1").arg(column)));
+            QVERIFY2(ours.copy(cell) != old_way.copy(cell), qPrintable(model->index(1, column).data().toString()));
+        }
+        // The right context keeps its start, next to the token.
+        const QRect right = table->visualRect(model->index(1, 3));
+        QVERIFY(ours.copy(right) == old_way.copy(right));
     }
 
 private:
     QTemporaryDir config_home_;
+    PromptScript script_;
+    std::unique_ptr<Main> window_;
+    ConcordanceTableModel *model_ = nullptr;
 };
 
 QTEST_MAIN(TestConcordanceResultsPainting)

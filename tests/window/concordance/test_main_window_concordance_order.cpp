@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -247,8 +248,11 @@ void TestMainWindowConcordanceOrder::header_clicks_sort_the_search_results()
     QCOMPARE(resets.count(), before);
     QVERIFY(toasts_.isEmpty());
 
-    // Restore: the search order, no indicator; the next click starts ascending again.
-    window_->restore_concordance_original_order();
+    // Restore, clicked as the user clicks it: the search order, no indicator; the next
+    // click starts ascending again.
+    QPushButton *restore = window_->btn_restore_concordance_order;
+    QTRY_VERIFY(restore->isVisible() && restore->isEnabled());
+    QTest::mouseClick(restore, Qt::LeftButton);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
     QCOMPARE(column_texts(*model_, 2), search_order);
     QVERIFY(model_->rows_are_original_order());

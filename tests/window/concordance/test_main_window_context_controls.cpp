@@ -217,8 +217,8 @@ void TestMainWindowContextControls::header_after_construction()
     QVERIFY(w.field_search_scope->isReadOnly());
     QCOMPARE(w.field_search_scope->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w.btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
-    // The page's chevron starts enabled; the first search or clearing aligns it with the button.
-    QVERIFY(!w.btn_scope_details->isEnabled() && w.btn_scope_arrow->isEnabled());
+    // The page's chevron starts as its button does: nothing to show before a search.
+    QVERIFY(!w.btn_scope_details->isEnabled() && !w.btn_scope_arrow->isEnabled());
     QCOMPARE(w.btn_scope_arrow->arrowType(), Qt::RightArrow);
     QCOMPARE(w.label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(w.label_time_taken->text(), QStringLiteral("Time: \u2014"));

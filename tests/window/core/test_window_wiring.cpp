@@ -1,6 +1,9 @@
 // The window's one-time wiring and its close: what the wiring sets up, the order of slots
 // on shared signals, the browse timer's coalescing, and the close's order, its refusal and
-// its guarded steps, with a concordance thread still running.
+// its guarded steps, with a concordance thread still running. Then the guard over the glue
+// between the window and its own widgets, read from the running window: every lookup by
+// name finds its widget, every live control reaches a receiver, the saved workspace comes
+// back in the widgets, and New Project looks like a fresh start.
 
 #include "window/core/main_window.h"
 
@@ -9,28 +12,49 @@
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "search_request_recorder.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "shell/calm_results_card.h"
+#include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "widgets/word_list_sidebar_delegate.h"
+#include "window/concordance/concordance_page_rules.h"
+#include "window/core/named_lookup.h"
 #include "worker/worker.h"
 
+#include <QAbstractItemView>
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +77,291 @@ public:
     }
 };
 
+Q_DECLARE_METATYPE(veldran::ordered_json)
+
+namespace {
+
+using veldran::ordered_json;
+
+#define QVERIFY_RETURN_FALSE(condition)                                                                                \
+    if (!(condition)) {                                                                                                \
+        return false;                                                                                                  \
+    }
+
+// Whether anything listens to a signal of the object: the count is protected in QObject.
+struct SignalProbe : QObject {
+    static int receivers_of(const QObject *object, const char *signal)
+    {
+        return static_cast<const SignalProbe *>(object)->receivers(signal);
+    }
+};
+
+bool has_receiver(const QObject *object, std::initializer_list<const char *> signals_to_ask)
+{
+    for (const char *signal : signals_to_ask) {
+        if (SignalProbe::receivers_of(object, signal) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool button_reaches_something(const QAbstractButton *button)
+{
+    if (has_receiver(button, {SIGNAL(clicked(bool)), SIGNAL(clicked()), SIGNAL(pressed()), SIGNAL(released()),
+                              SIGNAL(toggled(bool))})) {
+        return true;
+    }
+    if (const auto *push = qobject_cast<const QPushButton *>(button); push != nullptr && push->menu() != nullptr) {
+        return true;
+    }
+    if (const auto *tool = qobject_cast<const QToolButton *>(button);
+        tool != nullptr && (tool->menu() != nullptr || tool->defaultAction() != nullptr)) {
+        return true;
+    }
+    const QButtonGroup *group = button->group();
+    return group != nullptr &&
+           has_receiver(group, {SIGNAL(buttonClicked(QAbstractButton *)), SIGNAL(buttonClicked(int)),
+                                SIGNAL(idClicked(int)), SIGNAL(buttonToggled(QAbstractButton *, bool)),
+                                SIGNAL(idToggled(int, bool)), SIGNAL(buttonPressed(QAbstractButton *))});
+}
+
+bool action_reaches_something(const QAction *action)
+{
+    if (action->isSeparator() || action->menu() != nullptr || qobject_cast<const QWidgetAction *>(action) != nullptr) {
+        return true;
+    }
+    if (has_receiver(action, {SIGNAL(triggered(bool)), SIGNAL(triggered()), SIGNAL(toggled(bool))})) {
+        return true;
+    }
+    const QActionGroup *group = action->actionGroup();
+    return group != nullptr && has_receiver(group, {SIGNAL(triggered(QAction *))});
+}
+
+// A widget's place under `root`: for each step down its object name, or its class when it
+// has none, and its rank among the siblings that share them.
+QString widget_path(const QObject *widget, const QObject *root)
+{
+    QStringList steps;
+    for (const QObject *step = widget; step != nullptr && step != root; step = step->parent()) {
+        const auto alike = [step](const QObject *other) {
+            return other->objectName() == step->objectName() && other->metaObject() == step->metaObject();
+        };
+        int rank = 0;
+        if (const QObject *parent = step->parent()) {
+            for (const QObject *sibling : parent->children()) {
+                if (sibling == step) {
+                    break;
+                }
+                rank += alike(sibling) ? 1 : 0;
+            }
+        }
+        const QString name =
+            step->objectName().isEmpty() ? QLatin1String(step->metaObject()->className()) : step->objectName();
+        steps.prepend(rank == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(rank));
+    }
+    // The shell's frame around every workspace says nothing about any of them.
+    const QString shell = QStringLiteral("centralwidget/calmWorkspaceShell/calmWorkspaceBody/calmContentStack/");
+    const QString path = steps.join(QLatin1Char('/'));
+    return path.startsWith(shell) ? path.mid(shell.size()) : path;
+}
+
+bool window_idle(Main &window)
+{
+    for (const char *operation : {"concordance", "word_list", "sequences", "statistics", "clipboard_add"}) {
+        if (window.heavy_operation_is_active(QString::fromLatin1(operation))) {
+            return false;
+        }
+    }
+    return window.conc_thread.isNull() && window.word_list_thread.isNull() && window.sequence_thread.isNull() &&
+           window._statistics_thread.isNull() && window.file_view_thread.isNull() &&
+           !window._statistics_generation_running && !window._word_list_generation_running;
+}
+
+// Each workspace shown once through the rail, as the user opens it.
+void visit_every_workspace(Main &window)
+{
+    for (CalmRailButton *button : window.calm_navigation_rail->workspace_buttons) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseClick(window.calm_navigation_rail->workspace_buttons.front(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// What each workspace shows, page by page: its labels' texts, its buttons' texts and
+// whether they can be clicked, and how many rows its tables hold.
+QMap<QString, QString> shown_state(Main &window)
+{
+    QMap<QString, QString> shown;
+    const QList<CalmRailButton *> &buttons = window.calm_navigation_rail->workspace_buttons;
+    for (int index = 0; index < buttons.size(); ++index) {
+        QTest::mouseClick(buttons[index], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString workspace = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].first;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            // A toast reports a step just taken and leaves by itself.
+            if (!widget->isVisibleTo(&window) ||
+                widget_path(widget, &window).contains(QLatin1String("NotificationLane"))) {
+                continue;
+            }
+            const QString key = workspace + QStringLiteral(": ") + widget_path(widget, &window);
+            if (const auto *label = qobject_cast<QLabel *>(widget)) {
+                // A timing says which run it was, not how long the machine took.
+                shown[key] = QStringLiteral("label \u201c%1\u201d")
+                                 .arg(QString(label->text())
+                                          .replace(QRegularExpression(QStringLiteral("\\d+\\.\\d+ s\\b")),
+                                                   QStringLiteral("n s")));
+            } else if (const auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                shown[key] = QStringLiteral("button \u201c%1\u201d %2")
+                                 .arg(button->text(),
+                                      button->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+            } else if (const auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                shown[key] = QStringLiteral("%1 rows").arg(view->model() != nullptr ? view->model()->rowCount() : 0);
+            }
+        }
+    }
+    QTest::mouseClick(buttons.front(), Qt::LeftButton);
+    return shown;
+}
+
+// Every workspace put to work through its own controls: a search, sorted, its rows ticked
+// and added to the clipboard, a word list, sequences, statistics and a transcript shown.
+bool use_every_workspace(Main &window)
+{
+    // The texts listed as an import lists them.
+    QStringList names;
+    window.combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
+    for (const QString &name : names) {
+        window.add_corpus_file_item(name);
+    }
+    visit_every_workspace(window);
+    if (veldran::test::search_through_window(window, QStringLiteral("the")) == nullptr) {
+        return false;
+    }
+    QHeaderView *header = window.table_results_concordance->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+    QTest::mouseClick(window.btn_check_boxes_results, Qt::LeftButton);
+    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+    if (!QTest::qWaitFor([&window] { return window_idle(window); }, 30000)) {
+        return false;
+    }
+    const QList<CalmRailButton *> &rail = window.calm_navigation_rail->workspace_buttons;
+    QTest::mouseClick(rail[1], Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.calm_generate_word_list_button.data()), Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(rail[2], Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(rail[3], Qt::LeftButton);
+    QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    window.listview_files_conc->setCurrentRow(0);
+    QTest::mouseClick(rail[4], Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(rail[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return window.table_results_to_export_model->rowCount() > 0 && window.word_list_source_model != nullptr &&
+           window.sequence_source_model != nullptr && window.label_FileName->text() != QStringLiteral("\u2014");
+}
+
+// How a saved field is set in its widget and read back from it.
+struct SavedField {
+    std::function<void(Main &)> set;
+    std::function<ordered_json(Main &)> read;
+};
+
+const std::map<QString, SavedField> &saved_fields()
+{
+    static const std::map<QString, SavedField> fields = {
+        {"lineEdit",
+         {[](Main &w) { QTest::keyClicks(w.lineEdit, QStringLiteral("put a")); },
+          [](Main &w) { return ordered_json(w.lineEdit->text().toStdString()); }}},
+        {"radio_ends_with",
+         {[](Main &w) { w.calm_match_combo->setCurrentIndex(2); },
+          [](Main &w) { return ordered_json(w.radio_ends_with->isChecked()); }}},
+        {"between_markers",
+         {[](Main &w) {
+              w.calm_match_combo->setCurrentIndex(w.calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL));
+          },
+          [](Main &w) {
+              return ordered_json(w.calm_match_combo->currentText() == veldran::window::BETWEEN_MARKERS_LABEL &&
+                                  w.lineEdit->placeholderText().startsWith(QStringLiteral("Start marker")));
+          }}},
+        {"max_between_words",
+         {[](Main &w) { w.calm_marker_limit_spin->setValue(7); },
+          [](Main &w) { return ordered_json(w.calm_marker_limit_spin->value()); }}},
+        {"case_sensitive",
+         {[](Main &w) { w.check_case_sensitive->setChecked(true); },
+          [](Main &w) { return ordered_json(w.check_case_sensitive->isChecked()); }}},
+        {"search_comments",
+         {[](Main &w) { w.check_search_comments->setChecked(true); },
+          [](Main &w) { return ordered_json(w.check_search_comments->isChecked()); }}},
+        {"partial_final_word",
+         {[](Main &w) {
+              QTest::keyClicks(w.lineEdit, QStringLiteral("put a"));
+              w.check_partial_final_word->setChecked(true);
+          },
+          [](Main &w) { return ordered_json(w.check_partial_final_word->isChecked()); }}},
+        {"highlight_matched_tokens",
+         {[](Main &w) { w.check_highlight_matched_tokens->setChecked(false); },
+          [](Main &w) { return ordered_json(w.check_highlight_matched_tokens->isChecked()); }}},
+        {"context_characters",
+         {[](Main &w) { w.spin_context_chars->setValue(240); },
+          [](Main &w) { return ordered_json(w.spin_context_chars->value()); }}},
+        {"context_words",
+         {[](Main &w) { w.spin_context_words->setValue(25); },
+          [](Main &w) { return ordered_json(w.spin_context_words->value()); }}},
+        {"context_mode",
+         {[](Main &w) {
+              QTest::mouseClick(w.calm_context_width_button, Qt::LeftButton);
+              QTest::mouseClick(w.calm_context_words_button, Qt::LeftButton);
+              QTest::mouseClick(qobject_cast<QAbstractButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
+          },
+          [](Main &w) { return ordered_json(w.context_mode.toStdString()); }}},
+        {"search_left_tab",
+         {[](Main &w) { w.tabWidget->setCurrentIndex(1); },
+          [](Main &w) { return ordered_json(w.tabWidget->currentIndex()); }}},
+        {"radio_sort_frequency",
+         {[](Main &w) { w.radio_sort_frequency->setChecked(true); },
+          [](Main &w) { return ordered_json(w.radio_sort_frequency->isChecked()); }}},
+        {"word_list_case_sensitive",
+         {[](Main &w) { w.check_word_list_case_sensitive->setChecked(true); },
+          [](Main &w) { return ordered_json(w.check_word_list_case_sensitive->isChecked()); }}},
+        {"word_list_filter_text",
+         {[](Main &w) { QTest::keyClicks(w.word_list_filter_edit, QStringLiteral("ab")); },
+          [](Main &w) { return ordered_json(w.word_list_filter_edit->text().toStdString()); }}},
+        {"word_list_minimum_frequency",
+         {[](Main &w) { qobject_cast<QSpinBox *>(w.word_list_min_frequency.data())->setValue(3); },
+          [](Main &w) { return ordered_json(qobject_cast<QSpinBox *>(w.word_list_min_frequency.data())->value()); }}},
+        {"sequence_filter_text",
+         {[](Main &w) { QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("go")); },
+          [](Main &w) { return ordered_json(w.sequence_filter_edit->text().toStdString()); }}},
+        {"sequence_filter_mode",
+         {[](Main &w) { w.sequence_filter_mode_combo->setCurrentIndex(1); },
+          [](Main &w) { return ordered_json(w.current_sequence_filter_mode().toStdString()); }}},
+        {"sequence_minimum_frequency",
+         {[](Main &w) { w.sequence_min_frequency->setValue(5); },
+          [](Main &w) { return ordered_json(w.sequence_min_frequency->value()); }}},
+        {"sequence_length",
+         {[](Main &w) { QTest::mouseClick(w.sequence_length_group->button(3), Qt::LeftButton); },
+          [](Main &w) { return ordered_json(w.sequence_length_group->checkedId()); }}},
+        {"exclude_exact_matches",
+         {[](Main &w) {
+              w.check_exclude_exact->setEnabled(true);
+              w.check_exclude_exact->setChecked(true);
+          },
+          [](Main &w) { return ordered_json(w.check_exclude_exact->isChecked()); }}},
+        {"label_file_name",
+         {[](Main &w) { w.set_word_list_scope_summary(QStringLiteral("Entire corpus")); },
+          [](Main &w) { return ordered_json(("Scope: " + w._word_list_scope_summary_text).toStdString()); }}},
+    };
+    return fields;
+}
+
+}  // namespace
+
 class TestWindowWiring : public QObject {
     Q_OBJECT
 
@@ -71,6 +380,13 @@ private slots:
     void close_runs_its_steps_in_order();
     void a_failing_close_step_does_not_skip_the_rest();
     void close_waits_for_a_running_search_without_deadlock();
+
+    void named_lookups_find_their_widgets();
+    void live_controls_reach_a_receiver();
+    void saved_fields_come_back_in_the_widgets_data();
+    void saved_fields_come_back_in_the_widgets();
+    void new_project_looks_like_a_fresh_start_data();
+    void new_project_looks_like_a_fresh_start();
 
 private:
     // Records the close steps the window lets tests watch.
@@ -382,6 +698,198 @@ void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
     veldran::test::load_fixture_corpus(*window_);
     QVERIFY(!veldran::test::click_search(*window_, QStringLiteral("the")));
     QVERIFY(!window_->concordance_search_running());
+}
+
+void TestWindowWiring::named_lookups_find_their_widgets()
+{
+    // Every page built, every theme pass run again, every workspace used: a name looked up
+    // on the way that finds nothing is a control that reaches nothing.
+    PromptScript script;
+    std::unique_ptr<Main> window = veldran::test::shown_window(script);
+    QVERIFY(window != nullptr);
+    QVERIFY(use_every_workspace(*window));
+    QTemporaryDir folder;
+    QVERIFY(window->start_manual_save(folder.filePath(QStringLiteral("Used.veldran"))) &&
+            window->wait_for_manual_save());
+    QVERIFY(window->load_state(folder.filePath(QStringLiteral("Used.veldran"))));
+    window->actionNew->trigger();
+    window->apply_appearance(window->effective_appearance_mode(), false, true);
+    QCoreApplication::processEvents();
+    const QStringList misses = veldran::window_lookup::unresolved();
+    QVERIFY2(misses.isEmpty(), qPrintable(QStringLiteral("%1 lookups find nothing:\n").arg(misses.size()) +
+                                          misses.join(QLatin1Char('\n'))));
+    window->shutdown_running_analyses();
+}
+
+void TestWindowWiring::live_controls_reach_a_receiver()
+{
+    PromptScript script;
+    std::unique_ptr<Main> window = veldran::test::shown_window(script);
+    QVERIFY(window != nullptr);
+    QVERIFY(use_every_workspace(*window));
+
+    QStringList dead;
+    // The buttons each workspace shows and lets the user click, page by page.
+    for (CalmRailButton *rail_button : window->calm_navigation_rail->workspace_buttons) {
+        QTest::mouseClick(rail_button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(window.get()) && button->isEnabled() && !button_reaches_something(button)) {
+                dead << QStringLiteral("button \u201c%1\u201d at %2")
+                            .arg(button->text(), widget_path(button, window.get()));
+            }
+        }
+    }
+    // The actions of every menu, of the rail and of the results cards.
+    QList<QAction *> actions;
+    for (const QMenu *menu : window->findChildren<QMenu *>()) {
+        actions << menu->actions();
+    }
+    QList<QWidget *> holders{window->calm_navigation_rail};
+    for (CalmResultsCard *card : window->findChildren<CalmResultsCard *>()) {
+        holders << card;
+    }
+    for (QWidget *holder : holders) {
+        actions << holder->actions();
+        for (const QWidget *child : holder->findChildren<QWidget *>()) {
+            actions << child->actions();
+        }
+    }
+    for (const QAction *action : actions) {
+        if (!action_reaches_something(action)) {
+            dead << QStringLiteral("action \u201c%1\u201d (%2)").arg(action->text(), action->objectName());
+        }
+    }
+    dead.removeDuplicates();
+    QVERIFY2(dead.isEmpty(),
+             qPrintable(QStringLiteral("%1 reach nothing:\n").arg(dead.size()) + dead.join(QLatin1Char('\n'))));
+    window->shutdown_running_analyses();
+}
+
+void TestWindowWiring::saved_fields_come_back_in_the_widgets_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<ordered_json>("saved");
+    QTest::addColumn<ordered_json>("reopened");
+    const auto row = [](const char *key, ordered_json saved, ordered_json reopened) {
+        QTest::newRow(key) << QString::fromLatin1(key) << saved << reopened;
+    };
+    row("lineEdit", "put a", "put a");
+    row("radio_ends_with", true, true);
+    row("between_markers", true, true);
+    row("max_between_words", 7, 7);
+    row("case_sensitive", true, true);
+    row("search_comments", true, true);
+    row("partial_final_word", true, true);
+    row("highlight_matched_tokens", false, false);
+    row("context_characters", 240, 240);
+    row("context_words", 25, 25);
+    row("context_mode", "words", "words");
+    row("search_left_tab", 1, 1);
+    row("radio_sort_frequency", true, true);
+    row("word_list_case_sensitive", true, true);
+    row("word_list_filter_text", "ab", "ab");
+    row("word_list_minimum_frequency", 3, 3);
+    row("sequence_filter_text", "go", "go");
+    row("sequence_filter_mode", "begins", "begins");
+    row("sequence_minimum_frequency", 5, 5);
+    row("sequence_length", 3, 3);
+    // Saved as shown, never restored: each search offers the exclusion afresh.
+    row("exclude_exact_matches", true, false);
+    // Saved for the record only; a restore leaves the summary to the next word list.
+    row("label_file_name", "Scope: Entire corpus", "Scope: Not generated yet");
+}
+
+void TestWindowWiring::saved_fields_come_back_in_the_widgets()
+{
+    QFETCH(QString, key);
+    QFETCH(ordered_json, saved);
+    QFETCH(ordered_json, reopened);
+    const SavedField &field = saved_fields().at(key);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Fields.veldran"));
+    PromptScript script;
+
+    std::unique_ptr<Main> source = veldran::test::shown_window(script);
+    QVERIFY(source != nullptr);
+    visit_every_workspace(*source);
+    field.set(*source);
+    QCOMPARE(QString::fromStdString(field.read(*source).dump()), QString::fromStdString(saved.dump()));
+    QVERIFY(source->start_manual_save(file) && source->wait_for_manual_save());
+    const ordered_json stored = source->collect_project_state()[key.toStdString()];
+    QCOMPARE(QString::fromStdString(stored.dump()), QString::fromStdString(saved.dump()));
+    source.reset();
+
+    std::unique_ptr<Main> opened = veldran::test::shown_window(script);
+    QVERIFY(opened != nullptr);
+    QVERIFY(opened->load_state(file));
+    visit_every_workspace(*opened);
+    QCOMPARE(QString::fromStdString(field.read(*opened).dump()), QString::fromStdString(reopened.dump()));
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
+}
+
+void TestWindowWiring::new_project_looks_like_a_fresh_start_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("File, New Project") << false;
+    QTest::newRow("opening a project") << true;
+}
+
+void TestWindowWiring::new_project_looks_like_a_fresh_start()
+{
+    QFETCH(bool, open);
+    PromptScript script;
+    QTemporaryDir folder;
+    const QString empty_project = folder.filePath(QStringLiteral("Empty.veldran"));
+    std::unique_ptr<Main> fresh = veldran::test::shown_window(script);
+    QVERIFY(fresh != nullptr);
+    if (open) {
+        QVERIFY(fresh->start_manual_save(empty_project) && fresh->wait_for_manual_save());
+        fresh.reset();
+        fresh = veldran::test::shown_window(script);
+        QVERIFY(fresh->load_state(empty_project));
+    }
+    const QMap<QString, QString> expected = shown_state(*fresh);
+    fresh.reset();
+
+    std::unique_ptr<Main> used = veldran::test::shown_window(script);
+    QVERIFY(used != nullptr);
+    QVERIFY(use_every_workspace(*used));
+    script.expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
+                  PromptScript::click(QStringLiteral("Don\u2019t Save")));
+    used->mark_project_dirty();
+    if (open) {
+        QVERIFY(used->load_state(empty_project));
+    } else {
+        used->actionNew->trigger();
+    }
+    QTRY_VERIFY(window_idle(*used));
+    const QMap<QString, QString> shown = shown_state(*used);
+
+    // Setting the emptied scope marks the sequences stale, and their status then invites a
+    // run, as after any change of scope: the one line that need not read as in a window
+    // that never had a scope set.
+    const QString sequences_status = QStringLiteral(
+        "sequences: mainTabsContainer/tabWidget_Concordance/qt_tabwidget_stackedwidget/calmSequencesPage/"
+        "calmSequencesCard/calmSequencesRules/calmSequenceBoundaryNote");
+    QStringList differences;
+    for (auto field = expected.begin(); field != expected.end(); ++field) {
+        const QString now = shown.value(field.key(), QStringLiteral("(not shown)"));
+        if (now != field.value() && field.key() != sequences_status) {
+            differences << field.key() + QStringLiteral(": ") + now + QStringLiteral(", fresh ") + field.value();
+        }
+    }
+    for (auto field = shown.begin(); field != shown.end(); ++field) {
+        if (!expected.contains(field.key())) {
+            differences << field.key() + QStringLiteral(": ") + field.value() + QStringLiteral(", not shown fresh");
+        }
+    }
+    for (const QString &difference : differences) {
+        qInfo().noquote() << difference;
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differ from a fresh start").arg(differences.size())));
+    QCOMPARE(script.answered(), 1);
+    used->shutdown_running_analyses();
 }
 
 QTEST_MAIN(TestWindowWiring)

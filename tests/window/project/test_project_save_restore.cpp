@@ -180,7 +180,8 @@ void TestProjectSaveRestore::a_new_windows_payload()
     QCOMPARE(state["radio_equals"], ordered_json(true));
     QCOMPARE(state["between_markers"], ordered_json(false));
     QCOMPARE(state["search_scope_mode"], ordered_json("all"));
-    QCOMPARE(state["label_file_name"], ordered_json("Scope: \u2014"));
+    // The word list header sets its summary when it is built.
+    QCOMPARE(state["label_file_name"], ordered_json("Scope: Not generated yet"));
     QCOMPARE(state["context_characters"], ordered_json(80));
     QCOMPARE(state["context_mode"], ordered_json("characters"));
     QCOMPARE(state["sequence_sort_column"], ordered_json(1));

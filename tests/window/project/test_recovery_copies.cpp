@@ -3,8 +3,8 @@
 #include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
 
-#include "support/prompts/prompt_script.h"
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
 #include "window/recovery_test_support.h"
 
 #include <QDir>
@@ -258,7 +258,9 @@ void TestRecoveryCopies::copy_of_an_untitled_project()
     QCOMPARE(window_->_recovery_snapshot_path, std::optional<QString>(path));
     QCOMPARE(mode_of(recovery_dir_), mode_t(0700));
     QCOMPARE(mode_of(path), mode_t(0600));
-    QCOMPARE(QDir(recovery_dir_).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    // Beside the copy only the mark that a running window writes it.
+    QCOMPARE(QDir(recovery_dir_).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QFileInfo(path).fileName(), QFileInfo(path).fileName() + QStringLiteral(".lock")}));
 
     const veldran::storage::ProjectPayload copy = veldran::storage::load_project(path);
     QCOMPARE(recovery_test::marker_of(copy), QStringLiteral("alpha"));

@@ -71,6 +71,7 @@ private slots:
     void restore_makes_the_copy_current();
     void restore_failure_resumes_tracking();
     void unrestorable_copy_at_start_up_is_kept();
+    void a_running_window_keeps_its_copy_to_itself();
     void screenshot();
 
 private:
@@ -438,6 +439,31 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     QVERIFY(!window_->_recovery_snapshot_path);
     QVERIFY(!window_->_project_tracking_suspended);
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled \u2014")));
+}
+
+void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
+{
+    // The first window holds unsaved work and writes its recovery copy, as it does when idle.
+    window_->lineEdit->setText(QStringLiteral("unsaved"));
+    window_->mark_project_dirty();
+    QVERIFY(window_->create_recovery_snapshot());
+    window_->_consume_recovery_future(true);
+    const QString copy = window_->_recovery_snapshot_path.value_or(QString());
+    QVERIFY(QFileInfo::exists(copy));
+
+    // A second window starts meanwhile: the first one's live work is not its to recover.
+    veldran::test::StandInWindow second;
+    second.set_prompt_answerer(script_->answerer());
+    QVERIFY(second.recovery_candidates(std::nullopt).valid.empty());
+    QVERIFY(!second.check_for_recovery());
+    QCOMPARE(script_->answered(), 0);
+
+    // Gone without clearing its copy, as after a crash: now the copy is offered.
+    window_->shutdown_recovery();
+    QVERIFY(QFileInfo::exists(copy));
+    const Main::RecoveryCandidates candidates = second.recovery_candidates(std::nullopt);
+    QCOMPARE(candidates.valid.size(), std::size_t(1));
+    QCOMPARE(candidates.valid.front().path, copy);
 }
 
 void TestRecoveryOffer::screenshot()

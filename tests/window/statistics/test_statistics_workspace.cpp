@@ -11,6 +11,8 @@
 #include "storage/statistics_workbook_writer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "widgets/statistics_percentage_delegate.h"
+#include "widgets/statistics_primary_delegate.h"
 #include "window/statistics/statistics_formats.h"
 
 #include <QLabel>
@@ -49,6 +51,7 @@ private slots:
     void top_five_widths_and_plain_names();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
+    void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
 
 private:
@@ -329,6 +332,29 @@ void TestStatisticsWorkspace::counterpart_double_click()
     QCOMPARE(w.statistics_tabs->currentIndex(), 1);
     QCOMPARE(w.statistics_detail_names[QStringLiteral("speakers")]->text(), speaker);
     QCOMPARE(w.statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(), speaker);
+}
+
+void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
+{
+    Main &w = *window_;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(generate_and_wait());
+    QTableView *table = w.statistics_tables[QStringLiteral("texts")];
+    QTableView *detail = w.statistics_detail_tables[QStringLiteral("texts")];
+    QVERIFY(table->model()->rowCount() > 1);
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    // Up and down the rows, as a user reads them one by one.
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(table, step % 10 < 5 ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QVERIFY(detail->model() != nullptr && detail->model()->rowCount() > 0);
+    QCOMPARE(detail->findChildren<StatisticsPercentageDelegate *>().size(), 1);
+    QCOMPARE(detail->findChildren<StatisticsPrimaryDelegate *>().size(), 1);
+    QCOMPARE(detail->itemDelegateForColumn(2),
+             w.statistics_percentage_delegates[QStringLiteral("texts_detail")].data());
+    QCOMPARE(detail->itemDelegateForColumn(0), w.statistics_primary_delegates[QStringLiteral("texts_detail")].data());
 }
 
 void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()

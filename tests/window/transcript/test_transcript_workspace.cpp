@@ -388,6 +388,10 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
     QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
+    // The crash diagnostics hear of it as of any failed analysis.
+    QVERIFY(w._last_background_failure.has_value());
+    QCOMPARE((*w._last_background_failure)["operation"],
+             veldran::ordered_json(w._diagnostic_operation_name(QStringLiteral("file_view")).toStdString()));
 }
 
 void TestTranscriptWorkspace::random_loads_show_the_newest()

@@ -217,6 +217,13 @@ void TestWordListExport::compare(const QString &scope_a, const QString &scope_b)
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window_->calm_word_list_comparison_key->isVisible(), 30000);
     wait_for_run();
+    // The key takes the compare button's place, and at least its room.
+    QTRY_VERIFY(window_->calm_word_list_comparison_key->width() >= window_->btn_compare_word_lists->width());
+    for (const auto &[label, scope] : {std::pair{window_->calm_word_list_scope_a.data(), scope_a},
+                                       std::pair{window_->calm_word_list_scope_b.data(), scope_b}}) {
+        QCOMPARE(label->toolTip(), scope);
+        QVERIFY(label->isVisible() && label->width() > 0);
+    }
     QCOMPARE(window_->tableWidget_word_list->model()->columnCount(), 6);
 }
 
@@ -261,17 +268,20 @@ void TestWordListExport::export_writes_what_the_table_shows_data()
                                        << "Word List" << QByteArray("Sequence,Frequency,\"Per 1,000\"\r\n")
                                        << QByteArray();
     QTest::newRow("comparison of two labelled texts")
-        << TEXT_A << TEXT_B << 1 << "kept" << QString() << 1 << -1 << "Word List Comparison"
-        << QByteArray("Word,A frequency (a.txt),\"A per 1,000 (a.txt)\",\"B frequency (b, \"\"live\"\".txt)\","
-                      "\"B per 1,000 (b, \"\"live\"\".txt)\",\"A \xE2\x88\x92 B per 1,000\"\r\n")
+        << "Text: " + TEXT_A << "Text: " + TEXT_B << 1 << "kept" << QString() << 1 << -1 << "Word List Comparison"
+        << QByteArray("Word,A frequency (Text: a.txt),\"A per 1,000 (Text: a.txt)\","
+                      "\"B frequency (Text: b, \"\"live\"\".txt)\",\"B per 1,000 (Text: b, \"\"live\"\".txt)\",\"A "
+                      "\xE2\x88\x92 B per 1,000\"\r\n")
         << COMPARISON_ROWS;
     QTest::newRow("comparison, label A empty")
-        << TEXT_A << TEXT_B << 1 << "A empty" << QString() << 1 << -1 << "Word List Comparison"
-        << QByteArray("Word,A frequency (Scope A),\"A per 1,000 (Scope A)\",\"B frequency (b, \"\"live\"\".txt)\","
-                      "\"B per 1,000 (b, \"\"live\"\".txt)\",\"A \xE2\x88\x92 B per 1,000\"\r\n")
+        << "Text: " + TEXT_A << "Text: " + TEXT_B << 1 << "A empty" << QString() << 1 << -1 << "Word List Comparison"
+        << QByteArray(
+               "Word,A frequency (Scope A),\"A per 1,000 (Scope A)\",\"B frequency (Text: b, \"\"live\"\".txt)\","
+               "\"B per 1,000 (Text: b, \"\"live\"\".txt)\",\"A \xE2\x88\x92 B per 1,000\"\r\n")
         << COMPARISON_ROWS;
     QTest::newRow("comparison without labels, minimum 2")
-        << TEXT_A << TEXT_B << 1 << "both absent" << QString() << 2 << -1 << "Word List Comparison"
+        << "Text: " + TEXT_A << "Text: " + TEXT_B << 1 << "both absent" << QString() << 2 << -1
+        << "Word List Comparison"
         << QByteArray("Word,A frequency (Scope A),\"A per 1,000 (Scope A)\",B frequency (Scope B),"
                       "\"B per 1,000 (Scope B)\",\"A \xE2\x88\x92 B per 1,000\"\r\n")
         << QByteArray("bar,1,0.50,1,250.00,-249.50\r\n"

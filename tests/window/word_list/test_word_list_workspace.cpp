@@ -9,14 +9,15 @@
 #include "analysis/word_list/word_list_payload.h"
 #include "models/word_list_table_model.h"
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_overview_card.h"
 #include "worker/worker.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -324,6 +325,12 @@ void TestWordListWorkspace::scope_hover_text_data()
         << "<b>Scope:</b><br>" + QString(40, 'a') + QChar(0xa0) + "bbbbbbb<br>bbbbb";
     QTest::newRow("wrap at spaces") << QString(30, 'a') + " " + QString(30, 'b')
                                     << "<b>Scope:</b><br>" + QString(30, 'a') + "<br>" + QString(30, 'b');
+    // Blanks inside a line stay; those where a line wraps go.
+    QTest::newRow("blanks inside a line kept") << "Group:   A  &  B"
+                                               << "<b>Scope:</b><br>Group:   A  &amp;  B";
+    QTest::newRow("blanks at a wrap dropped")
+        << QString(40, 'a') + "   " + QString(10, 'b') + "  c"
+        << "<b>Scope:</b><br>" + QString(40, 'a') + "<br>" + QString(10, 'b') + "  c";
 }
 
 void TestWordListWorkspace::scope_hover_text()
@@ -360,6 +367,17 @@ void TestWordListWorkspace::scope_elision()
     window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));
     QVERIFY(window_->label_file_name->text().endsWith(QString::fromUtf8("  ⓘ")));
     QCOMPARE(window_->label_file_name->toolTip(), QStringLiteral("<b>Scope:</b><br>a.txt<br>b.txt"));
+    // An empty hover text is still a hover text: the marker shows, and hovering shows the
+    // heading alone, not the summary.
+    window_->set_word_list_scope_summary(QStringLiteral("Speaker group: Quiet"), QString());
+    QVERIFY(window_->label_file_name->text().endsWith(QString::fromUtf8("  ⓘ")));
+    QCOMPARE(window_->label_file_name->toolTip(), QStringLiteral("<b>Scope:</b><br>"));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window_->label_file_name->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(window_->label_file_name, &hover);
+    QTRY_VERIFY(window_->word_list_scope_hover->isVisible());
+    QCOMPARE(window_->word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
 }
 
 void TestWordListWorkspace::overview_of_a_result_data()

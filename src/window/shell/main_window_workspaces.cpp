@@ -110,9 +110,29 @@ void Main::sync_calm_workspace(int index)
         _set_statistics_actions(_statistics_cache != nullptr);
     }
     _apply_current_calm_workspace_theme_qss();
+    fit_window_minimum_to_workspaces();
     refresh_current_workspace_performance();
     _last_diagnostic_action = QStringLiteral("navigate");
     refresh_crash_diagnostics_marker();
+}
+
+void Main::fit_window_minimum_to_workspaces()
+{
+    if (calm_content_stack.isNull() || calm_navigation_rail.isNull() || layout() == nullptr) {
+        return;
+    }
+    int widest =
+        calm_content_stack->widget(0) != nullptr ? calm_content_stack->widget(0)->minimumSizeHint().width() : 0;
+    for (int page = 0; page < tabWidget_Concordance->count(); ++page) {
+        widest = std::max(widest, tabWidget_Concordance->widget(page)->minimumSizeHint().width());
+    }
+    // An expanded rail takes its extra width from the workspace only while it is open.
+    const int rail_extra = std::max(0, calm_navigation_rail->width() - calm_navigation_rail->collapsed_width());
+    const QSize around = layout()->totalMinimumSize();
+    const int least = around.width() - rail_extra + widest;
+    if (least != minimumWidth()) {
+        setMinimumWidth(least);
+    }
 }
 
 void Main::refresh_current_workspace_performance()

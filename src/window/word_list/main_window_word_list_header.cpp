@@ -635,6 +635,10 @@ void Main::_configure_calm_word_list_results()
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
     word_list_min_frequency->setFixedSize(132, 32);
+    // The prefix and a four-digit minimum show whole, unfocused too, in every style's font.
+    if (auto *elegant = qobject_cast<ElegantSpinBox *>(word_list_min_frequency.data())) {
+        elegant->fit_width_to_value(QStringLiteral("9999"), 132);
+    }
     word_list_min_frequency->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
     actions_layout->addWidget(word_list_filter_edit, 1);
     actions_layout->addWidget(word_list_min_frequency);
@@ -715,10 +719,12 @@ void Main::_configure_calm_word_list_results()
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
-        shown_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Preferred, not Ignored: an ignored hint left the key no room beside the row's
+        // stretch, and the scopes it names were cut to nothing.
+        shown_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     key->setMinimumWidth(0);
-    key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     key_layout->addWidget(calm_word_list_scope_a);
     key_layout->addWidget(versus);
     key_layout->addWidget(calm_word_list_scope_b);

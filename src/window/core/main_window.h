@@ -214,6 +214,8 @@ class QListWidgetItem;
 // override its operations as they arrive.
 class VeldranAccentColourPrompt;
 
+class ContentShareColumn;
+
 class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner, public SettingsPromptOwner {
     Q_OBJECT
 
@@ -2017,6 +2019,10 @@ public:
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
+    // The name column of every statistics table, fitted to its names again after each new
+    // model.
+    std::vector<QPointer<ContentShareColumn>> statistics_name_columns;
+    void fit_statistics_name_columns();
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     // One (display text, sort value) pair per cell.
     using StatisticsRow = std::vector<std::pair<QString, QVariant>>;

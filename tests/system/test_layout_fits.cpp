@@ -15,7 +15,9 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
+#include "support/window/fixture_project.h"
 #include "widgets/fitted_label.h"
+#include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/core/main_window.h"
 
@@ -29,6 +31,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -113,6 +116,8 @@ std::optional<Measure> label_measure(const QLabel *label)
     if (const auto *fitted = qobject_cast<const FittedLabel *>(label)) {
         font = fitted->shown_font();
         shown = fitted->shown_text();
+    } else if (const auto *middle = qobject_cast<const MiddleElidedLabel *>(label)) {
+        shown = middle->shown_text();
     }
     int needed = 0;
     const bool rich =
@@ -296,6 +301,7 @@ class TestLayoutFits : public QObject {
 private slots:
     void initTestCase();
     void every_workspace_fits_in_every_style_and_size();
+    void details_marker_is_drawn_as_a_glyph();
 
 private:
     QString write_project();
@@ -315,32 +321,10 @@ void TestLayoutFits::initTestCase()
 
 QString TestLayoutFits::write_project()
 {
-    veldran::storage::ProjectPayload payload;
-    veldran::CorpusTable table;
-    for (const QString &folder : {QStringLiteral("import"), QStringLiteral("concordance")}) {
-        const QDir fixtures(veldran::test::fixture_path(folder));
-        for (const QString &name : fixtures.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-            QFile file(fixtures.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) {
-                return QString();
-            }
-            const QByteArray bytes = file.readAll();
-            QTextCodec::ConverterState state;
-            QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-            if (state.invalidChars > 0) {
-                text = QString::fromLatin1(bytes);
-            }
-            text.remove(QChar(0xfeff));
-            text.remove(QLatin1Char('\r'));
-            payload.file_names << name;
-            table = table.appended(veldran::build_corpus_rows(name, text.split(QLatin1Char('\n'))));
-        }
-    }
-    payload.speaker_names = table.speaker_codes();
-    payload.corpus_rows = table;
     const QString path = folder_.filePath(QStringLiteral("Layout.veldran"));
-    veldran::storage::save_project(path, payload);
-    return path;
+    return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
+               ? path
+               : QString();
 }
 
 void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
@@ -432,6 +416,16 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
         return;
     }
 
+    if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        const std::pair<int, const char *> pictures[] = {
+            {1, "layout-word-list-comparison.png"}, {4, "layout-transcript-find.png"}, {3, "layout-statistics.png"}};
+        for (const auto &[workspace, name] : pictures) {
+            QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(window->grab().save(veldran::test::screenshot_path(QString::fromLatin1(name))));
+        }
+    }
+
     LayoutWalk walk;
     look(*window, walk, QStringLiteral("default font"));
     QFont larger = QApplication::font();
@@ -454,6 +448,34 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
                                  QLatin1Char(']');
     }
     QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+}
+
+namespace {
+
+QImage drawn(const QString &text, const QFont &font)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+}  // namespace
+
+// The word list's details marker comes from a font the program installs: without one, the
+// marker is the empty box of a missing glyph, as a code point that has no glyph anywhere.
+void TestLayoutFits::details_marker_is_drawn_as_a_glyph()
+{
+    for (const int size : {9, 12}) {
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        const QImage marker = drawn(QStringLiteral("\u24d8"), font);
+        const QImage missing = drawn(QString(QChar(0x0378)), font);
+        QVERIFY2(marker != missing, qPrintable(QStringLiteral("at %1 pt").arg(size)));
+    }
 }
 
 QTEST_MAIN(TestLayoutFits)

@@ -118,7 +118,7 @@ void Main::sync_calm_workspace(int index)
 
 void Main::fit_window_minimum_to_workspaces()
 {
-    if (calm_content_stack.isNull() || calm_navigation_rail.isNull() || layout() == nullptr) {
+    if (calm_content_stack.isNull() || calm_navigation_rail.isNull()) {
         return;
     }
     int widest =
@@ -126,12 +126,15 @@ void Main::fit_window_minimum_to_workspaces()
     for (int page = 0; page < tabWidget_Concordance->count(); ++page) {
         widest = std::max(widest, tabWidget_Concordance->widget(page)->minimumSizeHint().width());
     }
-    // An expanded rail takes its extra width from the workspace only while it is open.
+    // An expanded rail takes its extra width from the workspace while it is open rather
+    // than widening the window.
     const int rail_extra = std::max(0, calm_navigation_rail->width() - calm_navigation_rail->collapsed_width());
-    const QSize around = layout()->totalMinimumSize();
-    const int least = around.width() - rail_extra + widest;
-    if (least != minimumWidth()) {
-        setMinimumWidth(least);
+    // An explicit least width: the stack keeps its ignored size hint, so long rows still
+    // never widen the window, and the window's layout adds this width to the rail's and
+    // the sidebar's. A window given a least size of its own keeps that.
+    const int least = std::max(0, widest - rail_extra);
+    if (least != calm_content_stack->minimumWidth()) {
+        calm_content_stack->setMinimumWidth(least);
     }
 }
 

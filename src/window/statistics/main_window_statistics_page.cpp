@@ -462,8 +462,12 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     header->setFont(font);
     header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    // Names take what they need up to half the table; the figures share the rest.
-    statistics_name_columns.emplace_back(new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
+    if (main) {
+        // Names take what they need up to half the table; the figures share the rest.
+        statistics_name_columns.emplace_back(new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
+    } else {
+        table->setTextElideMode(Qt::ElideMiddle);
+    }
     return table;
 }
 

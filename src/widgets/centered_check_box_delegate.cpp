@@ -15,8 +15,16 @@ QStyle *style_for(const QStyleOptionViewItem &option)
 
 QRect CenteredCheckBoxDelegate::indicator_rect(const QStyleOptionViewItem &option)
 {
-    const QStyleOptionButton probe;
-    QRect rect = style_for(option)->subElementRect(QStyle::SE_CheckBoxIndicator, &probe, option.widget);
+    QStyle *style = style_for(option);
+    // A probe with the cell's size: a style-sheet style places its indicator inside the
+    // probe's rectangle, and an empty one left it a line high at the top of the cell.
+    QStyleOptionButton probe;
+    probe.rect = QRect(QPoint(0, 0), option.rect.size().expandedTo(QSize(64, 64)));
+    QRect rect = style->subElementRect(QStyle::SE_CheckBoxIndicator, &probe, option.widget);
+    if (rect.width() < 2 || rect.height() < 2) {
+        rect.setSize(QSize(style->pixelMetric(QStyle::PM_IndicatorWidth, &probe, option.widget),
+                           style->pixelMetric(QStyle::PM_IndicatorHeight, &probe, option.widget)));
+    }
     rect.moveCenter(option.rect.center());
     return rect;
 }
@@ -64,14 +72,14 @@ bool CenteredCheckBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *mo
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
     // The base delegate hit-tests the style's left-aligned box, where nothing is painted
-    // here: a click on the box the user sees would only select the row.
+    // here. The cell holds nothing but the box, so a click anywhere in it toggles it.
     const Qt::ItemFlags flags = model->flags(index);
     const QVariant value = index.data(Qt::CheckStateRole);
     if (!value.isValid() || !flags.testFlag(Qt::ItemIsUserCheckable) || !flags.testFlag(Qt::ItemIsEnabled)) {
         return false;
     }
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || !indicator_rect(option).contains(mouse->pos())) {
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->pos())) {
         return false;
     }
     if (type != QEvent::MouseButtonRelease) {

@@ -3,7 +3,10 @@
 #include "base/python_number.h"
 #include "widgets/calm_spin_step_button.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 
@@ -50,4 +53,46 @@ void ElegantSpinBox::resizeEvent(QResizeEvent *event)
     const int x = width() - step_button_width - step_button_gap;
     up_button->setGeometry(x, 1, step_button_width, height);
     down_button->setGeometry(x, 1 + height, step_button_width, height);
+}
+
+void ElegantSpinBox::fit_width_to_value(const QString &widest_value, int least_width)
+{
+    widest_value_ = widest_value;
+    least_width_ = least_width;
+    refit_width();
+}
+
+int ElegantSpinBox::width_for_text(const QString &text) const
+{
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // The frame and padding around the edit field do not depend on the box's width.
+    const int probe = 400;
+    option.rect = QRect(0, 0, probe, std::max(height(), 20));
+    const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const QMargins margins = lineEdit()->textMargins();
+    // QLineEdit keeps two pixels of its own on either side of the text, and one more so
+    // that the cursor after the last digit does not scroll the prefix away.
+    const int line_edit_room = 2 * 2 + 1;
+    return probe - field.width() + margins.left() + margins.right() + line_edit_room +
+           lineEdit()->fontMetrics().horizontalAdvance(text);
+}
+
+void ElegantSpinBox::refit_width()
+{
+    if (widest_value_.isEmpty()) {
+        return;
+    }
+    const int width = std::max(least_width_, width_for_text(prefix() + widest_value_ + suffix()));
+    if (width != minimumWidth() || width != maximumWidth()) {
+        setFixedWidth(width);
+    }
+}
+
+void ElegantSpinBox::changeEvent(QEvent *event)
+{
+    QSpinBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        refit_width();
+    }
 }

@@ -13,6 +13,7 @@
 #include "support/private_folders.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "support/window/fixture_project.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
@@ -55,32 +56,10 @@ void TestTranscriptWorkspaceSession::initTestCase()
 
 QString TestTranscriptWorkspaceSession::write_project()
 {
-    veldran::storage::ProjectPayload payload;
-    veldran::CorpusTable table;
-    for (const QString &folder : {QStringLiteral("import"), QStringLiteral("concordance")}) {
-        const QDir fixtures(veldran::test::fixture_path(folder));
-        for (const QString &name : fixtures.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-            QFile file(fixtures.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) {
-                return QString();
-            }
-            const QByteArray bytes = file.readAll();
-            QTextCodec::ConverterState state;
-            QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-            if (state.invalidChars > 0) {
-                text = QString::fromLatin1(bytes);
-            }
-            text.remove(QChar(0xfeff));
-            text.remove(QLatin1Char('\r'));
-            payload.file_names << name;
-            table = table.appended(veldran::build_corpus_rows(name, text.split(QLatin1Char('\n'))));
-        }
-    }
-    payload.speaker_names = table.speaker_codes();
-    payload.corpus_rows = table;
     const QString path = folder_.filePath(QStringLiteral("Transcripts.veldran"));
-    veldran::storage::save_project(path, payload);
-    return path;
+    return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
+               ? path
+               : QString();
 }
 
 void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()

@@ -10,8 +10,8 @@
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "storage/vdn_storage.h"
-#include "support/prompts/file_dialog_answer.h"
 #include "support/private_folders.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/scope_line_edit.h"
@@ -234,6 +234,9 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTRY_COMPARE(generate->text(), QStringLiteral("Update Word List"));
     QTest::mouseClick(generate, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(generate->text(), QStringLiteral("Generate Word List"), 30000);
+    // The new list comes in the engine's order, and the arrow says so.
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     const QStringList speaker_words = engine_words(*window, QStringList{speaker->text()});
     QCOMPARE(column_texts(window->tableWidget_word_list->model()), speaker_words);
     QVERIFY(window->label_file_name->text().startsWith(QStringLiteral("Speaker: ") + speaker->text()));

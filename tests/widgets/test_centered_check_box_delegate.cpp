@@ -138,8 +138,36 @@ private slots:
         }
     }
 
-    // Where the mouse lands decides: the painted box toggles, the style's left-edge box
-    // that nothing marks does not.
+    // A style sheet on the view (every theme sets one) hands the indicator to the
+    // style-sheet style, which places it inside the probe it is given: the box keeps the
+    // platform's size and stays centred, with or without rules of the theme's kind.
+    void indicator_keeps_its_size_under_a_style_sheet_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("background only") << QStringLiteral("QTableView { background: transparent; }");
+        QTest::newRow("item padding") << QStringLiteral("QTableView::item { padding: 0 6px; border: none; }");
+    }
+    void indicator_keeps_its_size_under_a_style_sheet()
+    {
+        QFETCH(QString, sheet);
+        QStandardItemModel model(1, 1);
+        QTableView view;
+        view.setModel(&model);
+        view.setStyleSheet(sheet);
+        view.ensurePolished();
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = QRect(0, 0, 40, 27);
+        const QRect box = CenteredCheckBoxDelegate::indicator_rect(option);
+        const QSize platform(view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view),
+                             view.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
+        QCOMPARE(box.size(), platform);
+        QCOMPARE(box.center(), option.rect.center());
+    }
+
+    // A click anywhere in the check cell toggles it, the painted box and the bare cell
+    // around it alike; the style's left-edge box is no target of its own.
     void clicks_on_the_painted_box_data()
     {
         QTest::addColumn<QString>("where");
@@ -148,8 +176,9 @@ private slots:
         const Qt::ItemFlags checkable = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
         QTest::newRow("centre of painted box") << "box" << checkable << int(Qt::Checked);
         QTest::newRow("corner of painted box") << "box corner" << checkable << int(Qt::Checked);
-        QTest::newRow("left edge of cell") << "left" << checkable << int(Qt::Unchecked);
-        QTest::newRow("beside the box") << "beside" << checkable << int(Qt::Unchecked);
+        QTest::newRow("left edge of cell") << "left" << checkable << int(Qt::Checked);
+        QTest::newRow("beside the box") << "beside" << checkable << int(Qt::Checked);
+        QTest::newRow("below the cell") << "below" << checkable << int(Qt::Unchecked);
         QTest::newRow("not user checkable")
             << "box" << (Qt::ItemIsEnabled | Qt::ItemIsSelectable) << int(Qt::Unchecked);
         QTest::newRow("tristate steps to partial")
@@ -185,7 +214,8 @@ private slots:
         const QPoint point = where == QLatin1String("box")          ? box.center()
                              : where == QLatin1String("box corner") ? box.bottomRight()
                              : where == QLatin1String("left")       ? QPoint(option.rect.left() + 4, box.center().y())
-                                                                    : QPoint(box.right() + 6, box.center().y());
+                             : where == QLatin1String("below") ? QPoint(box.center().x(), option.rect.bottom() + 10)
+                                                               : QPoint(box.right() + 6, box.center().y());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QCOMPARE(int(item->checkState()), expected);
     }

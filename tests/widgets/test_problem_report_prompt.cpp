@@ -48,6 +48,8 @@ private slots:
     void ways_out_give_false_data();
     void ways_out_give_false();
     void colours_and_palettes();
+    void email_placeholder_reads_as_a_placeholder_data();
+    void email_placeholder_reads_as_a_placeholder();
 
 private:
     FakeShellOwner owner_;
@@ -317,6 +319,64 @@ void TestProblemReportPrompt::colours_and_palettes()
         QCOMPARE(editor->viewport()->palette().color(QPalette::Inactive, QPalette::Base), QColor(roles.field));
     }
     QCOMPARE(form.minimumHeight(), form.sizeHint().height());
+}
+
+namespace {
+
+// The colour of the ink farthest from the field's background: the strongest stroke of
+// whatever text the field shows.
+QColor strongest_ink(QWidget *field, const QColor &background)
+{
+    const QImage image = field->grab().toImage();
+    QColor strongest = background;
+    int farthest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour(image.pixel(x, y));
+            const int distance = std::abs(colour.red() - background.red()) +
+                                 std::abs(colour.green() - background.green()) +
+                                 std::abs(colour.blue() - background.blue());
+            // Stay off the rounded border, which is drawn in a colour of its own.
+            if (x > 8 && y > 8 && x < image.width() - 8 && y < image.height() - 8 && distance > farthest) {
+                farthest = distance;
+                strongest = colour;
+            }
+        }
+    }
+    return strongest;
+}
+
+}  // namespace
+
+// An empty address field reads as empty: its hint is drawn in the hint colour the other
+// fields use, not in the colour of typed text.
+void TestProblemReportPrompt::email_placeholder_reads_as_a_placeholder_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+void TestProblemReportPrompt::email_placeholder_reads_as_a_placeholder()
+{
+    QFETCH(QString, mode);
+    FakeShellOwner owner;
+    owner.mode = mode;
+    VeldranProblemReportPrompt form(ordered_json(), &owner);
+    form.apply_appearance(&owner, &filter_);
+    show_active(form);
+    form.steps_field->setFocus();
+    QCoreApplication::processEvents();
+    const PopupAppearanceRoles roles = VeldranPopupWindow::appearance_roles(owner);
+    const QColor field(roles.field);
+    const QColor email = strongest_ink(form.email_field, field);
+    const QColor steps = strongest_ink(form.steps_field->viewport(), field);
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    QVERIFY2(distance(email, steps) <= 60,
+             qPrintable(QStringLiteral("email %1, steps %2").arg(email.name(), steps.name())));
+    QVERIFY(distance(email, QColor(roles.text)) > distance(email, QColor(roles.muted)));
 }
 
 QTEST_MAIN(TestProblemReportPrompt)

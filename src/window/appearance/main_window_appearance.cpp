@@ -357,6 +357,9 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     refresh_calm_shell_theme();
 
     _last_applied_appearance_signature = signature;
+    // A style's sheets change the fonts and paddings the workspaces' controls need.
+    fit_transcript_find_count();
+    fit_window_minimum_to_workspaces();
     if (isVisible()) {
         update();
     } else if (veldran_title_bar() != nullptr) {

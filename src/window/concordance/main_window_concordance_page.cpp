@@ -96,9 +96,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     _calm_reparent(lineEdit, query_control);
     lineEdit->setProperty("calmSearchQuery", true);
     lineEdit->setPlaceholderText(QStringLiteral("Search the corpus\u2026"));
-    lineEdit->setFixedHeight(36);
-    lineEdit->setMinimumWidth(0);
-    lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    veldran::window::fill_bordered_frame(lineEdit, QSize(QWIDGETSIZE_MAX, 36));
     lineEdit->setTextMargins(0, 0, 30, 0);
 
     auto *clear = new CalmQueryClearButton(lineEdit);
@@ -128,7 +126,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     calm_match_control = match_control;
     auto *combo = new CalmMatchComboBox(match_control);
     combo->setObjectName(QStringLiteral("calmMatchCombo"));
-    combo->setFixedSize(170, 36);
+    veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
     calm_match_combo = combo;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_calm_match_mode_changed);

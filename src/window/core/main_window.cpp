@@ -97,6 +97,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     capture_final_toolbar_geometry();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
+    fit_window_minimum_to_workspaces();
 }
 
 Main::~Main()

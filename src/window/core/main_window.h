@@ -214,6 +214,8 @@ class QListWidgetItem;
 // override its operations as they arrive.
 class VeldranAccentColourPrompt;
 
+class ContentShareColumn;
+
 class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner, public SettingsPromptOwner {
     Q_OBJECT
 
@@ -1370,6 +1372,9 @@ public:
     // construction.
     QPointer<QAbstractSpinBox> word_list_min_frequency;
     QPointer<QLineEdit> file_view_find_field;
+    // The match count's width from its font: five digits each side of the slash.
+    static constexpr int FIND_COUNT_PADDING = 8;
+    void fit_transcript_find_count();
     QPointer<QWidget> calm_sequences_rules;
     QPointer<QWidget> calm_statistics_card;
     QPointer<QWidget> word_list_summary_group;
@@ -1836,6 +1841,10 @@ public:
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     void _apply_current_calm_workspace_theme_qss(bool force = false);
+    // The content stack asks the window for no width, so that long rows never widen it;
+    // the window's least width instead leaves the widest workspace the room its fixed
+    // controls need in the current fonts, measured with the rail collapsed.
+    void fit_window_minimum_to_workspaces();
 
     // ---- menus/: desktop menus, edit and window commands (menus/main_window_*.cpp) -----------
 
@@ -2021,6 +2030,10 @@ public:
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
+    // The name column of every statistics table, fitted to its names again after each new
+    // model.
+    std::vector<QPointer<ContentShareColumn>> statistics_name_columns;
+    void fit_statistics_name_columns();
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     // One (display text, sort value) pair per cell.
     using StatisticsRow = std::vector<std::pair<QString, QVariant>>;

@@ -79,6 +79,9 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (same(watched, calm_statistics_card)) {
             position_statistics_progress();
         }
+        if (same(watched, calm_active_selection_card)) {
+            update_active_selection_block();
+        }
     }
 
     if (filter_navigator_card_event(watched, event) || filter_import_editor_drop_event(watched, event)) {

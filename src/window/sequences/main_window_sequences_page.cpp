@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/shell/calm_adoption.h"
 #include "window/shell/results_card_parts.h"
 
 #include "shell/calm_results_card.h"
@@ -91,7 +92,7 @@ void Main::_configure_calm_sequences_workspace()
     mode->addItem(QStringLiteral("Begins with"), QStringLiteral("begins"));
     mode->setToolTip(QStringLiteral("Search anywhere in a sequence or only from its beginning"));
     mode->setAccessibleName(QStringLiteral("Sequence filter mode"));
-    mode->setFixedSize(128, 32);
+    veldran::window::fill_bordered_frame(mode, QSize(128, 32));
     mode_layout->addWidget(mode);
     sequence_filter_mode_combo = mode;
 
@@ -101,6 +102,7 @@ void Main::_configure_calm_sequences_workspace()
     minimum->setValue(2);
     minimum->setPrefix(QStringLiteral("Minimum:  "));
     minimum->setFixedSize(132, 32);
+    minimum->fit_width_to_value(QStringLiteral("9999"), 132);
     minimum->setToolTip(QStringLiteral("Hide sequences occurring fewer than this number of times"));
     sequence_min_frequency = minimum;
 

@@ -281,6 +281,8 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     block_layout->addLayout(value_row);
     connect(reset, &QToolButton::clicked, this, [this] { clear_active_analysis_selection(); });
     calm_active_selection_card = block;
+    // The preview is shortened to the card's width, which the layout gives only later.
+    block->installEventFilter(this);
     calm_active_selection_count = count;
     calm_active_selection_preview = preview;
     calm_active_selection_reset = reset;

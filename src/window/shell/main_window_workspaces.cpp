@@ -110,9 +110,32 @@ void Main::sync_calm_workspace(int index)
         _set_statistics_actions(_statistics_cache != nullptr);
     }
     _apply_current_calm_workspace_theme_qss();
+    fit_window_minimum_to_workspaces();
     refresh_current_workspace_performance();
     _last_diagnostic_action = QStringLiteral("navigate");
     refresh_crash_diagnostics_marker();
+}
+
+void Main::fit_window_minimum_to_workspaces()
+{
+    if (calm_content_stack.isNull() || calm_navigation_rail.isNull()) {
+        return;
+    }
+    int widest =
+        calm_content_stack->widget(0) != nullptr ? calm_content_stack->widget(0)->minimumSizeHint().width() : 0;
+    for (int page = 0; page < tabWidget_Concordance->count(); ++page) {
+        widest = std::max(widest, tabWidget_Concordance->widget(page)->minimumSizeHint().width());
+    }
+    // An expanded rail takes its extra width from the workspace while it is open rather
+    // than widening the window.
+    const int rail_extra = std::max(0, calm_navigation_rail->width() - calm_navigation_rail->collapsed_width());
+    // An explicit least width: the stack keeps its ignored size hint, so long rows still
+    // never widen the window, and the window's layout adds this width to the rail's and
+    // the sidebar's. A window given a least size of its own keeps that.
+    const int least = std::max(0, widest - rail_extra);
+    if (least != calm_content_stack->minimumWidth()) {
+        calm_content_stack->setMinimumWidth(least);
+    }
 }
 
 void Main::refresh_current_workspace_performance()

@@ -94,6 +94,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     QPointer<QSortFilterProxyModel> old_proxy = _statistics_proxies.value(kind, nullptr);
     QPointer<QStandardItemModel> old_model = _statistics_models.value(kind, nullptr);
     table->setModel(proxy);
+    fit_statistics_name_columns();
     if (old_proxy) {
         old_proxy->deleteLater();
     }
@@ -332,9 +333,11 @@ void Main::_update_statistics_detail(const QString &kind, const QModelIndex &pro
         }
         table->setSortingEnabled(true);
         table->sortByColumn(1, Qt::DescendingOrder);
+        fit_statistics_name_columns();
     }
     if (QLabel *name_label = statistics_detail_names.value(kind, nullptr)) {
         name_label->setText(name);
+        name_label->setToolTip(name);
     }
     std::optional<text::SummaryFigures> figures;
     if (texts) {
@@ -409,6 +412,7 @@ void Main::_filter_statistics(const QString &filter_text)
         if (proxy->rowCount() == 0) {
             if (QLabel *name = statistics_detail_names.value(kind, nullptr)) {
                 name->setText(DASH);
+                name->setToolTip(QString());
             }
             if (QLabel *summary = statistics_detail_summaries.value(kind, nullptr)) {
                 summary->clear();
@@ -575,6 +579,7 @@ void Main::_clear_statistics()
     for (const auto &entry : statistics_detail_names) {
         if (entry.second) {
             entry.second->setText(DASH);
+            entry.second->setToolTip(QString());
         }
     }
     for (const auto &entry : statistics_detail_summaries) {

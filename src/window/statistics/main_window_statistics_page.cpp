@@ -8,6 +8,8 @@
 #include "base/python_number.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "widgets/content_share_column.h"
+#include "widgets/middle_elided_label.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -34,6 +36,9 @@
 #include <cmath>
 
 namespace {
+
+// The most of a statistics table its name column takes.
+constexpr double NAME_COLUMN_SHARE = 0.5;
 
 using veldran::window_forms::DASH;
 
@@ -351,9 +356,12 @@ void Main::_configure_calm_statistics_workspace()
         detail_label->setObjectName(QStringLiteral("calmStatisticsDetailTitle"));
         detail_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         detail_label->setWordWrap(false);
-        auto *detail_name = new QLabel(DASH, detail_box);
+        auto *detail_name = new MiddleElidedLabel(DASH, detail_box);
         detail_name->setObjectName(QStringLiteral("calmStatisticsDetailName"));
-        detail_name->setWordWrap(true);
+        // One line, shortened in the middle: names of one corpus tend to share a long
+        // beginning, and wrapping cannot break a file name without spaces.
+        detail_name->setWordWrap(false);
+        detail_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         detail_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Names come from file names and speaker codes: never read as markup.
         detail_name->setTextFormat(Qt::PlainText);
@@ -454,7 +462,22 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     header->setFont(font);
     header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Stretch);
+    if (main) {
+        // Names take what they need up to half the table; the figures share the rest.
+        statistics_name_columns.emplace_back(new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
+    } else {
+        table->setTextElideMode(Qt::ElideMiddle);
+    }
     return table;
+}
+
+void Main::fit_statistics_name_columns()
+{
+    for (const QPointer<ContentShareColumn> &column : statistics_name_columns) {
+        if (column != nullptr) {
+            column->fit();
+        }
+    }
 }
 
 void Main::position_statistics_progress()

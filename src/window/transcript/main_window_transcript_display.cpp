@@ -407,7 +407,7 @@ void Main::configure_calm_transcript_workspace()
     file_view_find_field->setStyleSheet(QString());
     file_view_find_count->setStyleSheet(QString());
     file_view_match_group->setFixedHeight(34);
-    file_view_find_count->setFixedWidth(170);
+    fit_transcript_find_count();
     for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
         arrow->setStyleSheet(QString());
@@ -583,4 +583,17 @@ void Main::configure_calm_transcript_workspace()
     calm_transcript_document_card = card;
     calm_transcript_divider = divider;
     calm_transcript_inspector = inspector;
+}
+
+void Main::fit_transcript_find_count()
+{
+    if (file_view_find_count.isNull()) {
+        return;
+    }
+    // Room for a five-digit position and total in the font the theme gives the count, so
+    // that the arrows beside it never cover it and the bar asks no more than it shows.
+    file_view_find_count->ensurePolished();
+    const int width =
+        file_view_find_count->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) + 2 * FIND_COUNT_PADDING;
+    file_view_find_count->setFixedWidth(width);
 }

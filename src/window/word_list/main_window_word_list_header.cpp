@@ -636,6 +636,10 @@ void Main::_configure_calm_word_list_results()
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
     word_list_min_frequency->setFixedSize(132, 32);
+    // The prefix and a four-digit minimum show whole, unfocused too, in every style's font.
+    if (auto *elegant = qobject_cast<ElegantSpinBox *>(word_list_min_frequency.data())) {
+        elegant->fit_width_to_value(QStringLiteral("9999"), 132);
+    }
     word_list_min_frequency->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
     actions_layout->addWidget(word_list_filter_edit, 1);
     actions_layout->addWidget(word_list_min_frequency);

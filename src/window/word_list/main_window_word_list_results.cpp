@@ -211,6 +211,14 @@ void Main::install_word_list_model(QAbstractItemModel *model)
     word_list_source_model = model;
     _word_list_proxy_model = model;
     tableWidget_word_list->setModel(model);
+    // A new list comes in the order the run was asked for; the arrow shows that order,
+    // not the last heading click on the list before it.
+    const bool by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();
+    _word_list_sort_column = by_frequency ? 1 : 0;
+    _word_list_sort_order = by_frequency ? Qt::DescendingOrder : Qt::AscendingOrder;
+    QHeaderView *header = tableWidget_word_list->horizontalHeader();
+    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    header->setSortIndicatorShown(true);
 }
 
 // ---- Publishing --------------------------------------------------------------------------------------

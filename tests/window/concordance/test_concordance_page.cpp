@@ -143,7 +143,9 @@ void TestConcordancePage::clear_button_follows_the_query()
     QVERIFY(clear->isHidden());
     w.lineEdit->setText(QStringLiteral(" "));
     QVERIFY(!clear->isHidden());
-    QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, 6));
+    // At the right end, centred in the field, which fills its control inside the border.
+    QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, (w.lineEdit->height() - clear->height()) / 2));
+    QVERIFY(w.lineEdit->geometry().bottom() < w.calm_query_control->height());
 
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.calm_match_combo->count(), 3);
@@ -156,7 +158,7 @@ void TestConcordancePage::clear_button_follows_the_query()
 
     w.resize(1100, 900);
     QTest::qWait(0);
-    QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, 6));
+    QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, (w.lineEdit->height() - clear->height()) / 2));
 }
 
 void TestConcordancePage::query_focus_decorates_the_control()

@@ -191,7 +191,9 @@ void TestSidebarLayout::extra_width_goes_to_the_workspace()
     window().table_results_concordance->setModel(model);
     window().table_results_concordance->resizeColumnsToContents();
 
-    window().resize(1400, 900);
+    // Above the least width the widest workspace's controls ask of the window.
+    const int width = std::max(1400, window().minimumSizeHint().width());
+    window().resize(width, 900);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QWidget *rail = window().calm_navigation_rail;
@@ -202,9 +204,9 @@ void TestSidebarLayout::extra_width_goes_to_the_workspace()
     const int card_width = card->width();
     const int narrow_workspace = workspace->width();
     QCOMPARE(card_width, 280);
-    QVERIFY2(rail_width + card_width + narrow_workspace < 1400, qPrintable(QString::number(narrow_workspace)));
+    QVERIFY2(rail_width + card_width + narrow_workspace < width, qPrintable(QString::number(narrow_workspace)));
 
-    window().resize(1800, 900);
+    window().resize(width + 400, 900);
     QTRY_COMPARE(workspace->width(), narrow_workspace + 400);
     QCOMPARE(rail->width(), rail_width);
     QCOMPARE(card->width(), card_width);

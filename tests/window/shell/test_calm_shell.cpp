@@ -49,6 +49,7 @@ private slots:
     void empty_corpus_state_follows_the_text_list();
     void active_selection_block_data();
     void active_selection_block();
+    void active_selection_preview_follows_the_card_width();
     void reset_control_returns_to_the_entire_corpus();
 
 private:
@@ -444,6 +445,26 @@ void TestCalmShell::active_selection_block()
     QCOMPARE(w.calm_active_selection_count->toolTip(), tooltip);
     QCOMPARE(w.calm_active_selection_card->accessibleName(),
              tooltip.isEmpty() ? QStringLiteral("Active selection") : QStringLiteral("Active selection: ") + tooltip);
+}
+
+// A project reopened with a selection fills the card before the layout has given it its
+// width: the name is shortened for that first width and must be shown whole once it fits.
+void TestCalmShell::active_selection_preview_follows_the_card_width()
+{
+    Main &w = *window_;
+    const QString name = QStringLiteral("s10_talk.txt");
+    w.listview_files_conc->addItem(name);
+    w.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.active_analysis_scope.source_labels = QStringList{name};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.calm_active_selection_card->setFixedWidth(60);
+    QCoreApplication::processEvents();
+    w.update_active_selection_block();
+    QVERIFY(w.calm_active_selection_preview->text().endsWith(QChar(0x2026)));
+    w.calm_active_selection_card->setMinimumWidth(0);
+    w.calm_active_selection_card->setMaximumWidth(QWIDGETSIZE_MAX);
+    QTRY_COMPARE(w.calm_active_selection_preview->text(), QStringLiteral("\u00b7 ") + name);
 }
 
 void TestCalmShell::reset_control_returns_to_the_entire_corpus()

@@ -1,0 +1,81 @@
+#include "widgets/content_share_column.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
+
+ContentShareColumn::ContentShareColumn(QTableView *table, int column, double share)
+    : QObject(table), table_(table), column_(column), share_(share)
+{
+    table->setTextElideMode(Qt::ElideMiddle);
+    table->viewport()->installEventFilter(this);
+    watch_model();
+    fit();
+}
+
+int ContentShareColumn::fitted_width() const
+{
+    QAbstractItemModel *model = table_ != nullptr ? table_->model() : nullptr;
+    if (model == nullptr || column_ >= model->columnCount()) {
+        return 0;
+    }
+    QHeaderView *header = table_->horizontalHeader();
+    // The longest name of all rows, not only of those scrolled into view.
+    const QFontMetrics metrics(table_->font());
+    const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
+    const QFontMetrics heading(header->font());
+    // The heading's text and the sort arrow beside it.
+    int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
+                 table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        needed = std::max(needed, metrics.horizontalAdvance(model->index(row, column_).data().toString()) + padding);
+    }
+    const int room = table_->viewport()->width();
+    // The other columns keep at least their least width, so that the row never scrolls.
+    const int others = (model->columnCount() - 1) * header->minimumSectionSize();
+    const int most = std::min(static_cast<int>(std::floor(share_ * room)), room - others);
+    return std::max(header->minimumSectionSize(), std::min(needed, most));
+}
+
+void ContentShareColumn::fit()
+{
+    if (table_ == nullptr || table_->model() == nullptr || column_ >= table_->model()->columnCount()) {
+        return;
+    }
+    watch_model();
+    QHeaderView *header = table_->horizontalHeader();
+    for (int column = 0; column < table_->model()->columnCount(); ++column) {
+        header->setSectionResizeMode(column, column == column_ ? QHeaderView::Interactive : QHeaderView::Stretch);
+    }
+    header->resizeSection(column_, fitted_width());
+}
+
+void ContentShareColumn::watch_model()
+{
+    QAbstractItemModel *model = table_ != nullptr ? table_->model() : nullptr;
+    if (model == watched_model_.data()) {
+        return;
+    }
+    if (watched_model_ != nullptr) {
+        disconnect(watched_model_, nullptr, this, nullptr);
+    }
+    watched_model_ = model;
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelReset, this, &ContentShareColumn::fit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ContentShareColumn::fit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ContentShareColumn::fit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ContentShareColumn::fit);
+    }
+}
+
+bool ContentShareColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (table_ != nullptr && watched == table_->viewport() && event->type() == QEvent::Resize) {
+        fit();
+    }
+    return QObject::eventFilter(watched, event);
+}

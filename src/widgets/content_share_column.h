@@ -1,0 +1,35 @@
+#pragma once
+
+// A table column of names whose width no specification fixes: it takes the width its
+// longest shown name and its heading need, up to a share of the table's width, and the
+// other columns stretch over the rest. Names wider than that are elided in the middle,
+// where names of one corpus that share a long beginning still differ.
+
+#include <QObject>
+#include <QPointer>
+
+class QTableView;
+
+class ContentShareColumn : public QObject {
+    Q_OBJECT
+
+public:
+    // Fits `column` of `table` now and whenever the table's width or rows change; owned by
+    // the table.
+    ContentShareColumn(QTableView *table, int column, double share);
+
+    // The width the column takes at the table's present width and rows.
+    int fitted_width() const;
+    void fit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch_model();
+
+    QPointer<QTableView> table_;
+    int column_;
+    double share_;
+    QPointer<QObject> watched_model_;
+};

@@ -1,0 +1,27 @@
+#include "widgets/middle_elided_label.h"
+
+#include <QPainter>
+#include <QStyle>
+
+QString MiddleElidedLabel::shown_text() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+QSize MiddleElidedLabel::minimumSizeHint() const
+{
+    const QSize hint = QLabel::minimumSizeHint();
+    return QSize(std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("MMM\u2026"))), hint.height());
+}
+
+void MiddleElidedLabel::paintEvent(QPaintEvent *event)
+{
+    const QString shown = shown_text();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+}

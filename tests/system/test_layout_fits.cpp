@@ -1,0 +1,482 @@
+// Nothing clipped, nothing overlapping: one real window, offscreen, with a small corpus of
+// the fixtures and a result in every workspace (a search, a word list comparison,
+// sequences, statistics, an open transcript with a find, clipboard rows), looked at in the
+// seven workspaces at the default and the minimum window size, in every style and mode,
+// then again with the application font at 12 pt. Every visible widget is checked for text
+// wider than its room, for layout siblings that overlap and for children outside their
+// parent's contents; each hit names where it was seen and the two widths.
+
+#include "analysis/corpus/corpus_table.h"
+#include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "storage/vdn_storage.h"
+#include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
+#include "support/window/concordance_window.h"
+#include "support/window/fixture_project.h"
+#include "widgets/fitted_label.h"
+#include "widgets/middle_elided_label.h"
+#include "widgets/word_list_comparison_popup.h"
+#include "window/core/main_window.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+const QChar ELLIPSIS(0x2026);
+
+QString widget_path(const QWidget *widget)
+{
+    QStringList chain;
+    for (const QWidget *step = widget; step != nullptr && !step->isWindow(); step = step->parentWidget()) {
+        const QString name = step->objectName();
+        chain.prepend(name.isEmpty() ? QString::fromLatin1(step->metaObject()->className()) : name);
+        if (!name.isEmpty() && step != widget && chain.size() >= 3) {
+            break;
+        }
+    }
+    return chain.join(QLatin1Char('/'));
+}
+
+QString without_mnemonic(QString text)
+{
+    text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0x1), QLatin1Char('&'));
+    return text;
+}
+
+int text_width(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+// Shown elided on purpose: the ellipsis is on screen and the tooltip has the whole text.
+bool elided_by_design(const QString &shown, const QWidget *widget)
+{
+    return (shown.contains(ELLIPSIS) || shown.contains(QLatin1String("..."))) && !widget->toolTip().isEmpty();
+}
+
+// The widgets a layout places directly in `layout` and its nested layouts.
+void layout_widgets(QLayout *layout, std::vector<QWidget *> &out)
+{
+    for (int index = 0; layout != nullptr && index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (item->widget() != nullptr) {
+            out.push_back(item->widget());
+        } else if (item->layout() != nullptr) {
+            layout_widgets(item->layout(), out);
+        }
+    }
+}
+
+struct Measure {
+    int needed = 0;
+    int room = 0;
+    QString text;
+};
+
+std::optional<Measure> label_measure(const QLabel *label)
+{
+    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) {
+        return std::nullopt;
+    }
+    QFont font = label->font();
+    QString shown = label->text();
+    if (const auto *fitted = qobject_cast<const FittedLabel *>(label)) {
+        font = fitted->shown_font();
+        shown = fitted->shown_text();
+    } else if (const auto *middle = qobject_cast<const MiddleElidedLabel *>(label)) {
+        shown = middle->shown_text();
+    }
+    int needed = 0;
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        document.setHtml(shown);
+        needed = static_cast<int>(std::ceil(document.idealWidth()));
+        shown = document.toPlainText();
+    } else {
+        needed = text_width(QFontMetrics(font), shown);
+    }
+    if (elided_by_design(shown, label)) {
+        return std::nullopt;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    return Measure{needed, room, shown};
+}
+
+std::optional<Measure> button_measure(QAbstractButton *button)
+{
+    const QString text = without_mnemonic(button->text());
+    if (text.isEmpty() || elided_by_design(text, button)) {
+        return std::nullopt;
+    }
+    const QFontMetrics metrics(button->font());
+    const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox *>(button) != nullptr) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<QRadioButton *>(button) != nullptr) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (auto *tool = qobject_cast<QToolButton *>(button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+            return std::nullopt;
+        }
+        return Measure{tool->sizeHint().width(), tool->width(), text};
+    } else if (auto *push = qobject_cast<QPushButton *>(button)) {
+        if (push->isFlat()) {
+            option.features |= QStyleOptionButton::Flat;
+        }
+        if (push->menu() != nullptr) {
+            option.features |= QStyleOptionButton::HasMenu;
+        }
+    }
+    option.rect = button->rect();
+    const QRect room = button->style()->subElementRect(contents, &option, button);
+    return Measure{text_width(metrics, text) + icon, room.width(), text};
+}
+
+std::optional<Measure> line_edit_measure(const QLineEdit *edit)
+{
+    QString shown;
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(edit->parentWidget())) {
+        // A spin box shows its prefix, value and suffix whole, focused or not.
+        shown = edit->text();
+        Q_UNUSED(spin);
+    } else if (edit->text().isEmpty()) {
+        shown = edit->placeholderText();
+    }
+    if (shown.isEmpty() || elided_by_design(shown, edit)) {
+        return std::nullopt;
+    }
+    const QMargins margins = edit->textMargins();
+    int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    // The clear button and the other action buttons take their room from the text.
+    for (const QWidget *side : edit->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (side->isVisible() && side->width() < edit->width() / 2) {
+            room -= side->width();
+        }
+    }
+    return Measure{QFontMetrics(edit->font()).horizontalAdvance(shown), room, shown};
+}
+
+class LayoutWalk {
+public:
+    QStringList hits;
+    int count = 0;
+
+    void walk(QWidget *root, const QString &workspace, const QString &look)
+    {
+        workspace_ = workspace;
+        look_ = look;
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->window() != root->window()) {
+                continue;
+            }
+            check_text(widget);
+            check_children(widget);
+        }
+    }
+
+private:
+    void hit(const QWidget *widget, const QString &kind, int needed, int room, const QString &text = QString())
+    {
+        ++count;
+        hits << QStringLiteral("%1: %2: %3 %4 needs %5 px, has %6 px %7")
+                    .arg(look_, workspace_, kind, widget_path(widget))
+                    .arg(needed)
+                    .arg(room)
+                    .arg(text.isEmpty() ? QString() : QLatin1Char('"') + text.left(60) + QLatin1Char('"'));
+    }
+
+    void check_text(QWidget *widget)
+    {
+        std::optional<Measure> measure;
+        QString kind = QStringLiteral("text of");
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            measure = label_measure(label);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            measure = button_measure(button);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            measure = line_edit_measure(edit);
+        } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            // A tab bar class of the program's own paints each text centred in the whole
+            // tab; the platform's tab keeps the style's padding either side.
+            const bool painted = QLatin1String(tabs->metaObject()->className()) != QLatin1String("QTabBar");
+            const int space = painted ? 0 : tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+            for (int index = 0; index < tabs->count(); ++index) {
+                const QString text = without_mnemonic(tabs->tabText(index));
+                const int needed = QFontMetrics(tabs->font()).horizontalAdvance(text) + space;
+                const int room = tabs->tabRect(index).width();
+                if (!text.isEmpty() && needed > room + 1 && !elided_by_design(text, widget)) {
+                    hit(widget, QStringLiteral("tab"), needed, room, text);
+                }
+            }
+        }
+        if (measure && measure->needed > measure->room + 1) {
+            hit(widget, kind, measure->needed, measure->room, measure->text);
+        }
+    }
+
+    void check_children(QWidget *parent)
+    {
+        std::vector<QWidget *> placed;
+        layout_widgets(parent->layout(), placed);
+        std::vector<QWidget *> shown;
+        for (QWidget *child : placed) {
+            if (child->isVisible() && child->parentWidget() == parent && child->width() > 0 && child->height() > 0) {
+                shown.push_back(child);
+            }
+        }
+        const QRect inside = parent->contentsRect().adjusted(-1, -1, 1, 1);
+        for (std::size_t first = 0; first < shown.size(); ++first) {
+            const QRect area = shown[first]->geometry();
+            if (!inside.contains(area)) {
+                hit(shown[first], QStringLiteral("outside its parent:"), area.right() + 1, inside.right(),
+                    QStringLiteral("%1 in %2").arg(rect_text(area), rect_text(parent->contentsRect())));
+            }
+            for (std::size_t second = first + 1; second < shown.size(); ++second) {
+                const QRect common = area.intersected(shown[second]->geometry());
+                if (common.width() > 1 && common.height() > 1) {
+                    hit(shown[first], QStringLiteral("overlaps ") + widget_path(shown[second]) + QLatin1Char(':'),
+                        common.width(), 0, QString());
+                }
+            }
+        }
+    }
+
+    static QString rect_text(const QRect &area)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    }
+
+    QString workspace_;
+    QString look_;
+};
+
+}  // namespace
+
+class TestLayoutFits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void every_workspace_fits_in_every_style_and_size();
+    void details_marker_is_drawn_as_a_glyph();
+
+private:
+    QString write_project();
+    void fill_workspaces(Main &window, PromptScript &script);
+    void look(Main &window, LayoutWalk &walk, const QString &font_label);
+
+    QTemporaryDir home_;
+    QTemporaryDir folder_;
+};
+
+void TestLayoutFits::initTestCase()
+{
+    QVERIFY(home_.isValid() && folder_.isValid());
+    veldran::test::use_private_folders(home_);
+    veldran_init_resources();
+}
+
+QString TestLayoutFits::write_project()
+{
+    const QString path = folder_.filePath(QStringLiteral("Layout.veldran"));
+    return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
+               ? path
+               : QString();
+}
+
+void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
+{
+    CalmNavigationRail *rail = window.calm_navigation_rail;
+    // A search, and its rows on the Clipboard.
+    QVERIFY(veldran::test::search_through_window(window, QStringLiteral("the")) != nullptr);
+    window.calm_select_all_results_action->trigger();
+    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+
+    // A word list, then a comparison of the corpus with one speaker.
+    QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
+    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.tableWidget_word_list->model() != nullptr, 30000);
+    QTRY_COMPARE(generate->text(), QStringLiteral("Generate Word List"));
+    script.expect("WordListComparisonPopup", "Compare Word Lists",
+                  PromptScript::inspect(
+                      [](VeldranPopupWindow &popup) {
+                          auto &chooser = static_cast<WordListComparisonPopup &>(popup);
+                          chooser.scope_b_combo->setCurrentIndex(chooser.scope_b_combo->count() - 1);
+                      },
+                      PromptScript::click(QStringLiteral("Compare"))));
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.btn_compare_word_lists.data()), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY(window.word_list_thread.isNull());
+
+    // Sequences.
+    QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&window] {
+        return window.sequence_source_model && window.sequence_thread.isNull() && !window._sequence_generation_running;
+    }));
+
+    // Statistics.
+    QTest::mouseClick(rail->workspace_buttons.at(3), Qt::LeftButton);
+    QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&window] { return window._statistics_cache && window._statistics_thread.isNull(); }));
+
+    // A transcript with a find in it.
+    QListWidget *texts = window.listview_files_conc;
+    QVERIFY(texts->count() > 0);
+    texts->scrollToItem(texts->item(0));
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      texts->visualItemRect(texts->item(0)).center());
+    QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
+    QTRY_VERIFY(!window.file_view_text->toPlainText().isEmpty());
+    QTRY_VERIFY(!window.file_view_thread);
+    QTest::keyClicks(window.file_view_find_field, QStringLiteral("the"));
+}
+
+void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_label)
+{
+    CalmNavigationRail *rail = window.calm_navigation_rail;
+    const QSize default_size(1390, 838);
+    for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
+        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            window.appearance.visual_style = style;
+            window.apply_appearance(mode, false, true);
+            const QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
+            for (const QSize &size : {default_size, smallest}) {
+                window.resize(size);
+                for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+                    QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    QCoreApplication::processEvents();
+                    walk.walk(&window, CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second,
+                              QStringLiteral("%1 %2 %3x%4 %5")
+                                  .arg(style, mode)
+                                  .arg(window.width())
+                                  .arg(window.height())
+                                  .arg(font_label));
+                }
+            }
+        }
+    }
+}
+
+void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
+{
+    const QString path = write_project();
+    QVERIFY(!path.isEmpty());
+    PromptScript script;
+    auto window = veldran::test::shown_window(script, QSize(1390, 838));
+    QVERIFY(window);
+    QVERIFY(window->load_state(path));
+    fill_workspaces(*window, script);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        const std::pair<int, const char *> pictures[] = {
+            {1, "layout-word-list-comparison.png"}, {4, "layout-transcript-find.png"}, {3, "layout-statistics.png"}};
+        for (const auto &[workspace, name] : pictures) {
+            QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(window->grab().save(veldran::test::screenshot_path(QString::fromLatin1(name))));
+        }
+    }
+
+    LayoutWalk walk;
+    look(*window, walk, QStringLiteral("default font"));
+    QFont larger = QApplication::font();
+    const QFont original = larger;
+    larger.setPointSize(12);
+    QApplication::setFont(larger);
+    window->apply_system_font();
+    look(*window, walk, QStringLiteral("12 pt"));
+    QApplication::setFont(original);
+
+    // One line per fault, with the looks it was seen in.
+    std::map<QString, QStringList> seen;
+    for (const QString &line : walk.hits) {
+        const int colon = line.indexOf(QLatin1String(": "));
+        seen[line.mid(colon + 2)] << line.left(colon);
+    }
+    for (const auto &[fault, looks] : seen) {
+        qInfo().noquote() << fault
+                          << QStringLiteral(" [%1x: ").arg(looks.size()) + looks.mid(0, 3).join(QLatin1String("; ")) +
+                                 QLatin1Char(']');
+    }
+    QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+}
+
+namespace {
+
+QImage drawn(const QString &text, const QFont &font)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+}  // namespace
+
+// The word list's details marker comes from a font the program installs: without one, the
+// marker is the empty box of a missing glyph, as a code point that has no glyph anywhere.
+void TestLayoutFits::details_marker_is_drawn_as_a_glyph()
+{
+    for (const int size : {9, 12}) {
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        const QImage marker = drawn(QStringLiteral("\u24d8"), font);
+        const QImage missing = drawn(QString(QChar(0x0378)), font);
+        QVERIFY2(marker != missing, qPrintable(QStringLiteral("at %1 pt").arg(size)));
+    }
+}
+
+QTEST_MAIN(TestLayoutFits)
+#include "test_layout_fits.moc"

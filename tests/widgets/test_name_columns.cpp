@@ -1,0 +1,114 @@
+// Names in tables and labels whose width no layout fixes: a name column takes the width its
+// names need up to its share of the table, and a name too long for its room loses its
+// middle, so that names sharing a long beginning still read apart.
+
+#include "widgets/content_share_column.h"
+#include "widgets/middle_elided_label.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QStringList NAMES{QStringLiteral("eng_Brown-Adam-interview-01.txt"),
+                        QStringLiteral("eng_Brown-Adam-interview-02.txt"),
+                        QStringLiteral("eng_Brown-Adam-interview-03.txt")};
+
+QStandardItemModel *name_model(QObject *parent)
+{
+    auto *model = new QStandardItemModel(0, 3, parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("Text file"), QStringLiteral("Words"), QStringLiteral("Share")});
+    for (const QString &name : NAMES) {
+        model->appendRow({new QStandardItem(name), new QStandardItem(QStringLiteral("1,234")),
+                          new QStandardItem(QStringLiteral("12.5%"))});
+    }
+    return model;
+}
+
+}  // namespace
+
+class TestNameColumns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void name_column_takes_its_names_width_up_to_its_share_data()
+    {
+        QTest::addColumn<int>("table_width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide table: the names whole") << 1000 << true;
+        QTest::newRow("narrow table: half the table") << 300 << false;
+    }
+    void name_column_takes_its_names_width_up_to_its_share()
+    {
+        QFETCH(int, table_width);
+        QFETCH(bool, whole);
+        QTableView table;
+        table.setModel(name_model(&table));
+        table.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        auto *column = new ContentShareColumn(&table, 0, 0.5);
+        table.resize(table_width, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int longest = table.fontMetrics().horizontalAdvance(NAMES.front());
+        const int width = table.horizontalHeader()->sectionSize(0);
+        QCOMPARE(width, column->fitted_width());
+        if (whole) {
+            QVERIFY2(width >= longest && width < table.viewport()->width() / 2, qPrintable(QString::number(width)));
+        } else {
+            QCOMPARE(width, table.viewport()->width() / 2);
+        }
+        QCOMPARE(table.textElideMode(), Qt::ElideMiddle);
+        // The figures share what is left, edge to edge.
+        QHeaderView *header = table.horizontalHeader();
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), table.viewport()->width());
+    }
+
+    void name_column_follows_new_rows_and_width()
+    {
+        QTableView table;
+        auto *model = new QStandardItemModel(0, 2, &table);
+        model->appendRow({new QStandardItem(QStringLiteral("a.txt")), new QStandardItem(QStringLiteral("1"))});
+        table.setModel(model);
+        new ContentShareColumn(&table, 0, 0.5);
+        table.resize(1000, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int short_width = table.horizontalHeader()->sectionSize(0);
+        model->appendRow({new QStandardItem(NAMES.front()), new QStandardItem(QStringLiteral("2"))});
+        QVERIFY(table.horizontalHeader()->sectionSize(0) > short_width);
+        table.resize(200, 200);
+        QTRY_COMPARE(table.horizontalHeader()->sectionSize(0), table.viewport()->width() / 2);
+    }
+
+    void long_name_loses_its_middle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("room for the name") << 600 << false;
+        QTest::newRow("too little room") << 120 << true;
+    }
+    void long_name_loses_its_middle()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        QWidget host;
+        auto *label = new MiddleElidedLabel(NAMES.front(), &host);
+        label->setGeometry(0, 0, width, 24);
+        host.resize(width, 24);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString shown = label->shown_text();
+        QCOMPARE(shown != NAMES.front(), elided);
+        if (elided) {
+            // The end that tells the names apart stays.
+            QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral(".txt")), qPrintable(shown));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        }
+        QVERIFY(label->minimumSizeHint().width() < label->fontMetrics().horizontalAdvance(NAMES.front()));
+    }
+};
+
+QTEST_MAIN(TestNameColumns)
+#include "test_name_columns.moc"

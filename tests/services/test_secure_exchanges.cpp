@@ -342,7 +342,9 @@ private slots:
         QVERIFY2(outcome.startsWith(QLatin1Char('!')), qPrintable(outcome));
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
-        QVERIFY2(server.large_bytes_written < 4 * 1024 * 1024, qPrintable(QString::number(server.large_bytes_written)));
+        // The client hung up long before the server's 50 MiB: what the server counts also
+        // holds what loopback's socket buffers took in meanwhile, several MiB on a busy machine.
+        QVERIFY2(server.large_bytes_written < 16 * 1024 * 1024, qPrintable(QString::number(server.large_bytes_written)));
         // The report sender reads replies the same way, here on the plain local path.
         ScriptedServer receiver;
         receiver.inflating_body = server.inflating_body;

@@ -297,7 +297,13 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
             if (text_depth == depth && !open_paragraphs.empty()) {
                 const QStringRef text = xml.text();
                 if (!text.isEmpty()) {
-                    open_blocks.back().append(text);
+                    // A block of one run is held at its size, not grown to the next step.
+                    QString &block = open_blocks.back();
+                    if (block.isEmpty()) {
+                        block = text.toString();
+                    } else {
+                        block.append(text);
+                    }
                     ++pieces;
                 }
             }

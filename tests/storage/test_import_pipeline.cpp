@@ -339,9 +339,15 @@ private slots:
         QTest::newRow("empty runs") << "<w:p>" + QByteArray("<w:r/>").repeated(3000000) +
                                            "<w:r><w:t>x</w:t></w:r></w:p>"
                                     << QString() << qint64(1);
-        QTest::newRow("a long attribute value")
-            << "<w:p><w:r w:rsidR=\"" + QByteArray(20000000, 'a') + "\"><w:t>x</w:t></w:r></w:p>" << QString()
-            << qint64(1);
+        const auto run_with_value = [](int length) {
+            return "<w:p><w:r w:rsidR=\"" + QByteArray(length, 'a') + "\"><w:t>x</w:t></w:r></w:p>";
+        };
+        QTest::newRow("a long attribute value") << run_with_value(8000000) << QString() << qint64(1);
+        QTest::newRow("an attribute value past the bound")
+            << run_with_value(20000000) << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+        QTest::newRow("a comment past the bound")
+            << "<w:p><!--" + QByteArray(20000000, '-').replace("--", "- ") + "--><w:r><w:t>x</w:t></w:r></w:p>"
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
     }
     void hostile_word_files()
     {

@@ -1,5 +1,6 @@
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_processing_cancel.h"
+#include "base/code_point_text.h"
 
 #include <QtTest>
 
@@ -46,6 +47,13 @@ private slots:
         // U+FEFF is no whitespace, and a line that starts with it keeps it.
         QTest::newRow("leading U+FEFF kept") << QStringLiteral("\uFEFFab \uFEFFcd") << 3
                                              << QStringList{QStringLiteral("\uFEFFab"), QStringLiteral("\uFEFFcd")};
+        // An unpaired surrogate is one character; a high one before a pair does not take
+        // the pair's low half.
+        const QString high(QChar(0xD83D));
+        const QString low(QChar(0xDE00));
+        QTest::newRow("unpaired surrogates")
+            << low + high + high + low + QStringLiteral(" ab ") + high + low << 4
+            << QStringList{low + high + high + low, QStringLiteral("ab ") + high + low};
     }
     void wraps_at_nearest_whitespace()
     {
@@ -53,6 +61,12 @@ private slots:
         QFETCH(int, target);
         QFETCH(QStringList, lines);
         QCOMPARE(wrap_at_nearest_space(text, target), lines);
+        // The code-point form cuts the same lines.
+        QStringList from_code_points;
+        for (const std::u32string &line : wrap_at_nearest_space(std::u32string_view(code_points_of(text)), target)) {
+            from_code_points << qstring_from_code_points(line);
+        }
+        QCOMPARE(from_code_points, lines);
     }
 
     void default_target_is_108()

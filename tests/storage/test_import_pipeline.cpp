@@ -310,6 +310,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("failure");
+        QTest::addColumn<qint64>("text_bytes");  // the UTF-8 text a file that is read gives
         const auto attributes = [](int count) {
             QByteArray text;
             for (int i = 0; i < count; ++i) {
@@ -317,29 +318,51 @@ private slots:
             }
             return text;
         };
-        QTest::newRow("line breaks only")
-            << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>" << WORD_EMPTY_MESSAGE;
-        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(2000000) << WORD_EMPTY_MESSAGE;
+        QTest::newRow("line breaks only") << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>"
+                                          << WORD_EMPTY_MESSAGE << qint64(0);
+        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(2000000) << WORD_EMPTY_MESSAGE << qint64(0);
         QTest::newRow("an element of many attributes") << "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>"
-                                                       << text_processing::DOCX_INVALID_DATA_MESSAGE;
+                                                       << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
         QTest::newRow("deep nesting") << "<w:p>" + QByteArray("<w:r>").repeated(200000) + "<w:t>x</w:t>" +
                                              QByteArray("</w:r>").repeated(200000) + "</w:p>"
-                                      << text_processing::DOCX_INVALID_DATA_MESSAGE;
+                                      << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
         QTest::newRow("attributes and nesting within the bounds")
             << "<w:p" + attributes(1000) + ">" + QByteArray("<w:r a=\"/>\">").repeated(1000) +
                    "<w:t>x</w:t><!-- <w:r> --><![CDATA[<w:r>]]>" + QByteArray("</w:r>").repeated(1000) + "</w:p>"
-            << QString();
+            << QString() << qint64(1);
+        // One long paragraph, codes far apart and a bracket left open at its end, whose
+        // place in the wrapped lines is looked for; and markup that gives almost no text.
+        const QByteArray words = QByteArray("word ").repeated(4000000);
+        QTest::newRow("one long paragraph")
+            << "<w:p><w:r><w:t>[Speaker One] " + words + "[Speaker Two] " + words + "(</w:t></w:r></w:p>" << QString()
+            << qint64(2 * words.size() + 28);
+        QTest::newRow("empty runs") << "<w:p>" + QByteArray("<w:r/>").repeated(3000000) +
+                                           "<w:r><w:t>x</w:t></w:r></w:p>"
+                                    << QString() << qint64(1);
+        const auto run_with_value = [](int length) {
+            return "<w:p><w:r w:rsidR=\"" + QByteArray(length, 'a') + "\"><w:t>x</w:t></w:r></w:p>";
+        };
+        QTest::newRow("a long attribute value") << run_with_value(8000000) << QString() << qint64(1);
+        QTest::newRow("an attribute value past the bound")
+            << run_with_value(20000000) << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+        QTest::newRow("a comment past the bound")
+            << "<w:p><!--" + QByteArray(20000000, '-').replace("--", "- ") + "--><w:r><w:t>x</w:t></w:r></w:p>"
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
     }
     void hostile_word_files()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, failure);
+        QFETCH(qint64, text_bytes);
         const QString path = write_docx_body(QStringLiteral("hostile.docx"), body);
         body = QByteArray();
         const test::ResourceUse use;
         QCOMPARE(failure_of(path), failure);
         QVERIFY2(use.seconds() < 8.0, qPrintable(QString::number(use.seconds())));
-        QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        // The candidate holds its lines and the review text, each as long as the text in
+        // UTF-16; the rest is a fixed allowance for the reader and the archive.
+        const qint64 bound = 96 * test::ResourceUse::MiB + 6 * text_bytes;
+        QVERIFY2(use.peak_growth() < bound, qPrintable(QString::number(use.peak_growth())));
     }
 
     void cancel_reaches_a_long_pasted_line()

@@ -52,6 +52,10 @@ QByteArray read_document_member(const QString &file_path, uint64_t member_size_l
 // starts; documents a word processor writes stay far below either bound.
 constexpr int MAX_ATTRIBUTES_PER_ELEMENT = 1024;
 constexpr int MAX_ELEMENT_DEPTH = 1024;
+// The reader also holds each tag, comment and processing instruction whole, in UTF-16, so
+// one of them could cost twice the part while giving no text; this bound keeps that cost
+// fixed. A word processor's longest, a shape's packed drawing, stays far below it.
+constexpr size_t MAX_MARKUP_UNITS = 16 * 1024 * 1024;
 
 VELDRAN_DECLARE_ERROR(XmlBoundsError, XmlSyntaxError);
 
@@ -77,6 +81,11 @@ void check_markup_bounds(const Unit *text, size_t size)
         }
         return std::min(size, at + word.size());
     };
+    const auto check_length = [](size_t start, size_t end) {
+        if (end - start > MAX_MARKUP_UNITS) {
+            throw XmlBoundsError("A tag, comment or processing instruction is longer than 16 MiB");
+        }
+    };
     int depth = 0;
     size_t at = 0;
     while (at < size) {
@@ -84,12 +93,15 @@ void check_markup_bounds(const Unit *text, size_t size)
             ++at;
             continue;
         }
+        const size_t start = at;
         if (starts(at, "<!--")) {
             at = past(at + 4, "-->");
+            check_length(start, at);
         } else if (starts(at, "<![CDATA[")) {
             at = past(at + 9, "]]>");
         } else if (starts(at, "<?")) {
             at = past(at + 2, "?>");
+            check_length(start, at);
         } else {
             const bool closing = starts(at, "</");
             const bool declaration = starts(at, "<!");
@@ -111,6 +123,7 @@ void check_markup_bounds(const Unit *text, size_t size)
                 }
             }
             ++at;
+            check_length(start, std::min(at, size));
             if (closing) {
                 depth = std::max(0, depth - 1);
             } else if (!declaration && last != '/' && ++depth > MAX_ELEMENT_DEPTH) {
@@ -297,7 +310,13 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
             if (text_depth == depth && !open_paragraphs.empty()) {
                 const QStringRef text = xml.text();
                 if (!text.isEmpty()) {
-                    open_blocks.back().append(text);
+                    // A block of one run is held at its size, not grown to the next step.
+                    QString &block = open_blocks.back();
+                    if (block.isEmpty()) {
+                        block = text.toString();
+                    } else {
+                        block.append(text);
+                    }
                     ++pieces;
                 }
             }

@@ -45,6 +45,11 @@ struct TextRange {
 std::vector<TextRange> wrapped_line_ranges(std::u32string_view text,
                                            long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
                                            const CancelEvent *cancel_event = nullptr);
+// The same lines of a QString, their ranges in UTF-16 units, without a code-point copy
+// of the text: for texts too long to hold twice.
+std::vector<TextRange> wrapped_utf16_line_ranges(const QString &text,
+                                                 long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
+                                                 const CancelEvent *cancel_event = nullptr);
 std::vector<std::u32string> wrap_at_nearest_space(std::u32string_view text,
                                                   long long target_characters = DEFAULT_WRAP_TARGET_CHARACTERS,
                                                   const CancelEvent *cancel_event = nullptr);

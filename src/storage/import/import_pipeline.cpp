@@ -53,18 +53,37 @@ ordered_json make_metadata(const QString &original_filename, const QString &sour
     return metadata;
 }
 
-// Where each wrapped line of a block begins and ends in the block, in code points.
-std::vector<std::pair<size_t, size_t>> wrapped_ranges(const std::u32string &block,
-                                                      const std::vector<std::u32string> &pieces)
+// Where each wrapped line of a block begins and ends in the block, in code points. The
+// lines are found in the UTF-16 text and the code points counted on the way, so a long
+// block is not copied.
+std::vector<std::pair<size_t, size_t>> wrapped_ranges(const QString &block, const QStringList &lines, int first,
+                                                      int last)
 {
+    const int size = block.size();
+    const ushort *units = block.utf16();
+    int unit = 0;
+    size_t point = 0;
+    // The code-point offset of a unit position at or after the last one asked.
+    const auto point_at = [&](int position) {
+        for (; unit < position; ++point) {
+            const bool pair =
+                unit + 1 < size && QChar::isHighSurrogate(units[unit]) && QChar::isLowSurrogate(units[unit + 1]);
+            unit += pair ? 2 : 1;
+        }
+        return point;
+    };
     std::vector<std::pair<size_t, size_t>> ranges;
-    size_t search_start = 0;
-    for (const std::u32string &piece : pieces) {
-        size_t start = block.find(piece, search_start);
-        if (start == std::u32string::npos) {
+    int search_start = 0;
+    for (int i = first; i < last; ++i) {
+        const QString &piece = lines[i];
+        int start = block.indexOf(piece, search_start);
+        if (start < 0) {
             start = search_start;
         }
-        ranges.emplace_back(start, start + piece.size());
+        const size_t begin = point_at(start);
+        const size_t end =
+            piece.size() <= size - start ? point_at(start + piece.size()) : begin + code_point_length(piece);
+        ranges.emplace_back(begin, end);
         search_start = start + piece.size();
     }
     return ranges;
@@ -87,12 +106,8 @@ void attach_review_locations(std::vector<tp::FormatDiagnostic> &errors, const QS
         if (records_of_block[b].empty()) {
             continue;
         }
-        const std::u32string block = code_points_of(blocks[static_cast<int>(b)]);
-        std::vector<std::u32string> pieces;
-        for (int line = first_line_of_block[b]; line < first_line_of_block[b + 1]; ++line) {
-            pieces.push_back(code_points_of(lines[line]));
-        }
-        const auto ranges = wrapped_ranges(block, pieces);
+        const auto ranges =
+            wrapped_ranges(blocks[static_cast<int>(b)], lines, first_line_of_block[b], first_line_of_block[b + 1]);
         for (tp::FormatDiagnostic *record : records_of_block[b]) {
             const size_t offset = record->column > 1 ? static_cast<size_t>(record->column - 1) : 0;
             // The lines rise in both ends: the first that ends at or after the offset is
@@ -107,35 +122,38 @@ void attach_review_locations(std::vector<tp::FormatDiagnostic> &errors, const QS
     }
 }
 
+constexpr size_t NOT_FOUND = static_cast<size_t>(-1);
+
 // The first place at or after a position where a character stands, for positions asked in
 // rising order: each part of the text is looked at once, however many pieces ask.
 class NextCharacter {
 public:
-    NextCharacter(const std::u32string &text, char32_t c) : text_(text), c_(c) {}
+    NextCharacter(const QString &text, QChar c) : text_(text), c_(c) {}
     size_t at_or_after(size_t position)
     {
-        if (!known_ || (found_ != std::u32string::npos && found_ < position)) {
-            found_ = text_.find(c_, position);
+        if (!known_ || (found_ != NOT_FOUND && found_ < position)) {
+            const int at = text_.indexOf(c_, static_cast<int>(position));
+            found_ = at < 0 ? NOT_FOUND : static_cast<size_t>(at);
             known_ = true;
         }
         return found_;
     }
 
 private:
-    const std::u32string &text_;
-    char32_t c_;
-    size_t found_ = std::u32string::npos;
+    const QString &text_;
+    QChar c_;
+    size_t found_ = NOT_FOUND;
     bool known_ = false;
 };
 
 // The last place at or before a position where a character stands, for rising positions.
 class LastCharacter {
 public:
-    LastCharacter(const std::u32string &text, char32_t c) : text_(text), c_(c) {}
+    LastCharacter(const QString &text, QChar c) : text_(text), c_(c) {}
     size_t at_or_before(size_t position)
     {
-        for (; scanned_ <= position && scanned_ < text_.size(); ++scanned_) {
-            if (text_[scanned_] == c_) {
+        for (; scanned_ <= position && scanned_ < static_cast<size_t>(text_.size()); ++scanned_) {
+            if (text_[static_cast<int>(scanned_)] == c_) {
                 last_ = scanned_;
             }
         }
@@ -143,10 +161,10 @@ public:
     }
 
 private:
-    const std::u32string &text_;
-    char32_t c_;
+    const QString &text_;
+    QChar c_;
     size_t scanned_ = 0;
-    size_t last_ = std::u32string::npos;
+    size_t last_ = NOT_FOUND;
 };
 
 constexpr size_t PIECES_BETWEEN_CANCEL_CHECKS = 4096;
@@ -158,16 +176,17 @@ QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_ev
     if (text.size() <= IMPORT_WRAP_TARGET_CHARACTERS) {
         return QStringList{py::strip(text)};  // no longer than the target in code points either
     }
-    const std::u32string block = code_points_of(text);
+    // Positions are UTF-16 units: the brackets are single units, and the lines are cut
+    // from the text as held.
     const std::vector<tp::TextRange> ranges =
-        tp::wrapped_line_ranges(std::u32string_view(block), IMPORT_WRAP_TARGET_CHARACTERS, cancel_event);
-    LastCharacter open_at_or_before(block, U'[');
-    NextCharacter close_after_open(block, U']');
-    NextCharacter close_in_piece(block, U']');
-    NextCharacter open_in_piece(block, U'[');
+        tp::wrapped_utf16_line_ranges(text, IMPORT_WRAP_TARGET_CHARACTERS, cancel_event);
+    LastCharacter open_at_or_before(text, QLatin1Char('['));
+    NextCharacter close_after_open(text, QLatin1Char(']'));
+    NextCharacter close_in_piece(text, QLatin1Char(']'));
+    NextCharacter open_in_piece(text, QLatin1Char('['));
     QStringList lines;
     const auto take = [&](size_t begin, size_t end) {
-        lines << qstring_from_code_points(std::u32string_view(block).substr(begin, end - begin));
+        lines << text.mid(static_cast<int>(begin), static_cast<int>(end - begin));
     };
     size_t current_start = ranges.front().begin;
     size_t current_end = ranges.front().end;
@@ -178,12 +197,12 @@ QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_ev
         // A code open at the end of the line so far, closed early in the next piece.
         const size_t open = open_at_or_before.at_or_before(current_end - (current_end > 0 ? 1 : 0));
         const bool open_before =
-            open != std::u32string::npos && open >= current_start && close_after_open.at_or_after(open) >= current_end;
+            open != NOT_FOUND && open >= current_start && close_after_open.at_or_after(open) >= current_end;
         bool closes_after = false;
         if (open_before) {
             const size_t close = close_in_piece.at_or_after(ranges[i].begin);
-            closes_after = close != std::u32string::npos && close < ranges[i].end &&
-                           open_in_piece.at_or_after(ranges[i].begin) > close;
+            closes_after =
+                close != NOT_FOUND && close < ranges[i].end && open_in_piece.at_or_after(ranges[i].begin) > close;
         }
         if (current_end > current_start && open_before && closes_after) {
             current_end = ranges[i].end;
@@ -282,7 +301,7 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
         candidate.errors = tp::validate_transcript_format(candidate.lines, QStringLiteral("Line"), cancel_event);
         import_method = QStringLiteral("TXT");
     } else {
-        const QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
+        QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
         // Wrapping trims and cuts at whitespace only, so blank blocks give blank lines: a
         // document of them is refused before any is wrapped.
         if (!has_visible_character(blocks)) {
@@ -302,6 +321,9 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
         first_line_of_block.push_back(candidate.lines.size());
         candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event);
         attach_review_locations(candidate.errors, blocks, candidate.lines, first_line_of_block);
+        // The blocks are as long as the lines together: let them go before the review text
+        // is joined from the lines.
+        blocks = QStringList();
         import_method = QStringLiteral("Word");
     }
     candidate.review_text = candidate.lines.join(QLatin1Char('\n'));

@@ -9,6 +9,7 @@
 #include "shell/calm_results_card.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/reserved_width_label.h"
 #include "widgets/statistics_primary_delegate.h"
 
 #include <QButtonGroup>
@@ -120,11 +121,9 @@ void Main::_configure_calm_sequences_workspace()
     sequence_export_button = export_button;
     sequence_clear_button = clear_button;
 
-    auto *time_label = new QLabel(TIME_DASH, primary);
+    auto *time_label = new ReservedWidthLabel(TIME_DASH, QStringLiteral("Time: 999.99 seconds"), 8, primary);
     time_label->setObjectName(QStringLiteral("calmSequenceTimeLabel"));
     time_label->setToolTip(QStringLiteral("Elapsed sequence generation time"));
-    time_label->setMinimumWidth(time_label->fontMetrics().horizontalAdvance(QStringLiteral("Time: 999.99 seconds")) +
-                                8);
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sequence_time_label = time_label;
 

@@ -123,7 +123,8 @@ void Main::fit_window_minimum_to_workspaces()
     }
     int widest =
         calm_content_stack->widget(0) != nullptr ? calm_content_stack->widget(0)->minimumSizeHint().width() : 0;
-    for (int page = 0; page < tabWidget_Concordance->count(); ++page) {
+    // The concordance page stands in for the first tab, which the stack never shows.
+    for (int page = 1; page < tabWidget_Concordance->count(); ++page) {
         widest = std::max(widest, tabWidget_Concordance->widget(page)->minimumSizeHint().width());
     }
     // An expanded rail takes its extra width from the workspace while it is open rather

@@ -10,6 +10,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/content_share_column.h"
 #include "widgets/middle_elided_label.h"
+#include "widgets/reserved_width_label.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -95,10 +96,9 @@ void Main::_configure_calm_statistics_workspace()
     rule->setCursor(Qt::PointingHandCursor);
     rule->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
     statistics_apostrophe_rule_button = rule;
-    auto *time_label = new QLabel(QStringLiteral("Time: ") + DASH, global_bar);
+    auto *time_label =
+        new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, global_bar);
     time_label->setObjectName(QStringLiteral("calmStatisticsTime"));
-    time_label->setMinimumWidth(time_label->fontMetrics().horizontalAdvance(QStringLiteral("Time: 999.99 seconds")) +
-                                8);
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_label->setToolTip(QStringLiteral("Elapsed corpus statistics generation time"));
     statistics_time_label = time_label;

@@ -11,6 +11,7 @@
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/word_list_overview_card.h"
@@ -733,17 +734,15 @@ void Main::_configure_calm_word_list_results()
     rules_layout->addWidget(key);
     rules_layout->addStretch(1);
 
-    auto *status = new QLabel(QString(), rules);
+    auto *status = new ReservedWidthLabel(QString(), QStringLiteral("Generating Word List\u2026 100%"), 14, rules);
     status->setObjectName(QStringLiteral("calmWordListStatusLabel"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Generating Word List\u2026 100%")) +
-                            14);
     rules_layout->addWidget(status);
     calm_word_list_status_label = status;
-    auto *time = new QLabel(QStringLiteral("Time: ") + DASH, rules);
+    auto *time =
+        new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, rules);
     time->setObjectName(QStringLiteral("calmWordListTimeLabel"));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    time->setMinimumWidth(time->fontMetrics().horizontalAdvance(QStringLiteral("Time: 999.99 seconds")) + 8);
     rules_layout->addWidget(time);
     calm_word_list_time_label = time;
     word_list_elapsed_timer = new QTimer(this);

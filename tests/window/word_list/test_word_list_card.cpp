@@ -399,9 +399,15 @@ void TestWordListCard::card_forwards_and_measures()
     }
     QVERIFY(w.calm_word_list_clear_button->property("destructive").toBool());
     QVERIFY(!w.calm_word_list_export_button->property("destructive").toBool());
-    // Both labels keep room for their longest texts, measured once.
-    QVERIFY(w.calm_word_list_status_label->minimumWidth() > 100);
-    QVERIFY(w.calm_word_list_time_label->minimumWidth() > 60);
+    // Both labels keep room for their longest texts, in the font they are drawn in.
+    const std::pair<QLabel *, QString> longest[] = {
+        {w.calm_word_list_status_label, QStringLiteral("Generating Word List\u2026 100%")},
+        {w.calm_word_list_time_label, QStringLiteral("Time: 999.99 seconds")}};
+    for (const auto &[label, text] : longest) {
+        label->ensurePolished();
+        const int least = std::max(label->minimumWidth(), label->minimumSizeHint().width());
+        QVERIFY2(least >= label->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    }
     QLabel *time = w.calm_word_list_time_label;
     QCOMPARE(time->text(), QString::fromUtf8("Time: —"));
 }

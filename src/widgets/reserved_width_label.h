@@ -1,0 +1,20 @@
+#pragma once
+
+// A one-line label that keeps room for the widest text it will show (a running time, a
+// progress figure), so the row around it does not shift as the text changes. The room is
+// measured in the font the label is drawn in, which a style sheet may set after it is made.
+
+#include <QLabel>
+
+class ReservedWidthLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    ReservedWidthLabel(const QString &text, const QString &widest_text, int extra, QWidget *parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+private:
+    QString widest_text_;
+    int extra_ = 0;
+};

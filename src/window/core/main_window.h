@@ -3485,9 +3485,6 @@ private:
     QList<QPointer<QWidget>> _file_drop_targets;
     QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
 
-    // The widget of the shell or a workspace named `object_name`, or null before it exists.
-    QWidget *named_window_widget(const QString &object_name) const;
-
     // The source list (texts or speakers) or the group list of the showing sidebar tab;
     // null on any other tab.
     QListWidget *showing_sidebar_list(bool groups) const;

@@ -100,8 +100,6 @@ QStringList Main::dropped_project_files(const QMimeData *mime_data)
     return paths_where(mime_data, has_project_extension);
 }
 
-QWidget *Main::named_window_widget(const QString &object_name) const { return findChild<QWidget *>(object_name); }
-
 void Main::add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget)
 {
     if (widget == nullptr || targets.contains(widget)) {
@@ -126,15 +124,14 @@ void Main::configure_file_drop()
 
     // The Import workspace's cards come with its shell; a window without them has no
     // editor targets beyond the form's own fields.
-    for (const char *name : {"calm_import_editor_card", "calm_import_toolbar"}) {
-        add_file_drop_target(_import_editor_drop_targets, named_window_widget(QString::fromLatin1(name)));
-    }
+    add_file_drop_target(_import_editor_drop_targets, calm_import_editor_card);
+    add_file_drop_target(_import_editor_drop_targets, calm_import_toolbar);
     add_file_drop_target(_import_editor_drop_targets, lineEdit_FileName);
     add_file_drop_target(_import_editor_drop_targets, plainTextEdit);
     if (plainTextEdit != nullptr) {
         add_file_drop_target(_import_editor_drop_targets, plainTextEdit->viewport());
     }
-    add_file_drop_target(_import_editor_drop_targets, named_window_widget(QStringLiteral("calm_import_footer")));
+    add_file_drop_target(_import_editor_drop_targets, calm_import_footer);
     for (const QPointer<QWidget> &target : _import_editor_drop_targets) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
@@ -166,7 +163,7 @@ void Main::configure_file_drop()
     project_overlay->hide();
     project_drop_overlay = project_overlay;
 
-    if (QWidget *card = named_window_widget(QStringLiteral("calm_navigator_card"))) {
+    if (QWidget *card = calm_navigator_card) {
         card->installEventFilter(this);
         auto *overlay = new CorpusDropOverlay(card->parentWidget());
         overlay->setObjectName(QStringLiteral("corpusDropOverlay"));
@@ -177,7 +174,7 @@ void Main::configure_file_drop()
         _corpus_drop_blur_effect = nullptr;
     }
 
-    if (QWidget *card = named_window_widget(QStringLiteral("calm_import_editor_card"))) {
+    if (QWidget *card = calm_import_editor_card) {
         card->installEventFilter(this);
         auto *overlay = new CorpusDropOverlay(card);
         overlay->setObjectName(QStringLiteral("importEditorDropOverlay"));

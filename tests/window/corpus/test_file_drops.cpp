@@ -115,6 +115,8 @@ private slots:
     void editor_drop_refuses_what_is_no_regular_file();
     void routing_data();
     void routing();
+    void drags_onto_the_cards_as_built_data();
+    void drags_onto_the_cards_as_built();
     void drag_leave_hides_every_overlay();
     void dropped_projects_data();
     void dropped_projects();
@@ -427,8 +429,9 @@ void TestFileDrops::routing()
         send(widget, type, paths, &accepted);
         QCOMPARE(accepted, consumed);
         QCOMPARE(window_->project_drop_overlay->isVisible(), overlay == QLatin1String("project"));
-        // Without the Import workspace's card the editor has no overlay to show.
-        QVERIFY(window_->import_editor_drop_overlay.isNull());
+        // The Import workspace's editor card shows its overlay while one transcript is over it.
+        QVERIFY(!window_->import_editor_drop_overlay.isNull());
+        QCOMPARE(!window_->import_editor_drop_overlay->isHidden(), loaded);
     }
     bool accepted = false;
     send(widget, QEvent::Drop, paths, &accepted);
@@ -453,6 +456,61 @@ void TestFileDrops::routing()
         QVERIFY(toasts_.isEmpty());
     }
     QTRY_COMPARE(shown.isEmpty(), notice.isEmpty());
+}
+
+void TestFileDrops::drags_onto_the_cards_as_built_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("overlay");  // "corpus" or "editor"
+    QTest::newRow("the text list in the navigator card") << "file list"
+                                                         << "corpus";
+    QTest::newRow("the import editor card") << "import card"
+                                            << "editor";
+    QTest::newRow("the import toolbar") << "import toolbar"
+                                        << "editor";
+    QTest::newRow("the import footer") << "import footer"
+                                       << "editor";
+}
+
+void TestFileDrops::drags_onto_the_cards_as_built()
+{
+    // Only the window's own registration sees these events, as in a real drag: nothing
+    // here installs its filter on the card.
+    QFETCH(QString, target);
+    QFETCH(QString, overlay);
+    const QString path = write(QStringLiteral("a.txt"), "A: dropped");
+    QWidget *widget = target == QLatin1String("import card")      ? window_->calm_import_editor_card.data()
+                      : target == QLatin1String("import toolbar") ? window_->calm_import_toolbar.data()
+                      : target == QLatin1String("import footer")  ? window_->calm_import_footer.data()
+                                                                  : target_named(target);
+    QVERIFY(widget != nullptr);
+    const std::unique_ptr<QMimeData> mime = mime_of({path});
+    const QPoint point(5, 5);
+    QDragEnterEvent enter(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    const bool editor = overlay == QLatin1String("editor");
+    QVERIFY(window_->corpus_drop_overlay);
+    QVERIFY(window_->import_editor_drop_overlay);
+    QCOMPARE(!window_->corpus_drop_overlay->isHidden(), !editor);
+    QCOMPARE(!window_->import_editor_drop_overlay->isHidden(), editor);
+    QVERIFY(!window_->project_drop_overlay->isVisible());
+
+    QDropEvent drop(QPointF(point), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(window_->corpus_drop_overlay->isHidden());
+    QVERIFY(window_->import_editor_drop_overlay->isHidden());
+    if (editor) {
+        QTRY_COMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("A: dropped"));
+        QCOMPARE(window_->lineEdit_FileName->text(), QStringLiteral("a"));
+        QVERIFY(calls_.isEmpty());
+    } else {
+        QCOMPARE(calls_, QStringList{QStringLiteral("import a.txt")});
+        QVERIFY(window_->plainTextEdit->toPlainText().isEmpty());
+    }
 }
 
 void TestFileDrops::drag_leave_hides_every_overlay()
@@ -527,13 +585,10 @@ void TestFileDrops::filling_the_editor()
 
 void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 {
-    // The navigator card comes with the shell's corpus area; stand one in and register again.
-    auto *holder = new QWidget(window_->centralwidget);
-    auto *card = new QWidget(holder);
-    card->setObjectName(QStringLiteral("calm_navigator_card"));
-    card->setGeometry(10, 20, 200, 300);
-    holder->show();
-    window_->configure_file_drop();
+    // The navigator card comes with the shell's corpus area.
+    QWidget *card = window_->calm_navigator_card;
+    QVERIFY(card != nullptr);
+    QWidget *holder = card->parentWidget();
     QVERIFY(window_->corpus_drop_overlay);
     QCOMPARE(window_->corpus_drop_overlay->parentWidget(), holder);
     QCOMPARE(window_->corpus_drop_overlay->objectName(), QStringLiteral("corpusDropOverlay"));
@@ -560,14 +615,11 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 
 void TestFileDrops::overlays_follow_their_cards()
 {
-    auto *card = new QWidget(window_->centralwidget);
-    card->setObjectName(QStringLiteral("calm_navigator_card"));
-    card->setGeometry(10, 20, 200, 300);
-    card->show();
-    window_->configure_file_drop();
+    QWidget *card = window_->calm_navigator_card;
+    QVERIFY(card != nullptr);
     // Hidden or not, the corpus overlay stays over the card.
-    card->setGeometry(30, 40, 220, 310);
-    QCOMPARE(window_->corpus_drop_overlay->geometry(), QRect(30, 40, 220, 310));
+    card->setGeometry(30, 40, card->width(), 310);
+    QCOMPARE(window_->corpus_drop_overlay->geometry(), QRect(30, 40, card->width(), 310));
     window_->show_project_drop_overlay();
     window_->resize(900, 700);
     QCOMPARE(window_->project_drop_overlay->geometry(), window_->rect());

@@ -1,6 +1,7 @@
 // The import jobs on their real worker threads: outcomes in file order, the summary or the
 // cancel toast, cancelling in each stage (preparing, a prompt open, rows, between files),
-// shutdown, the heavy-operation slot, and the checks before a pasted import starts.
+// shutdown, the heavy-operation slot, the checks before a pasted import starts, and the
+// percentage moving while one large file is read.
 
 #include "import_test_support.h"
 

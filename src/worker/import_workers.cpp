@@ -15,6 +15,13 @@ ImportWorkerBase::ImportWorkerBase(std::shared_ptr<const CancelEvent> cancel_eve
 {
 }
 
+void ImportWorkerBase::report_progress_to(std::shared_ptr<ProgressMeter> meter, double from, double to)
+{
+    meter_ = std::move(meter);
+    from_ = from;
+    to_ = to;
+}
+
 void ImportWorkerBase::run()
 {
     QVariant result;
@@ -47,7 +54,7 @@ ImportPreparationWorker::ImportPreparationWorker(QString path_, std::shared_ptr<
 QVariant ImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
-        corpus_import::prepare_import_candidate(path, cancel_event(), clock_));
+        corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
     return QVariant::fromValue(candidate);
 }
 
@@ -62,7 +69,7 @@ PastedImportPreparationWorker::PastedImportPreparationWorker(QString file_name_,
 QVariant PastedImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
-        corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_));
+        corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_, progress()));
     return QVariant::fromValue(candidate);
 }
 
@@ -73,8 +80,8 @@ ImportRowsWorker::ImportRowsWorker(ImportCandidatePtr candidate_, std::shared_pt
 
 QVariant ImportRowsWorker::work()
 {
-    CorpusTablePtr rows =
-        std::make_shared<const CorpusTable>(build_corpus_rows(candidate->file_name, candidate->lines, cancel_event()));
+    CorpusTablePtr rows = std::make_shared<const CorpusTable>(
+        build_corpus_rows(candidate->file_name, candidate->lines, cancel_event(), CancelCallback(), progress()));
     return QVariant::fromValue(rows);
 }
 

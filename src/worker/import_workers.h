@@ -7,6 +7,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "base/cancel_event.h"
+#include "base/progress_meter.h"
 #include "storage/import/import_pipeline.h"
 
 #include <QMetaType>
@@ -30,6 +31,9 @@ class ImportWorkerBase : public QObject {
 public:
     explicit ImportWorkerBase(std::shared_ptr<const CancelEvent> cancel_event);
 
+    // Before the run: the stretch [from, to] of the meter that the work fills.
+    void report_progress_to(std::shared_ptr<ProgressMeter> meter, double from, double to);
+
 signals:
     void prepared(const QVariant &result);
     void cancelled();
@@ -42,9 +46,13 @@ public slots:
 protected:
     virtual QVariant work() = 0;
     const CancelEvent *cancel_event() const { return cancel_event_.get(); }
+    ProgressSpan progress() const { return {meter_.get(), from_, to_}; }
 
 private:
     std::shared_ptr<const CancelEvent> cancel_event_;
+    std::shared_ptr<ProgressMeter> meter_;
+    double from_ = 0.0;
+    double to_ = 1.0;
 };
 
 class ImportPreparationWorker : public ImportWorkerBase {

@@ -504,7 +504,7 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
 }
 
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event,
-                              const CancelCallback &cancel_requested)
+                              const CancelCallback &cancel_requested, ProgressSpan progress)
 {
     const auto check_cancelled = [&]() {
         text_processing::_check_cancelled(cancel_event);
@@ -529,11 +529,15 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     columns.current_line.reserve(count);
     columns.next_line.reserve(count);
 
+    // Masking the whole text takes about half the time, the lines a quarter and the segment
+    // made of them the rest.
+    const ProgressSpan line_progress = progress.part(0.5, 0.75);
     QStringList carried{QString()};
     size_t piece_start = 0;
     for (int i = 0; i < own_lines.size(); ++i) {
         if (i % 256 == 0) {
             check_cancelled();
+            line_progress.report(i, own_lines.size());
         }
         const QString &line = own_lines.at(i);
         // Masking keeps line feeds where they were; a line that itself holds line feeds
@@ -567,6 +571,7 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
         columns.next_line.push_back(i + 1 < own_lines.size() ? std::optional<QString>(own_lines.at(i + 1))
                                                              : std::nullopt);
     }
+    line_progress.report(own_lines.size(), own_lines.size());
     auto segment = std::make_shared<const CorpusTable::Segment>(file_name, columns);
     // Made now, while the text is at hand, so the first search after an import finds it.
     segment->text_form();

@@ -10,6 +10,7 @@
 #include "base/cancel_event.h"
 #include "base/error.h"
 #include "base/packed_numbers.h"
+#include "base/progress_meter.h"
 
 #include <QSet>
 #include <QString>
@@ -216,8 +217,9 @@ QString corpus_text_not_found_message(const QString &file_name);
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines,
                               const CancelEvent *cancel_event = nullptr);
 // The same, for callers that also stop on a request of their own (a thread interruption,
-// say): `cancel_requested` is asked at the start and on every 256th line, beside the event.
+// say): `cancel_requested` is asked at the start and on every 256th line, beside the event;
+// the span fills as the lines are done.
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event,
-                              const CancelCallback &cancel_requested);
+                              const CancelCallback &cancel_requested, ProgressSpan progress = {});
 
 }  // namespace veldran

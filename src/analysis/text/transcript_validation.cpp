@@ -96,9 +96,17 @@ std::vector<FormatDiagnostic> FormatValidator::finish()
 }
 
 std::vector<FormatDiagnostic> validate_transcript_format(const QStringList &lines, const QString &unit_name,
-                                                         const CancelEvent *cancel_event)
+                                                         const CancelEvent *cancel_event, ProgressSpan progress)
 {
-    return validate_transcript_format(lines.begin(), lines.end(), unit_name, cancel_event);
+    FormatValidator validator(unit_name, cancel_event);
+    for (int index = 0; index < lines.size(); ++index) {
+        if (index % 256 == 0) {
+            progress.report(index, lines.size());
+        }
+        validator.add_unit(lines.at(index));
+    }
+    progress.report(lines.size(), lines.size());
+    return validator.finish();
 }
 
 }  // namespace veldran::text_processing

@@ -5,6 +5,7 @@
 // raised, so the import and the review dialog can show every one of them.
 
 #include "base/cancel_event.h"
+#include "base/progress_meter.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,10 +74,11 @@ private:
 
 // Diagnostics of the units, sorted by number then column, keeping the order in which
 // same-position diagnostics were found. Polls cancel_event before units 1, 257, 513, …
-// and throws TextProcessingCancelled when it is set.
+// and throws TextProcessingCancelled when it is set; fills the span as the lines are checked.
 std::vector<FormatDiagnostic> validate_transcript_format(const QStringList &lines,
                                                          const QString &unit_name = QStringLiteral("Line"),
-                                                         const CancelEvent *cancel_event = nullptr);
+                                                         const CancelEvent *cancel_event = nullptr,
+                                                         ProgressSpan progress = {});
 
 template <typename InputIt>
 std::vector<FormatDiagnostic> validate_transcript_format(InputIt first, InputIt last,

@@ -25,6 +25,11 @@ namespace tp = text_processing;
 
 namespace {
 
+// The shares of a preparation its first part takes, roughly as the time goes on large texts:
+// reading a TXT file before its lines are checked, wrapping long lines beside checking them.
+constexpr double TXT_READ_SHARE = 0.2;
+constexpr double WORD_WRAP_SHARE = 0.5;
+
 QDateTime now_from(const ImportClock &clock) { return clock ? clock() : QDateTime::currentDateTime(); }
 
 QString casefolded(const QString &text) { return qstring_from_code_points(unicode::casefold(code_points_of(text))); }
@@ -216,7 +221,7 @@ QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_ev
     return lines;
 }
 
-QByteArray read_txt_bytes(const QString &path, const CancelEvent *cancel_event)
+QByteArray read_txt_bytes(const QString &path, const CancelEvent *cancel_event, ProgressSpan progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -224,9 +229,11 @@ QByteArray read_txt_bytes(const QString &path, const CancelEvent *cancel_event)
             QStringLiteral("The file could not be read: %1").arg(file.errorString()).toStdString());
     }
     QByteArray bytes;
+    const qint64 size = file.size();
     try {
         for (;;) {
             tp::_check_cancelled(cancel_event);
+            progress.report(bytes.size(), size);
             const QByteArray chunk = file.read(TXT_READ_CHUNK_BYTES);
             if (chunk.isEmpty()) {
                 if (file.error() != QFileDevice::NoError) {
@@ -271,7 +278,8 @@ std::optional<QString> decode_transcript_bytes(const QByteArray &bytes)
     return text->to_qstring();
 }
 
-ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event, const ImportClock &clock)
+ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event, const ImportClock &clock,
+                                         ProgressSpan progress)
 {
     const QString name = QFileInfo(path).fileName();
     const FileNameParts parts = split_last_extension(name);
@@ -284,7 +292,7 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
     if (file_type == QLatin1String(".txt")) {
         std::optional<QString> text;
         try {
-            text = decode_transcript_bytes(read_txt_bytes(path, cancel_event));
+            text = decode_transcript_bytes(read_txt_bytes(path, cancel_event, progress.part(0.0, TXT_READ_SHARE)));
         } catch (const std::bad_alloc &) {
             throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
         }
@@ -298,7 +306,8 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
         if (!has_visible_character(candidate.lines)) {
             throw ImportPreparationError(TXT_EMPTY_MESSAGE.toStdString());
         }
-        candidate.errors = tp::validate_transcript_format(candidate.lines, QStringLiteral("Line"), cancel_event);
+        candidate.errors = tp::validate_transcript_format(candidate.lines, QStringLiteral("Line"), cancel_event,
+                                                          progress.part(TXT_READ_SHARE, 1.0));
         import_method = QStringLiteral("TXT");
     } else {
         QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
@@ -309,9 +318,11 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
         }
         std::vector<int> first_line_of_block;
         first_line_of_block.reserve(static_cast<size_t>(blocks.size()) + 1);
+        const ProgressSpan wrapping = progress.part(0.0, WORD_WRAP_SHARE);
         for (const QString &block : blocks) {
             if (first_line_of_block.size() % 256 == 0) {
                 tp::_check_cancelled(cancel_event);
+                wrapping.report(static_cast<qint64>(first_line_of_block.size()), blocks.size());
             }
             first_line_of_block.push_back(candidate.lines.size());
             const QStringList pieces = wrap_keeping_codes(block, cancel_event);
@@ -319,7 +330,8 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
             candidate.lines << pieces;
         }
         first_line_of_block.push_back(candidate.lines.size());
-        candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event);
+        candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event,
+                                                          progress.part(WORD_WRAP_SHARE, 1.0));
         attach_review_locations(candidate.errors, blocks, candidate.lines, first_line_of_block);
         // The blocks are as long as the lines together: let them go before the review text
         // is joined from the lines.
@@ -339,16 +351,20 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
 }
 
 ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
-                                                const CancelEvent *cancel_event, const ImportClock &clock)
+                                                const CancelEvent *cancel_event, const ImportClock &clock,
+                                                ProgressSpan progress)
 {
     tp::_check_cancelled(cancel_event);
     const QStringList source_lines = py::splitlines(file_content);
     ImportCandidate candidate;
-    candidate.errors = tp::validate_transcript_format(source_lines, QStringLiteral("Line"), cancel_event);
+    candidate.errors = tp::validate_transcript_format(source_lines, QStringLiteral("Line"), cancel_event,
+                                                      progress.part(0.0, 1.0 - WORD_WRAP_SHARE));
     bool wrapped = false;
+    const ProgressSpan wrapping = progress.part(1.0 - WORD_WRAP_SHARE, 1.0);
     for (int index = 0; index < source_lines.size(); ++index) {
         if (index % 256 == 0) {
             tp::_check_cancelled(cancel_event);
+            wrapping.report(index, source_lines.size());
         }
         const QStringList pieces = wrap_keeping_codes(source_lines[index], cancel_event);
         wrapped = wrapped || pieces.size() > 1;

@@ -8,6 +8,7 @@
 #include "analysis/text/transcript_validation.h"
 #include "base/cancel_event.h"
 #include "base/error.h"
+#include "base/progress_meter.h"
 #include "base/python_json.h"
 
 #include <QDateTime>
@@ -66,12 +67,13 @@ struct FileNameParts {
 FileNameParts split_last_extension(const QString &file_name);
 
 // Reads a TXT (by its last extension, case-folded) or a Word document. Throws
-// ImportPreparationError, the Word reader's errors, or TextProcessingCancelled.
+// ImportPreparationError, the Word reader's errors, or TextProcessingCancelled. The span
+// fills as the bytes are read and the lines checked.
 ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event = nullptr,
-                                         const ImportClock &clock = ImportClock());
+                                         const ImportClock &clock = ImportClock(), ProgressSpan progress = {});
 ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
                                                 const CancelEvent *cancel_event = nullptr,
-                                                const ImportClock &clock = ImportClock());
+                                                const ImportClock &clock = ImportClock(), ProgressSpan progress = {});
 
 // Strict UTF-8 with one leading byte order mark dropped; no value for bytes that are not.
 std::optional<QString> decode_transcript_bytes(const QByteArray &bytes);

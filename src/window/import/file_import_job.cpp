@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ci = veldran::corpus_import;
 
@@ -36,6 +37,9 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
       progress_dialog(progress_dialog_)
 {
     _started_at.start();
+    _progress_timer = new QTimer(this);
+    _progress_timer->setInterval(FILE_PROGRESS_INTERVAL_MS);
+    connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);
     if (progress_dialog_ != nullptr) {
         connect(progress_dialog_, &VeldranExportProgressPopup::canceled, this, [this] { cancel(true); });
     }
@@ -71,7 +75,20 @@ void FileImportJob::start()
         progress_dialog->setProgress(0, total);
         owner->show_csv_export_progress(progress_dialog);
     }
+    _progress_timer->start();
     QTimer::singleShot(0, this, &FileImportJob::_start_next_file);
+}
+
+void FileImportJob::show_file_progress()
+{
+    if (_finished || progress_dialog.isNull() || position >= total) {
+        return;
+    }
+    // Short of the whole file and rounded down to the figure shown, so that only completing
+    // the file reaches the next step's figure; never below the figure its start showed.
+    const double share = std::clamp(_file_progress->fraction(), 0.0, 0.999);
+    const double within = std::floor(1000.0 * (position + share) / total) / 10.0;
+    progress_dialog->setPercentage(std::max(100.0 * position / total, within));
 }
 
 bool FileImportJob::_take_next_file()
@@ -104,8 +121,9 @@ void FileImportJob::_start_next_file()
     }
     owner->update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
-    _start_worker(new veldran::ImportPreparationWorker(files[position], cancel_event, owner->_local_now),
-                  &FileImportJob::_candidate_prepared);
+    auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->_local_now);
+    worker->report_progress_to(_file_progress, 0.0, PREPARATION_SHARE);
+    _start_worker(worker, &FileImportJob::_candidate_prepared);
 }
 
 void FileImportJob::_candidate_prepared(const QVariant &prepared)
@@ -175,7 +193,9 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     current_candidate = std::make_shared<ci::ImportCandidate>(std::move(*resolved));
     current_replace_name = replace_name;
     set_status(QStringLiteral("Adding ") + name);
-    _start_worker(new veldran::ImportRowsWorker(current_candidate, cancel_event), &FileImportJob::_rows_prepared);
+    auto *worker = new veldran::ImportRowsWorker(current_candidate, cancel_event);
+    worker->report_progress_to(_file_progress, PREPARATION_SHARE, 1.0);
+    _start_worker(worker, &FileImportJob::_rows_prepared);
 }
 
 void FileImportJob::_rows_prepared(const QVariant &rows)
@@ -254,6 +274,7 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
 void FileImportJob::_complete_current_file()
 {
     ++position;
+    _file_progress = std::make_shared<veldran::ProgressMeter>();
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(position, total);
     }
@@ -303,6 +324,7 @@ void FileImportJob::_finish(bool cancelled)
         return;
     }
     _finished = true;
+    _progress_timer->stop();
     if (cancelled) {
         for (int i = position; i < total; ++i) {
             record(QFileInfo(files[i]).fileName(), QStringLiteral("skipped"), QStringLiteral("cancelled"));
@@ -358,8 +380,9 @@ void PastedImportJob::_start_next_file()
     }
     owner->update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Preparing pasted text"));
-    _start_worker(new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->_local_now),
-                  &PastedImportJob::_candidate_prepared);
+    auto *worker = new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->_local_now);
+    worker->report_progress_to(file_progress(), 0.0, PREPARATION_SHARE);
+    _start_worker(worker, &PastedImportJob::_candidate_prepared);
 }
 
 void PastedImportJob::_finish(bool cancelled)

@@ -8,6 +8,7 @@
 // finished and none of its threads is left.
 
 #include "base/cancel_event.h"
+#include "base/progress_meter.h"
 #include "storage/import/import_pipeline.h"
 #include "worker/import_workers.h"
 
@@ -25,6 +26,7 @@
 
 class Main;
 class QThread;
+class QTimer;
 class VeldranExportProgressPopup;
 
 class FileImportJob : public QObject {
@@ -34,6 +36,11 @@ public:
     static inline const QString CANCELLED_TOAST = QStringLiteral(
         "Import cancelled. Completed texts were kept; the current and remaining files were not changed.");
     static constexpr int CANCELLED_TOAST_MS = 6000;
+    // How often the percentage follows the current file's workers, so that one large file
+    // does not sit at its first figure until it is done.
+    static constexpr int FILE_PROGRESS_INTERVAL_MS = 100;
+    // The part of a file's step that its preparation fills; building its rows fills the rest.
+    static constexpr double PREPARATION_SHARE = 0.5;
 
     FileImportJob(Main *owner, QStringList files, VeldranExportProgressPopup *progress_dialog);
 
@@ -95,10 +102,13 @@ protected:
     void record(const QString &name, const QString &state, const QString &detail = QString());
     double elapsed_seconds() const;
     void set_status(const QString &text);
+    // The meter the workers of the file at `position` fill, from 0 to 1.
+    const std::shared_ptr<veldran::ProgressMeter> &file_progress() const { return _file_progress; }
 
 private:
     // Deletes the job, deferred, once it is finished, threadless and outside its slots.
     void release_if_done();
+    void show_file_progress();
 
     QSet<QThread *> _threads;
     QSet<veldran::ImportWorkerBase *> _workers;
@@ -107,6 +117,9 @@ private:
     int _active_slots = 0;
     bool _delete_scheduled = false;
     QElapsedTimer _started_at;
+    // A new one for every file, so a worker still ending cannot write into the next file's.
+    std::shared_ptr<veldran::ProgressMeter> _file_progress = std::make_shared<veldran::ProgressMeter>();
+    QTimer *_progress_timer = nullptr;
 };
 
 class PastedImportJob : public FileImportJob {

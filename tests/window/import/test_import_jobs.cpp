@@ -1,6 +1,7 @@
 // The import jobs on their real worker threads: outcomes in file order, the summary or the
 // cancel toast, cancelling in each stage (preparing, a prompt open, rows, between files),
-// shutdown, the heavy-operation slot, and the checks before a pasted import starts.
+// shutdown, the heavy-operation slot, the checks before a pasted import starts, and the
+// percentage moving while one large file is read.
 
 #include "import_test_support.h"
 
@@ -14,9 +15,13 @@
 #include "window/import/file_import_job.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+
+#include <cmath>
 
 using namespace import_test;
 namespace ci = veldran::corpus_import;
@@ -73,6 +78,8 @@ private slots:
     void pasted_import_checks_data();
     void pasted_import_checks();
     void pasted_import_times_the_footer();
+    void a_large_file_moves_the_percentage_data();
+    void a_large_file_moves_the_percentage();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -520,6 +527,68 @@ void TestImportJobs::pasted_import_times_the_footer()
     window().clear_imported_text();
     QCOMPARE(label->text(), QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
     QCOMPARE(window().plainTextEdit->toPlainText(), QString());
+}
+
+void TestImportJobs::a_large_file_moves_the_percentage_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one large file") << QStringList{"large.txt"};
+    QTest::newRow("a small file, then a large one") << QStringList{"small.txt", "large.txt"};
+    QTest::newRow("a large file, then a small one") << QStringList{"large.txt", "small.txt"};
+}
+
+void TestImportJobs::a_large_file_moves_the_percentage()
+{
+    QFETCH(QStringList, names);
+    // Long enough for the popup to follow it through several updates.
+    QByteArray large;
+    for (int line = 0; line < 80000; ++line) {
+        large += "[A] a line of a long interview (laughs) and a [B] second speaker answering it\n";
+    }
+    file("large.txt", large);
+    file("small.txt", "[C] short\n");
+    if (names.size() > 1) {
+        script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    }
+    QPointer<FileImportJob> job = start(names);
+    QVERIFY(job);
+    const int total = job->total;
+    const int large_position = static_cast<int>(names.indexOf("large.txt"));
+
+    // What the popup shows, with the file the job is on, as the user would watch it.
+    struct Reading {
+        int position;
+        QString text;
+    };
+    std::vector<Reading> readings;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!job.isNull() && !job->is_finished() && !job->progress_dialog.isNull() && job->position < total) {
+            readings.push_back({job->position, job->progress_dialog->percentageText()});
+        }
+    });
+    watch.start(5);
+    wait_until_done();
+    watch.stop();
+    QCOMPARE(outcome_lines(finished_outcomes_).filter("|imported|").size(), names.size());
+
+    bool moved_within_the_large_file = false;
+    double last = 0.0;
+    for (const Reading &reading : readings) {
+        const QString where = QStringLiteral("%1 on file %2").arg(reading.text).arg(reading.position);
+        QVERIFY2(QRegularExpression("^\\d{1,3}\\.\\d%$").match(reading.text).hasMatch(), qPrintable(where));
+        const double shown = reading.text.chopped(1).toDouble();
+        // Inside the current file's step: from where the files before it ended, short of
+        // where it ends; and never back.
+        const double step_start = std::round(1000.0 * reading.position / total) / 10.0;
+        const double step_end = std::round(1000.0 * (reading.position + 1) / total) / 10.0;
+        QVERIFY2(shown >= step_start && shown < step_end, qPrintable(where));
+        QVERIFY2(shown >= last, qPrintable(where));
+        last = shown;
+        moved_within_the_large_file =
+            moved_within_the_large_file || (reading.position == large_position && shown > step_start);
+    }
+    QVERIFY2(moved_within_the_large_file, qPrintable(QStringLiteral("%1 readings").arg(readings.size())));
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -1,6 +1,6 @@
 #pragma once
 
-// A table column of names whose width no specification fixes: it takes the width its
+// A table column of names with no fixed width of its own: it takes the width its
 // longest shown name and its heading need, up to a share of the table's width, and the
 // other columns stretch over the rest. Names wider than that are elided in the middle,
 // where names of one corpus that share a long beginning still differ.

@@ -1373,7 +1373,6 @@ public:
     QPointer<QAbstractSpinBox> word_list_min_frequency;
     QPointer<QLineEdit> file_view_find_field;
     // The match count's width from its font: five digits each side of the slash.
-    static constexpr int FIND_COUNT_PADDING = 8;
     void fit_transcript_find_count();
     QPointer<QWidget> calm_sequences_rules;
     QPointer<QWidget> calm_statistics_card;

@@ -585,6 +585,11 @@ void Main::configure_calm_transcript_workspace()
     calm_transcript_inspector = inspector;
 }
 
+namespace {
+// Room beside the count's text, each side.
+constexpr int FIND_COUNT_PADDING = 8;
+}  // namespace
+
 void Main::fit_transcript_find_count()
 {
     if (file_view_find_count.isNull()) {

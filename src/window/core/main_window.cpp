@@ -5,10 +5,12 @@
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/core/main_window_paths.h"
+#include "window/housekeeping/housekeeping_area.h"
 #include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
@@ -22,6 +24,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
+    _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -99,6 +102,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     apply_appearance(appearance.appearance_mode, false);
     fit_window_minimum_to_workspaces();
 }
+
+std::unique_ptr<QSettings> Main::context_preferences() const { return window_preferences(); }
 
 Main::~Main()
 {

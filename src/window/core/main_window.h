@@ -42,7 +42,10 @@
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
+#include "window/core/window_constants.h"
+#include "window/core/window_context.h"
 #include "window/corpus/sidebar_rules.h"
+#include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
@@ -165,8 +168,6 @@ class SingleWorkerQueue;
 }
 namespace veldran::services {
 struct UpdateManifest;
-QString update_manifest_url();
-QString development_manifest_path();
 }  // namespace veldran::services
 namespace veldran::housekeeping {
 struct UpdateCheckOutcome;
@@ -215,51 +216,25 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+class HousekeepingArea;
 
-class Main : public QMainWindow, public Ui_MainWindow, public ShellOwner, public SettingsPromptOwner {
+class Main : public QMainWindow,
+             public Ui_MainWindow,
+             public WindowConstants,
+             public WindowContext,
+             public ShellOwner,
+             public SettingsPromptOwner,
+             public HousekeepingHost {
     Q_OBJECT
 
 public:
-    // ---- Main window core: class constants -------------------------------------------
-
-    // The native accent colour, the base of the accent roles while no custom accent is chosen.
-    static inline const QString VELDRAN_ACCENT_COLOR = QString::fromLatin1(::VELDRAN_ACCENT_COLOR);
-    // Relative luminance above which text on a background is black, else white.
-    static constexpr double CONTRAST_TEXT_LUMINANCE_CROSSOVER = 0.179;
-    static constexpr int RECOVERY_INTERVAL_MS = 60000;
-    static constexpr int RECOVERY_IDLE_DELAY_MS = 5000;
-    static constexpr int RECENT_PROJECT_LIMIT = 10;
-    static constexpr int AUTOMATIC_UPDATE_CHECK_INTERVAL_SECONDS = 86400;
-    static constexpr int AUTOMATIC_UPDATE_LAUNCH_DELAY_MS = 10000;
-    static constexpr int ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS = 2000;
-
-    // ---- Main window core: the settings store and its keys -----------------------------
-
-    static inline const QString WINDOW_GEOMETRY_KEY = QStringLiteral("window/geometry");
-    static inline const QString WINDOW_MAXIMIZED_KEY = QStringLiteral("window/maximized");
-    static inline const QString LAST_OUTPUT_DIRECTORY_KEY = QStringLiteral("files/last_output_directory");
-    static inline const QString DEFAULT_FILE_DIRECTORY_KEY = QStringLiteral("files/default_directory");
-    static inline const QString RECENT_PROJECTS_KEY = QStringLiteral("files/recent_projects");
-    static inline const QString REOPEN_LAST_PROJECT_KEY = QStringLiteral("startup/reopen_last_project");
-    static inline const QString CRASH_DIAGNOSTICS_PROMPT_KEY = QStringLiteral("privacy/ask_after_crash");
-    static inline const QString AUTOMATIC_UPDATE_CHECK_KEY = QStringLiteral("updates/automatic_check_enabled");
-    static inline const QString LAST_UPDATE_CHECK_KEY = QStringLiteral("updates/last_check_epoch");
-    static inline const QString AVAILABLE_UPDATE_MANIFEST_KEY = QStringLiteral("updates/available_manifest");
-    static inline const QString UPDATE_REMIND_AFTER_KEY = QStringLiteral("updates/remind_after_epoch");
-    static inline const QString UPDATE_SNOOZED_VERSION_KEY = QStringLiteral("updates/snoozed_version");
-    static inline const QString UPDATE_SKIPPED_VERSION_KEY = QStringLiteral("updates/skipped_version");
-    static inline const QString APPEARANCE_MODE_KEY = QStringLiteral("appearance/preferred_mode");
-    static inline const QString APPEARANCE_ACCENT_KEY = QStringLiteral("appearance/preferred_accent_colour");
-    static inline const QString APPEARANCE_STYLE_KEY = QStringLiteral("appearance/preferred_visual_style");
-    static inline const QString APPEARANCE_CUSTOM_COLOURS_KEY = QStringLiteral("appearance/custom_colours");
-    static inline const QString WINDOWS_MENU_PREVIEW_KEY = QStringLiteral("development/windows_menu_preview");
-    static inline const QString CONCORDANCE_COLUMN_PROPORTIONS_KEY =
-        QStringLiteral("concordance/result_column_proportions");
-
     // A new handle on the per-user settings store in the platform's own format (an INI
     // file on Linux), organisation and application "VELDRAN": not the application object's
     // organisation, which would name another file. Callers read or write and let it go.
     static std::unique_ptr<QSettings> window_preferences();
+    // The shared context the window's areas read.
+    QWidget *context_window() override { return this; }
+    std::unique_ptr<QSettings> context_preferences() const override;
 
     // How a stored value is read. The store may hand back a boolean or a text (the INI
     // store always gives text), so each kind of value has its own rule.
@@ -758,7 +733,7 @@ public:
     bool crash_diagnostics_prompt_enabled() const;
     void set_crash_diagnostics_prompt_enabled(bool enabled);
     // Check for new releases on their own (on unless stored).
-    bool automatic_update_checks_enabled() const;
+    bool automatic_update_checks_enabled() const override;
     void set_automatic_update_checks_enabled(bool enabled);
 
     // ---- housekeeping/: local data removal and clearing (main_window_local_data.cpp) -----
@@ -789,14 +764,14 @@ public:
     // The scrim back behind a still visible Settings prompt, and the prompt in front.
     void restore_settings_layer(SettingsPromptAccess *settings_dialog);
 
-    // ---- housekeeping/: update checks (main_window_update_checks.cpp) --------------------
+    // ---- housekeeping/: update checks and the offered release (HousekeepingArea) --------
 
-    // Where checks read the release manifest: the build's address (empty: checks are
-    // refused) and latest.json beside the program for VELDRAN_DEV_LAUNCHER=1.
-    QString update_manifest_url = veldran::services::update_manifest_url();
-    QString development_manifest_path = veldran::services::development_manifest_path();
+    // The area that owns the update check and the offer; the operations below hand over
+    // to it.
+    HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
+    const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
     // Wall-clock seconds since the epoch; virtual so that tests can set the time.
-    virtual double update_clock_seconds() const;
+    double update_clock_seconds() const override;
     // The cached offer first, then the automatic check when it is on and due.
     bool start_launch_update_check();
     bool start_automatic_update_check();
@@ -812,8 +787,6 @@ public:
     // Virtual so that tests can watch the close run it, or make it fail.
     virtual void shutdown_update_checker();
 
-    // ---- housekeeping/: the available-update notice (main_window_available_update.cpp) ---
-
     bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
                               bool respect_suppression = true);
     bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
@@ -825,15 +798,14 @@ public:
     void hide_available_update_notification();
     bool open_available_update_page(bool checked = false);
     // Rebuilds the rail's application menu around the check action's current state.
-    void refresh_calm_update_actions();
+    void refresh_calm_update_actions() override;
     // Hands an address to the desktop; virtual so that tests see it without a browser.
-    virtual bool open_update_address(const QUrl &url);
-
-    // The offered release; null while none is offered.
-    std::shared_ptr<veldran::services::UpdateManifest> _available_update_manifest;
-    std::unique_ptr<veldran::window::SingleWorkerQueue> _update_check_executor;
-    std::shared_ptr<veldran::housekeeping::UpdateCheckOutcome> _update_check_future;  // set while a check runs
-    bool _update_check_automatic = false;
+    bool open_update_address(const QUrl &url) override;
+    // What the area asks of the rest of the window.
+    bool automatic_update_option_checked() const override;
+    void set_update_check_action_enabled(bool enabled) override;
+    void show_update_offer(bool shown, const QString &version, bool openable) override;
+    void close_application_menu() override;
 
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
@@ -1072,7 +1044,7 @@ public:
     void configure_transient_notifications();
     // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
     // replacing a toast on screen.
-    void show_toast(const QString &message, double duration_ms = 3000);
+    void show_toast(const QString &message, double duration_ms = 3000) override;
     void style_transient_notification();
     // Centres the lane over its parent, 14 pixels above the parent's lower edge.
     void position_transient_notification();
@@ -1885,8 +1857,6 @@ public:
     QPointer<QActionGroup> workspace_view_action_group;
     // Proxies of the VELDRAN menu in menu order, null for a separator; none until filled.
     std::optional<QList<QAction *>> development_veldran_actions;
-    // Collects a running update check's result; made stopped.
-    QTimer *_update_check_timer = nullptr;
     // The strip: null when it was not built.
     QPointer<QMenuBar> windows_menu_bar;
     QList<QMenu *> windows_desktop_menus;
@@ -2375,7 +2345,8 @@ public:
     QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
     // Always QMessageBox::Ok.
     QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
-                                            int icon = QMessageBox::Information, bool emphasize_statement = true);
+                                            int icon = QMessageBox::Information,
+                                            bool emphasize_statement = true) override;
     // "No" then "Yes"; Escape and closing answer No.
     QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
                                            QMessageBox::StandardButton default_result = QMessageBox::No);
@@ -2994,6 +2965,10 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
+    // ---- The window's areas, each owning its state --------------------------------------
+
+    std::unique_ptr<HousekeepingArea> _housekeeping_area;
+
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
     friend class TestMainDeclarations;

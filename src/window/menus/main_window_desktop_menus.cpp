@@ -215,10 +215,6 @@ void Main::configure_native_desktop_menus()
     if (!calm_navigation_rail.isNull()) {
         calm_navigation_rail->set_action_sections(calm_application_action_sections());
     }
-
-    _update_check_timer = new QTimer(this);
-    _update_check_timer->setInterval(40);
-    connect(_update_check_timer, &QTimer::timeout, this, &Main::poll_update_check);
 }
 
 // ---- Strip ------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_area.h"
 
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
@@ -130,9 +131,9 @@ void TestHousekeepingUpdateChecks::init()
         clean->sync();
     }
     window_ = std::make_unique<ClockWindow>();
-    window_->update_manifest_url = QStringLiteral("https://updates.invalid/veldran/latest.json");
-    window_->development_manifest_path = home_.filePath(QStringLiteral("latest.json"));
-    QFile::remove(window_->development_manifest_path);
+    window_->housekeeping_area().update_manifest_url = QStringLiteral("https://updates.invalid/veldran/latest.json");
+    window_->housekeeping_area().development_manifest_path = home_.filePath(QStringLiteral("latest.json"));
+    QFile::remove(window_->housekeeping_area().development_manifest_path);
     // What the desktop menus make: the entry, the option and the command.
     window_->action_update_available = new QAction(QStringLiteral("Update available"), window_.get());
     window_->action_update_available->setVisible(false);
@@ -164,7 +165,7 @@ void TestHousekeepingUpdateChecks::cleanup()
 
 void TestHousekeepingUpdateChecks::write_manifest(const QByteArray &json)
 {
-    QFile file(window_->development_manifest_path);
+    QFile file(window_->housekeeping_area().development_manifest_path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(json);
 }
@@ -174,9 +175,9 @@ void TestHousekeepingUpdateChecks::run_check(bool automatic)
 {
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     QVERIFY(window_->start_update_check(automatic));
-    QVERIFY(window_->_update_check_future);
-    QTRY_VERIFY(!window_->_update_check_future);
-    QVERIFY(!window_->_update_check_timer->isActive());
+    QVERIFY(window_->housekeeping_area().update_check_running());
+    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
+    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
 }
 
 void TestHousekeepingUpdateChecks::launch_check_is_due_data()
@@ -210,7 +211,7 @@ void TestHousekeepingUpdateChecks::launch_check_is_due()
     // With the option off, nothing is started however due the check is.
     window_->set_automatic_update_checks_enabled(false);
     QVERIFY(!window_->start_launch_update_check());
-    QVERIFY(!window_->_update_check_future);
+    QVERIFY(!window_->housekeeping_area().update_check_running());
 }
 
 void TestHousekeepingUpdateChecks::development_launcher_makes_every_launch_due()
@@ -226,7 +227,7 @@ void TestHousekeepingUpdateChecks::development_launcher_makes_every_launch_due()
     write_manifest(R"({"version": "1.0"})");
     QVERIFY(window_->start_launch_update_check());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
-    QTRY_VERIFY(!window_->_update_check_future);
+    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
     QVERIFY(toasts_.isEmpty());
 }
 
@@ -246,10 +247,10 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
     // A second request while one runs changes nothing.
     window_->now += 100;
     QVERIFY(!window_->start_update_check(true));
-    QVERIFY(!window_->_update_check_automatic);
+    QVERIFY(!window_->housekeeping_area().update_check_is_automatic());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
 
-    QTRY_VERIFY(!window_->_update_check_future);
+    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
     QCOMPARE(toasts_.last(), QStringLiteral("VELDRAN 9.0 is available \u2014 open the V menu @3000"));
     QCOMPARE(window_->action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
     QVERIFY(window_->action_update_available->isVisible());
@@ -304,7 +305,7 @@ void TestHousekeepingUpdateChecks::check_outcomes()
     QVERIFY2(shown.contains(notice_text), qPrintable(shown));
     // Whatever the outcome, the check counted as the day's check.
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
-    QCOMPARE(window_->_available_update_manifest != nullptr, earlier_offer_kept);
+    QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, earlier_offer_kept);
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), earlier_offer_kept);
     QCOMPARE(window_->action_update_available->isVisible(), earlier_offer_kept);
     QCOMPARE(toasts_.size(), automatic ? 0 : 1);
@@ -312,7 +313,7 @@ void TestHousekeepingUpdateChecks::check_outcomes()
 
 void TestHousekeepingUpdateChecks::no_address_starts_nothing()
 {
-    window_->update_manifest_url.clear();
+    window_->housekeeping_area().update_manifest_url.clear();
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     write_manifest(R"({"version": "9.0"})");
     QVERIFY(!window_->start_update_check(true));
@@ -326,7 +327,7 @@ void TestHousekeepingUpdateChecks::no_address_starts_nothing()
     QVERIFY(!window_->check_for_updates());
     QCOMPARE(script_->answered(), 1);
     QVERIFY(!store().contains(Main::LAST_UPDATE_CHECK_KEY));
-    QVERIFY(!window_->_update_check_executor);
+    QVERIFY(!window_->housekeeping_area().has_update_check_thread());
     QVERIFY(toasts_.isEmpty());
 }
 
@@ -341,12 +342,12 @@ void TestHousekeepingUpdateChecks::check_command_follows_the_option()
     option->setChecked(false);
     QVERIFY(check->isEnabled());
     QVERIFY(!window_->automatic_update_checks_enabled());
-    QVERIFY(!window_->_update_check_future);
+    QVERIFY(!window_->housekeeping_area().update_check_running());
     option->setChecked(true);
     QVERIFY(!check->isEnabled());
     QVERIFY(window_->automatic_update_checks_enabled());
     // Turning the option on starts nothing.
-    QVERIFY(!window_->_update_check_future);
+    QVERIFY(!window_->housekeeping_area().update_check_running());
     QVERIFY(!store().contains(Main::LAST_UPDATE_CHECK_KEY));
 }
 
@@ -407,7 +408,7 @@ void TestHousekeepingUpdateChecks::suppression()
     QCOMPARE(window_->action_update_available->isVisible(), shown);
     QCOMPARE(window_->calm_navigation_rail->update_available(), shown);
     // Held back or not, the offer is kept and cached.
-    QVERIFY(window_->_available_update_manifest);
+    QVERIFY(window_->housekeeping_area().offered_update());
     QVERIFY(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY));
     // A check the user starts shows it whatever was chosen, and keeps the choice.
     window_->set_available_update(manifest("9.0"), true, false);
@@ -453,7 +454,7 @@ void TestHousekeepingUpdateChecks::snooze_lengths()
     QVERIFY(!store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));
     QVERIFY(!store().contains(Main::UPDATE_REMIND_AFTER_KEY));
     QCOMPARE(toasts_.last(), QStringLiteral("Version 9.0 will be skipped @3000"));
-    QVERIFY(window_->_available_update_manifest);
+    QVERIFY(window_->housekeeping_area().offered_update());
 }
 
 void TestHousekeepingUpdateChecks::addresses_to_open()
@@ -508,7 +509,7 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     store().sync();
     window_->set_automatic_update_checks_enabled(false);
     QCOMPARE(window_->start_launch_update_check(), false);
-    QCOMPARE(window_->_available_update_manifest != nullptr, taken);
+    QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, taken);
     store().sync();
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), key_left);
     // The snooze holds the cached offer back, and clearing leaves the snooze alone.
@@ -525,12 +526,13 @@ void TestHousekeepingUpdateChecks::close_during_a_check_returns_at_once()
     // A server that accepts and never answers: the read waits on its own thread.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    window_->update_manifest_url = QStringLiteral("https://127.0.0.1:%1/veldran/latest.json").arg(silent.serverPort());
+    window_->housekeeping_area().update_manifest_url =
+        QStringLiteral("https://127.0.0.1:%1/veldran/latest.json").arg(silent.serverPort());
     QVERIFY(window_->start_update_check(false));
     QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(10));
     window_->close();
-    QVERIFY(!window_->_update_check_timer->isActive());
-    QVERIFY(!window_->_update_check_executor);
+    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
+    QVERIFY(!window_->housekeeping_area().has_update_check_thread());
     // The outcome is never collected, so nothing about it is shown.
     QTest::qWait(200);
     QCOMPARE(toasts_, QStringList{"Checking for updates\u2026 @10000"});

@@ -4,6 +4,7 @@
 // of the action table pressed as real key events from every workspace.
 
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_area.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -346,8 +347,8 @@ void TestMenusDesktopMenus::automatic_check_option()
     for (QMenu *menu : window_->native_menubar->findChildren<QMenu *>()) {
         QVERIFY(!menu->actions().contains(window_->action_automatic_update_checks));
     }
-    QVERIFY(!window_->_update_check_timer->isActive());
-    QCOMPARE(window_->_update_check_timer->interval(), 40);
+    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
+    QCOMPARE(window_->housekeeping_area().update_poll_timer()->interval(), 40);
 
     // The user's toggle is what stores it.
     window_->action_automatic_update_checks->toggle();

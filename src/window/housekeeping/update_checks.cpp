@@ -2,15 +2,16 @@
 // passed, and on demand. The manifest is read on the update-check thread; the window polls
 // for the outcome and never waits for it.
 
-#include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_area.h"
 
 #include "base/veldran_version.h"
 #include "services/update_manifest.h"
+#include "window/core/window_constants.h"
+#include "window/core/window_context.h"
+#include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/update_check_outcome.h"
 #include "window/services/single_worker_queue.h"
 
-#include <QAction>
-#include <QDateTime>
 #include <QSettings>
 #include <QTimer>
 
@@ -38,68 +39,73 @@ double stored_seconds(const QVariant &value)
 
 }  // namespace
 
-double Main::update_clock_seconds() const { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+HousekeepingArea::HousekeepingArea(WindowContext &context, HousekeepingHost &host)
+    : update_manifest_url(veldran::services::update_manifest_url()),
+      development_manifest_path(veldran::services::development_manifest_path()), _context(context), _host(host),
+      _update_check_timer(std::make_unique<QTimer>())
+{
+    _update_check_timer->setInterval(update_poll_interval_ms);
+    QObject::connect(_update_check_timer.get(), &QTimer::timeout, _update_check_timer.get(),
+                     [this] { poll_update_check(); });
+}
 
-bool Main::start_launch_update_check()
+HousekeepingArea::~HousekeepingArea() = default;
+
+void HousekeepingArea::refresh_application_menu_soon()
+{
+    // After the current event: the menu may be the one whose action started the check.
+    QTimer::singleShot(0, _update_check_timer.get(), [this] { _host.refresh_calm_update_actions(); });
+}
+
+bool HousekeepingArea::start_launch_update_check()
 {
     restore_cached_available_update();
     return start_automatic_update_check();
 }
 
-bool Main::start_automatic_update_check()
+bool HousekeepingArea::start_automatic_update_check()
 {
-    if (!automatic_update_checks_enabled() || !automatic_update_check_is_due()) {
+    if (!_host.automatic_update_checks_enabled() || !automatic_update_check_is_due()) {
         return false;
     }
     return start_update_check(true);
 }
 
-bool Main::automatic_update_check_is_due(std::optional<double> now) const
+bool HousekeepingArea::automatic_update_check_is_due(std::optional<double> now) const
 {
     if (development_launcher()) {
         return true;
     }
-    const double current = now.value_or(update_clock_seconds());
-    const auto store = window_preferences();
-    const double last = stored_seconds(store->value(LAST_UPDATE_CHECK_KEY, 0));
+    const double current = now.value_or(_host.update_clock_seconds());
+    const auto store = _context.context_preferences();
+    const double last = stored_seconds(store->value(WindowConstants::LAST_UPDATE_CHECK_KEY, 0));
     if (last <= 0) {
         return true;
     }
-    return current - last >= AUTOMATIC_UPDATE_CHECK_INTERVAL_SECONDS;
+    return current - last >= WindowConstants::AUTOMATIC_UPDATE_CHECK_INTERVAL_SECONDS;
 }
 
-void Main::remember_update_check_time(std::optional<double> checked_at)
+void HousekeepingArea::remember_update_check_time(std::optional<double> checked_at)
 {
-    const auto store = window_preferences();
-    store->setValue(LAST_UPDATE_CHECK_KEY, checked_at.value_or(update_clock_seconds()));
+    const auto store = _context.context_preferences();
+    store->setValue(WindowConstants::LAST_UPDATE_CHECK_KEY, checked_at.value_or(_host.update_clock_seconds()));
     store->sync();
 }
 
-void Main::refresh_update_check_action_enabled()
+void HousekeepingArea::refresh_update_check_action_enabled()
 {
-    QAction *check = action_check_for_updates;
-    if (check == nullptr) {
-        return;
-    }
-    const bool automatic = !action_automatic_update_checks.isNull() && action_automatic_update_checks->isChecked();
-    check->setEnabled(!automatic && !_update_check_future);
+    _host.set_update_check_action_enabled(!_host.automatic_update_option_checked() && !_update_check_future);
 }
 
-bool Main::check_for_updates(bool checked)
-{
-    static_cast<void>(checked);
-    return start_update_check(false);
-}
-
-bool Main::start_update_check(bool automatic)
+bool HousekeepingArea::start_update_check(bool automatic)
 {
     if (_update_check_future) {
         return false;
     }
     if (update_manifest_url.isEmpty()) {
         if (!automatic) {
-            show_notice(QStringLiteral("Check for Updates"),
-                        QStringLiteral("The update-information address is not configured yet."));
+            _context.show_notice(QStringLiteral("Check for Updates"),
+                                 QStringLiteral("The update-information address is not configured yet."));
         }
         return false;
     }
@@ -110,7 +116,7 @@ bool Main::start_update_check(bool automatic)
     _update_check_automatic = automatic;
     remember_update_check_time();
     if (!automatic) {
-        show_toast(QStringLiteral("Checking for updates\u2026"), 10000);
+        _context.show_toast(QStringLiteral("Checking for updates\u2026"), 10000);
     }
     auto outcome = std::make_shared<UpdateCheckOutcome>();
     const bool development = development_launcher();
@@ -136,28 +142,21 @@ bool Main::start_update_check(bool automatic)
     });
     _update_check_future = outcome;
     refresh_update_check_action_enabled();
-    QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
-    if (_update_check_timer == nullptr) {
-        _update_check_timer = new QTimer(this);
-        _update_check_timer->setInterval(update_poll_interval_ms);
-        connect(_update_check_timer, &QTimer::timeout, this, &Main::poll_update_check);
-    }
+    refresh_application_menu_soon();
     _update_check_timer->start();
     return true;
 }
 
-void Main::poll_update_check()
+void HousekeepingArea::poll_update_check()
 {
     if (!_update_check_future || !_update_check_future->ready.load(std::memory_order_acquire)) {
         return;
     }
     const std::shared_ptr<UpdateCheckOutcome> outcome = std::move(_update_check_future);
     _update_check_future.reset();
-    if (_update_check_timer != nullptr) {
-        _update_check_timer->stop();
-    }
+    _update_check_timer->stop();
     refresh_update_check_action_enabled();
-    QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
+    refresh_application_menu_soon();
     const bool automatic = _update_check_automatic;
     _update_check_automatic = false;
 
@@ -170,35 +169,35 @@ void Main::poll_update_check()
     }
     if (!record) {
         if (!automatic) {
-            show_notice(QStringLiteral("Unable to Check for Updates"),
-                        QStringLiteral("VELDRAN could not reach or read the update information.\n\n") + error,
-                        QMessageBox::Warning);
+            _context.show_notice(QStringLiteral("Unable to Check for Updates"),
+                                 QStringLiteral("VELDRAN could not reach or read the update information.\n\n") + error,
+                                 QMessageBox::Warning);
         }
         return;
     }
     if (!veldran::services::is_newer_version(record->version, VELDRAN_VERSION)) {
         clear_available_update();
         if (!automatic) {
-            show_notice(QStringLiteral("VELDRAN Is Up to Date"), QStringLiteral("You are using the latest version (") +
-                                                                     QString::fromLatin1(VELDRAN_VERSION) +
-                                                                     QStringLiteral(")."));
+            _context.show_notice(QStringLiteral("VELDRAN Is Up to Date"),
+                                 QStringLiteral("You are using the latest version (") +
+                                     QString::fromLatin1(VELDRAN_VERSION) + QStringLiteral(")."));
         }
         return;
     }
     set_available_update(*record, true, automatic);
     if (!automatic) {
-        show_toast(QStringLiteral("VELDRAN ") + QString::fromStdString(record->version) +
-                   QStringLiteral(" is available \u2014 open the V menu"));
+        _context.show_toast(QStringLiteral("VELDRAN ") + QString::fromStdString(record->version) +
+                            QStringLiteral(" is available \u2014 open the V menu"));
     }
 }
 
-void Main::shutdown_update_checker()
+void HousekeepingArea::shutdown_update_checker()
 {
-    if (_update_check_timer != nullptr) {
-        _update_check_timer->stop();
-    }
+    _update_check_timer->stop();
     if (_update_check_executor) {
         _update_check_executor->shutdown();
         _update_check_executor.reset();
     }
 }
+
+HousekeepingHost::~HousekeepingHost() = default;

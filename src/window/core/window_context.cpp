@@ -1,0 +1,3 @@
+#include "window/core/window_context.h"
+
+WindowContext::~WindowContext() = default;

@@ -1,0 +1,32 @@
+#pragma once
+
+// What every area of the window may ask of the window that holds it. Each area keeps its
+// own state in a class of its own folder and reaches what it shares with the others
+// (preferences, toasts, notices, the window as the parent of what it makes) only through
+// here, never through another area's header. The main window implements it.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+class QWidget;
+
+class WindowContext {
+public:
+    WindowContext() = default;
+    WindowContext(const WindowContext &) = delete;
+    WindowContext &operator=(const WindowContext &) = delete;
+    virtual ~WindowContext();
+
+    // The window: the parent of the timers and objects an area creates.
+    virtual QWidget *context_window() = 0;
+    // The program's settings store, opened for one use.
+    virtual std::unique_ptr<QSettings> context_preferences() const = 0;
+    virtual void show_toast(const QString &message, double duration_ms = 3000) = 0;
+    // Always QMessageBox::Ok.
+    virtual QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
+                                                    int icon = QMessageBox::Information,
+                                                    bool emphasize_statement = true) = 0;
+};

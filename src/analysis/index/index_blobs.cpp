@@ -503,6 +503,48 @@ InflatedBytes inflate_blob(const QByteArray &blob)
     return InflatedBytes(std::move(joined), total);
 }
 
+std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
+{
+    // Past these the text is read a window at a time, so that no thread keeps much memory.
+    constexpr std::size_t largest_blob = std::size_t{256} << 10;
+    constexpr std::size_t largest_text = std::size_t{8} << 20;
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    thread_local std::unique_ptr<char[]> text;
+    thread_local std::size_t capacity = 0;
+    const std::size_t size = static_cast<std::size_t>(blob.size());
+    if (!decompressor || size > largest_blob) {
+        return std::nullopt;
+    }
+    // A text as long as the limit itself is left to zlib, which decides at the limit.
+    const std::size_t most = std::min(inflate_limit(size) - 1, largest_text);
+    std::size_t wanted = std::min(std::max<std::size_t>(size * first_piece_ratio, 4096), most);
+    for (;;) {
+        if (capacity < wanted) {
+            text.reset(new char[wanted]);
+            capacity = wanted;
+        }
+        const std::size_t room = std::min(capacity, most);
+        std::size_t in_used = 0;
+        std::size_t out_size = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress_ex(decompressor.get(), blob.constData(), size,
+                                                                       text.get(), room, &in_used, &out_size);
+        if (result == LIBDEFLATE_SUCCESS) {
+            if (in_used != size) {
+                return std::nullopt;
+            }
+            return std::string_view(text.get(), out_size);
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room >= most) {
+            return std::nullopt;
+        }
+        wanted = std::min(room * 2, most);
+    }
+}
+
 struct InflateStream::State {
     z_stream stream{};
     bool initialised = false;

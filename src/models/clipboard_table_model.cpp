@@ -946,46 +946,60 @@ void ClipboardTableModel::delete_ids(const std::vector<std::int64_t> &ids)
 
 namespace {
 
-// A normalised record with its texts already in the UTF-8 the store is given: the six
-// values, the tooltip and the key, one after another.
-struct InsertableRecord {
-    ClipboardRecord record;
+// A chunk of normalised records as the store is given them: each one's six values,
+// tooltip and key in UTF-8, one after another in the chunk's one text, beside its other
+// columns. The normalising thread lets go of everything else it made, so the inserting
+// thread frees one text per chunk rather than every record's pieces.
+struct InsertableChunk {
+    struct Row {
+        std::array<std::size_t, 9> starts{};
+        ClipboardValue token_start;
+        ClipboardValue token_end;
+        ClipboardValue token_full;
+        int token_open_ended = 0;
+        std::int64_t estimated_bytes = 0;
+    };
     std::string utf8;
-    std::array<std::size_t, 9> starts{};
+    std::vector<Row> rows;
+    std::exception_ptr failure;
 };
 
-InsertableRecord insertable_record(const ClipboardInput &input)
+void add_insertable(InsertableChunk &chunk, const ClipboardInput &input)
 {
-    InsertableRecord out{normalized_record(input), {}, {}};
-    const ClipboardRecord &record = out.record;
+    const ClipboardRecord record = normalized_record(input);
+    InsertableChunk::Row row;
     const auto add = [&](std::size_t i, const QString &text) {
-        out.starts[i] = out.utf8.size();
+        row.starts[i] = chunk.utf8.size();
         const QByteArray bytes = text.toUtf8();
-        out.utf8.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        chunk.utf8.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
     for (std::size_t i = 0; i < 6; ++i)
         add(i, record.values[i]);
     add(6, record.token_tooltip);
     add(7, record.dedupe_key);
-    out.starts[8] = out.utf8.size();
-    return out;
+    row.starts[8] = chunk.utf8.size();
+    row.token_start = record.token_start;
+    row.token_end = record.token_end;
+    row.token_full = record.token_full;
+    row.token_open_ended = record.token_open_ended;
+    row.estimated_bytes = record.estimated_bytes;
+    chunk.rows.push_back(std::move(row));
 }
 
-void bind_insertable(Statement &statement, const InsertableRecord &insertable)
+void bind_insertable(Statement &statement, const InsertableChunk &chunk, const InsertableChunk::Row &row)
 {
     const auto text = [&](std::size_t i) {
-        return std::string_view(insertable.utf8)
-            .substr(insertable.starts[i], insertable.starts[i + 1] - insertable.starts[i]);
+        return std::string_view(chunk.utf8).substr(row.starts[i], row.starts[i + 1] - row.starts[i]);
     };
     for (int i = 0; i < 6; ++i)
         statement.bind(i + 1, text(static_cast<std::size_t>(i)));
-    statement.bind(7, insertable.record.token_start);
-    statement.bind(8, insertable.record.token_end);
-    statement.bind(9, insertable.record.token_full);
-    statement.bind(10, insertable.record.token_open_ended);
+    statement.bind(7, row.token_start);
+    statement.bind(8, row.token_end);
+    statement.bind(9, row.token_full);
+    statement.bind(10, row.token_open_ended);
     statement.bind(11, text(6));
     statement.bind(12, text(7));
-    statement.bind(13, insertable.record.estimated_bytes);
+    statement.bind(13, row.estimated_bytes);
 }
 
 // Normalising is mostly the keys' JSON and hashes, which depend on their record alone: a
@@ -995,21 +1009,23 @@ void bind_insertable(Statement &statement, const InsertableRecord &insertable)
 // the rows inserted before it. The records' estimated bytes are added to `bytes`.
 void insert_while_normalizing(Database &database, const std::vector<ClipboardInput> &records, std::int64_t &bytes)
 {
-    constexpr std::size_t chunk = 256;
-    const std::size_t chunks = (records.size() + chunk - 1) / chunk;
-    std::vector<InsertableRecord> normalized(records.size());
-    std::vector<std::exception_ptr> failures(chunks);
+    constexpr std::size_t chunk_records = 256;
+    const std::size_t chunks = (records.size() + chunk_records - 1) / chunk_records;
+    std::vector<InsertableChunk> normalized(chunks);
     std::vector<char> ready(chunks, 0);
     std::mutex mutex;
     std::condition_variable made;
     std::atomic<std::size_t> next{0};
     const auto normalize = [&] {
         for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            InsertableChunk &chunk = normalized[c];
+            const std::size_t end = std::min(records.size(), (c + 1) * chunk_records);
+            chunk.rows.reserve(end - c * chunk_records);
             try {
-                for (std::size_t i = c * chunk; i < std::min(records.size(), (c + 1) * chunk); ++i)
-                    normalized[i] = insertable_record(records[i]);
+                for (std::size_t i = c * chunk_records; i < end; ++i)
+                    add_insertable(chunk, records[i]);
             } catch (...) {
-                failures[c] = std::current_exception();
+                chunk.failure = std::current_exception();
             }
             {
                 const std::lock_guard<std::mutex> guard(mutex);
@@ -1043,13 +1059,14 @@ void insert_while_normalizing(Database &database, const std::vector<ClipboardInp
             std::unique_lock<std::mutex> guard(mutex);
             made.wait(guard, [&] { return ready[c] != 0; });
         }
-        if (failures[c])
-            std::rethrow_exception(failures[c]);
-        for (std::size_t i = c * chunk; i < std::min(records.size(), (c + 1) * chunk); ++i) {
-            bind_insertable(statement, normalized[i]);
+        const InsertableChunk &chunk = normalized[c];
+        if (chunk.failure)
+            std::rethrow_exception(chunk.failure);
+        for (const InsertableChunk::Row &row : chunk.rows) {
+            bind_insertable(statement, chunk, row);
             statement.execute();
             statement.reset();
-            bytes += normalized[i].record.estimated_bytes;
+            bytes += row.estimated_bytes;
         }
     }
 }

@@ -90,6 +90,17 @@ libdeflate_compressor &thread_compressor()
     return *compressor;
 }
 
+// The same for inflating; null when it cannot be made, and zlib then inflates.
+libdeflate_decompressor *thread_decompressor()
+{
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
 }  // namespace
 
 QByteArray compress_blob(std::string_view bytes)
@@ -279,11 +290,7 @@ constexpr std::size_t zlib_trailer = 4;
 std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std::size_t size, bool last,
                                                    std::size_t limit, SectionText &out)
 {
-    struct FreeDecompressor {
-        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
-    };
-    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
-        libdeflate_alloc_decompressor());
+    libdeflate_decompressor *const decompressor = thread_decompressor();
     thread_local std::vector<unsigned char> closed;
     if (!decompressor || (last && size < zlib_trailer)) {
         return std::nullopt;
@@ -310,7 +317,7 @@ std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std:
         const std::size_t room = std::min(out.capacity, most);
         std::size_t in_used = 0;
         std::size_t out_size = 0;
-        const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor.get(), input, input_size,
+        const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor, input, input_size,
                                                                           out.data.get(), room, &in_used, &out_size);
         if (result == LIBDEFLATE_SUCCESS) {
             if (in_used != expected_in) {
@@ -508,11 +515,7 @@ std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
     // Past these the text is read a window at a time, so that no thread keeps much memory.
     constexpr std::size_t largest_blob = std::size_t{256} << 10;
     constexpr std::size_t largest_text = std::size_t{8} << 20;
-    struct FreeDecompressor {
-        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
-    };
-    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
-        libdeflate_alloc_decompressor());
+    libdeflate_decompressor *const decompressor = thread_decompressor();
     thread_local std::unique_ptr<char[]> text;
     thread_local std::size_t capacity = 0;
     const std::size_t size = static_cast<std::size_t>(blob.size());
@@ -530,8 +533,8 @@ std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
         const std::size_t room = std::min(capacity, most);
         std::size_t in_used = 0;
         std::size_t out_size = 0;
-        const libdeflate_result result = libdeflate_zlib_decompress_ex(decompressor.get(), blob.constData(), size,
-                                                                       text.get(), room, &in_used, &out_size);
+        const libdeflate_result result =
+            libdeflate_zlib_decompress_ex(decompressor, blob.constData(), size, text.get(), room, &in_used, &out_size);
         if (result == LIBDEFLATE_SUCCESS) {
             if (in_used != size) {
                 return std::nullopt;

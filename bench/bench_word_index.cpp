@@ -44,19 +44,16 @@ struct Loaded {
     long long utf8_bytes = 0;
 };
 
-// The corpus as the program holds it: one table of rows, texts split into lines.
+// The corpus as the program holds it: one table of rows, texts split into lines as the
+// import splits them.
 Loaded load_corpus(const std::string &folder)
 {
     Loaded loaded;
     std::vector<CorpusTable::SegmentPtr> segments;
     for (const auto &file : read_corpus(folder)) {
         loaded.utf8_bytes += static_cast<long long>(file.second.size());
-        QString text = QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size()));
-        if (text.endsWith(QLatin1Char('\n'))) {
-            text.chop(1);
-        }
         const QString name = QString::fromStdString(file.first).section(QLatin1Char('/'), -1);
-        const CorpusTable rows = build_corpus_rows(name, text.split(QLatin1Char('\n')));
+        const CorpusTable rows = build_corpus_rows(name, transcript_lines(file.second));
         segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
     }
     loaded.table = CorpusTable::from_segments(std::move(segments));

@@ -9,7 +9,7 @@ import os
 import re
 import subprocess
 
-from figures import Stopwatch, corpus_files, figure, read_corpus
+from figures import Stopwatch, corpus_files, figure, transcript_lines
 from figures.text import SPEAKER_CODE, word_patterns
 
 
@@ -58,7 +58,8 @@ def index_build(corpus):
     """Per text: comments and speaker codes blanked, the word pattern the text needs,
     str.casefold and a collections.Counter. Decoding is not timed."""
     fast, mark_aware, mark = split_patterns()
-    texts = read_corpus(corpus)
+    # The text our side indexes: the lines as the import reads them, joined by line feeds.
+    texts = ["\n".join(transcript_lines(path)) for path in corpus_files(corpus)]
     watch = Stopwatch()
     counts = []
     for text in texts:

@@ -17,11 +17,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace veldran::models {
@@ -942,32 +946,129 @@ void ClipboardTableModel::delete_ids(const std::vector<std::int64_t> &ids)
 
 namespace {
 
-// Normalising is mostly the keys' JSON and hashes, which depend on their record alone: a
-// bulk add's batch is normalised on a few threads while the rows go in one at a time. A
-// faulty record fails the batch as it would one record after another: the first one's
-// error is the one raised.
-std::vector<ClipboardRecord> normalized_records(const std::vector<ClipboardInput> &records)
+// A chunk of normalised records as the store is given them: each one's six values,
+// tooltip and key in UTF-8, one after another in the chunk's one text, beside its other
+// columns. The normalising thread lets go of everything else it made, so the inserting
+// thread frees one text per chunk rather than every record's pieces.
+struct InsertableChunk {
+    struct Row {
+        std::array<std::size_t, 9> starts{};
+        ClipboardValue token_start;
+        ClipboardValue token_end;
+        ClipboardValue token_full;
+        int token_open_ended = 0;
+        std::int64_t estimated_bytes = 0;
+    };
+    std::string utf8;
+    std::vector<Row> rows;
+    std::exception_ptr failure;
+};
+
+void add_insertable(InsertableChunk &chunk, const ClipboardInput &input)
 {
-    constexpr std::size_t chunk = 256;
-    const std::size_t chunks = (records.size() + chunk - 1) / chunk;
-    std::vector<ClipboardRecord> normalized(records.size());
-    std::vector<std::exception_ptr> failures(chunks);
-    analysis_index::parallel_items(
-        chunks,
-        [&](std::size_t c) {
+    const ClipboardRecord record = normalized_record(input);
+    InsertableChunk::Row row;
+    const auto add = [&](std::size_t i, const QString &text) {
+        row.starts[i] = chunk.utf8.size();
+        const QByteArray bytes = text.toUtf8();
+        chunk.utf8.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    for (std::size_t i = 0; i < 6; ++i)
+        add(i, record.values[i]);
+    add(6, record.token_tooltip);
+    add(7, record.dedupe_key);
+    row.starts[8] = chunk.utf8.size();
+    row.token_start = record.token_start;
+    row.token_end = record.token_end;
+    row.token_full = record.token_full;
+    row.token_open_ended = record.token_open_ended;
+    row.estimated_bytes = record.estimated_bytes;
+    chunk.rows.push_back(std::move(row));
+}
+
+void bind_insertable(Statement &statement, const InsertableChunk &chunk, const InsertableChunk::Row &row)
+{
+    const auto text = [&](std::size_t i) {
+        return std::string_view(chunk.utf8).substr(row.starts[i], row.starts[i + 1] - row.starts[i]);
+    };
+    for (int i = 0; i < 6; ++i)
+        statement.bind(i + 1, text(static_cast<std::size_t>(i)));
+    statement.bind(7, row.token_start);
+    statement.bind(8, row.token_end);
+    statement.bind(9, row.token_full);
+    statement.bind(10, row.token_open_ended);
+    statement.bind(11, text(6));
+    statement.bind(12, text(7));
+    statement.bind(13, row.estimated_bytes);
+}
+
+// Normalising is mostly the keys' JSON and hashes, which depend on their record alone: a
+// batch is normalised a chunk at a time on other threads, while this one inserts each
+// chunk, in order, as soon as it is ready. A faulty record stops the batch where one
+// record after another would stop, and its error is the one raised; the caller undoes
+// the rows inserted before it. The records' estimated bytes are added to `bytes`.
+void insert_while_normalizing(Database &database, const std::vector<ClipboardInput> &records, std::int64_t &bytes)
+{
+    constexpr std::size_t chunk_records = 256;
+    const std::size_t chunks = (records.size() + chunk_records - 1) / chunk_records;
+    std::vector<InsertableChunk> normalized(chunks);
+    std::vector<char> ready(chunks, 0);
+    std::mutex mutex;
+    std::condition_variable made;
+    std::atomic<std::size_t> next{0};
+    const auto normalize = [&] {
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            InsertableChunk &chunk = normalized[c];
+            const std::size_t end = std::min(records.size(), (c + 1) * chunk_records);
+            chunk.rows.reserve(end - c * chunk_records);
             try {
-                for (std::size_t i = c * chunk; i < std::min(records.size(), (c + 1) * chunk); ++i)
-                    normalized[i] = normalized_record(records[i]);
+                for (std::size_t i = c * chunk_records; i < end; ++i)
+                    add_insertable(chunk, records[i]);
             } catch (...) {
-                failures[c] = std::current_exception();
+                chunk.failure = std::current_exception();
             }
-        },
-        std::min<std::size_t>(analysis_index::usable_cores(), 8));
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
+            {
+                const std::lock_guard<std::mutex> guard(mutex);
+                ready[c] = 1;
+            }
+            made.notify_one();
+        }
+    };
+    std::vector<std::thread> helpers;
+    // One chunk is normalised here: a thread would cost more than it saves.
+    const std::size_t wanted = chunks < 2 ? 0 : std::min<std::size_t>({analysis_index::usable_cores(), 8, chunks});
+    // Whatever ends the inserting, the helpers stop taking chunks and are joined.
+    struct Join {
+        std::atomic<std::size_t> &next;
+        std::size_t chunks;
+        std::vector<std::thread> &helpers;
+        ~Join()
+        {
+            next.store(chunks);
+            for (std::thread &helper : helpers)
+                helper.join();
+        }
+    } join{next, chunks, helpers};
+    for (std::size_t i = 0; i < wanted; ++i)
+        helpers.emplace_back(normalize);
+    Statement statement = database.prepare(INSERT_RECORD);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        if (helpers.empty()) {
+            normalize();
+        } else {
+            std::unique_lock<std::mutex> guard(mutex);
+            made.wait(guard, [&] { return ready[c] != 0; });
+        }
+        const InsertableChunk &chunk = normalized[c];
+        if (chunk.failure)
+            std::rethrow_exception(chunk.failure);
+        for (const InsertableChunk::Row &row : chunk.rows) {
+            bind_insertable(statement, chunk, row);
+            statement.execute();
+            statement.reset();
+            bytes += row.estimated_bytes;
+        }
     }
-    return normalized;
 }
 
 }  // namespace
@@ -995,23 +1096,25 @@ void ClipboardTableModel::begin_bulk_add()
 std::int64_t ClipboardTableModel::append_records(const std::vector<ClipboardInput> &records, bool commit_now)
 {
     _materialize_project_rows();
-    const std::vector<ClipboardRecord> normalized = normalized_records(records);
-    if (normalized.empty())
+    if (records.empty())
         return 0;
+    std::int64_t bytes = 0;
     if (bulk_active_) {
+        // The batch is all or nothing within the bulk add, as when it was normalised whole
+        // before its first row went in.
+        EditScope scope(*connection_, false);
         const std::int64_t before = total_changes(*connection_);
-        insert_records(normalized);
+        insert_while_normalizing(*connection_, records, bytes);
         const std::int64_t added = total_changes(*connection_) - before;
+        scope.done();
         total_ += added;
-        if (added == static_cast<std::int64_t>(normalized.size())) {
-            for (const ClipboardRecord &record : normalized)
-                estimated_bytes_ += record.estimated_bytes;
-        }
+        if (added == static_cast<std::int64_t>(records.size()))
+            estimated_bytes_ += bytes;
         return added;
     }
     EditScope scope(*connection_, false);
     const std::int64_t before = total_changes(*connection_);
-    insert_records(normalized);
+    insert_while_normalizing(*connection_, records, bytes);
     const std::int64_t added = total_changes(*connection_) - before;
     scope.done();
     if (commit_now)

@@ -168,12 +168,17 @@ int inspect_project(const QString &path, const SchemaRules &rules)
         Database connection(resolved_path(path), Database::OpenMode::read_only);
         harden_connection(connection);
         {
+            // The check tests every cell of every page itself, so the same test made again
+            // as each page is read only slows it down (by about a seventh); it is back on
+            // for everything read after the check.
+            connection.exec("PRAGMA cell_size_check = OFF");
             Statement check = connection.prepare("PRAGMA quick_check");
             const std::string verdict = check.step() ? check.column_text(0) : std::string();
             if (verdict != "ok") {
                 throw InvalidVdnError("Database integrity check failed: " + verdict);
             }
         }
+        connection.exec("PRAGMA cell_size_check = ON");
         if (integer_of(connection.scalar("PRAGMA application_id")) != APPLICATION_ID) {
             throw InvalidVdnError("The file is an SQLite database, but not a VELDRAN project.");
         }

@@ -38,27 +38,22 @@ QByteArray deflated(const QByteArray &bytes, int window_bits)
     return out;
 }
 
-// One zlib stream with a full flush after every `section_bytes` of `bytes`, the last
-// section taking the remainder.
-QByteArray deflated_with_flushes(const std::string &bytes, std::size_t section_bytes)
+// The text zlib itself inflates from one stream, in one call with room to spare; a null
+// array unless the stream ends exactly at the blob's end.
+QByteArray zlib_inflated(const QByteArray &blob, int text_size)
 {
     z_stream stream{};
-    deflateInit(&stream, 6);
-    const std::size_t sections = bytes.size() / section_bytes;
-    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16 * sections + 64),
-                   '\0');
+    inflateInit(&stream);
+    QByteArray out(text_size + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blob.constData()));
+    stream.avail_in = static_cast<uInt>(blob.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
-    for (std::size_t section = 0; section < sections; ++section) {
-        const std::size_t at = section * section_bytes;
-        const bool last = section + 1 == sections;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
-        stream.avail_in = static_cast<uInt>(last ? bytes.size() - at : section_bytes);
-        deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
-    }
+    const int code = inflate(&stream, Z_FINISH);
+    const bool whole = code == Z_STREAM_END && stream.avail_in == 0;
     out.resize(static_cast<int>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    inflateEnd(&stream);
+    return whole ? out : QByteArray();
 }
 
 // [[text, integer], ...] as "text=integer" entries, the whole value read.
@@ -146,8 +141,9 @@ private slots:
         QCOMPARE(inflated(blob), bytes);
         const std::vector<std::uint32_t> back = unpack_unsigned(blob);
         QCOMPARE(std::vector<std::int64_t>(back.begin(), back.end()), items);
-        // The same bytes as zlib's level 6.
+        // The same bytes as any blob of that text.
         QCOMPARE(blob, compress_blob(bytes.toStdString()));
+        QCOMPARE(zlib_inflated(blob, bytes.size()), bytes);
     }
 
     void packing_refuses_out_of_range()
@@ -324,9 +320,11 @@ private slots:
         }
     }
 
-    // Sections compressed apart are the bytes of the one stream that flushes between them:
-    // text, long repeats across the cuts, and data that does not compress.
-    void sections_are_the_one_streams_bytes_data()
+    // Sections compressed apart make one stream that zlib inflates, flushed fully at every
+    // cut, so that each section inflates on its own into its share of the text: text, long
+    // repeats across the cuts, and data that does not compress. Pieces that cut sections
+    // apart give the same bytes.
+    void sections_are_one_flushed_stream_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("section_bytes");
@@ -345,16 +343,27 @@ private slots:
             c = static_cast<char>(state >> 24);
         }
         QTest::newRow("noise") << noise << 70000;
+        QByteArray one_byte(200000, 'a');
+        QTest::newRow("one repeated byte") << one_byte << 50000;
     }
 
-    void sections_are_the_one_streams_bytes()
+    void sections_are_one_flushed_stream()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, section_bytes);
         const std::string bytes = text.toStdString();
-        const QByteArray one_stream = deflated_with_flushes(bytes, static_cast<std::size_t>(section_bytes));
-        QCOMPARE(compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes)), one_stream);
-        // The same text in pieces of every size, an empty one too, that cut sections apart.
+        const QByteArray blob = compress_blob_in_sections(bytes, static_cast<std::size_t>(section_bytes));
+        QCOMPARE(zlib_inflated(blob, text.size()), text);
+        const std::size_t expected = bytes.size() / static_cast<std::size_t>(section_bytes);
+        const std::vector<BlobSection> found = blob_sections(blob, 4 * expected);
+        QCOMPARE(found.size(), expected);
+        SectionText section;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            inflate_section(blob, found, i, inflate_limit(blob.size()), section);
+            const std::size_t share = i + 1 == found.size() ? bytes.size() - i * section_bytes : section_bytes;
+            QCOMPARE(QByteArray(section.data.get(), static_cast<int>(section.size)),
+                     text.mid(static_cast<int>(i) * section_bytes, static_cast<int>(share)));
+        }
         const std::string_view all(bytes);
         std::vector<std::string_view> pieces;
         for (std::size_t at = 0, size = 1; at < all.size(); at += size, size = size * 7 + 3) {
@@ -363,7 +372,7 @@ private slots:
                 pieces.push_back(std::string_view());
             }
         }
-        QCOMPARE(compress_blob_in_sections(pieces, static_cast<std::size_t>(section_bytes)), one_stream);
+        QCOMPARE(compress_blob_in_sections(pieces, static_cast<std::size_t>(section_bytes)), blob);
     }
 
     // A marker's bytes inside stored data are no flush: the section before it does not

@@ -714,7 +714,7 @@ bool read_sections(const QByteArray &blob, const std::vector<BlobSection> &secti
             }
         }
     };
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min<std::size_t>(count, usable_cores());
     std::vector<std::thread> pool;
     for (std::size_t i = 1; i < threads; ++i) {
         pool.emplace_back(work);
@@ -738,7 +738,7 @@ bool read_sections(const QByteArray &blob, const std::vector<BlobSection> &secti
 
 std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names)
 {
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = usable_cores();
     const std::vector<BlobSection> sections =
         blob_sections(blob, std::max<std::size_t>(8 * threads, static_cast<std::size_t>(blob.size()) / section_share));
     if (sections.size() < 2) {
@@ -1302,9 +1302,8 @@ std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, Word
     const std::size_t standard_capacity = std::max<std::size_t>(piece_bytes, 2 * bundle_opening.size());
     ParallelBundle reader(words, names, standard_capacity);
     // A small bundle is read by the inflating thread alone once it is cut up.
-    const std::size_t helpers = static_cast<std::size_t>(blob.size()) < (std::size_t{64} << 10)
-                                    ? 0
-                                    : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    const std::size_t helpers =
+        static_cast<std::size_t>(blob.size()) < (std::size_t{64} << 10) ? 0 : usable_cores() - 1;
     reader.bound_buffers(helpers == 0 ? 0 : helpers + 2);
     std::vector<std::thread> threads;
     struct Join {

@@ -73,15 +73,44 @@ std::size_t inflate_limit(std::size_t compressed_size)
     return std::max(limit_floor, std::min(compressed_size, maximum) * limit_ratio);
 }
 
+namespace {
+
+// A compressor for this thread at the blobs' level, kept from blob to blob: libdeflate
+// writes the same deflate format as zlib in a third of the time, and any inflater reads it.
+libdeflate_compressor &thread_compressor()
+{
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+    };
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(compression_level));
+    if (!compressor) {
+        throw BlobError("Error while preparing to compress data");
+    }
+    return *compressor;
+}
+
+// The same for inflating; null when it cannot be made, and zlib then inflates.
+libdeflate_decompressor *thread_decompressor()
+{
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+}  // namespace
+
 QByteArray compress_blob(std::string_view bytes)
 {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
-    const int code =
-        compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.data()),
-                  static_cast<uLong>(bytes.size()), compression_level);
-    if (code != Z_OK) {
-        throw BlobError("Error " + std::to_string(code) + " while compressing data");
+    libdeflate_compressor &compressor = thread_compressor();
+    const std::size_t bound = libdeflate_zlib_compress_bound(&compressor, bytes.size());
+    QByteArray out(static_cast<int>(bound), Qt::Uninitialized);
+    const std::size_t size = libdeflate_zlib_compress(&compressor, bytes.data(), bytes.size(), out.data(), bound);
+    if (size == 0) {
+        throw BlobError("Error while compressing data");
     }
     out.resize(static_cast<int>(size));
     return out;
@@ -89,33 +118,88 @@ QByteArray compress_blob(std::string_view bytes)
 
 namespace {
 
-// One section as a stream of its own writes it: the compressor starts afresh after a full
-// flush (empty history, hash and match state), so the bytes are those the one stream
-// writes for the section. The first carries the zlib header, the last ends the deflate
-// data; the check value after it is the caller's.
-std::string compressed_section(std::string_view bytes, bool first, bool last)
+constexpr unsigned char zlib_header_bytes[] = {0x78, 0x9c};
+// The empty stored block of a full flush, once on a byte boundary.
+constexpr std::string_view flush_marker("\0\0\xff\xff", 4);
+
+// Where the last block of a raw deflate stream begins, in bits, and how many bits of its
+// last byte are left over after it. libdeflate says neither, so zlib walks the blocks,
+// stopping at each end of block; inflating costs a fraction of the compressing.
+std::pair<std::size_t, int> last_block(const unsigned char *deflated, std::size_t size, std::size_t text_size)
 {
+    thread_local std::unique_ptr<char[]> text;
+    thread_local std::size_t capacity = 0;
+    if (capacity < text_size) {
+        text.reset(new char[text_size]);
+        capacity = text_size;
+    }
     z_stream stream{};
-    if (deflateInit2(&stream, compression_level, Z_DEFLATED, first ? MAX_WBITS : -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         throw BlobError("Error while preparing to compress data");
     }
-    struct End {
-        z_stream &stream;
-        ~End() { deflateEnd(&stream); }
-    } end{stream};
-    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64;
-    std::string out(bound, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = static_cast<uInt>(bound);
-    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
-    const int code = deflate(&stream, flush);
-    if (code != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
-        throw BlobError("Error " + std::to_string(code) + " while compressing data");
+    const InflateEnd end{stream};
+    stream.next_in = const_cast<Bytef *>(deflated);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = reinterpret_cast<Bytef *>(text.get());
+    stream.avail_out = static_cast<uInt>(text_size);
+    // Stopped between blocks, zlib tells whether the one before was the final one and how
+    // many bits it has taken in but not used.
+    std::size_t start = 0;
+    std::size_t stream_end = 0;
+    for (;;) {
+        const int code = inflate(&stream, Z_BLOCK);
+        if (code == Z_STREAM_END) {
+            break;
+        }
+        if (code != Z_OK) {
+            throw BlobError("Error " + std::to_string(code) + " while compressing data");
+        }
+        if ((stream.data_type & 128) != 0) {
+            const std::size_t at = stream.total_in * 8 - static_cast<std::size_t>(stream.data_type & 63);
+            ((stream.data_type & 64) != 0 ? stream_end : start) = at;
+        }
     }
-    out.resize(bound - stream.avail_out);
+    if (stream.total_in != size || stream.total_out != text_size || stream_end + 8 <= size * 8 ||
+        stream_end > size * 8) {
+        throw BlobError("Error while compressing data");
+    }
+    return {start, static_cast<int>(size * 8 - stream_end)};
+}
+
+// One section as a piece of the one stream: the first carries the zlib header, the last
+// ends the deflate data; the check value after it is the caller's. Each starts with an
+// empty history, and an inner one ends as a full flush ends a section: its last block no
+// longer the final one, then an empty stored block back on a byte boundary.
+std::string compressed_section(std::string_view bytes, bool first, bool last)
+{
+    libdeflate_compressor &compressor = thread_compressor();
+    const std::size_t header = first ? sizeof zlib_header_bytes : 0;
+    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, bytes.size());
+    std::string out(header + bound + 5, '\0');
+    auto *data = reinterpret_cast<unsigned char *>(out.data());
+    std::copy(zlib_header_bytes, zlib_header_bytes + header, data);
+    const std::size_t size = libdeflate_deflate_compress(&compressor, bytes.data(), bytes.size(), data + header, bound);
+    if (size == 0) {
+        throw BlobError("Error while compressing data");
+    }
+    std::size_t end = header + size;
+    if (!last) {
+        const auto [start, spare] = last_block(data + header, size, bytes.size());
+        unsigned char &final_bit = data[header + start / 8];
+        if ((final_bit & (1u << (start % 8))) == 0) {
+            throw BlobError("Error while compressing data");
+        }
+        final_bit = static_cast<unsigned char>(final_bit & ~(1u << (start % 8)));
+        // The stored block's three header bits (all zero) go after the last block's end,
+        // into its spare bits when there is room for them.
+        data[end - 1] = static_cast<unsigned char>(data[end - 1] & ((1u << (8 - spare)) - 1));
+        if (spare < 3) {
+            data[end++] = 0x00;
+        }
+        std::memcpy(data + end, flush_marker.data(), flush_marker.size());
+        end += flush_marker.size();
+    }
+    out.resize(end);
     return out;
 }
 
@@ -195,7 +279,6 @@ QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces
 
 namespace {
 
-constexpr std::string_view flush_marker("\0\0\xff\xff", 4);
 constexpr std::size_t zlib_header = 2;
 constexpr std::size_t zlib_trailer = 4;
 
@@ -207,11 +290,7 @@ constexpr std::size_t zlib_trailer = 4;
 std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std::size_t size, bool last,
                                                    std::size_t limit, SectionText &out)
 {
-    struct FreeDecompressor {
-        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
-    };
-    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
-        libdeflate_alloc_decompressor());
+    libdeflate_decompressor *const decompressor = thread_decompressor();
     thread_local std::vector<unsigned char> closed;
     if (!decompressor || (last && size < zlib_trailer)) {
         return std::nullopt;
@@ -238,7 +317,7 @@ std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std:
         const std::size_t room = std::min(out.capacity, most);
         std::size_t in_used = 0;
         std::size_t out_size = 0;
-        const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor.get(), input, input_size,
+        const libdeflate_result result = libdeflate_deflate_decompress_ex(decompressor, input, input_size,
                                                                           out.data.get(), room, &in_used, &out_size);
         if (result == LIBDEFLATE_SUCCESS) {
             if (in_used != expected_in) {
@@ -429,6 +508,44 @@ InflatedBytes inflate_blob(const QByteArray &blob)
         at += piece.second;
     }
     return InflatedBytes(std::move(joined), total);
+}
+
+std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
+{
+    // Past these the text is read a window at a time, so that no thread keeps much memory.
+    constexpr std::size_t largest_blob = std::size_t{256} << 10;
+    constexpr std::size_t largest_text = std::size_t{8} << 20;
+    libdeflate_decompressor *const decompressor = thread_decompressor();
+    thread_local std::unique_ptr<char[]> text;
+    thread_local std::size_t capacity = 0;
+    const std::size_t size = static_cast<std::size_t>(blob.size());
+    if (!decompressor || size > largest_blob) {
+        return std::nullopt;
+    }
+    // A text as long as the limit itself is left to zlib, which decides at the limit.
+    const std::size_t most = std::min(inflate_limit(size) - 1, largest_text);
+    std::size_t wanted = std::min(std::max<std::size_t>(size * first_piece_ratio, 4096), most);
+    for (;;) {
+        if (capacity < wanted) {
+            text.reset(new char[wanted]);
+            capacity = wanted;
+        }
+        const std::size_t room = std::min(capacity, most);
+        std::size_t in_used = 0;
+        std::size_t out_size = 0;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress_ex(decompressor, blob.constData(), size, text.get(), room, &in_used, &out_size);
+        if (result == LIBDEFLATE_SUCCESS) {
+            if (in_used != size) {
+                return std::nullopt;
+            }
+            return std::string_view(text.get(), out_size);
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room >= most) {
+            return std::nullopt;
+        }
+        wanted = std::min(room * 2, most);
+    }
 }
 
 struct InflateStream::State {

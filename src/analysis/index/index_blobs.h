@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,12 @@ private:
 
 // Inflates one whole zlib-wrapped stream (raw deflate and gzip are refused).
 InflatedBytes inflate_blob(const QByteArray &blob);
+
+// Inflates a small blob in one call into memory this thread keeps for it, under the same
+// checks and cap as inflate_blob: the text, valid until the next call on this thread, or
+// no value for a large blob or one that does not decode cleanly, which InflateStream then
+// reads (and says what is wrong with it).
+std::optional<std::string_view> inflate_small_blob(const QByteArray &blob);
 
 // Inflates a blob a window at a time, under the same checks and cap as inflate_blob. Large
 // blobs are read through it so that their text never exists in memory whole: fresh memory

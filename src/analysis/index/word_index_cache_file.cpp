@@ -734,14 +734,28 @@ private:
     std::vector<std::string_view> long_words_;  // by id, in `blocks_`; empty for a word held in its slot
 };
 
+// What `read` reads of the blob's whole text. A partition's blobs are small, and one call
+// of libdeflate inflates them about twice as fast as zlib a window at a time.
+template <typename Read>
+auto read_blob_text(const QByteArray &blob, Read &&read)
+{
+    if (const std::optional<std::string_view> text = inflate_small_blob(blob)) {
+        JsonTextReader json(*text);
+        auto value = read(json);
+        json.finish();
+        return value;
+    }
+    InflateStream text(blob);
+    JsonTextReader json(text);
+    auto value = read(json);
+    json.finish();
+    return value;
+}
+
 template <typename WordOf>
 TextCountsPtr decode_counts(const QByteArray &blob, WordOf &&word_of)
 {
-    InflateStream text(blob);
-    JsonTextReader json(text);
-    TextCountsPtr counts = read_counts(json, word_of);
-    json.finish();
-    return counts;
+    return read_blob_text(blob, [&](JsonTextReader &json) { return read_counts(json, word_of); });
 }
 
 // [[code, [[token, count], ...]], ...] with codes case-folded; a later code that folds
@@ -749,22 +763,21 @@ TextCountsPtr decode_counts(const QByteArray &blob, WordOf &&word_of)
 template <typename WordOf>
 SpeakerCountsPtr decode_speaker_counts(const QByteArray &blob, WordOf &&word_of)
 {
-    InflateStream text(blob);
-    JsonTextReader json(text);
-    auto speaker_counts = std::make_shared<SpeakerCounts>();
-    json.expect('[');
-    if (!json.empty_container(']')) {
-        do {
-            json.expect('[');
-            std::u32string code = unicode::casefold(json.string32());
-            json.expect(',');
-            TextCountsPtr counts = read_counts(json, word_of);
-            json.expect(']');
-            speaker_counts->insert_or_assign(std::move(code), std::move(counts));
-        } while (json.next_element(']'));
-    }
-    json.finish();
-    return speaker_counts;
+    return read_blob_text(blob, [&](JsonTextReader &json) {
+        auto speaker_counts = std::make_shared<SpeakerCounts>();
+        json.expect('[');
+        if (!json.empty_container(']')) {
+            do {
+                json.expect('[');
+                std::u32string code = unicode::casefold(json.string32());
+                json.expect(',');
+                TextCountsPtr counts = read_counts(json, word_of);
+                json.expect(']');
+                speaker_counts->insert_or_assign(std::move(code), std::move(counts));
+            } while (json.next_element(']'));
+        }
+        return speaker_counts;
+    });
 }
 
 // A blob holding one JSON array, each element read by `read`.
@@ -1549,8 +1562,7 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
                 partition.counts_blob = QByteArray();
                 partition.speaker_counts_blob = QByteArray();
             };
-            const std::size_t helpers =
-                std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+            const std::size_t helpers = std::min<std::size_t>(count, usable_cores()) - 1;
             std::deque<StoredPartition> partitions = pipelined_items<StoredPartition>(read_row, decode, helpers);
             for (StoredPartition &partition : partitions) {
                 if (!partition.fits) {

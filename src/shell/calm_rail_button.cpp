@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -139,7 +141,32 @@ std::array<QLine, 3> CalmRailButton::import_arrow_lines(double x, double y)
 void CalmRailButton::paintEvent(QPaintEvent *event)
 {
     QToolButton::paintEvent(event);
+    // The window repaints the whole rail behind every prompt's scrim, and its antialiased
+    // strokes cost more than the rest of the button: each glyph is drawn once per look.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("calm-rail-glyph|%1|%2|%3|%4x%5@%6")
+                            .arg(kind_)
+                            .arg(glyph_colour().rgba())
+                            .arg(int(appearance_is_light_))
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio);
+    QPixmap glyph;
+    if (!QPixmapCache::find(key, &glyph)) {
+        glyph = QPixmap(size() * ratio);
+        glyph.setDevicePixelRatio(ratio);
+        glyph.fill(Qt::transparent);
+        QPainter painter(&glyph);
+        draw_glyph(painter);
+        painter.end();
+        QPixmapCache::insert(key, glyph);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, glyph);
+}
+
+void CalmRailButton::draw_glyph(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(glyph_colour(), 1.65, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);

@@ -43,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw_glyph(QPainter &painter) const;
     void _draw_standard_symbol(QPainter &painter, double x, double y, const QString &markup) const;
     void _draw_guide_workspace_symbol(QPainter &painter, double x, double y, const QString &markup) const;
     void draw_file_glyph(QPainter &painter, double x, double y) const;

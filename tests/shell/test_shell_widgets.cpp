@@ -55,6 +55,7 @@ private slots:
     void rail_button_glyphs_render_data();
     void rail_button_glyphs_render();
     void rail_button_glyph_colour();
+    void rail_button_glyph_follows_appearance_mode();
     void import_arrow_end_points_data();
     void import_arrow_end_points();
 
@@ -155,6 +156,30 @@ void TestShellWidgets::rail_button_glyph_colour()
     QVERIFY(image.pixelColor(13, 20).blue() > 100);
     QVERIFY(image.pixelColor(20, 11).blue() > 100);
     QVERIFY(image.pixelColor(9, 20).alpha() < 60);
+}
+
+// The glyphs are drawn once per look and reused: switching the mode must still show the
+// other glyph, the same as a button made in that mode.
+void TestShellWidgets::rail_button_glyph_follows_appearance_mode()
+{
+    const auto glyph_in = [](CalmRailButton &button) {
+        button.setStyleSheet(QStringLiteral("QToolButton { background:transparent; border:none; }"));
+        button.set_colours(QColor(255, 0, 0), QColor(0, 0, 255));
+        return button.grab().toImage();
+    };
+    CalmRailButton button(QStringLiteral("appearance"), QStringLiteral("Appearance"));
+    button.set_appearance_mode(true);
+    const QImage sun = glyph_in(button);
+    button.set_appearance_mode(false);
+    const QImage moon = glyph_in(button);
+    QVERIFY(sun != moon);
+    QVERIFY(pixels_near(moon, Qt::red) > 0);
+
+    CalmRailButton fresh(QStringLiteral("appearance"), QStringLiteral("Appearance"));
+    fresh.set_appearance_mode(false);
+    QCOMPARE(glyph_in(fresh), moon);
+    button.set_appearance_mode(true);
+    QCOMPARE(glyph_in(button), sun);
 }
 
 void TestShellWidgets::import_arrow_end_points_data()

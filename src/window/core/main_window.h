@@ -1619,7 +1619,8 @@ public:
     // A filter field above each of the text files, speakers and words lists.
     void configure_sidebar_filters();
     // Hides the rows of `target` whose text does not hold the field's query; nothing else.
-    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target);
+    // Rows first to last only, when given (last < 0: to the end).
+    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first = 0, int last = -1);
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
 

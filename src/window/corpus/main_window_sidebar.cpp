@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sb = veldran::sidebar;
 
 namespace {
@@ -108,18 +110,29 @@ void Main::configure_sidebar_filters()
         _sidebar_filter_for_view.insert(controls.target, editor);
 
         QAbstractItemModel *model = controls.target->model();
-        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, filter);
+        // The rows already there were filtered by the same query: only the new ones are
+        // tested, or a folder of texts would test every listed name once per text.
+        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope,
+                [this, field, list](const QModelIndex &, int first, int last) {
+                    const auto filling = _sidebar_filling_views.find(list.data());
+                    if (filling != _sidebar_filling_views.end()) {
+                        filling.value() = true;
+                        return;
+                    }
+                    apply_sidebar_filter(field, list, first, last);
+                });
         connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
     }
 }
 
-void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target)
+void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first, int last)
 {
     if (editor == nullptr || target == nullptr) {
         return;
     }
     const std::u32string query = sb::filter_query(editor->text());
-    for (int row = 0; row < target->count(); ++row) {
+    const int end = last < 0 ? target->count() : std::min(last + 1, target->count());
+    for (int row = std::max(first, 0); row < end; ++row) {
         QListWidgetItem *item = target->item(row);
         item->setHidden(!sb::filter_shows(query, item->text()));
     }

@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -106,10 +107,33 @@ struct Measure {
     QString text;
 };
 
+// A word-wrapped label is clipped when its lines at its width need more height than it has,
+// or when one of its words is wider than the whole label.
+std::optional<Measure> wrapped_label_measure(const QLabel *label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height() + 1) {
+        return Measure{needed, label->height(), QStringLiteral("height of ") + label->text()};
+    }
+    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) {
+        return std::nullopt;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    return Measure{widest, room, label->text()};
+}
+
 std::optional<Measure> label_measure(const QLabel *label)
 {
-    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) {
+    if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) {
         return std::nullopt;
+    }
+    if (label->wordWrap()) {
+        return wrapped_label_measure(label);
     }
     QFont font = label->font();
     QString shown = label->text();

@@ -13,6 +13,28 @@ WrappingBarLayout::~WrappingBarLayout()
     }
 }
 
+WrappingBarLayout *WrappingBarLayout::take_over(QWidget *row, QBoxLayout *layout)
+{
+    auto *wrapping = new WrappingBarLayout;
+    wrapping->setContentsMargins(layout->contentsMargins());
+    wrapping->setSpacing(layout->spacing());
+    while (layout->count() > 0) {
+        const int stretch = layout->stretch(0);
+        QLayoutItem *item = layout->takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            wrapping->add_widget(widget, stretch);
+        } else if (item->spacerItem() != nullptr) {
+            wrapping->add_stretch(stretch);
+        }
+        delete item;
+    }
+    delete layout;
+    row->setLayout(wrapping);
+    row->setMinimumHeight(0);
+    row->setMaximumHeight(QWIDGETSIZE_MAX);
+    return wrapping;
+}
+
 void WrappingBarLayout::add_widget(QWidget *widget, int stretch)
 {
     addChildWidget(widget);
@@ -88,6 +110,13 @@ QSize WrappingBarLayout::minimumSize() const
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
+// A stretching item may give way down to its least width before its row breaks; the others
+// keep their size hints.
+int WrappingBarLayout::packed_width(const Entry &entry)
+{
+    return entry.stretch > 0 ? entry.item->minimumSize().width() : entry.item->sizeHint().width();
+}
+
 int WrappingBarLayout::arrange(const QRect &rect, bool test_only, int *rows) const
 {
     const QMargins margins = contentsMargins();
@@ -100,7 +129,7 @@ int WrappingBarLayout::arrange(const QRect &rect, bool test_only, int *rows) con
         if (entry.item->isEmpty() && entry.item->spacerItem() == nullptr) {
             continue;
         }
-        const int wide = entry.item->sizeHint().width();
+        const int wide = packed_width(entry);
         if (lines.isEmpty() || (used > 0 && used + gap + wide > inner.width())) {
             lines.append(QList<Entry>());
             used = 0;
@@ -118,7 +147,7 @@ int WrappingBarLayout::arrange(const QRect &rect, bool test_only, int *rows) con
         int stretch = 0;
         for (const Entry &entry : line) {
             height = std::max(height, entry.item->sizeHint().height());
-            natural += entry.item->sizeHint().width() + gap;
+            natural += packed_width(entry) + gap;
             stretch += entry.stretch;
         }
         if (!test_only) {
@@ -127,7 +156,7 @@ int WrappingBarLayout::arrange(const QRect &rect, bool test_only, int *rows) con
             int counted = 0;
             int handed = 0;
             for (const Entry &entry : line) {
-                int wide = entry.item->sizeHint().width();
+                int wide = packed_width(entry);
                 if (entry.stretch > 0) {
                     // Whole pixels, the last stretching item taking what division leaves.
                     counted += entry.stretch;

@@ -43,29 +43,6 @@
 
 namespace {
 
-// Moves a rules row's controls, in their order and with their stretches, into a bar that
-// breaks onto a second row when the card is narrow; the row's height follows.
-void wrap_rules_row(QFrame *row, QHBoxLayout *layout)
-{
-    auto *wrapping = new WrappingBarLayout;
-    wrapping->setContentsMargins(layout->contentsMargins());
-    wrapping->setSpacing(layout->spacing());
-    while (layout->count() > 0) {
-        const int stretch = layout->stretch(0);
-        QLayoutItem *item = layout->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            wrapping->add_widget(widget, stretch);
-        } else if (item->spacerItem() != nullptr) {
-            wrapping->add_stretch(stretch);
-        }
-        delete item;
-    }
-    delete layout;
-    row->setLayout(wrapping);
-    row->setMinimumHeight(0);
-    row->setMaximumHeight(QWIDGETSIZE_MAX);
-}
-
 const QString RADIO_STYLE = QStringLiteral(
     "QRadioButton { color: white; spacing: 7px; } QRadioButton::indicator { border: 2px solid rgb(52, 59, 72); "
     "width: 12px; height: 12px; border-radius: 8px; background-color: rgb(44, 49, 60); } "
@@ -792,7 +769,8 @@ void Main::_configure_calm_word_list_results()
     calm_word_list_export_button = export_button;
     calm_word_list_clear_button = clear_button;
     card_layout->addWidget(actions);
-    wrap_rules_row(rules, rules_layout);
+    // A narrow card puts what does not fit of the rules row on a second row.
+    WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
 
     _calm_reparent(tableWidget_word_list, card);

@@ -23,10 +23,13 @@ WrappingBarLayout *WrappingBarLayout::take_over(QWidget *row, QBoxLayout *layout
         QLayoutItem *item = layout->takeAt(0);
         if (QWidget *widget = item->widget()) {
             wrapping->add_widget(widget, stretch);
+            delete item;
         } else if (item->spacerItem() != nullptr) {
-            wrapping->add_stretch(stretch);
+            // A fixed spacing keeps its width, a stretch its factor.
+            wrapping->entries_.append({item, stretch});
+        } else {
+            delete item;
         }
-        delete item;
     }
     delete layout;
     row->setLayout(wrapping);

@@ -185,15 +185,17 @@ void Main::_configure_calm_sequences_workspace()
     rules_layout->addWidget(rule_button);
     rules_layout->addStretch(1);
 
-    auto *status = new QLabel(SEQUENCE_BOUNDARY_NOTE, rules);
+    // The widest progress text fits, so the row never re-lays out while a run counts; a
+    // longer note widens the label rather than be cut off.
+    auto *status =
+        new ReservedWidthLabel(SEQUENCE_BOUNDARY_NOTE, QStringLiteral("Generating sequences\u2026 100%"), 14, rules);
     status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
     status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The widest progress text fits, so the row never re-lays out while a run counts.
-    status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Generating sequences\u2026 100%")) +
-                            14);
     sequence_status_label = status;
     rules_layout->addWidget(status);
+    // A narrow card puts what does not fit of the rules row on a second row.
+    WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
     calm_sequences_rules = rules;
 

@@ -20,9 +20,23 @@ int TwoLineLabel::two_line_width(const QFontMetrics &metrics, const QString &tex
 
 QSize TwoLineLabel::minimumSizeHint() const
 {
+    const QFontMetrics metrics = fontMetrics();
     const QMargins margins = contentsMargins();
-    // A pixel either side for the rounding between the advance and the wrapped layout.
-    const int width = two_line_width(fontMetrics(), text()) + 2 + margins.left() + margins.right() + 2 * margin() +
-                      std::max(0, indent());
-    return QSize(width, QLabel::minimumSizeHint().height());
+    // As QLabel lays out its text: a label with a frame and no indent of its own indents
+    // its text by the width of an "x".
+    const int indented =
+        indent() >= 0
+            ? indent()
+            : (frameWidth() > 0 ? std::max(0, metrics.horizontalAdvance(QLatin1Char('x')) - 2 * margin()) : 0);
+    const int frame = margins.left() + margins.right() + 2 * margin() + indented;
+    const int whole = metrics.horizontalAdvance(text());
+    int width = std::min(whole, two_line_width(metrics, text()));
+    // The advances are rounded, the wrapped layout is not: widen until the layout the
+    // label paints with has the text on two lines.
+    const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+    const int two_lines = metrics.boundingRect(QRect(0, 0, whole + 1, 2000), flags, QStringLiteral("X\nX")).height();
+    while (width < whole && metrics.boundingRect(QRect(0, 0, width, 2000), flags, text()).height() > two_lines) {
+        ++width;
+    }
+    return QSize(width + frame, QLabel::minimumSizeHint().height());
 }

@@ -44,15 +44,21 @@
 
 namespace {
 
+QLabel *dressed_cell(QLabel *cell, const QString &object_name)
+{
+    cell->setObjectName(object_name);
+    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Cells hold figures and fixed captions only; the scope labels stay out of them.
+    cell->setTextFormat(Qt::PlainText);
+    return cell;
+}
+
 // A comparison caption or difference that breaks onto a second line when its column is
 // narrow: the cell grows from its one-line height to what its lines need.
 QLabel *wrapping_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
 {
-    auto *cell = new TwoLineLabel(text, parent);
-    cell->setObjectName(object_name);
+    QLabel *cell = dressed_cell(new TwoLineLabel(text, parent), object_name);
     cell->setMinimumHeight(height);
-    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    cell->setTextFormat(Qt::PlainText);
     return cell;
 }
 
@@ -1035,12 +1041,8 @@ std::pair<QFrame *, QVBoxLayout *> Main::comparison_section(const QString &title
 
 QLabel *Main::comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
 {
-    auto *cell = new QLabel(text, parent);
-    cell->setObjectName(object_name);
+    QLabel *cell = dressed_cell(new QLabel(text, parent), object_name);
     cell->setFixedHeight(height);
-    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Cells hold figures and fixed captions only; the scope labels stay out of them.
-    cell->setTextFormat(Qt::PlainText);
     return cell;
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/editor_geometry_host.h"
 
 #include <QContextMenuEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -70,7 +71,7 @@ void TranscriptTextEdit::update_line_number_area_width(int)
     place_line_number_area(width);
     for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         if (auto *host = dynamic_cast<EditorGeometryHost *>(ancestor)) {
-            host->set_editor_geometry(editor_top, width);
+            host->set_editor_geometry(std::max(editor_top, mapTo(ancestor, QPoint(0, 0)).y()), width);
             break;
         }
     }
@@ -87,6 +88,13 @@ void TranscriptTextEdit::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     place_line_number_area(line_number_area_width());
+}
+
+// A find bar that wraps onto a second row moves the view down; the frame's surfaces follow.
+void TranscriptTextEdit::moveEvent(QMoveEvent *event)
+{
+    QPlainTextEdit::moveEvent(event);
+    update_line_number_area_width();
 }
 
 bool TranscriptTextEdit::viewportEvent(QEvent *event)

@@ -15,7 +15,8 @@ class TranscriptTextEdit : public QPlainTextEdit, public LineNumberAreaEditor {
     Q_OBJECT
 
 public:
-    // The editor top the view reports to its frame: where the workspace's find bar ends.
+    // The least editor top the view reports to its frame: where a one-row find bar ends.
+    // Placed lower in the frame, the view reports its own top.
     static constexpr int editor_top = 49;
 
     explicit TranscriptTextEdit(QWidget *parent = nullptr);
@@ -43,6 +44,7 @@ public:
 protected:
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void place_line_number_area(int width);

@@ -10,6 +10,7 @@
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
+#include "shell/calm_v_button.h"
 #include "storage/vdn_storage.h"
 #include "support/private_folders.h"
 #include "support/prompts/prompt_script.h"
@@ -20,6 +21,7 @@
 #include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/core/main_window.h"
+#include "window/services/window_placement.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -34,7 +36,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -106,10 +110,33 @@ struct Measure {
     QString text;
 };
 
+// A word-wrapped label is clipped when its lines at its width need more height than it has,
+// or when one of its words is wider than the whole label.
+std::optional<Measure> wrapped_label_measure(const QLabel *label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height() + 1) {
+        return Measure{needed, label->height(), QStringLiteral("height of ") + label->text()};
+    }
+    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) {
+        return std::nullopt;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    return Measure{widest, room, label->text()};
+}
+
 std::optional<Measure> label_measure(const QLabel *label)
 {
-    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) {
+    if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) {
         return std::nullopt;
+    }
+    if (label->wordWrap()) {
+        return wrapped_label_measure(label);
     }
     QFont font = label->font();
     QString shown = label->text();
@@ -301,15 +328,20 @@ class TestLayoutFits : public QObject {
 private slots:
     void initTestCase();
     void every_workspace_fits_in_every_style_and_size();
+    void window_fits_a_small_screen_data();
+    void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
 
 private:
     QString write_project();
+    Main *filled_window();
     void fill_workspaces(Main &window, PromptScript &script);
     void look(Main &window, LayoutWalk &walk, const QString &font_label);
 
     QTemporaryDir home_;
     QTemporaryDir folder_;
+    PromptScript script_;
+    std::unique_ptr<Main> window_;
 };
 
 void TestLayoutFits::initTestCase()
@@ -325,6 +357,28 @@ QString TestLayoutFits::write_project()
     return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
                ? path
                : QString();
+}
+
+// One window with a result in every workspace, shared by the cases that look at it.
+Main *TestLayoutFits::filled_window()
+{
+    if (window_) {
+        return window_.get();
+    }
+    const QString path = write_project();
+    if (path.isEmpty()) {
+        return nullptr;
+    }
+    auto window = veldran::test::shown_window(script_, QSize(1390, 838));
+    if (!window || !window->load_state(path)) {
+        return nullptr;
+    }
+    fill_workspaces(*window, script_);
+    if (QTest::currentTestFailed()) {
+        return nullptr;
+    }
+    window_ = std::move(window);
+    return window_.get();
 }
 
 void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
@@ -405,16 +459,11 @@ void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_la
 
 void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
 {
-    const QString path = write_project();
-    QVERIFY(!path.isEmpty());
-    PromptScript script;
-    auto window = veldran::test::shown_window(script, QSize(1390, 838));
-    QVERIFY(window);
-    QVERIFY(window->load_state(path));
-    fill_workspaces(*window, script);
+    Main *window = filled_window();
     if (QTest::currentTestFailed()) {
         return;
     }
+    QVERIFY(window != nullptr);
 
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         const std::pair<int, const char *> pictures[] = {
@@ -448,6 +497,56 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
                                  QLatin1Char(']');
     }
     QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+}
+
+void TestLayoutFits::window_fits_a_small_screen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("rail_expanded");
+    QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << false;
+    QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 768) << false;
+    QTest::newRow("1280 x 800, rail open") << QRect(0, 0, 1280, 800) << true;
+}
+
+// The window opens at the form's size, cut down to the screen; its least size must let it.
+void TestLayoutFits::window_fits_a_small_screen()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, rail_expanded);
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    CalmNavigationRail *rail = window->calm_navigation_rail;
+    QStringList pages;
+    for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+        QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        pages << QStringLiteral("%1 %2")
+                     .arg(CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second)
+                     .arg(window->calm_content_stack->currentWidget() == window->calm_concordance_page
+                              ? window->calm_concordance_page->minimumSizeHint().width()
+                              : window->tabWidget_Concordance->currentWidget()->minimumSizeHint().width());
+    }
+    if (rail_expanded) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(rail->width(), rail->expanded_width());
+    }
+    const QRect target = veldran::window::centred_geometry(QSize(1390, 838), available);
+    window->setGeometry(target);
+    QCoreApplication::processEvents();
+    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+    const QString widths = QStringLiteral("least %1 x %2; pages: %3")
+                               .arg(least.width())
+                               .arg(least.height())
+                               .arg(pages.join(QLatin1String(", ")));
+    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(), qPrintable(widths));
+    QVERIFY2(available.contains(window->geometry()), qPrintable(widths));
+    if (rail_expanded) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(rail->width(), rail->collapsed_width());
+    }
 }
 
 namespace {

@@ -82,6 +82,9 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (same(watched, calm_active_selection_card)) {
             update_active_selection_block();
         }
+        if (same(watched, calm_navigation_rail)) {
+            fit_window_minimum_to_workspaces();
+        }
     }
 
     if (filter_navigator_card_event(watched, event) || filter_import_editor_drop_event(watched, event)) {

@@ -9,8 +9,10 @@
 #include "shell/calm_results_card.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/placeholder_line_edit.h"
 #include "widgets/reserved_width_label.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/wrapping_bar_layout.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -33,7 +35,6 @@ const QString SEQUENCE_BOUNDARY_NOTE =
     QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
 const QString SEQUENCE_EMPTY_TEXT = QStringLiteral("Choose an Active selection, then generate sequences.");
 using veldran::window_forms::TIME_DASH;
-const int SEQUENCE_FILTER_MINIMUM_WIDTH = 60;
 
 }  // namespace
 
@@ -68,15 +69,13 @@ void Main::_configure_calm_sequences_workspace()
     connect(generate, &QPushButton::clicked, this, [this] { generate_sequences(); });
     calm_generate_sequences_button = generate;
 
-    auto *filter = new QLineEdit(primary);
+    auto *filter = new PlaceholderLineEdit(primary);
     filter->setObjectName(QStringLiteral("calmSequenceFilter"));
     filter->setPlaceholderText(QStringLiteral("Filter sequences\u2026"));
     filter->setFixedHeight(32);
-    // The field is the one item of the bar that can give way: with a 220 px floor the bar
-    // needs more room than the card has in a 1300 px window, and the layout then slid the
-    // fixed buttons over one another (Generate ran into the field). It still takes the
-    // bar's spare width first.
-    filter->setMinimumWidth(SEQUENCE_FILTER_MINIMUM_WIDTH);
+    // The field takes the bar's spare width first and gives way down to its placeholder's
+    // width; below that the bar breaks onto a second row rather than slide the fixed
+    // buttons over one another.
     sequence_filter_edit = filter;
 
     auto *mode_control = new QFrame(primary);
@@ -135,6 +134,7 @@ void Main::_configure_calm_sequences_workspace()
     primary_layout->addWidget(time_label);
     primary_layout->addWidget(export_button);
     primary_layout->addWidget(clear_button);
+    WrappingBarLayout::take_over(primary, primary_layout);
     card_layout->addWidget(primary);
 
     auto *timer = new QTimer(this);
@@ -185,15 +185,17 @@ void Main::_configure_calm_sequences_workspace()
     rules_layout->addWidget(rule_button);
     rules_layout->addStretch(1);
 
-    auto *status = new QLabel(SEQUENCE_BOUNDARY_NOTE, rules);
+    // The widest progress text fits, so the row never re-lays out while a run counts; a
+    // longer note widens the label rather than be cut off.
+    auto *status =
+        new ReservedWidthLabel(SEQUENCE_BOUNDARY_NOTE, QStringLiteral("Generating sequences\u2026 100%"), 14, rules);
     status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
     status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The widest progress text fits, so the row never re-lays out while a run counts.
-    status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Generating sequences\u2026 100%")) +
-                            14);
     sequence_status_label = status;
     rules_layout->addWidget(status);
+    // A narrow card puts what does not fit of the rules row on a second row.
+    WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
     calm_sequences_rules = rules;
 

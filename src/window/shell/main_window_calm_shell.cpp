@@ -115,6 +115,9 @@ void Main::configure_calm_shell()
 
     auto *rail = new CalmNavigationRail(centralwidget);
     rail->setAttribute(Qt::WA_StyledBackground, true);
+    // As the rail widens, the workspace's least width gives way, so that opening the menu
+    // never widens the window.
+    rail->installEventFilter(this);
     calm_navigation_rail = rail;
 
     auto *shell = new QFrame(centralwidget);

@@ -10,6 +10,7 @@
 #include "widgets/clickable_label.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/transcript_text_edit.h"
+#include "widgets/wrapping_bar_layout.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -230,7 +231,7 @@ void Main::configure_file_view_display()
 
     auto *bar = new QFrame(scrollAreaWidgetContents);
     bar->setObjectName(QStringLiteral("fileViewFindBar"));
-    auto *find_layout = new QHBoxLayout(bar);
+    auto *find_layout = new WrappingBarLayout(bar);
     find_layout->setSpacing(6);
     file_view_find_bar = bar;
 
@@ -239,7 +240,7 @@ void Main::configure_file_view_display()
     field->setPlaceholderText(QStringLiteral("Find in transcription\u2026"));
     field->setClearButtonEnabled(true);
     field->setMinimumWidth(220);
-    find_layout->addWidget(field, 1);
+    find_layout->add_widget(field, 1);
     file_view_find_field = field;
 
     auto *case_box = new QCheckBox(QStringLiteral("Case-sensitive"), bar);
@@ -251,7 +252,7 @@ void Main::configure_file_view_display()
     for (QCheckBox *box : {case_box, word_box}) {
         box->setChecked(false);
         box->setCursor(Qt::PointingHandCursor);
-        find_layout->addWidget(box);
+        find_layout->add_widget(box);
     }
     file_view_find_case_sensitive = case_box;
     file_view_find_whole_word = word_box;
@@ -275,7 +276,7 @@ void Main::configure_file_view_display()
         arrow->setEnabled(false);
         match_layout->addWidget(arrow);
     }
-    find_layout->addWidget(matches_frame);
+    find_layout->add_widget(matches_frame);
     file_view_match_group = matches_frame;
     file_view_find_count = count;
     file_view_find_previous = previous;
@@ -287,7 +288,7 @@ void Main::configure_file_view_display()
     go_to_line->setCursor(Qt::PointingHandCursor);
     go_to_line->setToolTip(QStringLiteral("Go to a numbered line in this transcript"));
     go_to_line->setEnabled(false);
-    find_layout->addWidget(go_to_line);
+    find_layout->add_widget(go_to_line);
     file_view_go_to_line = go_to_line;
 
     auto *zoom_group = new QFrame(bar);
@@ -305,7 +306,7 @@ void Main::configure_file_view_display()
     for (QToolButton *button : {zoom_out, zoom_reset, zoom_in}) {
         zoom_layout->addWidget(button);
     }
-    find_layout->addWidget(zoom_group);
+    find_layout->add_widget(zoom_group);
     file_view_zoom_group = zoom_group;
     file_view_zoom_out = zoom_out;
     file_view_zoom_reset = zoom_reset;
@@ -399,8 +400,9 @@ void Main::configure_calm_transcript_workspace()
 
     file_view_find_bar->setParent(card);
     file_view_find_bar->setStyleSheet(QString());
-    file_view_find_bar->setFixedHeight(48);
-    auto *find_layout = qobject_cast<QHBoxLayout *>(file_view_find_bar->layout());
+    // One row of 48 px when the card is wide enough, and a row more for each break: the
+    // bar's height follows its width.
+    auto *find_layout = qobject_cast<WrappingBarLayout *>(file_view_find_bar->layout());
     find_layout->setContentsMargins(10, 7, 8, 7);
     find_layout->setSpacing(6);
     file_view_find_field->setFixedHeight(34);
@@ -438,7 +440,7 @@ void Main::configure_calm_transcript_workspace()
     clear->setFixedSize(54, 34);
     clear->setCursor(Qt::PointingHandCursor);
     clear->setToolTip(QStringLiteral("Clear the transcript view"));
-    find_layout->addWidget(clear);
+    find_layout->add_widget(clear);
     btn_clear_results_FVIEW = clear;
 
     file_view_text->setParent(card);

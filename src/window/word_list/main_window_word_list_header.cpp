@@ -14,7 +14,9 @@
 #include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/two_line_label.h"
 #include "widgets/word_list_overview_card.h"
+#include "widgets/wrapping_bar_layout.h"
 #include "window/shell/calm_adoption.h"
 #include "window/shell/results_card_parts.h"
 
@@ -41,6 +43,24 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QLabel *dressed_cell(QLabel *cell, const QString &object_name)
+{
+    cell->setObjectName(object_name);
+    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Cells hold figures and fixed captions only; the scope labels stay out of them.
+    cell->setTextFormat(Qt::PlainText);
+    return cell;
+}
+
+// A comparison caption or difference that breaks onto a second line when its column is
+// narrow: the cell grows from its one-line height to what its lines need.
+QLabel *wrapping_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
+{
+    QLabel *cell = dressed_cell(new TwoLineLabel(text, parent), object_name);
+    cell->setMinimumHeight(height);
+    return cell;
+}
 
 const QString RADIO_STYLE = QStringLiteral(
     "QRadioButton { color: white; spacing: 7px; } QRadioButton::indicator { border: 2px solid rgb(52, 59, 72); "
@@ -279,8 +299,9 @@ void Main::arrange_word_list_header()
     auto *summary = new WordListOverviewCard(tab_6);
     summary->setObjectName(QStringLiteral("wordListOverview"));
     summary->setLayout(verticalLayout_9);
-    summary->setFixedHeight(200);
-    summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // 200 px tall, and taller where a narrow window wraps its captions onto second lines.
+    summary->setMinimumHeight(200);
+    summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     word_list_summary_group = summary;
     summary->installEventFilter(this);
 
@@ -510,7 +531,7 @@ void Main::arrange_word_list_header()
          &word_list_overview_comparison_length_delta}};
     int core_row = 1;
     for (const auto &[key, caption, delta] : core_rows) {
-        core_grid->addWidget(comparison_cell(caption, core, QStringLiteral("wordListOverviewComparisonMetric"), 30),
+        core_grid->addWidget(wrapping_cell(caption, core, QStringLiteral("wordListOverviewComparisonMetric"), 30),
                              core_row, 0);
         for (const auto &[scope, column] :
              {std::pair<QString, int>{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}) {
@@ -519,8 +540,8 @@ void Main::arrange_word_list_header()
             core_grid->addWidget(value, core_row, column);
             word_list_overview_comparison_stats[scope][key] = value;
         }
-        *delta = comparison_cell(DASH + QStringLiteral(" in A"), core,
-                                 QStringLiteral("wordListOverviewComparisonDelta"), 30);
+        *delta =
+            wrapping_cell(DASH + QStringLiteral(" in A"), core, QStringLiteral("wordListOverviewComparisonDelta"), 30);
         core_grid->addWidget(*delta, core_row, 3);
         ++core_row;
     }
@@ -529,6 +550,7 @@ void Main::arrange_word_list_header()
     core_grid->setColumnStretch(2, 90);
     core_grid->setColumnStretch(3, 100);
     core_layout->addLayout(core_grid);
+    core_layout->addStretch(1);
     for (const QString &scope : {QStringLiteral("a"), QStringLiteral("b")}) {
         for (const QString &key : {QStringLiteral("files"), QStringLiteral("speakers"), QStringLiteral("footer")}) {
             auto *hidden = new QLabel(core);
@@ -768,6 +790,8 @@ void Main::_configure_calm_word_list_results()
     calm_word_list_export_button = export_button;
     calm_word_list_clear_button = clear_button;
     card_layout->addWidget(actions);
+    // A narrow card puts what does not fit of the rules row on a second row.
+    WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
 
     _calm_reparent(tableWidget_word_list, card);
@@ -1006,7 +1030,8 @@ std::pair<QFrame *, QVBoxLayout *> Main::comparison_section(const QString &title
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(20, 13, 20, 10);
     layout->setSpacing(3);
-    layout->setAlignment(Qt::AlignTop);
+    // The caller ends the layout with a stretch that keeps the rows at the top: an aligned
+    // layout would place them at their one-line height and cut off a wrapped caption.
     auto *heading = new QLabel(title, section);
     heading->setObjectName(QStringLiteral("wordListOverviewComparisonSectionTitle"));
     heading->setFixedHeight(14);
@@ -1016,12 +1041,8 @@ std::pair<QFrame *, QVBoxLayout *> Main::comparison_section(const QString &title
 
 QLabel *Main::comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
 {
-    auto *cell = new QLabel(text, parent);
-    cell->setObjectName(object_name);
+    QLabel *cell = dressed_cell(new QLabel(text, parent), object_name);
     cell->setFixedHeight(height);
-    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Cells hold figures and fixed captions only; the scope labels stay out of them.
-    cell->setTextFormat(Qt::PlainText);
     return cell;
 }
 
@@ -1044,8 +1065,7 @@ QFrame *Main::add_metric_section(const QString &title, const QString &object_nam
     }
     int row = 1;
     for (const auto &[key, caption, tooltip] : metrics) {
-        QLabel *caption_label =
-            comparison_cell(caption, section, QStringLiteral("wordListOverviewComparisonMetric"), 34);
+        QLabel *caption_label = wrapping_cell(caption, section, QStringLiteral("wordListOverviewComparisonMetric"), 34);
         caption_label->setToolTip(tooltip);
         grid->addWidget(caption_label, row, 0);
         QList<QLabel *> values;
@@ -1063,5 +1083,6 @@ QFrame *Main::add_metric_section(const QString &title, const QString &object_nam
     grid->setColumnMinimumWidth(1, 68);
     grid->setColumnMinimumWidth(2, 68);
     built.second->addLayout(grid);
+    built.second->addStretch(1);
     return section;
 }

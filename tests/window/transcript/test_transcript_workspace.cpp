@@ -12,6 +12,7 @@
 #include "widgets/clickable_label.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "widgets/wrapping_bar_layout.h"
 #include "worker/worker.h"
 
 #include <QCheckBox>
@@ -96,6 +97,8 @@ private slots:
     void cleanup();
 
     void composition();
+    void find_bar_breaks_onto_a_second_row_data();
+    void find_bar_breaks_onto_a_second_row();
     void loading_fills_the_inspector();
     void speaker_preview_data();
     void speaker_preview();
@@ -499,6 +502,42 @@ void TestTranscriptWorkspace::find_matches()
     QTEST(starts, "starts");
     QCOMPARE(w.file_view_find_next->isEnabled(), !starts.isEmpty());
     QCOMPARE(w.file_view_text->extraSelections().size(), starts.size());
+}
+
+void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("wide window") << 1900 << 1;
+    QTest::newRow("least window") << 0 << 2;
+}
+
+// A narrow window puts the find bar's last controls on a second row; the editor and the
+// frame's surfaces start under it, and a find typed there still steps through the text.
+void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
+{
+    QFETCH(int, width);
+    QFETCH(int, rows);
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(width > 0 ? QSize(width, 900) : w.minimumSize().expandedTo(w.minimumSizeHint()));
+    QCoreApplication::processEvents();
+    QFrame *bar = w.file_view_find_bar;
+    auto *layout = qobject_cast<WrappingBarLayout *>(bar->layout());
+    QVERIFY(layout != nullptr);
+    QCOMPARE(layout->rows_at(bar->width()), rows);
+    QCOMPARE(bar->height(), 48 + (rows - 1) * 40);
+    QCOMPARE(w.file_view_text->y(), bar->geometry().bottom() + 1);
+    QCOMPARE(w.calm_transcript_workspace->editor_top(),
+             w.file_view_text->mapTo(w.calm_transcript_workspace, QPoint(0, 0)).y());
+    QVERIFY(w.btn_clear_results_FVIEW->geometry().right() < bar->width());
+    QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
+    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("2 / 3"));
 }
 
 void TestTranscriptWorkspace::find_steps_and_keys()

@@ -7,8 +7,8 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
 #include "widgets/calm_word_list_header.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
@@ -205,8 +205,9 @@ void TestWordListCard::overview_card_as_built()
     auto *card = qobject_cast<WordListOverviewCard *>(w.word_list_summary_group.data());
     QVERIFY(card != nullptr);
     QCOMPARE(card->objectName(), QStringLiteral("wordListOverview"));
+    // 200 px, and taller only where a narrow window wraps the comparison's captions.
     QCOMPARE(card->minimumHeight(), 200);
-    QCOMPARE(card->maximumHeight(), 200);
+    QCOMPARE(card->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     QVERIFY(card->shows_single_dividers());
     QCOMPARE(w.word_list_overview_title->objectName(), QStringLiteral("wordListOverviewTitle"));
     QCOMPARE(w.label_file_name->parentWidget()->objectName(), QStringLiteral("wordListOverviewHeader"));

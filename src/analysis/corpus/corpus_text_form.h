@@ -45,6 +45,9 @@ struct CorpusTextForm {
     // a search outside comments matches against. Made on each call, not kept: it would
     // double what the corpus holds, and blanking a copy costs little beside the search.
     CodePointText searchable_text() const;
+    // Whether searchable_text() blanks the character at `position`: it lies in a comment
+    // or a speaker code. Lets a search read `text` itself and drop what falls there.
+    bool blanked_at(size_t position) const;
 
     // Bytes held by the tables of the form, not counting the segment's text and line
     // starts it shares.

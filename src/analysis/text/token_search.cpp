@@ -335,18 +335,23 @@ TokenSpanResult from_container(TokenSpanContainer &&spans)
     return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
 }
 
-// The spans of a flat sequence, leaving out those inside the speaker codes of
-// `outside_codes_of` when it is given.
-std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const CodePointText *outside_codes_of = nullptr)
+// The spans of a flat sequence, leaving out those that start where `left_out` is true.
+template <typename LeftOut>
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const LeftOut &left_out)
 {
     std::vector<TokenSpan> spans;
     spans.reserve(flat.size() / 2);
     for (size_t p = 0; p + 1 < flat.size(); p += 2) {
-        if (outside_codes_of == nullptr || !inside_speaker_code(*outside_codes_of, flat[p])) {
+        if (!left_out(flat[p])) {
             spans.emplace_back(flat[p], flat[p + 1]);
         }
     }
     return spans;
+}
+
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat)
+{
+    return spans_of(flat, [](size_t) { return false; });
 }
 
 // The one-word fast paths, in order; no value sends the search on to the token scan. Each
@@ -406,15 +411,21 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
     if (query_tokens.empty()) {
         return {};
     }
-    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && options.include_comments &&
+    const bool blanks_known = options.include_comments || options.blanked_in_searchable;
+    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && blanks_known &&
         options.preprocessed_searchable_text == nullptr && query_tokens.size() == 1) {
-        // The literal probe reads the text itself rather than a copy with the speaker codes
-        // blanked: a code's brackets stand where its blanks would, neither joining a
-        // word, so only the hits inside codes differ, and those are dropped.
+        // The literal probe reads the text itself rather than a copy with the codes and
+        // comments blanked: a code's brackets and a comment's parentheses stand where
+        // their blanks would, none joining a word, so only the hits inside them differ,
+        // and those are dropped.
         if (const std::optional<FlatSpanSequence> flat =
                 literal_token_anchor_spans(text, query_tokens.front(), options.keep_apostrophe_forms,
                                            options.case_sensitive, 100000, options.cancel_requested)) {
-            return TokenSpanResult(spans_of(*flat, &text));
+            if (options.blanked_in_searchable) {
+                return TokenSpanResult(spans_of(*flat, options.blanked_in_searchable));
+            }
+            return TokenSpanResult(
+                spans_of(*flat, [&text](size_t position) { return inside_speaker_code(text, position); }));
         }
     }
 
@@ -422,6 +433,10 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
     CodePointText made_comment_masked;
     CodePointText made_searchable;
     const CodePointText *searchable = options.preprocessed_searchable_text;
+    if (searchable == nullptr && options.make_searchable_text) {
+        made_searchable = options.make_searchable_text();
+        searchable = &made_searchable;
+    }
     if (searchable == nullptr) {
         if (options.include_comments) {
             made_searchable = mask_speaker_codes(text);

@@ -147,6 +147,10 @@ struct InexactSet {
     char32_t lowest = 0xFFFF;
     std::array<bool, 256> pages{};
     std::bitset<0x10000> members;
+    // Every member, when there are few (as for most words): text of two-byte units is
+    // then compared with each of them a block at a time, which costs less than looking
+    // up each unit of Greek or Cyrillic text, all of them above the lowest member.
+    std::vector<char16_t> few;
 };
 
 // The set of these letters. A search asks for the same letters file after file, so each
@@ -164,7 +168,11 @@ const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitiv
                 set->lowest = std::min(set->lowest, entry.character);
                 set->pages[entry.character >> 8] = true;
                 set->members.set(entry.character);
+                set->few.push_back(static_cast<char16_t>(entry.character));
             }
+        }
+        if (set->few.size() > 8) {
+            set->few.clear();
         }
         last = std::move(set);
     }
@@ -184,6 +192,20 @@ bool holds_any(const Units &units, const InexactSet &set)
     const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
     const Unit *data = units.data;
     size_t i = 0;
+    if constexpr (sizeof(Unit) == 2) {
+        if (!set.few.empty()) {
+            using Blocks = UnitBlocks<Unit>;
+            for (; i + Blocks::size <= units.size; i += Blocks::size) {
+                uint32_t seen = 0;
+                for (const char16_t wanted : set.few) {
+                    seen |= Blocks::equal_under_or(data + i, 0, wanted);
+                }
+                if (seen != 0) {
+                    return true;
+                }
+            }
+        }
+    }
     if constexpr (sizeof(Unit) <= 2) {
         using Blocks = UnitBlocks<Unit>;
         for (; i + Blocks::size <= units.size; i += Blocks::size) {

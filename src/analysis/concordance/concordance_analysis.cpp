@@ -71,32 +71,9 @@ OffsetArrayPtr flatten(const TokenSpanResult &spans)
 
 // A hash that equal texts share whatever their storage width: the length and a few dozen
 // code points spread over the text. Equal hashes are confirmed by comparing the texts.
-// `at(i)` is the character at i of a text of n characters.
-template <typename At>
-uint64_t text_sample_hash(size_t n, const At &at)
-{
-    uint64_t h = 0xcbf29ce484222325ULL ^ n;
-    const size_t samples = std::min<size_t>(n, 64);
-    for (size_t k = 0; k < samples; ++k) {
-        const size_t i = samples == n ? k : (n - 1) * k / (samples - 1);
-        h ^= static_cast<uint32_t>(at(i));
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
-
 uint64_t text_sample_hash(const CodePointText &text)
 {
-    return text_sample_hash(text.size(), [&text](size_t i) { return text[i]; });
-}
-
-// The hash of a form's searchable text, read through the form without making the text.
-uint64_t searchable_sample_hash(const CorpusTextForm &form)
-{
-    return text_sample_hash(form.text.size(), [&form](size_t i) {
-        const char32_t c = form.text[i];
-        return form.blanked_at(i) && c != U'\n' ? U' ' : c;
-    });
+    return veldran::text_sample_hash(text.size(), [&text](size_t i) { return text[i]; });
 }
 
 // The spans of one searchable text, found once and shared by every file with that text.
@@ -184,7 +161,7 @@ public:
             }
             return *made;
         };
-        return claim(searchable_sample_hash(form), form.text.size(), key, form.text, false, false);
+        return claim(form.searchable_sample_hash, form.text.size(), key, form.text, false, false);
     }
 
     // Forgets an entry the scan is done with, so that the registry holds only live entries

@@ -114,6 +114,11 @@ CorpusTextFormPtr make_corpus_text_form(CodePointText text, PackedOffsetsPtr lin
     auto [speaker_starts, speaker_names] = corpus_speaker_code_positions(comment_masked);
     form->speaker_starts = std::move(speaker_starts);
     form->speaker_names = std::move(speaker_names);
+    const CorpusTextForm &made = *form;
+    form->searchable_sample_hash = text_sample_hash(made.text.size(), [&made](size_t i) {
+        const char32_t c = made.text[i];
+        return made.blanked_at(i) && c != U'\n' ? U' ' : c;
+    });
     return form;
 }
 

@@ -147,9 +147,9 @@ struct InexactSet {
     char32_t lowest = 0xFFFF;
     std::array<bool, 256> pages{};
     std::bitset<0x10000> members;
-    // Every member, when there are few (as for most words): text of two-byte units is
-    // then compared with each of them a block at a time, which costs less than looking
-    // up each unit of Greek or Cyrillic text, all of them above the lowest member.
+    // Every member, when there are few (as for most words): a block of two-byte units
+    // with some at or above the lowest is then compared with each of them, which costs
+    // less than looking up each unit of Greek or Cyrillic text.
     std::vector<char16_t> few;
 };
 
@@ -192,25 +192,26 @@ bool holds_any(const Units &units, const InexactSet &set)
     const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
     const Unit *data = units.data;
     size_t i = 0;
-    if constexpr (sizeof(Unit) == 2) {
-        if (!set.few.empty()) {
-            using Blocks = UnitBlocks<Unit>;
-            for (; i + Blocks::size <= units.size; i += Blocks::size) {
-                uint32_t seen = 0;
-                for (const char16_t wanted : set.few) {
-                    seen |= Blocks::equal_under_or(data + i, 0, wanted);
-                }
-                if (seen != 0) {
-                    return true;
-                }
-            }
-        }
-    }
     if constexpr (sizeof(Unit) <= 2) {
         using Blocks = UnitBlocks<Unit>;
         for (; i + Blocks::size <= units.size; i += Blocks::size) {
-            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest)); seen != 0;
-                 seen &= seen - 1) {
+            uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest));
+            if (seen == 0) {
+                continue;
+            }
+            if constexpr (sizeof(Unit) == 2) {
+                if (!set.few.empty()) {
+                    uint32_t found = 0;
+                    for (const char16_t wanted : set.few) {
+                        found |= Blocks::equal_under_or(data + i, 0, wanted);
+                    }
+                    if (found != 0) {
+                        return true;
+                    }
+                    continue;
+                }
+            }
+            for (; seen != 0; seen &= seen - 1) {
                 if (member(data[i + static_cast<size_t>(__builtin_ctz(seen))])) {
                     return true;
                 }

@@ -192,7 +192,12 @@ inline bool dense_two_byte_letters(const unsigned char *p)
     if (Blocks::size == 8) {
         high |= Blocks::at_least(p + 8, 0x80) << 8;
     }
-    return __builtin_popcount(high) >= 8;
+    // Bits counted in place: the builtin is a library call where the processor is not
+    // known to count them itself.
+    high -= (high >> 1) & 0x5555U;
+    high = (high & 0x3333U) + ((high >> 2) & 0x3333U);
+    high = (high + (high >> 4)) & 0x0F0FU;
+    return ((high + (high >> 8)) & 0x1FU) >= 8;
 }
 
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first

@@ -183,6 +183,23 @@ void CodePointText::assign(const char32_t *data, size_t size)
 
 namespace {
 
+// Whether the sixteen bytes at p hold enough bytes above ASCII for a whole-block decode to
+// pay: those of four letters or more.
+inline bool dense_two_byte_letters(const unsigned char *p)
+{
+    using Blocks = UnitBlocks<uint8_t>;
+    uint32_t high = Blocks::at_least(p, 0x80);
+    if (Blocks::size == 8) {
+        high |= Blocks::at_least(p + 8, 0x80) << 8;
+    }
+    // Bits counted in place: the builtin is a library call where the processor is not
+    // known to count them itself.
+    high -= (high >> 1) & 0x5555U;
+    high = (high & 0x3333U) + ((high >> 2) & 0x3333U);
+    high = (high + (high >> 4)) & 0x0F0FU;
+    return ((high + (high >> 8)) & 0x1FU) >= 8;
+}
+
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
 // code point that does not fit the unit, leaving `i` on it. False on invalid UTF-8.
 template <typename Unit>
@@ -204,6 +221,17 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
             i += ascii;
             k += ascii;
             if (ascii == 16) {
+                continue;
+            }
+        }
+        if (i + 17 <= n && dense_two_byte_letters(p + i)) {
+            // Runs of two-byte letters among ASCII (Greek, Cyrillic): a block at a time
+            // rather than one by one with a branch on each byte's kind that no predictor
+            // can learn. A stray letter among ASCII is quicker on its own.
+            const DecodedBlock block = decode_two_byte_block(p + i, out + k);
+            if (block.bytes != 0) {
+                i += block.bytes;
+                k += block.units;
                 continue;
             }
         }

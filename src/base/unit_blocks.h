@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,6 +59,102 @@ inline void widen_sixteen_bytes(const uint8_t *from, Unit *to)
     for (size_t k = 0; k < 16; ++k) {
         to[k] = static_cast<Unit>(from[k]);
     }
+}
+
+// What decode_two_byte_block read and wrote.
+struct DecodedBlock {
+    size_t bytes = 0;
+    size_t units = 0;
+};
+
+// Decodes the sixteen bytes at `from` (seventeen readable) when they hold only ASCII and
+// whole two-byte sequences, as text in Latin, Greek or Cyrillic letters does: writes their
+// code points to `to` (sixteen units of room) and answers how many bytes it read (15 when
+// the last byte opens a sequence, which is left for the next block) and how many code
+// points it wrote. Reads no bytes and writes nothing useful when the block holds anything
+// else: a longer or invalid sequence, an overlong form, a continuation byte without its
+// lead, or (for one-byte units) a code point above U+00FF. The caller decodes one sequence
+// itself then.
+template <typename Unit>
+inline DecodedBlock decode_two_byte_block(const uint8_t *from, Unit *to)
+{
+    // One bit per byte for each kind of byte, and each byte's code point if it opens one.
+    uint32_t ascii = 0;
+    uint32_t lead = 0;
+    uint32_t follow = 0;
+    uint32_t overlong = 0;
+    uint32_t latin1_lead = 0;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 1));
+    const auto bits_where = [&bytes](int keep, int value) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(keep))), _mm_set1_epi8(static_cast<char>(value)))));
+    };
+    ascii = ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFU;
+    lead = bits_where(0xE0, 0xC0);
+    follow = bits_where(0xC0, 0x80);
+    overlong = bits_where(0xFE, 0xC0);
+    latin1_lead = bits_where(0xFE, 0xC2);
+#else
+    uint16_t values[16];
+    for (size_t j = 0; j < 16; ++j) {
+        const uint8_t b = from[j];
+        ascii |= static_cast<uint32_t>(b < 0x80) << j;
+        lead |= static_cast<uint32_t>((b & 0xE0) == 0xC0) << j;
+        follow |= static_cast<uint32_t>((b & 0xC0) == 0x80) << j;
+        overlong |= static_cast<uint32_t>((b & 0xFE) == 0xC0) << j;
+        latin1_lead |= static_cast<uint32_t>((b & 0xFE) == 0xC2) << j;
+        values[j] = b < 0x80 ? b : static_cast<uint16_t>(((b & 0x1F) << 6) | (from[j + 1] & 0x3F));
+    }
+#endif
+    const uint32_t whole = (lead & 0x8000U) != 0 ? 0x7FFFU : 0xFFFFU;
+    const uint32_t leads = lead & whole;
+    if ((ascii | lead | follow) != 0xFFFFU || overlong != 0 || follow != ((leads << 1) & 0xFFFFU)) {
+        return {};
+    }
+    if constexpr (sizeof(Unit) == 1) {
+        if ((leads & ~latin1_lead) != 0) {
+            return {};
+        }
+    }
+    // Every byte's value is written where the next code point goes, and the place moves
+    // on past those that start one: no branch depends on the text.
+    const uint32_t starts = ~follow & whole;
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto values_of = [](__m128i unit, __m128i after) {
+        const __m128i pair = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(unit, _mm_set1_epi16(0x1F)), 6),
+                                          _mm_and_si128(after, _mm_set1_epi16(0x3F)));
+        const __m128i is_ascii = _mm_cmplt_epi16(unit, _mm_set1_epi16(0x80));
+        return _mm_or_si128(_mm_and_si128(is_ascii, unit), _mm_andnot_si128(is_ascii, pair));
+    };
+    const __m128i low = values_of(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(next, zero));
+    const __m128i high = values_of(_mm_unpackhi_epi8(bytes, zero), _mm_unpackhi_epi8(next, zero));
+    const auto put = [&](auto lane, __m128i half, uint32_t bit) {
+        to[k] = static_cast<Unit>(_mm_extract_epi16(half, decltype(lane)::value));
+        k += (starts >> bit) & 1U;
+    };
+    using L0 = std::integral_constant<int, 0>;
+    using L1 = std::integral_constant<int, 1>;
+    using L2 = std::integral_constant<int, 2>;
+    using L3 = std::integral_constant<int, 3>;
+    using L4 = std::integral_constant<int, 4>;
+    using L5 = std::integral_constant<int, 5>;
+    using L6 = std::integral_constant<int, 6>;
+    using L7 = std::integral_constant<int, 7>;
+    put(L0{}, low, 0), put(L1{}, low, 1), put(L2{}, low, 2), put(L3{}, low, 3);
+    put(L4{}, low, 4), put(L5{}, low, 5), put(L6{}, low, 6), put(L7{}, low, 7);
+    put(L0{}, high, 8), put(L1{}, high, 9), put(L2{}, high, 10), put(L3{}, high, 11);
+    put(L4{}, high, 12), put(L5{}, high, 13), put(L6{}, high, 14), put(L7{}, high, 15);
+#else
+    for (uint32_t j = 0; j < 16; ++j) {
+        to[k] = static_cast<Unit>(values[j]);
+        k += (starts >> j) & 1U;
+    }
+#endif
+    return {whole == 0xFFFFU ? size_t{16} : size_t{15}, k};
 }
 
 #if defined(__SSE2__)

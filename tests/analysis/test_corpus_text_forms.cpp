@@ -181,6 +181,12 @@ void TestCorpusTextForms::searchable_text_is_the_masked_text()
         text_processing::mask_speaker_codes(text_processing::mask_parenthetical_comments(form->text));
     QCOMPARE(form->searchable_text().to_qstring(), expected.to_qstring());
     QCOMPARE(form->searchable_text().size(), form->text.size());
+    // A search reading the text in place learns from blanked_at what the copy blanks.
+    for (size_t i = 0; i < form->text.size(); ++i) {
+        const bool changed = expected[i] != form->text[i];
+        const bool blank = expected[i] == U' ' || expected[i] == U'\n';
+        QVERIFY2(form->blanked_at(i) ? blank : !changed, qPrintable(QStringLiteral("at %1").arg(i)));
+    }
 }
 
 void TestCorpusTextForms::speaker_names_keep_each_code_once()

@@ -323,6 +323,35 @@ private slots:
         }
     }
 
+    void literal_probe_exactness_sees_a_character_anywhere_in_wide_text_data()
+    {
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QString>("unaffected");
+        QTest::newRow("n preceded by apostrophe") << 0x0149U << QStringLiteral("ananan") << QStringLiteral("the");
+        QTest::newRow("a with right half ring") << 0x1E9AU << QStringLiteral("vaqu") << QStringLiteral("kit");
+        QTest::newRow("ligature fi") << 0xFB01U << QStringLiteral("kits") << QStringLiteral("vaqu");
+        QTest::newRow("sharp s") << 0x00DFU << QStringLiteral("mississippi") << QStringLiteral("the");
+        QTest::newRow("dotted capital I") << 0x0130U << QStringLiteral("is") << QStringLiteral("vaqu");
+    }
+    void literal_probe_exactness_sees_a_character_anywhere_in_wide_text()
+    {
+        // Long enough for the block scans, in Cyrillic letters, all above the characters
+        // that concern the probe.
+        QFETCH(uint, character);
+        QFETCH(QString, needle);
+        QFETCH(QString, unaffected);
+        for (size_t at = 0; at < 41; ++at) {
+            std::u32string text(41, U'\u0436');
+            text[at] = static_cast<char32_t>(character);
+            const CodePointText wide(text);
+            QCOMPARE(wide.width(), 2);
+            QVERIFY2(!ascii_literal_search_is_exact(wide, needle.toStdU32String(), false),
+                     qPrintable(QString::number(at)));
+            QVERIFY(ascii_literal_search_is_exact(wide, unaffected.toStdU32String(), false));
+        }
+    }
+
     void equals_search_never_depends_on_the_path()
     {
         // The literal probe alone would take the dotted capital I for "i" and miss the sharp s.

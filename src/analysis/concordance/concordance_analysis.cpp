@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,15 +73,7 @@ OffsetArrayPtr flatten(const TokenSpanResult &spans)
 // code points spread over the text. Equal hashes are confirmed by comparing the texts.
 uint64_t text_sample_hash(const CodePointText &text)
 {
-    uint64_t h = 0xcbf29ce484222325ULL ^ text.size();
-    const size_t n = text.size();
-    const size_t samples = std::min<size_t>(n, 64);
-    for (size_t k = 0; k < samples; ++k) {
-        const size_t i = samples == n ? k : (n - 1) * k / (samples - 1);
-        h ^= static_cast<uint32_t>(text[i]);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
+    return veldran::text_sample_hash(text.size(), [&text](size_t i) { return text[i]; });
 }
 
 // The spans of one searchable text, found once and shared by every file with that text.
@@ -100,16 +93,18 @@ struct SpanCacheEntry {
     OffsetArrayPtr spans;
     std::exception_ptr error;
 
-    bool has_key(const CodePointText &key, const CodePointText &key_source) const
+    // `key()` gives the key text, asked for only when the sources differ.
+    template <typename Key>
+    bool has_key(size_t size, const Key &key, const CodePointText &key_source) const
     {
-        if (key.size() != key_size) {
+        if (size != key_size) {
             return false;
         }
         if (key_is_source || source == key_source) {
             return source == key_source;
         }
         return (include_comments ? text_processing::mask_speaker_codes(source)
-                                 : text_processing::mask_annotations(source)) == key;
+                                 : text_processing::mask_annotations(source)) == key();
     }
     // The spans as the scan's rows hold them, once they do; only the scan reads and sets it.
     std::optional<ConcordanceFlatSpans> row_spans;
@@ -151,30 +146,22 @@ public:
     std::pair<SpanCacheEntryPtr, bool> claim(const CodePointText &key, const CodePointText &source, bool key_is_source,
                                              bool include_comments)
     {
-        const uint64_t hash = text_sample_hash(key);
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::weak_ptr<SpanCacheEntry>> &bucket = entries_[hash];
-        for (auto it = bucket.begin(); it != bucket.end();) {
-            SpanCacheEntryPtr live = it->lock();
-            if (!live) {
-                it = bucket.erase(it);
-                continue;
+        return claim(
+            text_sample_hash(key), key.size(), [&key]() -> const CodePointText & { return key; }, source, key_is_source,
+            include_comments);
+    }
+    // The same with the searchable text of `form` (comments left out) as the key, made
+    // only when another text of the same hash and length must be told apart from it.
+    std::pair<SpanCacheEntryPtr, bool> claim(const CorpusTextForm &form)
+    {
+        std::optional<CodePointText> made;
+        const auto key = [&]() -> const CodePointText & {
+            if (!made) {
+                made = form.searchable_text();
             }
-            if (live->has_key(key, source)) {
-                return {live, false};
-            }
-            ++it;
-        }
-        // Not make_shared: the registry's weak pointers would keep the storage of every
-        // released entry (a few hundred bytes a file) until the search ends.
-        SpanCacheEntryPtr entry(new SpanCacheEntry());
-        entry->source = source;
-        entry->key_is_source = key_is_source;
-        entry->include_comments = include_comments;
-        entry->hash = hash;
-        entry->key_size = key.size();
-        bucket.push_back(entry);
-        return {entry, true};
+            return *made;
+        };
+        return claim(form.searchable_sample_hash, form.text.size(), key, form.text, false, false);
     }
 
     // Forgets an entry the scan is done with, so that the registry holds only live entries
@@ -197,6 +184,36 @@ public:
         if (bucket.empty()) {
             entries_.erase(found);
         }
+    }
+
+private:
+    template <typename Key>
+    std::pair<SpanCacheEntryPtr, bool> claim(uint64_t hash, size_t key_size, const Key &key,
+                                             const CodePointText &source, bool key_is_source, bool include_comments)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::weak_ptr<SpanCacheEntry>> &bucket = entries_[hash];
+        for (auto it = bucket.begin(); it != bucket.end();) {
+            SpanCacheEntryPtr live = it->lock();
+            if (!live) {
+                it = bucket.erase(it);
+                continue;
+            }
+            if (live->has_key(key_size, key, source)) {
+                return {live, false};
+            }
+            ++it;
+        }
+        // Not make_shared: the registry's weak pointers would keep the storage of every
+        // released entry (a few hundred bytes a file) until the search ends.
+        SpanCacheEntryPtr entry(new SpanCacheEntry());
+        entry->source = source;
+        entry->key_is_source = key_is_source;
+        entry->include_comments = include_comments;
+        entry->hash = hash;
+        entry->key_size = key_size;
+        bucket.push_back(entry);
+        return {entry, true};
     }
 
 private:
@@ -432,6 +449,10 @@ OffsetArrayPtr ConcordanceSearchRun::run_matcher(const ConcordanceFileText &file
     options.anchor_spans = anchor_spans;
     options.anchor_token_index = in_.candidate_phrase_anchor_index;
     options.preprocessed_searchable_text = file.searchable_text ? &*file.searchable_text : nullptr;
+    if (const CorpusTextFormPtr &form = file.blanks_form) {
+        options.blanked_in_searchable = [&form](size_t position) { return form->blanked_at(position); };
+        options.make_searchable_text = [&form] { return form->searchable_text(); };
+    }
     options.preprocessed_comment_masked_text = file.comment_masked_text ? &*file.comment_masked_text : nullptr;
     options.preprocessed_speaker_starts = file.speaker_starts.get();
     options.single_token_match_cache = &cache;
@@ -446,6 +467,7 @@ PreparedFile ConcordanceSearchRun::prepare(size_t index, text_processing::Single
     // The masked copies served the matcher; a file waiting for the scan keeps only what
     // its rows need.
     out.file.searchable_text.reset();
+    out.file.blanks_form.reset();
     return out;
 }
 
@@ -482,10 +504,11 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
     try {
         if (!in_.search_query) {
             out.source = SpanSource::pattern;
-            const CodePointText &searchable =
-                file.searchable_text ? *file.searchable_text
-                                     : (in_.include_comments ? text_processing::mask_speaker_codes(file.source_text)
-                                                             : text_processing::mask_annotations(file.source_text));
+            const CodePointText &searchable = file.searchable_text ? *file.searchable_text
+                                              : file.blanks_form   ? file.blanks_form->searchable_text()
+                                              : in_.include_comments
+                                                  ? text_processing::mask_speaker_codes(file.source_text)
+                                                  : text_processing::mask_annotations(file.source_text);
             out.spans = std::make_shared<const OffsetArray>(pattern_->match_spans(searchable));
             return out;
         }
@@ -495,13 +518,14 @@ PreparedFile ConcordanceSearchRun::prepare_and_match(size_t index, text_processi
                 anchor_spans = found->get();
             }
         }
-        if (can_reuse_single_token_spans_ && anchor_spans == nullptr && file.searchable_text) {
+        if (can_reuse_single_token_spans_ && anchor_spans == nullptr && (file.searchable_text || file.blanks_form)) {
             // Passages between markers are found in the text itself, so that is their key.
             const bool key_is_source = in_.match_mode == MatchMode::between_markers;
             out.source = SpanSource::span_cache;
-            auto [entry, owner] =
-                span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text, file.source_text,
-                                     key_is_source, in_.include_comments);
+            auto [entry, owner] = !file.searchable_text && !key_is_source
+                                      ? span_registry_.claim(*file.blanks_form)
+                                      : span_registry_.claim(key_is_source ? file.source_text : *file.searchable_text,
+                                                             file.source_text, key_is_source, in_.include_comments);
             out.entry = entry;
             if (owner) {
                 try {

@@ -152,8 +152,10 @@ ConcordanceFileText prepare_file_from_rows(const CorpusFileGroup &group, bool in
     if (include_comments) {
         file.comment_masked_text = text_processing::mask_parenthetical_comments(file.source_text);
         file.searchable_text = text_processing::mask_speaker_codes(file.source_text);
-    } else {
+    } else if (word_positions) {
         file.searchable_text = form->searchable_text();
+    } else {
+        file.blanks_form = form;
     }
     if (word_positions) {
         // Without comments the searchable text is the annotation-masked text the tokens

@@ -49,6 +49,10 @@ struct ConcordanceFileText {
     // searched. The text the matcher searches.
     std::optional<CodePointText> comment_masked_text;
     std::optional<CodePointText> searchable_text;
+    // Instead of searchable_text, for a file read from corpus rows with comments left out:
+    // the form that knows where its codes and comments lie, so the matcher can read the
+    // text in place and make the blanked copy only when it must.
+    CorpusTextFormPtr blanks_form;
     // A file read from corpus rows gets its line starts and numbers only when it has rows
     // to show (most files of a narrow search have none); until then, where they come from.
     // The group belongs to the search, which outlives its files' preparation.

@@ -47,6 +47,38 @@ CodePointText CorpusTextForm::searchable_text() const
     });
 }
 
+namespace {
+
+// The index of the last of the sorted numbers[0], numbers[stride], ... at or below
+// `value`, or npos when the first is above it.
+size_t last_at_or_below(const PackedNumbers &numbers, size_t stride, size_t value)
+{
+    size_t low = 0;
+    size_t high = numbers.size() / stride;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (numbers[middle * stride] <= value) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low == 0 ? npos : (low - 1) * stride;
+}
+
+}  // namespace
+
+bool CorpusTextForm::blanked_at(size_t position) const
+{
+    // Comments neither overlap nor nest in the list, and speaker codes follow one another.
+    const size_t comment = last_at_or_below(comment_spans, 2, position);
+    if (comment != npos && comment + 1 < comment_spans.size() && position < comment_spans[comment + 1]) {
+        return true;
+    }
+    const size_t code = last_at_or_below(speaker_starts, 1, position);
+    return code != npos && position < speaker_starts[code] + speaker_names.code_point_length(code) + 2;
+}
+
 std::pair<CodePointText, std::vector<uint32_t>> join_corpus_lines(const std::vector<QString> &lines)
 {
     std::vector<uint32_t> line_starts;
@@ -82,6 +114,11 @@ CorpusTextFormPtr make_corpus_text_form(CodePointText text, PackedOffsetsPtr lin
     auto [speaker_starts, speaker_names] = corpus_speaker_code_positions(comment_masked);
     form->speaker_starts = std::move(speaker_starts);
     form->speaker_names = std::move(speaker_names);
+    const CorpusTextForm &made = *form;
+    form->searchable_sample_hash = text_sample_hash(made.text.size(), [&made](size_t i) {
+        const char32_t c = made.text[i];
+        return made.blanked_at(i) && c != U'\n' ? U' ' : c;
+    });
     return form;
 }
 

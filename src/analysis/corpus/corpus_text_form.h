@@ -45,12 +45,32 @@ struct CorpusTextForm {
     // a search outside comments matches against. Made on each call, not kept: it would
     // double what the corpus holds, and blanking a copy costs little beside the search.
     CodePointText searchable_text() const;
+    // Whether searchable_text() blanks the character at `position`: it lies in a comment
+    // or a speaker code. Lets a search read `text` itself and drop what falls there.
+    bool blanked_at(size_t position) const;
+    // text_sample_hash of searchable_text(), found once when the form is made.
+    uint64_t searchable_sample_hash = 0;
 
     // Bytes held by the tables of the form, not counting the segment's text and line
     // starts it shares.
     size_t memory_bytes() const;
 };
 using CorpusTextFormPtr = std::shared_ptr<const CorpusTextForm>;
+
+// A hash of a text from 64 of its characters spread over it, `at(i)` being the character
+// at i of its n: cheap to take on a long text, and telling apart texts that differ.
+template <typename At>
+uint64_t text_sample_hash(size_t n, const At &at)
+{
+    uint64_t h = 0xcbf29ce484222325ULL ^ n;
+    const size_t samples = n < 64 ? n : 64;
+    for (size_t k = 0; k < samples; ++k) {
+        const size_t i = samples == n ? k : (n - 1) * k / (samples - 1);
+        h ^= static_cast<uint32_t>(at(i));
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
 
 // The lines joined by line feeds, with the offset at which each line starts. OverflowError
 // when an offset leaves the unsigned 32-bit range.

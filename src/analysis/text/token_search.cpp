@@ -147,6 +147,10 @@ struct InexactSet {
     char32_t lowest = 0xFFFF;
     std::array<bool, 256> pages{};
     std::bitset<0x10000> members;
+    // Every member, when there are few (as for most words): a block of two-byte units
+    // with some at or above the lowest is then compared with each of them, which costs
+    // less than looking up each unit of Greek or Cyrillic text.
+    std::vector<char16_t> few;
 };
 
 // The set of these letters. A search asks for the same letters file after file, so each
@@ -164,7 +168,11 @@ const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitiv
                 set->lowest = std::min(set->lowest, entry.character);
                 set->pages[entry.character >> 8] = true;
                 set->members.set(entry.character);
+                set->few.push_back(static_cast<char16_t>(entry.character));
             }
+        }
+        if (set->few.size() > 8) {
+            set->few.clear();
         }
         last = std::move(set);
     }
@@ -187,8 +195,23 @@ bool holds_any(const Units &units, const InexactSet &set)
     if constexpr (sizeof(Unit) <= 2) {
         using Blocks = UnitBlocks<Unit>;
         for (; i + Blocks::size <= units.size; i += Blocks::size) {
-            for (uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest)); seen != 0;
-                 seen &= seen - 1) {
+            uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest));
+            if (seen == 0) {
+                continue;
+            }
+            if constexpr (sizeof(Unit) == 2) {
+                if (!set.few.empty()) {
+                    uint32_t found = 0;
+                    for (const char16_t wanted : set.few) {
+                        found |= Blocks::equal_under_or(data + i, 0, wanted);
+                    }
+                    if (found != 0) {
+                        return true;
+                    }
+                    continue;
+                }
+            }
+            for (; seen != 0; seen &= seen - 1) {
                 if (member(data[i + static_cast<size_t>(__builtin_ctz(seen))])) {
                     return true;
                 }
@@ -335,18 +358,23 @@ TokenSpanResult from_container(TokenSpanContainer &&spans)
     return TokenSpanResult(std::move(std::get<PackedTokenSpans>(spans)));
 }
 
-// The spans of a flat sequence, leaving out those inside the speaker codes of
-// `outside_codes_of` when it is given.
-std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const CodePointText *outside_codes_of = nullptr)
+// The spans of a flat sequence, leaving out those that start where `left_out` is true.
+template <typename LeftOut>
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat, const LeftOut &left_out)
 {
     std::vector<TokenSpan> spans;
     spans.reserve(flat.size() / 2);
     for (size_t p = 0; p + 1 < flat.size(); p += 2) {
-        if (outside_codes_of == nullptr || !inside_speaker_code(*outside_codes_of, flat[p])) {
+        if (!left_out(flat[p])) {
             spans.emplace_back(flat[p], flat[p + 1]);
         }
     }
     return spans;
+}
+
+std::vector<TokenSpan> spans_of(const FlatSpanSequence &flat)
+{
+    return spans_of(flat, [](size_t) { return false; });
 }
 
 // The one-word fast paths, in order; no value sends the search on to the token scan. Each
@@ -406,15 +434,21 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
     if (query_tokens.empty()) {
         return {};
     }
-    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && options.include_comments &&
+    const bool blanks_known = options.include_comments || options.blanked_in_searchable;
+    if (fast_paths && options.match_mode == MatchMode::equals && !options.exclude_exact && blanks_known &&
         options.preprocessed_searchable_text == nullptr && query_tokens.size() == 1) {
-        // The literal probe reads the text itself rather than a copy with the speaker codes
-        // blanked: a code's brackets stand where its blanks would, neither joining a
-        // word, so only the hits inside codes differ, and those are dropped.
+        // The literal probe reads the text itself rather than a copy with the codes and
+        // comments blanked: a code's brackets and a comment's parentheses stand where
+        // their blanks would, none joining a word, so only the hits inside them differ,
+        // and those are dropped.
         if (const std::optional<FlatSpanSequence> flat =
                 literal_token_anchor_spans(text, query_tokens.front(), options.keep_apostrophe_forms,
                                            options.case_sensitive, 100000, options.cancel_requested)) {
-            return TokenSpanResult(spans_of(*flat, &text));
+            if (options.blanked_in_searchable) {
+                return TokenSpanResult(spans_of(*flat, options.blanked_in_searchable));
+            }
+            return TokenSpanResult(
+                spans_of(*flat, [&text](size_t position) { return inside_speaker_code(text, position); }));
         }
     }
 
@@ -422,6 +456,10 @@ TokenSpanResult search(const CodePointText &text, std::u32string_view query, con
     CodePointText made_comment_masked;
     CodePointText made_searchable;
     const CodePointText *searchable = options.preprocessed_searchable_text;
+    if (searchable == nullptr && options.make_searchable_text) {
+        made_searchable = options.make_searchable_text();
+        searchable = &made_searchable;
+    }
     if (searchable == nullptr) {
         if (options.include_comments) {
             made_searchable = mask_speaker_codes(text);

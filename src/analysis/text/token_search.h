@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -191,6 +192,13 @@ struct TokenMatchOptions {
     const CodePointText *preprocessed_searchable_text = nullptr;
     const CodePointText *preprocessed_comment_masked_text = nullptr;
     const std::vector<uint32_t> *preprocessed_speaker_starts = nullptr;
+    // In place of preprocessed_searchable_text, for a caller that knows where the text's
+    // comments and speaker codes lie: true at each position the searchable text blanks
+    // (codes alone when comments are searched), and the searchable text made on demand.
+    // A one-word "equals" search then reads the text itself, and the copy is made only
+    // where the search cannot do without it.
+    std::function<bool(size_t)> blanked_in_searchable;
+    std::function<CodePointText()> make_searchable_text;
     // The per-run decisions of the token scan.
     SingleTokenMatchCache *single_token_match_cache = nullptr;
     // Polled at entry and every 512 tokens; true ends the search with an empty result.

@@ -289,7 +289,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     _calm_workspace_theme_qss = workspace_style_sheet(c);
     _calm_workspace_surface = c.workspace_surface;
     if (isVisible()) {
-        _apply_current_calm_workspace_theme_qss(true);
+        _apply_current_calm_workspace_theme_qss(true, true);
     } else if (calm_workspace_shell != nullptr) {
         set_sheet(calm_workspace_shell, *_calm_workspace_theme_qss);
     }

@@ -343,16 +343,25 @@ std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_a
     analysis_index::parallel_items(
         pieces,
         [&](size_t piece) {
-            std::u32string normalised;
+            // A text repeats few spellings many times: each is normalised once, which also
+            // keeps the threads off the shared normalisation cache.
+            std::unordered_set<std::u32string> spellings;
+            std::u32string spelling;
             word_pattern(keep_apostrophe_forms)
                 .for_each(
                     masked,
                     [&](const TokenMatch &m) {
                         ++counts[piece];
-                        normalize_token_into(masked, m, false, normalised);
-                        distinct[piece].insert(normalised);
+                        masked.visit(
+                            [&](const auto &units) { spelling.assign(units.data + m.start, units.data + m.end); });
+                        spellings.insert(spelling);
                     },
                     starts[piece], starts[piece + 1]);
+            std::u32string normalised;
+            for (const std::u32string &each : spellings) {
+                normalize_word_into(each, false, normalised);
+                distinct[piece].insert(normalised);
+            }
         },
         pieces);
     size_t count = 0;

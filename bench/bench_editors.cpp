@@ -23,16 +23,16 @@
 namespace veldran::bench {
 namespace {
 
-constexpr int transcript_lines = 100000;
+constexpr int transcript_line_count = 100000;
 constexpr int jumps = 2000;
 
-// Lines of the corpus transcripts, cycled until there are 100,000.
+// Lines of the corpus transcripts, read as an import reads them and cycled until there are
+// 100,000.
 QString transcript_of(const std::string &folder)
 {
     QStringList corpus_lines;
     for (const auto &file : read_corpus(folder)) {
-        for (const QString &line :
-             QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size())).split(QLatin1Char('\n'))) {
+        for (const QString &line : transcript_lines(file.second)) {
             if (!line.trimmed().isEmpty()) {
                 corpus_lines << line;
             }
@@ -42,8 +42,8 @@ QString transcript_of(const std::string &folder)
         corpus_lines << QStringLiteral("[SPK1] an empty corpus still makes lines");
     }
     QStringList lines;
-    lines.reserve(transcript_lines);
-    for (int i = 0; i < transcript_lines; ++i) {
+    lines.reserve(transcript_line_count);
+    for (int i = 0; i < transcript_line_count; ++i) {
         lines << corpus_lines[i % corpus_lines.size()];
     }
     return lines.join(QLatin1Char('\n'));

@@ -65,8 +65,15 @@ void CalmTranscriptWorkspaceFrame::set_glass(bool enabled, bool light)
 
 void CalmTranscriptWorkspaceFrame::set_editor_geometry(double editor_top, double gutter_width)
 {
-    editor_top_ = truncated_at_least_zero(editor_top);
-    gutter_width_ = truncated_at_least_zero(gutter_width);
+    const int top = truncated_at_least_zero(editor_top);
+    const int width = truncated_at_least_zero(gutter_width);
+    // The editor reports its gutter after every full repaint of its text; repainting the
+    // whole frame for an unchanged gutter would repaint the text a second time.
+    if (top == editor_top_ && width == gutter_width_) {
+        return;
+    }
+    editor_top_ = top;
+    gutter_width_ = width;
     update();
 }
 

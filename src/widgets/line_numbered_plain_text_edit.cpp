@@ -70,7 +70,10 @@ void LineNumberedPlainTextEdit::update_line_number_area_width(int)
 {
     const int width = line_number_area_width();
     line_number_area->setFixedWidth(width);
-    setViewportMargins(width, 0, 0, 0);
+    // Every full repaint of the text lands here; an unchanged margin needs no new layout.
+    if (viewportMargins().left() != width) {
+        setViewportMargins(width, 0, 0, 0);
+    }
 }
 
 void LineNumberedPlainTextEdit::update_line_number_area(const QRect &rect, int dy)

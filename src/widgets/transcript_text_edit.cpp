@@ -67,7 +67,11 @@ void TranscriptTextEdit::place_line_number_area(int width)
 void TranscriptTextEdit::update_line_number_area_width(int)
 {
     const int width = line_number_area_width();
-    setViewportMargins(width, 0, 0, 0);
+    // Every full repaint of the text lands here; laying out the viewport again for an
+    // unchanged margin is work a scroll would pay on each step.
+    if (viewportMargins().left() != width) {
+        setViewportMargins(width, 0, 0, 0);
+    }
     place_line_number_area(width);
     for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         if (auto *host = dynamic_cast<EditorGeometryHost *>(ancestor)) {

@@ -406,6 +406,42 @@ private slots:
         QCOMPARE(text_processing::word_statistics(std::u32string_view(u(text)), keep), expected);
     }
 
+    // Long texts are counted in stretches between line breaks on several threads; each
+    // repetition of the block adds one word of its own, so the merged distinct words show
+    // whether any stretch was lost or counted twice.
+    void word_statistics_of_long_texts_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("plain lines") << QStringLiteral("[A] the cat sat\n[B] on the mat\n") << true;
+        QTest::newRow("comment over a line break")
+            << QStringLiteral("[A] the cat (sat\non) the mat\n(left\nover) hat\n") << true;
+        QTest::newRow("apostrophes and connectors at line ends")
+            << QString::fromUtf8("[A] cat’s\n’tis hat-\nband o'\nclock\n") << false;
+        QTest::newRow("marks after line breaks") << QString::fromUtf8("cafe\u0301\n\u0301cafe\r\nCAFÉ\n") << true;
+    }
+    void word_statistics_of_long_texts()
+    {
+        QFETCH(QString, block);
+        QFETCH(bool, keep);
+        const auto [block_tokens, block_distinct] = text_processing::word_statistics(block, keep);
+        QString text;
+        size_t repetitions = 0;
+        while (static_cast<size_t>(text.size()) < (size_t{1} << 20)) {
+            QString own;
+            for (size_t rest = repetitions;; rest /= 26) {
+                own.prepend(QChar(u'a' + static_cast<char16_t>(rest % 26)));
+                if (rest < 26) {
+                    break;
+                }
+            }
+            text += block + QStringLiteral("zz") + own + QLatin1Char('\n');
+            ++repetitions;
+        }
+        const auto expected = std::make_pair(repetitions * (block_tokens + 1), block_distinct + repetitions);
+        QCOMPARE(text_processing::word_statistics(text, keep), expected);
+    }
+
     void combining_marks_are_unicode_15()
     {
         const auto &ranges = combining_mark_ranges();

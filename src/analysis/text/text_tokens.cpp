@@ -1,5 +1,6 @@
 #include "analysis/text/text_tokens.h"
 
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/text_masking.h"
 #include "base/lru_cache.h"
 
@@ -305,18 +306,72 @@ size_t count_words(const QString &text, bool keep_apostrophe_forms)
     return count_words(CodePointText(text), keep_apostrophe_forms);
 }
 
+namespace {
+
+// Below this many code points a text is counted on the calling thread alone.
+constexpr size_t parallel_statistics_code_points = size_t{1} << 18;
+
+// Starts of up to `pieces` stretches of the text, each after a line break, then the end:
+// no word spans a line break, so each stretch can be counted on its own.
+std::vector<size_t> line_aligned_starts(const CodePointText &text, size_t pieces)
+{
+    std::vector<size_t> starts{0};
+    for (size_t piece = 1; piece < pieces; ++piece) {
+        size_t at = std::max(starts.back(), text.size() * piece / pieces);
+        while (at < text.size() && text[at] != U'\n') {
+            ++at;
+        }
+        if (at >= text.size()) {
+            break;
+        }
+        starts.push_back(at + 1);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
 std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_apostrophe_forms)
 {
-    size_t count = 0;
-    std::unordered_set<std::u32string> distinct;
-    std::u32string normalised;
     const CodePointText masked = mask_annotations(text);
-    word_pattern(keep_apostrophe_forms).for_each(masked, [&](const TokenMatch &m) {
-        ++count;
-        normalize_token_into(masked, m, false, normalised);
-        distinct.insert(normalised);
-    });
-    return {count, distinct.size()};
+    const size_t threads = masked.size() < parallel_statistics_code_points ? 1 : analysis_index::usable_cores();
+    const std::vector<size_t> starts = line_aligned_starts(masked, threads);
+    const size_t pieces = starts.size() - 1;
+    std::vector<size_t> counts(pieces, 0);
+    std::vector<std::unordered_set<std::u32string>> distinct(pieces);
+    analysis_index::parallel_items(
+        pieces,
+        [&](size_t piece) {
+            // A text repeats few spellings many times: each is normalised once, which also
+            // keeps the threads off the shared normalisation cache.
+            std::unordered_set<std::u32string> spellings;
+            std::u32string spelling;
+            word_pattern(keep_apostrophe_forms)
+                .for_each(
+                    masked,
+                    [&](const TokenMatch &m) {
+                        ++counts[piece];
+                        masked.visit(
+                            [&](const auto &units) { spelling.assign(units.data + m.start, units.data + m.end); });
+                        spellings.insert(spelling);
+                    },
+                    starts[piece], starts[piece + 1]);
+            std::u32string normalised;
+            for (const std::u32string &each : spellings) {
+                normalize_word_into(each, false, normalised);
+                distinct[piece].insert(normalised);
+            }
+        },
+        pieces);
+    size_t count = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        count += counts[piece];
+        if (piece > 0) {
+            distinct[0].merge(distinct[piece]);
+        }
+    }
+    return {count, distinct[0].size()};
 }
 
 std::pair<size_t, size_t> word_statistics(std::u32string_view text, bool keep_apostrophe_forms)

@@ -28,6 +28,7 @@ using veldran::window_theme::all_named;
 using veldran::window_theme::named;
 using veldran::window_theme::set_paint_colour;
 using veldran::window_theme::set_palette_roles;
+using veldran::window_theme::set_sheet;
 
 namespace {
 
@@ -88,17 +89,17 @@ void Main::apply_concordance_theme(bool light, const QColor &accent)
         card->set_foreground_outline(true);
     }
     if (auto *actions = named<QFrame>(page, QStringLiteral("calmResultsActions"))) {
-        actions->setStyleSheet(theme.results_actions_qss);
+        set_sheet(actions, theme.results_actions_qss);
     }
     // Kept, so that the workspace sheet composed for this page carries it along.
     _concordance_theme_qss = theme.page_qss;
-    page->setStyleSheet(theme.page_qss);
+    set_sheet(page, theme.page_qss);
     // The clipboard pager shares the concordance pager's name and look.
     for (QFrame *pager : {named<QFrame>(page, QStringLiteral("calmConcordancePager")),
                           named<QFrame>(tab_2, QStringLiteral("calmConcordancePager"))}) {
         if (pager != nullptr) {
             pager->setAttribute(Qt::WA_StyledBackground, true);
-            pager->setStyleSheet(theme.page_qss);
+            set_sheet(pager, theme.page_qss);
         }
     }
     if (!calm_concordance_pager.isNull()) {
@@ -123,9 +124,9 @@ void Main::apply_sequences_theme(bool light, const QColor &accent)
     set_paint_colour(named<QComboBox>(page, QStringLiteral("calmSequenceFilterMode")), "calmChevronColour",
                      theme.muted);
     _sequences_theme_qss = theme.page_qss;
-    page->setStyleSheet(theme.page_qss);
+    set_sheet(page, theme.page_qss);
     if (auto *primary = named<QFrame>(page, QStringLiteral("calmSequencesPrimary"))) {
-        primary->setStyleSheet(theme.primary_qss);
+        set_sheet(primary, theme.primary_qss);
     }
 }
 
@@ -191,7 +192,7 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
     for (QTableView *table : themed_tables) {
         reveal_statistics_owner(table);
         reveal_statistics_owner(table->viewport());
-        table->viewport()->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+        set_sheet(table->viewport(), QStringLiteral("background:transparent; border:none;"));
         QHeaderView *header = table->horizontalHeader();
         reveal_statistics_owner(header);
         reveal_statistics_owner(header->viewport());
@@ -219,7 +220,7 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
     }
 
     _statistics_theme_qss = theme.page_qss;
-    page->setStyleSheet(theme.page_qss);
+    set_sheet(page, theme.page_qss);
     configure_statistics_page_canvas(page, theme);
 
     // The sheet brings fills back; they are removed once more.

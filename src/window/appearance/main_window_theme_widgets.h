@@ -38,6 +38,16 @@ inline void set_palette_roles(QWidget *widget, std::initializer_list<QPalette::C
     widget->setPalette(palette);
 }
 
+// Sets a sheet only when it differs from the widget's own: Qt re-polishes a widget and
+// every descendant on each setStyleSheet, even to the sheet it already has, and an accent
+// change leaves most of the themes' sheets as they were.
+inline void set_sheet(QWidget *widget, const QString &sheet)
+{
+    if (widget != nullptr && widget->styleSheet() != sheet) {
+        widget->setStyleSheet(sheet);
+    }
+}
+
 // Sets a colour property read at paint time and repaints.
 inline void set_paint_colour(QWidget *widget, const char *property, const QString &colour)
 {

@@ -43,6 +43,7 @@ using veldran::window_theme::all_named;
 using veldran::window_theme::named;
 using veldran::window_theme::set_paint_colour;
 using veldran::window_theme::set_palette_roles;
+using veldran::window_theme::set_sheet;
 
 namespace {
 
@@ -60,7 +61,7 @@ void make_view_transparent(QAbstractScrollArea *view)
     viewport->setAutoFillBackground(false);
     viewport->setAttribute(Qt::WA_TranslucentBackground, true);
     set_palette_roles(viewport, {QPalette::Base, QPalette::AlternateBase}, TRANSPARENT_COLOUR);
-    viewport->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+    set_sheet(viewport, QStringLiteral("background:transparent; border:none;"));
 }
 
 // A page that shows the workspace's aurora glass through it.
@@ -76,7 +77,7 @@ void set_styled_sheet(QWidget *widget, const QString &sheet)
 {
     if (widget != nullptr) {
         widget->setAttribute(Qt::WA_StyledBackground, true);
-        widget->setStyleSheet(sheet);
+        set_sheet(widget, sheet);
     }
 }
 
@@ -121,9 +122,9 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     _transcript_speaker_chip_ink = QColor(c.speaker_chip_ink);
     if (auto *progress =
             veldran::window_lookup::named_child<QProgressBar>(this, QStringLiteral("calmWordListProgress"))) {
-        progress->setStyleSheet(QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
-                                               "none; min-height: 3px; max-height: 3px; }\n"
-                                               "QProgressBar#calmWordListProgress::chunk { background-color: ") +
+        set_sheet(progress, QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
+                                           "none; min-height: 3px; max-height: 3px; }\n"
+                                           "QProgressBar#calmWordListProgress::chunk { background-color: ") +
                                 c.accent_name + QStringLiteral("; border: none; }"));
     }
     const QList<QWidget *> workspace_pages{main_tabs_container.data(), tab_6, tab_2, tab_7, tab_8};
@@ -143,7 +144,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (aurora) {
         if (auto *stack = named<QStackedWidget>(tabWidget_Concordance, QStringLiteral("qt_tabwidget_stackedwidget"))) {
             make_page_see_through(stack);
-            stack->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+            set_sheet(stack, QStringLiteral("background:transparent; border:none;"));
         }
     }
 
@@ -152,32 +153,32 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     // Once shown, the displayed page takes its background from the composed sheet instead.
     if (!isVisible()) {
         if (main_tabs_container != nullptr) {
-            main_tabs_container->setStyleSheet(
-                hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
+            set_sheet(main_tabs_container,
+                      hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
         }
         for (QWidget *page : {tab_6, tab_2, tab_7, tab_8}) {
-            page->setStyleSheet(hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface));
+            set_sheet(page, hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface));
         }
-        tabWidget_Concordance->setStyleSheet(hidden_tab_widget_qss(c.workspace_surface));
+        set_sheet(tabWidget_Concordance, hidden_tab_widget_qss(c.workspace_surface));
     }
     gridLayout_7->setContentsMargins(0, 0, 0, 0);
 
     for (QListWidget *list : findChildren<QListWidget *>()) {
         if (list->property("calmSidebarReadingCard").toBool()) {
-            list->viewport()->setStyleSheet(
-                sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
+            set_sheet(list->viewport(),
+                      sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
         }
     }
     for (QFrame *footer : veldran::window_lookup::named_children<QFrame>(this, QStringLiteral("calmSidebarFooter"))) {
         for (QListWidget *list : footer->findChildren<QListWidget *>()) {
-            list->viewport()->setStyleSheet(sidebar_viewport_qss(QStringLiteral("transparent")));
+            set_sheet(list->viewport(), sidebar_viewport_qss(QStringLiteral("transparent")));
         }
     }
     for (ScopeLineEdit *editor : findChildren<ScopeLineEdit *>()) {
         if (editor->property("calmSidebarFilter").toBool()) {
-            editor->setStyleSheet(sidebar_filter_qss(c));
+            set_sheet(editor, sidebar_filter_qss(c));
             if (editor->reset_button != nullptr) {
-                editor->reset_button->setStyleSheet(QString());
+                set_sheet(editor->reset_button, QString());
             }
         }
     }
@@ -185,15 +186,15 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     // rules for the sidebar pages reach them.
     for (QFrame *row : findChildren<QFrame *>()) {
         if (row->property("calmSidebarOrderRow").toBool()) {
-            row->setStyleSheet(QString());
+            set_sheet(row, QString());
             for (QLabel *order_label : row->findChildren<QLabel *>()) {
-                order_label->setStyleSheet(QString());
+                set_sheet(order_label, QString());
             }
         }
     }
     for (const QPointer<QAbstractButton> &button : _sidebar_sort_buttons) {
         if (button != nullptr) {
-            button->setStyleSheet(QString());
+            set_sheet(button, QString());
         }
     }
 
@@ -201,9 +202,9 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (match_combo != nullptr) {
         match_combo->setProperty("calmChevronColour", c.header_ink);
     }
-    lineEdit->setStyleSheet(query_field_qss(c));
+    set_sheet(lineEdit, query_field_qss(c));
     if (match_combo != nullptr) {
-        match_combo->setStyleSheet(match_combo_qss(c));
+        set_sheet(match_combo, match_combo_qss(c));
         match_combo->update();
     }
     set_paint_colour(named<QWidget>(concordance_page, QStringLiteral("calmScopeArrow")), "calmChevronColour",
@@ -283,14 +284,14 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     // ---- The workspace sheet ----
 
     if (btn_edit_file_view_transcript != nullptr) {
-        btn_edit_file_view_transcript->setStyleSheet(transcript_edit_button_qss(c));
+        set_sheet(btn_edit_file_view_transcript, transcript_edit_button_qss(c));
     }
     _calm_workspace_theme_qss = workspace_style_sheet(c);
     _calm_workspace_surface = c.workspace_surface;
     if (isVisible()) {
-        _apply_current_calm_workspace_theme_qss(true);
+        _apply_current_calm_workspace_theme_qss(true, true);
     } else if (calm_workspace_shell != nullptr) {
-        calm_workspace_shell->setStyleSheet(*_calm_workspace_theme_qss);
+        set_sheet(calm_workspace_shell, *_calm_workspace_theme_qss);
     }
 
     // ---- Direct styling after the workspace sheet ----
@@ -303,7 +304,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             overview->setGraphicsEffect(nullptr);
         } else {
             overview->setGraphicsEffect(nullptr);
-            overview->setStyleSheet(QString());
+            set_sheet(overview, QString());
         }
     }
     const QString action_style = result_action_button_qss(c, aurora, light);
@@ -355,8 +356,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         for (const auto &[name, style_of_row] : comparison_row_styles) {
             for (QLabel *comparison_label :
                  veldran::window_lookup::named_children<QLabel>(overview, QString::fromLatin1(name))) {
-                comparison_label->setStyleSheet(
-                    overview_comparison_label_qss(c, style_of_row.first, QString::fromLatin1(style_of_row.second)));
+                set_sheet(comparison_label, overview_comparison_label_qss(c, style_of_row.first,
+                                                                          QString::fromLatin1(style_of_row.second)));
             }
         }
     }
@@ -370,56 +371,54 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         if (auto *spin = qobject_cast<ElegantSpinBox *>(calm_context_value_spin.data())) {
             spin->set_appearance_mode(light ? QStringLiteral("light") : QStringLiteral("dark"));
         }
-        calm_context_popover->setStyleSheet(context_popover_qss(c));
+        set_sheet(calm_context_popover, context_popover_qss(c));
     }
     if (scope_popover != nullptr) {
         if (auto *popover = qobject_cast<CalmContextPopover *>(scope_popover.data())) {
             popover->set_colours(c.card, c.sidebar_glass_border_colour);
         }
-        scope_popover->setStyleSheet(QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
+        set_sheet(scope_popover, QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
         if (scope_details_list != nullptr) {
-            scope_details_list->setStyleSheet(scope_details_list_qss(c));
+            set_sheet(scope_details_list, scope_details_list_qss(c));
         }
     }
     if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(file_view_text.data())) {
         transcript_view->setFrameStyle(QFrame::NoFrame);
         transcript_view->setLineWidth(0);
-        transcript_view->setStyleSheet(transcript_view_qss(c));
+        set_sheet(transcript_view, transcript_view_qss(c));
         QWidget *viewport = transcript_view->viewport();
         viewport->setAutoFillBackground(false);
         viewport->setAttribute(Qt::WA_TranslucentBackground, true);
-        viewport->setStyleSheet(QStringLiteral("background:transparent; border:0px;"));
+        set_sheet(viewport, QStringLiteral("background:transparent; border:0px;"));
     }
     if (auto *filter = named<QLineEdit>(word_list_page, QStringLiteral("word_list_filter_edit"))) {
         filter->setFrame(true);
-        filter->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"),
-                                               QStringLiteral("8px"), QStringLiteral("0 27px 0 10px"),
-                                               QStringLiteral("13px")));
+        set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"), QStringLiteral("8px"),
+                                           QStringLiteral("0 27px 0 10px"), QStringLiteral("13px")));
     }
     if (auto *filter = named<QLineEdit>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
         filter->setFrame(true);
-        filter->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#calmSequenceFilter"), QStringLiteral("8px"),
-                                               QStringLiteral("0 10px"), QStringLiteral("12px")));
+        set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#calmSequenceFilter"), QStringLiteral("8px"),
+                                           QStringLiteral("0 10px"), QStringLiteral("12px")));
         if (auto *control =
                 named<QFrame>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterModeControl"))) {
-            control->setStyleSheet(sequence_filter_mode_control_qss(c));
+            set_sheet(control, sequence_filter_mode_control_qss(c));
         }
         if (auto *combo = named<QComboBox>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterMode"))) {
             combo->setProperty("calmChevronColour", c.muted);
-            combo->setStyleSheet(sequence_filter_mode_combo_qss(c));
+            set_sheet(combo, sequence_filter_mode_combo_qss(c));
             combo->update();
         }
     }
     if (auto *find_field = named<QLineEdit>(transcript_page, QStringLiteral("fileViewFindField"))) {
         find_field->setFrame(true);
-        find_field->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit#fileViewFindField"),
-                                                   QStringLiteral("9px"), QStringLiteral("4px 10px"),
-                                                   QStringLiteral("12px")));
+        set_sheet(find_field, filter_field_qss(c, QStringLiteral("QLineEdit#fileViewFindField"), QStringLiteral("9px"),
+                                               QStringLiteral("4px 10px"), QStringLiteral("12px")));
     }
     if (calm_import_editor_card != nullptr) {
         lineEdit_FileName->setFrame(true);
-        lineEdit_FileName->setStyleSheet(filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
-                                                          QStringLiteral("4px 10px"), QStringLiteral("13px")));
+        set_sheet(lineEdit_FileName, filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
+                                                      QStringLiteral("4px 10px"), QStringLiteral("13px")));
         const QColor import_outline = aurora ? c.sidebar_glass_border_colour : QColor(c.border);
         if (auto *card = qobject_cast<RoundedClipFrame *>(calm_import_editor_card.data())) {
             card->set_colours(QColor(c.card), import_outline);
@@ -428,12 +427,12 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         }
         plainTextEdit->setFrameStyle(QFrame::NoFrame);
         plainTextEdit->setLineWidth(0);
-        plainTextEdit->setStyleSheet(import_editor_qss(c));
+        set_sheet(plainTextEdit, import_editor_qss(c));
         plainTextEdit->setAutoFillBackground(false);
         plainTextEdit->setAttribute(Qt::WA_TranslucentBackground, true);
         plainTextEdit->viewport()->setAutoFillBackground(false);
         plainTextEdit->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
-        plainTextEdit->viewport()->setStyleSheet(QStringLiteral("background:transparent; border:0px;"));
+        set_sheet(plainTextEdit->viewport(), QStringLiteral("background:transparent; border:0px;"));
         if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
             editor->set_line_number_colours(QColor(c.header), QColor(c.border), QColor(c.muted));
         }
@@ -460,8 +459,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     refresh_transcript_speaker_chip_styles();
     if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
         find_match_group->setAttribute(Qt::WA_StyledBackground, false);
-        find_match_group->setStyleSheet(
-            QStringLiteral("QFrame#fileViewMatchGroup { background: transparent; border: none; }"));
+        set_sheet(find_match_group,
+                  QStringLiteral("QFrame#fileViewMatchGroup { background: transparent; border: none; }"));
     }
     set_styled_sheet(named<QFrame>(transcript_page, QStringLiteral("fileViewZoomGroup")), zoom_group_qss(c));
 }

@@ -1812,7 +1812,9 @@ public:
     void sync_calm_workspace(int index);
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
-    void _apply_current_calm_workspace_theme_qss(bool force = false);
+    // With `pages_themed_after`, the pages whose own themes follow in the same pass (and
+    // set their sheets) are left to them.
+    void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
     // The content stack asks the window for no width, so that long rows never widen it;
     // the window's least width instead leaves the widest workspace the room its fixed
     // controls need in the current fonts, measured with the rail collapsed.

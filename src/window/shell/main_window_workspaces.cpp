@@ -156,7 +156,7 @@ void Main::refresh_current_workspace_performance()
     header->set_performance(display->first, display->second);
 }
 
-void Main::_apply_current_calm_workspace_theme_qss(bool force)
+void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed_after)
 {
     const QString workspace_sheet = _calm_workspace_theme_qss.value_or(QString());
     if (workspace_sheet.isEmpty() || calm_content_stack.isNull()) {
@@ -167,6 +167,13 @@ void Main::_apply_current_calm_workspace_theme_qss(bool force)
         calm_content_stack->currentIndex() == 0 ? calm_concordance_page.data() : tabWidget_Concordance->currentWidget();
     for (QWidget *root : {static_cast<QWidget *>(calm_corpus_card.data()), page}) {
         if (root == nullptr) {
+            continue;
+        }
+        // Composing a sheet its page theme replaces moments later would re-polish the
+        // whole page once for nothing.
+        if (pages_themed_after && (root == calm_concordance_page.data() || root == calm_sequences_page.data() ||
+                                   root == calm_statistics_page.data())) {
+            root->update();
             continue;
         }
         QString sheet;

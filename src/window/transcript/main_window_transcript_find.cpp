@@ -119,7 +119,9 @@ QVector<QPair<int, int>> Main::file_view_find_matches(const QString &text, const
 void Main::update_file_view_search_matches()
 {
     const QString query = file_view_find_field->text();
-    const QString text = file_view_text->toPlainText();
+    // Without a query the text is not read: copying a long transcript out of its document
+    // would cost as much as a search.
+    const QString text = query.isEmpty() ? QString() : file_view_text->toPlainText();
     if (sender() == file_view_find_field.data()) {
         _file_view_navigation_selection.reset();
     }

@@ -19,7 +19,7 @@ public:
     using Main::Main;
 
 protected:
-    void write_recovery_copy(const QString &, const storage::ProjectPayload &) override {}
+    void write_recovery_copy(const QString &, const storage::ProjectPayload &, const QString &) override {}
 };
 
 int recovery_snapshot_prepare(const Input &input)

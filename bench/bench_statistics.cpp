@@ -23,11 +23,8 @@ CorpusTablePtr corpus_table(const std::string &folder)
 {
     CorpusTable table;
     for (const auto &file : read_corpus(folder)) {
-        QStringList lines = QString::fromStdString(file.second).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) {
-            lines.removeLast();
-        }
-        table = table.appended(build_corpus_rows(QFileInfo(QString::fromStdString(file.first)).fileName(), lines));
+        table = table.appended(
+            build_corpus_rows(QFileInfo(QString::fromStdString(file.first)).fileName(), transcript_lines(file.second)));
     }
     return std::make_shared<const CorpusTable>(std::move(table));
 }

@@ -9,7 +9,7 @@ import pickle
 import subprocess
 from collections import Counter
 
-from figures import Stopwatch, corpus_files, figure
+from figures import Stopwatch, corpus_files, figure, transcript_lines
 from figures.text import SPEAKER_CODE, normal_form, word_patterns
 
 
@@ -48,10 +48,7 @@ def corpus_rows(folder):
     outside comments, else the last code of an earlier line."""
     rows = []
     for path in corpus_files(folder):
-        with open(path, encoding="utf-8") as handle:
-            lines = handle.read().split("\n")
-        if lines and lines[-1] == "":
-            lines.pop()
+        lines = transcript_lines(path)
         name = os.path.basename(path)
         carried = [None]
         for line, masked in zip(lines, mask_comments("\n".join(lines)).split("\n")):

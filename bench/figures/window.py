@@ -10,21 +10,13 @@ import json
 import os
 import subprocess
 
-from figures import corpus_files, figure
+from figures import corpus_files, figure, transcript_lines
 from figures.concordance import chosen_words
 
 
 def corpus_lines(corpus):
-    """The corpus's line count as the project maker reads the files: split at line feeds,
-    without the empty piece after a final one."""
-    total = 0
-    for path in corpus_files(corpus):
-        with open(path, encoding="utf-8", newline="") as handle:
-            pieces = handle.read().split("\n")
-        if pieces and pieces[-1] == "":
-            pieces.pop()
-        total += len(pieces)
-    return total
+    """The corpus's line count as the project maker reads the files."""
+    return sum(len(transcript_lines(path)) for path in corpus_files(corpus))
 
 
 def make_corpus_project(workspace):

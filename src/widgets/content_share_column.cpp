@@ -31,8 +31,17 @@ int ContentShareColumn::fitted_width() const
     // The heading's text and the sort arrow beside it.
     int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
                  table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    if (advances_font_ != table_->font()) {
+        advances_.clear();
+        advances_font_ = table_->font();
+    }
     for (int row = 0; row < model->rowCount(); ++row) {
-        needed = std::max(needed, metrics.horizontalAdvance(model->index(row, column_).data().toString()) + padding);
+        const QString name = model->index(row, column_).data().toString();
+        auto found = advances_.constFind(name);
+        if (found == advances_.constEnd()) {
+            found = advances_.insert(name, metrics.horizontalAdvance(name));
+        }
+        needed = std::max(needed, *found + padding);
     }
     const int room = table_->viewport()->width();
     // The other columns keep at least their least width, so that the row never scrolls.
@@ -64,6 +73,8 @@ void ContentShareColumn::watch_model()
         disconnect(watched_model_, nullptr, this, nullptr);
     }
     watched_model_ = model;
+    // Another model's names: the measured ones of the last would only pile up.
+    advances_.clear();
     if (model != nullptr) {
         connect(model, &QAbstractItemModel::modelReset, this, &ContentShareColumn::fit);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ContentShareColumn::fit);

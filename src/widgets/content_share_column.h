@@ -5,8 +5,11 @@
 // other columns stretch over the rest. Names wider than that are elided in the middle,
 // where names of one corpus that share a long beginning still differ.
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QTableView;
 
@@ -32,4 +35,8 @@ private:
     int column_;
     double share_;
     QPointer<QObject> watched_model_;
+    // Shaping a name is what a fit costs; a model's names are measured again on every
+    // sort, filter and resize, so each is shaped once for the font it was measured in.
+    mutable QHash<QString, int> advances_;
+    mutable QFont advances_font_;
 };

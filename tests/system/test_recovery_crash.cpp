@@ -111,9 +111,8 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         paste(text_rows(QStringLiteral("pasted 1.txt"), QStringLiteral("start"), 3000));
         say(QStringLiteral("edit 0 %1").arg(corpus_digest(*window.combined_files_lines)));
     }
-    // A copy is reported once it is on disk under its name.
-    window.recovery_writer = [say](const QString &path, const veldran::storage::ProjectPayload &payload) {
-        veldran::storage::save_project(path, payload);
+    // A copy is reported once the window's own write has it on disk under its name.
+    window.recovery_written = [say](const QString &, const veldran::storage::ProjectPayload &payload) {
         say(QStringLiteral("copy %1").arg(corpus_digest(payload.corpus_rows)));
     };
     QRandomGenerator random(seed);

@@ -82,6 +82,24 @@ private slots:
         QTRY_COMPARE(table.horizontalHeader()->sectionSize(0), table.viewport()->width() / 2);
     }
 
+    void name_column_follows_its_font()
+    {
+        QTableView table;
+        table.setModel(name_model(&table));
+        auto *column = new ContentShareColumn(&table, 0, 0.9);
+        table.resize(1600, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int before = column->fitted_width();
+        QFont larger = table.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        table.setFont(larger);
+        // The names are measured again in the new font, not taken from the last fit.
+        QVERIFY2(column->fitted_width() >= QFontMetrics(larger).horizontalAdvance(NAMES.front()),
+                 qPrintable(QString::number(column->fitted_width())));
+        QVERIFY(column->fitted_width() > before);
+    }
+
     void long_name_loses_its_middle_data()
     {
         QTest::addColumn<int>("width");

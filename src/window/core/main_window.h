@@ -890,9 +890,11 @@ public:
     using DamagedRecoveryCopy = veldran::window::DamagedRecoveryCopy;
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
-    // The write of one copy, on the recovery thread: the storage's project save. Virtual so
-    // that tests can make it slow or fail; the window waits for it before it goes.
-    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload);
+    // The write of one copy, on the recovery thread: the storage's project save, started
+    // from `reuse_source` (a project file of the same corpus) when that is not empty.
+    // Virtual so that tests can make it slow or fail; the window waits for it before it goes.
+    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                                     const QString &reuse_source);
 
     // The idle timer restarted by every change, and the periodic one.
     QTimer *recovery_debounce_timer = nullptr;
@@ -3120,6 +3122,15 @@ private:
     std::optional<QFuture<QVariant>> _recovery_future;
     int _last_recovery_revision = -1;
     std::optional<int> _recovery_inflight_revision;
+    // The last copy written and the corpus table it holds, and the same of the running
+    // write: a copy of an unchanged corpus starts from that file instead of writing every
+    // row again. The table is not kept alive for it.
+    struct RecoveryCopyCorpus {
+        QString path;
+        std::weak_ptr<const veldran::CorpusTable> corpus;
+    };
+    std::optional<RecoveryCopyCorpus> _recovery_copy_corpus;
+    std::optional<RecoveryCopyCorpus> _recovery_inflight_corpus;
 
     // ---- Project save and restore ----------------------------------------------------------
 

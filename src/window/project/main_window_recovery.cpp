@@ -60,15 +60,34 @@ void make_private_folders(const QString &folder)
     }
 }
 
-// A save replacing a file keeps that file's permissions, but a new file gets the
-// process's default ones. The first copy is therefore written under a hidden name, which
-// the listing never offers, made private and only then moved to its own name; every later
-// save over it keeps it private.
-void place_private_copy(const QString &path, const ProjectPayload &payload)
+// A complete save, or a copy of `reuse_source` with the light tables written anew when
+// that file holds the payload's corpus. A reuse source that cannot serve falls back to
+// the complete save, which needs nothing of it.
+void save_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
+{
+    if (!reuse_source.isEmpty()) {
+        try {
+            if (veldran::storage::save_project_from_existing(reuse_source, path, payload)) {
+                if (payload.clipboard_rows && payload.clipboard_rows->has_close()) {
+                    payload.clipboard_rows->close();
+                }
+                return;
+            }
+        } catch (const std::exception &) {
+        }
+    }
+    veldran::storage::save_project(path, payload);
+}
+
+// A save replacing a file keeps that file's permissions, a new file gets the process's
+// default ones and a copy of another file keeps that file's. Such a copy is therefore
+// written under a hidden name, which the listing never offers, made private and only then
+// moved to its own name; every later save over it keeps it private.
+void place_private_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
 {
     const QFileInfo target(path);
     const QString staging = target.dir().filePath(QStringLiteral(".") + target.fileName());
-    veldran::storage::save_project(staging, payload);
+    save_copy(staging, payload, reuse_source);
     const QByteArray native_staging = QFile::encodeName(staging);
     if (::chmod(native_staging.constData(), copy_mode) != 0 ||
         ::rename(native_staging.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -196,25 +215,33 @@ bool Main::create_recovery_snapshot()
         _recovery_executor->setMaxThreadCount(1);
         _recovery_executor->setExpiryTimeout(-1);
     }
+    // Only the light tables change while the corpus stays: the copy starts from a file
+    // that already holds this corpus, the last copy or the project file.
+    QString reuse_source;
+    if (_recovery_copy_corpus && _recovery_copy_corpus->path == path &&
+        _recovery_copy_corpus->corpus.lock() == combined_files_lines && QFileInfo::exists(path)) {
+        reuse_source = path;
+    } else {
+        reuse_source = reusable_save_source().value_or(QString());
+    }
+
     _recovery_snapshot_path = path;
     claim_recovery_copy(path);
     _recovery_inflight_revision = _project_revision;
+    _recovery_inflight_corpus = RecoveryCopyCorpus{path, combined_files_lines};
 
     auto outcome = std::make_shared<QFutureInterface<QVariant>>();
     outcome->reportStarted();
     _recovery_future = outcome->future();
     auto shared_payload = std::make_shared<ProjectPayload>(std::move(payload));
-    _recovery_executor->start([this, outcome, path, shared_payload]() {
+    _recovery_executor->start([this, outcome, path, shared_payload, reuse_source]() {
         // The system keeps 15 bytes of a thread's name; Qt's own name is kept whole.
         QThread::currentThread()->setObjectName(QStringLiteral("veldran-recovery_0"));
         pthread_setname_np(pthread_self(), "veldran-recover");
         // The outcome is a null value on success, else the error's text.
         QVariant result;
         try {
-            if (!QFileInfo::exists(path)) {
-                place_private_copy(path, *shared_payload);
-            }
-            write_recovery_copy(path, *shared_payload);
+            write_recovery_copy(path, *shared_payload, reuse_source);
         } catch (const std::exception &error) {
             result = error_text(error);
         } catch (...) {
@@ -226,9 +253,13 @@ bool Main::create_recovery_snapshot()
     return true;
 }
 
-void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload)
+void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
 {
-    veldran::storage::save_project(path, payload);
+    if (QFileInfo::exists(path) && (reuse_source.isEmpty() || reuse_source == path)) {
+        save_copy(path, payload, reuse_source);
+    } else {
+        place_private_copy(path, payload, reuse_source);
+    }
 }
 
 void Main::_consume_recovery_future(bool wait)
@@ -245,11 +276,13 @@ void Main::_consume_recovery_future(bool wait)
         if (_recovery_inflight_revision) {
             _last_recovery_revision = *_recovery_inflight_revision;
         }
+        _recovery_copy_corpus = _recovery_inflight_corpus;
     } else {
         show_toast(snapshot_failed + result.toString(), recovery_toast_ms);
     }
     _recovery_future.reset();
     _recovery_inflight_revision.reset();
+    _recovery_inflight_corpus.reset();
 }
 
 bool Main::clear_recovery_snapshot(bool wait)

@@ -235,8 +235,12 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
             continue;
         }
         const QModelIndex first = proxy->index(0, 0);
+        const bool moved = table->currentIndex() != first;
         table->setCurrentIndex(first);
-        _update_statistics_detail(kind, first);
+        // A move of the current row has shown its detail already.
+        if (!moved) {
+            _update_statistics_detail(kind, first);
+        }
     }
     _set_statistics_actions(true);
     _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());

@@ -33,6 +33,9 @@ public:
     IndexWriter index_writer;
     PostingsWriter postings_writer;
     std::function<void(const QString &path, const veldran::storage::ProjectPayload &payload)> recovery_writer;
+    // Told of each copy the window's own write finished, on the recovery thread, with the
+    // file the copy was started from ("" for a complete write).
+    std::function<void(const QString &reuse_source, const veldran::storage::ProjectPayload &payload)> recovery_written;
     std::function<void(const veldran::storage::ProjectPayload &payload)> project_restorer;
     using ProjectSaver = std::function<QString(const QString &filepath, veldran::storage::ProjectPayload payload,
                                                const veldran::CorpusTable &corpus, const QString &upgrade_source,
@@ -57,12 +60,16 @@ public:
     {
         return postings_writer ? postings_writer(index, tokens) : Main::run_postings_write(index, tokens);
     }
-    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload) override
+    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                             const QString &reuse_source) override
     {
         if (recovery_writer) {
             recovery_writer(path, payload);
         } else {
-            Main::write_recovery_copy(path, payload);
+            Main::write_recovery_copy(path, payload, reuse_source);
+            if (recovery_written) {
+                recovery_written(reuse_source, payload);
+            }
         }
     }
     void restore_project_payload(const veldran::storage::ProjectPayload &payload) override

@@ -64,6 +64,7 @@ private slots:
     void clearing_during_a_slow_write_retries();
     void clearing_a_copy_that_is_gone();
     void changes_drive_the_idle_timer();
+    void typed_query_copies_from_the_same_corpus();
     void close_clears_only_a_settled_copy();
 
 private:
@@ -436,6 +437,58 @@ void TestRecoveryCopies::changes_drive_the_idle_timer()
     QVERIFY(!window_->recovery_timer->isActive());
     QVERIFY(!window_->_recovery_future);
     QVERIFY(QFileInfo::exists(*window_->_recovery_snapshot_path));
+}
+
+void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
+{
+    const QString project = home_.filePath(QStringLiteral("typed.veldran"));
+    QFile::remove(project);
+    veldran::storage::save_project(project, recovery_test::project_with("saved"));
+    QVERIFY(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
+    veldran::test::StandInWindow &window = *window_;
+    // The file each copy was started from, in order.
+    QStringList sources;
+    window.recovery_written = [&sources](const QString &reuse_source, const veldran::storage::ProjectPayload &) {
+        sources << reuse_source;
+    };
+    QVERIFY(window.load_state(project));
+    QVERIFY(!window.project_dirty);
+    toasts_.clear();
+    window.recovery_debounce_timer->setInterval(10);
+
+    // A typed query is part of the project: it is copied, from the project file, since the
+    // corpus is the one the file holds.
+    QTest::keyClicks(window.lineEdit, QStringLiteral("sea"));
+    QVERIFY(window.project_dirty);
+    QTRY_VERIFY_WITH_TIMEOUT(window._recovery_future.has_value(), 5000);
+    wait_for_copy();
+    const QString path = *window._recovery_snapshot_path;
+    QCOMPARE(sources, QStringList{project});
+    QCOMPARE(mode_of(path), mode_t(0600));
+    veldran::storage::ProjectPayload copy = veldran::storage::load_project(path);
+    QCOMPARE(copy.project_state["lineEdit"], veldran::ordered_json("sea"));
+    QCOMPARE(recovery_test::marker_of(copy), QStringLiteral("saved"));
+    QCOMPARE(copy.corpus_rows.row_count(), window.combined_files_lines->row_count());
+
+    // More typing: the copy starts from itself.
+    QTest::keyClicks(window.lineEdit, QStringLiteral("l"));
+    QTRY_VERIFY_WITH_TIMEOUT(window._recovery_future.has_value(), 5000);
+    wait_for_copy();
+    QCOMPARE(sources, (QStringList{project, path}));
+    copy = veldran::storage::load_project(path);
+    QCOMPARE(copy.project_state["lineEdit"], veldran::ordered_json("seal"));
+    QCOMPARE(mode_of(path), mode_t(0600));
+
+    // Another corpus of the same text and speakers is written whole.
+    window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("edited"));
+    window.mark_corpus_statistics_stale(true);
+    window.mark_project_dirty();
+    QTRY_VERIFY_WITH_TIMEOUT(window._recovery_future.has_value(), 5000);
+    wait_for_copy();
+    QCOMPARE(sources, (QStringList{project, path, QString()}));
+    QCOMPARE(recovery_test::marker_of(veldran::storage::load_project(path)), QStringLiteral("edited"));
+    QCOMPARE(toasts_, QStringList());
 }
 
 void TestRecoveryCopies::close_clears_only_a_settled_copy()

@@ -300,15 +300,17 @@ CodePointText CodePointText::single_width_copy() const
     }
     // Scanners visit the same text many times over (a token at a time, say); the copies
     // they read are kept per thread, and only a few, so a thread holds at most a few
-    // transcripts' worth beside the corpus.
+    // transcripts' worth beside the corpus. The source is held weakly: a copy does not
+    // keep a text the corpus has dropped, and the owner comparison cannot take a new text
+    // at a freed one's address for it.
     struct Kept {
-        std::shared_ptr<const void> source;
+        std::weak_ptr<const void> source;
         CodePointText copy;
     };
     thread_local std::array<Kept, 4> kept;
     thread_local size_t next = 0;
     for (const Kept &entry : kept) {
-        if (entry.source == data_) {
+        if (!entry.source.owner_before(data_) && !data_.owner_before(entry.source) && !entry.source.expired()) {
             return entry.copy;
         }
     }

@@ -489,9 +489,13 @@ std::u32string CodePointText::to_utf32(size_t pos, size_t count) const
 {
     pos = std::min(pos, size_);
     const size_t end = count == npos ? size_ : std::min(size_, pos + count);
-    std::u32string out;
-    out.reserve(end - pos);
-    visit_blocks(pos, end, [&](const auto &units, size_t) { out.append(units.begin(), units.end()); });
+    std::u32string out(end - pos, U'\0');
+    visit_blocks(pos, end, [&](const auto &units, size_t start) {
+        char32_t *to = out.data() + (start - pos);
+        for (size_t i = 0; i < units.size; ++i) {
+            to[i] = units.data[i];
+        }
+    });
     return out;
 }
 
@@ -500,6 +504,17 @@ QString CodePointText::to_qstring(size_t pos, size_t count) const
     pos = std::min(pos, size_);
     const size_t end = count == npos ? size_ : std::min(size_, pos + count);
     if (blocks_ != nullptr) {
+        // A line lies in one block nearly always: read it as a single-width text's.
+        const size_t b = block_of(pos);
+        const Block &block = (*blocks_)[b];
+        const size_t block_end = b + 1 < blocks_->size() ? (*blocks_)[b + 1].start : size_;
+        if (end <= block_end) {
+            CodePointText part;
+            part.data_ = std::shared_ptr<const void>(data_, static_cast<const uint8_t *>(data_.get()) + block.byte);
+            part.size_ = block_end - block.start;
+            part.width_ = static_cast<int>(block.width);
+            return part.to_qstring(pos - block.start, end - pos);
+        }
         QString out;
         out.reserve(static_cast<int>(end - pos));
         visit_blocks(pos, end, [&](const auto &units, size_t) {

@@ -40,10 +40,7 @@ protected:
     void emit_conc_attributes(int64_t, double, QObject *) override {}
 };
 
-const void *text_data(const CodePointText &text)
-{
-    return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
-}
+const void *text_data(const CodePointText &text) { return text.storage(); }
 
 // The texts and tables the corpus keeps in its text forms, and their bytes.
 struct KeptForms {

@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -82,62 +83,242 @@ std::shared_ptr<const void> pack_utf16(const ushort *p, int n, size_t count)
 
 CodePointText::CodePointText(std::u32string_view text) { assign(text.data(), text.size()); }
 
+namespace {
+
+int width_needed(bool astral, ushort widest) { return astral ? 4 : widest >= 0x100 ? 2 : 1; }
+
+// A narrow run shorter than this is stored at its neighbour's width: its entry in the
+// block table and the padding would cost about what the narrow bytes save.
+constexpr size_t shortest_narrow_run = 64;
+
+struct Run {
+    size_t start;
+    int width;
+};
+
+// Runs of consecutive texts (each with the separator after it) of one width, starting at
+// text starts.
+std::vector<Run> width_runs(const std::vector<uint8_t> &widths, const std::vector<uint32_t> &starts, size_t total)
+{
+    std::vector<Run> runs;
+    for (size_t t = 0; t < widths.size(); ++t) {
+        if (runs.empty() || runs.back().width != widths[t]) {
+            runs.push_back(Run{starts[t], widths[t]});
+        }
+    }
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t end = r + 1 < runs.size() ? runs[r + 1].start : total;
+        if (end - runs[r].start >= shortest_narrow_run) {
+            continue;
+        }
+        const int before = r > 0 ? runs[r - 1].width : 0;
+        const int after = r + 1 < runs.size() ? runs[r + 1].width : 0;
+        runs[r].width = std::max({runs[r].width, before, after});
+    }
+    std::vector<Run> merged;
+    for (const Run &run : runs) {
+        if (merged.empty() || merged.back().width != run.width) {
+            merged.push_back(run);
+        }
+    }
+    return merged;
+}
+
+// Writes the code points of one text (`count` of them) at out.
+template <typename Unit>
+void write_text(const QString &text, size_t count, Unit *out)
+{
+    const int n = text.size();
+    const ushort *p = text.utf16();
+    if (count == static_cast<size_t>(n)) {
+        // No pairs: every unit is one code point.
+        for (int i = 0; i < n; ++i) {
+            out[i] = static_cast<Unit>(p[i]);
+        }
+    } else {
+        decode_utf16_into(p, n, out);
+    }
+}
+
+template <typename Unit>
+Unit *new_units(size_t count, std::shared_ptr<const void> &data)
+{
+    std::shared_ptr<Unit[]> buffer(new Unit[count == 0 ? 1 : count]);
+    Unit *units = buffer.get();
+    data = std::shared_ptr<const void>(buffer, units);
+    return units;
+}
+
+}  // namespace
+
 std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &texts, char16_t separator,
                                                    std::vector<uint32_t> &starts)
 {
     starts.clear();
     starts.reserve(texts.size());
+    std::vector<uint8_t> widths;
+    widths.reserve(texts.size());
     size_t total = 0;
-    bool astral = false;
-    ushort widest = separator;
+    int widest_width = 1;
     for (size_t t = 0; t < texts.size(); ++t) {
         if (total > 0xFFFFFFFFU) {
             return std::nullopt;
         }
         starts.push_back(static_cast<uint32_t>(total));
+        bool astral = false;
+        ushort widest = separator;
         const size_t count = measure_utf16(texts[t].utf16(), texts[t].size(), astral, widest);
+        widths.push_back(static_cast<uint8_t>(width_needed(astral, widest)));
+        widest_width = std::max<int>(widest_width, widths.back());
         total += count + (t + 1 < texts.size() ? 1 : 0);
     }
+    const auto text_end = [&](size_t t) { return t + 1 < texts.size() ? starts[t + 1] - 1 : total; };
     CodePointText out;
     out.size_ = total;
-    const auto fill = [&](auto *buffer) {
-        using Unit = std::remove_pointer_t<decltype(buffer)>;
-        size_t at = 0;
-        for (size_t t = 0; t < texts.size(); ++t) {
-            if (t > 0) {
-                buffer[at++] = static_cast<Unit>(separator);
-            }
-            const int n = texts[t].size();
-            const ushort *p = texts[t].utf16();
-            const size_t end = t + 1 < texts.size() ? starts[t + 1] - 1 : total;
-            if (end - at == static_cast<size_t>(n)) {
-                // No pairs: every unit is one code point.
-                for (int i = 0; i < n; ++i) {
-                    buffer[at + static_cast<size_t>(i)] = static_cast<Unit>(p[i]);
-                }
-            } else {
-                decode_utf16_into(p, n, buffer + at);
-            }
-            at = t + 1 < texts.size() ? starts[t + 1] - 1 : total;
-        }
-    };
-    const auto make = [&](auto unit) {
-        using Unit = decltype(unit);
-        std::shared_ptr<Unit[]> buffer(new Unit[total == 0 ? 1 : total]);
-        fill(buffer.get());
-        out.data_ = std::shared_ptr<const void>(buffer, buffer.get());
-    };
-    if (astral) {
-        out.width_ = 4;
-        make(char32_t{});
-    } else if (widest >= 0x100) {
-        out.width_ = 2;
-        make(char16_t{});
-    } else {
-        out.width_ = 1;
-        make(uint8_t{});
+    out.width_ = widest_width;
+    std::vector<Run> runs;
+    if (widest_width > 1 && total <= 0xFFFFFFFFU) {
+        runs = width_runs(widths, starts, total);
     }
+    if (runs.size() <= 1) {
+        const auto fill = [&](auto *buffer) {
+            using Unit = std::remove_pointer_t<decltype(buffer)>;
+            for (size_t t = 0; t < texts.size(); ++t) {
+                write_text(texts[t], text_end(t) - starts[t], buffer + starts[t]);
+                if (t + 1 < texts.size()) {
+                    buffer[text_end(t)] = static_cast<Unit>(separator);
+                }
+            }
+        };
+        if (widest_width == 4) {
+            fill(new_units<char32_t>(total, out.data_));
+        } else if (widest_width == 2) {
+            fill(new_units<char16_t>(total, out.data_));
+        } else {
+            fill(new_units<uint8_t>(total, out.data_));
+        }
+        return out;
+    }
+
+    // Each block starts on a byte its width divides, so its units are aligned.
+    auto blocks = std::make_shared<std::vector<Block>>();
+    blocks->reserve(runs.size());
+    size_t byte = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t width = static_cast<size_t>(runs[r].width);
+        byte = (byte + width - 1) / width * width;
+        blocks->push_back(Block{byte, static_cast<uint32_t>(runs[r].start), static_cast<uint32_t>(width)});
+        const size_t end = r + 1 < runs.size() ? runs[r + 1].start : total;
+        byte += (end - runs[r].start) * width;
+    }
+    out.bytes_ = byte;
+    uint8_t *base = reinterpret_cast<uint8_t *>(new_units<char32_t>((byte + 3) / 4, out.data_));
+    size_t b = 0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        while (b + 1 < blocks->size() && (*blocks)[b + 1].start <= starts[t]) {
+            ++b;
+        }
+        const Block &block = (*blocks)[b];
+        const auto fill = [&](auto *units) {
+            using Unit = std::remove_pointer_t<decltype(units)>;
+            write_text(texts[t], text_end(t) - starts[t], units + (starts[t] - block.start));
+            if (t + 1 < texts.size()) {
+                units[text_end(t) - block.start] = static_cast<Unit>(separator);
+            }
+        };
+        if (block.width == 1) {
+            fill(base + block.byte);
+        } else if (block.width == 2) {
+            fill(reinterpret_cast<char16_t *>(base + block.byte));
+        } else {
+            fill(reinterpret_cast<char32_t *>(base + block.byte));
+        }
+    }
+    out.blocks_ = std::move(blocks);
     return out;
+}
+
+size_t CodePointText::block_of(size_t i) const
+{
+    const std::vector<Block> &blocks = *blocks_;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), i,
+                                        [](size_t position, const Block &block) { return position < block.start; });
+    return static_cast<size_t>(after - blocks.begin()) - 1;
+}
+
+char32_t CodePointText::blocked_at(size_t i) const
+{
+    const Block &block = (*blocks_)[block_of(i)];
+    const uint8_t *base = static_cast<const uint8_t *>(data_.get()) + block.byte;
+    const size_t k = i - block.start;
+    switch (block.width) {
+    case 1:
+        return base[k];
+    case 2:
+        return reinterpret_cast<const char16_t *>(base)[k];
+    default:
+        return reinterpret_cast<const char32_t *>(base)[k];
+    }
+}
+
+void *CodePointText::fresh_single_width_copy(CodePointText &out) const
+{
+    out.size_ = size_;
+    out.width_ = width_;
+    out.bytes_ = 0;
+    out.blocks_.reset();
+    const auto copy = [&](auto *units) -> void * {
+        using Unit = std::remove_pointer_t<decltype(units)>;
+        if (blocks_ == nullptr) {
+            if (size_ > 0) {
+                std::memcpy(units, data_.get(), size_ * sizeof(Unit));
+            }
+            return units;
+        }
+        visit_blocks([units](const auto &run, size_t start) {
+            Unit *to = units + start;
+            for (size_t i = 0; i < run.size; ++i) {
+                to[i] = static_cast<Unit>(run.data[i]);
+            }
+        });
+        return units;
+    };
+    switch (width_) {
+    case 1:
+        return copy(new_units<uint8_t>(size_, out.data_));
+    case 2:
+        return copy(new_units<char16_t>(size_, out.data_));
+    default:
+        return copy(new_units<char32_t>(size_, out.data_));
+    }
+}
+
+CodePointText CodePointText::single_width_copy() const
+{
+    if (blocks_ == nullptr) {
+        return *this;
+    }
+    // Scanners visit the same text many times over (a token at a time, say); the copies
+    // they read are kept per thread, and only a few, so a thread holds at most a few
+    // transcripts' worth beside the corpus. The source is held weakly: a copy does not
+    // keep a text the corpus has dropped, and the owner comparison cannot take a new text
+    // at a freed one's address for it.
+    struct Kept {
+        std::weak_ptr<const void> source;
+        CodePointText copy;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local size_t next = 0;
+    for (const Kept &entry : kept) {
+        if (!entry.source.owner_before(data_) && !data_.owner_before(entry.source) && !entry.source.expired()) {
+            return entry.copy;
+        }
+    }
+    CodePointText copy;
+    fresh_single_width_copy(copy);
+    kept[next] = Kept{data_, copy};
+    next = (next + 1) % kept.size();
+    return copy;
 }
 
 CodePointText::CodePointText(const QString &text)
@@ -336,11 +517,11 @@ std::u32string CodePointText::to_utf32(size_t pos, size_t count) const
 {
     pos = std::min(pos, size_);
     const size_t end = count == npos ? size_ : std::min(size_, pos + count);
-    std::u32string out;
-    out.reserve(end - pos);
-    visit([&](auto units) {
-        for (size_t i = pos; i < end; ++i) {
-            out.push_back(units[i]);
+    std::u32string out(end - pos, U'\0');
+    visit_blocks(pos, end, [&](const auto &units, size_t start) {
+        char32_t *to = out.data() + (start - pos);
+        for (size_t i = 0; i < units.size; ++i) {
+            to[i] = units.data[i];
         }
     });
     return out;
@@ -350,6 +531,33 @@ QString CodePointText::to_qstring(size_t pos, size_t count) const
 {
     pos = std::min(pos, size_);
     const size_t end = count == npos ? size_ : std::min(size_, pos + count);
+    if (blocks_ != nullptr) {
+        // A line lies in one block nearly always: read it as a single-width text's.
+        const size_t b = block_of(pos);
+        const Block &block = (*blocks_)[b];
+        const size_t block_end = b + 1 < blocks_->size() ? (*blocks_)[b + 1].start : size_;
+        if (end <= block_end) {
+            CodePointText part;
+            part.data_ = std::shared_ptr<const void>(data_, static_cast<const uint8_t *>(data_.get()) + block.byte);
+            part.size_ = block_end - block.start;
+            part.width_ = static_cast<int>(block.width);
+            return part.to_qstring(pos - block.start, end - pos);
+        }
+        QString out;
+        out.reserve(static_cast<int>(end - pos));
+        visit_blocks(pos, end, [&](const auto &units, size_t) {
+            using Unit = std::decay_t<decltype(*units.data)>;
+            const int n = static_cast<int>(units.size);
+            if constexpr (sizeof(Unit) == 1) {
+                out.append(QLatin1String(reinterpret_cast<const char *>(units.data), n));
+            } else if constexpr (sizeof(Unit) == 2) {
+                out.append(reinterpret_cast<const QChar *>(units.data), n);
+            } else {
+                out.append(qstring_from_code_points(std::u32string_view(units.data, units.size)));
+            }
+        });
+        return out;
+    }
     if (width_ == 1) {
         return QString::fromLatin1(reinterpret_cast<const char *>(units8().data + pos), static_cast<int>(end - pos));
     }
@@ -366,8 +574,8 @@ std::string CodePointText::to_utf8(size_t pos, size_t count) const
     const size_t end = count == npos ? size_ : std::min(size_, pos + count);
     std::string out;
     out.reserve(end - pos);
-    visit([&](auto units) {
-        for (size_t i = pos; i < end; ++i) {
+    visit_blocks(pos, end, [&](const auto &units, size_t) {
+        for (size_t i = 0; i < units.size; ++i) {
             utf8::append(out, units[i]);
         }
     });
@@ -381,12 +589,18 @@ bool operator==(const CodePointText &a, const CodePointText &b)
     if (a.size_ != b.size_) {
         return false;
     }
-    if (a.width_ == b.width_) {
+    if (a.data_ == b.data_) {
+        return true;
+    }
+    if (a.width_ == b.width_ && a.single_width() && b.single_width()) {
         return a.size_ == 0 || std::memcmp(a.data_.get(), b.data_.get(), a.memory_bytes()) == 0;
     }
-    // An edited copy keeps the width of its source, so equal texts may be stored differently.
+    // An edited copy keeps the width of its source, and a text may be stored in blocks,
+    // so equal texts may be stored differently.
+    const CodePointText one = a.single_width_copy();
+    const CodePointText other = b.single_width_copy();
     for (size_t i = 0; i < a.size_; ++i) {
-        if (a[i] != b[i]) {
+        if (one[i] != other[i]) {
             return false;
         }
     }

@@ -4,6 +4,12 @@
 // one byte per code point when every code point is below U+0100, two when all are
 // below U+10000, else four. Transcripts are mostly ASCII, so a corpus stays near one
 // byte per character while every offset is a code point offset. Copies share storage.
+//
+// A joined text of lines may instead be stored in blocks of whole lines, each at the
+// width its own characters need: one curly apostrophe then widens the lines around it,
+// not the whole transcript. Such a text reads the same through every accessor; visit()
+// hands it over in one width through a short-lived copy, and visit_blocks() walks its
+// blocks without copying.
 
 #include <QString>
 
@@ -59,14 +65,32 @@ public:
     static std::optional<CodePointText> joined(const std::vector<QString> &texts, char16_t separator,
                                                std::vector<uint32_t> &starts);
 
+    // A run of code points from `start` on, stored at `width` bytes each from byte `byte`
+    // of the text's storage; it runs to the next block's start.
+    struct Block {
+        size_t byte;
+        uint32_t start;
+        uint32_t width;
+    };
+
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // Bytes per code point: 1, 2 or 4.
+    // Bytes per code point: 1, 2 or 4; for a text stored in blocks, its widest block's.
     int width() const { return width_; }
-    size_t memory_bytes() const { return size_ * static_cast<size_t>(width_); }
+    // Whether every code point is stored at width(): not a text stored in blocks.
+    bool single_width() const { return blocks_ == nullptr; }
+    size_t memory_bytes() const
+    {
+        return blocks_ ? bytes_ + blocks_->size() * sizeof(Block) : size_ * static_cast<size_t>(width_);
+    }
+    // Identifies the stored characters: texts that share their storage give the same.
+    const void *storage() const { return data_.get(); }
 
     char32_t operator[](size_t i) const
     {
+        if (blocks_ != nullptr) {
+            return blocked_at(i);
+        }
         switch (width_) {
         case 1:
             return static_cast<const uint8_t *>(data_.get())[i];
@@ -77,43 +101,79 @@ public:
         }
     }
 
+    // The code units of a single-width text.
     CodeUnits<uint8_t> units8() const { return {static_cast<const uint8_t *>(data_.get()), size_}; }
     CodeUnits<char16_t> units16() const { return {static_cast<const char16_t *>(data_.get()), size_}; }
     CodeUnits<char32_t> units32() const { return {static_cast<const char32_t *>(data_.get()), size_}; }
 
-    // Calls f with the CodeUnits view of the stored width, so scanners are instantiated
-    // once per width and read the text at memory speed.
+    // Calls f with the CodeUnits view of the whole text in one width, so scanners are
+    // instantiated once per width and read the text at memory speed. A text stored in
+    // blocks is handed over as a copy at its widest width, made for the call (see
+    // single_width_copy()).
     template <typename F>
     decltype(auto) visit(F &&f) const
     {
-        switch (width_) {
-        case 1:
-            return f(units8());
-        case 2:
-            return f(units16());
-        default:
-            return f(units32());
+        if (blocks_ == nullptr) {
+            return visit_single_width(f);
+        }
+        const CodePointText copy = single_width_copy();
+        return copy.visit_single_width(f);
+    }
+
+    // Calls f(units, start) for each run of one width in order, without copying: `units`
+    // views code points start to start + units.size. A single-width text is one run;
+    // runs of a text stored in blocks end just after a line feed (or at the text's end).
+    template <typename F>
+    void visit_blocks(F &&f) const
+    {
+        visit_blocks(0, size_, f);
+    }
+    // The same for the code points [begin, end) only, each run cut to them.
+    template <typename F>
+    void visit_blocks(size_t begin, size_t end, F &&f) const
+    {
+        end = end > size_ ? size_ : end;
+        if (begin >= end) {
+            return;
+        }
+        if (blocks_ == nullptr) {
+            visit_run(width_, data_.get(), begin, end - begin, begin, f);
+            return;
+        }
+        const std::vector<Block> &blocks = *blocks_;
+        for (size_t b = block_of(begin); b < blocks.size() && blocks[b].start < end; ++b) {
+            const size_t block_end = b + 1 < blocks.size() ? blocks[b + 1].start : size_;
+            const size_t from = begin > blocks[b].start ? begin : blocks[b].start;
+            const size_t to = end < block_end ? end : block_end;
+            const void *base = static_cast<const uint8_t *>(data_.get()) + blocks[b].byte;
+            visit_run(static_cast<int>(blocks[b].width), base, from - blocks[b].start, to - from, from, f);
         }
     }
+
+    // The text in one width: itself when it is single-width, else a copy at its widest
+    // width. The last few copies made on a thread are kept by that thread, so a caller
+    // visiting the same text again and again does not copy it each time; the text
+    // itself never keeps one.
+    CodePointText single_width_copy() const;
 
     // A copy at the same width that f edits in place through a MutableCodeUnits view, so
     // masking a large text costs one copy of its bytes and no conversion. f must only
     // write code points that fit the width.
+    // A text stored in blocks is copied into its widest width, block by block.
     template <typename F>
     CodePointText edited(F &&f) const
     {
         CodePointText out;
-        out.size_ = size_;
-        out.width_ = width_;
+        void *units = fresh_single_width_copy(out);
         switch (width_) {
         case 1:
-            out.data_ = edited_copy<uint8_t>(f);
+            f(MutableCodeUnits<uint8_t>{static_cast<uint8_t *>(units), size_});
             break;
         case 2:
-            out.data_ = edited_copy<char16_t>(f);
+            f(MutableCodeUnits<char16_t>{static_cast<char16_t *>(units), size_});
             break;
         default:
-            out.data_ = edited_copy<char32_t>(f);
+            f(MutableCodeUnits<char32_t>{static_cast<char32_t *>(units), size_});
             break;
         }
         return out;
@@ -130,20 +190,46 @@ public:
 
 private:
     void assign(const char32_t *data, size_t size);
+    char32_t blocked_at(size_t i) const;
+    // The block holding code point i of a text stored in blocks.
+    size_t block_of(size_t i) const;
+    // Makes `out` a new single-width copy of this text and returns its writable units.
+    void *fresh_single_width_copy(CodePointText &out) const;
 
-    template <typename Unit, typename F>
-    std::shared_ptr<const void> edited_copy(F &f) const
+    template <typename F>
+    decltype(auto) visit_single_width(F &f) const
     {
-        std::shared_ptr<Unit[]> buffer(new Unit[size_ == 0 ? 1 : size_]);
-        if (size_ > 0) {
-            std::memcpy(buffer.get(), data_.get(), size_ * sizeof(Unit));
+        switch (width_) {
+        case 1:
+            return f(units8());
+        case 2:
+            return f(units16());
+        default:
+            return f(units32());
         }
-        f(MutableCodeUnits<Unit>{buffer.get(), size_});
-        return std::shared_ptr<const void>(buffer, buffer.get());
+    }
+
+    template <typename F>
+    static void visit_run(int width, const void *base, size_t offset, size_t count, size_t start, F &f)
+    {
+        switch (width) {
+        case 1:
+            f(CodeUnits<uint8_t>{static_cast<const uint8_t *>(base) + offset, count}, start);
+            break;
+        case 2:
+            f(CodeUnits<char16_t>{static_cast<const char16_t *>(base) + offset, count}, start);
+            break;
+        default:
+            f(CodeUnits<char32_t>{static_cast<const char32_t *>(base) + offset, count}, start);
+            break;
+        }
     }
 
     std::shared_ptr<const void> data_;
+    // Blocks in order of their starts, the first at 0; none for a single-width text.
+    std::shared_ptr<const std::vector<Block>> blocks_;
     size_t size_ = 0;
+    size_t bytes_ = 0;  // of a text stored in blocks, padding included
     int width_ = 1;
 };
 

@@ -208,7 +208,13 @@ void cut(const Units &units, int64_t start, int64_t end, std::u32string &out)
 // text[start:end] with its ends stripped and every inner whitespace run made one space.
 void token_sort_text_of(const CodePointText &text, int64_t start, int64_t end, std::u32string &out)
 {
-    text.visit([&](const auto &units) { cut(units, start, end, out); });
+    // Asked row by row in sort order, across many texts: only the range is read.
+    const auto size = static_cast<int64_t>(text.size());
+    const int64_t from = std::clamp<int64_t>(start, 0, size);
+    const int64_t to = std::clamp<int64_t>(end, from, size);
+    out.clear();
+    text.visit_blocks(static_cast<size_t>(from), static_cast<size_t>(to),
+                      [&](const auto &units, size_t) { out.append(units.begin(), units.end()); });
     size_t written = 0;
     bool pending_space = false;
     for (char32_t c : out) {

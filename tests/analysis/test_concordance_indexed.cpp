@@ -291,9 +291,7 @@ private slots:
                 QVERIFY(*record == *build_concordance_source_record(lines, {1, 2}));
                 if (table == whole) {
                     const CorpusTable::Segment &segment = *table->segments().at(name == QStringLiteral("a") ? 0 : 1);
-                    const auto data = [](const CodePointText &t) {
-                        return t.visit([](const auto &units) { return static_cast<const void *>(units.data); });
-                    };
+                    const auto data = [](const CodePointText &t) { return t.storage(); };
                     QCOMPARE(data(record->text), data(segment.text()));
                 }
             }

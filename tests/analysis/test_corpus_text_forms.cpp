@@ -67,6 +67,7 @@ private slots:
     void searchable_text_is_the_masked_text_data();
     void searchable_text_is_the_masked_text();
     void speaker_names_keep_each_code_once();
+    void hits_in_lines_of_mixed_widths_are_code_point_offsets();
 };
 
 void TestCorpusTextForms::forms_follow_each_revision_and_go_with_it()
@@ -168,6 +169,12 @@ void TestCorpusTextForms::searchable_text_is_the_masked_text_data()
     QTest::newRow("wide text") << QStringList{"[\u0416\u0416] \u043f (\u0440) \u0438", "\u4e2d[\u6587]"};
     QTest::newRow("astral text") << QStringList{"[\U0001F600] a (\U0001F601) b", "[c\U0001F602] d"};
     QTest::newRow("nothing to blank") << QStringList{"plain", ""};
+    // Long lines of different widths are kept at their own widths, a comment running from
+    // one into the next.
+    const QString ascii = QStringLiteral("[A] plain words (a comment) and more plain words ").repeated(2);
+    const QString cyrillic = QString::fromUtf8("[\u0411] \u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(8);
+    QTest::newRow("lines of mixed widths")
+        << QStringList{ascii, cyrillic + QStringLiteral("(open"), ascii + QStringLiteral(") shut"), cyrillic, ascii};
 }
 
 void TestCorpusTextForms::searchable_text_is_the_masked_text()
@@ -187,6 +194,7 @@ void TestCorpusTextForms::searchable_text_is_the_masked_text()
         const bool blank = expected[i] == U' ' || expected[i] == U'\n';
         QVERIFY2(form->blanked_at(i) ? blank : !changed, qPrintable(QStringLiteral("at %1").arg(i)));
     }
+    QCOMPARE(form->text.to_qstring(), lines.join(QLatin1Char('\n')));
 }
 
 void TestCorpusTextForms::speaker_names_keep_each_code_once()
@@ -207,6 +215,30 @@ void TestCorpusTextForms::speaker_names_keep_each_code_once()
     }
     QVERIFY(array == SpeakerNameArray(names));
     QVERIFY_EXCEPTION_THROWN(array.at(names.size()), std::out_of_range);
+}
+
+void TestCorpusTextForms::hits_in_lines_of_mixed_widths_are_code_point_offsets()
+{
+    // Wide lines between narrow ones are stored apart from them; a hit's offsets still count
+    // code points of the whole text.
+    const QString first = QStringLiteral("[ANN] plain words here ").repeated(4) + QStringLiteral("cat");
+    const QString second = QString::fromUtf8("[BOB] \u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(6) +
+                           QString::fromUtf8("it\u2019s a cat");
+    const QString third = QStringLiteral("[ANN] more plain words ").repeated(4) + QStringLiteral("(a cat) cat");
+    auto table = std::make_shared<const CorpusTable>(
+        build_corpus_rows(QStringLiteral("m.txt"), QStringList{first, second, third}));
+    QVERIFY(!table->segments().front()->text().single_width());
+
+    const auto at = [](int64_t line_start, const QString &line) {
+        return line_start + static_cast<int64_t>(line.lastIndexOf(QStringLiteral("cat")));
+    };
+    const int64_t second_start = first.size() + 1;
+    const int64_t third_start = second_start + second.size() + 1;
+    const std::vector<Hit> expected{
+        {QStringLiteral("m.txt"), 1, QStringLiteral("ANN"), at(0, first), at(0, first) + 3},
+        {QStringLiteral("m.txt"), 2, QStringLiteral("BOB"), at(second_start, second), at(second_start, second) + 3},
+        {QStringLiteral("m.txt"), 3, QStringLiteral("ANN"), at(third_start, third), at(third_start, third) + 3}};
+    QCOMPARE(search(table, QStringLiteral("cat")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCorpusTextForms)

@@ -500,9 +500,7 @@ private slots:
             file_word_partition(words, lines, numbers, TokenPolicy(), Retention{false, true});
         QVERIFY(*record == *expected.source);
         QCOMPARE(record->speaker_names, (std::vector<std::u32string>{U"A", U"B", U"\u4e2d", U"A"}));
-        const auto data = [](const CodePointText &text) {
-            return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
-        };
+        const auto data = [](const CodePointText &text) { return text.storage(); };
         const CorpusTextFormPtr form = table.segments().front()->text_form_slot.peek();
         QCOMPARE(form != nullptr && data(form->text) == data(record->text), shared);
     }

@@ -711,9 +711,7 @@ void TestWordListRun::texts_are_read_from_the_kept_forms()
 {
     const CorpusTablePtr table = corpus_with_split_files(
         {{"a.txt", {"[A] one two", "[B] two"}}, {"b.txt", {"[C] three", "four"}}, {"c.txt", {"five"}}});
-    auto data_of = [](const veldran::CodePointText &text) {
-        return text.visit([](const auto &units) { return static_cast<const void *>(units.data); });
-    };
+    auto data_of = [](const veldran::CodePointText &text) { return text.storage(); };
     auto form_of = [&](const QString &name) {
         std::vector<veldran::CorpusTextFormPtr> forms;
         for (const CorpusTable::SegmentPtr &segment : table->segments()) {

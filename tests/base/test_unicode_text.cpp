@@ -306,6 +306,135 @@ private slots:
         }
     }
 
+    // Lines joined into one text, each run of lines stored at the width its characters
+    // need; every accessor must read what the joined QString holds.
+    void joined_lines_read_as_their_text_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("single_width");
+        // Long enough that a line of its own width becomes a block of its own.
+        const auto ascii = [](int k) { return QStringLiteral("[S%1] line %1 of plain words, ").arg(k).repeated(3); };
+        const QString apostrophe = QString::fromUtf8("it\u2019s");
+        const QString latin = QString::fromUtf8("caf\u00e9 cr\u00e8me ").repeated(8);
+        const QString cyrillic = QString::fromUtf8("\u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(8);
+        const QString astral = QString::fromUtf8("smile \U0001F600 ok ").repeated(6);
+
+        QTest::newRow("ascii") << QStringList{ascii(1), ascii(2), ascii(3)} << true;
+        QTest::newRow("latin-1") << QStringList{ascii(1), latin, ascii(2), latin} << true;
+        QTest::newRow("all two bytes") << QStringList{cyrillic, cyrillic + apostrophe, cyrillic} << true;
+        QTest::newRow("wide at the start") << QStringList{apostrophe + ascii(1), ascii(2), ascii(3), ascii(4)} << false;
+        QTest::newRow("wide at the end") << QStringList{ascii(1), ascii(2), ascii(3), ascii(4) + apostrophe} << false;
+        QTest::newRow("wide lines between narrow ones")
+            << QStringList{ascii(1), ascii(2), cyrillic, cyrillic, ascii(3), latin, cyrillic, ascii(4)} << false;
+        QTest::newRow("wide first letter after a block edge")
+            << QStringList{ascii(1), ascii(2), apostrophe, ascii(3)} << false;
+        QTest::newRow("surrogate pairs") << QStringList{ascii(1), astral, ascii(2), cyrillic, astral + ascii(3)}
+                                         << false;
+        QTest::newRow("empty lines") << QStringList{QString(), ascii(1),  QString(), QString(),
+                                                    cyrillic,  QString(), ascii(2),  QString()}
+                                     << false;
+        QTest::newRow("crlf") << QStringList{ascii(1) + QLatin1Char('\r'), cyrillic + QLatin1Char('\r'),
+                                             ascii(2) + QLatin1Char('\r'), QStringLiteral("\r")}
+                              << false;
+        QTest::newRow("short narrow line between wide ones")
+            << QStringList{cyrillic, QStringLiteral("[A] ok"), cyrillic} << true;
+        QTest::newRow("one line") << QStringList{ascii(1) + cyrillic} << true;
+        QTest::newRow("nothing") << QStringList{} << true;
+    }
+
+    void joined_lines_read_as_their_text()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, single_width);
+        const std::vector<QString> texts(lines.begin(), lines.end());
+        std::vector<uint32_t> starts;
+        const std::optional<CodePointText> joined = CodePointText::joined(texts, u'\n', starts);
+        QVERIFY(joined.has_value());
+        const CodePointText &text = *joined;
+        const QString whole = lines.join(QLatin1Char('\n'));
+        const QVector<uint> ucs4 = whole.toUcs4();
+        const std::u32string expected(ucs4.begin(), ucs4.end());
+        const size_t n = expected.size();
+
+        QCOMPARE(text.single_width(), single_width);
+        QCOMPARE(text.size(), n);
+        for (size_t t = 0; t < texts.size(); ++t) {
+            QCOMPARE(size_t(starts[t]),
+                     code_point_length(QStringList(lines.mid(0, int(t))).join(QLatin1Char('\n'))) + (t > 0 ? 1 : 0));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            QCOMPARE(text[i], expected[i]);
+        }
+        QCOMPARE(text.to_qstring(), whole);
+        QCOMPARE(text.to_utf32(), expected);
+        QCOMPARE(text.to_utf8(), whole.toStdString());
+        QVERIFY(text == CodePointText(whole));
+        QVERIFY(CodePointText(whole) == text);
+        for (size_t pos = 0; pos <= n; pos += 1) {
+            for (const size_t count : {size_t(0), size_t(1), size_t(7), size_t(90), npos}) {
+                const std::u32string part = expected.substr(pos, count);
+                QCOMPARE(text.to_utf32(pos, count), part);
+                QCOMPARE(text.to_qstring(pos, count), qstring_from_code_points(part));
+                QCOMPARE(text.substr(pos, count).to_utf32(), part);
+                std::u32string walked;
+                size_t next = pos;
+                text.visit_blocks(pos, count == npos ? npos : pos + count, [&](const auto &units, size_t start) {
+                    QCOMPARE(start, next);
+                    next += units.size;
+                    walked.append(units.begin(), units.end());
+                });
+                QCOMPARE(walked, part);
+            }
+        }
+
+        // The runs cover the text in order, each ending after a line feed or at the end.
+        size_t next = 0;
+        text.visit_blocks([&](const auto &units, size_t start) {
+            QCOMPARE(start, next);
+            next += units.size;
+            QVERIFY(units.size > 0);
+            QVERIFY(next == n || expected[next - 1] == U'\n');
+        });
+        QCOMPARE(next, n);
+
+        const std::u32string visited =
+            text.visit([](const auto &units) { return std::u32string(units.begin(), units.end()); });
+        QCOMPARE(visited, expected);
+        QCOMPARE(text.visit([](const auto &units) { return int(sizeof(*units.data)); }), text.width());
+        // An edit sees the whole text in one width and leaves the original as it was.
+        const CodePointText masked = text.edited([](auto units) {
+            for (size_t i = 0; i < units.size; ++i) {
+                if (units[i] != U'\n') {
+                    units.set(i, U'x');
+                }
+            }
+        });
+        QVERIFY(masked.single_width());
+        for (size_t i = 0; i < n; ++i) {
+            QCOMPARE(masked[i], expected[i] == U'\n' ? U'\n' : U'x');
+        }
+        QCOMPARE(text.to_utf32(), expected);
+        QCOMPARE(text.single_width_copy().to_utf32(), expected);
+        QVERIFY(text.single_width_copy().single_width());
+    }
+
+    // A stray wide character widens the lines around it, not the whole text.
+    void a_stray_wide_character_costs_its_block()
+    {
+        std::vector<QString> lines;
+        for (int k = 0; k < 400; ++k) {
+            lines.push_back(k == 200 ? QString::fromUtf8("[A] it\u2019s")
+                                     : QStringLiteral("[B] line %1 of words").arg(k));
+        }
+        std::vector<uint32_t> starts;
+        const CodePointText text = *CodePointText::joined(lines, u'\n', starts);
+        QCOMPARE(text.width(), 2);
+        QVERIFY2(text.memory_bytes() < text.size() + 256, qPrintable(QString::number(text.memory_bytes())));
+        QCOMPARE(text[starts[200] + 6], char32_t(0x2019));
+        QCOMPARE(text.to_qstring(starts[199], starts[202] - starts[199]),
+                 QStringList({lines[199], lines[200], lines[201], QString()}).join(QLatin1Char('\n')));
+    }
+
     void utf16_positions()
     {
         const QString text = QString::fromUtf8("\U0001F600a\U0001F601b");

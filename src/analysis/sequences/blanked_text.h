@@ -34,10 +34,7 @@ struct BlankedText {
         BlankedText out;
         out.text = text;
         const CodePointText masked = text_processing::mask_parenthetical_comments(text);
-        const auto data_of = [](const CodePointText &t) {
-            return t.visit([](const auto &units) { return static_cast<const void *>(units.data); });
-        };
-        if (data_of(masked) == data_of(text)) {
+        if (masked.storage() == text.storage()) {
             return out;  // nothing to mask: the same text came back
         }
         out.blanked.assign((text.size() + 63) / 64, 0);

@@ -95,10 +95,7 @@ private:
         });
     }
 
-    static const char *raw_bytes(const BlankedText &text)
-    {
-        return text.text.visit([](const auto &units) { return reinterpret_cast<const char *>(units.data); });
-    }
+    static const char *raw_bytes(const BlankedText &text) { return static_cast<const char *>(text.text.storage()); }
 
     bool same_text(const Stretch &stretch, uint32_t text_index, size_t start, size_t end) const
     {
@@ -111,7 +108,8 @@ private:
         }
         const BlankedText &a = texts_[stretch.text];
         const BlankedText &b = texts_[text_index];
-        if (a.text.width() == b.text.width() && a.blanked.empty() && b.blanked.empty()) {
+        if (a.text.width() == b.text.width() && a.text.single_width() && b.text.single_width() && a.blanked.empty() &&
+            b.blanked.empty()) {
             const size_t width = static_cast<size_t>(a.text.width());
             return std::memcmp(raw_bytes(a) + stretch.start * width, raw_bytes(b) + start * width, length * width) == 0;
         }

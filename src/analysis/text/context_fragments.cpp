@@ -56,7 +56,13 @@ std::u32string normalize_whitespace(std::u32string_view text)
 
 std::u32string normalize_range(const CodePointText &text, size_t from, size_t to)
 {
-    return text.visit([&](const auto &units) { return normalize_whitespace(units, from, to); });
+    if (text.single_width()) {
+        return text.visit([&](const auto &units) { return normalize_whitespace(units, from, to); });
+    }
+    // Asked row by row across many texts: only the range is read, not the text made
+    // single-width.
+    const std::u32string range = text.to_utf32(from, to > from ? to - from : 0);
+    return normalize_whitespace(units_of(range), 0, range.size());
 }
 
 QString to_qstring(const std::u32string &text) { return qstring_from_code_points(text); }

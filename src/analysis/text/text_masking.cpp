@@ -156,7 +156,7 @@ std::vector<std::u32string> inner_texts(std::u32string_view masked)
 // --- SpeakerCodeIterator and SpeakerCodePattern ------------------------------------------
 
 SpeakerCodeIterator::SpeakerCodeIterator(CodePointText text, size_t pos, size_t endpos)
-    : text_(std::move(text)), pos_(pos), endpos_(endpos > text_.size() ? text_.size() : endpos)
+    : text_(text.single_width_copy()), pos_(pos), endpos_(endpos > text_.size() ? text_.size() : endpos)
 {
 }
 

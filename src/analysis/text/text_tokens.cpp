@@ -119,7 +119,8 @@ std::optional<TokenMatch> WordPattern::search(std::u32string_view text, size_t p
 TokenIterator WordPattern::finditer(const CodePointText &text, size_t pos, size_t endpos) const
 {
     TokenIterator it;
-    it.text_ = text;
+    // Read once per token, so held in one width.
+    it.text_ = text.single_width_copy();
     it.keep_apostrophe_forms_ = keep_apostrophe_forms_;
     it.mark_aware_ = mark_aware_;
     it.pos_ = pos;
@@ -247,7 +248,7 @@ std::optional<TokenMatch> TokenIterator::next()
 TokenIterator iter_word_tokens(const CodePointText &text, bool keep_apostrophe_forms, bool mask)
 {
     TokenIterator it;
-    it.text_ = text;
+    it.text_ = text.single_width_copy();
     it.keep_apostrophe_forms_ = keep_apostrophe_forms;
     it.mask_pending_ = mask;
     it.choose_pattern_ = true;

@@ -241,10 +241,12 @@ std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, s
     // The rate is the frequency times a precomputed factor, not frequency * 1000 / total:
     // the two differ in the last bit, which a two-decimal text can show.
     const double per_thousand = 1000.0 / static_cast<double>(total_words == 0 ? 1 : total_words);
-    // Most units share a few small frequencies; their cells are made once and shared.
-    std::vector<std::pair<WordListCell, WordListCell>> numbers_by_count(1024);
+    // Most units share a few small frequencies; their cells are held once, for every row
+    // of that frequency.
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> rest_by_count(1024, none);
     WordListRows rows(3);
-    rows.reserve(size);
+    rows.reserve(size, 0);
     for (size_t position = 0; position < size; ++position) {
         if (position % 256 == 0) {
             if (owner.finish_cancelled_word_list_work()) {
@@ -253,22 +255,19 @@ std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, s
             owner.yield_processor();
         }
         ListedUnit entry = unit_at(position);
-        std::pair<WordListCell, WordListCell> numbers;
-        const bool small = entry.count >= 0 && entry.count < static_cast<std::int64_t>(numbers_by_count.size());
-        if (small && !numbers_by_count[static_cast<size_t>(entry.count)].first.text.isNull()) {
-            numbers = numbers_by_count[static_cast<size_t>(entry.count)];
-        } else {
-            numbers = {frequency_cell(entry.count), rate_cell(static_cast<double>(entry.count) * per_thousand)};
+        const bool small = entry.count >= 0 && entry.count < static_cast<std::int64_t>(rest_by_count.size());
+        std::uint32_t rest = small ? rest_by_count[static_cast<size_t>(entry.count)] : none;
+        if (rest == none) {
+            rest = rows.add_rest(
+                {frequency_cell(entry.count), rate_cell(static_cast<double>(entry.count) * per_thousand)});
             if (small) {
-                numbers_by_count[static_cast<size_t>(entry.count)] = numbers;
+                rest_by_count[static_cast<size_t>(entry.count)] = rest;
             }
         }
         if (unit_texts) {
             (*unit_texts)[entry.index] = entry.cell.text;
         }
-        rows.append(std::move(entry.cell));
-        rows.append(std::move(numbers.first));
-        rows.append(std::move(numbers.second));
+        rows.append_row(std::move(entry.cell), rest);
     }
     return rows;
 }

@@ -124,6 +124,13 @@ std::vector<UnitId> UnitSource::release_sequence_words()
     return words;
 }
 
+void UnitSource::forget_sequences()
+{
+    sequence_words_.clear();
+    sequence_hashes_.clear();
+    std::fill(sequence_buckets_.begin(), sequence_buckets_.end(), UnitId{0});
+}
+
 void UnitSource::grow()
 {
     sequence_buckets_ = grown_buckets(sequence_hashes_.size(), sequence_buckets_.size(),

@@ -181,6 +181,10 @@ public:
     // The words of every sequence, n per sequence in order of number. The index over them
     // is freed with them: the source numbers no further sequences.
     std::vector<UnitId> release_sequence_words();
+    // Forgets every sequence numbered so far, keeping the words: the next sequence is
+    // numbered 0 again. For a source that only numbers sequences for another, which has
+    // taken over those numbers, so that it holds no more than one batch's sequences.
+    void forget_sequences();
 
     // What counts made by another source of the same options need to be renumbered here:
     // that source's words and the words of its sequences (n of them, for n of 2 or more).

@@ -359,7 +359,8 @@ private:
     std::uint32_t file_index(const QString &file_name);
     void merge_counts(const UnitCounts &counts, std::uint32_t file);
     void report_progress(std::int64_t file_position);
-    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts);
+    // With `release_counts`, the counts are freed before the lists are made.
+    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts, bool release_counts);
     std::shared_ptr<const MatchSpanMap> match_spans(const std::vector<QString> &unit_texts);
     index::CorpusWordIndexPtr word_count_index(const std::vector<QString> &unit_texts,
                                                const CandidateFileMap &candidates,
@@ -726,7 +727,8 @@ struct RowGroup {
 };
 
 // A group's units counted by a worker under the worker's own numbering, and what the run
-// needs to renumber them: the words and sequences the worker numbered for this group.
+// needs to renumber them: the words the worker numbered first in this group, and the words
+// of every sequence of the group (a worker numbers its sequences afresh for each group).
 struct CountedGroup {
     size_t worker = 0;
     UnitCounts counts;
@@ -735,11 +737,12 @@ struct CountedGroup {
     bool ready = false;
 };
 
-// A worker's numbering as the run has taken it over so far.
+// A worker's numbering as the run has taken it over: its words so far, and the sequences
+// of the group being taken.
 struct WorkerNumbers {
     static constexpr UnitId unknown = static_cast<UnitId>(-1);
     std::vector<UnitId> words;           // the run's number of each worker word
-    std::vector<UnitId> sequence_words;  // n worker words per worker sequence
+    std::vector<UnitId> sequence_words;  // n worker words per worker sequence of the group
     std::vector<UnitId> units;           // the run's number of each worker sequence, or unknown
 };
 
@@ -806,7 +809,9 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
             for (size_t g = next_group.fetch_add(1); g < groups.size() && !stop.load(std::memory_order_relaxed);
                  g = next_group.fetch_add(1)) {
                 const size_t words_before = source.word_count();
-                const size_t units_before = source.size();
+                // Each worker kept every sequence it had met otherwise, most of them met by
+                // every worker: a copy of nearly the whole count per core at the peak.
+                source.forget_sequences();
                 size_t depth = 0;
                 for (const CorpusTable::Segment *segment : groups[g].segments) {
                     for (const QString &line : segment->current_lines()) {
@@ -820,10 +825,8 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
                 for (size_t w = words_before; w < source.word_count(); ++w) {
                     done.new_words.push_back(source.word(static_cast<UnitId>(w)));
                 }
-                if (source.size() > units_before) {
-                    done.new_sequence_words.assign(source.sequence_words(static_cast<UnitId>(units_before)),
-                                                   source.sequence_words(static_cast<UnitId>(source.size())));
-                }
+                done.new_sequence_words.assign(source.sequence_words(0),
+                                               source.sequence_words(static_cast<UnitId>(source.size())));
                 done.ready = true;
                 {
                     std::lock_guard<std::mutex> guard(mutex);
@@ -876,9 +879,8 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
         for (const Unit &word : done.new_words) {
             taken.words.push_back(source_->intern_word(word));
         }
-        taken.sequence_words.insert(taken.sequence_words.end(), done.new_sequence_words.begin(),
-                                    done.new_sequence_words.end());
-        taken.units.resize(taken.sequence_words.size() / width, WorkerNumbers::unknown);
+        taken.sequence_words = std::move(done.new_sequence_words);
+        taken.units.assign(taken.sequence_words.size() / width, WorkerNumbers::unknown);
         // In the group's order of first count, which numbers the run's new units in the
         // order a single thread would have met them.
         for (const auto &[unit, count] : done.counts) {
@@ -903,7 +905,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
 
 // --- totals, overview and publication -------------------------------------------------------
 
-CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts)
+CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts, bool release_counts)
 {
     // The (unit, file) pairs grouped by unit, each unit's files by name in code-point
     // order without repeats; units in the order they were first counted.
@@ -919,7 +921,14 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
             rank[by_name[r]] = r;
         }
     }
-    std::vector<size_t> start(unit_count_ + 1, 0);
+    std::vector<UnitId> units(word_counts.entries().size());
+    for (size_t position = 0; position < units.size(); ++position) {
+        units[position] = word_counts.entries()[position].first;
+    }
+    if (release_counts) {
+        word_counts = UnitCounter();
+    }
+    std::vector<std::uint32_t> start(unit_count_ + 1, 0);
     for (const auto &pair : word_file_candidates) {
         ++start[pair.first + 1];
     }
@@ -928,7 +937,7 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
     }
     std::vector<std::uint32_t> grouped(word_file_candidates.size());
     {
-        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
         for (const auto &pair : word_file_candidates) {
             grouped[fill[pair.first]++] = pair.second;
         }
@@ -936,11 +945,11 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
     // Grouped, the pairs are needed no more.
     word_file_candidates = std::vector<std::pair<UnitId, std::uint32_t>>();
     CandidateFileMap candidates;
-    candidates.reserve(word_counts.entries().size());
+    candidates.reserve(units.size());
     // Units found in one file only share that file's one-name list.
     std::vector<QStringList> single(files_.size());
-    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
-        const UnitId id = word_counts.entries()[position].first;
+    for (size_t position = 0; position < units.size(); ++position) {
+        const UnitId id = units[position];
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[id]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[id + 1]);
         std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
@@ -1087,21 +1096,12 @@ std::optional<WordListRun::ListedRows> WordListRun::list_sequences(bool release_
     }
     owner_.emit_word_list_progress(72);
     const SequenceOrder order{texts, settings_.sort_by_freq};
-    const std::optional<std::vector<std::uint32_t>> positions = sorted_positions(owner_, entries, order, 4096);
+    std::optional<std::vector<std::uint32_t>> positions = sorted_positions(owner_, entries, order, 4096);
     if (!positions) {
         return std::nullopt;
     }
-    owner_.emit_word_list_progress(78);
-    listed.unit_texts.resize(entries.size());
-    std::optional<WordListRows> rows = detail::build_word_list_rows(
-        owner_, positions->size(), listed.summary.total, &listed.unit_texts, [&](size_t position) {
-            const SequenceEntry &entry = entries[(*positions)[position]];
-            return detail::ListedUnit{texts.cell(entry.sequence), entry.count, entry.index};
-        });
-    if (!rows) {
-        return std::nullopt;
-    }
-    listed.rows = std::move(*rows);
+    // The sidebar first: the entries and their order are then freed before the rows are
+    // made, which for millions of sequences is the run's largest moment.
     const size_t take = std::min(entries.size(), static_cast<size_t>(std::max(0, owner_._word_list_sidebar_limit())));
     std::vector<std::uint32_t> smallest(take);
     if (settings_.sort_by_freq) {
@@ -1115,6 +1115,27 @@ std::optional<WordListRun::ListedRows> WordListRun::list_sequences(bool release_
     for (const std::uint32_t position : smallest) {
         listed.word_list.append(texts.text(entries[position].sequence));
     }
+    // Each row's sequence and its place in the counts, which hold its count.
+    std::vector<std::pair<UnitId, std::uint32_t>> rows_in_order(positions->size());
+    for (size_t position = 0; position < rows_in_order.size(); ++position) {
+        const SequenceEntry &entry = entries[(*positions)[position]];
+        rows_in_order[position] = {entry.sequence, entry.index};
+    }
+    const size_t sequences = entries.size();
+    std::vector<SequenceEntry>().swap(entries);
+    std::vector<std::uint32_t>().swap(*positions);
+
+    owner_.emit_word_list_progress(78);
+    listed.unit_texts.resize(sequences);
+    std::optional<WordListRows> rows = detail::build_word_list_rows(
+        owner_, rows_in_order.size(), listed.summary.total, &listed.unit_texts, [&](size_t position) {
+            const auto [sequence, index] = rows_in_order[position];
+            return detail::ListedUnit{texts.cell(sequence), counted[index].second, index};
+        });
+    if (!rows) {
+        return std::nullopt;
+    }
+    listed.rows = std::move(*rows);
     return listed;
 }
 
@@ -1171,7 +1192,8 @@ void WordListRun::publish()
     auto payload = std::make_shared<WordListPayload>();
     payload->rows = std::move(listed->rows);
     payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    CandidateFileMap candidates = candidate_files(listed->unit_texts);
+    // Only the word index and the spans read the counts after this.
+    CandidateFileMap candidates = candidate_files(listed->unit_texts, ngram_size > 1 && !retain_match_spans);
     std::shared_ptr<const MatchSpanMap> spans;
     if (retain_match_spans) {
         spans = match_spans(listed->unit_texts);

@@ -22,17 +22,14 @@
 namespace veldran::bench {
 namespace {
 
-// The corpus as the program holds it after an import: one row per line of each file.
+// The corpus as the program holds it after an import: one row per line of each file, the
+// lines as an import splits them.
 std::shared_ptr<const CorpusTable> corpus_table(const std::string &folder)
 {
     CorpusTable table;
     for (const auto &[path, bytes] : read_corpus(folder)) {
-        QStringList lines = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) {
-            lines.removeLast();
-        }
         const QString name = QString::fromStdString(path.substr(path.find_last_of('/') + 1));
-        table = table.appended(build_corpus_rows(name, lines));
+        table = table.appended(build_corpus_rows(name, transcript_lines(bytes)));
     }
     return std::make_shared<const CorpusTable>(std::move(table));
 }

@@ -29,16 +29,14 @@ struct Corpus {
     QStringList file_names;
 };
 
-// The files as an import reads them: one text per file, its lines split at line feeds.
+// The files as an import reads them: one text per file, its lines as transcript_lines gives them.
 Corpus load_corpus(const std::string &folder)
 {
     std::vector<CorpusTable::SegmentPtr> segments;
     Corpus corpus;
     for (const auto &file : read_corpus(folder)) {
         const QString name = QString::fromStdString(std::filesystem::path(file.first).filename().string());
-        const QStringList lines =
-            QString::fromUtf8(file.second.data(), static_cast<int>(file.second.size())).split(QLatin1Char('\n'));
-        const CorpusTable rows = build_corpus_rows(name, lines);
+        const CorpusTable rows = build_corpus_rows(name, transcript_lines(file.second));
         for (const auto &segment : rows.segments()) {
             segments.push_back(segment);
         }

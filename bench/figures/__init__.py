@@ -100,6 +100,11 @@ def transcript_lines(path):
     return text.splitlines()
 
 
+def transcript_texts(folder):
+    """Each file's text as an import holds it: its transcript_lines joined by line feeds."""
+    return ["\n".join(transcript_lines(path)) for path in corpus_files(folder)]
+
+
 class Stopwatch:
     def __init__(self):
         self.start = time.perf_counter()

@@ -2,14 +2,14 @@
 way a Python word list does, over the same files: parenthetical comments (nested, over
 several lines) and speaker codes masked, words found by the word pattern for which
 apostrophes separate words (the word list's default), each distinct token normalised
-once. The counts agree with ours."""
+once. The files are read as an import reads them. The counts agree with ours."""
 
 import collections
 import re
 import sys
 import unicodedata
 
-from figures import Stopwatch, figure, read_corpus
+from figures import Stopwatch, figure, transcript_texts
 from figures.text import SPEAKER_CODE, normal_form
 
 # Where word sequences are cut: a sentence end with its closers and white space, line
@@ -101,7 +101,7 @@ def by_fold(units):
 @figure("word_list", what="word list of the whole corpus", anchor="python3 re.findall + casefold + Counter",
         counts=["tokens", "unique"])
 def word_list(corpus):
-    texts = read_corpus(corpus)
+    texts = transcript_texts(corpus)
     patterns = split_word_patterns()
     watch = Stopwatch()
     counts = word_counts(texts, patterns)
@@ -139,7 +139,7 @@ def nltk_module():
 def word_list_bigrams(corpus):
     """NLTK bigrams of every piece's normalised words, counted with a FreqDist."""
     nltk = nltk_module()
-    texts = read_corpus(corpus)
+    texts = transcript_texts(corpus)
     patterns = split_word_patterns()
     watch = Stopwatch()
     counts = nltk.FreqDist()
@@ -159,7 +159,7 @@ def word_list_bigrams(corpus):
 def word_list_comparison(corpus):
     """The first and second half of the files and the whole corpus counted, then one row
     per unit of either half with its rates and their difference."""
-    texts = read_corpus(corpus)
+    texts = transcript_texts(corpus)
     patterns = split_word_patterns()
     watch = Stopwatch()
     half = len(texts) // 2

@@ -151,6 +151,8 @@ private slots:
     void every_poll_ends_the_run_once();
     void fast_count_path_equals_exact_loop();
     void sequences_counted_on_threads_equal_one_thread();
+    void sequences_ordered_by_numbers_equal_ordered_texts_data();
+    void sequences_ordered_by_numbers_equal_ordered_texts();
     void whole_corpus_scan_builds_the_index();
     void row_limits_data();
     void row_limits();
@@ -383,6 +385,60 @@ void TestWordListRun::sequences_counted_on_threads_equal_one_thread()
         QCOMPARE(describe_candidates(*together.payload), describe_candidates(*apart.payload));
         QCOMPARE(together.payload->properties, apart.payload->properties);
     }
+}
+
+void TestWordListRun::sequences_ordered_by_numbers_equal_ordered_texts_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("by_frequency");
+    QTest::addColumn<bool>("case_sensitive");
+    QTest::addColumn<int>("sidebar_limit");
+    QTest::addColumn<std::optional<QStringList>>("files");
+
+    const std::optional<QStringList> none;
+    QTest::newRow("pairs by frequency") << 2 << true << false << 2000 << none;
+    QTest::newRow("pairs by frequency, case kept, short sidebar") << 2 << true << true << 7 << none;
+    QTest::newRow("triples in word order, case kept") << 3 << false << true << 5 << none;
+    QTest::newRow("quadruples by frequency") << 4 << true << false << 2000 << none;
+    QTest::newRow("pairs of some files by frequency, baseline counted")
+        << 2 << true << true << 9 << names({"file 1.txt", "file 3.txt", "file 6.txt"});
+}
+
+void TestWordListRun::sequences_ordered_by_numbers_equal_ordered_texts()
+{
+    // Sequences counted on threads are ordered by the numbers of their words, their texts
+    // made only for the rows; one thread orders the joined texts themselves. Prefixes of
+    // words ("ab x" against "abc y"), foldings that change a word's length and code
+    // points beyond U+FFFF must order alike, ties included, in the rows and the sidebar.
+    QFETCH(int, n);
+    QFETCH(bool, by_frequency);
+    QFETCH(bool, case_sensitive);
+    QFETCH(int, sidebar_limit);
+    QFETCH(std::optional<QStringList>, files);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(n * 31 + (by_frequency ? 7 : 0)));
+    std::vector<TranscriptFile> transcripts = random_transcripts(random, 9);
+    transcripts.push_back(TranscriptFile{QStringLiteral("prefixes.txt"),
+                                         {"ab x ab x abc y ab-c y", "Ab X STRASSE Stra\u00dfe zz",
+                                          "\U0001D49Cbc \uffdc \U0001D49Cbc \uffdcb \uffdc x", "abc y ab x"}});
+    const auto configure = [&](RecordingEngine &engine) {
+        engine.word_list_settings().sort_by_freq = by_frequency;
+        engine.word_list_settings().word_list_case_sensitive = case_sensitive;
+        engine.sidebar_limit = sidebar_limit;
+    };
+    RecordingEngine together;
+    configure(together);
+    run(together, corpus(transcripts), n, files);
+    RecordingEngine apart;
+    configure(apart);
+    run(apart, corpus_with_split_files(transcripts), n, files);
+    QVERIFY(together.payload && apart.payload);
+    QVERIFY(!together.payload->rows.empty());
+    QCOMPARE(describe_rows(together.payload->rows), describe_rows(apart.payload->rows));
+    QCOMPARE(together.word_list, apart.word_list);
+    QCOMPARE(describe_candidates(*together.payload), describe_candidates(*apart.payload));
+    QCOMPARE(together.payload->properties, apart.payload->properties);
+    QCOMPARE(together.unique_words, apart.unique_words);
+    QCOMPARE(together.total_words, apart.total_words);
 }
 
 void TestWordListRun::whole_corpus_scan_builds_the_index()

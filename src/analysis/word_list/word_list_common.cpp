@@ -234,43 +234,51 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
     return properties;
 }
 
-std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, const SortedCounts &ordered,
-                                                 std::int64_t total_words, std::vector<QString> *unit_texts)
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, size_t size, std::int64_t total_words,
+                                                 std::vector<QString> *unit_texts,
+                                                 const std::function<ListedUnit(size_t)> &unit_at)
 {
     // The rate is the frequency times a precomputed factor, not frequency * 1000 / total:
     // the two differ in the last bit, which a two-decimal text can show.
     const double per_thousand = 1000.0 / static_cast<double>(total_words == 0 ? 1 : total_words);
-    // Most units share a few small frequencies; their cells are made once and shared.
-    std::vector<std::pair<WordListCell, WordListCell>> numbers_by_count(1024);
+    // Most units share a few small frequencies; their cells are held once, for every row
+    // of that frequency.
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> rest_by_count(1024, none);
     WordListRows rows(3);
-    rows.reserve(ordered.entries.size());
-    for (size_t position = 0; position < ordered.entries.size(); ++position) {
+    rows.reserve(size, 0);
+    for (size_t position = 0; position < size; ++position) {
         if (position % 256 == 0) {
             if (owner.finish_cancelled_word_list_work()) {
                 return std::nullopt;
             }
             owner.yield_processor();
         }
-        const SortedEntry &entry = ordered.entries[position];
-        std::pair<WordListCell, WordListCell> numbers;
-        const bool small = entry.count >= 0 && entry.count < static_cast<std::int64_t>(numbers_by_count.size());
-        if (small && !numbers_by_count[static_cast<size_t>(entry.count)].first.text.isNull()) {
-            numbers = numbers_by_count[static_cast<size_t>(entry.count)];
-        } else {
-            numbers = {frequency_cell(entry.count), rate_cell(static_cast<double>(entry.count) * per_thousand)};
+        ListedUnit entry = unit_at(position);
+        const bool small = entry.count >= 0 && entry.count < static_cast<std::int64_t>(rest_by_count.size());
+        std::uint32_t rest = small ? rest_by_count[static_cast<size_t>(entry.count)] : none;
+        if (rest == none) {
+            rest = rows.add_rest(
+                {frequency_cell(entry.count), rate_cell(static_cast<double>(entry.count) * per_thousand)});
             if (small) {
-                numbers_by_count[static_cast<size_t>(entry.count)] = numbers;
+                rest_by_count[static_cast<size_t>(entry.count)] = rest;
             }
         }
-        WordListCell unit = unit_cell(*entry.unit, *entry.folded);
         if (unit_texts) {
-            (*unit_texts)[entry.index] = unit.text;
+            (*unit_texts)[entry.index] = entry.cell.text;
         }
-        rows.append(std::move(unit));
-        rows.append(std::move(numbers.first));
-        rows.append(std::move(numbers.second));
+        rows.append_row(std::move(entry.cell), rest);
     }
     return rows;
+}
+
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, const SortedCounts &ordered,
+                                                 std::int64_t total_words, std::vector<QString> *unit_texts)
+{
+    return build_word_list_rows(owner, ordered.entries.size(), total_words, unit_texts, [&](size_t position) {
+        const SortedEntry &entry = ordered.entries[position];
+        return ListedUnit{unit_cell(*entry.unit, *entry.folded), entry.count, entry.index};
+    });
 }
 
 QStringList sidebar_slice(const SortedCounts &ordered, bool ordered_by_unit, int limit)

@@ -115,6 +115,22 @@ UnitId UnitSource::unit_of(const UnitId *words)
     }
 }
 
+std::vector<UnitId> UnitSource::release_sequence_words()
+{
+    std::vector<std::uint64_t>().swap(sequence_hashes_);
+    std::vector<UnitId>().swap(sequence_buckets_);
+    std::vector<UnitId> words = std::move(sequence_words_);
+    sequence_words_ = std::vector<UnitId>();
+    return words;
+}
+
+void UnitSource::forget_sequences()
+{
+    sequence_words_.clear();
+    sequence_hashes_.clear();
+    std::fill(sequence_buckets_.begin(), sequence_buckets_.end(), UnitId{0});
+}
+
 void UnitSource::grow()
 {
     sequence_buckets_ = grown_buckets(sequence_hashes_.size(), sequence_buckets_.size(),

@@ -76,6 +76,12 @@ public:
     }
     const UnitCounts &entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
+    // Frees what only adding needs; the entries stay, and nothing may be added after.
+    void finish()
+    {
+        std::vector<std::int64_t>().swap(slot_);
+        entries_.shrink_to_fit();
+    }
     // The counts so far; the counter starts afresh.
     UnitCounts take()
     {
@@ -171,6 +177,14 @@ public:
     // whose units are renumbered by another, which holds the texts. unit() then answers
     // for words only.
     void number_sequences_only() { sequences_only_ = true; }
+    bool numbers_sequences_only() const { return sequences_only_; }
+    // The words of every sequence, n per sequence in order of number. The index over them
+    // is freed with them: the source numbers no further sequences.
+    std::vector<UnitId> release_sequence_words();
+    // Forgets every sequence numbered so far, keeping the words: the next sequence is
+    // numbered 0 again. For a source that only numbers sequences for another, which has
+    // taken over those numbers, so that it holds no more than one batch's sequences.
+    void forget_sequences();
 
     // What counts made by another source of the same options need to be renumbered here:
     // that source's words and the words of its sequences (n of them, for n of 2 or more).
@@ -211,12 +225,13 @@ struct CountSummary {
     // Sum over the units of their length in code points times their count.
     std::int64_t characters = 0;
 
-    void add(const Unit &unit, std::int64_t count)
+    void add(const Unit &unit, std::int64_t count) { add(unit.size(), count); }
+    void add(size_t length, std::int64_t count)
     {
         total += count;
         ++unique;
         hapax += count == 1 ? 1 : 0;
-        characters += static_cast<std::int64_t>(unit.size()) * count;
+        characters += static_cast<std::int64_t>(length) * count;
     }
 };
 

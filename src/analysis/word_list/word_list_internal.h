@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,9 +133,19 @@ PropertyMap word_list_properties(const OverviewFigures &figures, const CorpusBas
                                  std::int64_t file_count, std::int64_t speaker_count, int ngram_size,
                                  bool case_sensitive, bool keep_apostrophe_forms);
 
-// Builds the rows of the sorted entries, polling before every 256th row; none when
+// One row's unit as the rows take it: its cell, its count, and its position in the run's
+// counts (where `unit_texts` keeps its text).
+struct ListedUnit {
+    WordListCell cell;
+    std::int64_t count = 0;
+    size_t index = 0;
+};
+// Builds the rows of `size` units in order, polling before every 256th row; none when
 // cancelled. With `unit_texts`, each unit's text is also left there by its index, for the
 // payload's maps to share.
+std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, size_t size, std::int64_t total_words,
+                                                 std::vector<QString> *unit_texts,
+                                                 const std::function<ListedUnit(size_t)> &unit_at);
 std::optional<WordListRows> build_word_list_rows(WordListAnalysisMixin &owner, const SortedCounts &ordered,
                                                  std::int64_t total_words, std::vector<QString> *unit_texts = nullptr);
 

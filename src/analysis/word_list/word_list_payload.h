@@ -30,59 +30,134 @@ struct WordListCell {
     QVariant sort_value;
 };
 
-// One row's cells.
+// One row's cells: its first, and the others it may share with other rows.
 class WordListRowView {
 public:
-    WordListRowView(const WordListCell *cells, size_t size) : cells_(cells), size_(size) {}
+    WordListRowView(const WordListCell *first, const WordListCell *rest, size_t size)
+        : first_(first), rest_(rest), size_(size)
+    {
+    }
+    // `size` cells one after another.
+    WordListRowView(const WordListCell *cells, size_t size)
+        : WordListRowView(cells, cells == nullptr ? nullptr : cells + 1, size)
+    {
+    }
+    class const_iterator {
+    public:
+        const_iterator(const WordListCell *first, const WordListCell *rest, size_t column)
+            : first_(first), rest_(rest), column_(column)
+        {
+        }
+        const WordListCell &operator*() const { return column_ == 0 ? *first_ : rest_[column_ - 1]; }
+        const WordListCell *operator->() const { return &**this; }
+        const_iterator &operator++()
+        {
+            ++column_;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return column_ != other.column_; }
+        bool operator==(const const_iterator &other) const { return column_ == other.column_; }
+
+    private:
+        const WordListCell *first_;
+        const WordListCell *rest_;
+        size_t column_;
+    };
+
     size_t size() const { return size_; }
-    const WordListCell &operator[](size_t column) const { return cells_[column]; }
-    const WordListCell *begin() const { return cells_; }
-    const WordListCell *end() const { return cells_ + size_; }
+    const WordListCell &operator[](size_t column) const { return column == 0 ? *first_ : rest_[column - 1]; }
+    const_iterator begin() const { return const_iterator(first_, rest_, 0); }
+    const_iterator end() const { return const_iterator(first_, rest_, size_); }
 
 private:
-    const WordListCell *cells_;
+    const WordListCell *first_;
+    const WordListCell *rest_;
     size_t size_;
 };
 
-// Rows of a fixed number of cells, in their final order, held in one block: a word list
-// of millions of units costs one allocation for its rows, not one per row.
+// Rows of a fixed number of cells, in their final order, held in a few blocks: a word list
+// of millions of units costs no allocation per row. Each row has a first cell of its own;
+// its other cells may be shared with other rows (in a word list, most units share a few
+// small frequencies, and so their frequency and rate cells).
 class WordListRows {
 public:
     class const_iterator {
     public:
-        const_iterator(const WordListCell *cells, size_t columns) : cells_(cells), columns_(columns) {}
-        WordListRowView operator*() const { return WordListRowView(cells_, columns_); }
+        const_iterator(const WordListRows *rows, size_t row) : rows_(rows), row_(row) {}
+        WordListRowView operator*() const { return (*rows_)[row_]; }
         const_iterator &operator++()
         {
-            cells_ += columns_;
+            ++row_;
             return *this;
         }
-        bool operator!=(const const_iterator &other) const { return cells_ != other.cells_; }
-        bool operator==(const const_iterator &other) const { return cells_ == other.cells_; }
+        bool operator!=(const const_iterator &other) const { return row_ != other.row_; }
+        bool operator==(const const_iterator &other) const { return row_ == other.row_; }
 
     private:
-        const WordListCell *cells_;
-        size_t columns_;
+        const WordListRows *rows_;
+        size_t row_;
     };
 
     WordListRows() = default;
     explicit WordListRows(size_t columns) : columns_(columns) {}
 
-    size_t size() const { return columns_ == 0 ? 0 : cells_.size() / columns_; }
-    bool empty() const { return cells_.empty(); }
+    size_t size() const { return columns_ == 0 ? 0 : firsts_.size(); }
+    bool empty() const { return firsts_.empty(); }
     size_t columns() const { return columns_; }
-    WordListRowView operator[](size_t row) const { return WordListRowView(cells_.data() + row * columns_, columns_); }
+    WordListRowView operator[](size_t row) const
+    {
+        const size_t others = columns_ - 1;
+        return WordListRowView(&firsts_[row], rests_.data() + static_cast<size_t>(rest_of_[row]) * others, columns_);
+    }
     WordListRowView front() const { return (*this)[0]; }
-    const_iterator begin() const { return const_iterator(cells_.data(), columns_); }
-    const_iterator end() const { return const_iterator(cells_.data() + cells_.size(), columns_); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
 
-    void reserve(size_t rows) { cells_.reserve(rows * columns_); }
+    // Room for `rows` rows, `own_rests` of them with other cells of their own.
+    void reserve(size_t rows, size_t own_rests)
+    {
+        firsts_.reserve(rows);
+        rest_of_.reserve(rows);
+        rests_.reserve(own_rests * (columns_ - 1));
+    }
+    void reserve(size_t rows) { reserve(rows, rows); }
     // Cells are appended row after row.
-    void append(WordListCell cell) { cells_.push_back(std::move(cell)); }
+    void append(WordListCell cell)
+    {
+        if (pending_ == 0) {
+            firsts_.push_back(std::move(cell));
+            if (columns_ > 1) {
+                rest_of_.push_back(static_cast<std::uint32_t>(rests_.size() / (columns_ - 1)));
+            } else {
+                rest_of_.push_back(0);
+            }
+        } else {
+            rests_.push_back(std::move(cell));
+        }
+        pending_ = pending_ + 1 == columns_ ? 0 : pending_ + 1;
+    }
+    // The other cells of rows to come, held once: the number to append them by.
+    std::uint32_t add_rest(std::vector<WordListCell> cells)
+    {
+        const auto number = static_cast<std::uint32_t>(rests_.size() / (columns_ - 1));
+        for (WordListCell &cell : cells) {
+            rests_.push_back(std::move(cell));
+        }
+        return number;
+    }
+    // A whole row: its first cell, and other cells added with add_rest.
+    void append_row(WordListCell first, std::uint32_t rest)
+    {
+        firsts_.push_back(std::move(first));
+        rest_of_.push_back(rest);
+    }
 
 private:
     size_t columns_ = 0;
-    std::vector<WordListCell> cells_;
+    size_t pending_ = 0;  // cells of the row being appended cell by cell
+    std::vector<WordListCell> firsts_;
+    std::vector<std::uint32_t> rest_of_;
+    std::vector<WordListCell> rests_;  // columns_ - 1 cells per rest
 };
 
 // Unit -> (file name -> span array), for the files of the scope; the arrays are shared

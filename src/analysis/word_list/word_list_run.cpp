@@ -19,6 +19,7 @@
 #include <exception>
 #include <malloc.h>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <unordered_map>
 
@@ -112,6 +113,228 @@ private:
     size_t active_ = 0;
 };
 
+// The sequences of a run held as the numbers of their words, with each word's text and
+// full case folding once: sequences are ordered and shown without a text of their own
+// until their row is made. A sequence's text is its words joined by single spaces, and
+// its folding the words' foldings joined alike (folding maps code point by code point).
+class SequenceTexts {
+public:
+    SequenceTexts(const detail::UnitSource &source, std::vector<UnitId> sequence_words)
+        : n_(static_cast<size_t>(source.n())), sequence_words_(std::move(sequence_words))
+    {
+        const size_t count = source.word_count();
+        words_.reserve(count);
+        for (size_t w = 0; w < count; ++w) {
+            const Unit &text = source.word(static_cast<UnitId>(w));
+            Word word{&text, {}, detail::to_qstring(text), {}};
+            if (detail::fold_may_change(text)) {
+                Unit folded = detail::fold(text);
+                if (folded != text) {
+                    word.qfold = detail::to_qstring(folded);
+                    word.fold = std::move(folded);
+                }
+            }
+            words_.push_back(std::move(word));
+        }
+    }
+
+    size_t length(UnitId sequence) const
+    {
+        size_t length = n_ - 1;
+        for (size_t i = 0; i < n_; ++i) {
+            length += words_[word_at(sequence, i)].text->size();
+        }
+        return length;
+    }
+
+    // As the prefix of a folded unit's SortedEntry.
+    std::uint64_t prefix(UnitId sequence) const
+    {
+        Reader reader(*this, sequence, 0, true);
+        std::uint64_t prefix = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const std::int64_t c = reader.next();
+            const std::uint64_t unit = c < 0 ? 0 : static_cast<std::uint64_t>(std::min<std::int64_t>(c, 0xFFFF));
+            prefix = (prefix << 16) | unit;
+        }
+        return prefix;
+    }
+
+    // The joined texts (or foldings) compared code point by code point, as Unit::compare.
+    int compare(UnitId a, UnitId b, bool folded) const
+    {
+        size_t first = 0;
+        while (first < n_ && word_at(a, first) == word_at(b, first)) {
+            ++first;
+        }
+        if (first == n_) {
+            return 0;
+        }
+        Reader left(*this, a, first, folded);
+        Reader right(*this, b, first, folded);
+        for (;;) {
+            const std::int64_t x = left.next();
+            const std::int64_t y = right.next();
+            if (x != y) {
+                return x < y ? -1 : 1;
+            }
+            if (x < 0) {
+                return 0;
+            }
+        }
+    }
+
+    // The sequence's cell: its text, sorted by its folding (the same text when folding
+    // leaves every word alone).
+    WordListCell cell(UnitId sequence) const
+    {
+        bool folds_alike = true;
+        for (size_t i = 0; i < n_; ++i) {
+            folds_alike = folds_alike && words_[word_at(sequence, i)].qfold.isNull();
+        }
+        const QString text = joined(sequence, false);
+        return WordListCell{text, QVariant(folds_alike ? text : joined(sequence, true))};
+    }
+
+    QString text(UnitId sequence) const { return joined(sequence, false); }
+
+private:
+    struct Word {
+        const Unit *text;
+        Unit fold;  // empty when folding leaves the word alone
+        QString qtext;
+        QString qfold;  // null when folding leaves the word alone
+    };
+
+    // The code points of a joined text from one of its words on; -1 at its end.
+    class Reader {
+    public:
+        Reader(const SequenceTexts &texts, UnitId sequence, size_t word, bool folded)
+            : texts_(texts), sequence_(sequence), word_(word), folded_(folded),
+              unit_(&texts.unit(sequence, word, folded))
+        {
+        }
+        std::int64_t next()
+        {
+            if (position_ < unit_->size()) {
+                return static_cast<std::int64_t>((*unit_)[position_++]);
+            }
+            if (word_ + 1 >= texts_.n_) {
+                return -1;
+            }
+            ++word_;
+            unit_ = &texts_.unit(sequence_, word_, folded_);
+            position_ = 0;
+            return static_cast<std::int64_t>(U' ');
+        }
+
+    private:
+        const SequenceTexts &texts_;
+        UnitId sequence_;
+        size_t word_;
+        bool folded_;
+        const Unit *unit_;
+        size_t position_ = 0;
+    };
+
+    UnitId word_at(UnitId sequence, size_t i) const { return sequence_words_[static_cast<size_t>(sequence) * n_ + i]; }
+    const Unit &unit(UnitId sequence, size_t i, bool folded) const
+    {
+        const Word &word = words_[word_at(sequence, i)];
+        return folded && !word.qfold.isNull() ? word.fold : *word.text;
+    }
+    QString joined(UnitId sequence, bool folded) const
+    {
+        int size = static_cast<int>(n_) - 1;
+        for (size_t i = 0; i < n_; ++i) {
+            const Word &word = words_[word_at(sequence, i)];
+            size += (folded && !word.qfold.isNull() ? word.qfold : word.qtext).size();
+        }
+        QString text;
+        text.reserve(size);
+        for (size_t i = 0; i < n_; ++i) {
+            const Word &word = words_[word_at(sequence, i)];
+            if (i > 0) {
+                text += QLatin1Char(' ');
+            }
+            text += folded && !word.qfold.isNull() ? word.qfold : word.qtext;
+        }
+        return text;
+    }
+
+    size_t n_;
+    std::vector<UnitId> sequence_words_;
+    std::vector<Word> words_;
+};
+
+// A counted sequence in the order of the rows: count (when by frequency), folded text,
+// text, as EntryOrder orders units.
+struct SequenceEntry {
+    std::uint64_t prefix = 0;
+    std::int64_t count = 0;
+    UnitId sequence = 0;
+    std::uint32_t index = 0;  // position in the run's counts
+};
+
+struct SequenceOrder {
+    const SequenceTexts &texts;
+    bool by_frequency;
+
+    bool operator()(const SequenceEntry &a, const SequenceEntry &b) const
+    {
+        if (by_frequency && a.count != b.count) {
+            return a.count > b.count;
+        }
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        const int folded = texts.compare(a.sequence, b.sequence, true);
+        return folded != 0 ? folded < 0 : texts.compare(a.sequence, b.sequence, false) < 0;
+    }
+};
+
+// The positions of `entries` in order, sorted as sort_counts_keyed sorts: chunks sorted in
+// place one between two polls, then merged polling every 256 entries. None when cancelled.
+std::optional<std::vector<std::uint32_t>> sorted_positions(WordListAnalysisMixin &owner,
+                                                           std::vector<SequenceEntry> &entries,
+                                                           const SequenceOrder &order, size_t chunk_size)
+{
+    std::vector<std::pair<size_t, size_t>> chunks;
+    for (size_t start = 0; start < entries.size(); start += chunk_size) {
+        if (owner.finish_cancelled_word_list_work()) {
+            return std::nullopt;
+        }
+        const size_t end = std::min(entries.size(), start + chunk_size);
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                  entries.begin() + static_cast<std::ptrdiff_t>(end), order);
+        chunks.emplace_back(start, end);
+        owner.yield_processor();
+    }
+    // Chunk heads: (next position, end). No two keys are equal, so the merge is one sort.
+    auto later = [&](const std::pair<size_t, size_t> &a, const std::pair<size_t, size_t> &b) {
+        return order(entries[b.first], entries[a.first]);
+    };
+    std::priority_queue<std::pair<size_t, size_t>, std::vector<std::pair<size_t, size_t>>, decltype(later)> heads(
+        later, std::move(chunks));
+    std::vector<std::uint32_t> positions;
+    positions.reserve(entries.size());
+    while (!heads.empty()) {
+        if (positions.size() % 256 == 0) {
+            if (owner.finish_cancelled_word_list_work()) {
+                return std::nullopt;
+            }
+            owner.yield_processor();
+        }
+        const std::pair<size_t, size_t> head = heads.top();
+        heads.pop();
+        positions.push_back(static_cast<std::uint32_t>(head.first));
+        if (head.first + 1 < head.second) {
+            heads.emplace(head.first + 1, head.second);
+        }
+    }
+    return positions;
+}
+
 }  // namespace
 
 // The values of one word list run that live across its stages.
@@ -136,11 +359,22 @@ private:
     std::uint32_t file_index(const QString &file_name);
     void merge_counts(const UnitCounts &counts, std::uint32_t file);
     void report_progress(std::int64_t file_position);
-    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts) const;
+    // With `release_counts`, the counts are freed before the lists are made.
+    CandidateFileMap candidate_files(const std::vector<QString> &unit_texts, bool release_counts);
     std::shared_ptr<const MatchSpanMap> match_spans(const std::vector<QString> &unit_texts);
     index::CorpusWordIndexPtr word_count_index(const std::vector<QString> &unit_texts,
                                                const CandidateFileMap &candidates,
                                                const std::shared_ptr<const MatchSpanMap> &spans) const;
+    // What the payload's rows are made of, and the texts its maps share with them.
+    struct ListedRows {
+        WordListRows rows;
+        QStringList word_list;
+        detail::CountSummary summary;
+        std::vector<QString> unit_texts;
+    };
+    std::optional<ListedRows> list_units();
+    // For a source that numbered sequences only; it frees their numbering when told to.
+    std::optional<ListedRows> list_sequences(bool release_source);
     void publish();
 
     WordListAnalysisMixin &owner_;
@@ -493,7 +727,8 @@ struct RowGroup {
 };
 
 // A group's units counted by a worker under the worker's own numbering, and what the run
-// needs to renumber them: the words and sequences the worker numbered for this group.
+// needs to renumber them: the words the worker numbered first in this group, and the words
+// of every sequence of the group (a worker numbers its sequences afresh for each group).
 struct CountedGroup {
     size_t worker = 0;
     UnitCounts counts;
@@ -502,11 +737,12 @@ struct CountedGroup {
     bool ready = false;
 };
 
-// A worker's numbering as the run has taken it over so far.
+// A worker's numbering as the run has taken it over: its words so far, and the sequences
+// of the group being taken.
 struct WorkerNumbers {
     static constexpr UnitId unknown = static_cast<UnitId>(-1);
     std::vector<UnitId> words;           // the run's number of each worker word
-    std::vector<UnitId> sequence_words;  // n worker words per worker sequence
+    std::vector<UnitId> sequence_words;  // n worker words per worker sequence of the group
     std::vector<UnitId> units;           // the run's number of each worker sequence, or unknown
 };
 
@@ -551,6 +787,8 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
     file_total = std::max<std::int64_t>(1, static_cast<std::int64_t>(groups.size()));
     last_progress = 1;
 
+    // The run's own numbering needs no sequence texts either: its rows join them.
+    source_->number_sequences_only();
     const bool keep_apostrophes = settings_.keep_apostrophe_forms;
     const size_t workers = std::min<size_t>(groups.size(), index::usable_cores());
     std::vector<CountedGroup> counted(groups.size());
@@ -571,7 +809,9 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
             for (size_t g = next_group.fetch_add(1); g < groups.size() && !stop.load(std::memory_order_relaxed);
                  g = next_group.fetch_add(1)) {
                 const size_t words_before = source.word_count();
-                const size_t units_before = source.size();
+                // Each worker kept every sequence it had met otherwise, most of them met by
+                // every worker: a copy of nearly the whole count per core at the peak.
+                source.forget_sequences();
                 size_t depth = 0;
                 for (const CorpusTable::Segment *segment : groups[g].segments) {
                     for (const QString &line : segment->current_lines()) {
@@ -585,10 +825,8 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
                 for (size_t w = words_before; w < source.word_count(); ++w) {
                     done.new_words.push_back(source.word(static_cast<UnitId>(w)));
                 }
-                if (source.size() > units_before) {
-                    done.new_sequence_words.assign(source.sequence_words(static_cast<UnitId>(units_before)),
-                                                   source.sequence_words(static_cast<UnitId>(source.size())));
-                }
+                done.new_sequence_words.assign(source.sequence_words(0),
+                                               source.sequence_words(static_cast<UnitId>(source.size())));
                 done.ready = true;
                 {
                     std::lock_guard<std::mutex> guard(mutex);
@@ -641,9 +879,8 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
         for (const Unit &word : done.new_words) {
             taken.words.push_back(source_->intern_word(word));
         }
-        taken.sequence_words.insert(taken.sequence_words.end(), done.new_sequence_words.begin(),
-                                    done.new_sequence_words.end());
-        taken.units.resize(taken.sequence_words.size() / width, WorkerNumbers::unknown);
+        taken.sequence_words = std::move(done.new_sequence_words);
+        taken.units.assign(taken.sequence_words.size() / width, WorkerNumbers::unknown);
         // In the group's order of first count, which numbers the run's new units in the
         // order a single thread would have met them.
         for (const auto &[unit, count] : done.counts) {
@@ -668,7 +905,7 @@ std::optional<bool> WordListRun::scan_rows_in_parallel()
 
 // --- totals, overview and publication -------------------------------------------------------
 
-CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts) const
+CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_texts, bool release_counts)
 {
     // The (unit, file) pairs grouped by unit, each unit's files by name in code-point
     // order without repeats; units in the order they were first counted.
@@ -684,7 +921,14 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
             rank[by_name[r]] = r;
         }
     }
-    std::vector<size_t> start(unit_count_ + 1, 0);
+    std::vector<UnitId> units(word_counts.entries().size());
+    for (size_t position = 0; position < units.size(); ++position) {
+        units[position] = word_counts.entries()[position].first;
+    }
+    if (release_counts) {
+        word_counts = UnitCounter();
+    }
+    std::vector<std::uint32_t> start(unit_count_ + 1, 0);
     for (const auto &pair : word_file_candidates) {
         ++start[pair.first + 1];
     }
@@ -692,16 +936,20 @@ CandidateFileMap WordListRun::candidate_files(const std::vector<QString> &unit_t
         start[i] += start[i - 1];
     }
     std::vector<std::uint32_t> grouped(word_file_candidates.size());
-    std::vector<size_t> fill(start.begin(), start.end() - 1);
-    for (const auto &pair : word_file_candidates) {
-        grouped[fill[pair.first]++] = pair.second;
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (const auto &pair : word_file_candidates) {
+            grouped[fill[pair.first]++] = pair.second;
+        }
     }
+    // Grouped, the pairs are needed no more.
+    word_file_candidates = std::vector<std::pair<UnitId, std::uint32_t>>();
     CandidateFileMap candidates;
-    candidates.reserve(word_counts.entries().size());
+    candidates.reserve(units.size());
     // Units found in one file only share that file's one-name list.
     std::vector<QStringList> single(files_.size());
-    for (size_t position = 0; position < word_counts.entries().size(); ++position) {
-        const UnitId id = word_counts.entries()[position].first;
+    for (size_t position = 0; position < units.size(); ++position) {
+        const UnitId id = units[position];
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[id]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[id + 1]);
         std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
@@ -803,42 +1051,117 @@ index::CorpusWordIndexPtr WordListRun::word_count_index(const std::vector<QStrin
     return std::make_shared<index::CorpusWordIndex>(std::move(parts));
 }
 
+std::optional<WordListRun::ListedRows> WordListRun::list_units()
+{
+    ListedRows listed;
+    std::vector<detail::CountRef> counts;
+    counts.reserve(word_counts.entries().size());
+    for (const auto &entry : word_counts.entries()) {
+        const Unit &unit = source_->unit(entry.first);
+        counts.push_back(detail::CountRef{&unit, entry.second});
+        listed.summary.add(unit, entry.second);
+    }
+    owner_.emit_word_list_progress(72);
+    std::optional<detail::SortedCounts> ordered =
+        detail::sort_counts_keyed(owner_, counts, settings_.sort_by_freq, 4096);
+    if (!ordered) {
+        return std::nullopt;
+    }
+    owner_.emit_word_list_progress(78);
+    listed.unit_texts.resize(counts.size());
+    std::optional<WordListRows> rows =
+        detail::build_word_list_rows(owner_, *ordered, listed.summary.total, &listed.unit_texts);
+    if (!rows) {
+        return std::nullopt;
+    }
+    listed.rows = std::move(*rows);
+    listed.word_list = detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
+    return listed;
+}
+
+std::optional<WordListRun::ListedRows> WordListRun::list_sequences(bool release_source)
+{
+    ListedRows listed;
+    const auto sequence_count = static_cast<UnitId>(unit_count_);
+    const SequenceTexts texts(*source_, release_source ? source_->release_sequence_words()
+                                                       : std::vector<UnitId>(source_->sequence_words(0),
+                                                                             source_->sequence_words(sequence_count)));
+    const UnitCounts &counted = word_counts.entries();
+    std::vector<SequenceEntry> entries;
+    entries.reserve(counted.size());
+    for (size_t i = 0; i < counted.size(); ++i) {
+        const auto &[sequence, count] = counted[i];
+        listed.summary.add(texts.length(sequence), count);
+        entries.push_back(SequenceEntry{texts.prefix(sequence), count, sequence, static_cast<std::uint32_t>(i)});
+    }
+    owner_.emit_word_list_progress(72);
+    const SequenceOrder order{texts, settings_.sort_by_freq};
+    std::optional<std::vector<std::uint32_t>> positions = sorted_positions(owner_, entries, order, 4096);
+    if (!positions) {
+        return std::nullopt;
+    }
+    // The sidebar first: the entries and their order are then freed before the rows are
+    // made, which for millions of sequences is the run's largest moment.
+    const size_t take = std::min(entries.size(), static_cast<size_t>(std::max(0, owner_._word_list_sidebar_limit())));
+    std::vector<std::uint32_t> smallest(take);
+    if (settings_.sort_by_freq) {
+        const SequenceOrder by_text{texts, false};
+        std::partial_sort_copy(positions->begin(), positions->end(), smallest.begin(), smallest.end(),
+                               [&](std::uint32_t a, std::uint32_t b) { return by_text(entries[a], entries[b]); });
+    } else {
+        std::copy(positions->begin(), positions->begin() + static_cast<std::ptrdiff_t>(take), smallest.begin());
+    }
+    listed.word_list.reserve(static_cast<int>(take));
+    for (const std::uint32_t position : smallest) {
+        listed.word_list.append(texts.text(entries[position].sequence));
+    }
+    // Each row's sequence and its place in the counts, which hold its count.
+    std::vector<std::pair<UnitId, std::uint32_t>> rows_in_order(positions->size());
+    for (size_t position = 0; position < rows_in_order.size(); ++position) {
+        const SequenceEntry &entry = entries[(*positions)[position]];
+        rows_in_order[position] = {entry.sequence, entry.index};
+    }
+    const size_t sequences = entries.size();
+    std::vector<SequenceEntry>().swap(entries);
+    std::vector<std::uint32_t>().swap(*positions);
+
+    owner_.emit_word_list_progress(78);
+    listed.unit_texts.resize(sequences);
+    std::optional<WordListRows> rows = detail::build_word_list_rows(
+        owner_, rows_in_order.size(), listed.summary.total, &listed.unit_texts, [&](size_t position) {
+            const auto [sequence, index] = rows_in_order[position];
+            return detail::ListedUnit{texts.cell(sequence), counted[index].second, index};
+        });
+    if (!rows) {
+        return std::nullopt;
+    }
+    listed.rows = std::move(*rows);
+    return listed;
+}
+
 void WordListRun::publish()
 {
     if (owner_.finish_cancelled_word_list_work()) {
         return;
     }
     unit_count_ = source_->size();
-    std::vector<detail::CountRef> counts;
-    counts.reserve(word_counts.entries().size());
-    detail::CountSummary summary;
-    for (const auto &entry : word_counts.entries()) {
-        const Unit &unit = source_->unit(entry.first);
-        counts.push_back(detail::CountRef{&unit, entry.second});
-        summary.add(unit, entry.second);
-    }
-    const std::int64_t total_words = summary.total;
-    owner_.emit_word_list_progress(72);
-    std::optional<detail::SortedCounts> ordered =
-        detail::sort_counts_keyed(owner_, counts, settings_.sort_by_freq, 4096);
-    if (!ordered) {
-        return;
-    }
-    const int ngram_size = settings_.ngram_size;
-    owner_.emit_word_list_progress(78);
-    std::vector<QString> unit_texts(counts.size());
-    std::optional<WordListRows> rows = detail::build_word_list_rows(owner_, *ordered, total_words, &unit_texts);
-    if (!rows) {
-        return;
-    }
-    const QStringList word_list =
-        detail::sidebar_slice(*ordered, !settings_.sort_by_freq, owner_._word_list_sidebar_limit());
-    owner_.emit_word_list_progress(86);
-    owner_.emit_word_list_progress(90);
-    const detail::OverviewFigures figures = detail::overview_figures(summary);
-
+    word_counts.finish();
+    word_file_candidates.shrink_to_fit();
     const bool no_files = !settings_.file_names_to_search || settings_.file_names_to_search->isEmpty();
     const bool no_speakers = !settings_.speaker_names_to_search || settings_.speaker_names_to_search->isEmpty();
+    // A scope's baseline, when nothing gives it, is counted with the run's own source.
+    const bool baseline_counted = !(no_files && no_speakers) && !settings_.word_list_corpus_baseline;
+    std::optional<ListedRows> listed =
+        source_->numbers_sequences_only() ? list_sequences(!baseline_counted) : list_units();
+    if (!listed) {
+        return;
+    }
+    const std::int64_t total_words = listed->summary.total;
+    const int ngram_size = settings_.ngram_size;
+    owner_.emit_word_list_progress(86);
+    owner_.emit_word_list_progress(90);
+    const detail::OverviewFigures figures = detail::overview_figures(listed->summary);
+
     CorpusBaseline baseline;
     if (no_files && no_speakers) {
         baseline = CorpusBaseline{total_words, figures.unique_words};
@@ -860,25 +1183,26 @@ void WordListRun::publish()
     if (ngram_size > 1) {
         // The rows hold the sequences' texts now, and nothing after needs the run's own:
         // a list of millions of sequences makes its candidate lists in the memory they
-        // leave.
-        ordered.reset();
-        counts = std::vector<detail::CountRef>();
+        // leave, given back first: they were freed in pieces too large to be reused as
+        // they are.
         source_.reset();
+        malloc_trim(0);
     }
 
     auto payload = std::make_shared<WordListPayload>();
-    payload->rows = std::move(*rows);
+    payload->rows = std::move(listed->rows);
     payload->headers = QStringList{unit_heading(ngram_size), FREQUENCY_HEADING, PER_THOUSAND_HEADING};
-    CandidateFileMap candidates = candidate_files(unit_texts);
+    // Only the word index and the spans read the counts after this.
+    CandidateFileMap candidates = candidate_files(listed->unit_texts, ngram_size > 1 && !retain_match_spans);
     std::shared_ptr<const MatchSpanMap> spans;
     if (retain_match_spans) {
-        spans = match_spans(unit_texts);
+        spans = match_spans(listed->unit_texts);
         payload->match_spans = held_match_spans(spans);
     }
     // Only a scan of every file of the corpus, word by word, can stand for the corpus.
     if (ngram_size == 1 && no_files && no_speakers && indexed_scope_dimensions &&
         static_cast<std::int64_t>(indexed_file_counts.size()) == indexed_scope_dimensions->first) {
-        payload->word_count_index = word_count_index(unit_texts, candidates, spans);
+        payload->word_count_index = word_count_index(listed->unit_texts, candidates, spans);
     }
     payload->candidate_files = held_candidate_files(std::move(candidates));
     payload->source_cache = std::move(word_source_cache);
@@ -896,7 +1220,7 @@ void WordListRun::publish()
     }
     owner_.emit_word_list_progress(100);
     if (owner_.hooks_.word_list_attributes) {
-        owner_.hooks_.word_list_attributes(figures.unique_words, total_words, word_list, std::move(payload));
+        owner_.hooks_.word_list_attributes(figures.unique_words, total_words, listed->word_list, std::move(payload));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/index/corpus_word_index.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/parallel_items.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
 
@@ -431,7 +432,7 @@ std::shared_ptr<CorpusWordIndex> CorpusWordIndex::build(const CorpusTable &table
     const TokenPolicy policy = token_policy_of(cache_key);
 
     // Partitions in parallel, each worker interning into a table of its own.
-    std::size_t workers = threads > 0 ? static_cast<std::size_t>(threads) : std::thread::hardware_concurrency();
+    std::size_t workers = threads > 0 ? static_cast<std::size_t>(threads) : usable_cores();
     workers = std::max<std::size_t>(1, std::min(workers, texts.size()));
     std::vector<std::unique_ptr<WordTable>> local_words;
     for (std::size_t i = 0; i < workers; ++i) {

@@ -34,13 +34,14 @@ inline std::size_t usable_cores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Calls work(i) for every i below count, on up to `threads` threads (every core when 0).
+// Calls work(i) for every i below count, on up to `threads` threads (every usable core
+// when 0).
 // The first exception stops the remaining items and is rethrown once every thread ended.
 template <class Work>
 void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
 {
     if (threads == 0) {
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = usable_cores();
     }
     threads = std::min(threads, count);
     if (threads <= 1) {

@@ -16,6 +16,7 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_area.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ int window_sequences(const Input &input)
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
         return window.sequence_source_model && window.sequence_source_model.data() != shown &&
-               !window._sequence_generation_running && window.sequence_thread.isNull();
+               !window.sequences_area().generation_running() && window.sequences_area().thread() == nullptr;
     };
     const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];

@@ -21,6 +21,7 @@
 #include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_area.h"
 #include "window/services/window_placement.h"
 
 #include <QAbstractButton>
@@ -410,7 +411,8 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);
     QTest::mouseClick(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.sequence_source_model && window.sequence_thread.isNull() && !window._sequence_generation_running;
+        return window.sequence_source_model && window.sequences_area().thread() == nullptr &&
+               !window.sequences_area().generation_running();
     }));
 
     // Statistics.

@@ -20,6 +20,7 @@
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_area.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -173,7 +174,8 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QTest::keyClick(minimum, Qt::Key_Return);
     QTest::mouseClick(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.sequence_source_model && window.sequence_thread.isNull() && !window._sequence_generation_running;
+        return window.sequence_source_model && window.sequences_area().thread() == nullptr &&
+               !window.sequences_area().generation_running();
     }));
     EngineRun engine;
     engine.org_df = corpus;

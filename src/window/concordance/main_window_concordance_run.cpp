@@ -313,7 +313,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     record_failed_background_timing(operation);
     finish_diagnostic_operation(operation, QStringLiteral("failed"));
     if (operation == QLatin1String("sequences")) {
-        _sequence_failure_pending = true;
+        note_sequence_run_failed();
         if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
                                       "changed. Please try again."),

@@ -6,6 +6,7 @@
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/core/main_window_paths.h"
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/sequences/sequences_area.h"
 #include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
 
@@ -25,6 +26,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
     _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
+    _sequences_area = std::make_unique<SequencesArea>(*this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -49,6 +49,7 @@
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
+#include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_records.h"
@@ -217,6 +218,7 @@ class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
 class HousekeepingArea;
+class SequencesArea;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -224,7 +226,8 @@ class Main : public QMainWindow,
              public WindowContext,
              public ShellOwner,
              public SettingsPromptOwner,
-             public HousekeepingHost {
+             public HousekeepingHost,
+             public SequencesHost {
     Q_OBJECT
 
 public:
@@ -1916,6 +1919,23 @@ public:
     using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
     using SequenceRequest = veldran::window::SequenceRequest;
 
+    // The area that owns the run's state and timing; the operations below hand over to it.
+    SequencesArea &sequences_area() { return *_sequences_area; }
+    const SequencesArea &sequences_area() const { return *_sequences_area; }
+    // What other areas read and steer of the run.
+    bool sequence_cancel_pending() const;
+    void note_sequence_run_failed();
+    std::optional<double> &sequence_generation_started_at();
+    void request_sequence_worker_cancel();
+    QThread *sequence_run_thread() const;
+    // What the area asks of the window.
+    double sequence_clock_seconds() const override;
+    QLabel *sequence_time_display() const override;
+    QTimer *sequence_elapsed_ticker() const override;
+    std::optional<double> show_sequence_elapsed_time(const std::optional<double> &started_at,
+                                                     std::optional<double> &last) override;
+    void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override;
+
     void _configure_calm_sequences_workspace();
     int current_sequence_length();
     QString current_sequence_filter_mode() const;
@@ -1930,7 +1950,7 @@ public:
     void begin_sequence_generation_feedback();
     // A run is known by its number: a late signal of a replaced (maybe deleted) worker
     // carries the number of its own run. None closes whatever run is current. A worker's
-    // own cancel is only ever set from here, together with `_sequence_cancel_pending`, so
+    // own cancel is only ever set from here, together with the area's cancel flag, so
     // the flag answers for it without touching a worker its thread may be deleting.
     void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
     // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
@@ -1946,9 +1966,7 @@ public:
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
         const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
     Q_SLOT void finish_sequence_thread();
-    std::optional<double> update_sequence_elapsed_time();
     void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
-    void restore_sequence_time_after_cancellation();
     void update_sequence_actions();
     void apply_sequence_filters();
     void apply_sequence_minimum_filter();
@@ -1983,22 +2001,6 @@ public:
     QPointer<QAbstractItemModel> _sequence_proxy_model;
     int _sequence_sort_column = 1;
     Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
-    bool _sequence_generation_running = false;
-    bool _sequence_cancel_pending = false;
-    bool _sequence_failure_pending = false;
-    double _sequence_ignore_click_until = 0.0;
-    std::optional<SequenceGenerationScope> _sequence_generated_scope;
-    QString _sequence_status_before_generation;
-    bool _sequence_generation_had_visible_results = false;
-    std::optional<double> _sequence_generation_started_at;
-    std::optional<double> _sequence_last_elapsed_seconds;
-    QString _sequence_time_before_generation;
-    QPointer<veldran::Worker> sequence_worker;
-    QPointer<QThread> sequence_thread;
-    std::uint64_t _sequence_run_serial = 0;
-    std::optional<std::uint64_t> _sequence_current_run;
-    // The running worker's cancel, reachable after the worker is gone.
-    std::shared_ptr<veldran::WorkerCancellation> _sequence_cancellation;
 
     // statistics/ ---- Corpus statistics workspace: page, run, display and export ----------
 
@@ -2973,6 +2975,7 @@ private:
     // ---- The window's areas, each owning its state --------------------------------------
 
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
+    std::unique_ptr<SequencesArea> _sequences_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

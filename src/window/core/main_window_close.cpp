@@ -127,11 +127,9 @@ void Main::shutdown_running_analyses()
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();
     }
-    if (_sequence_cancellation) {
-        _sequence_cancellation->request_sequence_cancel();
-    }
+    request_sequence_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_thread, _statistics_thread};
+    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_run_thread(), _statistics_thread};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

@@ -248,7 +248,7 @@ ordered_json Main::_diagnostic_active_operation() const
                 : _concordance_completion_request_id ? QStringLiteral("publishing")
                                                      : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
-        cancellation = name == QLatin1String("word_list") ? _word_list_cancel_pending : _sequence_cancel_pending;
+        cancellation = name == QLatin1String("word_list") ? _word_list_cancel_pending : sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");
     } else if (name == QLatin1String("statistics") || name == QLatin1String("clipboard_add") ||
                name == QLatin1String("clipboard_clear")) {

@@ -109,7 +109,7 @@ void Main::record_failed_background_timing(const QString &operation)
         started_at = &_word_list_generation_started_at;
         performance_label = QStringLiteral("Word list");
     } else if (operation == QLatin1String("sequences")) {
-        started_at = &_sequence_generation_started_at;
+        started_at = &sequence_generation_started_at();
         performance_label = QStringLiteral("Sequences");
     } else {
         // The transcript view times its own failures.

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/sequences/sequences_area.h"
 
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -20,22 +21,17 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace {
-
-using veldran::window_forms::TIME_DASH;
-
-}  // namespace
-
 void Main::update_sequence_actions()
 {
     auto *generate = qobject_cast<QPushButton *>(calm_generate_sequences_button.data());
     if (generate == nullptr) {
         return;
     }
-    const bool running = _sequence_generation_running;
-    const bool cancelling = _sequence_cancel_pending;
+    const SequencesArea &area = *_sequences_area;
+    const bool running = area.generation_running();
+    const bool cancelling = area.cancel_pending();
     const bool queued = heavy_operation_is_queued(QStringLiteral("sequences"));
-    const bool stale = _sequence_generated_scope && *_sequence_generated_scope != sequence_generation_scope();
+    const bool stale = area.generated_scope() && *area.generated_scope() != sequence_generation_scope();
     QString text = QStringLiteral("Generate Sequences");
     if (cancelling) {
         text = QStringLiteral("Cancelled");
@@ -131,26 +127,17 @@ bool Main::export_sequences()
 
 void Main::clear_sequences()
 {
-    if (_sequence_generation_running && (!sequence_worker.isNull() || _sequence_cancellation)) {
-        if (_sequence_cancellation) {
-            _sequence_cancellation->request_sequence_cancel();
-        }
-        _sequence_cancel_pending = true;
+    SequencesArea &area = *_sequences_area;
+    if (area.generation_running() && area.run_can_cancel()) {
+        area.request_worker_cancel();
+        area.set_cancel_pending(true);
     }
-    if (sequence_elapsed_timer) {
-        sequence_elapsed_timer->stop();
-    }
-    _sequence_generation_started_at.reset();
-    _sequence_last_elapsed_seconds.reset();
-    _sequence_time_before_generation = TIME_DASH;
-    if (sequence_time_label) {
-        sequence_time_label->setText(TIME_DASH);
-    }
+    area.reset_timing();
     dispose_result_models(sequence_table_view(), {_sequence_proxy_model.data(), sequence_source_model.data()});
     sequence_source_model = nullptr;
     _sequence_proxy_model = nullptr;
-    _sequence_ignore_click_until = 0.0;
-    _sequence_generated_scope.reset();
+    area.set_ignore_click_until(0.0);
+    area.set_generated_scope(std::nullopt);
     const QString note = QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
     if (sequence_empty_label) {
         sequence_empty_label->setText(QStringLiteral("Choose an Active selection, then generate sequences."));
@@ -158,8 +145,8 @@ void Main::clear_sequences()
     if (sequence_status_label) {
         sequence_status_label->setText(note);
     }
-    _sequence_status_before_generation = note;
-    _sequence_generation_had_visible_results = false;
+    area.set_status_before_generation(note);
+    area.set_had_visible_results(false);
     if (sequence_empty_label) {
         sequence_empty_label->show();
     }

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/sequences/sequences_area.h"
 #include "window/shell/calm_adoption.h"
 #include "window/shell/results_card_parts.h"
 
@@ -139,10 +140,9 @@ void Main::_configure_calm_sequences_workspace()
 
     auto *timer = new QTimer(this);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this] { update_sequence_elapsed_time(); });
+    connect(timer, &QTimer::timeout, this, [this] { _sequences_area->update_elapsed_time(); });
     sequence_elapsed_timer = timer;
-    _sequence_generation_started_at.reset();
-    _sequence_time_before_generation = TIME_DASH;
+    _sequences_area->reset_timing();
 
     // The rules row: lengths, the apostrophe rule and the status.
     const std::pair<QFrame *, QHBoxLayout *> rules_row =
@@ -246,12 +246,12 @@ void Main::_configure_calm_sequences_workspace()
     _sequence_proxy_model = nullptr;
     _sequence_sort_column = 1;
     _sequence_sort_order = Qt::DescendingOrder;
-    _sequence_generation_running = false;
-    _sequence_cancel_pending = false;
-    _sequence_ignore_click_until = 0.0;
-    _sequence_generated_scope.reset();
-    _sequence_status_before_generation = status->text();
-    _sequence_generation_had_visible_results = false;
+    _sequences_area->set_generation_running(false);
+    _sequences_area->set_cancel_pending(false);
+    _sequences_area->set_ignore_click_until(0.0);
+    _sequences_area->set_generated_scope(std::nullopt);
+    _sequences_area->set_status_before_generation(status->text());
+    _sequences_area->set_had_visible_results(false);
 
     connect(filter, &QLineEdit::textChanged, this, [this] { apply_sequence_filters(); });
     connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { apply_sequence_filters(); });

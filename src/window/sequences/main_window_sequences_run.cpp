@@ -5,7 +5,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
-#include "window/shell/results_card_parts.h"
+#include "window/sequences/sequences_area.h"
 
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -34,7 +34,6 @@ namespace {
 
 const QString SEQUENCES_KEY = QStringLiteral("sequences");
 const QString SEQUENCES_LABEL = QStringLiteral("Sequence generation");
-using veldran::window_forms::TIME_DASH;
 
 using veldran::window_forms::grouped;
 
@@ -95,9 +94,9 @@ void Main::mark_sequence_generation_stale()
 {
     const int length = current_sequence_length();
     if (sequence_status_label) {
-        sequence_status_label->setText(
-            QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
-            (_sequence_generated_scope ? QStringLiteral("Update Sequences") : QStringLiteral("Generate Sequences")));
+        sequence_status_label->setText(QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
+                                       (_sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
+                                                                           : QStringLiteral("Generate Sequences")));
     }
     update_sequence_actions();
 }
@@ -124,22 +123,21 @@ veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) 
 
 std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::optional<SequenceRequest> &given)
 {
-    if (!heavy_claimed && !_sequence_generation_running && monotonic_seconds() < _sequence_ignore_click_until) {
+    SequencesArea &area = *_sequences_area;
+    if (!heavy_claimed && !area.generation_running() && monotonic_seconds() < area.ignore_click_until()) {
         return std::nullopt;
     }
-    if (_sequence_generation_running) {
-        if (sequence_worker.isNull() && !_sequence_cancellation) {
+    if (area.generation_running()) {
+        if (!area.run_can_cancel()) {
             return std::nullopt;
         }
-        if (_sequence_cancellation) {
-            _sequence_cancellation->request_sequence_cancel();
+        area.request_worker_cancel();
+        if (area.thread() != nullptr && area.thread()->isRunning()) {
+            area.thread()->requestInterruption();
         }
-        if (!sequence_thread.isNull() && sequence_thread->isRunning()) {
-            sequence_thread->requestInterruption();
-        }
-        _sequence_cancel_pending = true;
-        restore_sequence_time_after_cancellation();
-        show_sequence_generation_stopped(_sequence_status_before_generation,
+        area.set_cancel_pending(true);
+        area.restore_time_after_cancellation();
+        show_sequence_generation_stopped(area.status_before_generation(),
                                          QStringLiteral("Sequence generation was cancelled."));
         return std::nullopt;
     }
@@ -166,14 +164,14 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         return false;
     }
 
-    _sequence_generation_running = true;
-    _sequence_generated_scope = request.generation_scope;
+    area.set_generation_running(true);
+    area.set_generated_scope(request.generation_scope);
     begin_sequence_generation_feedback();
     update_sequence_actions();
     // The running look is painted before the wait below; a click delivered here cancels.
     QApplication::processEvents();
-    if (_analyses_shut_down || !_sequence_generation_running) {
-        _sequence_generation_running = false;
+    if (_analyses_shut_down || !area.generation_running()) {
+        area.set_generation_running(false);
         if (!heavy_claimed) {
             finish_heavy_operation(SEQUENCES_KEY);
         }
@@ -181,10 +179,10 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     }
 
     try {
-        if (!sequence_thread.isNull()) {
-            stop_thread(sequence_thread.data());
+        if (area.thread() != nullptr) {
+            stop_thread(area.thread());
         }
-        sequence_thread = nullptr;
+        area.forget_thread();
 
         WordListAnalysisOptions baseline;
         baseline.keep_apostrophe_forms = request.keep_apostrophe_forms;
@@ -203,7 +201,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         hand_over.apply_to(fields);
 
         veldran::Worker *worker = new_sequence_worker(fields);
-        const std::uint64_t run = ++_sequence_run_serial;
+        const std::uint64_t run = area.next_run();
         connect(worker, &veldran::Worker::sequence_progress, this,
                 [this, run](int value) { handle_sequence_generation_progress(run, value); });
         connect(worker, &veldran::Worker::sequence_cancelled, this, [this, run] { finish_sequence_cancellation(run); });
@@ -212,35 +210,29 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
                             const veldran::SequenceRowsPtr &rows) {
                     handle_sequence_generation_result(run, unique, total, prepared, rows);
                 });
-        _sequence_cancellation = worker->cancellation();
         QThread *thread = veldran::new_analysis_thread(
             worker, &veldran::Worker::run_sequences_safely, this,
             [this, run](const QString &operation, const QString &error_type, const QVariantList &stack) {
-                if (_sequence_current_run == run) {
+                if (_sequences_area->is_current_run(run)) {
                     handle_analysis_worker_failure(operation, error_type, stack);
                 }
             });
         connect(thread, &QThread::finished, this, &Main::finish_sequence_thread);
-        sequence_thread = thread;
-        sequence_worker = worker;
-        _sequence_current_run = run;
+        area.track_run(run, worker, thread, worker->cancellation());
         thread->start();
     } catch (const std::exception &) {
         // Without this the run would hold the heavy-operation slot forever: no thread end
         // would ever free it.
-        _sequence_generation_running = false;
-        _sequence_cancel_pending = false;
-        _sequence_current_run.reset();
-        if (!sequence_thread.isNull() && !sequence_thread->isRunning()) {
-            sequence_thread->deleteLater();
+        area.set_generation_running(false);
+        area.set_cancel_pending(false);
+        if (area.thread() != nullptr && !area.thread()->isRunning()) {
+            area.thread()->deleteLater();
         }
-        sequence_thread = nullptr;
-        sequence_worker = nullptr;
-        _sequence_cancellation.reset();
+        area.release_run();
         if (sequence_elapsed_timer) {
             sequence_elapsed_timer->stop();
         }
-        _sequence_generation_started_at.reset();
+        area.generation_started_at().reset();
         if (sequence_progress) {
             sequence_progress->hide();
         }
@@ -248,7 +240,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
             sequence_status_label->setText(QStringLiteral("Sequence generation was not completed."));
         }
         if (sequence_empty_label) {
-            if (_sequence_generation_had_visible_results) {
+            if (area.had_visible_results()) {
                 sequence_empty_label->hide();
             } else {
                 sequence_empty_label->setText(QStringLiteral("Sequences could not be generated."));
@@ -270,22 +262,13 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
 
 void Main::begin_sequence_generation_feedback()
 {
-    _sequence_cancel_pending = false;
-    _sequence_failure_pending = false;
-    if (sequence_time_label) {
-        _sequence_time_before_generation = sequence_time_label->text();
-    }
-    _sequence_generation_started_at = monotonic_seconds();
-    _sequence_last_elapsed_seconds.reset();
-    if (sequence_time_label) {
-        sequence_time_label->setText(QStringLiteral("Time: 0.00 seconds"));
-    }
-    if (sequence_elapsed_timer) {
-        sequence_elapsed_timer->start();
-    }
-    _sequence_generation_had_visible_results = _sequence_table_has_visible_rows();
+    SequencesArea &area = *_sequences_area;
+    area.set_cancel_pending(false);
+    area.set_failure_pending(false);
+    area.begin_timing();
+    area.set_had_visible_results(_sequence_table_has_visible_rows());
     if (sequence_status_label) {
-        _sequence_status_before_generation = sequence_status_label->text();
+        area.set_status_before_generation(sequence_status_label->text());
     }
     if (sequence_progress) {
         sequence_progress->setValue(0);
@@ -293,7 +276,7 @@ void Main::begin_sequence_generation_feedback()
     }
     update_sequence_generation_progress(0);
     if (sequence_empty_label) {
-        if (_sequence_generation_had_visible_results) {
+        if (area.had_visible_results()) {
             sequence_empty_label->hide();
         } else {
             sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
@@ -307,7 +290,7 @@ void Main::begin_sequence_generation_feedback()
 
 void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
 {
-    if (_sequence_current_run != run || _sequence_cancel_pending || !_sequence_generation_running) {
+    if (!_sequences_area->accepts_progress(run)) {
         return;
     }
     update_sequence_generation_progress(value);
@@ -330,10 +313,10 @@ void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, q
                                              const veldran::SequencePreparedViewPtr &prepared,
                                              const veldran::SequenceRowsPtr &rows)
 {
-    if (_sequence_current_run != run) {
+    if (!_sequences_area->is_current_run(run)) {
         return;
     }
-    if (_sequence_cancel_pending) {
+    if (_sequences_area->cancel_pending()) {
         finish_sequence_cancellation(run);
         return;
     }
@@ -342,13 +325,14 @@ void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, q
 
 void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
 {
-    if (run && _sequence_current_run != run) {
+    SequencesArea &area = *_sequences_area;
+    if (run && !area.is_current_run(*run)) {
         return;
     }
-    _sequence_generation_running = false;
-    _sequence_cancel_pending = false;
-    restore_sequence_time_after_cancellation();
-    show_sequence_generation_stopped(_sequence_status_before_generation,
+    area.set_generation_running(false);
+    area.set_cancel_pending(false);
+    area.restore_time_after_cancellation();
+    show_sequence_generation_stopped(area.status_before_generation(),
                                      QStringLiteral("Sequence generation was cancelled."));
 }
 
@@ -362,7 +346,7 @@ void Main::show_sequence_generation_stopped(const QString &status, const QString
     }
     // Rows that were on show before the run stay; an empty table says why it is empty.
     if (sequence_empty_label) {
-        if (_sequence_generation_had_visible_results) {
+        if (_sequences_area->had_visible_results()) {
             sequence_empty_label->hide();
         } else {
             sequence_empty_label->setText(empty_text);
@@ -420,10 +404,10 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     if (sequence_status_label) {
         sequence_status_label->setText(summary);
     }
-    _sequence_status_before_generation = summary;
-    _sequence_generation_had_visible_results = false;
-    _sequence_generation_running = false;
-    _sequence_ignore_click_until = monotonic_seconds() + 0.35;
+    _sequences_area->set_status_before_generation(summary);
+    _sequences_area->set_had_visible_results(false);
+    _sequences_area->set_generation_running(false);
+    _sequences_area->set_ignore_click_until(monotonic_seconds() + 0.35);
     position_sequence_empty_label();
     update_sequence_actions();
 }
@@ -431,21 +415,19 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
 void Main::finish_sequence_thread()
 {
     QObject *origin = sender();
-    if (origin != nullptr && origin != sequence_thread.data()) {
+    SequencesArea &area = *_sequences_area;
+    if (origin != nullptr && origin != area.thread()) {
         return;
     }
-    const bool failed = _sequence_failure_pending;
-    sequence_thread = nullptr;
-    sequence_worker = nullptr;
-    _sequence_cancellation.reset();
-    _sequence_current_run.reset();
+    const bool failed = area.failure_pending();
+    area.release_run();
     finish_heavy_operation(SEQUENCES_KEY);
     if (!failed) {
         return;
     }
-    _sequence_failure_pending = false;
-    _sequence_generation_running = false;
-    _sequence_cancel_pending = false;
+    area.set_failure_pending(false);
+    area.set_generation_running(false);
+    area.set_cancel_pending(false);
     if (sequence_elapsed_timer) {
         sequence_elapsed_timer->stop();
     }
@@ -454,38 +436,4 @@ void Main::finish_sequence_thread()
     }
     show_sequence_generation_stopped(QStringLiteral("Sequence generation was not completed."),
                                      QStringLiteral("Sequences could not be generated."));
-}
-
-// ---- Elapsed time -----------------------------------------------------------------------------
-
-std::optional<double> Main::update_sequence_elapsed_time()
-{
-    return veldran::window::show_elapsed_time(_sequence_generation_started_at, monotonic_seconds(),
-                                              _sequence_last_elapsed_seconds, sequence_time_label);
-}
-
-void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
-{
-    if (sequence_elapsed_timer) {
-        sequence_elapsed_timer->stop();
-    }
-    if (!_sequence_generation_started_at) {
-        return;
-    }
-    const double elapsed = update_sequence_elapsed_time().value_or(0.0);
-    _sequence_generation_started_at.reset();
-    record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
-                       result_count ? std::optional<double>(static_cast<double>(*result_count)) : std::nullopt);
-}
-
-void Main::restore_sequence_time_after_cancellation()
-{
-    if (sequence_elapsed_timer) {
-        sequence_elapsed_timer->stop();
-    }
-    _sequence_generation_started_at.reset();
-    _sequence_last_elapsed_seconds.reset();
-    if (sequence_time_label) {
-        sequence_time_label->setText(_sequence_time_before_generation);
-    }
 }

@@ -6,6 +6,7 @@
 // back in the widgets, and New Project looks like a fresh start.
 
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_area.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -173,9 +174,10 @@ bool window_idle(Main &window)
             return false;
         }
     }
-    return window.conc_thread.isNull() && window.word_list_thread.isNull() && window.sequence_thread.isNull() &&
-           window._statistics_thread.isNull() && window.file_view_thread.isNull() &&
-           !window._statistics_generation_running && !window._word_list_generation_running;
+    return window.conc_thread.isNull() && window.word_list_thread.isNull() &&
+           window.sequences_area().thread() == nullptr && window._statistics_thread.isNull() &&
+           window.file_view_thread.isNull() && !window._statistics_generation_running &&
+           !window._word_list_generation_running;
 }
 
 // Each workspace shown once through the rail, as the user opens it.

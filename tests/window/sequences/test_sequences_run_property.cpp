@@ -6,6 +6,7 @@
 // performance record.
 
 #include "sequences_statistics_test_support.h"
+#include "window/sequences/sequences_area.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -158,8 +159,8 @@ void TestSequencesRunProperty::random_sequences()
         int quiet = 0;
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
-            const bool parked = newest_closed() && !window.sequence_thread.isNull() && !model.cancel_pending;
-            quiet = (window.sequence_thread.isNull() || parked) ? quiet + 1 : 0;
+            const bool parked = newest_closed() && window.sequences_area().thread() != nullptr && !model.cancel_pending;
+            quiet = (window.sequences_area().thread() == nullptr || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -167,7 +168,7 @@ void TestSequencesRunProperty::random_sequences()
 
     for (int step = 0; step < 70; ++step) {
         const std::size_t runs_before = window.gates.size();
-        const bool alive_before = !window.sequence_thread.isNull();
+        const bool alive_before = window.sequences_area().thread() != nullptr;
         const QAbstractItemModel *shown_before = window.sequence_source_model.data();
         bool expect_rows = false;
         const quint32 op = random.bounded(12);
@@ -175,7 +176,7 @@ void TestSequencesRunProperty::random_sequences()
         if (op < 4) {
             name = QStringLiteral("generate");
             // The double-click guard is the user's time; the test steps past it.
-            window._sequence_ignore_click_until = 0.0;
+            window.sequences_area().set_ignore_click_until(0.0);
             if (generate->isEnabled()) {
                 QTest::mouseClick(generate, Qt::LeftButton);
                 if (model.running) {
@@ -225,7 +226,7 @@ void TestSequencesRunProperty::random_sequences()
         QVERIFY2(settle(), qPrintable(name));
         const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
 
-        const bool alive = !window.sequence_thread.isNull();
+        const bool alive = window.sequences_area().thread() != nullptr;
         const bool started = window.gates.size() > runs_before;
         if (alive_before && !alive) {
             model.running = false;
@@ -258,7 +259,7 @@ void TestSequencesRunProperty::random_sequences()
                 gate->outcome = RunGate::publish;
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.sequence_thread.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.sequences_area().thread() == nullptr, 10000);
         QTest::qWait(20);
     }
     QVERIFY(!window.heavy_operation_is_active(QStringLiteral("sequences")));

@@ -3,6 +3,7 @@
 // (another length, another corpus revision), sorting, Return in Minimum, Clear and a
 // failure during a run, and a close while a run still counts.
 
+#include "window/sequences/sequences_area.h"
 #include "window/sequences_statistics_test_support.h"
 
 #include "models/sequence_table_model.h"
@@ -124,10 +125,10 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
 
 bool TestSequencesWorkspace::generate_and_wait()
 {
-    window_->_sequence_ignore_click_until = 0.0;
+    window_->sequences_area().set_ignore_click_until(0.0);
     QTest::mouseClick(generate_button(*window_), Qt::LeftButton);
     return QTest::qWaitFor([this] {
-        return !window_->_sequence_generation_running && window_->sequence_thread.isNull() &&
+        return !window_->sequences_area().generation_running() && window_->sequences_area().thread() == nullptr &&
                !window_->heavy_operation_is_active(QStringLiteral("sequences"));
     });
 }
@@ -192,12 +193,12 @@ void TestSequencesWorkspace::button_follows_the_state()
     QFETCH(bool, generate_enabled);
     QFETCH(bool, lengths_enabled);
     Main &w = *window_;
-    w._sequence_generation_running = running;
-    w._sequence_cancel_pending = cancelling;
+    w.sequences_area().set_generation_running(running);
+    w.sequences_area().set_cancel_pending(cancelling);
     if (generated_length != 0) {
         Main::SequenceGenerationScope scope = w.sequence_generation_scope();
         scope.ngram_size = generated_length;
-        w._sequence_generated_scope = scope;
+        w.sequences_area().set_generated_scope(scope);
     }
     w.update_sequence_actions();
     QCOMPARE(generate_button(w)->text(), text);
@@ -205,8 +206,8 @@ void TestSequencesWorkspace::button_follows_the_state()
     for (const QPointer<QPushButton> &button : w.sequence_length_buttons) {
         QCOMPARE(button->isEnabled(), lengths_enabled);
     }
-    w._sequence_generation_running = false;
-    w._sequence_cancel_pending = false;
+    w.sequences_area().set_generation_running(false);
+    w.sequences_area().set_cancel_pending(false);
 }
 
 void TestSequencesWorkspace::progress_is_clamped_and_filtered_data()
@@ -229,14 +230,14 @@ void TestSequencesWorkspace::progress_is_clamped_and_filtered()
     QFETCH(bool, cancel_pending);
     QFETCH(QString, status);
     Main &w = *window_;
-    w._sequence_generation_running = true;
-    w._sequence_cancel_pending = cancel_pending;
-    w._sequence_current_run = 7;
+    w.sequences_area().set_generation_running(true);
+    w.sequences_area().set_cancel_pending(cancel_pending);
+    w.sequences_area().set_current_run(7);
     w.handle_sequence_generation_progress(current_run ? 7 : 6, value);
     QCOMPARE(w.sequence_status_label->text(), status);
-    w._sequence_current_run.reset();
-    w._sequence_generation_running = false;
-    w._sequence_cancel_pending = false;
+    w.sequences_area().set_current_run(std::nullopt);
+    w.sequences_area().set_generation_running(false);
+    w.sequences_area().set_cancel_pending(false);
 }
 
 void TestSequencesWorkspace::generate_publishes_the_engine_rows()
@@ -254,8 +255,8 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QVERIFY(generate_and_wait());
     const double after = steady_seconds();
     // Publishing guards the button for 0.35 s against the second half of a double click.
-    QVERIFY(w._sequence_ignore_click_until >= before + 0.35);
-    QVERIFY(w._sequence_ignore_click_until <= after + 0.35);
+    QVERIFY(w.sequences_area().ignore_click_until() >= before + 0.35);
+    QVERIFY(w.sequences_area().ignore_click_until() <= after + 0.35);
 
     const EngineResult engine =
         run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
@@ -272,9 +273,9 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QCOMPARE(w.sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
 
     // A click right after the rows came is taken for a double click and ignored.
-    w._sequence_ignore_click_until = 1e12;
+    w.sequences_area().set_ignore_click_until(1e12);
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
-    QVERIFY(!w._sequence_generation_running);
+    QVERIFY(!w.sequences_area().generation_running());
 
     QTest::mouseClick(w.sequence_length_buttons[0], Qt::LeftButton);
     QCOMPARE(w.sequence_status_label->text(), QStringLiteral("2-word length selected \u00b7 click Update Sequences"));
@@ -347,7 +348,7 @@ void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()
     // The filters hide every row, but rows were counted: Export and Clear stay.
     QVERIFY(w.sequence_export_button->isEnabled());
     QVERIFY(w.sequence_clear_button->isEnabled());
-    QVERIFY(!w._sequence_generation_running);
+    QVERIFY(!w.sequences_area().generation_running());
 }
 
 void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
@@ -361,8 +362,8 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
     w.clear_sequences();
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancelled"));
     QVERIFY(!generate_button(w)->isEnabled());
-    QVERIFY(QTest::qWaitFor([&w] { return w.sequence_thread.isNull(); }));
-    QVERIFY(!w._sequence_generation_running);
+    QVERIFY(QTest::qWaitFor([&w] { return w.sequences_area().thread() == nullptr; }));
+    QVERIFY(!w.sequences_area().generation_running());
     QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Sequence generation was cancelled."));
     QCOMPARE(w.sequence_status_label->text(), BOUNDARY_NOTE);
     QCOMPARE(w.sequence_time_label->text(), QStringLiteral("Time: \u2014"));
@@ -403,7 +404,7 @@ void TestSequencesWorkspace::close_during_a_run_ends_it()
     w.gate = std::make_shared<Gate>();
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
-    QPointer<QThread> thread = w.sequence_thread;
+    QPointer<QThread> thread = w.sequences_area().thread();
     QVERIFY(!thread.isNull());
     // Nothing releases the gate but the close's cancel: the close waits for the thread.
     w.shutdown_running_analyses();

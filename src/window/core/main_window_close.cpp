@@ -131,7 +131,7 @@ void Main::shutdown_running_analyses()
         _sequence_cancellation->request_sequence_cancel();
     }
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_thread, _statistics_thread};
+    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_thread, statistics_run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

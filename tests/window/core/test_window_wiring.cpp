@@ -6,6 +6,7 @@
 // back in the widgets, and New Project looks like a fresh start.
 
 #include "window/core/main_window.h"
+#include "window/statistics/statistics_area.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -174,8 +175,8 @@ bool window_idle(Main &window)
         }
     }
     return window.conc_thread.isNull() && window.word_list_thread.isNull() && window.sequence_thread.isNull() &&
-           window._statistics_thread.isNull() && window.file_view_thread.isNull() &&
-           !window._statistics_generation_running && !window._word_list_generation_running;
+           window.statistics_area().run_thread().isNull() && window.file_view_thread.isNull() &&
+           !window.statistics_area().generation_running() && !window._word_list_generation_running;
 }
 
 // Each workspace shown once through the rail, as the user opens it.

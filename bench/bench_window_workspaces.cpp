@@ -17,6 +17,7 @@
 #include "analysis/word_list/word_list_payload.h"
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -151,9 +152,9 @@ int window_statistics(const Input &input)
     adopt_corpus_word_index(window);
     window.tabWidget_Concordance->setCurrentWidget(window.calm_statistics_page);
     const ClickTiming timing = timed_click_until(window.statistics_generate_button, [&window] {
-        return window._statistics_cache != nullptr && window._statistics_thread.isNull();
+        return window.statistics_area().cached_result() != nullptr && window.statistics_area().run_thread().isNull();
     });
-    const CorpusStatisticsOverview &overview = window._statistics_cache->overview;
+    const CorpusStatisticsOverview &overview = window.statistics_area().cached_result()->overview;
     char counts[160];
     std::snprintf(counts, sizeof counts, "\"words\": %lld, \"unique\": %lld, \"texts\": %lld, \"speakers\": %lld",
                   static_cast<long long>(overview.words), static_cast<long long>(overview.unique),

@@ -23,6 +23,7 @@
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
 #include "window/services/window_placement.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -418,7 +419,9 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     // Statistics.
     QTest::mouseClick(rail->workspace_buttons.at(3), Qt::LeftButton);
     QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&window] { return window._statistics_cache && window._statistics_thread.isNull(); }));
+    QVERIFY(QTest::qWaitFor([&window] {
+        return window.statistics_area().cached_result() && window.statistics_area().run_thread().isNull();
+    }));
 
     // A transcript with a find in it.
     QListWidget *texts = window.listview_files_conc;

@@ -21,6 +21,7 @@
 #include "widgets/elegant_spin_box.h"
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -199,10 +200,12 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     click_rail_row(window, QStringLiteral("stats"));
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_statistics_page.data());
     QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&window] { return window._statistics_cache && window._statistics_thread.isNull(); }));
+    QVERIFY(QTest::qWaitFor([&window] {
+        return window.statistics_area().cached_result() && window.statistics_area().run_thread().isNull();
+    }));
     veldran::CorpusStatisticsEngine statistics(corpus, 0, false);
     const veldran::CorpusStatisticsRecord record = statistics.run({});
-    QCOMPARE(*window._statistics_cache, record);
+    QCOMPARE(*window.statistics_area().cached_result(), record);
     QCOMPARE(window.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     QCOMPARE(window.statistics_top_rows[QStringLiteral("texts")][0].name->text(), record.texts.front().name);
     QCoreApplication::processEvents();

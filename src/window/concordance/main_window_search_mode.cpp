@@ -162,7 +162,7 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     if (changed || restoring) {
         schedule_speaker_tooltip_statistics();
     }
-    const auto refresh_statistics_actions = [this] { _set_statistics_actions(_statistics_cache != nullptr); };
+    const auto refresh_statistics_actions = [this] { refresh_statistics_commands(); };
     if (!calm_statistics_page.isNull()) {
         refresh_statistics_actions();
     }

@@ -9,6 +9,7 @@
 #include "window/sequences/sequences_area.h"
 #include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -27,6 +28,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     install_veldran_dialog_button_filter();
     _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
     _sequences_area = std::make_unique<SequencesArea>(*this);
+    _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -52,6 +52,7 @@
 #include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/shell/toolbar_records.h"
+#include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_records.h"
 
@@ -219,6 +220,7 @@ class VeldranAccentColourPrompt;
 class ContentShareColumn;
 class HousekeepingArea;
 class SequencesArea;
+class StatisticsArea;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -227,7 +229,8 @@ class Main : public QMainWindow,
              public ShellOwner,
              public SettingsPromptOwner,
              public HousekeepingHost,
-             public SequencesHost {
+             public SequencesHost,
+             public StatisticsHost {
     Q_OBJECT
 
 public:
@@ -2019,18 +2022,18 @@ public:
     void _install_statistics_primary_delegate(QTableView *table, const QString &key);
     QSortFilterProxyModel *_active_statistics_proxy() const;
     void _statistics_tab_changed(int index);
+    // The area that owns the run and its cached result; the operations below hand over to it.
+    StatisticsArea &statistics_area() { return *_statistics_area; }
+    const StatisticsArea &statistics_area() const { return *_statistics_area; }
+    // What other areas read of the run: the cached result (null while none) and its thread.
+    const veldran::CorpusStatisticsRecord *cached_corpus_statistics() const;
+    QPointer<QThread> statistics_run_thread() const;
     // False: a current result is only shown again; true: every call computes.
     std::optional<bool> generate_corpus_statistics(
         bool force = false, bool heavy_claimed = false,
         const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
         bool request_apostrophe = false);
     void refresh_corpus_statistics();
-    void _finish_corpus_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result, int revision);
-    void _fail_corpus_statistics(const QString &error_type);
-    void _statistics_thread_finished();
-    bool _statistics_results_current() const;
-    void begin_statistics_elapsed_time();
-    std::optional<double> update_statistics_elapsed_time();
     void finish_statistics_elapsed_time(bool success = true);
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
     void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
@@ -2052,8 +2055,28 @@ public:
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.
-    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
-                                                                          int revision, bool keep_apostrophe_forms);
+    veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
+                                                                  bool keep_apostrophe_forms) override;
+    // What the statistics area asks of the rest of the window.
+    veldran::CorpusTablePtr statistics_corpus_table() const override;
+    int statistics_corpus_revision() const override;
+    bool statistics_keep_apostrophe_forms() const override;
+    bool statistics_analyses_shut_down() const override;
+    bool statistics_heavy_operations_shutting_down() const override;
+    bool statistics_run_queued() const override;
+    void withdraw_queued_statistics_run() override;
+    bool claim_statistics_run(std::function<bool()> starter) override;
+    void release_statistics_run() override;
+    void keep_statistics_word_index(const std::shared_ptr<veldran::analysis_index::CorpusWordIndex> &index) override;
+    QProgressBar *statistics_progress_bar() const override;
+    QLabel *statistics_timing_label() const override;
+    QTimer *statistics_timing_timer() const override;
+    std::optional<double> show_statistics_elapsed_time(const std::optional<double> &started_at,
+                                                       std::optional<double> &last) override;
+    void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override;
+    void refresh_statistics_commands() override;
+    void record_statistics_time(double elapsed_seconds, bool success) override;
+    double statistics_clock_seconds() const override;
 
     QPointer<QLabel> statistics_status_dot;
     QPointer<QLabel> statistics_status_label;
@@ -2084,20 +2107,9 @@ public:
     QList<QPointer<QWidget>> _statistics_structural_layers;
     QPointer<QWidget> calm_statistics_overview;
     QPointer<QWidget> calm_statistics_detail_card;
-    std::shared_ptr<const veldran::CorpusStatisticsRecord> _statistics_cache;
-    int _statistics_cache_revision = -1;
-    std::optional<bool> _statistics_cache_apostrophe;
-    bool _statistics_generation_apostrophe = false;
-    bool _statistics_generation_running = false;
-    bool _statistics_generation_failed = false;
-    std::optional<QDateTime> _statistics_generated_at;
     QPointer<QTimer> statistics_elapsed_timer;
-    std::optional<double> _statistics_generation_started_at;
-    std::optional<double> _statistics_last_elapsed_seconds;
     veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
     veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
-    QPointer<QThread> _statistics_thread;
-    QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
     // The export job reaches the window through this; made with the window.
     veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;
 
@@ -2976,6 +2988,7 @@ private:
 
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
+    std::unique_ptr<StatisticsArea> _statistics_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

@@ -129,7 +129,7 @@ void Main::shutdown_running_analyses()
     }
     request_sequence_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_run_thread(), _statistics_thread};
+    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_run_thread(), statistics_run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

@@ -326,8 +326,8 @@ std::tuple<QString, std::int64_t, std::int64_t> Main::_diagnostic_scope() const
 
 std::optional<std::int64_t> Main::_diagnostic_corpus_words()
 {
-    if (_statistics_cache) {
-        return non_negative(_statistics_cache->overview.words);
+    if (const veldran::CorpusStatisticsRecord *statistics = cached_corpus_statistics()) {
+        return non_negative(statistics->overview.words);
     }
     for (const auto &entry : _word_count_index_cache) {
         if (entry.second) {

@@ -119,7 +119,7 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
         if (clear) {
             _clear_statistics();
         } else {
-            _set_statistics_actions(_statistics_cache != nullptr);
+            refresh_statistics_commands();
         }
     }
     // The generation scope carries the revision: the sequences on screen stay, now read

@@ -61,8 +61,8 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     }
     // The corpus word total is the last corpus statistics' overview, when there are any.
     const veldran::ordered_json corpus_words =
-        _statistics_cache != nullptr
-            ? veldran::ordered_json(static_cast<std::int64_t>(_statistics_cache->overview.words))
+        cached_corpus_statistics() != nullptr
+            ? veldran::ordered_json(static_cast<std::int64_t>(cached_corpus_statistics()->overview.words))
             : veldran::ordered_json(nullptr);
 
     veldran::ordered_json record = veldran::ordered_json::object();

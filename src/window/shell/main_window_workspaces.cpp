@@ -107,7 +107,7 @@ void Main::sync_calm_workspace(int index)
         calm_content_stack->setCurrentIndex(index == 0 ? 0 : 1);
     }
     if (!calm_statistics_page.isNull() && tabWidget_Concordance->currentWidget() == calm_statistics_page.data()) {
-        _set_statistics_actions(_statistics_cache != nullptr);
+        refresh_statistics_commands();
     }
     _apply_current_calm_workspace_theme_qss();
     fit_window_minimum_to_workspaces();

@@ -11,6 +11,7 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_formats.h"
 
 #include <QApplication>
@@ -305,7 +306,8 @@ void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &
 
 void Main::_update_statistics_detail(const QString &kind, const QModelIndex &proxy_index)
 {
-    if (!_statistics_cache || !proxy_index.isValid()) {
+    const veldran::CorpusStatisticsRecord *cache = cached_corpus_statistics();
+    if (cache == nullptr || !proxy_index.isValid()) {
         return;
     }
     QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
@@ -315,8 +317,7 @@ void Main::_update_statistics_detail(const QString &kind, const QModelIndex &pro
     const QModelIndex source = proxy->mapToSource(proxy_index);
     const QString name = source.sibling(source.row(), 0).data(Qt::DisplayRole).toString();
     const bool texts = kind == QLatin1String("texts");
-    const veldran::StatisticsDetails &details =
-        texts ? _statistics_cache->text_details : _statistics_cache->speaker_details;
+    const veldran::StatisticsDetails &details = texts ? cache->text_details : cache->speaker_details;
     std::vector<StatisticsRow> rows;
     if (const auto *breakdown = details.get(name)) {
         for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
@@ -345,17 +346,17 @@ void Main::_update_statistics_detail(const QString &kind, const QModelIndex &pro
     }
     std::optional<text::SummaryFigures> figures;
     if (texts) {
-        for (const veldran::TextFileStatistics &entry : _statistics_cache->texts) {
+        for (const veldran::TextFileStatistics &entry : cache->texts) {
             if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers,
-                                               _statistics_cache->overview.speakers, entry.speaker_coverage};
+                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers, cache->overview.speakers,
+                                               entry.speaker_coverage};
                 break;
             }
         }
     } else {
-        for (const veldran::SpeakerStatistics &entry : _statistics_cache->speakers) {
+        for (const veldran::SpeakerStatistics &entry : cache->speakers) {
             if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, _statistics_cache->overview.texts,
+                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, cache->overview.texts,
                                                entry.text_coverage};
                 break;
             }
@@ -478,11 +479,11 @@ void Main::_set_statistics_actions(bool has_results)
     if (statistics_generate_button.isNull()) {
         return;
     }
-    const bool running = _statistics_generation_running;
+    const bool running = _statistics_area->generation_running();
     const bool queued = heavy_operation_is_queued(QStringLiteral("statistics"));
     const bool exporting = !_statistics_export_job.isNull();
-    const bool results = _statistics_cache != nullptr || has_results;
-    const bool current = _statistics_results_current();
+    const bool results = cached_corpus_statistics() != nullptr || has_results;
+    const bool current = _statistics_area->results_current();
     statistics_generate_button->setEnabled(!running);
     if (statistics_apostrophe_rule_button) {
         statistics_apostrophe_rule_button->setEnabled(!running);
@@ -537,8 +538,7 @@ void Main::_clear_statistics()
     if (statistics_elapsed_timer) {
         statistics_elapsed_timer->stop();
     }
-    _statistics_generation_started_at.reset();
-    _statistics_last_elapsed_seconds.reset();
+    _statistics_area->forget_elapsed_time();
     if (statistics_time_label) {
         statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
     }
@@ -571,10 +571,7 @@ void Main::_clear_statistics()
     }
     _statistics_models.clear();
     _statistics_proxies.clear();
-    _statistics_cache.reset();
-    _statistics_cache_revision = -1;
-    _statistics_cache_apostrophe.reset();
-    _statistics_generated_at.reset();
+    _statistics_area->forget_results();
     for (const auto &entry : statistics_overview_values) {
         if (entry.second) {
             entry.second->setText(DASH);

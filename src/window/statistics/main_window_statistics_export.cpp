@@ -8,6 +8,7 @@
 #include "storage/statistics_workbook_writer.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_export_progress_popup.h"
+#include "window/statistics/statistics_area.h"
 #include "worker/statistics_workbook_export_job.h"
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ public:
     }
     void refresh_statistics_actions() override
     {
-        window_->_set_statistics_actions(window_->_statistics_cache != nullptr);
+        window_->_set_statistics_actions(window_->cached_corpus_statistics() != nullptr);
     }
 
 private:
@@ -117,10 +118,10 @@ veldran::StatisticsWorkbookMetadata Main::statistics_workbook_metadata() const
     veldran::StatisticsWorkbookMetadata metadata;
     metadata.project =
         veldran_file_name ? QFileInfo(*veldran_file_name).completeBaseName() : QStringLiteral("Untitled");
-    metadata.generated_at = _statistics_generated_at.value_or(QDateTime::currentDateTime());
+    metadata.generated_at = _statistics_area->generated_at().value_or(QDateTime::currentDateTime());
     metadata.scope = QStringLiteral("Entire corpus");
     metadata.apostrophe_rule =
-        _statistics_cache_apostrophe.value_or(false) ? QStringLiteral("Joined") : QStringLiteral("Separated");
+        _statistics_area->cached_apostrophe().value_or(false) ? QStringLiteral("Joined") : QStringLiteral("Separated");
     metadata.version = QString::fromLatin1(VELDRAN_VERSION);
     metadata.accent = accent_colors().base.name();
     return metadata;
@@ -136,7 +137,8 @@ std::optional<bool> Main::_export_complete_statistics()
         show_toast(QStringLiteral("An export is already in progress."));
         return std::nullopt;
     }
-    if (!_statistics_cache || (_statistics_cache->texts.empty() && _statistics_cache->speakers.empty())) {
+    const veldran::CorpusStatisticsRecord *cache = cached_corpus_statistics();
+    if (cache == nullptr || (cache->texts.empty() && cache->speakers.empty())) {
         display_file_status(QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
         return std::nullopt;
     }
@@ -147,7 +149,7 @@ std::optional<bool> Main::_export_complete_statistics()
     }
     const veldran::StatisticsWorkbookMetadata metadata = statistics_workbook_metadata();
     // The export's own copy: later runs and clears do not change a waiting export.
-    const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*_statistics_cache);
+    const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*cache);
     const QString path = *destination;
     const auto starter = [this, path, prepared, metadata] {
         return start_statistics_workbook_export(path, prepared, metadata);

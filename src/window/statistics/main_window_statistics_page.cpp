@@ -14,6 +14,7 @@
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QAction>
 #include <QFrame>
@@ -402,17 +403,11 @@ void Main::_configure_calm_statistics_workspace()
     position_statistics_progress();
     card->set_foreground_outline(true);
     calm_statistics_detail_card = detail_card;
-    _statistics_cache.reset();
-    _statistics_cache_revision = -1;
-    _statistics_cache_apostrophe.reset();
-    _statistics_generation_apostrophe = false;
-    _statistics_generation_running = false;
-    _statistics_generated_at.reset();
+    _statistics_area->reset_run();
     auto *timer = new QTimer(this);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this] { update_statistics_elapsed_time(); });
+    connect(timer, &QTimer::timeout, this, [this] { _statistics_area->update_elapsed_time(); });
     statistics_elapsed_timer = timer;
-    _statistics_generation_started_at.reset();
     _statistics_models.clear();
     _statistics_proxies.clear();
 

@@ -7,6 +7,7 @@
 
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
+#include "window/statistics/statistics_area.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -175,8 +176,8 @@ bool window_idle(Main &window)
         }
     }
     return window.conc_thread.isNull() && window.word_list_thread.isNull() &&
-           window.sequences_area().thread() == nullptr && window._statistics_thread.isNull() &&
-           window.file_view_thread.isNull() && !window._statistics_generation_running &&
+           window.sequences_area().thread() == nullptr && window.statistics_area().run_thread().isNull() &&
+           window.file_view_thread.isNull() && !window.statistics_area().generation_running() &&
            !window._word_list_generation_running;
 }
 

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
@@ -231,9 +232,8 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
     // A result of the current corpus is set behind the page's back: only the switch to
     // the page brings its controls into line.
     if (cached) {
-        window_->_statistics_cache = std::make_shared<const veldran::CorpusStatisticsRecord>();
-        window_->_statistics_cache_revision = window_->_corpus_revision;
-        window_->_statistics_cache_apostrophe = window_->keep_apostrophe_forms;
+        window_->statistics_area().set_cached_result(std::make_shared<const veldran::CorpusStatisticsRecord>(),
+                                                     window_->_corpus_revision, window_->keep_apostrophe_forms);
     }
     window_->open_calm_workspace(2);
     QCOMPARE(window_->statistics_status_label->text(), QStringLiteral("Not generated"));

@@ -6,8 +6,9 @@
 #include "sequences_statistics_test_support.h"
 
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
+#include "window/statistics/statistics_area.h"
 #include "worker/corpus_statistics_worker.h"
 
 #include <QPushButton>
@@ -118,14 +119,15 @@ void TestStatisticsRunProperty::random_sequences()
     model.revision = corpus_revision(window);
     model.apostrophe = window.keep_apostrophe_forms;
     const auto newest_waiting = [&] {
-        return !window.releases.empty() && !window.releases.back()->released && !window._statistics_thread.isNull();
+        return !window.releases.empty() && !window.releases.back()->released &&
+               !window.statistics_area().run_thread().isNull();
     };
     const auto settle = [&] {
         int quiet = 0;
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
             const bool parked = newest_waiting() && window.releases.back()->reached;
-            quiet = (window._statistics_thread.isNull() || parked) ? quiet + 1 : 0;
+            quiet = (window.statistics_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -174,9 +176,9 @@ void TestStatisticsRunProperty::random_sequences()
 
         QVERIFY2(window.keep_apostrophe_forms == model.apostrophe, qPrintable(where));
         QVERIFY2(corpus_revision(window) == model.revision, qPrintable(where));
-        QVERIFY2((window._statistics_cache != nullptr) == model.cached, qPrintable(where));
+        QVERIFY2((window.statistics_area().cached_result() != nullptr) == model.cached, qPrintable(where));
         if (model.cached) {
-            QVERIFY2(window._statistics_cache_revision == model.cache_revision, qPrintable(where));
+            QVERIFY2(window.statistics_area().cached_revision() == model.cache_revision, qPrintable(where));
         }
         const QString state = window.statistics_status_dot->property("statisticsState").toString();
         QVERIFY2(state == model.state(), qPrintable(where + QStringLiteral(": ") + state + " vs " + model.state()));
@@ -186,7 +188,7 @@ void TestStatisticsRunProperty::random_sequences()
     for (const std::shared_ptr<Release> &release : window.releases) {
         release->released = true;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window._statistics_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.statistics_area().run_thread().isNull(), 10000);
     QCOMPARE(script.failures(), QStringList());
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_formats.h"
 
 #include <QLabel>
@@ -84,7 +85,7 @@ bool TestStatisticsWorkspace::generate_and_wait()
 {
     QTest::mouseClick(window_->statistics_generate_button, Qt::LeftButton);
     return QTest::qWaitFor([this] {
-        return !window_->_statistics_generation_running && window_->_statistics_thread.isNull() &&
+        return !window_->statistics_area().generation_running() && window_->statistics_area().run_thread().isNull() &&
                !window_->heavy_operation_is_active(QStringLiteral("statistics"));
     });
 }
@@ -152,7 +153,7 @@ void TestStatisticsWorkspace::construction()
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
     QVERIFY(!w.statistics_export_button->isEnabled());
     QVERIFY(!w.statistics_filter_edit->isEnabled());
-    QCOMPARE(w._statistics_cache_revision, -1);
+    QCOMPARE(w.statistics_area().cached_revision(), -1);
     QVERIFY(!w.statistics_elapsed_timer->isActive());
     QCOMPARE(w.statistics_elapsed_timer->interval(), 100);
     // The outline lies over the progress line, which lies over the tables.
@@ -170,8 +171,8 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
     QVERIFY(generate_and_wait());
     veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
     const veldran::CorpusStatisticsRecord record = engine.run({});
-    QCOMPARE(*w._statistics_cache, record);
-    QVERIFY(!w._statistics_cache->_word_count_index);
+    QCOMPARE(*w.statistics_area().cached_result(), record);
+    QVERIFY(!w.statistics_area().cached_result()->_word_count_index);
     QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), text::grouped(record.overview.words));
     QCOMPARE(w.statistics_overview_values[QStringLiteral("speakers")]->text(), text::grouped(record.overview.speakers));
     QCOMPARE(w.statistics_overview_values[QStringLiteral("lexical_diversity")]->text(),
@@ -240,11 +241,11 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     QFETCH(QString, button);
     QFETCH(bool, export_enabled);
     Main &w = *window_;
-    w._statistics_generation_running = running;
+    w.statistics_area().set_generation_running(running);
     if (cached) {
-        w._statistics_cache = std::make_shared<const veldran::CorpusStatisticsRecord>();
-        w._statistics_cache_revision = current ? corpus_revision(w) : corpus_revision(w) - 1;
-        w._statistics_cache_apostrophe = w.keep_apostrophe_forms;
+        w.statistics_area().set_cached_result(std::make_shared<const veldran::CorpusStatisticsRecord>(),
+                                              current ? corpus_revision(w) : corpus_revision(w) - 1,
+                                              w.keep_apostrophe_forms);
     }
     w._set_statistics_actions(has_results);
     QCOMPARE(w.statistics_status_dot->property("statisticsState").toString(), state);
@@ -254,7 +255,7 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     QCOMPARE(w.statistics_generate_button->isEnabled(), !running);
     QCOMPARE(w.statistics_apostrophe_rule_button->isEnabled(), !running);
     QCOMPARE(w.statistics_export_button->isEnabled(), export_enabled);
-    w._statistics_generation_running = false;
+    w.statistics_area().set_generation_running(false);
 }
 
 void TestStatisticsWorkspace::stale_result_is_dropped()
@@ -263,12 +264,12 @@ void TestStatisticsWorkspace::stale_result_is_dropped()
     veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
     auto record = std::make_shared<const veldran::CorpusStatisticsRecord>(engine.run({}));
     // Computed for the revision before an edit: nothing of it is installed.
-    w._finish_corpus_statistics(record, corpus_revision(w) - 1);
-    QVERIFY(!w._statistics_cache);
+    w.statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
+    QVERIFY(!w.statistics_area().cached_result());
     QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), QStringLiteral("\u2014"));
-    w._finish_corpus_statistics(record, corpus_revision(w));
-    QCOMPARE(w._statistics_cache, record);
-    QCOMPARE(w._statistics_cache_revision, corpus_revision(w));
+    w.statistics_area().finish_corpus_statistics(record, corpus_revision(w));
+    QCOMPARE(w.statistics_area().cached_result(), record);
+    QCOMPARE(w.statistics_area().cached_revision(), corpus_revision(w));
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()
@@ -285,7 +286,7 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     QCOMPARE(rows[1].name->toolTip().isEmpty(), false);
     QVERIFY(rows[1].name->text().endsWith(QStringLiteral("\u2026")));
     QVERIFY(rows[2].name->parentWidget()->isHidden());
-    QCOMPARE(rows[0].bar->value(), text::share_bar_value(w._statistics_cache->texts[0].share));
+    QCOMPARE(rows[0].bar->value(), text::share_bar_value(w.statistics_area().cached_result()->texts[0].share));
     QCOMPARE(w.statistics_top_rows[QStringLiteral("speakers")][0].name->width(), 190);
     QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->textFormat(), Qt::PlainText);
     QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->text(), QStringLiteral("<b>a</b>.txt"));
@@ -372,7 +373,7 @@ void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
     QCOMPARE(*metadata.project, QStringLiteral("Untitled"));
     QCOMPARE(*metadata.scope, QStringLiteral("Entire corpus"));
     QCOMPARE(*metadata.apostrophe_rule, QStringLiteral("Separated"));
-    QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w._statistics_generated_at);
+    QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w.statistics_area().generated_at());
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
     w.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
     QCOMPARE(*w.statistics_workbook_metadata().project, QStringLiteral("field notes"));

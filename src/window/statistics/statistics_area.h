@@ -1,0 +1,83 @@
+#pragma once
+
+// The statistics area's run: one corpus statistics computation at a time, queued behind the
+// window's other heavy work, run on its own thread over the corpus table of the request,
+// and installed only for the corpus revision it was computed for. The area owns the run's
+// thread and the cached result; the page that shows them reaches it through the window.
+
+#include "analysis/corpus/corpus_table.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+class StatisticsHost;
+class WindowContext;
+
+namespace veldran {
+class CorpusStatisticsWorker;
+struct CorpusStatisticsRecord;
+}  // namespace veldran
+
+class StatisticsArea {
+public:
+    using RecordPtr = std::shared_ptr<const veldran::CorpusStatisticsRecord>;
+
+    StatisticsArea(WindowContext &context, StatisticsHost &host);
+    StatisticsArea(const StatisticsArea &) = delete;
+    StatisticsArea &operator=(const StatisticsArea &) = delete;
+    ~StatisticsArea();
+
+    // False: a current result is only shown again; true: every call computes.
+    std::optional<bool> generate_corpus_statistics(
+        bool force = false, bool heavy_claimed = false,
+        const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
+        bool request_apostrophe = false);
+    // A run's result arrives: kept and shown when it is for the corpus as it is now.
+    void finish_corpus_statistics(const RecordPtr &result, int revision);
+    // The cached result is for the current corpus revision and apostrophe rule.
+    bool results_current() const;
+
+    void begin_elapsed_time();
+    std::optional<double> update_elapsed_time();
+    void finish_elapsed_time(bool success = true);
+    // The timing forgets the current and the last run.
+    void forget_elapsed_time();
+    // Drops the cached result with its revision, rule and time.
+    void forget_results();
+    // Forgets the run's state, for a page built afresh.
+    void reset_run();
+
+    // What the window and its tests may see of the area's state.
+    const RecordPtr &cached_result() const { return _statistics_cache; }
+    int cached_revision() const { return _statistics_cache_revision; }
+    std::optional<bool> cached_apostrophe() const { return _statistics_cache_apostrophe; }
+    const std::optional<QDateTime> &generated_at() const { return _statistics_generated_at; }
+    bool generation_running() const { return _statistics_generation_running; }
+    QPointer<QThread> run_thread() const { return _statistics_thread; }
+    // Stands in for a run that installed `result`, or for one that is running.
+    void set_cached_result(const RecordPtr &result, int revision, std::optional<bool> apostrophe);
+    void set_generation_running(bool running) { _statistics_generation_running = running; }
+
+private:
+    void fail_corpus_statistics();
+    void thread_finished(QThread *origin);
+
+    WindowContext &_context;
+    StatisticsHost &_host;
+    RecordPtr _statistics_cache;
+    int _statistics_cache_revision = -1;
+    std::optional<bool> _statistics_cache_apostrophe;
+    bool _statistics_generation_apostrophe = false;
+    bool _statistics_generation_running = false;
+    bool _statistics_generation_failed = false;
+    std::optional<QDateTime> _statistics_generated_at;
+    std::optional<double> _statistics_generation_started_at;
+    std::optional<double> _statistics_last_elapsed_seconds;
+    QPointer<QThread> _statistics_thread;
+    QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+};

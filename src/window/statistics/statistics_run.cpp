@@ -1,0 +1,220 @@
+// One corpus statistics computation: requested, queued or withdrawn, run on its own thread
+// over the immutable corpus table of the click, installed only for the corpus revision it
+// was computed for, and torn down with its elapsed time.
+
+#include "window/statistics/statistics_area.h"
+
+#include "analysis/index/corpus_word_index.h"
+#include "analysis/statistics/corpus_statistics.h"
+#include "window/core/window_context.h"
+#include "window/statistics/statistics_host.h"
+#include "worker/corpus_statistics_worker.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+StatisticsArea::StatisticsArea(WindowContext &context, StatisticsHost &host) : _context(context), _host(host) {}
+
+StatisticsArea::~StatisticsArea() = default;
+
+std::optional<bool> StatisticsArea::generate_corpus_statistics(
+    bool force, bool heavy_claimed, const std::optional<veldran::CorpusTablePtr> &request_table, int request_revision,
+    bool request_apostrophe)
+{
+    if (_statistics_generation_running) {
+        return std::nullopt;
+    }
+    if (!heavy_claimed && _host.statistics_run_queued()) {
+        _host.withdraw_queued_statistics_run();
+        return std::nullopt;
+    }
+    if (!force && !request_table && results_current()) {
+        _host.show_statistics_result(_statistics_cache);
+        return true;
+    }
+    const veldran::CorpusTablePtr corpus = _host.statistics_corpus_table();
+    if (!corpus || corpus->empty()) {
+        _context.show_toast(QStringLiteral("There is no corpus to analyse."));
+        return false;
+    }
+    // The request keeps the table and revision of the click: a run that waited computes
+    // what was asked for, and its result is dropped if the corpus moved on meanwhile.
+    const veldran::CorpusTablePtr table = request_table ? *request_table : corpus;
+    const int revision = request_table ? request_revision : _host.statistics_corpus_revision();
+    const bool apostrophe = request_table ? request_apostrophe : _host.statistics_keep_apostrophe_forms();
+    if (!heavy_claimed) {
+        const auto starter = [this, table, revision, apostrophe] {
+            return generate_corpus_statistics(true, true, table, revision, apostrophe).value_or(false);
+        };
+        if (!_host.claim_statistics_run(starter)) {
+            _host.refresh_statistics_commands();
+            return true;
+        }
+    }
+    if (_host.statistics_analyses_shut_down()) {
+        if (!heavy_claimed) {
+            _host.release_statistics_run();
+        }
+        return false;
+    }
+
+    _statistics_generation_running = true;
+    _statistics_generation_failed = false;
+    _statistics_generation_apostrophe = apostrophe;
+    begin_elapsed_time();
+    QProgressBar *progress = _host.statistics_progress_bar();
+    if (progress != nullptr) {
+        progress->setValue(0);
+        progress->show();
+    }
+    _host.refresh_statistics_commands();
+
+    QWidget *window = _context.context_window();
+    auto *thread = new QThread(window);
+    veldran::CorpusStatisticsWorker *worker = _host.new_corpus_statistics_worker(table, revision, apostrophe);
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::started, worker, &veldran::CorpusStatisticsWorker::run);
+    if (progress != nullptr) {
+        QObject::connect(worker, &veldran::CorpusStatisticsWorker::progress, progress, &QProgressBar::setValue);
+    }
+    QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, window,
+                     [this](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {
+                         finish_corpus_statistics(record, record_revision);
+                     });
+    QObject::connect(
+        worker, &veldran::CorpusStatisticsWorker::failed, window, [this](const QString &) { fail_corpus_statistics(); },
+        Qt::BlockingQueuedConnection);
+    QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, thread, &QThread::quit);
+    QObject::connect(worker, &veldran::CorpusStatisticsWorker::failed, thread, &QThread::quit);
+    QObject::connect(worker, &veldran::CorpusStatisticsWorker::interrupted, thread, &QThread::quit);
+    QObject::connect(thread, &QThread::finished, window, [this, thread] { thread_finished(thread); });
+    _statistics_thread = thread;
+    _statistics_worker = worker;
+    thread->start();
+    return true;
+}
+
+void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revision)
+{
+    if (!result || revision != _host.statistics_corpus_revision() || _host.statistics_analyses_shut_down()) {
+        return;
+    }
+    RecordPtr installed = result;
+    if (result->_word_count_index) {
+        _host.keep_statistics_word_index(result->_word_count_index);
+        auto copy = std::make_shared<veldran::CorpusStatisticsRecord>(*result);
+        copy->_word_count_index.reset();
+        installed = copy;
+    }
+    _statistics_cache = installed;
+    _statistics_cache_revision = revision;
+    _statistics_cache_apostrophe = _statistics_generation_apostrophe;
+    _statistics_generated_at = QDateTime::currentDateTime();
+    _host.show_statistics_result(installed);
+}
+
+void StatisticsArea::fail_corpus_statistics()
+{
+    _statistics_generation_failed = true;
+    // Nothing of a failing run reaches a window that is closing.
+    if (_host.statistics_analyses_shut_down() || _host.statistics_heavy_operations_shutting_down()) {
+        return;
+    }
+    _context.show_toast(
+        QStringLiteral("Statistics could not be generated. Existing statistics and project data were not "
+                       "changed."),
+        7000);
+}
+
+void StatisticsArea::thread_finished(QThread *origin)
+{
+    // A thread of an earlier run that ends late tears down nothing of the current one.
+    if (origin != _statistics_thread.data()) {
+        return;
+    }
+    const bool failed = _statistics_generation_failed;
+    _statistics_generation_running = false;
+    if (!_host.statistics_analyses_shut_down()) {
+        finish_elapsed_time(!failed);
+    } else if (QTimer *timer = _host.statistics_timing_timer()) {
+        timer->stop();
+    }
+    _statistics_generation_failed = false;
+    if (QProgressBar *progress = _host.statistics_progress_bar()) {
+        progress->hide();
+    }
+    _host.refresh_statistics_commands();
+    if (_statistics_worker) {
+        _statistics_worker->deleteLater();
+    }
+    if (_statistics_thread) {
+        _statistics_thread->deleteLater();
+    }
+    _statistics_worker = nullptr;
+    _statistics_thread = nullptr;
+    _host.release_statistics_run();
+}
+
+bool StatisticsArea::results_current() const
+{
+    return _statistics_cache != nullptr && _statistics_cache_revision == _host.statistics_corpus_revision() &&
+           _statistics_cache_apostrophe == _host.statistics_keep_apostrophe_forms();
+}
+
+void StatisticsArea::begin_elapsed_time()
+{
+    _statistics_generation_started_at = _host.statistics_clock_seconds();
+    if (QLabel *label = _host.statistics_timing_label()) {
+        label->setText(QStringLiteral("Time: 0.00 seconds"));
+    }
+    if (QTimer *timer = _host.statistics_timing_timer()) {
+        timer->start();
+    }
+}
+
+std::optional<double> StatisticsArea::update_elapsed_time()
+{
+    return _host.show_statistics_elapsed_time(_statistics_generation_started_at, _statistics_last_elapsed_seconds);
+}
+
+void StatisticsArea::finish_elapsed_time(bool success)
+{
+    if (QTimer *timer = _host.statistics_timing_timer()) {
+        timer->stop();
+    }
+    if (!_statistics_generation_started_at) {
+        return;
+    }
+    const double elapsed = update_elapsed_time().value_or(0.0);
+    _statistics_generation_started_at.reset();
+    _host.record_statistics_time(elapsed, success);
+}
+
+void StatisticsArea::forget_elapsed_time()
+{
+    _statistics_generation_started_at.reset();
+    _statistics_last_elapsed_seconds.reset();
+}
+
+void StatisticsArea::forget_results() { set_cached_result(nullptr, -1, std::nullopt); }
+
+void StatisticsArea::reset_run()
+{
+    forget_results();
+    _statistics_generation_apostrophe = false;
+    _statistics_generation_running = false;
+    _statistics_generation_started_at.reset();
+}
+
+void StatisticsArea::set_cached_result(const RecordPtr &result, int revision, std::optional<bool> apostrophe)
+{
+    _statistics_cache = result;
+    _statistics_cache_revision = revision;
+    _statistics_cache_apostrophe = apostrophe;
+    if (!result) {
+        _statistics_generated_at.reset();
+    }
+}
+
+StatisticsHost::~StatisticsHost() = default;

@@ -5,6 +5,7 @@
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/core/main_window_paths.h"
+#include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/services/single_worker_queue.h"
@@ -29,6 +30,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
+    _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -60,9 +62,6 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);
-    connect(_crash_diagnostics_heartbeat_timer, &QTimer::timeout, this, &Main::refresh_crash_diagnostics_marker);
-    connect(_crash_report_send_timer, &QTimer::timeout, this, &Main::poll_crash_diagnostic_send);
-    connect(_problem_report_send_timer, &QTimer::timeout, this, &Main::poll_problem_report_send);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     configure_group_controls();

@@ -45,6 +45,7 @@
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/corpus/sidebar_rules.h"
+#include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
@@ -218,6 +219,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+class DiagnosticsArea;
 class HousekeepingArea;
 class SequencesArea;
 class StatisticsArea;
@@ -230,7 +232,8 @@ class Main : public QMainWindow,
              public SettingsPromptOwner,
              public HousekeepingHost,
              public SequencesHost,
-             public StatisticsHost {
+             public StatisticsHost,
+             public DiagnosticsHost {
     Q_OBJECT
 
 public:
@@ -561,7 +564,15 @@ public:
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
 
-    // ---- Crash diagnostics (diagnostics/) -----------------------------------------------
+    // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ------------------------------
+
+    // The area that owns the session and the report sends; the operations below hand over
+    // to it.
+    DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
+    const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
+    // The user's problem report text, kept for another attempt.
+    std::optional<QString> problem_report_draft() const;
+    void keep_problem_report_draft(const QString &draft);
 
     // The crash reports folder, and the session marker beside it; neither is created here.
     static QString crash_diagnostics_directory();
@@ -584,7 +595,7 @@ public:
     // off the interface thread, the last one the interface thread built).
     void _record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack);
     // The content-free state of the window: counts, flags and labels from fixed lists.
-    veldran::ordered_json build_crash_diagnostic_snapshot();
+    veldran::ordered_json build_crash_diagnostic_snapshot() override;
     // The readable text of a crash report; throws veldran::Error when the report is off
     // its shape.
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
@@ -736,7 +747,7 @@ public:
     bool reopen_last_project_enabled() const;
     void set_reopen_last_project_enabled(bool enabled);
     // Offer a crash report after a crashed session (on unless stored).
-    bool crash_diagnostics_prompt_enabled() const;
+    bool crash_diagnostics_prompt_enabled() const override;
     void set_crash_diagnostics_prompt_enabled(bool enabled);
     // Check for new releases on their own (on unless stored).
     bool automatic_update_checks_enabled() const override;
@@ -2378,7 +2389,8 @@ public:
     QVariant show_expandable_summary(const QString &title, const QString &statement,
                                      const QString &information = QString(), const QString &details = QString(),
                                      const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
-                                     const QVariant &escape_result = QVariant(), int icon = QMessageBox::Information);
+                                     const QVariant &escape_result = QVariant(),
+                                     int icon = QMessageBox::Information) override;
     // The field's text and whether OK or Return answered (only a boolean true counts).
     QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
                                             const QString &text = QString(),
@@ -2989,6 +3001,7 @@ private:
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
+    std::unique_ptr<DiagnosticsArea> _diagnostics_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3237,56 +3250,14 @@ private:
     std::optional<QString> _pending_concordance_context;
     QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
 
-    // ---- Crash reports, problem reports and diagnostics ------------------------------------
+    // ---- Diagnostics the window's services record ------------------------------------------
 
-    // What the report worker hands back; filled once, read after `done`.
-    struct ReportSendOutcome {
-        std::mutex mutex;
-        bool done = false;
-        bool failed = false;
-        QString error_text;
-        QString receipt;
-        bool duplicate = false;
-    };
-    // Crash and problem report sends share it; created by the first send.
-    std::unique_ptr<veldran::window::SingleWorkerQueue> _crash_report_executor;
-    std::shared_ptr<ReportSendOutcome> _crash_report_future;
-    std::optional<QString> _crash_report_path;
-    QTimer *_crash_report_send_timer = make_timer(false, 50);
-    std::shared_ptr<ReportSendOutcome> _problem_report_future;
-    // The user's problem report text, kept for another attempt.
-    std::optional<QString> _problem_report_draft;
-    QTimer *_problem_report_send_timer = make_timer(false, 50);
-    QTimer *_crash_diagnostics_heartbeat_timer = make_timer(false, 3000);  // rewrites the session marker
     std::optional<DirectOperation> _diagnostic_direct_operation;
     // Diagnostic key of the operation last begun, claimed or ended.
     QString _last_diagnostic_action = QStringLiteral("none");
-    // ---- Crash diagnostics session (diagnostics/) -----------------------------------------
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
     std::optional<veldran::ordered_json> _last_background_failure;
-    QString _crash_diagnostics_session_id;
-    std::optional<QString> _crash_diagnostics_session_marker;
-    QString _crash_diagnostics_started_at;
-    bool _crash_diagnostics_prepared = false;
-    veldran::UncaughtErrorHook _previous_error_handler;
-    veldran::UncaughtErrorHook _previous_thread_error_handler;
-    std::terminate_handler _previous_terminate_handler = nullptr;
-    // Held while this run owns the marker, so that another instance never takes it for
-    // the marker of a run that ended abnormally.
-    std::unique_ptr<QLockFile> _crash_diagnostics_session_lock;
-    // The last snapshot the interface thread built, for errors of other threads.
-    std::shared_ptr<const veldran::ordered_json> _last_crash_snapshot;
-    mutable std::mutex _last_crash_snapshot_lock;
-    // The draft of the problem report being sent: only its delivery clears the draft.
-    std::optional<QString> _problem_report_sent_draft;
-    void _record_uncaught_exception(const veldran::UncaughtError &error);
-    void _record_uncaught_thread_exception(const veldran::UncaughtError &error);
-    void show_crash_diagnostic_notice(const QString &title, const QString &text, bool warning);
-    // `fresh_snapshot`: build the snapshot now (interface thread, the window intact);
-    // otherwise the last one the interface thread built.
-    void write_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack,
-                                    bool fresh_snapshot);
 
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.

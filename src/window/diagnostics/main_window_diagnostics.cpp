@@ -1,7 +1,11 @@
 // What the window's services tell the crash diagnostics: the key of the operation last
-// begun or ended, and the counts and times of the moment.
+// begun or ended, and the counts and times of the moment. The window's crash-diagnostics
+// and report operations hand over to the diagnostics area.
 
 #include "window/core/main_window.h"
+
+#include "window/diagnostics/crash_diagnostic_text.h"
+#include "window/diagnostics/diagnostics_area.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -178,3 +182,62 @@ void Main::finish_diagnostic_operation(const QString &name, const QString &)
     _last_diagnostic_action = key;
     refresh_crash_diagnostics_marker();
 }
+
+QString Main::crash_diagnostics_directory() { return DiagnosticsArea::crash_diagnostics_directory(); }
+
+QString Main::crash_diagnostics_session_marker() { return DiagnosticsArea::crash_diagnostics_session_marker(); }
+
+QString Main::_safe_crash_report_time() { return DiagnosticsArea::safe_crash_report_time(); }
+
+std::string Main::crash_diagnostics_json(const veldran::ordered_json &payload)
+{
+    return DiagnosticsArea::crash_diagnostics_json(payload);
+}
+
+void Main::_write_json_atomically(const QString &destination, const veldran::ordered_json &payload)
+{
+    DiagnosticsArea::write_json_atomically(destination, payload);
+}
+
+QString Main::_write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id)
+{
+    return DiagnosticsArea::write_crash_diagnostic(payload, session_id);
+}
+
+bool Main::refresh_crash_diagnostics_marker() { return _diagnostics_area->refresh_crash_diagnostics_marker(); }
+
+bool Main::prepare_crash_diagnostics_session() { return _diagnostics_area->prepare_crash_diagnostics_session(); }
+
+void Main::finish_crash_diagnostics_session() { _diagnostics_area->finish_crash_diagnostics_session(); }
+
+void Main::_record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack)
+{
+    _diagnostics_area->record_exception_diagnostic(exception_type, stack);
+}
+
+QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
+{
+    return veldran::diagnostics::crash_diagnostic_text(report);
+}
+
+bool Main::offer_pending_crash_diagnostic() { return _diagnostics_area->offer_pending_crash_diagnostic(); }
+
+bool Main::start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path)
+{
+    return _diagnostics_area->start_crash_diagnostic_send(report, path);
+}
+
+bool Main::start_problem_report_send(const veldran::ordered_json &report)
+{
+    return _diagnostics_area->start_problem_report_send(report);
+}
+
+void Main::poll_crash_diagnostic_send() { _diagnostics_area->poll_crash_diagnostic_send(); }
+
+void Main::poll_problem_report_send() { _diagnostics_area->poll_problem_report_send(); }
+
+void Main::shutdown_crash_report_sender() { _diagnostics_area->shutdown_crash_report_sender(); }
+
+std::optional<QString> Main::problem_report_draft() const { return _diagnostics_area->problem_report_draft(); }
+
+void Main::keep_problem_report_draft(const QString &draft) { _diagnostics_area->set_problem_report_draft(draft); }

@@ -43,9 +43,9 @@ bool Main::show_problem_report(bool)
 {
     // The form works on a copy: cancelling leaves the kept draft as it was.
     veldran::ordered_json working = veldran::ordered_json::object();
-    if (_problem_report_draft.has_value()) {
+    if (const std::optional<QString> draft = problem_report_draft()) {
         try {
-            working = veldran::ordered_json::parse(_problem_report_draft->toStdString());
+            working = veldran::ordered_json::parse(draft->toStdString());
         } catch (const std::exception &) {
             working = veldran::ordered_json::object();
         }
@@ -74,7 +74,7 @@ bool Main::show_problem_report(bool)
         if (!is_text(choice, "send")) {
             return false;
         }
-        _problem_report_draft = QString::fromStdString(working.dump());
+        keep_problem_report_draft(QString::fromStdString(working.dump()));
         return start_problem_report_send(report);
     }
 }

@@ -3,6 +3,7 @@
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
+#include "window/diagnostics/diagnostics_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,9 +141,9 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
     QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
-            !window._crash_report_executor);
+            !window.diagnostics_area().has_report_send_thread());
     QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_outcome &&
-            !window._crash_report_future && !window._problem_report_future);
+            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
@@ -200,9 +201,9 @@ void TestMainWindow::timers_are_parented_and_idle()
     Main window;
     const QHash<QString, QTimer *> timers{
         {"_context_token_timer", window._context_token_timer},
-        {"_crash_report_send_timer", window._crash_report_send_timer},
-        {"_problem_report_send_timer", window._problem_report_send_timer},
-        {"_crash_diagnostics_heartbeat_timer", window._crash_diagnostics_heartbeat_timer},
+        {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
+        {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
+        {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
         {"_manual_save_poll_timer", window._manual_save_poll_timer},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
         {"_speaker_tooltip_timer", window._speaker_tooltip_timer},

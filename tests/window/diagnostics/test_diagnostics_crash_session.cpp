@@ -10,6 +10,7 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_area.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -161,11 +162,11 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     QVERIFY(veldran::services::is_session_identifier(record["session_id"].get<std::string>()));
     QCOMPARE(record["veldran_version"].get<std::string>(), std::string(VELDRAN_VERSION));
     QVERIFY(record["diagnostics"].is_object());
-    QVERIFY(window._crash_diagnostics_heartbeat_timer->isActive());
+    QVERIFY(window.diagnostics_area().heartbeat_timer()->isActive());
     QCOMPARE(QDir(QFileInfo(marker).path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
     window.finish_crash_diagnostics_session();
     QVERIFY(!QFileInfo::exists(marker));
-    QVERIFY(!window._crash_diagnostics_heartbeat_timer->isActive());
+    QVERIFY(!window.diagnostics_area().heartbeat_timer()->isActive());
 }
 
 // Crash files and the marker describe the user's session: no other local user reads them.
@@ -252,7 +253,7 @@ void TestDiagnosticsCrashSession::left_behind_marker()
     // The new run's marker replaced the old one; no temporary is left.
     QCOMPARE(
         QString::fromStdString(read_json(Main::crash_diagnostics_session_marker())["session_id"].get<std::string>()),
-        window._crash_diagnostics_session_id);
+        window.diagnostics_area().session_id());
     QVERIFY(QDir(QFileInfo(Main::crash_diagnostics_session_marker()).path())
                 .entryList({QStringLiteral("*.writing")}, QDir::Files | QDir::Hidden)
                 .isEmpty());
@@ -270,7 +271,7 @@ void TestDiagnosticsCrashSession::second_instance_keeps_the_first_marker()
         // The first run is alive: its marker is no left-behind one and stays its own.
         QVERIFY(crash_files().isEmpty());
         QCOMPARE(QString::fromStdString(read_json(marker)["session_id"].get<std::string>()),
-                 first._crash_diagnostics_session_id);
+                 first.diagnostics_area().session_id());
         QVERIFY(!second.refresh_crash_diagnostics_marker());
         second.finish_crash_diagnostics_session();
         QVERIFY(QFileInfo::exists(marker));
@@ -448,7 +449,7 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
         read_json(Main::crash_diagnostics_directory() + QLatin1Char('/') + crash_files().first());
     QCOMPARE(record["reason"].get<std::string>(), std::string("Unhandled application error"));
     QCOMPARE(record["error_type"].get<std::string>(), std::string("std.bad_alloc"));
-    QCOMPARE(QString::fromStdString(record["session_id"].get<std::string>()), window._crash_diagnostics_session_id);
+    QCOMPARE(QString::fromStdString(record["session_id"].get<std::string>()), window.diagnostics_area().session_id());
     QCOMPARE(record["report_version"].get<int>(), 3);
     veldran::services::build_outbound_report(record);
     // A background thread's error goes to the thread handler, with the last snapshot
@@ -505,7 +506,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         window.sync_calm_workspace(static_cast<int>(random.bounded(4)));
         const ordered_json snapshot = window.build_crash_diagnostic_snapshot();
         ordered_json report{{"report_version", 3},
-                            {"session_id", window._crash_diagnostics_session_id.toStdString()},
+                            {"session_id", window.diagnostics_area().session_id().toStdString()},
                             {"created_at", Main::_safe_crash_report_time().toStdString()},
                             {"veldran_version", "2.0.0"},
                             {"system", "Linux 6.1"},

@@ -2,10 +2,12 @@
 // send it. Sends of crash and problem reports run one at a time on a worker thread, and a
 // 50 ms poll on this thread collects the outcome, so the window never waits on the network.
 
-#include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_area.h"
 
 #include "services/report_delivery.h"
+#include "window/core/window_context.h"
 #include "window/diagnostics/crash_diagnostic_text.h"
+#include "window/diagnostics/diagnostics_host.h"
 #include "window/services/single_worker_queue.h"
 
 #include <QApplication>
@@ -38,13 +40,13 @@ void mark_offered(const QString &path, ordered_json record, bool offered)
 {
     record["offered"] = offered;
     try {
-        Main::_write_json_atomically(path, record);
+        DiagnosticsArea::write_json_atomically(path, record);
     } catch (const std::exception &) {
         // It is offered again at the next start.
     }
 }
 
-// The window's outcome record (private to it), filled once by the worker.
+// The area's outcome record (private to it), filled once by the worker.
 template <typename Outcome>
 void finish_outcome(const std::shared_ptr<Outcome> &outcome,
                     const std::function<veldran::services::CrashReportReceipt()> &send)
@@ -77,14 +79,9 @@ bool finished(const std::shared_ptr<Outcome> &outcome)
 
 }  // namespace
 
-QString Main::crash_diagnostic_text(const ordered_json &report)
+bool DiagnosticsArea::offer_pending_crash_diagnostic()
 {
-    return veldran::diagnostics::crash_diagnostic_text(report);
-}
-
-bool Main::offer_pending_crash_diagnostic()
-{
-    if (!crash_diagnostics_prompt_enabled()) {
+    if (!_host.crash_diagnostics_prompt_enabled()) {
         return false;
     }
     const QDir folder(crash_diagnostics_directory());
@@ -106,7 +103,7 @@ bool Main::offer_pending_crash_diagnostic()
         }
         QString details;
         try {
-            details = crash_diagnostic_text(*record);
+            details = veldran::diagnostics::crash_diagnostic_text(*record);
         } catch (const std::exception &) {
             // A report off its shape cannot be reviewed, so it is never sent either.
             continue;
@@ -116,7 +113,7 @@ bool Main::offer_pending_crash_diagnostic()
         if (veldran::services::crash_report_sending_available()) {
             actions.append({QStringLiteral("Send Report"), QStringLiteral("send")});
         }
-        const QVariant answer = show_expandable_summary(
+        const QVariant answer = _host.show_expandable_summary(
             QStringLiteral("Crash Diagnostic"), QStringLiteral("VELDRAN closed unexpectedly."),
             QStringLiteral("A technical report with app settings, counts, and timings was saved on this computer. It "
                            "does not include searched words, project or transcript content, filenames, speaker "
@@ -128,7 +125,8 @@ bool Main::offer_pending_crash_diagnostic()
         mark_offered(path, marked, true);
         if (result == QLatin1String("copy")) {
             QApplication::clipboard()->setText(details);
-            show_toast(QStringLiteral("Diagnostic report copied. You can include it when reporting a problem."), 5000);
+            _context.show_toast(
+                QStringLiteral("Diagnostic report copied. You can include it when reporting a problem."), 5000);
         } else if (result == QLatin1String("send")) {
             start_crash_diagnostic_send(marked, path);
         }
@@ -137,10 +135,10 @@ bool Main::offer_pending_crash_diagnostic()
     return false;
 }
 
-bool Main::start_crash_diagnostic_send(const ordered_json &report, const QString &path)
+bool DiagnosticsArea::start_crash_diagnostic_send(const ordered_json &report, const QString &path)
 {
     if (_crash_report_future || _problem_report_future) {
-        show_toast(QStringLiteral("A report is already being sent."));
+        _context.show_toast(QStringLiteral("A report is already being sent."));
         return false;
     }
     if (!_crash_report_executor) {
@@ -153,15 +151,15 @@ bool Main::start_crash_diagnostic_send(const ordered_json &report, const QString
     _crash_report_executor->submit([outcome, report] {
         finish_outcome(outcome, [&report] { return veldran::services::send_crash_report(report); });
     });
-    show_toast(QStringLiteral("Sending diagnostic report\u2026"), 10000);
+    _context.show_toast(QStringLiteral("Sending diagnostic report\u2026"), 10000);
     _crash_report_send_timer->start();
     return true;
 }
 
-bool Main::start_problem_report_send(const ordered_json &report)
+bool DiagnosticsArea::start_problem_report_send(const ordered_json &report)
 {
     if (_crash_report_future || _problem_report_future) {
-        show_toast(QStringLiteral("A report is already being sent."));
+        _context.show_toast(QStringLiteral("A report is already being sent."));
         return false;
     }
     if (!_crash_report_executor) {
@@ -173,17 +171,17 @@ bool Main::start_problem_report_send(const ordered_json &report)
     _crash_report_executor->submit([outcome, report] {
         finish_outcome(outcome, [&report] { return veldran::services::send_problem_report(report); });
     });
-    show_toast(QStringLiteral("Sending problem report\u2026"), 10000);
+    _context.show_toast(QStringLiteral("Sending problem report\u2026"), 10000);
     _problem_report_send_timer->start();
     return true;
 }
 
-void Main::show_crash_diagnostic_notice(const QString &title, const QString &text, bool warning)
+void DiagnosticsArea::show_crash_diagnostic_notice(const QString &title, const QString &text, bool warning)
 {
-    show_notice(title, text, warning ? QMessageBox::Warning : QMessageBox::Information, warning);
+    _context.show_notice(title, text, warning ? QMessageBox::Warning : QMessageBox::Information, warning);
 }
 
-void Main::poll_crash_diagnostic_send()
+void DiagnosticsArea::poll_crash_diagnostic_send()
 {
     if (!_crash_report_future || !finished(_crash_report_future)) {
         return;
@@ -224,7 +222,7 @@ void Main::poll_crash_diagnostic_send()
     }
 }
 
-void Main::poll_problem_report_send()
+void DiagnosticsArea::poll_problem_report_send()
 {
     if (!_problem_report_future || !finished(_problem_report_future)) {
         return;
@@ -258,7 +256,7 @@ void Main::poll_problem_report_send()
     }
 }
 
-void Main::shutdown_crash_report_sender()
+void DiagnosticsArea::shutdown_crash_report_sender()
 {
     _crash_report_send_timer->stop();
     _problem_report_send_timer->stop();

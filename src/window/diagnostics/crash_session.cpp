@@ -2,15 +2,18 @@
 // rewritten as it changes, and crash files for errors nobody caught. A marker still there
 // at the next start means the run never reached its end; it becomes a crash file then.
 
-#include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_area.h"
 
 #include "base/atomic_file.h"
 #include "base/veldran_version.h"
+#include "window/core/window_context.h"
+#include "window/diagnostics/diagnostics_host.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
@@ -89,22 +92,44 @@ ordered_json stack_json(const std::vector<veldran::CodeLocation> &stack)
 
 }  // namespace
 
-QString Main::crash_diagnostics_directory()
+DiagnosticsArea::DiagnosticsArea(WindowContext &context, DiagnosticsHost &host)
+    : _context(context), _host(host), _lifetime(std::make_unique<QObject>())
+{
+    // The window owns the timers, as it owns each of its timers; the slots go with the area.
+    const auto make_timer = [this](int interval_ms) {
+        auto *timer = new QTimer(_context.context_window());
+        timer->setInterval(interval_ms);
+        return timer;
+    };
+    _crash_report_send_timer = make_timer(50);
+    QObject::connect(_crash_report_send_timer, &QTimer::timeout, _lifetime.get(),
+                     [this] { poll_crash_diagnostic_send(); });
+    _problem_report_send_timer = make_timer(50);
+    QObject::connect(_problem_report_send_timer, &QTimer::timeout, _lifetime.get(),
+                     [this] { poll_problem_report_send(); });
+    _crash_diagnostics_heartbeat_timer = make_timer(3000);
+    QObject::connect(_crash_diagnostics_heartbeat_timer, &QTimer::timeout, _lifetime.get(),
+                     [this] { refresh_crash_diagnostics_marker(); });
+}
+
+DiagnosticsArea::~DiagnosticsArea() = default;
+
+QString DiagnosticsArea::crash_diagnostics_directory()
 {
     return application_data_folder() + QStringLiteral("/Diagnostics/Crash Reports");
 }
 
-QString Main::crash_diagnostics_session_marker()
+QString DiagnosticsArea::crash_diagnostics_session_marker()
 {
     return QFileInfo(crash_diagnostics_directory()).path() + QLatin1Char('/') + MARKER_NAME;
 }
 
-QString Main::_safe_crash_report_time()
+QString DiagnosticsArea::safe_crash_report_time()
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("+00:00");
 }
 
-std::string Main::crash_diagnostics_json(const ordered_json &payload)
+std::string DiagnosticsArea::crash_diagnostics_json(const ordered_json &payload)
 {
     veldran::py::DumpOptions options;
     options.indent = 2;
@@ -113,7 +138,7 @@ std::string Main::crash_diagnostics_json(const ordered_json &payload)
     return veldran::py::dumps(payload, options);
 }
 
-void Main::_write_json_atomically(const QString &destination, const ordered_json &payload)
+void DiagnosticsArea::write_json_atomically(const QString &destination, const ordered_json &payload)
 {
     veldran::AtomicWriteOptions options;
     options.create_folders = true;
@@ -123,7 +148,7 @@ void Main::_write_json_atomically(const QString &destination, const ordered_json
     veldran::write_file_atomically(destination, crash_diagnostics_json(payload), options);
 }
 
-QString Main::_write_crash_diagnostic(const ordered_json &payload, const QString &session_id)
+QString DiagnosticsArea::write_crash_diagnostic(const ordered_json &payload, const QString &session_id)
 {
     const QString folder = crash_diagnostics_directory();
     if (veldran::create_private_folders(folder) != 0) {
@@ -145,7 +170,7 @@ QString Main::_write_crash_diagnostic(const ordered_json &payload, const QString
     }
     ordered_json record = ordered_json::object();
     record["report_version"] = diagnostics.is_object() ? 3 : 1;
-    record["created_at"] = _safe_crash_report_time().toStdString();
+    record["created_at"] = safe_crash_report_time().toStdString();
     record["veldran_version"] = VELDRAN_VERSION;
     record["system"] = system_description();
     record["session_id"] = session.toStdString();
@@ -164,17 +189,17 @@ QString Main::_write_crash_diagnostic(const ordered_json &payload, const QString
     if (diagnostics.is_object()) {
         record["diagnostics"] = diagnostics;
     }
-    _write_json_atomically(path, record);
+    write_json_atomically(path, record);
     return path;
 }
 
-bool Main::refresh_crash_diagnostics_marker()
+bool DiagnosticsArea::refresh_crash_diagnostics_marker()
 {
     if (!_crash_diagnostics_session_marker || _crash_diagnostics_session_id.isEmpty()) {
         return false;
     }
     try {
-        auto snapshot = std::make_shared<const ordered_json>(build_crash_diagnostic_snapshot());
+        auto snapshot = std::make_shared<const ordered_json>(_host.build_crash_diagnostic_snapshot());
         {
             const std::lock_guard<std::mutex> lock(_last_crash_snapshot_lock);
             _last_crash_snapshot = snapshot;
@@ -184,18 +209,18 @@ bool Main::refresh_crash_diagnostics_marker()
         marker["report_version"] = 3;
         marker["session_id"] = _crash_diagnostics_session_id.toStdString();
         marker["started_at"] =
-            (_crash_diagnostics_started_at.isEmpty() ? _safe_crash_report_time() : _crash_diagnostics_started_at)
+            (_crash_diagnostics_started_at.isEmpty() ? safe_crash_report_time() : _crash_diagnostics_started_at)
                 .toStdString();
-        marker["updated_at"] = _safe_crash_report_time().toStdString();
+        marker["updated_at"] = safe_crash_report_time().toStdString();
         marker["veldran_version"] = VELDRAN_VERSION;
-        _write_json_atomically(*_crash_diagnostics_session_marker, marker);
+        write_json_atomically(*_crash_diagnostics_session_marker, marker);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-bool Main::prepare_crash_diagnostics_session()
+bool DiagnosticsArea::prepare_crash_diagnostics_session()
 {
     const QString marker = crash_diagnostics_session_marker();
     const QString folder = QFileInfo(marker).path();
@@ -247,7 +272,7 @@ bool Main::prepare_crash_diagnostics_session()
                 }
             }
             try {
-                _write_crash_diagnostic(payload, previous);
+                write_crash_diagnostic(payload, previous);
             } catch (const std::exception &) {
                 // Start-up goes on without it.
             }
@@ -255,24 +280,24 @@ bool Main::prepare_crash_diagnostics_session()
     }
     _crash_diagnostics_session_id = new_session_id();
     _crash_diagnostics_session_marker = marker;
-    _crash_diagnostics_started_at = _safe_crash_report_time();
+    _crash_diagnostics_started_at = safe_crash_report_time();
     _crash_diagnostics_prepared = true;
     if (!owns_marker || !refresh_crash_diagnostics_marker()) {
         _crash_diagnostics_session_marker.reset();
     }
     // A window that goes without finishing its session (an error escaping start-up)
     // leaves hooks that must not reach it any more.
-    const QPointer<Main> self(this);
-    _previous_error_handler = veldran::install_process_error_hook({[self](const veldran::UncaughtError &error) {
-                                                                       if (self) {
-                                                                           self->_record_uncaught_exception(error);
+    const QPointer<QObject> alive(_lifetime.get());
+    _previous_error_handler = veldran::install_process_error_hook({[alive, this](const veldran::UncaughtError &error) {
+                                                                       if (alive) {
+                                                                           record_uncaught_exception(error);
                                                                        }
                                                                    },
                                                                    this});
     _previous_thread_error_handler =
-        veldran::install_thread_error_hook({[self](const veldran::UncaughtError &error) {
-                                                if (self) {
-                                                    self->_record_uncaught_thread_exception(error);
+        veldran::install_thread_error_hook({[alive, this](const veldran::UncaughtError &error) {
+                                                if (alive) {
+                                                    record_uncaught_thread_exception(error);
                                                 }
                                             },
                                             this});
@@ -283,7 +308,7 @@ bool Main::prepare_crash_diagnostics_session()
     return true;
 }
 
-void Main::finish_crash_diagnostics_session()
+void DiagnosticsArea::finish_crash_diagnostics_session()
 {
     _crash_diagnostics_heartbeat_timer->stop();
     if (!_crash_diagnostics_prepared) {
@@ -309,14 +334,15 @@ void Main::finish_crash_diagnostics_session()
     _crash_diagnostics_session_lock.reset();
 }
 
-void Main::write_exception_diagnostic(const QString &exception_type, const ordered_json &stack, bool fresh_snapshot)
+void DiagnosticsArea::write_exception_diagnostic(const QString &exception_type, const ordered_json &stack,
+                                                 bool fresh_snapshot)
 {
     ordered_json payload = ordered_json::object();
     payload["reason"] = "Unhandled application error";
     payload["error_type"] = exception_type.isEmpty() ? std::string("UnknownError") : exception_type.toStdString();
     payload["stack"] = stack;
     if (fresh_snapshot) {
-        payload["diagnostics"] = build_crash_diagnostic_snapshot();
+        payload["diagnostics"] = _host.build_crash_diagnostic_snapshot();
     } else {
         std::shared_ptr<const ordered_json> last;
         {
@@ -327,22 +353,22 @@ void Main::write_exception_diagnostic(const QString &exception_type, const order
             payload["diagnostics"] = *last;
         }
     }
-    _write_crash_diagnostic(payload,
-                            _crash_diagnostics_session_id.isEmpty() ? new_session_id() : _crash_diagnostics_session_id);
+    write_crash_diagnostic(payload,
+                           _crash_diagnostics_session_id.isEmpty() ? new_session_id() : _crash_diagnostics_session_id);
 }
 
-void Main::_record_exception_diagnostic(const QString &exception_type, const ordered_json &stack)
+void DiagnosticsArea::record_exception_diagnostic(const QString &exception_type, const ordered_json &stack)
 {
-    write_exception_diagnostic(exception_type, stack, QThread::currentThread() == thread());
+    write_exception_diagnostic(exception_type, stack, QThread::currentThread() == _lifetime->thread());
 }
 
-void Main::_record_uncaught_exception(const veldran::UncaughtError &error)
+void DiagnosticsArea::record_uncaught_exception(const veldran::UncaughtError &error)
 {
     try {
         // While the process terminates the window may be half torn down: the last
         // snapshot stands in for a fresh one.
         write_exception_diagnostic(QString::fromStdString(error.type_name), stack_json(error.stack),
-                                   !error.terminating && QThread::currentThread() == thread());
+                                   !error.terminating && QThread::currentThread() == _lifetime->thread());
     } catch (...) {
         // Recording must never add a failure of its own.
     }
@@ -354,7 +380,7 @@ void Main::_record_uncaught_exception(const veldran::UncaughtError &error)
     }
 }
 
-void Main::_record_uncaught_thread_exception(const veldran::UncaughtError &error)
+void DiagnosticsArea::record_uncaught_thread_exception(const veldran::UncaughtError &error)
 {
     try {
         // Widgets belong to the interface thread: the last snapshot it built is used.
@@ -368,3 +394,5 @@ void Main::_record_uncaught_thread_exception(const veldran::UncaughtError &error
         }
     }
 }
+
+DiagnosticsHost::~DiagnosticsHost() = default;

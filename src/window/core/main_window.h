@@ -567,29 +567,19 @@ public:
     // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ------------------------------
 
     // The area that owns the session and the report sends; the operations below hand over
-    // to it.
+    // to it and are described there.
     DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
     const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
     // The user's problem report text, kept for another attempt.
     std::optional<QString> problem_report_draft() const;
     void keep_problem_report_draft(const QString &draft);
-
-    // The crash reports folder, and the session marker beside it; neither is created here.
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
-    // The current UTC time, whole seconds, written with the offset +00:00.
     static QString _safe_crash_report_time();
-    // The JSON form of the marker and the crash files: indent 2, sorted keys, ASCII escapes.
     static std::string crash_diagnostics_json(const veldran::ordered_json &payload);
-    // Through a hidden ".<name>.<uuid>.writing" file beside the destination, then renamed.
     static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
-    // Writes one crash file under the cleaned session identifier; returns its path.
     static QString _write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id);
-    // Turns a marker left by a run that ended abnormally into a crash file, starts this
-    // run's marker and heartbeat and installs the uncaught-error hooks. False only when the
-    // diagnostics folder cannot be created.
     bool prepare_crash_diagnostics_session();
-    // Stops the heartbeat, puts the earlier hooks back and deletes this run's marker.
     void finish_crash_diagnostics_session();
     // Writes one "Unhandled application error" file with a snapshot of this moment (or,
     // off the interface thread, the last one the interface thread built).
@@ -599,13 +589,11 @@ public:
     // The readable text of a crash report; throws veldran::Error when the report is off
     // its shape.
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
-    // Shows the newest crash file not yet offered; true when a prompt was shown.
     bool offer_pending_crash_diagnostic();
     bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
     bool start_problem_report_send(const veldran::ordered_json &report);
     void poll_crash_diagnostic_send();
     void poll_problem_report_send();
-    // Stops both polls and lets a send in transit finish unseen.
     void shutdown_crash_report_sender();
     // Records a failed background run for the crash diagnostics.
     void note_background_failure(const QString &operation, const QString &error_type,
@@ -784,26 +772,19 @@ public:
     // ---- housekeeping/: update checks and the offered release (HousekeepingArea) --------
 
     // The area that owns the update check and the offer; the operations below hand over
-    // to it.
+    // to it and are described there.
     HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
     const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
-    // Wall-clock seconds since the epoch; virtual so that tests can set the time.
-    double update_clock_seconds() const override;
-    // The cached offer first, then the automatic check when it is on and due.
     bool start_launch_update_check();
     bool start_automatic_update_check();
     bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
     void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
-    // "Check for Updates…" is enabled while automatic checks are off and none runs.
     void refresh_update_check_action_enabled();
     bool check_for_updates(bool checked = false);
-    // One check at a time; false when one runs or no address is configured.
     bool start_update_check(bool automatic = false);
     void poll_update_check();
-    // Stops polling and lets a running read end on its own; its outcome is never taken.
     // Virtual so that tests can watch the close run it, or make it fail.
     virtual void shutdown_update_checker();
-
     bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
                               bool respect_suppression = true);
     bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
@@ -814,11 +795,11 @@ public:
     bool restore_cached_available_update();
     void hide_available_update_notification();
     bool open_available_update_page(bool checked = false);
-    // Rebuilds the rail's application menu around the check action's current state.
-    void refresh_calm_update_actions() override;
-    // Hands an address to the desktop; virtual so that tests see it without a browser.
+    // What the area asks of the rest of the window (HousekeepingHost); tests override the
+    // clock and the desktop hand-over.
+    double update_clock_seconds() const override;
     bool open_update_address(const QUrl &url) override;
-    // What the area asks of the rest of the window.
+    void refresh_calm_update_actions() override;
     bool automatic_update_option_checked() const override;
     void set_update_check_action_enabled(bool enabled) override;
     void show_update_offer(bool shown, const QString &version, bool openable) override;

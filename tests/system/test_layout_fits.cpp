@@ -20,9 +20,9 @@
 #include "widgets/fitted_label.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
+#include "window/common/window_placement.h"
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
-#include "window/services/window_placement.h"
 #include "window/statistics/statistics_area.h"
 
 #include <QAbstractButton>

@@ -19,7 +19,7 @@
 #include "window/import_test_support.h"
 
 #include "support/window/stand_in_window.h"
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 #include "worker/worker.h"
 
 #include <QDir>

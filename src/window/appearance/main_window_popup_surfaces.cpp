@@ -7,7 +7,7 @@
 
 #include "appearance/colour_blending.h"
 #include "widgets/calm_combo_popup_delegate.h"
-#include "window/services/window_placement.h"
+#include "window/common/window_placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

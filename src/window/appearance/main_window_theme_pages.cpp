@@ -13,7 +13,6 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 #include "window/appearance/main_window_theme_widgets.h"
-#include "window/concordance/concordance_page_rules.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -103,7 +102,7 @@ void Main::apply_concordance_theme(bool light, const QColor &accent)
         }
     }
     if (!calm_concordance_pager.isNull()) {
-        calm_concordance_pager->setProperty(veldran::window::PAGER_NEEDS_POLISH, true);
+        calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, true);
     }
 }
 

@@ -12,8 +12,8 @@
 #include "shell/calm_results_card.h"
 #include "widgets/clipboard_gutter_extension.h"
 #include "widgets/statistics_primary_delegate.h"
-#include "window/shell/calm_adoption.h"
-#include "window/shell/results_card_frame.h"
+#include "window/common/calm_adoption.h"
+#include "window/common/results_card_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -39,10 +39,6 @@ QPoint query_clear_button_position(const QSize &field, const QSize &button);
 
 // ---- Result columns ---------------------------------------------------------------------------
 
-// Set on the results pager by every theme pass: its controls are polished again the next
-// time it appears.
-inline constexpr char PAGER_NEEDS_POLISH[] = "calmPagerNeedsPolish";
-
 inline constexpr int CONCORDANCE_COLUMN_COUNT = 7;
 using ColumnWidths = std::array<int, CONCORDANCE_COLUMN_COUNT>;
 using ColumnProportions = std::array<double, CONCORDANCE_COLUMN_COUNT>;

@@ -16,9 +16,9 @@
 #include "widgets/elegant_spin_box.h"
 #include "widgets/filled_table_grid.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/common/calm_adoption.h"
+#include "window/common/results_card_frame.h"
 #include "window/concordance/concordance_page_rules.h"
-#include "window/shell/calm_adoption.h"
-#include "window/shell/results_card_frame.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -42,7 +42,6 @@
 
 #include <algorithm>
 
-using veldran::window::PAGER_NEEDS_POLISH;
 using veldran::window::query_is_phrase;
 
 namespace {

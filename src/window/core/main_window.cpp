@@ -4,11 +4,11 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "window/common/single_worker_queue.h"
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/sequences/sequences_area.h"
-#include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
 

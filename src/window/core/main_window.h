@@ -37,7 +37,6 @@
 #include "widgets/settings_prompt_owner.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
-#include "window/appearance/settings_prompt_access.h"
 #include "window/clipboard/clipboard_records.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
@@ -52,6 +51,7 @@
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
+#include "window/settings/settings_prompt_access.h"
 #include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
@@ -3404,6 +3404,8 @@ private:
     bool run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter);
     // Closing and clearing all data stop a running import silently.
     void shutdown_file_import_job();
+    // Whether the running file import was asked to stop, for the crash snapshot.
+    bool file_import_cancelling() const;
 
     // The corrected text of the last review that continued an import.
     std::optional<QString> _last_reviewed_text;

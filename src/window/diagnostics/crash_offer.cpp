@@ -5,10 +5,10 @@
 #include "window/diagnostics/diagnostics_area.h"
 
 #include "services/report_delivery.h"
+#include "window/common/single_worker_queue.h"
 #include "window/core/window_context.h"
 #include "window/diagnostics/crash_diagnostic_text.h"
 #include "window/diagnostics/diagnostics_host.h"
-#include "window/services/single_worker_queue.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -16,7 +16,6 @@
 #include "storage/vdn_storage.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
-#include "window/import/file_import_job.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -259,8 +258,7 @@ ordered_json Main::_diagnostic_active_operation() const
     } else if (name == QLatin1String("open") || name == QLatin1String("transcript")) {
         stage = QStringLiteral("reading");
     } else if (name == QLatin1String("import")) {
-        const auto *job = qobject_cast<const FileImportJob *>(_file_import_job.data());
-        cancellation = job != nullptr && job->cancel_event->is_set();
+        cancellation = file_import_cancelling();
         if (cancellation) {
             stage = QStringLiteral("cancelling");
         }

@@ -6,11 +6,11 @@
 
 #include "base/veldran_version.h"
 #include "services/update_manifest.h"
+#include "window/common/single_worker_queue.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/update_check_outcome.h"
-#include "window/services/single_worker_queue.h"
 
 #include <QSettings>
 #include <QTimer>

@@ -37,6 +37,12 @@ void Main::shutdown_file_import_job()
     }
 }
 
+bool Main::file_import_cancelling() const
+{
+    const auto *job = qobject_cast<const FileImportJob *>(_file_import_job.data());
+    return job != nullptr && job->cancel_event->is_set();
+}
+
 bool Main::upload_files()
 {
     const QStringList files = QFileDialog::getOpenFileNames(

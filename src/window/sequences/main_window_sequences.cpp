@@ -3,8 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/common/results_card_parts.h"
 #include "window/sequences/sequences_area.h"
-#include "window/shell/results_card_parts.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The Sequences workspace's page: the action bar, the rules row, the table and its two
 // overlays. The page is built once; the themes restyle it by object name.
 
+#include "window/common/calm_adoption.h"
+#include "window/common/results_card_parts.h"
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
-#include "window/shell/calm_adoption.h"
-#include "window/shell/results_card_parts.h"
 
 #include "shell/calm_results_card.h"
 #include "widgets/calm_match_combo_box.h"

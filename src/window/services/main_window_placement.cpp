@@ -2,7 +2,7 @@
 
 #include "window/core/main_window.h"
 
-#include "window/services/window_placement.h"
+#include "window/common/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

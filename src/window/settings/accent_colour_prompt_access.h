@@ -2,7 +2,7 @@
 
 // The settings flow's view of the real Settings prompt.
 
-#include "window/appearance/settings_prompt_access.h"
+#include "window/settings/settings_prompt_access.h"
 
 #include <QPointer>
 

@@ -12,7 +12,7 @@
 #include "widgets/calm_notification_lane_frame.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
-#include "window/shell/calm_adoption.h"
+#include "window/common/calm_adoption.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
-#include "window/shell/results_card_parts.h"
+#include "window/common/results_card_parts.h"
 #include "window/statistics/statistics_area.h"
 #include "worker/corpus_statistics_worker.h"
 

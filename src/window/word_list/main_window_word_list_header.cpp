@@ -17,8 +17,8 @@
 #include "widgets/two_line_label.h"
 #include "widgets/word_list_overview_card.h"
 #include "widgets/wrapping_bar_layout.h"
-#include "window/shell/calm_adoption.h"
-#include "window/shell/results_card_parts.h"
+#include "window/common/calm_adoption.h"
+#include "window/common/results_card_parts.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -2,9 +2,9 @@
 // "word_list". The interface never waits on the worker while the window is open: a cancel
 // only signals, and the thread's end decides, failure first, then cancel, then completion.
 
+#include "window/common/results_card_parts.h"
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
-#include "window/shell/results_card_parts.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"

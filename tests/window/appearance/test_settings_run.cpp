@@ -4,8 +4,8 @@
 #include "widgets/round_colour_well_grid.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_settings_check_box.h"
-#include "window/appearance/settings_preview_session.h"
 #include "window/settings/accent_colour_prompt_access.h"
+#include "window/settings/settings_preview_session.h"
 
 #include <QAction>
 #include <QColorDialog>

@@ -11,7 +11,7 @@
 #include "support/window/concordance_window.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "window/core/main_window.h"
 #include "window/housekeeping/housekeeping_area.h"
 
-#include "support/prompts/prompt_script.h"
-#include "support/test_support.h"
 #include "resources/veldran_resources.h"
 #include "services/update_manifest.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_v_button.h"
+#include "support/prompts/prompt_script.h"
+#include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 
 #include <QAction>
 #include <QDir>

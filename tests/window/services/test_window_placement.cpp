@@ -4,7 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
-#include "window/services/window_placement.h"
+#include "window/common/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 
 #include <QThread>
 

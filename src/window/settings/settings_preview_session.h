@@ -4,7 +4,7 @@
 // prompt is shown at once on the whole window, without storing anything, while the
 // prompt's own painting is held still.
 
-#include "window/appearance/settings_prompt_access.h"
+#include "window/settings/settings_prompt_access.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "window/shell/results_card_frame.h"
+#include "window/common/results_card_frame.h"
 
 #include "shell/calm_results_card.h"
 

@@ -1,4 +1,4 @@
-#include "window/services/window_placement.h"
+#include "window/common/window_placement.h"
 
 #include <algorithm>
 

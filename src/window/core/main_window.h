@@ -574,8 +574,8 @@ public:
     DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
     const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
     // The user's problem report text, kept for another attempt.
-    std::optional<QString> problem_report_draft() const;
-    void keep_problem_report_draft(const QString &draft);
+    std::optional<QString> problem_report_draft() const override;
+    void keep_problem_report_draft(const QString &draft) override;
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
@@ -594,7 +594,7 @@ public:
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
     bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
-    bool start_problem_report_send(const veldran::ordered_json &report);
+    bool start_problem_report_send(const veldran::ordered_json &report) override;
     void poll_crash_diagnostic_send();
     void poll_problem_report_send();
     void shutdown_crash_report_sender();
@@ -1859,7 +1859,7 @@ public:
     bool start_manual_update_check() override;
     void store_automatic_update_checks(bool enabled) override;
     bool open_offered_update_page() override;
-    bool open_problem_report() override;
+    QString crash_report_text(const veldran::ordered_json &report) const override;
     bool open_recent_project_at(const QString &path) override;
     void clear_recent_project_list() override;
     void refill_recent_project_slots() override;
@@ -2367,13 +2367,7 @@ public:
     QVariant about_box();
     QVariant show_keyboard_shortcuts(bool _checked = false);
 
-    // The form, then the review of exactly what would be sent; true when a send started.
     bool show_problem_report(bool _checked = false);
-    // The eleven members of a local problem report, with a fresh identifier and time, and a
-    // diagnostics snapshot only when the form's value asked for one.
-    veldran::ordered_json build_problem_report(const veldran::ordered_json &draft);
-    static QString problem_report_preview_text(const veldran::ordered_json &report);
-    // The form's label of a category key; "Other" for anything else.
     static QString problem_report_category_label(const veldran::ordered_json &category);
 
     // ---- Concordance results header (main_window_concordance_search.cpp) -----------------

@@ -95,7 +95,7 @@ void MenusArea::configure_native_desktop_menus()
     QObject::connect(shared.user_guide, &QAction::triggered, window,
                      [this] { show_planned_help_item(QStringLiteral("VELDRAN User Guide")); });
     QObject::connect(shared.keyboard_shortcuts, &QAction::triggered, window, [this] { show_keyboard_shortcuts(); });
-    QObject::connect(shared.report_problem, &QAction::triggered, window, [this] { _host.open_problem_report(); });
+    QObject::connect(shared.report_problem, &QAction::triggered, window, [this] { show_problem_report(); });
 
     w.action_edit_undo =
         make_focused_edit_action(QStringLiteral("Undo"), standard_key(QKeySequence::Undo), QStringLiteral("undo"));

@@ -54,7 +54,14 @@ void Main::store_automatic_update_checks(bool enabled) { set_automatic_update_ch
 
 bool Main::open_offered_update_page() { return open_available_update_page(); }
 
-bool Main::open_problem_report() { return show_problem_report(); }
+bool Main::show_problem_report(bool) { return _menus_area->show_problem_report(); }
+
+QString Main::problem_report_category_label(const veldran::ordered_json &category)
+{
+    return MenusArea::problem_report_category_label(category);
+}
+
+QString Main::crash_report_text(const veldran::ordered_json &report) const { return crash_diagnostic_text(report); }
 
 bool Main::open_recent_project_at(const QString &path) { return open_recent_project(path); }
 

@@ -2,8 +2,9 @@
 
 // The menus area: the desktop command surface (every command action, the hidden menu bar
 // that owns the six menus and the strip below the title bar that shows them), the edit
-// commands that go to the focused widget, the window's own commands and the keyboard
-// shortcuts card. The commands of other areas its entries run come through MenusHost.
+// commands that go to the focused widget, the window's own commands, the keyboard
+// shortcuts card and the problem report form. The commands of other areas its entries run
+// come through MenusHost.
 
 #include <QKeySequence>
 #include <QList>
@@ -120,6 +121,15 @@ public:
     QString keyboard_shortcut_text() const;
     QVariant show_keyboard_shortcuts();
     void show_planned_help_item(const QString &title);
+
+    // The form, then the review of exactly what would be sent; true when a send started.
+    bool show_problem_report();
+    // The eleven members of a local problem report, with a fresh identifier and time, and a
+    // diagnostics snapshot only when the form's value asked for one.
+    veldran::ordered_json build_problem_report(const veldran::ordered_json &draft);
+    QString problem_report_preview_text(const veldran::ordered_json &report) const;
+    // The form's label of a category key; "Other" for anything else.
+    static QString problem_report_category_label(const veldran::ordered_json &category);
 
     // One command of the shortcuts card: a QAction, a QShortcut, or null where the window
     // lacks the member.

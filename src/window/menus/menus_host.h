@@ -5,7 +5,11 @@
 // the strip goes onto, and the places outside the area that show state on the entries
 // the area makes (the update entries, the rail's help entries, Open Recent's slots).
 
+#include "base/python_json.h"
+#include "widgets/decision_result.h"
+
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 
@@ -64,7 +68,6 @@ public:
     virtual bool automatic_update_checks_enabled() const = 0;
     virtual void store_automatic_update_checks(bool enabled) = 0;
     virtual bool open_offered_update_page() = 0;
-    virtual bool open_problem_report() = 0;
     virtual bool open_recent_project_at(const QString &path) = 0;
     virtual void clear_recent_project_list() = 0;
     // Refills Open Recent's slots from the store.
@@ -78,4 +81,19 @@ public:
     virtual TranscriptFindShortcuts transcript_find_shortcuts() const = 0;
     // Shows a card over the window and waits for its answer.
     virtual QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr) = 0;
+    // The summary with its details view; the chosen action's result, the escape result or none.
+    virtual QVariant show_expandable_summary(const QString &title, const QString &statement,
+                                             const QString &information = QString(), const QString &details = QString(),
+                                             const PromptActions &actions = {},
+                                             const QVariant &default_result = QVariant(),
+                                             const QVariant &escape_result = QVariant(),
+                                             int icon = QMessageBox::Information) = 0;
+
+    // What a problem report carries and where it goes: the kept draft, the content-free
+    // snapshot of the window, the readable text of a report's diagnostics, and the sender.
+    virtual std::optional<QString> problem_report_draft() const = 0;
+    virtual void keep_problem_report_draft(const QString &draft) = 0;
+    virtual veldran::ordered_json build_crash_diagnostic_snapshot() = 0;
+    virtual QString crash_report_text(const veldran::ordered_json &report) const = 0;
+    virtual bool start_problem_report_send(const veldran::ordered_json &report) = 0;
 };

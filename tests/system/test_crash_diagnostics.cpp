@@ -15,6 +15,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -218,7 +219,7 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
                                         {"steps", ""},
                                         {"reply_email", ""},
                                         {"include_diagnostics", true}};
-            if (!window->start_problem_report_send(window->build_problem_report(draft))) {
+            if (!window->start_problem_report_send(window->menus_area().build_problem_report(draft))) {
                 std::_Exit(4);
             }
             QTimer::singleShot(300, window, &QWidget::close);

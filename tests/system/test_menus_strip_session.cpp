@@ -12,6 +12,7 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include "models/concordance_table_model.h"
 #include "shell/calm_navigation_rail.h"
@@ -54,7 +55,7 @@ QStringList list_texts(const QListWidget *list)
 // Opens the strip's menu titled `title` by a click on its title; null when none opened.
 QMenu *open_strip_menu(Main &window, const QString &title)
 {
-    auto *strip = qobject_cast<QMenuBar *>(window.windows_menu_bar.data());
+    auto *strip = qobject_cast<QMenuBar *>(window.menus_area().widgets().windows_menu_bar.data());
     if (strip == nullptr) {
         return nullptr;
     }
@@ -196,7 +197,7 @@ void TestMenusStripSession::session_through_the_strip()
     for (std::size_t position = 0; position < workspaces.size(); ++position) {
         QVERIFY(choose(w, "View", workspaces.at(position).second));
         QCOMPARE(w.current_workspace_key(), workspaces.at(position).first);
-        QVERIFY(w.workspace_view_actions.at(static_cast<int>(position))->isChecked());
+        QVERIFY(w.menus_area().widgets().workspace_view_actions.at(static_cast<int>(position))->isChecked());
     }
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         const QImage picture = window_with_open_menu(w, QStringLiteral("View"));
@@ -229,7 +230,7 @@ void TestMenusStripSession::session_through_the_strip()
     QVERIFY(qAbs(w.frameGeometry().center().x() - available.center().x()) <= 1);
     QVERIFY(choose(w, "Window", "Minimize"));
     QTRY_VERIFY(w.isMinimized());
-    w.action_show_main_window->trigger();
+    w.menus_area().widgets().action_show_main_window->trigger();
     QTRY_VERIFY(!w.isMinimized());
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -8,6 +8,7 @@
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
@@ -31,6 +32,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
+    _menus_area = std::make_unique<MenusArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -97,7 +99,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_file_drop();
     // The menus copy the form's actions the wiring connected, and the strip goes onto the
     // frame; the keyboard navigation and the first appearance then see the strip.
-    configure_native_desktop_menus();
+    _menus_area->configure_native_desktop_menus();
     // The menus gave the form's actions their full texts ("New Project"); the legacy
     // toolbar shows the same actions, so its frozen widths are measured again.
     capture_final_toolbar_geometry();

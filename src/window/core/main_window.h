@@ -47,6 +47,7 @@
 #include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
+#include "window/menus/menus_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
@@ -221,6 +222,7 @@ class VeldranAccentColourPrompt;
 class ContentShareColumn;
 class DiagnosticsArea;
 class HousekeepingArea;
+class MenusArea;
 class SequencesArea;
 class StatisticsArea;
 
@@ -233,7 +235,8 @@ class Main : public QMainWindow,
              public HousekeepingHost,
              public SequencesHost,
              public StatisticsHost,
-             public DiagnosticsHost {
+             public DiagnosticsHost,
+             public MenusHost {
     Q_OBJECT
 
 public:
@@ -571,8 +574,8 @@ public:
     DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
     const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
     // The user's problem report text, kept for another attempt.
-    std::optional<QString> problem_report_draft() const;
-    void keep_problem_report_draft(const QString &draft);
+    std::optional<QString> problem_report_draft() const override;
+    void keep_problem_report_draft(const QString &draft) override;
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
@@ -591,7 +594,7 @@ public:
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
     bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
-    bool start_problem_report_send(const veldran::ordered_json &report);
+    bool start_problem_report_send(const veldran::ordered_json &report) override;
     void poll_crash_diagnostic_send();
     void poll_problem_report_send();
     void shutdown_crash_report_sender();
@@ -1820,94 +1823,51 @@ public:
     // controls need in the current fonts, measured with the rail collapsed.
     void fit_window_minimum_to_workspaces();
 
-    // ---- menus/: desktop menus, edit and window commands (menus/main_window_*.cpp) -----------
+    // ---- menus/: desktop menus, edit and window commands (MenusArea) ----------------------
 
-    // The command actions, made once by configure_native_desktop_menus. The same objects
-    // sit in the hidden menu bar, the strip below the title bar and the rail's menu, so
-    // a state set in one place shows in all of them.
-    QPointer<QAction> action_native_appearance;
+    // The area that owns the menus and their commands; the operations below hand over to it.
+    MenusArea &menus_area() { return *_menus_area; }
+    const MenusArea &menus_area() const { return *_menus_area; }
+    // The entries the menus make that other areas show state on or fill.
     QPointer<QAction> action_check_for_updates;
     QPointer<QAction> action_automatic_update_checks;
     QPointer<QAction> action_update_available;
     QPointer<QAction> action_user_guide;
     QPointer<QAction> action_keyboard_shortcuts;
     QPointer<QAction> action_report_problem;
-    QPointer<QAction> action_center_window;
-    QPointer<QAction> action_show_main_window;
-    QPointer<QAction> action_full_screen;
-    // No preview of the strip is offered here: always null.
-    QPointer<QAction> action_preview_windows_menu;
-    QPointer<QAction> action_edit_undo;
-    QPointer<QAction> action_edit_redo;
-    QPointer<QAction> action_edit_cut;
-    QPointer<QAction> action_edit_copy;
-    QPointer<QAction> action_edit_paste;
-    QPointer<QAction> action_edit_select_all;
-    // The menu bar is never shown: it owns the menus the strip copies. menuFile and
-    // menuWindow (the form's names) are rebound to its File and Window menus.
-    QPointer<QMenuBar> native_menubar;
-    QPointer<QMenu> menuVeldran;
-    QPointer<QMenu> menuEdit;
-    QPointer<QMenu> menuView;
-    QPointer<QMenu> menuHelp;
-    QPointer<QMenu> menuRecentProjects;
-    // Only a platform that moves role-carrying actions out of their menus needs this: null.
-    QPointer<QMenu> menuVeldranDevelopment;
     QList<QAction *> recent_project_actions;
     QPointer<QAction> action_clear_recent_projects;
-    // One per rail workspace, in rail order; data is the rail position.
-    QList<QAction *> workspace_view_actions;
-    QPointer<QActionGroup> workspace_view_action_group;
-    // Proxies of the VELDRAN menu in menu order, null for a separator; none until filled.
-    std::optional<QList<QAction *>> development_veldran_actions;
-    // The strip: null when it was not built.
-    QPointer<QMenuBar> windows_menu_bar;
-    QList<QMenu *> windows_desktop_menus;
-    QPointer<QMenu> windows_menuVeldran;
-    QPointer<QMenu> windows_menuFile;
-    QPointer<QMenu> windows_menuEdit;
-    QPointer<QMenu> windows_menuView;
-    QPointer<QMenu> windows_menuWindow;
-    QPointer<QMenu> windows_menuHelp;
 
-    // Makes every command action, the six menus and the strip; once, after the window
-    // frame and before the keyboard navigation.
-    void configure_native_desktop_menus();
-    // Builds the strip from the six menus and installs it on the chrome; nothing without
-    // `available` or a chrome.
     struct WindowsMenuStripOptions {
         RequiredOption<bool> visible;
         RequiredOption<bool> available;
     };
     void configure_windows_menu_strip(const WindowsMenuStripOptions &options);
-    // Stores and applies the strip preview; returns at once while there is no preview action.
-    void set_windows_menu_preview_enabled(bool enabled);
-    // Checks the View entry of the shown workspace; never opens one.
     void refresh_workspace_view_actions();
-    // An action that runs `method_name` on the focused widget or its nearest ancestor offering it.
-    QAction *make_focused_edit_action(const QString &label, const QKeySequence &shortcut, const QString &method_name);
-    // The first widget from the application's focus widget outwards with an argument-less
-    // slot of that exact name; null without one.
     static QWidget *focused_command_target(const QString &method_name);
-    void invoke_focused_edit_command(const QString &method_name);
-    // Each edit action enabled exactly while its command has a target. Runs when an Edit
-    // menu opens and whenever the focus moves: a disabled action's key does nothing and
-    // leaves the key to the focused widget.
-    void refresh_edit_menu_actions();
-    QAction *make_development_menu_proxy(const QString &label, QAction *source_action);
-    void populate_development_veldran_menu(QMenu *menu);
-    // Hides the menu bar at close; it goes with the window, its parent.
-    void shutdown_native_desktop_menus();
-
-    // Window commands (menus/main_window_window_commands.cpp).
     void toggle_window_zoom(bool checked = false);
     void center_window_on_current_screen(bool checked = false);
     void show_main_window(bool checked = false);
     void toggle_menu_full_screen(bool checked = false);
-    // Texts and enabled states of Center Window, full screen and (with the strip) Maximize.
-    void refresh_window_menu_actions();
-    // True when a full-screen entry of the View menu had an icon; it has none afterwards.
     bool remove_native_full_screen_menu_icon();
+    // What the area asks of the rest of the window.
+    Ui_MainWindow &window_form() override { return *this; }
+    VeldranTitleBar *window_title_bar() const override { return veldran_title_bar(); }
+    VeldranWindowChrome *window_chrome() const override { return veldran_window_chrome(); }
+    void share_menu_actions(const SharedMenuActions &actions) override;
+    void show_settings_prompt() override;
+    bool start_manual_update_check() override;
+    void store_automatic_update_checks(bool enabled) override;
+    bool open_offered_update_page() override;
+    QString crash_report_text(const veldran::ordered_json &report) const override;
+    bool open_recent_project_at(const QString &path) override;
+    void clear_recent_project_list() override;
+    void refill_recent_project_slots() override;
+    void show_workspace(int rail_position) override;
+    std::optional<QString> shown_workspace_key() const override;
+    bool select_all_results_instead(QWidget *target) override;
+    TranscriptFindShortcuts transcript_find_shortcuts() const override;
+    QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr) override;
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
@@ -2405,40 +2365,9 @@ public:
 
     // The about card over the window; always QMessageBox::Ok.
     QVariant about_box();
-
-    // One command of the shortcuts card: a QAction, a QShortcut, or null where the window
-    // lacks the member.
-    struct ShortcutCommandSection {
-        QString title;
-        QList<QPointer<QObject>> commands;
-    };
-    // (label, key text) rows under a section title.
-    using ShortcutRows = QList<QPair<QString, QString>>;
-    using ShortcutSections = QList<QPair<QString, ShortcutRows>>;
-    // Project, Edit, Corpus, Window and Transcript commands, in the card's order; set once,
-    // after the transcript view's find shortcuts and the group action's key exist.
-    QList<ShortcutCommandSection> _shortcut_command_sections;
-    void configure_shortcut_command_sections();
-    // An action's key (Ctrl+Meta+F for a full-screen action without one), a shortcut's key,
-    // else an empty sequence.
-    QKeySequence shortcut_for_command(const QObject *command) const;
-    // An action's text without "&" and "\u2026", fixed labels for full screen and the
-    // transcript's find shortcuts, else empty.
-    QString label_for_command(const QObject *command) const;
-    // Read from the live commands at each call; commands without a key and sections
-    // without rows are left out, keys in the platform's native text.
-    ShortcutSections keyboard_shortcut_sections() const;
-    QString keyboard_shortcut_text() const;
     QVariant show_keyboard_shortcuts(bool _checked = false);
-    void show_planned_help_item(const QString &title);
 
-    // The form, then the review of exactly what would be sent; true when a send started.
     bool show_problem_report(bool _checked = false);
-    // The eleven members of a local problem report, with a fresh identifier and time, and a
-    // diagnostics snapshot only when the form's value asked for one.
-    veldran::ordered_json build_problem_report(const veldran::ordered_json &draft);
-    static QString problem_report_preview_text(const veldran::ordered_json &report);
-    // The form's label of a category key; "Other" for anything else.
     static QString problem_report_category_label(const veldran::ordered_json &category);
 
     // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
@@ -2983,6 +2912,7 @@ private:
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
+    std::unique_ptr<MenusArea> _menus_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

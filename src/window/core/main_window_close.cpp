@@ -8,6 +8,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/menus/menus_area.h"
 #include "worker/statistics_workbook_export_job.h"
 #include "worker/worker.h"
 
@@ -111,7 +112,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
     run_close_step("shutdown_update_checker", [this] { shutdown_update_checker(); });
     run_close_step("shutdown_crash_report_sender", [this] { shutdown_crash_report_sender(); });
-    run_close_step("shutdown_native_desktop_menus", [this] { shutdown_native_desktop_menus(); });
+    run_close_step("shutdown_native_desktop_menus", [this] { _menus_area->shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });

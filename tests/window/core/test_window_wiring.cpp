@@ -6,6 +6,7 @@
 // back in the widgets, and New Project looks like a fresh start.
 
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
 
@@ -642,7 +643,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCOMPARE(steps_, QStringList{"update checker"});
     // A speaker statistics build waiting to start never starts.
     QVERIFY(!window_->_speaker_tooltip_timer->isActive());
-    QVERIFY(window_->native_menubar->isHidden());
+    QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->_concordance_column_save_timer->isActive());
     QVERIFY(Main::stored_concordance_column_proportions() == proportions);

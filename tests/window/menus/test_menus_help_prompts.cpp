@@ -3,6 +3,7 @@
 // live commands.
 
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_fixed_action_popup.h"
@@ -37,7 +38,7 @@ QString statement_of(VeldranPopupWindow &popup)
 QString native(QKeySequence::StandardKey key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
 
 // "TITLE: label=key, ..." per section, " / " between sections.
-QString describe(const Main::ShortcutSections &sections)
+QString describe(const MenusArea::ShortcutSections &sections)
 {
     QStringList out;
     for (const auto &section : sections) {
@@ -186,7 +187,7 @@ void TestMenusHelpPrompts::shortcuts_card_lists_the_live_commands()
 {
     Main &w = *window_;
     QVERIFY(w.action_keyboard_shortcuts != nullptr);
-    const Main::ShortcutSections sections = w.keyboard_shortcut_sections();
+    const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
     QVERIFY(!sections.isEmpty());
     script_.expect(QStringLiteral("VeldranKeyboardShortcutsPrompt"), QStringLiteral("Keyboard Shortcuts"),
                    [&sections](VeldranPopupWindow &popup) {
@@ -234,20 +235,20 @@ void TestMenusHelpPrompts::shortcut_rows()
     QFETCH(QString, window_rows);
     Main &w = *window_;
     QAction full_screen(QStringLiteral("Exit Full Screen"));
-    w.action_full_screen = &full_screen;
+    w.menus_area().widgets().action_full_screen = &full_screen;
     full_screen.setShortcut(QKeySequence(QStringLiteral("F11")));
     w.actionMinimize->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    w.configure_shortcut_command_sections();
+    w.menus_area().configure_shortcut_command_sections();
     if (change.isEmpty()) {
         full_screen.setShortcut(QKeySequence());
     } else if (change == QLatin1String("clear minimize")) {
         w.actionMinimize->setShortcut(QKeySequence());
     } else if (change == QLatin1String("clear both")) {
         w.actionMinimize->setShortcut(QKeySequence());
-        w.action_full_screen = nullptr;
-        w.configure_shortcut_command_sections();
+        w.menus_area().widgets().action_full_screen = nullptr;
+        w.menus_area().configure_shortcut_command_sections();
     }
-    const QString text = describe(w.keyboard_shortcut_sections());
+    const QString text = describe(w.menus_area().keyboard_shortcut_sections());
     const QString window_section = QStringLiteral("Window: ") + window_rows;
     if (window_rows == QLatin1String("-")) {
         QVERIFY2(!text.contains(QStringLiteral("Window:")), qPrintable(text));
@@ -269,38 +270,39 @@ void TestMenusHelpPrompts::shortcut_rows()
     w.actionOpen_File->setShortcut(QKeySequence(QKeySequence::Open));
     w.actionSave->setShortcut(QKeySequence(QKeySequence::Save));
     w.actionSaveAs->setText(QStringLiteral("Save As\u2026"));
-    QVERIFY2(describe(w.keyboard_shortcut_sections()).startsWith(QStringLiteral("Project: ") + project.join(", ")),
-             qPrintable(describe(w.keyboard_shortcut_sections())));
-    w.action_full_screen = nullptr;
+    QVERIFY2(describe(w.menus_area().keyboard_shortcut_sections())
+                 .startsWith(QStringLiteral("Project: ") + project.join(", ")),
+             qPrintable(describe(w.menus_area().keyboard_shortcut_sections())));
+    w.menus_area().widgets().action_full_screen = nullptr;
 }
 
 void TestMenusHelpPrompts::command_labels_and_keys()
 {
     Main &w = *window_;
-    QCOMPARE(w.shortcut_for_command(nullptr), QKeySequence());
-    QCOMPARE(w.label_for_command(nullptr), QString());
+    QCOMPARE(w.menus_area().shortcut_for_command(nullptr), QKeySequence());
+    QCOMPARE(w.menus_area().label_for_command(nullptr), QString());
     QObject plain;
-    QCOMPARE(w.shortcut_for_command(&plain), QKeySequence());
-    QCOMPARE(w.label_for_command(&plain), QString());
+    QCOMPARE(w.menus_area().shortcut_for_command(&plain), QKeySequence());
+    QCOMPARE(w.menus_area().label_for_command(&plain), QString());
     QVERIFY(w.file_view_find_shortcut != nullptr);
-    QCOMPARE(w.label_for_command(w.file_view_find_shortcut), QStringLiteral("Find in Transcription"));
-    QCOMPARE(w.label_for_command(w.file_view_find_next_shortcut), QStringLiteral("Find Next"));
-    QCOMPARE(w.label_for_command(w.file_view_find_previous_shortcut), QStringLiteral("Find Previous"));
-    QCOMPARE(w.shortcut_for_command(w.file_view_find_next_shortcut), QKeySequence(QKeySequence::FindNext));
+    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_shortcut), QStringLiteral("Find in Transcription"));
+    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_next_shortcut), QStringLiteral("Find Next"));
+    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_previous_shortcut), QStringLiteral("Find Previous"));
+    QCOMPARE(w.menus_area().shortcut_for_command(w.file_view_find_next_shortcut), QKeySequence(QKeySequence::FindNext));
 
     // A missing transcript shortcut is skipped; the other two stay.
     QShortcut *find = w.file_view_find_shortcut;
     w.file_view_find_shortcut = nullptr;
-    w.configure_shortcut_command_sections();
+    w.menus_area().configure_shortcut_command_sections();
     w.file_view_find_shortcut = find;
-    const Main::ShortcutSections sections = w.keyboard_shortcut_sections();
+    const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
     QCOMPARE(sections.last().first, QStringLiteral("Transcript"));
     QCOMPARE(sections.last().second,
-             (Main::ShortcutRows{{QStringLiteral("Find Next"), native(QKeySequence::FindNext)},
-                                 {QStringLiteral("Find Previous"), native(QKeySequence::FindPrevious)}}));
+             (MenusArea::ShortcutRows{{QStringLiteral("Find Next"), native(QKeySequence::FindNext)},
+                                      {QStringLiteral("Find Previous"), native(QKeySequence::FindPrevious)}}));
 
     // One empty line between sections, no line feed at the end.
-    const QString text = w.keyboard_shortcut_text();
+    const QString text = w.menus_area().keyboard_shortcut_text();
     QVERIFY(!text.endsWith(QLatin1Char('\n')));
     QVERIFY(text.contains(QStringLiteral("\n\nTRANSCRIPT\nFind Next\t") + native(QKeySequence::FindNext)));
     QVERIFY(!text.contains(QStringLiteral("\n\n\n")));

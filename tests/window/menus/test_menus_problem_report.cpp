@@ -3,6 +3,7 @@
 // the next form opens with.
 
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -309,8 +310,8 @@ void TestMenusProblemReport::preview_text()
                                 {"steps", steps.toStdString()},
                                 {"reply_email", email.toStdString()},
                                 {"include_diagnostics", false}};
-    const ordered_json first = window_->build_problem_report(draft);
-    const ordered_json second = window_->build_problem_report(draft);
+    const ordered_json first = window_->menus_area().build_problem_report(draft);
+    const ordered_json second = window_->menus_area().build_problem_report(draft);
     QStringList keys;
     for (const auto &item : first.items()) {
         keys.append(QString::fromStdString(item.key()));
@@ -328,7 +329,7 @@ void TestMenusProblemReport::preview_text()
                 .hasMatch());
     QVERIFY(first.at("diagnostics").is_null());
     QCOMPARE(first.at("steps"), ordered_json(steps.toStdString()));
-    QCOMPARE(Main::problem_report_preview_text(first), expected);
+    QCOMPARE(window_->menus_area().problem_report_preview_text(first), expected);
 }
 
 void TestMenusProblemReport::category_labels()

@@ -4,6 +4,7 @@
 // reopened through the menu.
 
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/file_dialog_answer.h"
@@ -231,7 +232,7 @@ void TestMenusRecentProjects::slots_show_the_history()
         store->setValue(Main::RECENT_PROJECTS_KEY, history);
     }
     // Another change of the store shows when the submenu opens.
-    emit window_->menuRecentProjects->aboutToShow();
+    emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
     QStringList shown;
     for (int slot = 0; slot < window_->recent_project_actions.size(); ++slot) {
         QAction *action = window_->recent_project_actions.at(slot);
@@ -264,7 +265,7 @@ void TestMenusRecentProjects::missing_project_is_forgotten()
     QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("Folder.veldran")));
     script_->expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"))
         .expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"));
-    emit window_->menuRecentProjects->aboutToShow();
+    emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
     window_->recent_project_actions.at(0)->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->recent_projects(), (QStringList{other, folder_.path() + "/Folder.veldran"}));
@@ -291,7 +292,7 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     QTRY_COMPARE_WITH_TIMEOUT(w.recent_projects(), (QStringList{second, first}), 20000);
     QTRY_VERIFY(!w.project_dirty);
 
-    emit w.menuRecentProjects->aboutToShow();
+    emit w.menus_area().widgets().menuRecentProjects->aboutToShow();
     QCOMPARE(w.recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
     QCOMPARE(w.recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
     w.recent_project_actions.at(1)->trigger();

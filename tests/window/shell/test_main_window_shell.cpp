@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -96,8 +97,8 @@ void TestMainWindowShell::frame_replaces_the_menu_bar()
     QVERIFY(window_->menubar == nullptr);
     QVERIFY(window_->menuAbout == nullptr);
     // File and Window now name the desktop menus'.
-    QCOMPARE(window_->menuFile->parent(), window_->native_menubar.data());
-    QCOMPARE(window_->menuWindow->parent(), window_->native_menubar.data());
+    QCOMPARE(window_->menuFile->parent(), window_->menus_area().widgets().native_menubar.data());
+    QCOMPARE(window_->menuWindow->parent(), window_->menus_area().widgets().native_menubar.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window_->findChild<QMenuBar *>(QStringLiteral("menubar")) == nullptr);
     // The actions outlive the menus: they belong to the window.

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
 #include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
@@ -137,8 +138,9 @@ void TestWorkspaceSwitching::numbering()
     }
     QCOMPARE(stack_->currentIndex(), stack_page);
     // The View menu follows without having been opened: only this workspace's entry.
-    for (int position = 0; position < window_->workspace_view_actions.size(); ++position) {
-        QCOMPARE(window_->workspace_view_actions.at(position)->isChecked(), position == rail_index);
+    for (int position = 0; position < window_->menus_area().widgets().workspace_view_actions.size(); ++position) {
+        QCOMPARE(window_->menus_area().widgets().workspace_view_actions.at(position)->isChecked(),
+                 position == rail_index);
     }
     QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("navigate"));
 }

@@ -2,33 +2,39 @@
 // the live actions and shortcuts each time it opens, so a key or text changed at run
 // time shows as it is.
 
-#include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
+
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
+#include "window/menus/menus_host.h"
 
 #include "widgets/veldran_keyboard_shortcuts_prompt.h"
 
 #include <QAction>
 #include <QShortcut>
 
-void Main::configure_shortcut_command_sections()
+void MenusArea::configure_shortcut_command_sections()
 {
+    const Ui_MainWindow &form = _host.window_form();
+    const MenuWidgets &w = _widgets;
+    const TranscriptFindShortcuts find = _host.transcript_find_shortcuts();
     // Members that do not exist yet stay null and are skipped when the card is built.
     _shortcut_command_sections = {
-        {QStringLiteral("Project"), {actionNew, actionOpen_File, actionSave, actionSaveAs}},
+        {QStringLiteral("Project"), {form.actionNew, form.actionOpen_File, form.actionSave, form.actionSaveAs}},
         {QStringLiteral("Edit"),
-         {action_edit_undo.data(), action_edit_redo.data(), action_edit_cut.data(), action_edit_copy.data(),
-          action_edit_paste.data(), action_edit_select_all.data()}},
-        {QStringLiteral("Corpus"), {actionMerge}},
-        {QStringLiteral("Window"), {actionMinimize, action_full_screen.data()}},
-        {QStringLiteral("Transcript"),
-         {file_view_find_shortcut, file_view_find_next_shortcut, file_view_find_previous_shortcut}},
+         {w.action_edit_undo.data(), w.action_edit_redo.data(), w.action_edit_cut.data(), w.action_edit_copy.data(),
+          w.action_edit_paste.data(), w.action_edit_select_all.data()}},
+        {QStringLiteral("Corpus"), {form.actionMerge}},
+        {QStringLiteral("Window"), {form.actionMinimize, w.action_full_screen.data()}},
+        {QStringLiteral("Transcript"), {find.find, find.find_next, find.find_previous}},
     };
 }
 
-QKeySequence Main::shortcut_for_command(const QObject *command) const
+QKeySequence MenusArea::shortcut_for_command(const QObject *command) const
 {
     if (const auto *action = qobject_cast<const QAction *>(command)) {
         const QKeySequence key = action->shortcut();
-        if (action == action_full_screen && key.isEmpty()) {
+        if (action == _widgets.action_full_screen && key.isEmpty()) {
             return QKeySequence(QStringLiteral("Ctrl+Meta+F"));
         }
         return key;
@@ -39,10 +45,10 @@ QKeySequence Main::shortcut_for_command(const QObject *command) const
     return {};
 }
 
-QString Main::label_for_command(const QObject *command) const
+QString MenusArea::label_for_command(const QObject *command) const
 {
     if (const auto *action = qobject_cast<const QAction *>(command)) {
-        if (action == action_full_screen) {
+        if (action == _widgets.action_full_screen) {
             return QStringLiteral("Enter / Exit Full Screen");
         }
         QString text = action->text();
@@ -53,16 +59,17 @@ QString Main::label_for_command(const QObject *command) const
     if (qobject_cast<const QShortcut *>(command) == nullptr) {
         return {};
     }
-    if (command == file_view_find_next_shortcut) {
+    const TranscriptFindShortcuts find = _host.transcript_find_shortcuts();
+    if (command == find.find_next) {
         return QStringLiteral("Find Next");
     }
-    if (command == file_view_find_previous_shortcut) {
+    if (command == find.find_previous) {
         return QStringLiteral("Find Previous");
     }
     return QStringLiteral("Find in Transcription");
 }
 
-Main::ShortcutSections Main::keyboard_shortcut_sections() const
+MenusArea::ShortcutSections MenusArea::keyboard_shortcut_sections() const
 {
     ShortcutSections sections;
     for (const ShortcutCommandSection &section : _shortcut_command_sections) {
@@ -81,7 +88,7 @@ Main::ShortcutSections Main::keyboard_shortcut_sections() const
     return sections;
 }
 
-QString Main::keyboard_shortcut_text() const
+QString MenusArea::keyboard_shortcut_text() const
 {
     QStringList blocks;
     for (const auto &section : keyboard_shortcut_sections()) {
@@ -94,16 +101,16 @@ QString Main::keyboard_shortcut_text() const
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-QVariant Main::show_keyboard_shortcuts(bool)
+QVariant MenusArea::show_keyboard_shortcuts()
 {
     QList<VeldranKeyboardShortcutsPrompt::Section> sections;
     for (const auto &section : keyboard_shortcut_sections()) {
         sections.append({section.first, section.second});
     }
-    return execute_veldran_popup(new VeldranKeyboardShortcutsPrompt(sections, this));
+    return _host.show_popup(new VeldranKeyboardShortcutsPrompt(sections, _context.context_window()));
 }
 
-void Main::show_planned_help_item(const QString &title)
+void MenusArea::show_planned_help_item(const QString &title)
 {
-    show_notice(title, QStringLiteral("The detailed VELDRAN User Guide is coming soon."));
+    _context.show_notice(title, QStringLiteral("The detailed VELDRAN User Guide is coming soon."));
 }

@@ -1,12 +1,16 @@
 // "Report a Problem": the form, a review of exactly what would leave the machine, then the
 // hand-over to the report sender. Nothing is sent before the user chooses Send Report.
 
-#include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
+
+#include "window/core/window_context.h"
+#include "window/menus/menus_host.h"
 
 #include "base/veldran_version.h"
 #include "widgets/veldran_problem_report_prompt.h"
 
 #include <QDateTime>
+#include <QPlainTextEdit>
 #include <QUuid>
 
 #include <sys/utsname.h>
@@ -39,11 +43,11 @@ std::string system_text()
 
 }  // namespace
 
-bool Main::show_problem_report(bool)
+bool MenusArea::show_problem_report()
 {
     // The form works on a copy: cancelling leaves the kept draft as it was.
     veldran::ordered_json working = veldran::ordered_json::object();
-    if (const std::optional<QString> draft = problem_report_draft()) {
+    if (const std::optional<QString> draft = _host.problem_report_draft()) {
         try {
             working = veldran::ordered_json::parse(draft->toStdString());
         } catch (const std::exception &) {
@@ -51,15 +55,15 @@ bool Main::show_problem_report(bool)
         }
     }
     for (;;) {
-        auto *form = new VeldranProblemReportPrompt(working, this);
-        const QVariant result = execute_veldran_popup(form, form->description_field);
+        auto *form = new VeldranProblemReportPrompt(working, _context.context_window());
+        const QVariant result = _host.show_popup(form, form->description_field);
         if (result.userType() != QMetaType::Bool || !result.toBool()) {
             return false;
         }
         working = form->value();
         // The record the user reviews is the one sent: same identifier, time and snapshot.
         const veldran::ordered_json report = build_problem_report(working);
-        const QVariant choice = show_expandable_summary(
+        const QVariant choice = _host.show_expandable_summary(
             QStringLiteral("Review Problem Report"), QStringLiteral("Nothing has been sent yet."),
             QStringLiteral("Review the report below. Choose Edit Report to make changes, or Send Report to deliver "
                            "it securely to VELDRAN support."),
@@ -74,16 +78,17 @@ bool Main::show_problem_report(bool)
         if (!is_text(choice, "send")) {
             return false;
         }
-        keep_problem_report_draft(QString::fromStdString(working.dump()));
-        return start_problem_report_send(report);
+        _host.keep_problem_report_draft(QString::fromStdString(working.dump()));
+        return _host.start_problem_report_send(report);
     }
 }
 
-veldran::ordered_json Main::build_problem_report(const veldran::ordered_json &draft)
+veldran::ordered_json MenusArea::build_problem_report(const veldran::ordered_json &draft)
 {
     const auto include = draft.find("include_diagnostics");
     const bool with_diagnostics = include != draft.end() && veldran::py::truth(*include);
-    veldran::ordered_json diagnostics = with_diagnostics ? build_crash_diagnostic_snapshot() : veldran::ordered_json();
+    veldran::ordered_json diagnostics =
+        with_diagnostics ? _host.build_crash_diagnostic_snapshot() : veldran::ordered_json();
 
     veldran::ordered_json report = veldran::ordered_json::object();
     report["report_type"] = "manual_problem";
@@ -101,7 +106,7 @@ veldran::ordered_json Main::build_problem_report(const veldran::ordered_json &dr
     return report;
 }
 
-QString Main::problem_report_preview_text(const veldran::ordered_json &report)
+QString MenusArea::problem_report_preview_text(const veldran::ordered_json &report) const
 {
     const auto or_not_provided = [](const QString &text) {
         return text.isEmpty() ? QStringLiteral("Not provided") : text;
@@ -118,7 +123,7 @@ QString Main::problem_report_preview_text(const veldran::ordered_json &report)
         crash_style["error_type"] = "Unavailable";
         crash_style["stack"] = veldran::ordered_json::array();
         crash_style["diagnostics"] = *diagnostics;
-        diagnostics_text = crash_diagnostic_text(crash_style);
+        diagnostics_text = _host.crash_report_text(crash_style);
     }
     const QStringList lines{
         QStringLiteral("Manual problem report"),
@@ -139,7 +144,7 @@ QString Main::problem_report_preview_text(const veldran::ordered_json &report)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString Main::problem_report_category_label(const veldran::ordered_json &category)
+QString MenusArea::problem_report_category_label(const veldran::ordered_json &category)
 {
     if (category.is_string()) {
         const QString key = QString::fromStdString(category.get<std::string>());

@@ -2,13 +2,16 @@
 // widget around it, that has a slot of the command's name. Qt's text widgets declare all
 // six as slots and item views selectAll, which is what makes the lookup by name work.
 
-#include "window/core/main_window.h"
+#include "window/menus/menus_area.h"
+
+#include "window/core/window_context.h"
+#include "window/menus/menus_host.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMetaObject>
-#include <QTableView>
+#include <QWidget>
 
 namespace {
 
@@ -20,16 +23,19 @@ bool offers_command(const QWidget *widget, const QString &method_name)
 
 }  // namespace
 
-QAction *Main::make_focused_edit_action(const QString &title, const QKeySequence &shortcut, const QString &method_name)
+QAction *MenusArea::make_focused_edit_action(const QString &title, const QKeySequence &shortcut,
+                                             const QString &method_name)
 {
-    auto *action = new QAction(title, this);
+    QWidget *const window = _context.context_window();
+    auto *action = new QAction(title, window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::ApplicationShortcut);
-    connect(action, &QAction::triggered, this, [this, method_name] { invoke_focused_edit_command(method_name); });
+    QObject::connect(action, &QAction::triggered, window,
+                     [this, method_name] { invoke_focused_edit_command(method_name); });
     return action;
 }
 
-QWidget *Main::focused_command_target(const QString &method_name)
+QWidget *MenusArea::focused_command_target(const QString &method_name)
 {
     for (QWidget *widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
         if (offers_command(widget, method_name)) {
@@ -39,26 +45,26 @@ QWidget *Main::focused_command_target(const QString &method_name)
     return nullptr;
 }
 
-void Main::invoke_focused_edit_command(const QString &method_name)
+void MenusArea::invoke_focused_edit_command(const QString &method_name)
 {
     QWidget *target = focused_command_target(method_name);
     if (target == nullptr) {
         return;
     }
     // Select All on the results checks every result on every page, not the cells of one page.
-    if (method_name == QLatin1String("selectAll") && target == table_results_concordance) {
-        select_all_concordance_results();
+    if (method_name == QLatin1String("selectAll") && _host.select_all_results_instead(target)) {
         return;
     }
     QMetaObject::invokeMethod(target, method_name.toLatin1().constData());
 }
 
-void Main::refresh_edit_menu_actions()
+void MenusArea::refresh_edit_menu_actions()
 {
+    const MenuWidgets &w = _widgets;
     const QList<QPair<QPointer<QAction>, QString>> actions = {
-        {action_edit_undo, QStringLiteral("undo")},   {action_edit_redo, QStringLiteral("redo")},
-        {action_edit_cut, QStringLiteral("cut")},     {action_edit_copy, QStringLiteral("copy")},
-        {action_edit_paste, QStringLiteral("paste")}, {action_edit_select_all, QStringLiteral("selectAll")},
+        {w.action_edit_undo, QStringLiteral("undo")},   {w.action_edit_redo, QStringLiteral("redo")},
+        {w.action_edit_cut, QStringLiteral("cut")},     {w.action_edit_copy, QStringLiteral("copy")},
+        {w.action_edit_paste, QStringLiteral("paste")}, {w.action_edit_select_all, QStringLiteral("selectAll")},
     };
     for (const auto &[action, method_name] : actions) {
         if (!action.isNull()) {

@@ -48,6 +48,7 @@
 #include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
+#include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
@@ -223,6 +224,7 @@ class DiagnosticsArea;
 class HousekeepingArea;
 class SequencesArea;
 class StatisticsArea;
+class ProjectArea;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -233,7 +235,8 @@ class Main : public QMainWindow,
              public HousekeepingHost,
              public SequencesHost,
              public StatisticsHost,
-             public DiagnosticsHost {
+             public DiagnosticsHost,
+             public ProjectHost {
     Q_OBJECT
 
 public:
@@ -872,8 +875,9 @@ public:
     // Connects every persistent user-facing change to mark_project_dirty.
     void configure_project_tracking();
     // Unless tracking is suspended: the project is dirty and its revision one higher.
-    void mark_project_dirty();
-    void mark_project_clean();
+    void mark_project_dirty() override;
+    void mark_project_clean() override;
+    int project_revision() const override { return _project_revision; }
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
     void update_project_title();
@@ -882,55 +886,57 @@ public:
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
 
-    // ---- Recovery copies (main_window_recovery.cpp) -------------------------------------
+    // ---- project/: recovery copies (ProjectArea) ----------------------------------------
 
+    // The area that owns the recovery copies; the operations below hand over to it and
+    // are described there.
+    ProjectArea &project_area() { return *_project_area; }
+    const ProjectArea &project_area() const { return *_project_area; }
     using RecoveryCandidate = veldran::window::RecoveryCandidate;
     using DamagedRecoveryCopy = veldran::window::DamagedRecoveryCopy;
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
-    // The write of one copy, on the recovery thread: the storage's project save, started
-    // from `reuse_source` (a project file of the same corpus) when that is not empty.
     // Virtual so that tests can make it slow or fail; the window waits for it before it goes.
-    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
-                                     const QString &reuse_source);
-
-    // The idle timer restarted by every change, and the periodic one.
-    QTimer *recovery_debounce_timer = nullptr;
-    QTimer *recovery_timer = nullptr;
-
-    // VELDRAN_RECOVERY_DIR when set and not empty, else "Recovery" in the application data
-    // folder, else ~/.veldran/Recovery. Not created here.
+    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                             const QString &reuse_source) override;
     static QString recovery_directory();
-    // Absolute, "~" expanded, links resolved as far as they exist; "" for none or "".
     static QString normalized_project_path(const std::optional<QString> &path);
     QString recovery_path_for_current_project() const;
-    // Queues a background copy of a dirty, changed project; true when one was queued.
     bool create_recovery_snapshot();
-    // Takes in a finished copy's outcome; with `wait`, waits for a running one.
     void _consume_recovery_future(bool wait = false);
-    // Deletes this session's copy; without `wait`, a running write defers the deletion to
-    // a retry every 50 ms and the result is false.
     bool clear_recovery_snapshot(bool wait = true);
-    void clear_recovery_snapshot_nonblocking();
+    // Also ends the manual save.
     void shutdown_recovery();
-    // Marks the recovery copy at `path` as written by this running window, so that no
-    // other window offers it; the mark goes when the copy is cleared or the window closes.
     void claim_recovery_copy(const QString &path);
     void release_recovery_copy();
-    QString _recovery_lock_path;
     void configure_recovery();
-    // Lists the copies of `source_path`'s project (every copy without one); stale copies
-    // are deleted on the way.
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
     QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    // Makes the copy the current, dirty project; what the restore raises reaches the caller.
     void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
-    // The start-up offer: true when a copy was restored.
     bool check_for_recovery();
-    // The start-up offer for the start-up sequence: a copy that loads but cannot be
-    // restored leaves a clean untitled project and a notice, and start-up goes on.
     bool check_for_recovery_at_startup();
+    // The recovery copy is pending while this session has one.
+    bool recovery_copy_pending() const;
+    // Before the user's removal of every copy: no idle copy starts, a running one ends.
+    void hold_recovery_copies();
+    // After it: none is this session's, and the project as it is now counts as copied.
+    void forget_removed_recovery_copies();
+    // What the area asks of the rest of the window (ProjectHost).
+    std::optional<QString> project_file_path() const override;
+    bool project_has_unsaved_changes() const override;
+    std::optional<int> project_upgraded_from_schema() const override;
+    veldran::CorpusTablePtr project_corpus_table() const override;
+    bool project_save_running() const override;
+    veldran::storage::ProjectPayload recovery_project_payload() override;
+    std::optional<QString> recovery_reuse_source() const override;
+    void set_project_tracking_suspended(bool suspended) override;
+    void restore_recovered_payload(const veldran::storage::ProjectPayload &payload) override;
+    void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override;
+    void start_untitled_project() override;
+    QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
+                                   const PromptActions &actions, const QVariant &default_result,
+                                   const QVariant &escape_result, const QString &icon) override;
 
     // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
 
@@ -2983,6 +2989,7 @@ private:
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
+    std::unique_ptr<ProjectArea> _project_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3102,8 +3109,6 @@ private:
     // its timeout and starts it when there is work to collect. Without an interval the
     // delay is given when it is started.
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
-    // 32 lower-case hexadecimal digits of a fresh random UUID.
-    static QString new_recovery_session_id();
     // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
     static std::optional<QString> performance_log_path_from_environment();
     // Seconds of the monotonic clock that every elapsed time of the program is read from.
@@ -3122,25 +3127,6 @@ private:
     // While set, changes do not mark the project dirty: during construction and while a
     // project is restored.
     bool _project_tracking_suspended = true;
-
-    // ---- Recovery copies -------------------------------------------------------------------
-
-    // Names the recovery copy of a project that has no file yet.
-    QString _recovery_session_id = new_recovery_session_id();
-    std::optional<QString> _recovery_snapshot_path;
-    std::unique_ptr<QThreadPool> _recovery_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _recovery_future;
-    int _last_recovery_revision = -1;
-    std::optional<int> _recovery_inflight_revision;
-    // The last copy written and the corpus table it holds, and the same of the running
-    // write: a copy of an unchanged corpus starts from that file instead of writing every
-    // row again. The table is not kept alive for it.
-    struct RecoveryCopyCorpus {
-        QString path;
-        std::weak_ptr<const veldran::CorpusTable> corpus;
-    };
-    std::optional<RecoveryCopyCorpus> _recovery_copy_corpus;
-    std::optional<RecoveryCopyCorpus> _recovery_inflight_corpus;
 
     // ---- Project save and restore ----------------------------------------------------------
 
@@ -3192,8 +3178,6 @@ private:
     veldran::storage::SchemaRules _project_schema_rules;
     // The clipboard rows the running save writes, for a clipboard paged from the old file.
     std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
-    // Restarts the recovery copy's idle wait while the project has unsaved changes.
-    void restart_recovery_idle_timer();
 
     // ---- Manual save ---------------------------------------------------------------------
 

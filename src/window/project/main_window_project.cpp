@@ -9,6 +9,7 @@
 #include "models/clipboard_table_model.h"
 #include "storage/import/import_pipeline.h"
 #include "window/core/main_window_paths.h"
+#include "window/project/project_area.h"
 #include "window/project/project_state_values.h"
 
 #include <QAction>
@@ -304,8 +305,7 @@ void Main::new_window()
     veldran_file_name.reset();
     project_upgraded_from.reset();
     _last_saved_corpus_revision.reset();
-    _recovery_session_id = new_recovery_session_id();
-    _recovery_snapshot_path.reset();
+    _project_area->start_recovery_session();
     restore_appearance_preferences();
     _project_tracking_suspended = false;
     mark_project_clean();
@@ -371,8 +371,7 @@ void Main::start_empty_project_after_failed_open(const QString &title, const QSt
     veldran_file_name.reset();
     project_upgraded_from.reset();
     _last_saved_corpus_revision.reset();
-    _recovery_session_id = new_recovery_session_id();
-    _recovery_snapshot_path.reset();
+    _project_area->start_recovery_session();
     _project_tracking_suspended = false;
     mark_project_clean();
     show_standard_message(QMessageBox::Critical, title,
@@ -498,8 +497,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         veldran_file_name = path;
         project_upgraded_from = payload.upgraded_from;
         _last_saved_corpus_revision = project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
-        _recovery_session_id = new_recovery_session_id();
-        _recovery_snapshot_path.reset();
+        _project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
         try {
@@ -515,7 +513,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             _project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
             if (project_dirty) {
-                restart_recovery_idle_timer();
+                _project_area->restart_recovery_idle_timer();
             }
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
                                   QStringLiteral("The project passed file validation but could not be displayed. "

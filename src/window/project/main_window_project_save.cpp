@@ -8,6 +8,7 @@
 #include "models/clipboard_table_model.h"
 #include "storage/project_persistence.h"
 #include "window/core/main_window_paths.h"
+#include "window/project/project_area.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -107,9 +108,7 @@ bool Main::start_manual_save(const QString &filepath)
         show_toast(QStringLiteral("A project save is already in progress."), 4000);
         return false;
     }
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->stop();
-    }
+    _project_area->stop_recovery_idle_timer();
 
     storage::ProjectPayload payload;
     // The immutable table is shared, not copied: later edits build new tables.
@@ -119,7 +118,7 @@ bool Main::start_manual_save(const QString &filepath)
     } catch (const std::exception &error) {
         record_performance(QStringLiteral("Save"), monotonic_seconds() - started_at, {}, false, filepath);
         if (project_dirty) {
-            restart_recovery_idle_timer();
+            _project_area->restart_recovery_idle_timer();
         }
         show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Saved"),
                               QStringLiteral("VELDRAN could not prepare this project for saving.\n\n") +
@@ -196,7 +195,7 @@ bool Main::poll_manual_save()
         record_performance(QStringLiteral("Save"), total, phases, false,
                            context.value(QStringLiteral("filepath")).toString());
         if (project_dirty) {
-            restart_recovery_idle_timer();
+            _project_area->restart_recovery_idle_timer();
         }
         show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Saved"),
                               QStringLiteral("VELDRAN could not safely save this project. The previous project file "
@@ -226,7 +225,7 @@ bool Main::poll_manual_save()
     } else {
         project_dirty = true;
         update_project_title();
-        restart_recovery_idle_timer();
+        _project_area->restart_recovery_idle_timer();
         show_toast(QStringLiteral("Project saved; newer changes remain unsaved."), 6000);
     }
     return true;
@@ -287,12 +286,5 @@ void Main::shutdown_manual_save()
     if (_manual_save_executor) {
         _manual_save_executor->waitForDone();
         _manual_save_executor.reset();
-    }
-}
-
-void Main::restart_recovery_idle_timer()
-{
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->start();
     }
 }

@@ -8,6 +8,7 @@
 #include "storage/vdn_storage.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/project/project_area.h"
 
 #include <QAction>
 #include <QFile>
@@ -607,7 +608,7 @@ void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
     QVERIFY(window.project_dirty);
     QVERIFY(!window._project_tracking_suspended);
     // "Don't Save" removed the recovery copy of the changes that are back: a new one is due.
-    QVERIFY(window.recovery_debounce_timer->isActive());
+    QVERIFY(window.project_area().idle_timer()->isActive());
 }
 
 QTEST_MAIN(TestProjectSaveRestore)

@@ -124,9 +124,7 @@ Main::~Main()
     shutdown_word_count_index_cache();
     _project_area->wait_for_recovery_writer();
     // A running save calls back into the window for its write.
-    if (_manual_save_executor) {
-        _manual_save_executor->waitForDone();
-    }
+    _project_area->wait_for_save_writer();
     shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot

@@ -927,9 +927,15 @@ public:
     bool project_has_unsaved_changes() const override;
     std::optional<int> project_upgraded_from_schema() const override;
     veldran::CorpusTablePtr project_corpus_table() const override;
-    bool project_save_running() const override;
-    veldran::storage::ProjectPayload recovery_project_payload() override;
-    std::optional<QString> recovery_reuse_source() const override;
+    int project_corpus_revision() const override;
+    veldran::storage::ProjectPayload project_save_payload() override;
+    std::optional<QString> project_reuse_source() const override;
+    std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override;
+    void adopt_saved_project(const QString &saved, int corpus_revision) override;
+    void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override;
+    void keep_project_dirty() override;
+    void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override;
+    double save_clock_seconds() const override;
     void set_project_tracking_suspended(bool suspended) override;
     void restore_recovered_payload(const veldran::storage::ProjectPayload &payload) override;
     void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override;
@@ -989,16 +995,12 @@ public:
     // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
     void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
 
-    // Takes the snapshot and hands the writing to the save thread; false when nothing
-    // was started (no path, a save running, or the snapshot failed).
+    // The save thread is the project area's (ProjectArea); these hand over to it.
     bool start_manual_save(const QString &filepath);
-    // Publishes a finished save once; false while none has finished.
     bool poll_manual_save();
-    std::optional<QString> upgraded_save_source(const QString &filepath) const;
+    std::optional<QString> upgraded_save_source(const QString &filepath) const override;
     std::optional<QString> reusable_save_source() const;
-    // Off: remembers each Save action's state and disables it; on: gives each its state back.
     void set_manual_save_actions_enabled(bool enabled);
-    // Waits in a local event loop; true when the last save succeeded and nothing changed since.
     bool wait_for_manual_save();
     void shutdown_manual_save();
 
@@ -1035,15 +1037,10 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // What a save does on the save thread: run_manual_save_task, the storage's snapshot
-    // save. It returns the saved path or throws. Test hook: tests override it to make a save
-    // slow or failing; the window waits for the save thread before it is destroyed.
-    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                       const QString &reuse_source);
-    static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                        const QString &reuse_source);
+    // Virtual so that tests can make a save slow or failing.
+    QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                               const QString &reuse_source) override;
 
     // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
 
@@ -3176,19 +3173,6 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
-    // The clipboard rows the running save writes, for a clipboard paged from the old file.
-    std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
-
-    // ---- Manual save ---------------------------------------------------------------------
-
-    std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _manual_save_future;
-    // What the running save needs to publish its outcome.
-    QVariant _manual_save_context;
-    // Enabled states of the save actions, kept while a save disables them.
-    QHash<QString, bool> _manual_save_action_states;
-    bool _last_manual_save_success = false;
-    QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
 
     // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
 

@@ -264,12 +264,11 @@ void Main::connect_project_actions()
     for (QAction *action : {actionOpen, actionOpen_File}) {
         connect(action, &QAction::triggered, this, [this] { load_state(); });
     }
-    connect(_manual_save_poll_timer, &QTimer::timeout, this, &Main::poll_manual_save);
 }
 
 bool Main::maybe_save_changes()
 {
-    if (_manual_save_future) {
+    if (_project_area->manual_save_running()) {
         wait_for_manual_save();
     }
     if (!project_dirty) {

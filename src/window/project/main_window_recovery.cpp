@@ -85,11 +85,11 @@ std::optional<int> Main::project_upgraded_from_schema() const { return project_u
 
 veldran::CorpusTablePtr Main::project_corpus_table() const { return combined_files_lines; }
 
-bool Main::project_save_running() const { return _manual_save_future.has_value(); }
+int Main::project_corpus_revision() const { return _corpus_revision; }
 
-ProjectPayload Main::recovery_project_payload() { return collect_project_payload(); }
+ProjectPayload Main::project_save_payload() { return collect_project_payload(); }
 
-std::optional<QString> Main::recovery_reuse_source() const { return reusable_save_source(); }
+std::optional<QString> Main::project_reuse_source() const { return reusable_save_source(); }
 
 void Main::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
 

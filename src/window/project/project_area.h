@@ -1,13 +1,16 @@
 #pragma once
 
-// The project area's recovery copies: while the project has unsaved changes a complete
-// project file is written in the background into a per-user folder, claimed by this running
-// window, and offered back after a crash. The area owns the copy's name, the writer thread
-// and its timers; the project it copies is the window's, reached through ProjectHost.
+// The project area's saves and recovery copies. A manual save writes a snapshot of the
+// project on a save thread of its own and publishes the outcome once. While the project has
+// unsaved changes a complete project file is written in the background into a per-user
+// folder, claimed by this running window, and offered back after a crash. The area owns
+// both writer threads, the copy's name and the timers; the project they write is the
+// window's, reached through ProjectHost.
 
 #include "window/project/recovery_records.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -24,8 +27,9 @@ class CorpusTable;
 }
 
 namespace veldran::storage {
+class ClipboardRows;
 struct ProjectPayload;
-}
+}  // namespace veldran::storage
 
 class ProjectArea {
 public:
@@ -36,6 +40,30 @@ public:
     ProjectArea(const ProjectArea &) = delete;
     ProjectArea &operator=(const ProjectArea &) = delete;
     ~ProjectArea();
+
+    // ---- Manual save
+
+    // What a save does on the save thread: the storage's snapshot save, from `upgrade_source`
+    // after backing it up, or from `reuse_source` when it holds the corpus. It returns the
+    // saved path or throws.
+    static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                        const QString &reuse_source);
+    // Takes the snapshot and hands the writing to the save thread; false when nothing
+    // was started (no path, a save running, or the snapshot failed).
+    bool start_manual_save(const QString &filepath);
+    // Publishes a finished save once; false while none has finished.
+    bool poll_manual_save();
+    // Off: remembers each Save action's state and disables it; on: gives each its state back.
+    void set_manual_save_actions_enabled(bool enabled);
+    // Waits in a local event loop; true when the last save succeeded and nothing changed since.
+    bool wait_for_manual_save();
+    void shutdown_manual_save();
+    // Waits for a running save, which calls back into the window.
+    void wait_for_save_writer();
+    bool manual_save_running() const { return _manual_save_future.has_value(); }
+
+    // ---- Recovery copies
 
     // VELDRAN_RECOVERY_DIR when set and not empty, else "Recovery" in the application data
     // folder, else ~/.veldran/Recovery. Not created here.
@@ -89,6 +117,10 @@ public:
     void forget_removed_recovery_copies();
 
     // What the window and its tests may see of the area's state.
+    std::optional<QFuture<QVariant>> save_future() const { return _manual_save_future; }
+    bool has_save_thread() const { return static_cast<bool>(_manual_save_executor); }
+    bool last_save_succeeded() const { return _last_manual_save_success; }
+    QTimer *save_poll_timer() const { return _manual_save_poll_timer; }
     const QString &session_id() const { return _recovery_session_id; }
     const std::optional<QString> &snapshot_path() const { return _recovery_snapshot_path; }
     int last_recovery_revision() const { return _last_recovery_revision; }
@@ -100,10 +132,23 @@ public:
     // Stand in for a session of another name, or for a copy this session wrote.
     void set_session_id(const QString &session_id) { _recovery_session_id = session_id; }
     void set_snapshot_path(const std::optional<QString> &path) { _recovery_snapshot_path = path; }
+    // Stands in for a save that is running, or for none.
+    void set_save_future(const std::optional<QFuture<QVariant>> &future) { _manual_save_future = future; }
 
 private:
     WindowContext &_context;
     ProjectHost &_host;
+
+    std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
+    std::optional<QFuture<QVariant>> _manual_save_future;
+    // What the running save needs to publish its outcome.
+    QVariant _manual_save_context;
+    // The clipboard rows the running save writes, for a clipboard paged from the old file.
+    std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
+    // Enabled states of the save actions, kept while a save disables them.
+    QHash<QString, bool> _manual_save_action_states;
+    bool _last_manual_save_success = false;
+    QTimer *_manual_save_poll_timer = nullptr;  // collects the finished save
 
     QTimer *_recovery_debounce_timer = nullptr;
     QTimer *_recovery_timer = nullptr;

@@ -14,18 +14,17 @@
 #include "window/project/project_host.h"
 #include "window/project/recovery_copies.h"
 
-#include <QMessageBox>
-#include <QUuid>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUuid>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -140,6 +139,10 @@ QString new_recovery_session_id() { return QUuid::createUuid().toString(QUuid::I
 ProjectArea::ProjectArea(WindowContext &context, ProjectHost &host)
     : _context(context), _host(host), _recovery_session_id(new_recovery_session_id())
 {
+    _manual_save_poll_timer = new QTimer(_context.context_window());
+    _manual_save_poll_timer->setInterval(25);
+    QObject::connect(_manual_save_poll_timer, &QTimer::timeout, _context.context_window(),
+                     [this] { poll_manual_save(); });
 }
 
 ProjectArea::~ProjectArea() = default;
@@ -182,10 +185,12 @@ void ProjectArea::configure_recovery()
     _recovery_debounce_timer = new QTimer(_context.context_window());
     _recovery_debounce_timer->setSingleShot(true);
     _recovery_debounce_timer->setInterval(WindowConstants::RECOVERY_IDLE_DELAY_MS);
-    QObject::connect(_recovery_debounce_timer, &QTimer::timeout, [this] { create_recovery_snapshot(); });
+    QObject::connect(_recovery_debounce_timer, &QTimer::timeout, _context.context_window(),
+                     [this] { create_recovery_snapshot(); });
     _recovery_timer = new QTimer(_context.context_window());
     _recovery_timer->setInterval(WindowConstants::RECOVERY_INTERVAL_MS);
-    QObject::connect(_recovery_timer, &QTimer::timeout, [this] { create_recovery_snapshot(); });
+    QObject::connect(_recovery_timer, &QTimer::timeout, _context.context_window(),
+                     [this] { create_recovery_snapshot(); });
     _recovery_timer->start();
 }
 
@@ -196,7 +201,7 @@ bool ProjectArea::create_recovery_snapshot()
     }
     consume_recovery_future(false);
     const int revision = _context.project_revision();
-    if (!_host.project_has_unsaved_changes() || _host.project_save_running() || _recovery_future ||
+    if (!_host.project_has_unsaved_changes() || manual_save_running() || _recovery_future ||
         revision == _last_recovery_revision) {
         return false;
     }
@@ -208,7 +213,7 @@ bool ProjectArea::create_recovery_snapshot()
         return false;
     }
 
-    ProjectPayload payload = _host.recovery_project_payload();
+    ProjectPayload payload = _host.project_save_payload();
     const veldran::CorpusTablePtr corpus = _host.project_corpus_table();
     // The corpus shares its immutable segments: the copy costs the interface thread a
     // few pointers, and later edits replace the window's table, never this one.
@@ -242,7 +247,7 @@ bool ProjectArea::create_recovery_snapshot()
         _recovery_copy_corpus->corpus.lock() == corpus && QFileInfo::exists(path)) {
         reuse_source = path;
     } else {
-        reuse_source = _host.recovery_reuse_source().value_or(QString());
+        reuse_source = _host.project_reuse_source().value_or(QString());
     }
 
     _recovery_snapshot_path = path;

@@ -141,10 +141,11 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
-    QVERIFY(!window.project_area().has_recovery_thread() && !window._manual_save_executor &&
+    QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
             !window._context_token_executor && !window.diagnostics_area().has_report_send_thread());
-    QVERIFY(!window.project_area().recovery_future() && !window._manual_save_future && !window._context_token_outcome &&
-            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
+    QVERIFY(!window.project_area().recovery_future() && !window.project_area().save_future() &&
+            !window._context_token_outcome && !window.diagnostics_area().crash_report_sending() &&
+            !window.diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
@@ -205,7 +206,7 @@ void TestMainWindow::timers_are_parented_and_idle()
         {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
-        {"_manual_save_poll_timer", window._manual_save_poll_timer},
+        {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
         {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
         {"_concordance_completion_timer", window._concordance_completion_timer},

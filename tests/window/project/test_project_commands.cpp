@@ -476,8 +476,8 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
     QTimer::singleShot(100, [gate] { gate->release(); });
     window.shutdown_recovery();
     QCOMPARE(written->loadAcquire(), 1);
-    QVERIFY(!window._manual_save_future.has_value());
-    QVERIFY(window._manual_save_executor == nullptr);
+    QVERIFY(!window.project_area().save_future().has_value());
+    QVERIFY(!window.project_area().has_save_thread());
     QCOMPARE(*window.veldran_file_name, path("A.veldran"));
     QVERIFY(!window.project_dirty);
 }

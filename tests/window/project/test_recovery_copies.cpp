@@ -340,10 +340,10 @@ void TestRecoveryCopies::one_write_at_a_time_without_waiting()
     window_->project_area().recovery_future()->waitForFinished();
     QFutureInterface<QVariant> manual_save;
     manual_save.reportStarted();
-    window_->_manual_save_future = manual_save.future();
+    window_->project_area().set_save_future(manual_save.future());
     QVERIFY(!window_->create_recovery_snapshot());
     manual_save.reportFinished();
-    window_->_manual_save_future.reset();
+    window_->project_area().set_save_future(std::nullopt);
     gate->release();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();

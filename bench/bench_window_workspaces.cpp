@@ -16,6 +16,7 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
 
@@ -77,8 +78,8 @@ void settle_recovery_copy(Main &window)
 {
     QElapsedTimer waiting;
     waiting.start();
-    while (window.recovery_debounce_timer != nullptr && window.recovery_debounce_timer->isActive() &&
-           waiting.elapsed() < 120000) {
+    const QTimer *idle = window.project_area().idle_timer();
+    while (idle != nullptr && idle->isActive() && waiting.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     window._consume_recovery_future(true);

@@ -14,6 +14,7 @@
 #include "widgets/veldran_popup_window.h"
 #include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +136,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
         QVERIFY(window.project_dirty);
 
         through_file_dialog(QStringLiteral("Study"), [&] { window.actionSave->trigger(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!window._manual_save_future.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
         QVERIFY(!window.project_dirty);
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));

@@ -17,6 +17,7 @@
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
 #include "window/import_test_support.h"
+#include "window/project/project_area.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/common/single_worker_queue.h"
@@ -256,7 +257,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         // Save writes it beside the project.
         window.veldran_file_name = study;
         window.actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!window._manual_save_future.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
         QTRY_COMPARE(window.running_word_count_index_writers(), 0);
         const std::optional<QString> path = window.word_count_index_cache_path(key);
@@ -293,7 +294,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         return written.load();
     };
     window.actionSave->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window._manual_save_future.has_value(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
     QVERIFY(writing.tryAcquire(1, 30000));
     const QString path = *window.word_count_index_cache_path(key);
     const QString signature = *window.corpus_word_index_signature();

@@ -9,6 +9,7 @@
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/menus/menus_area.h"
+#include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
@@ -18,7 +19,6 @@
 #include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUuid>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
     _menus_area = std::make_unique<MenusArea>(*this, *this);
+    _project_area = std::make_unique<ProjectArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -123,13 +124,9 @@ Main::~Main()
     // The writers use the window's lock and marker sets until they end, and the recovery
     // write calls back into the window.
     shutdown_word_count_index_cache();
-    if (_recovery_executor) {
-        _recovery_executor->waitForDone();
-    }
+    _project_area->wait_for_recovery_writer();
     // A running save calls back into the window for its write.
-    if (_manual_save_executor) {
-        _manual_save_executor->waitForDone();
-    }
+    _project_area->wait_for_save_writer();
     shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot
@@ -160,8 +157,6 @@ QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
     }
     return timer;
 }
-
-QString Main::new_recovery_session_id() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 std::optional<QString> Main::performance_log_path_from_environment()
 {

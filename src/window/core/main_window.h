@@ -48,6 +48,7 @@
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/menus/menus_host.h"
+#include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
@@ -225,6 +226,7 @@ class HousekeepingArea;
 class MenusArea;
 class SequencesArea;
 class StatisticsArea;
+class ProjectArea;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -236,7 +238,8 @@ class Main : public QMainWindow,
              public SequencesHost,
              public StatisticsHost,
              public DiagnosticsHost,
-             public MenusHost {
+             public MenusHost,
+             public ProjectHost {
     Q_OBJECT
 
 public:
@@ -875,8 +878,9 @@ public:
     // Connects every persistent user-facing change to mark_project_dirty.
     void configure_project_tracking();
     // Unless tracking is suspended: the project is dirty and its revision one higher.
-    void mark_project_dirty();
-    void mark_project_clean();
+    void mark_project_dirty() override;
+    void mark_project_clean() override;
+    int project_revision() const override { return _project_revision; }
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
     void update_project_title();
@@ -885,55 +889,63 @@ public:
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
 
-    // ---- Recovery copies (main_window_recovery.cpp) -------------------------------------
+    // ---- project/: recovery copies (ProjectArea) ----------------------------------------
 
+    // The area that owns the recovery copies; the operations below hand over to it and
+    // are described there.
+    ProjectArea &project_area() { return *_project_area; }
+    const ProjectArea &project_area() const { return *_project_area; }
     using RecoveryCandidate = veldran::window::RecoveryCandidate;
     using DamagedRecoveryCopy = veldran::window::DamagedRecoveryCopy;
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
-    // The write of one copy, on the recovery thread: the storage's project save, started
-    // from `reuse_source` (a project file of the same corpus) when that is not empty.
     // Virtual so that tests can make it slow or fail; the window waits for it before it goes.
-    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
-                                     const QString &reuse_source);
-
-    // The idle timer restarted by every change, and the periodic one.
-    QTimer *recovery_debounce_timer = nullptr;
-    QTimer *recovery_timer = nullptr;
-
-    // VELDRAN_RECOVERY_DIR when set and not empty, else "Recovery" in the application data
-    // folder, else ~/.veldran/Recovery. Not created here.
+    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                             const QString &reuse_source) override;
     static QString recovery_directory();
-    // Absolute, "~" expanded, links resolved as far as they exist; "" for none or "".
     static QString normalized_project_path(const std::optional<QString> &path);
     QString recovery_path_for_current_project() const;
-    // Queues a background copy of a dirty, changed project; true when one was queued.
     bool create_recovery_snapshot();
-    // Takes in a finished copy's outcome; with `wait`, waits for a running one.
     void _consume_recovery_future(bool wait = false);
-    // Deletes this session's copy; without `wait`, a running write defers the deletion to
-    // a retry every 50 ms and the result is false.
     bool clear_recovery_snapshot(bool wait = true);
-    void clear_recovery_snapshot_nonblocking();
+    // Also ends the manual save.
     void shutdown_recovery();
-    // Marks the recovery copy at `path` as written by this running window, so that no
-    // other window offers it; the mark goes when the copy is cleared or the window closes.
     void claim_recovery_copy(const QString &path);
     void release_recovery_copy();
-    QString _recovery_lock_path;
     void configure_recovery();
-    // Lists the copies of `source_path`'s project (every copy without one); stale copies
-    // are deleted on the way.
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
     QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    // Makes the copy the current, dirty project; what the restore raises reaches the caller.
     void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
-    // The start-up offer: true when a copy was restored.
     bool check_for_recovery();
-    // The start-up offer for the start-up sequence: a copy that loads but cannot be
-    // restored leaves a clean untitled project and a notice, and start-up goes on.
     bool check_for_recovery_at_startup();
+    // The recovery copy is pending while this session has one.
+    bool recovery_copy_pending() const;
+    // Before the user's removal of every copy: no idle copy starts, a running one ends.
+    void hold_recovery_copies();
+    // After it: none is this session's, and the project as it is now counts as copied.
+    void forget_removed_recovery_copies();
+    // What the area asks of the rest of the window (ProjectHost).
+    std::optional<QString> project_file_path() const override;
+    bool project_has_unsaved_changes() const override;
+    std::optional<int> project_upgraded_from_schema() const override;
+    veldran::CorpusTablePtr project_corpus_table() const override;
+    int project_corpus_revision() const override;
+    veldran::storage::ProjectPayload project_save_payload() override;
+    std::optional<QString> project_reuse_source() const override;
+    std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override;
+    void adopt_saved_project(const QString &saved, int corpus_revision) override;
+    void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override;
+    void keep_project_dirty() override;
+    void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override;
+    double save_clock_seconds() const override;
+    void set_project_tracking_suspended(bool suspended) override;
+    void restore_recovered_payload(const veldran::storage::ProjectPayload &payload) override;
+    void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override;
+    void start_untitled_project() override;
+    QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
+                                   const PromptActions &actions, const QVariant &default_result,
+                                   const QVariant &escape_result, const QString &icon) override;
 
     // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
 
@@ -986,16 +998,12 @@ public:
     // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
     void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
 
-    // Takes the snapshot and hands the writing to the save thread; false when nothing
-    // was started (no path, a save running, or the snapshot failed).
+    // The save thread is the project area's (ProjectArea); these hand over to it.
     bool start_manual_save(const QString &filepath);
-    // Publishes a finished save once; false while none has finished.
     bool poll_manual_save();
-    std::optional<QString> upgraded_save_source(const QString &filepath) const;
+    std::optional<QString> upgraded_save_source(const QString &filepath) const override;
     std::optional<QString> reusable_save_source() const;
-    // Off: remembers each Save action's state and disables it; on: gives each its state back.
     void set_manual_save_actions_enabled(bool enabled);
-    // Waits in a local event loop; true when the last save succeeded and nothing changed since.
     bool wait_for_manual_save();
     void shutdown_manual_save();
 
@@ -1032,15 +1040,10 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // What a save does on the save thread: run_manual_save_task, the storage's snapshot
-    // save. It returns the saved path or throws. Test hook: tests override it to make a save
-    // slow or failing; the window waits for the save thread before it is destroyed.
-    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                       const QString &reuse_source);
-    static QString run_manual_save_task(const QString &filepath, veldran::storage::ProjectPayload payload,
-                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                                        const QString &reuse_source);
+    // Virtual so that tests can make a save slow or failing.
+    QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                               const QString &reuse_source) override;
 
     // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
 
@@ -2913,6 +2916,7 @@ private:
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
+    std::unique_ptr<ProjectArea> _project_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3032,8 +3036,6 @@ private:
     // its timeout and starts it when there is work to collect. Without an interval the
     // delay is given when it is started.
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
-    // 32 lower-case hexadecimal digits of a fresh random UUID.
-    static QString new_recovery_session_id();
     // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
     static std::optional<QString> performance_log_path_from_environment();
     // Seconds of the monotonic clock that every elapsed time of the program is read from.
@@ -3052,25 +3054,6 @@ private:
     // While set, changes do not mark the project dirty: during construction and while a
     // project is restored.
     bool _project_tracking_suspended = true;
-
-    // ---- Recovery copies -------------------------------------------------------------------
-
-    // Names the recovery copy of a project that has no file yet.
-    QString _recovery_session_id = new_recovery_session_id();
-    std::optional<QString> _recovery_snapshot_path;
-    std::unique_ptr<QThreadPool> _recovery_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _recovery_future;
-    int _last_recovery_revision = -1;
-    std::optional<int> _recovery_inflight_revision;
-    // The last copy written and the corpus table it holds, and the same of the running
-    // write: a copy of an unchanged corpus starts from that file instead of writing every
-    // row again. The table is not kept alive for it.
-    struct RecoveryCopyCorpus {
-        QString path;
-        std::weak_ptr<const veldran::CorpusTable> corpus;
-    };
-    std::optional<RecoveryCopyCorpus> _recovery_copy_corpus;
-    std::optional<RecoveryCopyCorpus> _recovery_inflight_corpus;
 
     // ---- Project save and restore ----------------------------------------------------------
 
@@ -3120,21 +3103,6 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
-    // The clipboard rows the running save writes, for a clipboard paged from the old file.
-    std::shared_ptr<veldran::storage::ClipboardRows> _manual_save_clipboard_rows;
-    // Restarts the recovery copy's idle wait while the project has unsaved changes.
-    void restart_recovery_idle_timer();
-
-    // ---- Manual save ---------------------------------------------------------------------
-
-    std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
-    std::optional<QFuture<QVariant>> _manual_save_future;
-    // What the running save needs to publish its outcome.
-    QVariant _manual_save_context;
-    // Enabled states of the save actions, kept while a save disables them.
-    QHash<QString, bool> _manual_save_action_states;
-    bool _last_manual_save_success = false;
-    QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
 
     // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
 

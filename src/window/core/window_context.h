@@ -29,4 +29,10 @@ public:
     virtual QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
                                                     int icon = QMessageBox::Information,
                                                     bool emphasize_statement = true) = 0;
+    // The project's change tracking, which every area's persistent changes reach: unless
+    // tracking is suspended, the project is dirty and its revision one higher.
+    virtual void mark_project_dirty() = 0;
+    // Raised by every change the project saves; a copy or cache of one revision is current
+    // while it stays the same.
+    virtual int project_revision() const = 0;
 };

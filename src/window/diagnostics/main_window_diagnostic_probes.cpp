@@ -466,7 +466,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     storage["word_index_ready"] = !_word_count_index_cache.empty();
     storage["index_builds_active"] = index_builds;
     storage["clipboard_rows"] = clipboard_rows;
-    storage["recovery_pending"] = _recovery_snapshot_path && !_recovery_snapshot_path->isEmpty();
+    storage["recovery_pending"] = recovery_copy_pending();
     storage["analysis_cache_cleanup_removed_entries"] = cleanup ? non_negative(cleanup->removed_files) : 0;
     storage["analysis_cache_cleanup_reclaimed_bytes"] = cleanup ? non_negative(cleanup->removed_bytes) : 0;
     storage["analysis_cache_cleanup_error_count"] = cleanup ? non_negative(cleanup->error_count) : 0;

@@ -60,18 +60,14 @@ RemovalResult Main::clear_analysis_cache_files()
 
 RemovalResult Main::clear_all_recovery_copies()
 {
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->stop();
-    }
-    _consume_recovery_future(true);
+    hold_recovery_copies();
     // A folder the user named may hold anything of theirs, so only our own files go and
     // the folder stays; the default folder is ours and goes once it is empty.
     const bool default_folder = qEnvironmentVariable("VELDRAN_RECOVERY_DIR").isEmpty();
     RemovalResult result = veldran::housekeeping::remove_recovery_storage(
         recovery_directory(), default_folder,
         [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
-    _recovery_snapshot_path.reset();
-    _last_recovery_revision = _project_revision;
+    forget_removed_recovery_copies();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "models/clipboard_table_model.h"
 #include "storage/import/import_pipeline.h"
 #include "window/core/main_window_paths.h"
+#include "window/project/project_area.h"
 #include "window/project/project_state_values.h"
 
 #include <QAction>
@@ -263,12 +264,11 @@ void Main::connect_project_actions()
     for (QAction *action : {actionOpen, actionOpen_File}) {
         connect(action, &QAction::triggered, this, [this] { load_state(); });
     }
-    connect(_manual_save_poll_timer, &QTimer::timeout, this, &Main::poll_manual_save);
 }
 
 bool Main::maybe_save_changes()
 {
-    if (_manual_save_future) {
+    if (_project_area->manual_save_running()) {
         wait_for_manual_save();
     }
     if (!project_dirty) {
@@ -304,8 +304,7 @@ void Main::new_window()
     veldran_file_name.reset();
     project_upgraded_from.reset();
     _last_saved_corpus_revision.reset();
-    _recovery_session_id = new_recovery_session_id();
-    _recovery_snapshot_path.reset();
+    _project_area->start_recovery_session();
     restore_appearance_preferences();
     _project_tracking_suspended = false;
     mark_project_clean();
@@ -371,8 +370,7 @@ void Main::start_empty_project_after_failed_open(const QString &title, const QSt
     veldran_file_name.reset();
     project_upgraded_from.reset();
     _last_saved_corpus_revision.reset();
-    _recovery_session_id = new_recovery_session_id();
-    _recovery_snapshot_path.reset();
+    _project_area->start_recovery_session();
     _project_tracking_suspended = false;
     mark_project_clean();
     show_standard_message(QMessageBox::Critical, title,
@@ -498,8 +496,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         veldran_file_name = path;
         project_upgraded_from = payload.upgraded_from;
         _last_saved_corpus_revision = project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
-        _recovery_session_id = new_recovery_session_id();
-        _recovery_snapshot_path.reset();
+        _project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
         try {
@@ -515,7 +512,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             _project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
             if (project_dirty) {
-                restart_recovery_idle_timer();
+                _project_area->restart_recovery_idle_timer();
             }
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
                                   QStringLiteral("The project passed file validation but could not be displayed. "

@@ -8,6 +8,7 @@
 #include "shell/veldran_title_bar.h"
 #include "widgets/scope_line_edit.h"
 #include "window/core/main_window_paths.h"
+#include "window/project/project_area.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -67,17 +68,13 @@ void Main::mark_project_dirty()
     }
     ++_project_revision;
     // A recovery copy follows the last of a run of changes.
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->start();
-    }
+    _project_area->restart_recovery_idle_timer();
 }
 
 void Main::mark_project_clean()
 {
     project_dirty = false;
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->stop();
-    }
+    _project_area->stop_recovery_idle_timer();
     update_project_title();
 }
 

@@ -1,525 +1,122 @@
-// Recovery copies: while the project has unsaved changes a complete project file is
-// written in the background into a per-user folder, and offered back after a crash.
-// Everything but the write itself runs on the interface thread.
+// The window's recovery-copy operations hand over to the project area; the window lends the
+// area its open project, the restore that shows a copy and the prompt that offers it.
 
 #include "window/core/main_window.h"
 
-#include "base/atomic_file.h"
-
-#include "base/error.h"
-#include "models/clipboard_store_lock.h"
-#include "window/core/main_window_paths.h"
-#include "window/project/recovery_copies.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFutureInterface>
-#include <QStandardPaths>
-#include <QThread>
-#include <QThreadPool>
-#include <QTimer>
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <exception>
-#include <system_error>
-
-namespace {
+#include "window/project/project_area.h"
 
 using veldran::storage::ProjectPayload;
 
-const QString snapshot_failed = QStringLiteral("Automatic recovery copy could not be saved: ");
-constexpr int recovery_toast_ms = 8000;
-
-// Copies hold unsaved research data: owner only, as are the folders made for them.
-constexpr mode_t copy_mode = 0600;
-
-QString error_text(const std::exception &error) { return QString::fromUtf8(error.what()); }
-
-// The file beside a recovery copy whose lock says a running window still writes the copy.
-QString owner_lock_path(const QString &copy_path) { return copy_path + QStringLiteral(".lock"); }
-
-// Creates `folder` and its missing parents, each new one readable by the owner only.
-// Throws std::system_error with the operating system's error.
-void make_private_folders(const QString &folder)
+void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
 {
-    QString failed;
-    const int error = veldran::create_private_folders(folder, &failed);
-    if (error != 0) {
-        throw std::system_error(error, std::generic_category(),
-                                "[Errno " + std::to_string(error) + "] " + std::strerror(error) + ": '" +
-                                    failed.toStdString() + "'");
-    }
+    ProjectArea::write_recovery_copy(path, payload, reuse_source);
 }
 
-// A complete save, or a copy of `reuse_source` with the light tables written anew when
-// that file holds the payload's corpus. A reuse source that cannot serve falls back to
-// the complete save, which needs nothing of it.
-void save_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
-{
-    if (!reuse_source.isEmpty()) {
-        try {
-            if (veldran::storage::save_project_from_existing(reuse_source, path, payload)) {
-                if (payload.clipboard_rows && payload.clipboard_rows->has_close()) {
-                    payload.clipboard_rows->close();
-                }
-                return;
-            }
-        } catch (const std::exception &) {
-        }
-    }
-    veldran::storage::save_project(path, payload);
-}
-
-// A save replacing a file keeps that file's permissions, a new file gets the process's
-// default ones and a copy of another file keeps that file's. Such a copy is therefore
-// written under a hidden name, which the listing never offers, made private and only then
-// moved to its own name; every later save over it keeps it private.
-void place_private_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
-{
-    const QFileInfo target(path);
-    const QString staging = target.dir().filePath(QStringLiteral(".") + target.fileName());
-    save_copy(staging, payload, reuse_source);
-    const QByteArray native_staging = QFile::encodeName(staging);
-    if (::chmod(native_staging.constData(), copy_mode) != 0 ||
-        ::rename(native_staging.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(staging);
-        throw std::system_error(error, std::generic_category(), std::strerror(error));
-    }
-    const int folder = ::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
-
-// The payload's workspace state, an empty mapping when it is missing or no mapping.
-veldran::ordered_json state_of(const ProjectPayload &payload)
-{
-    return payload.project_state.is_object() ? payload.project_state : veldran::ordered_json::object();
-}
-
-std::int64_t created_ns_of(const veldran::ordered_json &state)
-{
-    const auto found = state.find("__recovery_created_ns");
-    return found == state.end() ? 0 : veldran::recovery::python_int_or_zero(*found);
-}
-
-QString text_of(const veldran::ordered_json &state, const char *key)
-{
-    const auto found = state.find(key);
-    if (found == state.end() || found->is_null()) {
-        return QString();
-    }
-    if (!found->is_string()) {
-        throw veldran::storage::InvalidVdnError(std::string("The recovery copy's ") + key + " is not a text.");
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
-
-}  // namespace
-
-// ---- Folder and names -----------------------------------------------------------------------
-
-QString Main::recovery_directory()
-{
-    return veldran::recovery::recovery_directory_from(qEnvironmentVariable("VELDRAN_RECOVERY_DIR"),
-                                                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                                                      QDir::homePath());
-}
+QString Main::recovery_directory() { return ProjectArea::recovery_directory(); }
 
 QString Main::normalized_project_path(const std::optional<QString> &path)
 {
-    if (!path || path->isEmpty()) {
-        return QString();
-    }
-    try {
-        return python_realpath(python_abspath(expand_user_path(*path)));
-    } catch (const std::system_error &) {
-        // A link that cannot be read stays as written.
-        return python_abspath(expand_user_path(*path));
-    }
+    return ProjectArea::normalized_project_path(path);
 }
 
-QString Main::recovery_path_for_current_project() const
-{
-    if (_recovery_snapshot_path) {
-        return *_recovery_snapshot_path;
-    }
-    const QString normalized = normalized_project_path(veldran_file_name);
-    return QDir(recovery_directory()).filePath(veldran::recovery::recovery_file_name(normalized, _recovery_session_id));
-}
+QString Main::recovery_path_for_current_project() const { return _project_area->recovery_path_for_current_project(); }
 
-// ---- Writing ----------------------------------------------------------------------------------
+bool Main::create_recovery_snapshot() { return _project_area->create_recovery_snapshot(); }
 
-void Main::configure_recovery()
-{
-    recovery_debounce_timer = new QTimer(this);
-    recovery_debounce_timer->setSingleShot(true);
-    recovery_debounce_timer->setInterval(RECOVERY_IDLE_DELAY_MS);
-    connect(recovery_debounce_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
-    recovery_timer = new QTimer(this);
-    recovery_timer->setInterval(RECOVERY_INTERVAL_MS);
-    connect(recovery_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
-    recovery_timer->start();
-}
+void Main::_consume_recovery_future(bool wait) { _project_area->consume_recovery_future(wait); }
 
-bool Main::create_recovery_snapshot()
-{
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->stop();
-    }
-    _consume_recovery_future(false);
-    if (!project_dirty || _manual_save_future || _recovery_future || _project_revision == _last_recovery_revision) {
-        return false;
-    }
-    const QString path = recovery_path_for_current_project();
-    try {
-        make_private_folders(QFileInfo(path).path());
-    } catch (const std::system_error &error) {
-        show_toast(snapshot_failed + error_text(error), recovery_toast_ms);
-        return false;
-    }
-
-    ProjectPayload payload = collect_project_payload();
-    // The corpus shares its immutable segments: the copy costs the interface thread a
-    // few pointers, and later edits replace the window's table, never this one.
-    payload.corpus_rows = *combined_files_lines;
-
-    veldran::ordered_json state = state_of(payload);
-    const QString source = normalized_project_path(veldran_file_name);
-    const QString name = path_name(source);
-    std::int64_t source_mtime = 0;
-    if (!source.isEmpty()) {
-        source_mtime = veldran::recovery::modification_time_ns(source).value_or(0);
-    }
-    state["__recovery_source_path"] = source.toStdString();
-    state["__recovery_project_name"] = (name.isEmpty() ? QStringLiteral("Untitled") : name).toStdString();
-    state["__recovery_created_ns"] = veldran::recovery::now_ns();
-    state["__recovery_source_mtime_ns"] = source_mtime;
-    state["__recovery_upgraded_from"] =
-        project_upgraded_from ? veldran::ordered_json(*project_upgraded_from) : veldran::ordered_json(nullptr);
-    payload.project_state = std::move(state);
-
-    if (!_recovery_executor) {
-        _recovery_executor = std::make_unique<QThreadPool>();
-        _recovery_executor->setMaxThreadCount(1);
-        _recovery_executor->setExpiryTimeout(-1);
-    }
-    // Only the light tables change while the corpus stays: the copy starts from a file
-    // that already holds this corpus, the last copy or the project file.
-    QString reuse_source;
-    if (_recovery_copy_corpus && _recovery_copy_corpus->path == path &&
-        _recovery_copy_corpus->corpus.lock() == combined_files_lines && QFileInfo::exists(path)) {
-        reuse_source = path;
-    } else {
-        reuse_source = reusable_save_source().value_or(QString());
-    }
-
-    _recovery_snapshot_path = path;
-    claim_recovery_copy(path);
-    _recovery_inflight_revision = _project_revision;
-    _recovery_inflight_corpus = RecoveryCopyCorpus{path, combined_files_lines};
-
-    auto outcome = std::make_shared<QFutureInterface<QVariant>>();
-    outcome->reportStarted();
-    _recovery_future = outcome->future();
-    auto shared_payload = std::make_shared<ProjectPayload>(std::move(payload));
-    _recovery_executor->start([this, outcome, path, shared_payload, reuse_source]() {
-        // The system keeps 15 bytes of a thread's name; Qt's own name is kept whole.
-        QThread::currentThread()->setObjectName(QStringLiteral("veldran-recovery_0"));
-        pthread_setname_np(pthread_self(), "veldran-recover");
-        // The outcome is a null value on success, else the error's text.
-        QVariant result;
-        try {
-            write_recovery_copy(path, *shared_payload, reuse_source);
-        } catch (const std::exception &error) {
-            result = error_text(error);
-        } catch (...) {
-            result = QStringLiteral("Unknown error");
-        }
-        outcome->reportResult(result);
-        outcome->reportFinished();
-    });
-    return true;
-}
-
-void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
-{
-    if (QFileInfo::exists(path) && (reuse_source.isEmpty() || reuse_source == path)) {
-        save_copy(path, payload, reuse_source);
-    } else {
-        place_private_copy(path, payload, reuse_source);
-    }
-}
-
-void Main::_consume_recovery_future(bool wait)
-{
-    if (!_recovery_future) {
-        return;
-    }
-    if (!wait && !_recovery_future->isFinished()) {
-        return;
-    }
-    _recovery_future->waitForFinished();
-    const QVariant result = _recovery_future->resultCount() > 0 ? _recovery_future->result() : QVariant();
-    if (result.isNull()) {
-        if (_recovery_inflight_revision) {
-            _last_recovery_revision = *_recovery_inflight_revision;
-        }
-        _recovery_copy_corpus = _recovery_inflight_corpus;
-    } else {
-        show_toast(snapshot_failed + result.toString(), recovery_toast_ms);
-    }
-    _recovery_future.reset();
-    _recovery_inflight_revision.reset();
-    _recovery_inflight_corpus.reset();
-}
-
-bool Main::clear_recovery_snapshot(bool wait)
-{
-    if (!wait && _recovery_future && !_recovery_future->isFinished()) {
-        QTimer::singleShot(50, this, &Main::clear_recovery_snapshot_nonblocking);
-        return false;
-    }
-    _consume_recovery_future(wait);
-    release_recovery_copy();
-    if (_recovery_snapshot_path) {
-        QFile copy(*_recovery_snapshot_path);
-        if (copy.exists() && !copy.remove()) {
-            show_toast(QStringLiteral("Old recovery copy could not be removed: ") + copy.errorString(),
-                       recovery_toast_ms);
-        }
-    }
-    _recovery_snapshot_path.reset();
-    return true;
-}
-
-void Main::clear_recovery_snapshot_nonblocking() { clear_recovery_snapshot(false); }
+bool Main::clear_recovery_snapshot(bool wait) { return _project_area->clear_recovery_snapshot(wait); }
 
 void Main::shutdown_recovery()
 {
-    if (recovery_timer != nullptr) {
-        recovery_timer->stop();
-    }
-    if (recovery_debounce_timer != nullptr) {
-        recovery_debounce_timer->stop();
-    }
-    _consume_recovery_future(true);
-    if (_recovery_executor) {
-        _recovery_executor->waitForDone();
-        _recovery_executor.reset();
-    }
-    release_recovery_copy();
+    _project_area->shutdown_recovery();
     shutdown_manual_save();
 }
 
-void Main::claim_recovery_copy(const QString &path)
-{
-    const QString lock = owner_lock_path(path);
-    if (lock == _recovery_lock_path) {
-        return;
-    }
-    release_recovery_copy();
-    QFile file(lock);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.close();
-        veldran::models::hold_clipboard_store_lock(lock);
-        _recovery_lock_path = lock;
-    }
-}
+void Main::claim_recovery_copy(const QString &path) { _project_area->claim_recovery_copy(path); }
 
-void Main::release_recovery_copy()
-{
-    if (_recovery_lock_path.isEmpty()) {
-        return;
-    }
-    veldran::models::drop_clipboard_store_lock(_recovery_lock_path);
-    QFile::remove(_recovery_lock_path);
-    _recovery_lock_path.clear();
-}
+void Main::release_recovery_copy() { _project_area->release_recovery_copy(); }
 
-// ---- Offering ---------------------------------------------------------------------------------
+void Main::configure_recovery() { _project_area->configure_recovery(); }
 
 Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> &source_path)
 {
-    RecoveryCandidates candidates;
-    const QDir folder(recovery_directory());
-    if (!QFileInfo(folder.path()).isDir()) {
-        return candidates;
-    }
-    const QString requested = normalized_project_path(source_path);
-    const QStringList names =
-        folder.entryList({QStringLiteral("*") + veldran::recovery::recovery_suffix()}, QDir::Files, QDir::Unsorted);
-    for (const QString &file_name : names) {
-        if (!veldran::recovery::is_recovery_copy_name(file_name)) {
-            continue;
-        }
-        const QString path = folder.filePath(file_name);
-        // Another window, perhaps of another instance, is still writing this copy: its
-        // work is live, not lost.
-        if (owner_lock_path(path) != _recovery_lock_path &&
-            veldran::models::clipboard_store_locked(owner_lock_path(path))) {
-            continue;
-        }
-        try {
-            veldran::storage::LoadOptions options;
-            options.stream_clipboard = true;
-            auto payload = std::make_shared<ProjectPayload>(veldran::storage::load_project(path, options));
-            const veldran::ordered_json state = state_of(*payload);
-            const QString saved_source = normalized_project_path(text_of(state, "__recovery_source_path"));
-            if (source_path && saved_source != requested) {
-                continue;
-            }
-            const std::int64_t created = created_ns_of(state);
-            if (!saved_source.isEmpty() && QFileInfo::exists(saved_source)) {
-                const std::optional<std::int64_t> modified = veldran::recovery::modification_time_ns(saved_source);
-                if (modified && created <= *modified) {
-                    QFile::remove(path);
-                    continue;
-                }
-            }
-            candidates.valid.push_back({created, path, std::move(payload)});
-        } catch (const std::exception &error) {
-            candidates.corrupt.push_back({path, error_text(error)});
-        }
-    }
-    std::stable_sort(
-        candidates.valid.begin(), candidates.valid.end(),
-        [](const RecoveryCandidate &a, const RecoveryCandidate &b) { return a.created_ns > b.created_ns; });
-    return candidates;
+    return _project_area->recovery_candidates(source_path);
 }
 
-QString Main::prompt_for_recovery(const QString & /*recovery_path*/, const ProjectPayload &payload)
+QString Main::prompt_for_recovery(const QString &recovery_path, const ProjectPayload &payload)
 {
-    const veldran::ordered_json state = state_of(payload);
-    QString project_name = QStringLiteral("Untitled");
-    const auto name = state.find("__recovery_project_name");
-    if (name != state.end()) {
-        project_name =
-            name->is_string() ? QString::fromStdString(name->get<std::string>()) : QString::fromStdString(name->dump());
-    }
-    std::int64_t created = 0;
-    try {
-        created = created_ns_of(state);
-    } catch (const std::exception &) {
-        created = 0;
-    }
-    QString information;
-    if (created != 0) {
-        const QDateTime when = QDateTime::fromMSecsSinceEpoch(created / 1000000);
-        information = QStringLiteral("Recovery copy created ") +
-                      when.toString(QStringLiteral("yyyy-MM-dd 'at' HH:mm")) + QStringLiteral(".\n\n");
-    }
-    information += QStringLiteral("Recover it, discard the recovery copy, or cancel and decide later.");
-    const QVariant answer = request_decision(
-        QStringLiteral("Recover Unsaved Work"),
-        QStringLiteral("VELDRAN found unsaved work for \u201c") + project_name + QStringLiteral("\u201d."), information,
-        {{QStringLiteral("Recover"), QStringLiteral("recover")},
-         {QStringLiteral("Discard Recovery"), QStringLiteral("discard")},
-         {QStringLiteral("Cancel"), QStringLiteral("cancel")}},
-        QStringLiteral("recover"), QStringLiteral("cancel"), QStringLiteral("warning"));
-    const QString result = answer.toString();
-    return result.isEmpty() ? QStringLiteral("cancel") : result;
+    return _project_area->prompt_for_recovery(recovery_path, payload);
 }
 
 Main::RecoveryDecision Main::choose_recovery(const std::optional<QString> &source_path)
 {
-    const RecoveryCandidates candidates = recovery_candidates(source_path);
-    if (!candidates.corrupt.empty() && candidates.valid.empty()) {
-        show_standard_message(QMessageBox::Warning, QStringLiteral("Recovery Copy Could Not Be Read"),
-                              QStringLiteral("VELDRAN found a damaged recovery copy and left it untouched. Your "
-                                             "normal project file was not changed."));
-    }
-    if (candidates.valid.empty()) {
-        return {QStringLiteral("none"), std::nullopt, nullptr};
-    }
-    const RecoveryCandidate &newest = candidates.valid.front();
-    const QString answer = prompt_for_recovery(newest.path, *newest.payload);
-    if (answer == QLatin1String("discard")) {
-        QFile::remove(newest.path);
-        return {QStringLiteral("discard"), std::nullopt, nullptr};
-    }
-    if (answer == QLatin1String("recover")) {
-        return {QStringLiteral("recover"), newest.path, newest.payload};
-    }
-    return {QStringLiteral("cancel"), std::nullopt, nullptr};
+    return _project_area->choose_recovery(source_path);
 }
-
-// ---- Restoring --------------------------------------------------------------------------------
 
 void Main::restore_recovery_payload(const QString &recovery_path, const ProjectPayload &payload)
 {
-    _project_tracking_suspended = true;
-    try {
-        restore_project_payload(payload);
-        const veldran::ordered_json state = state_of(payload);
-        const QString source = text_of(state, "__recovery_source_path");
-        veldran_file_name = source.isEmpty() ? std::nullopt : std::optional<QString>(source);
-        const auto upgraded = state.find("__recovery_upgraded_from");
-        if (upgraded != state.end()) {
-            project_upgraded_from =
-                upgraded->is_null() ? std::nullopt
-                                    : std::optional<int>(static_cast<int>(veldran::recovery::python_int(*upgraded)));
-        } else {
-            project_upgraded_from = payload.upgraded_from;
-        }
-        _recovery_snapshot_path = recovery_path;
-        claim_recovery_copy(recovery_path);
-        _recovery_session_id = new_recovery_session_id();
-        _last_saved_corpus_revision.reset();
-        project_dirty = false;
-    } catch (...) {
-        _project_tracking_suspended = false;
-        throw;
-    }
-    _project_tracking_suspended = false;
-    mark_project_dirty();
-    show_toast(QStringLiteral("Unsaved work recovered \u2014 choose Save to keep it"), recovery_toast_ms);
+    _project_area->restore_recovery_payload(recovery_path, payload);
 }
 
-bool Main::check_for_recovery()
+bool Main::check_for_recovery() { return _project_area->check_for_recovery(); }
+
+bool Main::check_for_recovery_at_startup() { return _project_area->check_for_recovery_at_startup(); }
+
+bool Main::recovery_copy_pending() const
 {
-    const RecoveryDecision decision = choose_recovery();
-    if (decision.action == QLatin1String("recover")) {
-        restore_recovery_payload(*decision.path, *decision.payload);
-        return true;
-    }
-    return false;
+    const std::optional<QString> &path = _project_area->snapshot_path();
+    return path && !path->isEmpty();
 }
 
-bool Main::check_for_recovery_at_startup()
+void Main::hold_recovery_copies()
+{
+    _project_area->stop_recovery_idle_timer();
+    _project_area->consume_recovery_future(true);
+}
+
+void Main::forget_removed_recovery_copies() { _project_area->forget_removed_recovery_copies(); }
+
+std::optional<QString> Main::project_file_path() const { return veldran_file_name; }
+
+bool Main::project_has_unsaved_changes() const { return project_dirty; }
+
+std::optional<int> Main::project_upgraded_from_schema() const { return project_upgraded_from; }
+
+veldran::CorpusTablePtr Main::project_corpus_table() const { return combined_files_lines; }
+
+int Main::project_corpus_revision() const { return _corpus_revision; }
+
+ProjectPayload Main::project_save_payload() { return collect_project_payload(); }
+
+std::optional<QString> Main::project_reuse_source() const { return reusable_save_source(); }
+
+void Main::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
+
+void Main::restore_recovered_payload(const ProjectPayload &payload) { restore_project_payload(payload); }
+
+void Main::adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from)
+{
+    veldran_file_name = file;
+    project_upgraded_from = upgraded_from;
+    _last_saved_corpus_revision.reset();
+    project_dirty = false;
+}
+
+void Main::start_untitled_project()
 {
     try {
-        return check_for_recovery();
-    } catch (const std::exception &error) {
-        // A copy that loads but cannot be restored would otherwise end start-up, and be
-        // offered again at every start: the copy stays, the window starts untitled.
-        _project_tracking_suspended = true;
-        try {
-            restore_project_payload(ProjectPayload());
-        } catch (const std::exception &) {
-            combined_files_lines = veldran::empty_corpus_table();
-        }
-        veldran_file_name.reset();
-        project_upgraded_from.reset();
-        _recovery_snapshot_path.reset();
-        _recovery_session_id = new_recovery_session_id();
-        _project_tracking_suspended = false;
-        mark_project_clean();
-        show_standard_message(
-            QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
-            QStringLiteral("VELDRAN could not restore the recovery copy. It was left untouched.\n\n") +
-                error_text(error));
-        return false;
+        restore_project_payload(ProjectPayload());
+    } catch (const std::exception &) {
+        combined_files_lines = veldran::empty_corpus_table();
     }
+    veldran_file_name.reset();
+    project_upgraded_from.reset();
+}
+
+QVariant Main::ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
+                                     const PromptActions &actions, const QVariant &default_result,
+                                     const QVariant &escape_result, const QString &icon)
+{
+    return request_decision(title, statement, information, actions, default_result, escape_result, icon);
 }

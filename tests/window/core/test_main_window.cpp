@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
@@ -98,7 +99,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window._last_saved_corpus_revision.has_value());
     // Never equal to a corpus revision, so the first speaker search builds its cache.
     QCOMPARE(window._speaker_scope_file_cache_revision, -1);
-    QCOMPARE(window._last_recovery_revision, -1);
+    QCOMPARE(window.project_area().last_recovery_revision(), -1);
 
     QVERIFY(!window._heavy_operation_active.has_value());
     QVERIFY(window._heavy_operation_queue.empty());
@@ -140,10 +141,11 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
-    QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
-            !window.diagnostics_area().has_report_send_thread());
-    QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_outcome &&
-            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
+    QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
+            !window._context_token_executor && !window.diagnostics_area().has_report_send_thread());
+    QVERIFY(!window.project_area().recovery_future() && !window.project_area().save_future() &&
+            !window._context_token_outcome && !window.diagnostics_area().crash_report_sending() &&
+            !window.diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
@@ -204,7 +206,7 @@ void TestMainWindow::timers_are_parented_and_idle()
         {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
-        {"_manual_save_poll_timer", window._manual_save_poll_timer},
+        {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
         {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
         {"_concordance_completion_timer", window._concordance_completion_timer},
@@ -227,9 +229,9 @@ void TestMainWindow::each_window_has_its_own_recovery_session()
     Main first;
     Main second;
     const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
-    QVERIFY2(hex32.match(first._recovery_session_id).hasMatch(), qPrintable(first._recovery_session_id));
-    QVERIFY(hex32.match(second._recovery_session_id).hasMatch());
-    QVERIFY(first._recovery_session_id != second._recovery_session_id);
+    QVERIFY2(hex32.match(first.project_area().session_id()).hasMatch(), qPrintable(first.project_area().session_id()));
+    QVERIFY(hex32.match(second.project_area().session_id()).hasMatch());
+    QVERIFY(first.project_area().session_id() != second.project_area().session_id());
 }
 
 void TestMainWindow::window_surface_icon_and_title()

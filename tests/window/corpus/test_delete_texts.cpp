@@ -2,6 +2,7 @@
 // order, the questions and refusals, and the calls into the other workspaces.
 
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
@@ -279,7 +280,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
             CorpusWordIndex::build(*first.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
         first.veldran_file_name = study;
         first.actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!first._manual_save_future.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.project_area().save_future().has_value(), 30000);
         QTRY_COMPARE(first.running_word_count_index_writers(), 0);
         const std::optional<QString> path = first.word_count_index_cache_path(key);
         QVERIFY(path && QFileInfo::exists(*path));

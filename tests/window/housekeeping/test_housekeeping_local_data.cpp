@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
@@ -275,7 +276,7 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
     }
     QDir().mkpath(folder + QStringLiteral("/folder.recovery.veldran/inside"));
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(folder));
-    window_->_recovery_snapshot_path = folder + QLatin1Char('/') + ours.first();
+    window_->project_area().set_snapshot_path(folder + QLatin1Char('/') + ours.first());
     window_->_project_revision = 7;
 
     const RemovalResult result = window_->clear_all_recovery_copies();
@@ -290,8 +291,8 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
     }
     QVERIFY(QFileInfo(folder + QStringLiteral("/folder.recovery.veldran/inside")).isDir());
-    QVERIFY(!window_->_recovery_snapshot_path);
-    QCOMPARE(window_->_last_recovery_revision, 7);
+    QVERIFY(!window_->project_area().snapshot_path());
+    QCOMPARE(window_->project_area().last_recovery_revision(), 7);
 
     // Left with only the user's things, the named folder stays even when emptied.
     for (const QString &name : theirs) {

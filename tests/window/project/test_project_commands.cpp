@@ -9,6 +9,7 @@
 #include "storage/vdn_storage.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/project/project_area.h"
 
 #include <QApplication>
 #include <QDir>
@@ -312,7 +313,7 @@ void TestProjectCommands::new_after_the_question()
     window._consume_recovery_future(true);
     const QString copy = window.recovery_path_for_current_project();
     QVERIFY(QFileInfo::exists(copy));
-    const QString session = window._recovery_session_id;
+    const QString session = window.project_area().session_id();
 
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
     window.actionNew->trigger();
@@ -329,7 +330,7 @@ void TestProjectCommands::new_after_the_question()
     QVERIFY(!window.project_dirty);
     QVERIFY(window.windowTitle().startsWith("Untitled"));
     QVERIFY(!QFileInfo::exists(copy));
-    QVERIFY(window._recovery_session_id != session);
+    QVERIFY(window.project_area().session_id() != session);
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project_data()
@@ -475,8 +476,8 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
     QTimer::singleShot(100, [gate] { gate->release(); });
     window.shutdown_recovery();
     QCOMPARE(written->loadAcquire(), 1);
-    QVERIFY(!window._manual_save_future.has_value());
-    QVERIFY(window._manual_save_executor == nullptr);
+    QVERIFY(!window.project_area().save_future().has_value());
+    QVERIFY(!window.project_area().has_save_thread());
     QCOMPARE(*window.veldran_file_name, path("A.veldran"));
     QVERIFY(!window.project_dirty);
 }

@@ -8,6 +8,7 @@
 #include "storage/vdn_storage.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/project/project_area.h"
 
 #include <QAction>
 #include <QFile>
@@ -152,7 +153,7 @@ private:
     }
     static bool settle(Main &window)
     {
-        return QTest::qWaitFor([&] { return !window._manual_save_future.has_value(); }, 20000);
+        return QTest::qWaitFor([&] { return !window.project_area().save_future().has_value(); }, 20000);
     }
 };
 
@@ -476,7 +477,7 @@ void TestProjectSaveRestore::save_outcomes()
     QVERIFY(settle(window));
     QVERIFY(window.actionSave->isEnabled());
     QCOMPARE(window.project_dirty, dirty_after);
-    QCOMPARE(window._last_manual_save_success, !task_fails);
+    QCOMPARE(window.project_area().last_save_succeeded(), !task_fails);
     QCOMPARE(*window.veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
     if (!toast.isEmpty()) {
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
@@ -508,10 +509,10 @@ void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
     });
     QVERIFY(window->close());
     QVERIFY(second_close);
-    QVERIFY(!window->_manual_save_future.has_value());
+    QVERIFY(!window->project_area().save_future().has_value());
     QCOMPARE(*window->veldran_file_name, path("A.veldran"));
     QVERIFY(!window->project_dirty);
-    QVERIFY(window->_manual_save_executor == nullptr);
+    QVERIFY(!window->project_area().has_save_thread());
 }
 
 void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
@@ -532,7 +533,7 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     window.lineEdit->setText("after the damage");
     QVERIFY(window.start_manual_save(file));
     QVERIFY(settle(window));
-    QVERIFY(window._last_manual_save_success);
+    QVERIFY(window.project_area().last_save_succeeded());
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.file_names, QStringList{"A.txt"});
     QCOMPARE(stored.project_state["lineEdit"], ordered_json("after the damage"));
@@ -551,7 +552,7 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
         window.listview_files_conc->addItem("B.txt");
         QVERIFY(window.start_manual_save(file));
         QVERIFY(settle(window));
-        QVERIFY(window._last_manual_save_success);
+        QVERIFY(window.project_area().last_save_succeeded());
     }
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.corpus_rows.segments().size(), size_t{2});
@@ -607,7 +608,7 @@ void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
     QVERIFY(window.project_dirty);
     QVERIFY(!window._project_tracking_suspended);
     // "Don't Save" removed the recovery copy of the changes that are back: a new one is due.
-    QVERIFY(window.recovery_debounce_timer->isActive());
+    QVERIFY(window.project_area().idle_timer()->isActive());
 }
 
 QTEST_MAIN(TestProjectSaveRestore)

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/project/project_area.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
@@ -373,20 +374,20 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
 {
     veldran::storage::ProjectPayload payload = recovery_test::project_with("restored");
     payload.upgraded_from = 3;
-    const QString old_session = window_->_recovery_session_id;
+    const QString old_session = window_->project_area().session_id();
     window_->_last_saved_corpus_revision = 4;
     const int revision = window_->_project_revision;
     window_->restore_recovery_payload(copy_path("x"), payload);
     QCOMPARE(window_->veldran_file_name, std::optional<QString>());
     QCOMPARE(window_->project_upgraded_from, std::optional<int>(3));
-    QCOMPARE(window_->_recovery_snapshot_path, std::optional<QString>(copy_path("x")));
-    QVERIFY(window_->_recovery_session_id != old_session);
-    QCOMPARE(window_->_recovery_session_id.size(), 32);
+    QCOMPARE(window_->project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
+    QVERIFY(window_->project_area().session_id() != old_session);
+    QCOMPARE(window_->project_area().session_id().size(), 32);
     QVERIFY(!window_->_last_saved_corpus_revision);
     QVERIFY(window_->project_dirty);
     QCOMPARE(window_->_project_revision, revision + 1);
     QVERIFY(!window_->_project_tracking_suspended);
-    QVERIFY(window_->recovery_debounce_timer->isActive());
+    QVERIFY(window_->project_area().idle_timer()->isActive());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled *")));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Unsaved work recovered \u2014 choose Save to keep it")});
     QCOMPARE(window_->combined_files_lines->current_line(0), QStringLiteral("restored line 1"));
@@ -436,7 +437,7 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     QVERIFY(QFileInfo::exists(copy_path("copy")));
     QVERIFY(!window_->veldran_file_name);
     QVERIFY(!window_->project_dirty);
-    QVERIFY(!window_->_recovery_snapshot_path);
+    QVERIFY(!window_->project_area().snapshot_path());
     QVERIFY(!window_->_project_tracking_suspended);
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled \u2014")));
 }
@@ -448,7 +449,7 @@ void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     window_->_consume_recovery_future(true);
-    const QString copy = window_->_recovery_snapshot_path.value_or(QString());
+    const QString copy = window_->project_area().snapshot_path().value_or(QString());
     QVERIFY(QFileInfo::exists(copy));
 
     // A second window starts meanwhile: the first one's live work is not its to recover.

@@ -6,6 +6,10 @@
 
 #include <QByteArray>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -45,18 +49,36 @@ std::vector<std::string> corpus_paths(const std::string &folder)
     return names;
 }
 
-// The file's bytes into `bytes`, which keeps its capacity from file to file.
-void read_file(const std::string &name, std::string &bytes)
+// The file's bytes at the start of `buffer`, read straight into it; returns their count.
+// The buffer only grows, so it is sized (and its bytes cleared) once for the largest file
+// rather than once for each.
+size_t read_file(const std::string &name, std::string &buffer)
 {
-    bytes.clear();
-    if (std::FILE *in = std::fopen(name.c_str(), "rb")) {
-        char chunk[1 << 16];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-            bytes.append(chunk, got);
-        }
-        std::fclose(in);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
     }
+    struct stat status {};
+    size_t used = 0;
+    if (::fstat(fd, &status) == 0) {
+        // One byte more than the file's size, so that reading to the end shows the end.
+        const size_t wanted = static_cast<size_t>(status.st_size) + 1;
+        if (buffer.size() < wanted) {
+            buffer.resize(wanted);
+        }
+        for (;;) {
+            if (used == buffer.size()) {
+                buffer.resize(buffer.size() * 2);  // the file grew since fstat
+            }
+            const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
+            if (got <= 0) {
+                break;
+            }
+            used += static_cast<size_t>(got);
+        }
+    }
+    ::close(fd);
+    return used;
 }
 
 }  // namespace
@@ -68,10 +90,10 @@ void for_each_corpus_file(const std::string &folder,
     const size_t threads = std::min(names.size(), analysis_index::usable_cores());
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        std::string bytes;
+        std::string buffer;
         for (size_t index = next++; index < names.size(); index = next++) {
-            read_file(names[index], bytes);
-            use(names[index], bytes);
+            const size_t size = read_file(names[index], buffer);
+            use(names[index], std::string_view(buffer.data(), size));
         }
     };
     std::vector<std::thread> helpers;

@@ -200,7 +200,7 @@ int corpus_resident(const Input &input)
     const auto mb = [](size_t bytes) { return static_cast<double>(bytes) / 1e6; };
     const auto times = [&](size_t bytes) { return static_cast<double>(bytes) / static_cast<double>(utf8); };
     std::printf("{\"seconds\": %.6f, \"rows\": %zu, \"texts\": %zu, \"utf8_bytes\": %zu, \"memory\": \"resident "
-                "+%.1f MB = %.3fx the %.1f MB of UTF-8 (target <= 1.5x); heap in use +%.1f MB = %.3fx; of it the "
+                "+%.1f MB = %.3fx the %.1f MB of UTF-8 (target <= 1.3x); heap in use +%.1f MB = %.3fx; of it the "
                 "texts %.1f MB = %.3fx, their line, speaker and comment tables %.1f MB = %.3fx\"}\n",
                 seconds, table.row_count(), static_cast<size_t>(table.file_names().size()), utf8, mb(grown), times(grown), mb(utf8),
                 mb(heap), times(heap), mb(text_bytes), times(text_bytes), mb(held - text_bytes),

@@ -109,7 +109,7 @@ def corpus_texts(corpus):
 
 
 @figure("corpus_resident", what="the corpus held after opening its project (rows and kept search forms)",
-        anchor="python3 lists of line strings (the memory line holds the target: <= 1.5x the UTF-8 size)",
+        anchor="python3 lists of line strings (the memory line holds the target: <= 1.3x the UTF-8 size)",
         counts=["rows", "texts", "utf8_bytes"], prepare=make_corpus_project,
         params=lambda workspace: {"corpus": workspace.corpus})
 def corpus_resident(path, corpus):

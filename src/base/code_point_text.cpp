@@ -91,19 +91,32 @@ int width_needed(bool astral, ushort widest) { return astral ? 4 : widest >= 0x1
 // block table and the padding would cost about what the narrow bytes save.
 constexpr size_t shortest_narrow_run = 64;
 
+// A text keeps a page only when its paged lines hold at least this many characters:
+// below that, the page and the block entries cost about what a byte per character saves.
+constexpr size_t fewest_paged_code_points = 1024;
+constexpr size_t page_capacity = 128;
+
+// How a line or a run of lines is stored, cheapest first. A line can take any later form
+// than its own, and a paged one only where the page holds its characters above ASCII.
+enum Form : uint8_t { one_byte = 1, paged_byte = 2, two_bytes = 3, four_bytes = 4 };
+
+size_t form_width(uint8_t form) { return form == four_bytes ? 4 : form == two_bytes ? 2 : 1; }
+
 struct Run {
     size_t start;
-    int width;
+    size_t first_text;
+    uint8_t form;
 };
 
-// Runs of consecutive texts (each with the separator after it) of one width, starting at
+// Runs of consecutive texts (each with the separator after it) of one form, starting at
 // text starts.
-std::vector<Run> width_runs(const std::vector<uint8_t> &widths, const std::vector<uint32_t> &starts, size_t total)
+std::vector<Run> form_runs(const std::vector<uint8_t> &forms, const std::vector<uint8_t> &fits_page,
+                           const std::vector<uint32_t> &starts, size_t total)
 {
     std::vector<Run> runs;
-    for (size_t t = 0; t < widths.size(); ++t) {
-        if (runs.empty() || runs.back().width != widths[t]) {
-            runs.push_back(Run{starts[t], widths[t]});
+    for (size_t t = 0; t < forms.size(); ++t) {
+        if (runs.empty() || runs.back().form != forms[t]) {
+            runs.push_back(Run{starts[t], t, forms[t]});
         }
     }
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -111,18 +124,93 @@ std::vector<Run> width_runs(const std::vector<uint8_t> &widths, const std::vecto
         if (end - runs[r].start >= shortest_narrow_run) {
             continue;
         }
-        const int before = r > 0 ? runs[r - 1].width : 0;
-        const int after = r + 1 < runs.size() ? runs[r + 1].width : 0;
-        runs[r].width = std::max({runs[r].width, before, after});
+        const uint8_t before = r > 0 ? runs[r - 1].form : 0;
+        const uint8_t after = r + 1 < runs.size() ? runs[r + 1].form : 0;
+        uint8_t form = std::max({runs[r].form, before, after});
+        if (form == paged_byte) {
+            const size_t last = r + 1 < runs.size() ? runs[r + 1].first_text : forms.size();
+            for (size_t t = runs[r].first_text; t < last; ++t) {
+                if (!fits_page[t]) {
+                    form = two_bytes;
+                    break;
+                }
+            }
+        }
+        runs[r].form = form;
     }
     std::vector<Run> merged;
     for (const Run &run : runs) {
-        if (merged.empty() || merged.back().width != run.width) {
+        if (merged.empty() || merged.back().form != run.form) {
             merged.push_back(run);
         }
     }
     return merged;
 }
+
+// The characters above ASCII of one text's two-byte lines, by how often they occur, and
+// the byte each of the first 128 is stored as (0 for the others). Kept per thread and
+// cleared after each text: a corpus builds thousands of texts.
+class PageBuilder {
+public:
+    PageBuilder() : counts_(0x10000, 0), slots_(0x10000, 0) {}
+    ~PageBuilder() = default;
+    PageBuilder(const PageBuilder &) = delete;
+    PageBuilder &operator=(const PageBuilder &) = delete;
+
+    void count(const ushort *p, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (p[i] >= 0x80 && counts_[p[i]]++ == 0) {
+                seen_.push_back(static_cast<char16_t>(p[i]));
+            }
+        }
+    }
+
+    // Chooses the page: the most frequent characters, ties by code point.
+    const std::vector<char16_t> &choose()
+    {
+        std::sort(seen_.begin(), seen_.end(),
+                  [&](char16_t a, char16_t b) { return counts_[a] != counts_[b] ? counts_[a] > counts_[b] : a < b; });
+        page_.assign(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(std::min(seen_.size(), page_capacity)));
+        for (size_t k = 0; k < page_.size(); ++k) {
+            slots_[page_[k]] = static_cast<uint8_t>(0x80 + k);
+        }
+        return page_;
+    }
+
+    bool fits(const ushort *p, int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            if (p[i] >= 0x80 && slots_[p[i]] == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void write(const ushort *p, int n, uint8_t *out) const
+    {
+        for (int i = 0; i < n; ++i) {
+            out[i] = p[i] < 0x80 ? static_cast<uint8_t>(p[i]) : slots_[p[i]];
+        }
+    }
+
+    void clear()
+    {
+        for (const char16_t c : seen_) {
+            counts_[c] = 0;
+            slots_[c] = 0;
+        }
+        seen_.clear();
+        page_.clear();
+    }
+
+private:
+    std::vector<uint32_t> counts_;
+    std::vector<uint8_t> slots_;
+    std::vector<char16_t> seen_;
+    std::vector<char16_t> page_;
+};
 
 // Writes the code points of one text (`count` of them) at out.
 template <typename Unit>
@@ -156,8 +244,8 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
 {
     starts.clear();
     starts.reserve(texts.size());
-    std::vector<uint8_t> widths;
-    widths.reserve(texts.size());
+    std::vector<uint8_t> forms;
+    forms.reserve(texts.size());
     size_t total = 0;
     int widest_width = 1;
     for (size_t t = 0; t < texts.size(); ++t) {
@@ -168,19 +256,52 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
         bool astral = false;
         ushort widest = separator;
         const size_t count = measure_utf16(texts[t].utf16(), texts[t].size(), astral, widest);
-        widths.push_back(static_cast<uint8_t>(width_needed(astral, widest)));
-        widest_width = std::max<int>(widest_width, widths.back());
+        const int width = width_needed(astral, widest);
+        forms.push_back(width == 1 ? one_byte : width == 2 ? two_bytes : four_bytes);
+        widest_width = std::max(widest_width, width);
         total += count + (t + 1 < texts.size() ? 1 : 0);
     }
     const auto text_end = [&](size_t t) { return t + 1 < texts.size() ? starts[t + 1] - 1 : total; };
     CodePointText out;
     out.size_ = total;
     out.width_ = widest_width;
+    thread_local PageBuilder pages;
+    std::vector<char16_t> page;
+    std::vector<uint8_t> fits_page;
+    if (widest_width > 1 && separator < 0x80 && total <= 0xFFFFFFFFU) {
+        for (size_t t = 0; t < texts.size(); ++t) {
+            if (forms[t] == two_bytes) {
+                pages.count(texts[t].utf16(), texts[t].size());
+            }
+        }
+        page = pages.choose();
+        fits_page.assign(texts.size(), 0);
+        size_t paged = 0;
+        for (size_t t = 0; t < texts.size(); ++t) {
+            if (forms[t] != four_bytes && pages.fits(texts[t].utf16(), texts[t].size())) {
+                fits_page[t] = 1;
+                if (forms[t] == two_bytes) {
+                    paged += text_end(t) - starts[t];
+                }
+            }
+        }
+        if (paged >= fewest_paged_code_points) {
+            for (size_t t = 0; t < texts.size(); ++t) {
+                if (forms[t] == two_bytes && fits_page[t] != 0) {
+                    forms[t] = paged_byte;
+                }
+            }
+        } else {
+            page.clear();
+            fits_page.assign(texts.size(), 0);
+        }
+    }
     std::vector<Run> runs;
     if (widest_width > 1 && total <= 0xFFFFFFFFU) {
-        runs = width_runs(widths, starts, total);
+        runs = form_runs(forms, fits_page, starts, total);
     }
-    if (runs.size() <= 1) {
+    if (runs.size() <= 1 && (runs.empty() || runs[0].form != paged_byte)) {
+        pages.clear();
         const auto fill = [&](auto *buffer) {
             using Unit = std::remove_pointer_t<decltype(buffer)>;
             for (size_t t = 0; t < texts.size(); ++t) {
@@ -201,24 +322,31 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
     }
 
     // Each block starts on a byte its width divides, so its units are aligned.
-    auto blocks = std::make_shared<std::vector<Block>>();
-    blocks->reserve(runs.size());
+    auto table = std::make_shared<BlockTable>();
+    std::vector<Block> &blocks = table->blocks;
+    blocks.reserve(runs.size());
     size_t byte = 0;
+    bool any_paged = false;
     for (size_t r = 0; r < runs.size(); ++r) {
-        const size_t width = static_cast<size_t>(runs[r].width);
+        const size_t width = form_width(runs[r].form);
         byte = (byte + width - 1) / width * width;
-        blocks->push_back(Block{byte, static_cast<uint32_t>(runs[r].start), static_cast<uint32_t>(width)});
+        const bool paged = runs[r].form == paged_byte;
+        any_paged = any_paged || paged;
+        blocks.push_back(Block{byte, static_cast<uint32_t>(runs[r].start), static_cast<uint16_t>(width), paged});
         const size_t end = r + 1 < runs.size() ? runs[r + 1].start : total;
         byte += (end - runs[r].start) * width;
+    }
+    if (any_paged) {
+        table->page = std::move(page);
     }
     out.bytes_ = byte;
     uint8_t *base = reinterpret_cast<uint8_t *>(new_units<char32_t>((byte + 3) / 4, out.data_));
     size_t b = 0;
     for (size_t t = 0; t < texts.size(); ++t) {
-        while (b + 1 < blocks->size() && (*blocks)[b + 1].start <= starts[t]) {
+        while (b + 1 < blocks.size() && blocks[b + 1].start <= starts[t]) {
             ++b;
         }
-        const Block &block = (*blocks)[b];
+        const Block &block = blocks[b];
         const auto fill = [&](auto *units) {
             using Unit = std::remove_pointer_t<decltype(units)>;
             write_text(texts[t], text_end(t) - starts[t], units + (starts[t] - block.start));
@@ -226,7 +354,13 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
                 units[text_end(t) - block.start] = static_cast<Unit>(separator);
             }
         };
-        if (block.width == 1) {
+        if (block.paged) {
+            uint8_t *units = base + block.byte;
+            pages.write(texts[t].utf16(), texts[t].size(), units + (starts[t] - block.start));
+            if (t + 1 < texts.size()) {
+                units[text_end(t) - block.start] = static_cast<uint8_t>(separator);
+            }
+        } else if (block.width == 1) {
             fill(base + block.byte);
         } else if (block.width == 2) {
             fill(reinterpret_cast<char16_t *>(base + block.byte));
@@ -234,13 +368,14 @@ std::optional<CodePointText> CodePointText::joined(const std::vector<QString> &t
             fill(reinterpret_cast<char32_t *>(base + block.byte));
         }
     }
-    out.blocks_ = std::move(blocks);
+    pages.clear();
+    out.blocks_ = std::move(table);
     return out;
 }
 
 size_t CodePointText::block_of(size_t i) const
 {
-    const std::vector<Block> &blocks = *blocks_;
+    const std::vector<Block> &blocks = blocks_->blocks;
     const auto after = std::upper_bound(blocks.begin(), blocks.end(), i,
                                         [](size_t position, const Block &block) { return position < block.start; });
     return static_cast<size_t>(after - blocks.begin()) - 1;
@@ -248,9 +383,12 @@ size_t CodePointText::block_of(size_t i) const
 
 char32_t CodePointText::blocked_at(size_t i) const
 {
-    const Block &block = (*blocks_)[block_of(i)];
+    const Block &block = blocks_->blocks[block_of(i)];
     const uint8_t *base = static_cast<const uint8_t *>(data_.get()) + block.byte;
     const size_t k = i - block.start;
+    if (block.paged) {
+        return base[k] < 0x80 ? base[k] : blocks_->page[base[k] & 0x7F];
+    }
     switch (block.width) {
     case 1:
         return base[k];
@@ -258,6 +396,14 @@ char32_t CodePointText::blocked_at(size_t i) const
         return reinterpret_cast<const char16_t *>(base)[k];
     default:
         return reinterpret_cast<const char32_t *>(base)[k];
+    }
+}
+
+void CodePointText::decode_paged(const uint8_t *bytes, size_t count, char16_t *out) const
+{
+    const char16_t *page = blocks_->page.data();
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : page[bytes[i] & 0x7F];
     }
 }
 
@@ -275,12 +421,26 @@ void *CodePointText::fresh_single_width_copy(CodePointText &out) const
             }
             return units;
         }
-        visit_blocks([units](const auto &run, size_t start) {
+        const std::vector<Block> &blocks = blocks_->blocks;
+        const char16_t *page = blocks_->page.data();
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const size_t start = blocks[b].start;
+            const size_t count = (b + 1 < blocks.size() ? blocks[b + 1].start : size_) - start;
+            const uint8_t *base = static_cast<const uint8_t *>(data_.get()) + blocks[b].byte;
             Unit *to = units + start;
-            for (size_t i = 0; i < run.size; ++i) {
-                to[i] = static_cast<Unit>(run.data[i]);
+            if (blocks[b].paged) {
+                for (size_t i = 0; i < count; ++i) {
+                    to[i] = static_cast<Unit>(base[i] < 0x80 ? static_cast<char16_t>(base[i]) : page[base[i] & 0x7F]);
+                }
+                continue;
             }
-        });
+            const auto widen = [to](const auto &run, size_t) {
+                for (size_t i = 0; i < run.size; ++i) {
+                    to[i] = static_cast<Unit>(run.data[i]);
+                }
+            };
+            visit_run(static_cast<int>(blocks[b].width), base, 0, count, start, widen);
+        }
         return units;
     };
     switch (width_) {
@@ -534,8 +694,14 @@ QString CodePointText::to_qstring(size_t pos, size_t count) const
     if (blocks_ != nullptr) {
         // A line lies in one block nearly always: read it as a single-width text's.
         const size_t b = block_of(pos);
-        const Block &block = (*blocks_)[b];
-        const size_t block_end = b + 1 < blocks_->size() ? (*blocks_)[b + 1].start : size_;
+        const Block &block = blocks_->blocks[b];
+        const size_t block_end = b + 1 < blocks_->blocks.size() ? blocks_->blocks[b + 1].start : size_;
+        if (end <= block_end && block.paged) {
+            QString line(static_cast<int>(end - pos), Qt::Uninitialized);
+            decode_paged(static_cast<const uint8_t *>(data_.get()) + block.byte + (pos - block.start), end - pos,
+                         reinterpret_cast<char16_t *>(line.data()));
+            return line;
+        }
         if (end <= block_end) {
             CodePointText part;
             part.data_ = std::shared_ptr<const void>(data_, static_cast<const uint8_t *>(data_.get()) + block.byte);

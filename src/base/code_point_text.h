@@ -7,9 +7,12 @@
 //
 // A joined text of lines may instead be stored in blocks of whole lines, each at the
 // width its own characters need: one curly apostrophe then widens the lines around it,
-// not the whole transcript. Such a text reads the same through every accessor; visit()
-// hands it over in one width through a short-lived copy, and visit_blocks() walks its
-// blocks without copying.
+// not the whole transcript. Lines of a script beyond Latin-1 (Cyrillic, Greek, Polish,
+// Turkish) take one byte per character too: the text keeps a page of up to 128 such
+// characters, and a byte above ASCII in a paged block names one of them. Such a text
+// reads the same through every accessor; visit() hands it over in one width through a
+// short-lived copy, and visit_blocks() walks its blocks without copying, except paged
+// ones, which it hands over decoded to two bytes for the call.
 
 #include <QString>
 
@@ -66,22 +69,26 @@ public:
                                                std::vector<uint32_t> &starts);
 
     // A run of code points from `start` on, stored at `width` bytes each from byte `byte`
-    // of the text's storage; it runs to the next block's start.
+    // of the text's storage; it runs to the next block's start. A paged block's bytes
+    // above ASCII are 0x80 plus a character's place in the text's page.
     struct Block {
         size_t byte;
         uint32_t start;
-        uint32_t width;
+        uint16_t width;
+        bool paged;
     };
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // Bytes per code point: 1, 2 or 4; for a text stored in blocks, its widest block's.
+    // Bytes per code point: 1, 2 or 4; for a text stored in blocks, its widest block's,
+    // a paged block's characters counting as two.
     int width() const { return width_; }
     // Whether every code point is stored at width(): not a text stored in blocks.
     bool single_width() const { return blocks_ == nullptr; }
     size_t memory_bytes() const
     {
-        return blocks_ ? bytes_ + blocks_->size() * sizeof(Block) : size_ * static_cast<size_t>(width_);
+        return blocks_ ? bytes_ + blocks_->blocks.size() * sizeof(Block) + blocks_->page.size() * sizeof(char16_t)
+                       : size_ * static_cast<size_t>(width_);
     }
     // Identifies the stored characters: texts that share their storage give the same.
     const void *storage() const { return data_.get(); }
@@ -140,13 +147,17 @@ public:
             visit_run(width_, data_.get(), begin, end - begin, begin, f);
             return;
         }
-        const std::vector<Block> &blocks = *blocks_;
+        const std::vector<Block> &blocks = blocks_->blocks;
         for (size_t b = block_of(begin); b < blocks.size() && blocks[b].start < end; ++b) {
             const size_t block_end = b + 1 < blocks.size() ? blocks[b + 1].start : size_;
             const size_t from = begin > blocks[b].start ? begin : blocks[b].start;
             const size_t to = end < block_end ? end : block_end;
-            const void *base = static_cast<const uint8_t *>(data_.get()) + blocks[b].byte;
-            visit_run(static_cast<int>(blocks[b].width), base, from - blocks[b].start, to - from, from, f);
+            const uint8_t *base = static_cast<const uint8_t *>(data_.get()) + blocks[b].byte;
+            if (blocks[b].paged) {
+                visit_paged(base + (from - blocks[b].start), to - from, from, f);
+            } else {
+                visit_run(static_cast<int>(blocks[b].width), base, from - blocks[b].start, to - from, from, f);
+            }
         }
     }
 
@@ -189,8 +200,16 @@ public:
     friend bool operator!=(const CodePointText &a, const CodePointText &b) { return !(a == b); }
 
 private:
+    // The blocks of a text stored in blocks, and the characters its paged blocks name.
+    struct BlockTable {
+        std::vector<Block> blocks;
+        std::vector<char16_t> page;
+    };
+
     void assign(const char32_t *data, size_t size);
     char32_t blocked_at(size_t i) const;
+    // Writes the code points of `count` bytes of a paged block.
+    void decode_paged(const uint8_t *bytes, size_t count, char16_t *out) const;
     // The block holding code point i of a text stored in blocks.
     size_t block_of(size_t i) const;
     // Makes `out` a new single-width copy of this text and returns its writable units.
@@ -225,9 +244,24 @@ private:
         }
     }
 
+    template <typename F>
+    void visit_paged(const uint8_t *bytes, size_t count, size_t start, F &f) const
+    {
+        // Rows read a line at a time: a short range is decoded on the stack.
+        char16_t local[256];
+        std::unique_ptr<char16_t[]> heap;
+        char16_t *units = local;
+        if (count > sizeof(local) / sizeof(local[0])) {
+            heap.reset(new char16_t[count]);
+            units = heap.get();
+        }
+        decode_paged(bytes, count, units);
+        f(CodeUnits<char16_t>{units, count}, start);
+    }
+
     std::shared_ptr<const void> data_;
     // Blocks in order of their starts, the first at 0; none for a single-width text.
-    std::shared_ptr<const std::vector<Block>> blocks_;
+    std::shared_ptr<const BlockTable> blocks_;
     size_t size_ = 0;
     size_t bytes_ = 0;  // of a text stored in blocks, padding included
     int width_ = 1;

@@ -175,6 +175,14 @@ void TestCorpusTextForms::searchable_text_is_the_masked_text_data()
     const QString cyrillic = QString::fromUtf8("[\u0411] \u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(8);
     QTest::newRow("lines of mixed widths")
         << QStringList{ascii, cyrillic + QStringLiteral("(open"), ascii + QStringLiteral(") shut"), cyrillic, ascii};
+    // Enough Cyrillic for its letters to be stored a byte each, with a code and a comment
+    // in another script and a comment running from one line into the next.
+    QStringList paged{ascii};
+    for (int k = 0; k < 12; ++k) {
+        paged << cyrillic + (k == 4 ? QStringLiteral("(open") : k == 5 ? QStringLiteral(") shut") : QString());
+    }
+    paged.insert(7, QString::fromUtf8("[中] 文 (字)"));
+    QTest::newRow("paged lines") << paged;
 }
 
 void TestCorpusTextForms::searchable_text_is_the_masked_text()

@@ -340,6 +340,34 @@ private slots:
             << QStringList{cyrillic, QStringLiteral("[A] ok"), cyrillic} << true;
         QTest::newRow("one line") << QStringList{ascii(1) + cyrillic} << true;
         QTest::newRow("nothing") << QStringList{} << true;
+
+        // Enough lines of one script beyond Latin-1 for the text to keep a page of its
+        // letters and store them a byte each.
+        QStringList paged;
+        for (int k = 0; k < 16; ++k) {
+            paged << QStringLiteral("[S%1] ").arg(k) + cyrillic;
+        }
+        QTest::newRow("paged") << paged << false;
+        QTest::newRow("paged after a byte order mark")
+            << QStringList{QChar(0xFEFF) + paged.join(QChar(0x2019))} << false;
+        QStringList among = paged;
+        among.insert(3, ascii(1));
+        among.insert(6, latin);
+        among.insert(9, QString::fromUtf8("кафе café"));  // short: joins the page
+        among.insert(12, QString::fromUtf8("cafè"));      // short, not in the page
+        among.insert(14, astral);
+        among.insert(15, QStringLiteral("\r"));
+        QTest::newRow("paged among other widths") << among << false;
+        // More distinct letters than the page holds: the rarest stay at two bytes.
+        QString han;
+        for (char16_t c = 0x4E00; c < 0x4E00 + 200; ++c) {
+            han += QChar(c);
+        }
+        QStringList crowded = paged;
+        crowded.insert(8, han);
+        crowded.insert(9, han.left(30));
+        crowded << QString::fromUtf8("κατά ").repeated(20);
+        QTest::newRow("more letters than the page holds") << crowded << false;
     }
 
     void joined_lines_read_as_their_text()
@@ -433,6 +461,38 @@ private slots:
         QCOMPARE(text[starts[200] + 6], char32_t(0x2019));
         QCOMPARE(text.to_qstring(starts[199], starts[202] - starts[199]),
                  QStringList({lines[199], lines[200], lines[201], QString()}).join(QLatin1Char('\n')));
+    }
+
+    // Lines of Cyrillic, Greek, Polish or Turkish take a byte per character, as Latin-1
+    // ones do, with a page of the letters the text uses.
+    void a_script_beyond_latin1_takes_a_byte_per_character_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::newRow("cyrillic") << QString::fromUtf8("кот и пёс, Женя");
+        QTest::newRow("greek") << QString::fromUtf8("κατά το ή ώ");
+        QTest::newRow("polish") << QString::fromUtf8("łódź ść że ęd ą Ł");
+        QTest::newRow("turkish") << QString::fromUtf8("şeğı çi mü ön Ç");
+        QTest::newRow("english with typed apostrophes") << QString::fromUtf8("it’s we’re they’ll");
+    }
+
+    void a_script_beyond_latin1_takes_a_byte_per_character()
+    {
+        QFETCH(QString, words);
+        std::vector<QString> lines;
+        for (int k = 0; k < 400; ++k) {
+            lines.push_back(k % 5 == 0 ? QStringLiteral("[A] uh mhm") : QStringLiteral("[B] %1 %2").arg(words).arg(k));
+        }
+        std::vector<uint32_t> starts;
+        const CodePointText text = *CodePointText::joined(lines, u'\n', starts);
+        QCOMPARE(text.width(), 2);
+        QVERIFY2(text.memory_bytes() < text.size() + 512, qPrintable(QString::number(text.memory_bytes())));
+        const QString whole = QStringList(lines.begin(), lines.end()).join(QLatin1Char('\n'));
+        QCOMPARE(text.to_qstring(), whole);
+        QCOMPARE(text.to_qstring(starts[201], starts[202] - starts[201] - 1), lines[201]);
+        const QVector<uint> ucs4 = whole.toUcs4();
+        for (int i = 0; i < ucs4.size(); ++i) {
+            QCOMPARE(text[size_t(i)], char32_t(ucs4[i]));
+        }
     }
 
     void utf16_positions()

@@ -11,6 +11,7 @@
 #include "window/services/single_worker_queue.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -31,6 +32,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
+    _word_list_area = std::make_unique<WordListArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -55,6 +55,7 @@
 #include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
+#include "window/word_list/word_list_host.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QColor>
@@ -223,6 +224,7 @@ class DiagnosticsArea;
 class HousekeepingArea;
 class SequencesArea;
 class StatisticsArea;
+class WordListArea;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -233,7 +235,8 @@ class Main : public QMainWindow,
              public HousekeepingHost,
              public SequencesHost,
              public StatisticsHost,
-             public DiagnosticsHost {
+             public DiagnosticsHost,
+             public WordListHost {
     Q_OBJECT
 
 public:
@@ -1435,23 +1438,27 @@ public:
     QPointer<QPushButton> calm_word_case_rule_button;
     QTimer *word_list_elapsed_timer = nullptr;
 
-    // The run: one lane "word_list" for lists and comparisons.
-    QPointer<QThread> word_list_thread;
-    QPointer<veldran::Worker> word_list_worker;
-    std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
-    // What the run's thread prepared for the table of the list being delivered.
-    std::shared_ptr<veldran::models::WordListTablePreparation> _word_list_table_preparation;
-    bool _word_list_generation_running = false;
-    bool _word_list_failure_pending = false;
-    bool _word_list_generation_stale = false;
-    bool _word_list_refresh_pending = false;
-    bool _word_list_options_refresh_pending = false;
-    bool _word_list_overview_generated = false;
-    std::optional<double> _word_list_generation_started_at;
-    std::optional<double> _word_list_last_elapsed_seconds;
-    std::optional<QString> _word_list_time_before_generation;
-    std::optional<WordListGenerationScope> _word_list_generated_scope;
-    std::optional<std::pair<QString, QString>> _word_list_comparison_scopes;
+    // The area that owns the run's state and timing; the operations below hand over to it.
+    WordListArea &word_list_area() { return *_word_list_area; }
+    const WordListArea &word_list_area() const { return *_word_list_area; }
+    // What other areas read and steer of the run.
+    bool word_list_cancel_pending() const;
+    bool word_list_generation_stale() const;
+    // What the list on show was counted for; none before the first run or after a clear.
+    const std::optional<WordListGenerationScope> &word_list_generated_scope() const;
+    bool word_list_comparison_shown() const;
+    void note_word_list_run_failed();
+    std::optional<double> &word_list_generation_started_at();
+    // The corpus went away: no run counts and no list is on show.
+    void forget_word_list_generation();
+    // What the area asks of the window.
+    double word_list_clock_seconds() const override;
+    QLabel *word_list_time_display() const override;
+    QTimer *word_list_elapsed_ticker() const override;
+    std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
+                                                      std::optional<double> &last) override;
+    void record_word_list_performance(double elapsed) override;
+
     QPointer<QAbstractItemModel> word_list_source_model;
     QPointer<QAbstractItemModel> _word_list_proxy_model;
     std::array<std::optional<QStringList>, 2> active_selection;
@@ -1504,7 +1511,6 @@ public:
     void finish_word_list_generation_feedback();
     void finish_word_list_cancellation();
     void finish_word_list_failure();
-    // Closing: a run still going is cancelled and waited for, so nothing of it arrives later.
     void shutdown_word_list_run();
     // Starts the worker of a claimed run; an error here gives the lane back.
     void start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed);
@@ -2983,6 +2989,7 @@ private:
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
+    std::unique_ptr<WordListArea> _word_list_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3355,8 +3362,6 @@ private:
     // ---- Word list ---------------------------------------------------------------------------
 
     bool _word_list_keyboard_navigating = false;
-    bool _word_list_cancel_pending = false;
-    bool _word_list_restart_requested = false;
     QString _word_list_typeahead_text = QStringLiteral("");
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------

@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
@@ -770,8 +771,7 @@ void Main::_configure_calm_word_list_results()
     word_list_elapsed_timer = new QTimer(this);
     word_list_elapsed_timer->setInterval(100);
     connect(word_list_elapsed_timer, &QTimer::timeout, this, [this] { update_word_list_elapsed_time(); });
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
+    _word_list_area->reset_timing();
 
     actions_layout->addStretch(1);
     // Export and Clear share the results cards' action name; the sheet tells Clear apart
@@ -853,8 +853,7 @@ void Main::_configure_calm_word_list_results()
     gridLayout_7->setRowStretch(2, 0);
 
     hide_word_list_comparison_key();
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
+    _word_list_area->forget_generated_scope();
     update_word_list_generate_action();
 }
 

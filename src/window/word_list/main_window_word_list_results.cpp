@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "base/code_point_text.h"
@@ -175,7 +176,7 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     // Prepared for these rows on the run's thread, or else here.
     const std::shared_ptr<veldran::models::WordListTablePreparation> prepared =
-        std::exchange(_word_list_table_preparation, nullptr);
+        _word_list_area->take_table_preparation();
     auto *model = new veldran::models::WordListTableModel(
         rows, payload->headers, payload->header_tooltips, payload->properties,
         prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), this);
@@ -290,7 +291,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
         row.bar->setValue(static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
-    _word_list_overview_generated = true;
+    _word_list_area->set_overview_generated(true);
     update_word_list_scope_elision();
 
     install_word_list_model(model);
@@ -314,7 +315,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
 
 void Main::reset_word_list_statistics()
 {
-    _word_list_overview_generated = false;
+    _word_list_area->set_overview_generated(false);
     word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
     word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
     word_list_overview_stack->setCurrentWidget(word_list_overview_single);
@@ -335,27 +336,19 @@ void Main::reset_word_list_statistics()
 
 void Main::clear_wordlist()
 {
-    if (_word_list_generation_running && !word_list_worker.isNull() && _word_list_cancellation) {
-        _word_list_cancellation->request_word_list_cancel();
-        _word_list_cancel_pending = true;
+    if (_word_list_area->generation_running() && _word_list_area->run_can_cancel()) {
+        _word_list_area->request_worker_cancel();
+        _word_list_area->set_cancel_pending(true);
     }
     hide_word_list_comparison_key();
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
-    }
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
-    if (calm_word_list_time_label) {
-        calm_word_list_time_label->setText(QStringLiteral("Time: ") + DASH);
-    }
+    _word_list_area->reset_timing();
     release_word_list_models();
     listview_lateral_wordlist->clear();
     listview_WL_active->clear();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     reset_word_list_statistics();
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
-    _word_list_generation_running = false;
+    _word_list_area->forget_generated_scope();
+    _word_list_area->set_generation_running(false);
     update_word_list_generate_action();
     update_word_list_empty_state();
 }
@@ -364,8 +357,7 @@ void Main::clear_wordlist()
 
 void Main::mark_word_list_generation_stale()
 {
-    _word_list_generation_stale =
-        _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
+    _word_list_area->mark_stale_against(word_list_generation_scope());
     update_word_list_generate_action();
     mark_sequence_generation_stale();
 }
@@ -379,24 +371,24 @@ void Main::update_word_list_generate_action()
     const bool queued = heavy_operation_is_queued(QStringLiteral("word_list"));
     QString text = QStringLiteral("Generate Word List");
     QString tooltip = QStringLiteral("Generate a word list for the current Active selection");
-    if (_word_list_restart_requested) {
+    if (_word_list_area->restart_requested()) {
         text = QStringLiteral("Restart queued");
         tooltip = QStringLiteral("A new Word List will start when cancellation finishes");
     } else if (queued) {
         text = QStringLiteral("Cancel queued");
         tooltip = QStringLiteral("Remove Word List generation from the queue");
-    } else if (_word_list_cancel_pending) {
+    } else if (_word_list_area->cancel_pending()) {
         tooltip = QStringLiteral("Generate again as soon as cancellation finishes");
-    } else if (_word_list_generation_running) {
+    } else if (_word_list_area->generation_running()) {
         text = QStringLiteral("Cancel");
         tooltip = QStringLiteral("Cancel Word List generation");
-    } else if (_word_list_generation_stale) {
+    } else if (_word_list_area->generation_stale()) {
         text = QStringLiteral("Update Word List");
         tooltip = QStringLiteral("The Active selection changed; generate updated results");
     }
     button->setText(text);
     button->setToolTip(tooltip);
-    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_restart_requested);
+    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_area->restart_requested());
 
     QAbstractItemModel *model = tableWidget_word_list->model();
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
@@ -404,10 +396,10 @@ void Main::update_word_list_generate_action()
     }
     const bool has_results = model != nullptr && model->rowCount() > 0;
     if (calm_word_list_export_button) {
-        calm_word_list_export_button->setEnabled(has_results && !_word_list_generation_running);
+        calm_word_list_export_button->setEnabled(has_results && !_word_list_area->generation_running());
     }
     if (calm_word_list_clear_button) {
-        calm_word_list_clear_button->setEnabled(model != nullptr && !_word_list_generation_running);
+        calm_word_list_clear_button->setEnabled(model != nullptr && !_word_list_area->generation_running());
     }
 }
 
@@ -522,31 +514,31 @@ void Main::set_word_list_scope_mode(const QString &mode)
 
 void Main::refresh_word_list_for_sidebar_selection()
 {
-    if (_word_list_refresh_pending) {
+    if (_word_list_area->refresh_pending()) {
         return;
     }
-    _word_list_refresh_pending = true;
+    _word_list_area->set_refresh_pending(true);
     QTimer::singleShot(0, this, &Main::run_pending_word_list_refresh);
 }
 
 void Main::schedule_word_list_option_refresh(bool)
 {
-    if (_word_list_options_refresh_pending) {
+    if (_word_list_area->options_refresh_pending()) {
         return;
     }
-    _word_list_options_refresh_pending = true;
+    _word_list_area->set_options_refresh_pending(true);
     QTimer::singleShot(0, this, &Main::run_pending_word_list_option_refresh);
 }
 
 void Main::run_pending_word_list_refresh()
 {
-    _word_list_refresh_pending = false;
+    _word_list_area->set_refresh_pending(false);
     mark_word_list_generation_stale();
 }
 
 void Main::run_pending_word_list_option_refresh()
 {
-    _word_list_options_refresh_pending = false;
+    _word_list_area->set_options_refresh_pending(false);
     mark_word_list_generation_stale();
 }
 
@@ -764,7 +756,7 @@ void Main::update_word_list_empty_state()
         return;
     }
     QAbstractItemModel *model = tableWidget_word_list->model();
-    const bool running = _word_list_generation_running;
+    const bool running = _word_list_area->generation_running();
     if (calm_word_list_status_label && !running) {
         calm_word_list_status_label->clear();
     }

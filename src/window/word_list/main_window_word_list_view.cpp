@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -262,7 +263,7 @@ void Main::show_word_list_comparison()
 bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
                                       bool _heavy_claimed)
 {
-    if (_word_list_generation_running) {
+    if (_word_list_area->generation_running()) {
         // Compare while a list runs only stops the list; the user asks again once it ended.
         cancel_word_list_generation();
         return false;
@@ -289,9 +290,9 @@ bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const Wo
             return true;
         }
     }
-    _word_list_comparison_scopes = std::make_pair(a.label, b.label);
-    _word_list_generation_running = true;
-    _word_list_generation_stale = false;
+    _word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
+    _word_list_area->set_generation_running(true);
+    _word_list_area->set_generation_stale(false);
     begin_word_list_generation_feedback();
     update_word_list_generate_action();
     release_word_list_models();
@@ -335,7 +336,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     label_word_list_hapax->clear();
     label_word_list_hapax_percentage->clear();
     word_list_overview_stack->setCurrentWidget(word_list_overview_comparison);
-    _word_list_overview_generated = true;
+    _word_list_area->set_overview_generated(true);
     update_word_list_scope_elision();
 
     const auto stat = [model](const QString &scope, const char *name, double fallback) {
@@ -415,8 +416,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
         calm_word_list_progress->setValue(100);
         calm_word_list_progress->hide();
     }
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
+    _word_list_area->forget_generated_scope();
     update_word_list_generate_action();
     update_word_list_empty_state();
 }

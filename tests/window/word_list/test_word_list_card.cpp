@@ -4,6 +4,7 @@
 // the word list's saved state read from and written to the live controls.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -618,7 +619,7 @@ void TestWordListCard::selection_prompt_empties_the_list()
     w.radio_sort_frequency->setChecked(true);
     w.show_all_text_files_word_list();
     QVERIFY(w.radio_sort_alpha->isChecked());
-    QVERIFY(!w._word_list_generation_running);
+    QVERIFY(!w.word_list_area().generation_running());
 }
 
 QTEST_MAIN(TestWordListCard)

@@ -5,6 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
@@ -184,7 +185,7 @@ void TestWordListExport::init()
 void TestWordListExport::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(import_test::check_script(*script_)));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     window_.reset();
     script_.reset();
     folder_.reset();
@@ -193,8 +194,9 @@ void TestWordListExport::cleanup()
 void TestWordListExport::wait_for_run()
 {
     auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window_->word_list_thread.isNull() && button->text() == QStringLiteral("Generate Word List"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull() &&
+                                 button->text() == QStringLiteral("Generate Word List"),
+                             30000);
     QVERIFY(window_->tableWidget_word_list->model() != nullptr);
 }
 

@@ -4,6 +4,7 @@
 // comparison's figures and the export headings.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -188,7 +189,7 @@ void TestWordListWorkspace::init()
 void TestWordListWorkspace::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     window_.reset();
 }
 
@@ -206,7 +207,8 @@ void TestWordListWorkspace::load_corpus()
 void TestWordListWorkspace::generate_and_wait()
 {
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->_word_list_generation_running && window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
 }
 
 // ---- Tables -------------------------------------------------------------------------------------------
@@ -252,10 +254,10 @@ void TestWordListWorkspace::generate_action()
         load_corpus();
     }
     const QStringList flags = state.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    window_->_word_list_generation_running = flags.contains("running");
-    window_->_word_list_cancel_pending = flags.contains("cancelling");
-    window_->_word_list_restart_requested = flags.contains("restart");
-    window_->_word_list_generation_stale = flags.contains("stale");
+    window_->word_list_area().set_generation_running(flags.contains("running"));
+    window_->word_list_area().set_cancel_pending(flags.contains("cancelling"));
+    window_->word_list_area().set_restart_requested(flags.contains("restart"));
+    window_->word_list_area().set_generation_stale(flags.contains("stale"));
     if (flags.contains("queued")) {
         // Another operation holds the lane; the click waits behind it.
         QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
@@ -276,9 +278,9 @@ void TestWordListWorkspace::generate_action()
         QVERIFY(toasts_.contains(QStringLiteral("Word List generation removed from the queue.")));
         window_->finish_heavy_operation("other");
     }
-    window_->_word_list_generation_running = false;
-    window_->_word_list_cancel_pending = false;
-    window_->_word_list_restart_requested = false;
+    window_->word_list_area().set_generation_running(false);
+    window_->word_list_area().set_cancel_pending(false);
+    window_->word_list_area().set_restart_requested(false);
 }
 
 void TestWordListWorkspace::empty_state_texts_data()
@@ -437,7 +439,7 @@ void TestWordListWorkspace::overview_of_a_result()
     QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
     QCOMPARE(window_->word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
     QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
-    QVERIFY(window_->_word_list_overview_generated);
+    QVERIFY(window_->word_list_area().overview_generated());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"a", "b"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
 
@@ -574,7 +576,7 @@ void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()
     QVERIFY(!button->isEnabled());
     // The cancelled run shows nothing; the restart publishes.
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     QCOMPARE(window_->created, 2);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
@@ -585,15 +587,15 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
     load_corpus();
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
     window_->generate_word_list();
-    QVERIFY(!window_->_word_list_generation_running);
+    QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(), QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
     window_->check_word_list_case_sensitive->setChecked(true);
     window_->finish_heavy_operation("other");
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY(window_->word_list_thread.isNull());
-    QVERIFY(!window_->_word_list_generated_scope->word_list_case_sensitive);
-    QTRY_VERIFY(window_->_word_list_generation_stale);
+    QTRY_VERIFY(window_->word_list_area().run_thread().isNull());
+    QVERIFY(!window_->word_list_area().generated_scope()->word_list_case_sensitive);
+    QTRY_VERIFY(window_->word_list_area().generation_stale());
     QCOMPARE(column_texts(window_->tableWidget_word_list->model())
                  .filter(QRegularExpression("^abbey$", QRegularExpression::CaseInsensitiveOption))
                  .size(),
@@ -709,7 +711,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->generate_word_list();
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->_word_list_generation_running);
+    QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->calm_word_list_status_label->text(), QStringLiteral("Word List generation was not completed."));
     QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(),
              QStringLiteral("Generate Word List"));
@@ -731,7 +733,7 @@ void TestWordListWorkspace::a_failing_worker_ends_not_completed()
         "VELDRAN could not generate the Word List. Your corpus and project data were not changed. Please try again.")));
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->_word_list_failure_pending);
+    QVERIFY(!window_->word_list_area().failure_pending());
 }
 
 void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
@@ -740,12 +742,12 @@ void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
     window_->script = ScriptedWorker::Script::pause;
     window_->show();
     window_->generate_word_list();
-    QPointer<QThread> thread = window_->word_list_thread;
+    QPointer<QThread> thread = window_->word_list_area().run_thread();
     QVERIFY(!thread.isNull() && thread->isRunning());
     window_->shutdown_word_list_run();
     // The thread has ended before the close returns, and nothing of the run arrives later.
     QVERIFY(thread.isNull() || !thread->isRunning());
-    QVERIFY(window_->word_list_thread.isNull());
+    QVERIFY(window_->word_list_area().run_thread().isNull());
     QTest::qWait(50);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
 }
@@ -812,7 +814,7 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     QCOMPARE(marker->toolTip(), QStringLiteral("<b>Tom</b> & co"));
     QVERIFY(!window_->calm_word_list_comparison_key->isHidden());
     QCOMPARE(window_->calm_word_list_scope_a->textFormat(), Qt::PlainText);
-    QVERIFY(!window_->_word_list_generated_scope);
+    QVERIFY(!window_->word_list_area().generated_scope());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"big", "small"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(1)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 2);
     // A new single list forgets the comparison; the comparison page keeps its texts.

@@ -406,7 +406,7 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window.btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window.calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
     QTRY_VERIFY(window.word_list_area().run_thread().isNull());
 
     // Sequences.

@@ -225,6 +225,7 @@ class HousekeepingArea;
 class SequencesArea;
 class StatisticsArea;
 class WordListArea;
+struct WordListPage;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -1360,87 +1361,26 @@ public:
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
-    // The header's controls; made once by arrange_word_list_header.
+    // The header's controls other areas reach; made once by arrange_word_list_header. The
+    // rest of the page is the area's (word_list_page()).
     QRadioButton *radio_search_one_speaker = nullptr;
     QRadioButton *radio_search_speaker_group = nullptr;
-    QButtonGroup *word_list_scope_buttons = nullptr;
     bool _word_list_alpha_ascending = true;
     bool _word_list_frequency_descending = true;
     int _word_list_sort_column = 0;
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
-    QGroupBox *word_list_scope_group = nullptr;
-    QGroupBox *word_list_filter_group = nullptr;
     ScopeLineEdit *word_list_filter_edit = nullptr;
-    QLabel *word_list_minimum_frequency_label = nullptr;
-    QCheckBox *check_word_list_numbers = nullptr;
-    QCheckBox *check_word_list_alphanumeric = nullptr;
-    QCheckBox *check_word_list_one_character = nullptr;
     QCheckBox *check_word_list_case_sensitive = nullptr;
-    QComboBox *word_list_unit_combo = nullptr;
-    QToolButton *word_list_token_rules_button = nullptr;
-    QAction *action_word_list_numbers = nullptr;
-    QAction *action_word_list_alphanumeric = nullptr;
-    QAction *action_word_list_one_character = nullptr;
     QAction *action_word_list_apostrophes = nullptr;
-    QWidget *word_list_middle_column = nullptr;
-    QPushButton *btn_word_list_sort_order = nullptr;
-    QGroupBox *word_list_sort_group = nullptr;
     QCheckBox *check_keep_apostrophes_word_list = nullptr;
-    QLabel *word_list_apostrophe_label = nullptr;
     QPushButton *btn_word_list_apostrophe_action = nullptr;
-    QLabel *word_list_scope_hover_text = nullptr;
-    QLabel *label_word_list_ttr = nullptr;
-    QLabel *label_word_list_average_length = nullptr;
-    QLabel *label_word_list_hapax = nullptr;
-    QLabel *label_word_list_hapax_percentage = nullptr;
-    QLabel *word_list_corpus_heading = nullptr;
-    QLabel *word_list_vocabulary_heading = nullptr;
-    QLabel *word_list_hapax_heading = nullptr;
-    QLabel *word_list_overview_title = nullptr;
-    QFrame *word_list_overview_header_divider = nullptr;
-    QStackedWidget *word_list_overview_stack = nullptr;
-    QWidget *word_list_overview_single = nullptr;
-    QWidget *word_list_overview_single_content = nullptr;
-    QWidget *word_list_overview_comparison = nullptr;
-    QMap<QString, QLabel *> word_list_overview_values;
-    // The comparison page: the A and B markers, each scope's cells by statistic ("words",
-    // "unique", "average_length" shown; "files", "speakers", "footer" hidden), the two
-    // value cells of each distribution row, and the three difference cells.
-    QList<QLabel *> word_list_overview_comparison_labels;
-    std::map<QString, std::map<QString, QLabel *>> word_list_overview_comparison_stats;
-    std::map<QString, QList<QLabel *>> word_list_overview_comparison_distribution;
-    QLabel *word_list_overview_comparison_note = nullptr;
-    QLabel *word_list_overview_comparison_unique_delta = nullptr;
-    QLabel *word_list_overview_comparison_length_delta = nullptr;
-    // The four progress rows of the single page, by key ("corpus_share_overview",
-    // "vocabulary_coverage_overview", "hapax_overview", "diversity_overview").
-    using OverviewShareRow = veldran::window::OverviewShareRow;
-    std::map<QString, OverviewShareRow> word_list_share_rows;
-
-    // The results card: Generate, filter, rules, status, time, key, table.
-    QPointer<CalmResultsCard> calm_word_list_results_card;
-    QPointer<QProgressBar> calm_word_list_progress;
-    QPointer<QLabel> calm_word_list_status_label;
-    QPointer<QLabel> calm_word_list_time_label;
-    QPointer<QPushButton> calm_word_list_export_button;
-    QPointer<QPushButton> calm_word_list_clear_button;
-    QPointer<QWidget> calm_word_list_comparison_key;
-    QPointer<QLabel> calm_word_list_scope_a;
-    QPointer<QLabel> calm_word_list_scope_b;
-    QPointer<QLabel> calm_word_list_versus;
-    QPointer<QFrame> calm_word_list_primary_actions;
-    QPointer<QLabel> calm_word_list_handling_label;
-    QPointer<QFrame> calm_word_rule_divider;
     QPointer<CalmWordListHeader> calm_word_list_header;
-    QPointer<StatisticsPrimaryDelegate> calm_word_list_primary_delegate;
-    QPointer<QLabel> word_list_empty_label;
     QPointer<QPushButton> calm_word_apostrophe_rule_button;
-    QPointer<QPushButton> calm_word_case_rule_button;
-    QTimer *word_list_elapsed_timer = nullptr;
 
     // The area that owns the run's state and timing; the operations below hand over to it.
     WordListArea &word_list_area() { return *_word_list_area; }
     const WordListArea &word_list_area() const { return *_word_list_area; }
+    WordListPage &word_list_page() const;
     // What other areas read and steer of the run.
     bool word_list_cancel_pending() const;
     bool word_list_generation_stale() const;
@@ -1453,8 +1393,6 @@ public:
     void forget_word_list_generation();
     // What the area asks of the window.
     double word_list_clock_seconds() const override;
-    QLabel *word_list_time_display() const override;
-    QTimer *word_list_elapsed_ticker() const override;
     std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
                                                       std::optional<double> &last) override;
     void record_word_list_performance(double elapsed) override;

@@ -30,20 +30,19 @@ void Main::forget_word_list_generation()
     _word_list_area->set_generation_running(false);
 }
 
+WordListPage &Main::word_list_page() const { return _word_list_area->page(); }
+
 std::optional<double> Main::update_word_list_elapsed_time() { return _word_list_area->update_elapsed_time(); }
 
 void Main::shutdown_word_list_run() { _word_list_area->shutdown_run(); }
 
 double Main::word_list_clock_seconds() const { return monotonic_seconds(); }
 
-QLabel *Main::word_list_time_display() const { return calm_word_list_time_label.data(); }
-
-QTimer *Main::word_list_elapsed_ticker() const { return word_list_elapsed_timer; }
-
 std::optional<double> Main::show_word_list_elapsed_time(const std::optional<double> &started_at,
                                                         std::optional<double> &last)
 {
-    return veldran::window::show_elapsed_time(started_at, monotonic_seconds(), last, calm_word_list_time_label);
+    return veldran::window::show_elapsed_time(started_at, monotonic_seconds(), last,
+                                              word_list_page().calm_word_list_time_label);
 }
 
 void Main::record_word_list_performance(double elapsed) { record_performance(QStringLiteral("Word list"), elapsed); }

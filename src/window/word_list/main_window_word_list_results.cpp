@@ -233,14 +233,14 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
                                          payload->word_count_index);
     }
     veldran::models::WordListTableModel *model = _word_list_model_from_payload(payload);
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(100);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(100);
+        word_list_page().calm_word_list_progress->hide();
     }
     hide_word_list_comparison_key();
-    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
-    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
+    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
 
     const long long n = std::max<long long>(1, integer_property(model, "word_list_ngram_size"));
     const QString unit = n == 1 ? QStringLiteral("words") : QStringLiteral("sequences");
@@ -253,17 +253,17 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     label_tot_n->setText(QStringLiteral("Total ") + unit + QStringLiteral(": ") + QString::number(total_words));
     label_tot_unique_n->setText(QStringLiteral("Unique ") + unit + QStringLiteral(": ") +
                                 QString::number(unique_words));
-    label_word_list_ttr->setText(
+    word_list_page().label_word_list_ttr->setText(
         (n == 1 ? QStringLiteral("Lexical diversity (TTR)") : QStringLiteral("Sequence diversity")) +
         QStringLiteral(": ") + fixed(ttr, 3));
-    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + fixed(average, 2) +
-                                            QStringLiteral(" characters"));
-    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
-    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + fixed(hapax_percentage, 1) +
-                                              QLatin1Char('%'));
+    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") +
+                                                             fixed(average, 2) + QStringLiteral(" characters"));
+    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
+    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") +
+                                                               fixed(hapax_percentage, 1) + QLatin1Char('%'));
 
     const auto set_value = [this](const QString &key, const QString &text) {
-        if (QLabel *shown_label = word_list_overview_values.value(key)) {
+        if (QLabel *shown_label = word_list_page().word_list_overview_values.value(key)) {
             shown_label->setText(text);
         }
     };
@@ -287,7 +287,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     };
     for (const auto &[key, share] : shares) {
         const double bounded = std::max(0.0, std::min(100.0, share));
-        const OverviewShareRow &row = word_list_share_rows[key];
+        const WordListPage::OverviewShareRow &row = word_list_page().word_list_share_rows[key];
         row.bar->setValue(static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
@@ -316,22 +316,22 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
 void Main::reset_word_list_statistics()
 {
     _word_list_area->set_overview_generated(false);
-    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
-    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
-    for (QLabel *shown_label : std::as_const(word_list_overview_values)) {
+    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
+    for (QLabel *shown_label : std::as_const(word_list_page().word_list_overview_values)) {
         shown_label->setText(DASH);
     }
-    for (auto &[key, row] : word_list_share_rows) {
+    for (auto &[key, row] : word_list_page().word_list_share_rows) {
         row.bar->setValue(0);
         row.value->setText(DASH);
     }
     label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
     label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
-    label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
-    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
-    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
-    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
+    word_list_page().label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
+    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
+    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
+    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
 }
 
 void Main::clear_wordlist()
@@ -395,11 +395,13 @@ void Main::update_word_list_generate_action()
         model = proxy->sourceModel();
     }
     const bool has_results = model != nullptr && model->rowCount() > 0;
-    if (calm_word_list_export_button) {
-        calm_word_list_export_button->setEnabled(has_results && !_word_list_area->generation_running());
+    if (word_list_page().calm_word_list_export_button) {
+        word_list_page().calm_word_list_export_button->setEnabled(has_results &&
+                                                                  !_word_list_area->generation_running());
     }
-    if (calm_word_list_clear_button) {
-        calm_word_list_clear_button->setEnabled(model != nullptr && !_word_list_area->generation_running());
+    if (word_list_page().calm_word_list_clear_button) {
+        word_list_page().calm_word_list_clear_button->setEnabled(model != nullptr &&
+                                                                 !_word_list_area->generation_running());
     }
 }
 
@@ -621,8 +623,8 @@ void Main::update_word_list_scope_elision()
 
 void Main::show_word_list_scope_hover()
 {
-    if (!word_list_scope_hover || word_list_scope_hover_text == nullptr || label_file_name == nullptr ||
-        !label_file_name->property("scopeHasDetails").toBool()) {
+    if (!word_list_scope_hover || word_list_page().word_list_scope_hover_text == nullptr ||
+        label_file_name == nullptr || !label_file_name->property("scopeHasDetails").toBool()) {
         return;
     }
     const QString tooltip =
@@ -635,8 +637,9 @@ void Main::show_word_list_scope_hover()
     for (QString &line : lines) {
         line = html_escape(line);
     }
-    word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") + lines.join(QStringLiteral("<br>")));
-    word_list_scope_hover_text->adjustSize();
+    word_list_page().word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") +
+                                                         lines.join(QStringLiteral("<br>")));
+    word_list_page().word_list_scope_hover_text->adjustSize();
     word_list_scope_hover->adjustSize();
     QScreen *screen = label_file_name->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
@@ -752,13 +755,13 @@ QString Main::word_list_empty_text(bool running, bool has_model, bool has_rows, 
 void Main::update_word_list_empty_state()
 {
     sync_result_table_header(tableWidget_word_list);
-    if (!word_list_empty_label) {
+    if (!word_list_page().word_list_empty_label) {
         return;
     }
     QAbstractItemModel *model = tableWidget_word_list->model();
     const bool running = _word_list_area->generation_running();
-    if (calm_word_list_status_label && !running) {
-        calm_word_list_status_label->clear();
+    if (word_list_page().calm_word_list_status_label && !running) {
+        word_list_page().calm_word_list_status_label->clear();
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
@@ -770,30 +773,30 @@ void Main::update_word_list_empty_state()
     }
     const QString text =
         word_list_empty_text(running, model != nullptr, model != nullptr && model->rowCount() > 0, has_full_rows);
-    if (word_list_empty_label->property("generationState").toBool() != running ||
-        !word_list_empty_label->property("generationState").isValid()) {
-        word_list_empty_label->setProperty("generationState", running);
-        word_list_empty_label->style()->unpolish(word_list_empty_label);
-        word_list_empty_label->style()->polish(word_list_empty_label);
+    if (word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
+        !word_list_page().word_list_empty_label->property("generationState").isValid()) {
+        word_list_page().word_list_empty_label->setProperty("generationState", running);
+        word_list_page().word_list_empty_label->style()->unpolish(word_list_page().word_list_empty_label);
+        word_list_page().word_list_empty_label->style()->polish(word_list_page().word_list_empty_label);
     }
-    word_list_empty_label->setText(text);
-    word_list_empty_label->setVisible(!text.isEmpty());
+    word_list_page().word_list_empty_label->setText(text);
+    word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
     position_word_list_empty_label();
 }
 
 void Main::position_word_list_empty_label()
 {
-    if (!word_list_empty_label) {
+    if (!word_list_page().word_list_empty_label) {
         return;
     }
-    word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
-    word_list_empty_label->raise();
+    word_list_page().word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
+    word_list_page().word_list_empty_label->raise();
 }
 
 void Main::hide_word_list_comparison_key()
 {
-    if (calm_word_list_comparison_key) {
-        calm_word_list_comparison_key->hide();
+    if (word_list_page().calm_word_list_comparison_key) {
+        word_list_page().calm_word_list_comparison_key->hide();
     }
     if (btn_compare_word_lists) {
         btn_compare_word_lists->show();
@@ -803,8 +806,10 @@ void Main::hide_word_list_comparison_key()
 void Main::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
 {
     for (const auto &[prefix, shown_label, widget] :
-         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a, calm_word_list_scope_a.data()},
-          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b, calm_word_list_scope_b.data()}}) {
+         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a,
+                                                 word_list_page().calm_word_list_scope_a.data()},
+          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b,
+                                                 word_list_page().calm_word_list_scope_b.data()}}) {
         if (widget == nullptr) {
             continue;
         }
@@ -815,8 +820,8 @@ void Main::show_word_list_comparison_key(const QString &label_a, const QString &
                         widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
         widget->setToolTip(complete);
     }
-    if (calm_word_list_comparison_key) {
-        calm_word_list_comparison_key->show();
+    if (word_list_page().calm_word_list_comparison_key) {
+        word_list_page().calm_word_list_comparison_key->show();
     }
     if (btn_compare_word_lists) {
         btn_compare_word_lists->hide();

@@ -169,7 +169,7 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
             stop_thread(_word_list_area->run_thread());
         } catch (...) {
         }
-        if (calm_word_list_progress) {
+        if (word_list_page().calm_word_list_progress) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         veldran::Worker *worker = new_word_list_worker(fields);
@@ -177,7 +177,7 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
         // here: its cancellation handle, which this window keeps, names the run instead.
         const veldran::WorkerCancellation *run = worker->cancellation().get();
         const auto current = [this, run] { return _word_list_area->is_current_run(run); };
-        if (calm_word_list_progress) {
+        if (word_list_page().calm_word_list_progress) {
             connect(worker, &veldran::Worker::word_list_progress, this, [this, current](int value) {
                 if (current()) {
                     update_word_list_generation_progress(value);
@@ -235,17 +235,18 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
         _word_list_area->release_run();
         _word_list_area->set_generation_running(false);
         _word_list_area->clear_pending_stages();
-        if (word_list_elapsed_timer != nullptr) {
-            word_list_elapsed_timer->stop();
+        if (word_list_page().word_list_elapsed_timer != nullptr) {
+            word_list_page().word_list_elapsed_timer->stop();
         }
         _word_list_area->generation_started_at().reset();
-        if (calm_word_list_progress) {
-            calm_word_list_progress->setValue(0);
-            calm_word_list_progress->hide();
+        if (word_list_page().calm_word_list_progress) {
+            word_list_page().calm_word_list_progress->setValue(0);
+            word_list_page().calm_word_list_progress->hide();
         }
         update_word_list_empty_state();
-        if (calm_word_list_status_label) {
-            calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+        if (word_list_page().calm_word_list_status_label) {
+            word_list_page().calm_word_list_status_label->setText(
+                QStringLiteral("Word List generation was not completed."));
         }
         if (heavy_claimed) {
             // The queue frees the slot and tells the user itself.
@@ -263,11 +264,11 @@ void Main::begin_word_list_generation_feedback()
 {
     _word_list_area->clear_pending_stages();
     _word_list_area->begin_timing();
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->show();
-        calm_word_list_progress->raise();
-        calm_word_list_progress->repaint();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(0);
+        word_list_page().calm_word_list_progress->show();
+        word_list_page().calm_word_list_progress->raise();
+        word_list_page().calm_word_list_progress->repaint();
     }
     update_word_list_generation_progress(0);
 }
@@ -275,13 +276,13 @@ void Main::begin_word_list_generation_feedback()
 void Main::update_word_list_generation_progress(int value)
 {
     const int clamped = std::max(0, std::min(100, value));
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(clamped);
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(clamped);
     }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") + QString::number(clamped) +
-                                             QLatin1Char('%'));
-        calm_word_list_status_label->updateGeometry();
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") +
+                                                              QString::number(clamped) + QLatin1Char('%'));
+        word_list_page().calm_word_list_status_label->updateGeometry();
     }
 }
 
@@ -320,11 +321,11 @@ bool Main::cancel_word_list_generation()
     _word_list_area->request_worker_cancel();
     _word_list_area->set_cancel_pending(true);
     _word_list_area->restore_time_after_cancellation();
-    if (calm_word_list_progress) {
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->hide();
     }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
     }
     update_word_list_generate_action();
     return true;
@@ -362,12 +363,12 @@ void Main::finish_word_list_generation()
 void Main::finish_word_list_generation_feedback()
 {
     _word_list_area->finish_elapsed_time();
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(100);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(100);
+        word_list_page().calm_word_list_progress->hide();
     }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->clear();
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->clear();
     }
 }
 
@@ -377,9 +378,9 @@ void Main::finish_word_list_cancellation()
     _word_list_area->set_generation_running(false);
     _word_list_area->set_cancel_pending(false);
     _word_list_area->set_restart_requested(false);
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(0);
+        word_list_page().calm_word_list_progress->hide();
     }
     update_word_list_generate_action();
     update_word_list_empty_state();
@@ -392,16 +393,17 @@ void Main::finish_word_list_failure()
 {
     _word_list_area->clear_pending_stages();
     _word_list_area->set_generation_running(false);
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
+    if (word_list_page().word_list_elapsed_timer != nullptr) {
+        word_list_page().word_list_elapsed_timer->stop();
     }
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(0);
+        word_list_page().calm_word_list_progress->hide();
     }
     update_word_list_generate_action();
     update_word_list_empty_state();
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->setText(
+            QStringLiteral("Word List generation was not completed."));
     }
 }

@@ -2,9 +2,10 @@
 
 // The word list area's run: one list or comparison at a time in the lane "word_list". The
 // area owns the running worker, its thread and cancel, the stages a run passes through, the
-// scope the list on show was counted for and the run's timing; the window builds the
-// request, starts the worker and shows what the run delivers.
+// scope the list on show was counted for, the run's timing and the page's own controls; the
+// window builds the page and the request, starts the worker and shows what the run delivers.
 
+#include "window/word_list/word_list_page.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QPointer>
@@ -35,6 +36,9 @@ public:
     WordListArea(const WordListArea &) = delete;
     WordListArea &operator=(const WordListArea &) = delete;
     ~WordListArea();
+
+    // The page's controls that only the word list reads.
+    WordListPage &page() { return _page; }
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -119,6 +123,7 @@ public:
 private:
     WindowContext &_context;
     WordListHost &_host;
+    WordListPage _page;
     bool _word_list_generation_running = false;
     bool _word_list_cancel_pending = false;
     bool _word_list_restart_requested = false;

@@ -1,13 +1,10 @@
 #pragma once
 
 // What the word list area needs of the rest of the window beyond the shared context: the
-// steady clock a run is timed by, the time display and its ticker on the Word List page,
-// and the performance record a finished run is entered in.
+// steady clock a run is timed by, the page's time display, and the performance record a
+// finished run is entered in.
 
 #include <optional>
-
-class QLabel;
-class QTimer;
 
 class WordListHost {
 public:
@@ -18,10 +15,6 @@ public:
 
     // Seconds on the steady clock.
     virtual double word_list_clock_seconds() const = 0;
-    // The page's time display and the timer that refreshes it while a run is timed; null
-    // before the page is built.
-    virtual QLabel *word_list_time_display() const = 0;
-    virtual QTimer *word_list_elapsed_ticker() const = 0;
     // Shows the seconds since `started_at` on the time display and keeps them in `last`;
     // none while nothing is timed.
     virtual std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,

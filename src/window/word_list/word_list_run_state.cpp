@@ -106,11 +106,11 @@ void WordListArea::begin_timing()
 {
     _word_list_generation_started_at = _host.word_list_clock_seconds();
     _word_list_last_elapsed_seconds.reset();
-    if (QLabel *label = _host.word_list_time_display()) {
+    if (QLabel *label = _page.calm_word_list_time_label.data()) {
         _word_list_time_before_generation = label->text();
         label->setText(QStringLiteral("Time: 0.00 seconds"));
     }
-    if (QTimer *ticker = _host.word_list_elapsed_ticker()) {
+    if (QTimer *ticker = _page.word_list_elapsed_timer) {
         ticker->start();
     }
 }
@@ -122,7 +122,7 @@ std::optional<double> WordListArea::update_elapsed_time()
 
 void WordListArea::finish_elapsed_time()
 {
-    if (QTimer *ticker = _host.word_list_elapsed_ticker()) {
+    if (QTimer *ticker = _page.word_list_elapsed_timer) {
         ticker->stop();
     }
     if (!_word_list_generation_started_at) {
@@ -135,24 +135,24 @@ void WordListArea::finish_elapsed_time()
 
 void WordListArea::restore_time_after_cancellation()
 {
-    if (QTimer *ticker = _host.word_list_elapsed_ticker()) {
+    if (QTimer *ticker = _page.word_list_elapsed_timer) {
         ticker->stop();
     }
     _word_list_generation_started_at.reset();
     _word_list_last_elapsed_seconds.reset();
-    if (QLabel *label = _host.word_list_time_display()) {
+    if (QLabel *label = _page.calm_word_list_time_label.data()) {
         label->setText(_word_list_time_before_generation.value_or(veldran::window_forms::TIME_DASH));
     }
 }
 
 void WordListArea::reset_timing()
 {
-    if (QTimer *ticker = _host.word_list_elapsed_ticker()) {
+    if (QTimer *ticker = _page.word_list_elapsed_timer) {
         ticker->stop();
     }
     _word_list_generation_started_at.reset();
     _word_list_last_elapsed_seconds.reset();
-    if (QLabel *label = _host.word_list_time_display()) {
+    if (QLabel *label = _page.calm_word_list_time_label.data()) {
         label->setText(veldran::window_forms::TIME_DASH);
     }
 }

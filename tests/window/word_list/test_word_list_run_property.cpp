@@ -153,7 +153,7 @@ void TestWordListRunProperty::random_sequences()
     window.combined_files_lines = table;
     window.add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
-    QPushButton *clear = window.calm_word_list_clear_button;
+    QPushButton *clear = window.word_list_page().calm_word_list_clear_button;
     auto *compare = qobject_cast<QPushButton *>(window.btn_compare_word_lists.data());
     QVERIFY(compare != nullptr);
 

@@ -1405,17 +1405,6 @@ public:
     bool _word_list_scope_has_details = false;
 
     void arrange_word_list_header();
-    // The overview card's builders: each names its widgets for the workspace theme and
-    // registers the ones that later receive figures under the metric's key.
-    void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
-    void add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
-                                   const QString &title);
-    void add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
-    static QFrame *add_overview_rule(QBoxLayout *parent_layout, QWidget *parent);
-    std::pair<QFrame *, QVBoxLayout *> comparison_section(const QString &title, const QString &object_name);
-    static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
-    QFrame *add_metric_section(const QString &title, const QString &object_name,
-                               const std::vector<std::tuple<QString, QString, QString>> &metrics);
     // Revealing a page never generates: the Generate action and the empty state follow.
     void show_default_word_list_for_main_tab(int _index);
     void show_default_word_list_for_sidebar_tab(int _index);
@@ -1427,7 +1416,6 @@ public:
     // True when started or queued; false when the corpus is empty.
     bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
     void begin_word_list_generation_feedback();
-    void update_word_list_generation_progress(int value);
     std::optional<double> update_word_list_elapsed_time();
     void handle_word_list_generation_progress(QObject *worker, int value);
     // The same three for a connection from the worker's own signals: the sender is the worker.

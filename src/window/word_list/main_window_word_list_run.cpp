@@ -180,7 +180,7 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
         if (word_list_page().calm_word_list_progress) {
             connect(worker, &veldran::Worker::word_list_progress, this, [this, current](int value) {
                 if (current()) {
-                    update_word_list_generation_progress(value);
+                    _word_list_area->show_generation_progress(value);
                 }
             });
         }
@@ -270,20 +270,7 @@ void Main::begin_word_list_generation_feedback()
         word_list_page().calm_word_list_progress->raise();
         word_list_page().calm_word_list_progress->repaint();
     }
-    update_word_list_generation_progress(0);
-}
-
-void Main::update_word_list_generation_progress(int value)
-{
-    const int clamped = std::max(0, std::min(100, value));
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(clamped);
-    }
-    if (word_list_page().calm_word_list_status_label) {
-        word_list_page().calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") +
-                                                              QString::number(clamped) + QLatin1Char('%'));
-        word_list_page().calm_word_list_status_label->updateGeometry();
-    }
+    _word_list_area->show_generation_progress(0);
 }
 
 void Main::handle_word_list_generation_progress(QObject *worker, int value)
@@ -291,7 +278,7 @@ void Main::handle_word_list_generation_progress(QObject *worker, int value)
     if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
-    update_word_list_generation_progress(value);
+    _word_list_area->show_generation_progress(value);
 }
 
 void Main::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &words,

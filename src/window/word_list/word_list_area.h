@@ -14,8 +14,15 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
 class WindowContext;
 class WordListHost;
 
@@ -39,6 +46,11 @@ public:
 
     // The page's controls that only the word list reads.
     WordListPage &page() { return _page; }
+    // Builds the overview card's stack inside `summary`: the single list's page and the
+    // comparison's page, the single one first.
+    void build_overview_pages(QWidget *summary);
+    // The run's progress, 0 to 100, on the bar and the status text.
+    void show_generation_progress(int value);
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -121,6 +133,18 @@ public:
     std::optional<double> &generation_started_at() { return _word_list_generation_started_at; }
 
 private:
+    // The overview card's builders: each names its widgets for the workspace theme and
+    // registers the ones that later receive figures under the metric's key.
+    void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    void add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
+                                   const QString &title);
+    void add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    static QFrame *add_overview_rule(QBoxLayout *parent_layout, QWidget *parent);
+    std::pair<QFrame *, QVBoxLayout *> comparison_section(const QString &title, const QString &object_name);
+    static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
+    QFrame *add_metric_section(const QString &title, const QString &object_name,
+                               const std::vector<std::tuple<QString, QString, QString>> &metrics);
+
     WindowContext &_context;
     WordListHost &_host;
     WordListPage _page;

@@ -12,8 +12,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 WordListArea::WordListArea(WindowContext &context, WordListHost &host) : _context(context), _host(host) {}
 
@@ -98,6 +101,19 @@ void WordListArea::shutdown_run()
 WordListArea::TablePreparationPtr WordListArea::take_table_preparation()
 {
     return std::exchange(_word_list_table_preparation, nullptr);
+}
+
+void WordListArea::show_generation_progress(int value)
+{
+    const int clamped = std::max(0, std::min(100, value));
+    if (_page.calm_word_list_progress) {
+        _page.calm_word_list_progress->setValue(clamped);
+    }
+    if (_page.calm_word_list_status_label) {
+        _page.calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") +
+                                                   QString::number(clamped) + QLatin1Char('%'));
+        _page.calm_word_list_status_label->updateGeometry();
+    }
 }
 
 // ---- Timing -----------------------------------------------------------------------------------

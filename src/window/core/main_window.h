@@ -1415,7 +1415,6 @@ public:
     void generate_word_list();
     // True when started or queued; false when the corpus is empty.
     bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
-    void begin_word_list_generation_feedback();
     std::optional<double> update_word_list_elapsed_time();
     void handle_word_list_generation_progress(QObject *worker, int value);
     // The same three for a connection from the worker's own signals: the sender is the worker.
@@ -1434,7 +1433,6 @@ public:
     bool cancel_word_list_generation();
     Q_SLOT void finish_word_list_thread();
     void finish_word_list_generation();
-    void finish_word_list_generation_feedback();
     void finish_word_list_cancellation();
     void finish_word_list_failure();
     void shutdown_word_list_run();
@@ -1485,9 +1483,6 @@ public:
     void style_word_list_action_button(QPushButton *button);
     // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
     static QString word_list_scope_hover_html(const QString &summary);
-    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
-    // when nothing fits.
-    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
 
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
     void refresh_word_list_sidebar_from_proxy();
@@ -1495,7 +1490,6 @@ public:
     QAbstractItemModel *word_list_proxy_model() const;
     void update_word_list_empty_state();
     void position_word_list_empty_label();
-    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
 
     void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
     void schedule_word_list_minimum_filter(int value);

@@ -43,7 +43,6 @@ namespace {
 
 using veldran::window_forms::DASH;
 const QString DETAILS_MARKER = QStringLiteral("  \u24d8");
-const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 constexpr int HOVER_WRAP_WIDTH = 48;
 
 using veldran::window_forms::grouped;
@@ -554,23 +553,6 @@ void Main::set_word_list_scope_summary(const QString &text, const std::optional<
     update_word_list_scope_elision();
 }
 
-QString Main::elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width)
-{
-    const int usable = std::max(10, width - metrics.horizontalAdvance(ELISION_MARKER));
-    const std::u32string points = veldran::code_points_of(text);
-    size_t low = 0;
-    size_t high = points.size();
-    while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(veldran::qstring_from_code_points(points.substr(0, mid))) <= usable) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return veldran::py::rstrip(veldran::qstring_from_code_points(points.substr(0, low))) + ELISION_MARKER;
-}
-
 QString Main::word_list_scope_hover_html(const QString &summary)
 {
     QStringList lines = veldran::py::splitlines(summary);
@@ -607,7 +589,7 @@ void Main::update_word_list_scope_elision()
     const bool has_details = _word_list_scope_has_details;
     const QString suffix = has_details ? DETAILS_MARKER : QString();
     const bool elided = metrics.horizontalAdvance(value + suffix) > width;
-    const QString shown = elided ? elide_word_list_scope(value, metrics, width) : value + suffix;
+    const QString shown = elided ? WordListArea::elide_word_list_scope(value, metrics, width) : value + suffix;
     shown_label->setTextFormat(Qt::RichText);
     shown_label->setText(html_escape(shown));
     shown_label->setProperty("scopeHasDetails", has_details || elided);
@@ -737,21 +719,6 @@ void Main::refresh_word_list_sidebar_from_proxy()
     refresh_word_list_sidebar(entries);
 }
 
-QString Main::word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered)
-{
-    if (running) {
-        return QStringLiteral("Generating the word list\u2026");
-    }
-    if (!has_model) {
-        return QStringLiteral("Choose an Active selection, then generate the word list.");
-    }
-    if (!has_rows) {
-        return filtered ? QStringLiteral("No results match the current filters.")
-                        : QStringLiteral("No words were found for this selection.");
-    }
-    return QString();
-}
-
 void Main::update_word_list_empty_state()
 {
     sync_result_table_header(tableWidget_word_list);
@@ -771,8 +738,8 @@ void Main::update_word_list_empty_state()
     } else if (model != nullptr) {
         has_full_rows = model->rowCount() > 0;
     }
-    const QString text =
-        word_list_empty_text(running, model != nullptr, model != nullptr && model->rowCount() > 0, has_full_rows);
+    const QString text = WordListArea::word_list_empty_text(running, model != nullptr,
+                                                            model != nullptr && model->rowCount() > 0, has_full_rows);
     if (word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
         !word_list_page().word_list_empty_label->property("generationState").isValid()) {
         word_list_page().word_list_empty_label->setProperty("generationState", running);

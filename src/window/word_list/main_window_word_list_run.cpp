@@ -106,7 +106,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     _word_list_area->set_generation_running(true);
     _word_list_area->set_generation_stale(false);
     _word_list_area->set_generated_scope(request->generation_scope);
-    begin_word_list_generation_feedback();
+    _word_list_area->begin_feedback();
     update_word_list_generate_action();
     update_word_list_empty_state();
     release_word_list_models();
@@ -260,19 +260,6 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
     }
 }
 
-void Main::begin_word_list_generation_feedback()
-{
-    _word_list_area->clear_pending_stages();
-    _word_list_area->begin_timing();
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(0);
-        word_list_page().calm_word_list_progress->show();
-        word_list_page().calm_word_list_progress->raise();
-        word_list_page().calm_word_list_progress->repaint();
-    }
-    _word_list_area->show_generation_progress(0);
-}
-
 void Main::handle_word_list_generation_progress(QObject *worker, int value)
 {
     if (!_word_list_area->accepts_delivery(worker)) {
@@ -341,22 +328,10 @@ void Main::finish_word_list_generation()
 {
     _word_list_area->set_generation_running(false);
     _word_list_area->set_cancel_pending(false);
-    finish_word_list_generation_feedback();
+    _word_list_area->finish_feedback();
     _word_list_area->mark_stale_against(word_list_generation_scope());
     update_word_list_generate_action();
     update_word_list_empty_state();
-}
-
-void Main::finish_word_list_generation_feedback()
-{
-    _word_list_area->finish_elapsed_time();
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(100);
-        word_list_page().calm_word_list_progress->hide();
-    }
-    if (word_list_page().calm_word_list_status_label) {
-        word_list_page().calm_word_list_status_label->clear();
-    }
 }
 
 void Main::finish_word_list_cancellation()

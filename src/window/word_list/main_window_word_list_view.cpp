@@ -293,7 +293,7 @@ bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const Wo
     _word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
     _word_list_area->set_generation_running(true);
     _word_list_area->set_generation_stale(false);
-    begin_word_list_generation_feedback();
+    _word_list_area->begin_feedback();
     update_word_list_generate_action();
     release_word_list_models();
     update_word_list_empty_state();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -49,8 +50,17 @@ public:
     // Builds the overview card's stack inside `summary`: the single list's page and the
     // comparison's page, the single one first.
     void build_overview_pages(QWidget *summary);
+    // A run starts: no stage pending, the clock running, the progress bar at zero.
+    void begin_feedback();
     // The run's progress, 0 to 100, on the bar and the status text.
     void show_generation_progress(int value);
+    // A run delivered: its time recorded, the bar and the status text gone.
+    void finish_feedback();
+    // What the table shows while it has no rows to show; empty once it has.
+    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
+    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
+    // when nothing fits.
+    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
 
     // ---- The stages of a run ----------------------------------------------------------
 

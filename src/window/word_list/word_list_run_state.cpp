@@ -1,8 +1,11 @@
-// The word list run's own bookkeeping: which run is current, how it is stopped, and how
-// long it took.
+// The word list run's own bookkeeping: which run is current, how it is stopped, what the
+// page shows of it and how long it took; and the page's texts that follow from their inputs
+// alone.
 
 #include "window/word_list/word_list_area.h"
 
+#include "base/code_point_text.h"
+#include "base/python_text.h"
 #include "models/word_list_table_model.h"
 #include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
@@ -11,12 +14,19 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
+
+}  // namespace
 
 WordListArea::WordListArea(WindowContext &context, WordListHost &host) : _context(context), _host(host) {}
 
@@ -103,6 +113,31 @@ WordListArea::TablePreparationPtr WordListArea::take_table_preparation()
     return std::exchange(_word_list_table_preparation, nullptr);
 }
 
+void WordListArea::begin_feedback()
+{
+    clear_pending_stages();
+    begin_timing();
+    if (_page.calm_word_list_progress) {
+        _page.calm_word_list_progress->setValue(0);
+        _page.calm_word_list_progress->show();
+        _page.calm_word_list_progress->raise();
+        _page.calm_word_list_progress->repaint();
+    }
+    show_generation_progress(0);
+}
+
+void WordListArea::finish_feedback()
+{
+    finish_elapsed_time();
+    if (_page.calm_word_list_progress) {
+        _page.calm_word_list_progress->setValue(100);
+        _page.calm_word_list_progress->hide();
+    }
+    if (_page.calm_word_list_status_label) {
+        _page.calm_word_list_status_label->clear();
+    }
+}
+
 void WordListArea::show_generation_progress(int value)
 {
     const int clamped = std::max(0, std::min(100, value));
@@ -114,6 +149,38 @@ void WordListArea::show_generation_progress(int value)
                                                    QString::number(clamped) + QLatin1Char('%'));
         _page.calm_word_list_status_label->updateGeometry();
     }
+}
+
+QString WordListArea::word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered)
+{
+    if (running) {
+        return QStringLiteral("Generating the word list\u2026");
+    }
+    if (!has_model) {
+        return QStringLiteral("Choose an Active selection, then generate the word list.");
+    }
+    if (!has_rows) {
+        return filtered ? QStringLiteral("No results match the current filters.")
+                        : QStringLiteral("No words were found for this selection.");
+    }
+    return QString();
+}
+
+QString WordListArea::elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const int usable = std::max(10, width - metrics.horizontalAdvance(ELISION_MARKER));
+    const std::u32string points = veldran::code_points_of(text);
+    size_t low = 0;
+    size_t high = points.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(veldran::qstring_from_code_points(points.substr(0, mid))) <= usable) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return veldran::py::rstrip(veldran::qstring_from_code_points(points.substr(0, low))) + ELISION_MARKER;
 }
 
 // ---- Timing -----------------------------------------------------------------------------------

@@ -305,7 +305,7 @@ void TestWordListWorkspace::empty_state_texts()
     QFETCH(bool, rows);
     QFETCH(bool, filtered);
     QFETCH(QString, text);
-    QCOMPARE(Main::word_list_empty_text(running, model, rows, filtered), text);
+    QCOMPARE(WordListArea::word_list_empty_text(running, model, rows, filtered), text);
 }
 
 void TestWordListWorkspace::scope_hover_text_data()
@@ -348,16 +348,16 @@ void TestWordListWorkspace::scope_elision()
     // Nothing fits: the marker alone.
     QFont large = window_->label_file_name->font();
     large.setPixelSize(40);
-    QCOMPARE(Main::elide_word_list_scope(QStringLiteral("Speaker group: Everybody"), QFontMetrics(large), 1),
+    QCOMPARE(WordListArea::elide_word_list_scope(QStringLiteral("Speaker group: Everybody"), QFontMetrics(large), 1),
              QString::fromUtf8("...  ⓘ"));
     const QString long_value(200, QLatin1Char('m'));
-    const QString elided = Main::elide_word_list_scope(long_value, metrics, 200);
+    const QString elided = WordListArea::elide_word_list_scope(long_value, metrics, 200);
     QVERIFY(elided.endsWith(QString::fromUtf8("...  ⓘ")));
     QVERIFY(metrics.horizontalAdvance(elided.chopped(6)) <=
             200 - metrics.horizontalAdvance(QString::fromUtf8("...  ⓘ")));
     // An astral character is never split in half.
     const QString astral = QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600");
-    const QString cut = Main::elide_word_list_scope(astral, metrics, 60);
+    const QString cut = WordListArea::elide_word_list_scope(astral, metrics, 60);
     QVERIFY(!cut.front().isLowSurrogate());
     QCOMPARE(cut.chopped(6).size() % 2, 0);
 

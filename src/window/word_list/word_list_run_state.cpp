@@ -230,14 +230,9 @@ void WordListArea::restore_time_after_cancellation()
 
 void WordListArea::reset_timing()
 {
-    if (QTimer *ticker = _page.word_list_elapsed_timer) {
-        ticker->stop();
-    }
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
-    if (QLabel *label = _page.calm_word_list_time_label.data()) {
-        label->setText(veldran::window_forms::TIME_DASH);
-    }
+    // Nothing shown before: the blank time is what a stop puts back.
+    _word_list_time_before_generation.reset();
+    restore_time_after_cancellation();
 }
 
 WordListHost::~WordListHost() = default;

@@ -1361,8 +1361,9 @@ public:
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
-    // The header's controls other areas reach; made once by arrange_word_list_header. The
-    // rest of the page is the area's (word_list_page()).
+    // The header's controls and the sort order that other areas reach; the controls are
+    // made once by arrange_word_list_header. The rest of the page is the area's
+    // (word_list_page()).
     QRadioButton *radio_search_one_speaker = nullptr;
     QRadioButton *radio_search_speaker_group = nullptr;
     bool _word_list_alpha_ascending = true;
@@ -1377,7 +1378,8 @@ public:
     QPointer<CalmWordListHeader> calm_word_list_header;
     QPointer<QPushButton> calm_word_apostrophe_rule_button;
 
-    // The area that owns the run's state and timing; the operations below hand over to it.
+    // The area that owns the run's state, its timing and the page's own controls; the
+    // operations below hand over to it.
     WordListArea &word_list_area() { return *_word_list_area; }
     const WordListArea &word_list_area() const { return *_word_list_area; }
     WordListPage &word_list_page() const;

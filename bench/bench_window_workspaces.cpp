@@ -19,6 +19,7 @@
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -103,7 +104,7 @@ int window_word_list(const Input &input)
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
         return window.tableWidget_word_list->model() != nullptr && window.tableWidget_word_list->model() != shown &&
-               !window._word_list_generation_running && window.word_list_thread.isNull();
+               !window.word_list_area().generation_running() && window.word_list_area().run_thread().isNull();
     };
     click_until(generate, published);
     shown = window.tableWidget_word_list->model();

@@ -24,6 +24,7 @@
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -405,8 +406,8 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window.btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window.calm_word_list_comparison_key->isVisible(), 30000);
-    QTRY_VERIFY(window.word_list_thread.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY(window.word_list_area().run_thread().isNull());
 
     // Sequences.
     QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);

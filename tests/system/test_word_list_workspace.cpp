@@ -17,6 +17,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 #include "worker/worker.h"
 
 #include <QComboBox>
@@ -180,7 +181,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QVERIFY(!all_words.isEmpty());
     QCOMPARE(column_texts(model), all_words);
     QCOMPARE(window->label_file_name->text(), QStringLiteral("Entire corpus"));
-    QCOMPARE(window->word_list_overview_values.value("unique")->text(),
+    QCOMPARE(window->word_list_page().word_list_overview_values.value("unique")->text(),
              QString::fromStdString(veldran::py::group_thousands(all_words.size())));
     QVERIFY(window->listview_lateral_wordlist->count() > 0);
 
@@ -251,14 +252,15 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window->btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window->calm_word_list_comparison_key->isVisible(), 30000);
-    QTRY_VERIFY(window->word_list_thread.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY(window->word_list_area().run_thread().isNull());
     QCOMPARE(window->tableWidget_word_list->model()->columnCount(), 6);
-    QCOMPARE(window->calm_word_list_scope_b->toolTip(), QStringLiteral("Speaker: ") + speaker->text());
+    QCOMPARE(window->word_list_page().calm_word_list_scope_b->toolTip(), QStringLiteral("Speaker: ") + speaker->text());
 
     // Export what the table shows, then read the file back.
     const QString csv = folder_.filePath(QStringLiteral("comparison.csv"));
-    QVERIFY(answer_file_dialog(csv, [&] { QTest::mouseClick(window->calm_word_list_export_button, Qt::LeftButton); }));
+    QVERIFY(answer_file_dialog(
+        csv, [&] { QTest::mouseClick(window->word_list_page().calm_word_list_export_button, Qt::LeftButton); }));
     QTRY_VERIFY(QFileInfo::exists(csv));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -301,7 +303,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
 
     // Close during a run: the run is cancelled and waited for, the window closes cleanly.
     QTest::mouseClick(generate, Qt::LeftButton);
-    QPointer<QThread> thread = window->word_list_thread;
+    QPointer<QThread> thread = window->word_list_area().run_thread();
     window->project_dirty = false;
     window->close();
     QVERIFY(thread.isNull() || !thread->isRunning());

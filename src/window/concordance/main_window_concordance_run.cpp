@@ -322,7 +322,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
         return;
     }
     if (operation == QLatin1String("word_list")) {
-        _word_list_failure_pending = true;
+        note_word_list_run_failed();
         if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate the Word List. Your corpus and project data were "
                                       "not changed. Please try again."),

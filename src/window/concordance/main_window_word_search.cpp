@@ -235,10 +235,10 @@ bool Main::word_list_describes_current_search()
     if (check_search_comments && check_search_comments->isChecked()) {
         return false;
     }
-    if (_word_list_generation_stale) {
+    if (word_list_generation_stale()) {
         return false;
     }
-    const std::optional<WordListGenerationScope> &generated = _word_list_generated_scope;
+    const std::optional<WordListGenerationScope> &generated = word_list_generated_scope();
     if (!generated || *generated != word_list_generation_scope()) {
         return false;
     }

@@ -13,6 +13,7 @@
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -34,6 +35,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
     _menus_area = std::make_unique<MenusArea>(*this, *this);
     _project_area = std::make_unique<ProjectArea>(*this, *this);
+    _word_list_area = std::make_unique<WordListArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

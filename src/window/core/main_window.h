@@ -57,6 +57,7 @@
 #include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
+#include "window/word_list/word_list_host.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QColor>
@@ -227,6 +228,8 @@ class MenusArea;
 class SequencesArea;
 class StatisticsArea;
 class ProjectArea;
+class WordListArea;
+struct WordListPage;
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -239,7 +242,8 @@ class Main : public QMainWindow,
              public StatisticsHost,
              public DiagnosticsHost,
              public MenusHost,
-             public ProjectHost {
+             public ProjectHost,
+             public WordListHost {
     Q_OBJECT
 
 public:
@@ -1363,101 +1367,44 @@ public:
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
-    // The header's controls; made once by arrange_word_list_header.
+    // The header's controls and the sort order that other areas reach; the controls are
+    // made once by arrange_word_list_header. The rest of the page is the area's
+    // (word_list_page()).
     QRadioButton *radio_search_one_speaker = nullptr;
     QRadioButton *radio_search_speaker_group = nullptr;
-    QButtonGroup *word_list_scope_buttons = nullptr;
     bool _word_list_alpha_ascending = true;
     bool _word_list_frequency_descending = true;
     int _word_list_sort_column = 0;
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
-    QGroupBox *word_list_scope_group = nullptr;
-    QGroupBox *word_list_filter_group = nullptr;
     ScopeLineEdit *word_list_filter_edit = nullptr;
-    QLabel *word_list_minimum_frequency_label = nullptr;
-    QCheckBox *check_word_list_numbers = nullptr;
-    QCheckBox *check_word_list_alphanumeric = nullptr;
-    QCheckBox *check_word_list_one_character = nullptr;
     QCheckBox *check_word_list_case_sensitive = nullptr;
-    QComboBox *word_list_unit_combo = nullptr;
-    QToolButton *word_list_token_rules_button = nullptr;
-    QAction *action_word_list_numbers = nullptr;
-    QAction *action_word_list_alphanumeric = nullptr;
-    QAction *action_word_list_one_character = nullptr;
     QAction *action_word_list_apostrophes = nullptr;
-    QWidget *word_list_middle_column = nullptr;
-    QPushButton *btn_word_list_sort_order = nullptr;
-    QGroupBox *word_list_sort_group = nullptr;
     QCheckBox *check_keep_apostrophes_word_list = nullptr;
-    QLabel *word_list_apostrophe_label = nullptr;
     QPushButton *btn_word_list_apostrophe_action = nullptr;
-    QLabel *word_list_scope_hover_text = nullptr;
-    QLabel *label_word_list_ttr = nullptr;
-    QLabel *label_word_list_average_length = nullptr;
-    QLabel *label_word_list_hapax = nullptr;
-    QLabel *label_word_list_hapax_percentage = nullptr;
-    QLabel *word_list_corpus_heading = nullptr;
-    QLabel *word_list_vocabulary_heading = nullptr;
-    QLabel *word_list_hapax_heading = nullptr;
-    QLabel *word_list_overview_title = nullptr;
-    QFrame *word_list_overview_header_divider = nullptr;
-    QStackedWidget *word_list_overview_stack = nullptr;
-    QWidget *word_list_overview_single = nullptr;
-    QWidget *word_list_overview_single_content = nullptr;
-    QWidget *word_list_overview_comparison = nullptr;
-    QMap<QString, QLabel *> word_list_overview_values;
-    // The comparison page: the A and B markers, each scope's cells by statistic ("words",
-    // "unique", "average_length" shown; "files", "speakers", "footer" hidden), the two
-    // value cells of each distribution row, and the three difference cells.
-    QList<QLabel *> word_list_overview_comparison_labels;
-    std::map<QString, std::map<QString, QLabel *>> word_list_overview_comparison_stats;
-    std::map<QString, QList<QLabel *>> word_list_overview_comparison_distribution;
-    QLabel *word_list_overview_comparison_note = nullptr;
-    QLabel *word_list_overview_comparison_unique_delta = nullptr;
-    QLabel *word_list_overview_comparison_length_delta = nullptr;
-    // The four progress rows of the single page, by key ("corpus_share_overview",
-    // "vocabulary_coverage_overview", "hapax_overview", "diversity_overview").
-    using OverviewShareRow = veldran::window::OverviewShareRow;
-    std::map<QString, OverviewShareRow> word_list_share_rows;
-
-    // The results card: Generate, filter, rules, status, time, key, table.
-    QPointer<CalmResultsCard> calm_word_list_results_card;
-    QPointer<QProgressBar> calm_word_list_progress;
-    QPointer<QLabel> calm_word_list_status_label;
-    QPointer<QLabel> calm_word_list_time_label;
-    QPointer<QPushButton> calm_word_list_export_button;
-    QPointer<QPushButton> calm_word_list_clear_button;
-    QPointer<QWidget> calm_word_list_comparison_key;
-    QPointer<QLabel> calm_word_list_scope_a;
-    QPointer<QLabel> calm_word_list_scope_b;
-    QPointer<QLabel> calm_word_list_versus;
-    QPointer<QFrame> calm_word_list_primary_actions;
-    QPointer<QLabel> calm_word_list_handling_label;
-    QPointer<QFrame> calm_word_rule_divider;
     QPointer<CalmWordListHeader> calm_word_list_header;
-    QPointer<StatisticsPrimaryDelegate> calm_word_list_primary_delegate;
-    QPointer<QLabel> word_list_empty_label;
     QPointer<QPushButton> calm_word_apostrophe_rule_button;
-    QPointer<QPushButton> calm_word_case_rule_button;
-    QTimer *word_list_elapsed_timer = nullptr;
 
-    // The run: one lane "word_list" for lists and comparisons.
-    QPointer<QThread> word_list_thread;
-    QPointer<veldran::Worker> word_list_worker;
-    std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
-    // What the run's thread prepared for the table of the list being delivered.
-    std::shared_ptr<veldran::models::WordListTablePreparation> _word_list_table_preparation;
-    bool _word_list_generation_running = false;
-    bool _word_list_failure_pending = false;
-    bool _word_list_generation_stale = false;
-    bool _word_list_refresh_pending = false;
-    bool _word_list_options_refresh_pending = false;
-    bool _word_list_overview_generated = false;
-    std::optional<double> _word_list_generation_started_at;
-    std::optional<double> _word_list_last_elapsed_seconds;
-    std::optional<QString> _word_list_time_before_generation;
-    std::optional<WordListGenerationScope> _word_list_generated_scope;
-    std::optional<std::pair<QString, QString>> _word_list_comparison_scopes;
+    // The area that owns the run's state, its timing and the page's own controls; the
+    // operations below hand over to it.
+    WordListArea &word_list_area() { return *_word_list_area; }
+    const WordListArea &word_list_area() const { return *_word_list_area; }
+    WordListPage &word_list_page() const;
+    // What other areas read and steer of the run.
+    bool word_list_cancel_pending() const;
+    bool word_list_generation_stale() const;
+    // What the list on show was counted for; none before the first run or after a clear.
+    const std::optional<WordListGenerationScope> &word_list_generated_scope() const;
+    bool word_list_comparison_shown() const;
+    void note_word_list_run_failed();
+    std::optional<double> &word_list_generation_started_at();
+    // The corpus went away: no run counts and no list is on show.
+    void forget_word_list_generation();
+    // What the area asks of the window.
+    double word_list_clock_seconds() const override;
+    std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
+                                                      std::optional<double> &last) override;
+    void record_word_list_performance(double elapsed) override;
+
     QPointer<QAbstractItemModel> word_list_source_model;
     QPointer<QAbstractItemModel> _word_list_proxy_model;
     std::array<std::optional<QStringList>, 2> active_selection;
@@ -1466,17 +1413,6 @@ public:
     bool _word_list_scope_has_details = false;
 
     void arrange_word_list_header();
-    // The overview card's builders: each names its widgets for the workspace theme and
-    // registers the ones that later receive figures under the metric's key.
-    void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
-    void add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
-                                   const QString &title);
-    void add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
-    static QFrame *add_overview_rule(QBoxLayout *parent_layout, QWidget *parent);
-    std::pair<QFrame *, QVBoxLayout *> comparison_section(const QString &title, const QString &object_name);
-    static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
-    QFrame *add_metric_section(const QString &title, const QString &object_name,
-                               const std::vector<std::tuple<QString, QString, QString>> &metrics);
     // Revealing a page never generates: the Generate action and the empty state follow.
     void show_default_word_list_for_main_tab(int _index);
     void show_default_word_list_for_sidebar_tab(int _index);
@@ -1487,8 +1423,6 @@ public:
     void generate_word_list();
     // True when started or queued; false when the corpus is empty.
     bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
-    void begin_word_list_generation_feedback();
-    void update_word_list_generation_progress(int value);
     std::optional<double> update_word_list_elapsed_time();
     void handle_word_list_generation_progress(QObject *worker, int value);
     // The same three for a connection from the worker's own signals: the sender is the worker.
@@ -1507,10 +1441,8 @@ public:
     bool cancel_word_list_generation();
     Q_SLOT void finish_word_list_thread();
     void finish_word_list_generation();
-    void finish_word_list_generation_feedback();
     void finish_word_list_cancellation();
     void finish_word_list_failure();
-    // Closing: a run still going is cancelled and waited for, so nothing of it arrives later.
     void shutdown_word_list_run();
     // Starts the worker of a claimed run; an error here gives the lane back.
     void start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed);
@@ -1559,9 +1491,6 @@ public:
     void style_word_list_action_button(QPushButton *button);
     // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
     static QString word_list_scope_hover_html(const QString &summary);
-    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
-    // when nothing fits.
-    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
 
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
     void refresh_word_list_sidebar_from_proxy();
@@ -1569,7 +1498,6 @@ public:
     QAbstractItemModel *word_list_proxy_model() const;
     void update_word_list_empty_state();
     void position_word_list_empty_label();
-    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
 
     void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
     void schedule_word_list_minimum_filter(int value);
@@ -2917,6 +2845,7 @@ private:
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
     std::unique_ptr<ProjectArea> _project_area;
+    std::unique_ptr<WordListArea> _word_list_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3253,8 +3182,6 @@ private:
     // ---- Word list ---------------------------------------------------------------------------
 
     bool _word_list_keyboard_navigating = false;
-    bool _word_list_cancel_pending = false;
-    bool _word_list_restart_requested = false;
     QString _word_list_typeahead_text = QStringLiteral("");
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------

@@ -247,7 +247,7 @@ ordered_json Main::_diagnostic_active_operation() const
                 : _concordance_completion_request_id ? QStringLiteral("publishing")
                                                      : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
-        cancellation = name == QLatin1String("word_list") ? _word_list_cancel_pending : sequence_cancel_pending();
+        cancellation = name == QLatin1String("word_list") ? word_list_cancel_pending() : sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");
     } else if (name == QLatin1String("statistics") || name == QLatin1String("clipboard_add") ||
                name == QLatin1String("clipboard_clear")) {
@@ -442,7 +442,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
                                       ? ordered_json(static_cast<std::int64_t>(current_sequence_length()))
                                       : ordered_json(nullptr);
     analysis["minimum_frequency"] = minimum_frequency;
-    analysis["comparison_mode"] = _word_list_comparison_scopes.has_value();
+    analysis["comparison_mode"] = word_list_comparison_shown();
     analysis["filter_active"] = filter_active;
     snapshot["analysis"] = analysis;
 

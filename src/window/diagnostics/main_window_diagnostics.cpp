@@ -110,7 +110,7 @@ void Main::record_failed_background_timing(const QString &operation)
         started_at = &_concordance_started_at;
         performance_label = QStringLiteral("Dududividur");
     } else if (operation == QLatin1String("word_list")) {
-        started_at = &_word_list_generation_started_at;
+        started_at = &word_list_generation_started_at();
         performance_label = QStringLiteral("Word list");
     } else if (operation == QLatin1String("sequences")) {
         started_at = &sequence_generation_started_at();

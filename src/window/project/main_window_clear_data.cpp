@@ -99,9 +99,7 @@ void Main::clear_all_data()
     tableWidget_word_list->setModel(nullptr);
     word_list_source_model = nullptr;
     _word_list_proxy_model = nullptr;
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
-    _word_list_generation_running = false;
+    forget_word_list_generation();
 
     reset_clipboard_model();
     clear_sequences();

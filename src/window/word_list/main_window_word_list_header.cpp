@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
@@ -43,24 +44,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *dressed_cell(QLabel *cell, const QString &object_name)
-{
-    cell->setObjectName(object_name);
-    cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Cells hold figures and fixed captions only; the scope labels stay out of them.
-    cell->setTextFormat(Qt::PlainText);
-    return cell;
-}
-
-// A comparison caption or difference that breaks onto a second line when its column is
-// narrow: the cell grows from its one-line height to what its lines need.
-QLabel *wrapping_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
-{
-    QLabel *cell = dressed_cell(new TwoLineLabel(text, parent), object_name);
-    cell->setMinimumHeight(height);
-    return cell;
-}
 
 const QString RADIO_STYLE = QStringLiteral(
     "QRadioButton { color: white; spacing: 7px; } QRadioButton::indicator { border: 2px solid rgb(52, 59, 72); "
@@ -110,8 +93,8 @@ void Main::arrange_word_list_header()
     radio_search_one_speaker->setObjectName(QStringLiteral("radio_search_one_speaker"));
     radio_search_speaker_group = new QRadioButton(QStringLiteral("Speaker group"), tab_6);
     radio_search_speaker_group->setObjectName(QStringLiteral("radio_search_speaker_group"));
-    word_list_scope_buttons = new QButtonGroup(this);
-    word_list_scope_buttons->setExclusive(true);
+    word_list_page().word_list_scope_buttons = new QButtonGroup(this);
+    word_list_page().word_list_scope_buttons->setExclusive(true);
     const QList<QRadioButton *> scope_radios{radio_search_all, radio_search_selection, radio_search_one_speaker,
                                              radio_search_merged, radio_search_speaker_group};
     for (QRadioButton *radio : scope_radios) {
@@ -119,7 +102,7 @@ void Main::arrange_word_list_header()
         if (QButtonGroup *previous = radio->group()) {
             previous->removeButton(radio);
         }
-        word_list_scope_buttons->addButton(radio);
+        word_list_page().word_list_scope_buttons->addButton(radio);
     }
     radio_sort_alpha->setText(QStringLiteral("Alphabetical"));
     radio_sort_frequency->setText(QStringLiteral("Frequency"));
@@ -166,36 +149,37 @@ void Main::arrange_word_list_header()
     sort_radios->addWidget(radio_sort_alpha);
     sort_radios->addWidget(radio_sort_frequency);
     sort_row->addLayout(sort_radios, 1);
-    btn_word_list_sort_order = new QPushButton(QStringLiteral("A\u2013Z"), tab_6);
-    btn_word_list_sort_order->setObjectName(QStringLiteral("btn_word_list_sort_order"));
-    btn_word_list_sort_order->setFixedSize(86, 24);
+    word_list_page().btn_word_list_sort_order = new QPushButton(QStringLiteral("A\u2013Z"), tab_6);
+    word_list_page().btn_word_list_sort_order->setObjectName(QStringLiteral("btn_word_list_sort_order"));
+    word_list_page().btn_word_list_sort_order->setFixedSize(86, 24);
     style_word_list_sort_order_button();
-    sort_row->addWidget(btn_word_list_sort_order, 0, Qt::AlignVCenter);
+    sort_row->addWidget(word_list_page().btn_word_list_sort_order, 0, Qt::AlignVCenter);
     verticalLayout_4->addWidget(sort_controls);
     refresh_word_list_sort_order_button();
     connect(radio_sort_alpha, &QRadioButton::toggled, this, &Main::update_word_list_sort);
     connect(radio_sort_frequency, &QRadioButton::toggled, this, &Main::update_word_list_sort);
-    connect(btn_word_list_sort_order, &QPushButton::clicked, this, [this] { toggle_word_list_sort_order(); });
+    connect(word_list_page().btn_word_list_sort_order, &QPushButton::clicked, this,
+            [this] { toggle_word_list_sort_order(); });
 
     // Stage 7 and 8.
     verticalLayout_9->setContentsMargins(10, 8, 10, 8);
     verticalLayout_9->setSpacing(2);
     empty_layout(verticalLayout_9);
-    word_list_scope_group = new QGroupBox(QStringLiteral("Scope"), tab_6);
-    word_list_scope_group->setStyleSheet(GROUP_STYLE);
-    word_list_scope_group->setLayout(verticalLayout_5);
-    word_list_scope_group->setFixedSize(260, 188);
+    word_list_page().word_list_scope_group = new QGroupBox(QStringLiteral("Scope"), tab_6);
+    word_list_page().word_list_scope_group->setStyleSheet(GROUP_STYLE);
+    word_list_page().word_list_scope_group->setLayout(verticalLayout_5);
+    word_list_page().word_list_scope_group->setFixedSize(260, 188);
 
     // Stage 9: the filter group and the token rules, which never make a list stale.
-    word_list_filter_group = new QGroupBox(QStringLiteral("Filter"), tab_6);
-    word_list_filter_group->setObjectName(QStringLiteral("word_list_filter_group"));
-    word_list_filter_group->setStyleSheet(GROUP_STYLE);
-    word_list_filter_group->setFixedSize(270, 96);
-    auto *filter_layout = new QGridLayout(word_list_filter_group);
+    word_list_page().word_list_filter_group = new QGroupBox(QStringLiteral("Filter"), tab_6);
+    word_list_page().word_list_filter_group->setObjectName(QStringLiteral("word_list_filter_group"));
+    word_list_page().word_list_filter_group->setStyleSheet(GROUP_STYLE);
+    word_list_page().word_list_filter_group->setFixedSize(270, 96);
+    auto *filter_layout = new QGridLayout(word_list_page().word_list_filter_group);
     filter_layout->setContentsMargins(10, 10, 10, 8);
     filter_layout->setHorizontalSpacing(8);
     filter_layout->setVerticalSpacing(4);
-    word_list_filter_edit = new ScopeLineEdit(QString(), word_list_filter_group);
+    word_list_filter_edit = new ScopeLineEdit(QString(), word_list_page().word_list_filter_group);
     word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
     word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
     word_list_filter_edit->setReadOnly(false);
@@ -207,9 +191,11 @@ void Main::arrange_word_list_header()
             [this](const QString &text) { word_list_filter_edit->setResetVisible(!text.isEmpty()); });
     word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
     filter_layout->addWidget(word_list_filter_edit, 0, 0, 1, 2);
-    word_list_minimum_frequency_label = new QLabel(QStringLiteral("Minimum frequency:"), word_list_filter_group);
-    word_list_minimum_frequency_label->setObjectName(QStringLiteral("word_list_minimum_frequency_label"));
-    auto *minimum = new ElegantSpinBox(word_list_filter_group);
+    word_list_page().word_list_minimum_frequency_label =
+        new QLabel(QStringLiteral("Minimum frequency:"), word_list_page().word_list_filter_group);
+    word_list_page().word_list_minimum_frequency_label->setObjectName(
+        QStringLiteral("word_list_minimum_frequency_label"));
+    auto *minimum = new ElegantSpinBox(word_list_page().word_list_filter_group);
     minimum->setObjectName(QStringLiteral("word_list_min_frequency"));
     minimum->setRange(1, 999999);
     minimum->setValue(1);
@@ -218,81 +204,87 @@ void Main::arrange_word_list_header()
         "QSpinBox { color: white; background-color: rgb(39, 44, 54); border: 1px solid rgb(52, 59, 72); "
         "padding-left: 6px; } QSpinBox::up-button, QSpinBox::down-button { width: 0px; border: none; }"));
     minimum->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
-    filter_layout->addWidget(word_list_minimum_frequency_label, 1, 0);
+    filter_layout->addWidget(word_list_page().word_list_minimum_frequency_label, 1, 0);
     filter_layout->addWidget(minimum, 1, 1);
     word_list_min_frequency = minimum;
 
     const auto rule_box = [this](const QString &text, const QString &name) {
-        auto *box = new QCheckBox(text, word_list_filter_group);
+        auto *box = new QCheckBox(text, word_list_page().word_list_filter_group);
         box->setObjectName(name);
         box->setChecked(true);
         return box;
     };
-    check_word_list_numbers = rule_box(QStringLiteral("Include numbers"), QStringLiteral("check_word_list_numbers"));
-    check_word_list_alphanumeric =
+    word_list_page().check_word_list_numbers =
+        rule_box(QStringLiteral("Include numbers"), QStringLiteral("check_word_list_numbers"));
+    word_list_page().check_word_list_alphanumeric =
         rule_box(QStringLiteral("Include alphanumeric tokens"), QStringLiteral("check_word_list_alphanumeric"));
-    check_word_list_alphanumeric->setToolTip(QStringLiteral("Include words containing both letters and numbers"));
-    check_word_list_one_character =
+    word_list_page().check_word_list_alphanumeric->setToolTip(
+        QStringLiteral("Include words containing both letters and numbers"));
+    word_list_page().check_word_list_one_character =
         rule_box(QStringLiteral("Include one-character tokens"), QStringLiteral("check_word_list_one_character"));
-    word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    for (QCheckBox *box : {check_word_list_numbers, check_word_list_alphanumeric, check_word_list_one_character}) {
+    word_list_page().word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    for (QCheckBox *box : {word_list_page().check_word_list_numbers, word_list_page().check_word_list_alphanumeric,
+                           word_list_page().check_word_list_one_character}) {
         box->setStyleSheet(PASSIVE_CONTROL_STYLE);
         box->hide();
     }
     // The list counts single words: the unit choice stays live but out of sight.
-    word_list_unit_combo = new QComboBox(word_list_filter_group);
-    word_list_unit_combo->setObjectName(QStringLiteral("word_list_unit_combo"));
-    word_list_unit_combo->addItem(QStringLiteral("Words"), 1);
-    word_list_unit_combo->addItem(QStringLiteral("2-word sequences"), 2);
-    word_list_unit_combo->addItem(QStringLiteral("3-word sequences"), 3);
-    word_list_unit_combo->addItem(QStringLiteral("4-word sequences"), 4);
-    word_list_unit_combo->setToolTip(QStringLiteral("Build a list of words or adjacent word sequences"));
-    word_list_token_rules_button = new QToolButton(word_list_filter_group);
-    word_list_token_rules_button->setText(QStringLiteral("Token rules\u2026"));
-    word_list_token_rules_button->setPopupMode(QToolButton::InstantPopup);
-    auto *rules_menu = new QMenu(word_list_token_rules_button);
+    word_list_page().word_list_unit_combo = new QComboBox(word_list_page().word_list_filter_group);
+    word_list_page().word_list_unit_combo->setObjectName(QStringLiteral("word_list_unit_combo"));
+    word_list_page().word_list_unit_combo->addItem(QStringLiteral("Words"), 1);
+    word_list_page().word_list_unit_combo->addItem(QStringLiteral("2-word sequences"), 2);
+    word_list_page().word_list_unit_combo->addItem(QStringLiteral("3-word sequences"), 3);
+    word_list_page().word_list_unit_combo->addItem(QStringLiteral("4-word sequences"), 4);
+    word_list_page().word_list_unit_combo->setToolTip(
+        QStringLiteral("Build a list of words or adjacent word sequences"));
+    word_list_page().word_list_token_rules_button = new QToolButton(word_list_page().word_list_filter_group);
+    word_list_page().word_list_token_rules_button->setText(QStringLiteral("Token rules\u2026"));
+    word_list_page().word_list_token_rules_button->setPopupMode(QToolButton::InstantPopup);
+    auto *rules_menu = new QMenu(word_list_page().word_list_token_rules_button);
     const auto rule_action = [rules_menu](const QString &text) {
         QAction *action = rules_menu->addAction(text);
         action->setCheckable(true);
         return action;
     };
-    action_word_list_numbers = rule_action(QStringLiteral("Include numbers"));
-    action_word_list_alphanumeric = rule_action(QStringLiteral("Include alphanumeric tokens"));
-    action_word_list_one_character = rule_action(QStringLiteral("Include one-character tokens"));
-    for (QAction *include : {action_word_list_numbers, action_word_list_alphanumeric, action_word_list_one_character}) {
+    word_list_page().action_word_list_numbers = rule_action(QStringLiteral("Include numbers"));
+    word_list_page().action_word_list_alphanumeric = rule_action(QStringLiteral("Include alphanumeric tokens"));
+    word_list_page().action_word_list_one_character = rule_action(QStringLiteral("Include one-character tokens"));
+    for (QAction *include : {word_list_page().action_word_list_numbers, word_list_page().action_word_list_alphanumeric,
+                             word_list_page().action_word_list_one_character}) {
         include->setChecked(true);
         include->setVisible(false);
     }
     action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
     action_word_list_apostrophes->setChecked(keep_apostrophe_forms);
-    word_list_token_rules_button->setMenu(rules_menu);
+    word_list_page().word_list_token_rules_button->setMenu(rules_menu);
     check_word_list_case_sensitive =
-        new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_filter_group);
+        new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_page().word_list_filter_group);
     check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
     check_word_list_case_sensitive->setToolTip(QStringLiteral("Count forms with different capitalization separately"));
-    for (QWidget *hidden : std::initializer_list<QWidget *>{word_list_unit_combo, word_list_token_rules_button,
+    for (QWidget *hidden : std::initializer_list<QWidget *>{word_list_page().word_list_unit_combo,
+                                                            word_list_page().word_list_token_rules_button,
                                                             check_word_list_case_sensitive}) {
         hidden->setStyleSheet(PASSIVE_CONTROL_STYLE);
         hidden->hide();
     }
-    word_list_unit_combo->setCurrentIndex(0);
+    word_list_page().word_list_unit_combo->setCurrentIndex(0);
     check_word_list_case_sensitive->setChecked(false);
     filter_layout->setColumnStretch(0, 1);
     filter_layout->setRowStretch(2, 1);
 
     // Stage 10 and 11.
-    word_list_sort_group = new QGroupBox(QStringLiteral("Sort by"), tab_6);
-    word_list_sort_group->setStyleSheet(GROUP_STYLE);
-    word_list_sort_group->setLayout(verticalLayout_4);
-    word_list_sort_group->setFixedSize(270, 84);
-    word_list_sort_group->hide();
-    word_list_middle_column = new QWidget(tab_6);
-    word_list_middle_column->setObjectName(QStringLiteral("word_list_middle_column"));
-    word_list_middle_column->setFixedSize(270, 188);
-    auto *middle_layout = new QVBoxLayout(word_list_middle_column);
+    word_list_page().word_list_sort_group = new QGroupBox(QStringLiteral("Sort by"), tab_6);
+    word_list_page().word_list_sort_group->setStyleSheet(GROUP_STYLE);
+    word_list_page().word_list_sort_group->setLayout(verticalLayout_4);
+    word_list_page().word_list_sort_group->setFixedSize(270, 84);
+    word_list_page().word_list_sort_group->hide();
+    word_list_page().word_list_middle_column = new QWidget(tab_6);
+    word_list_page().word_list_middle_column->setObjectName(QStringLiteral("word_list_middle_column"));
+    word_list_page().word_list_middle_column->setFixedSize(270, 188);
+    auto *middle_layout = new QVBoxLayout(word_list_page().word_list_middle_column);
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(8);
-    middle_layout->addWidget(word_list_filter_group);
+    middle_layout->addWidget(word_list_page().word_list_filter_group);
     middle_layout->addStretch(1);
 
     // Stage 12: the overview card, which paints its own contour, header rule and dividers.
@@ -315,12 +307,12 @@ void Main::arrange_word_list_header()
     auto *hover_layout = new QVBoxLayout(hover);
     hover_layout->setContentsMargins(9, 7, 9, 7);
     hover_layout->setSpacing(0);
-    word_list_scope_hover_text = new QLabel(QString(), hover);
-    word_list_scope_hover_text->setObjectName(QStringLiteral("wordListScopeHoverText"));
-    word_list_scope_hover_text->setTextFormat(Qt::RichText);
-    word_list_scope_hover_text->setWordWrap(true);
-    word_list_scope_hover_text->setFixedWidth(300);
-    hover_layout->addWidget(word_list_scope_hover_text);
+    word_list_page().word_list_scope_hover_text = new QLabel(QString(), hover);
+    word_list_page().word_list_scope_hover_text->setObjectName(QStringLiteral("wordListScopeHoverText"));
+    word_list_page().word_list_scope_hover_text->setTextFormat(Qt::RichText);
+    word_list_page().word_list_scope_hover_text->setWordWrap(true);
+    word_list_page().word_list_scope_hover_text->setFixedWidth(300);
+    hover_layout->addWidget(word_list_page().word_list_scope_hover_text);
     hover->hide();
     word_list_scope_hover = hover;
     style_word_list_scope_hover();
@@ -335,21 +327,22 @@ void Main::arrange_word_list_header()
         created->setToolTip(tooltip);
         return created;
     };
-    label_word_list_ttr =
+    word_list_page().label_word_list_ttr =
         legacy_label(QStringLiteral("Lexical diversity (TTR): ") + DASH, QStringLiteral("label_word_list_ttr"),
                      QStringLiteral("Unique word forms divided by all words. This measure is affected by selection "
                                     "size"));
-    label_word_list_average_length =
+    word_list_page().label_word_list_average_length =
         legacy_label(QStringLiteral("Average word length: ") + DASH, QStringLiteral("label_word_list_average_length"),
                      QStringLiteral("Average characters per word, including retained apostrophes and hyphens"));
-    label_word_list_hapax =
+    word_list_page().label_word_list_hapax =
         legacy_label(QStringLiteral("Words used only once: ") + DASH, QStringLiteral("label_word_list_hapax"),
                      QStringLiteral("Unique word forms occurring exactly once"));
-    label_word_list_hapax_percentage =
+    word_list_page().label_word_list_hapax_percentage =
         legacy_label(QStringLiteral("% of unique words: ") + DASH, QStringLiteral("label_word_list_hapax_percentage"),
                      QStringLiteral("Percentage of unique word forms that occur exactly once"));
-    for (QLabel *plain : {label_file_name, label_tot_n, label_tot_unique_n, label_word_list_ttr,
-                          label_word_list_average_length, label_word_list_hapax, label_word_list_hapax_percentage}) {
+    for (QLabel *plain : {label_file_name, label_tot_n, label_tot_unique_n, word_list_page().label_word_list_ttr,
+                          word_list_page().label_word_list_average_length, word_list_page().label_word_list_hapax,
+                          word_list_page().label_word_list_hapax_percentage}) {
         QFont font = plain->font();
         font.setBold(false);
         font.setWeight(QFont::Normal);
@@ -363,14 +356,14 @@ void Main::arrange_word_list_header()
     check_keep_apostrophes_word_list->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
     check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
     check_keep_apostrophes_word_list->hide();
-    word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes:"), summary);
-    word_list_apostrophe_label->setObjectName(QStringLiteral("word_list_apostrophe_label"));
-    word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    word_list_page().word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes:"), summary);
+    word_list_page().word_list_apostrophe_label->setObjectName(QStringLiteral("word_list_apostrophe_label"));
+    word_list_page().word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
     btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
     btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
     btn_word_list_apostrophe_action->setFixedSize(132, 24);
     style_word_list_action_button(btn_word_list_apostrophe_action);
-    word_list_apostrophe_label->hide();
+    word_list_page().word_list_apostrophe_label->hide();
     btn_word_list_apostrophe_action->hide();
     connect(check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
@@ -378,15 +371,17 @@ void Main::arrange_word_list_header()
             [this] { toggle_word_list_apostrophe_mode(); });
     refresh_word_list_apostrophe_action_button();
     // Stage 16: the legacy headings; then every legacy widget hides.
-    word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), summary);
-    word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), summary);
-    word_list_hapax_heading = new QLabel(QStringLiteral("Hapax legomena"), summary);
-    for (QLabel *heading : {word_list_corpus_heading, word_list_vocabulary_heading, word_list_hapax_heading}) {
+    word_list_page().word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), summary);
+    word_list_page().word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), summary);
+    word_list_page().word_list_hapax_heading = new QLabel(QStringLiteral("Hapax legomena"), summary);
+    for (QLabel *heading : {word_list_page().word_list_corpus_heading, word_list_page().word_list_vocabulary_heading,
+                            word_list_page().word_list_hapax_heading}) {
         heading->setStyleSheet(PASSIVE_CONTROL_STYLE + QStringLiteral(" font-weight: 600;"));
     }
-    for (QLabel *legacy : {label_tot_n, label_tot_unique_n, label_word_list_ttr, label_word_list_average_length,
-                           label_word_list_hapax, label_word_list_hapax_percentage, word_list_corpus_heading,
-                           word_list_vocabulary_heading, word_list_hapax_heading}) {
+    for (QLabel *legacy : {label_tot_n, label_tot_unique_n, word_list_page().label_word_list_ttr,
+                           word_list_page().label_word_list_average_length, word_list_page().label_word_list_hapax,
+                           word_list_page().label_word_list_hapax_percentage, word_list_page().word_list_corpus_heading,
+                           word_list_page().word_list_vocabulary_heading, word_list_page().word_list_hapax_heading}) {
         legacy->hide();
     }
 
@@ -399,196 +394,40 @@ void Main::arrange_word_list_header()
     auto *overview_header = new QHBoxLayout(overview_header_widget);
     overview_header->setContentsMargins(14, 0, 14, 0);
     overview_header->setSpacing(12);
-    word_list_overview_title = new QLabel(QStringLiteral("Overview"), overview_header_widget);
-    word_list_overview_title->setObjectName(QStringLiteral("wordListOverviewTitle"));
-    word_list_overview_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    word_list_overview_title->setFixedHeight(35);
-    word_list_overview_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    word_list_page().word_list_overview_title = new QLabel(QStringLiteral("Overview"), overview_header_widget);
+    word_list_page().word_list_overview_title->setObjectName(QStringLiteral("wordListOverviewTitle"));
+    word_list_page().word_list_overview_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    word_list_page().word_list_overview_title->setFixedHeight(35);
+    word_list_page().word_list_overview_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     label_file_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label_file_name->setFixedHeight(35);
     label_file_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    overview_header->addWidget(word_list_overview_title);
+    overview_header->addWidget(word_list_page().word_list_overview_title);
     overview_header->addWidget(label_file_name, 1);
     label_file_name->show();
     verticalLayout_9->addWidget(overview_header_widget);
-    word_list_overview_header_divider = new QFrame(summary);
-    word_list_overview_header_divider->setObjectName(QStringLiteral("wordListOverviewDivider"));
-    word_list_overview_header_divider->setFixedHeight(1);
-    word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground, true);
-    verticalLayout_9->addWidget(word_list_overview_header_divider);
+    word_list_page().word_list_overview_header_divider = new QFrame(summary);
+    word_list_page().word_list_overview_header_divider->setObjectName(QStringLiteral("wordListOverviewDivider"));
+    word_list_page().word_list_overview_header_divider->setFixedHeight(1);
+    word_list_page().word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground, true);
+    verticalLayout_9->addWidget(word_list_page().word_list_overview_header_divider);
 
-    // Stage 18 and 19: the stack and its single page, four groups side by side.
-    word_list_overview_stack = new QStackedWidget(summary);
-    word_list_overview_stack->setObjectName(QStringLiteral("wordListOverviewStack"));
-    word_list_overview_single = new QWidget(word_list_overview_stack);
-    word_list_overview_single->setObjectName(QStringLiteral("wordListOverviewSingle"));
-    auto *single_page_layout = new QHBoxLayout(word_list_overview_single);
-    single_page_layout->setContentsMargins(0, 0, 0, 0);
-    single_page_layout->setSpacing(0);
-    word_list_overview_single_content = new QWidget(word_list_overview_single);
-    word_list_overview_single_content->setObjectName(QStringLiteral("wordListOverviewSingleContent"));
-    word_list_overview_single_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    single_page_layout->addWidget(word_list_overview_single_content);
-    auto *single_layout = new QHBoxLayout(word_list_overview_single_content);
-    single_layout->setContentsMargins(0, 0, 0, 0);
-    single_layout->setSpacing(0);
-    word_list_overview_values.clear();
-    word_list_share_rows.clear();
-    const auto add_overview_group = [this, single_layout](const QString &title, int stretch) {
-        auto *group = new QFrame(word_list_overview_single_content);
-        group->setObjectName(QStringLiteral("wordListOverviewGroup"));
-        group->setAttribute(Qt::WA_StyledBackground, true);
-        auto *group_layout = new QVBoxLayout(group);
-        group_layout->setContentsMargins(20, 13, 20, 10);
-        group_layout->setSpacing(3);
-        group_layout->setAlignment(Qt::AlignTop);
-        auto *heading = new QLabel(title.toUpper(), group);
-        heading->setObjectName(QStringLiteral("wordListOverviewGroupTitle"));
-        heading->setFixedHeight(14);
-        group_layout->addWidget(heading);
-        single_layout->addWidget(group, stretch);
-        return std::pair<QFrame *, QVBoxLayout *>(group, group_layout);
-    };
-    const auto [corpus_group, corpus_layout] = add_overview_group(QStringLiteral("Corpus"), 115);
-    add_overview_hero(corpus_layout, corpus_group, QStringLiteral("words"), QStringLiteral("Words"));
-    add_overview_ruled_metric(corpus_layout, corpus_group, QStringLiteral("files"), QStringLiteral("Text files"));
-    add_overview_ruled_metric(corpus_layout, corpus_group, QStringLiteral("speakers"), QStringLiteral("Speakers"));
-    const auto [vocabulary_group, vocabulary_layout] = add_overview_group(QStringLiteral("Vocabulary"), 103);
-    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("unique"),
-                              QStringLiteral("Unique words"));
-    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("hapax_count"),
-                              QStringLiteral("Hapax legomena"));
-    add_overview_ruled_metric(vocabulary_layout, vocabulary_group, QStringLiteral("average_length"),
-                              QStringLiteral("Average word length"));
-    const auto [relative_group, relative_layout] = add_overview_group(QStringLiteral("Relative to corpus"), 127);
-    relative_layout->addSpacing(8);
-    add_overview_progress(relative_layout, relative_group, QStringLiteral("corpus_share_overview"),
-                          QStringLiteral("Share of all words"));
-    word_list_share_rows[QStringLiteral("corpus_share_overview")].label->setToolTip(
-        QStringLiteral("Percentage of all corpus words contained in this selection"));
-    add_overview_progress(relative_layout, relative_group, QStringLiteral("vocabulary_coverage_overview"),
-                          QStringLiteral("Share of all unique words"));
-    word_list_share_rows[QStringLiteral("vocabulary_coverage_overview")].label->setToolTip(
-        QStringLiteral("Percentage of the corpus vocabulary contained in this selection"));
-    const auto [within_group, within_layout] = add_overview_group(QStringLiteral("Within selection"), 145);
-    within_group->setObjectName(QStringLiteral("wordListOverviewDetails"));
-    within_layout->addSpacing(8);
-    add_overview_progress(within_layout, within_group, QStringLiteral("hapax_overview"), QStringLiteral("Hapax share"));
-    add_overview_progress(within_layout, within_group, QStringLiteral("diversity_overview"),
-                          QStringLiteral("Lexical diversity"));
-    auto *averages = new QFrame(within_group);
-    averages->setObjectName(QStringLiteral("wordListOverviewAveragesRow"));
-    auto *averages_layout = new QHBoxLayout(averages);
-    averages_layout->setContentsMargins(0, 3, 0, 0);
-    averages_layout->setSpacing(18);
-    const auto add_average = [this, averages, averages_layout](const QString &key, const QString &title) {
-        auto *item = new QWidget(averages);
-        item->setObjectName(QStringLiteral("wordListOverviewAverageItem"));
-        auto *item_layout = new QVBoxLayout(item);
-        item_layout->setContentsMargins(0, 0, 0, 0);
-        item_layout->setSpacing(0);
-        auto *value = new QLabel(DASH, item);
-        value->setObjectName(QStringLiteral("wordListOverviewAverageValue"));
-        auto *caption = new QLabel(title, item);
-        caption->setObjectName(QStringLiteral("wordListOverviewAverageLabel"));
-        item_layout->addWidget(value);
-        item_layout->addWidget(caption);
-        averages_layout->addWidget(item, 1);
-        word_list_overview_values.insert(key, value);
-    };
-    add_average(QStringLiteral("words_per_text"), QStringLiteral("words / text"));
-    add_average(QStringLiteral("words_per_speaker"), QStringLiteral("words / speaker"));
-    within_layout->addWidget(averages);
-    word_list_overview_stack->addWidget(word_list_overview_single);
-
-    // Stage 20: the comparison page, the core figures of A and B beside two metric sections.
-    word_list_overview_comparison = new QWidget(word_list_overview_stack);
-    word_list_overview_comparison->setObjectName(QStringLiteral("wordListOverviewComparison"));
-    auto *comparison_layout = new QHBoxLayout(word_list_overview_comparison);
-    comparison_layout->setContentsMargins(0, 0, 0, 0);
-    comparison_layout->setSpacing(0);
-    word_list_overview_comparison_labels.clear();
-    word_list_overview_comparison_stats = {{QStringLiteral("a"), {}}, {QStringLiteral("b"), {}}};
-    const auto [core, core_layout] =
-        comparison_section(QStringLiteral("CORE COMPARISON"), QStringLiteral("wordListOverviewCoreComparison"));
-    auto *core_grid = new QGridLayout;
-    core_grid->setContentsMargins(0, 0, 0, 0);
-    core_grid->setHorizontalSpacing(12);
-    core_grid->setVerticalSpacing(0);
-    const QString column_heading = QStringLiteral("wordListOverviewComparisonColumnHeading");
-    core_grid->addWidget(comparison_cell(QString(), core, column_heading, 23), 0, 0);
-    for (const auto &[letter, column] : {std::pair<QString, int>{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}}) {
-        QLabel *marker = comparison_cell(QStringLiteral("\u25cf  ") + letter, core,
-                                         QStringLiteral("wordListOverviewDistribution") + letter, 23);
-        core_grid->addWidget(marker, 0, column);
-        word_list_overview_comparison_labels.append(marker);
-    }
-    core_grid->addWidget(comparison_cell(QStringLiteral("DIFFERENCE"), core, column_heading, 23), 0, 3);
-    const std::vector<std::tuple<QString, QString, QLabel **>> core_rows{
-        {QStringLiteral("words"), QStringLiteral("Words"), &word_list_overview_comparison_note},
-        {QStringLiteral("unique"), QStringLiteral("Unique words"), &word_list_overview_comparison_unique_delta},
-        {QStringLiteral("average_length"), QStringLiteral("Average word length"),
-         &word_list_overview_comparison_length_delta}};
-    int core_row = 1;
-    for (const auto &[key, caption, delta] : core_rows) {
-        core_grid->addWidget(wrapping_cell(caption, core, QStringLiteral("wordListOverviewComparisonMetric"), 30),
-                             core_row, 0);
-        for (const auto &[scope, column] :
-             {std::pair<QString, int>{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}) {
-            QLabel *value =
-                comparison_cell(DASH, core, QStringLiteral("wordListOverviewDistribution") + scope.toUpper(), 30);
-            core_grid->addWidget(value, core_row, column);
-            word_list_overview_comparison_stats[scope][key] = value;
-        }
-        *delta =
-            wrapping_cell(DASH + QStringLiteral(" in A"), core, QStringLiteral("wordListOverviewComparisonDelta"), 30);
-        core_grid->addWidget(*delta, core_row, 3);
-        ++core_row;
-    }
-    core_grid->setColumnStretch(0, 115);
-    core_grid->setColumnStretch(1, 90);
-    core_grid->setColumnStretch(2, 90);
-    core_grid->setColumnStretch(3, 100);
-    core_layout->addLayout(core_grid);
-    core_layout->addStretch(1);
-    for (const QString &scope : {QStringLiteral("a"), QStringLiteral("b")}) {
-        for (const QString &key : {QStringLiteral("files"), QStringLiteral("speakers"), QStringLiteral("footer")}) {
-            auto *hidden = new QLabel(core);
-            hidden->hide();
-            word_list_overview_comparison_stats[scope][key] = hidden;
-        }
-    }
-    word_list_overview_comparison_distribution.clear();
-    QFrame *relative =
-        add_metric_section(QStringLiteral("RELATIVE TO CORPUS"), QStringLiteral("wordListOverviewRelativeComparison"),
-                           {{QStringLiteral("corpus_share"), QStringLiteral("Share of all words"),
-                             QStringLiteral("Percentage of all corpus words contained in this selection")},
-                            {QStringLiteral("vocabulary_coverage"), QStringLiteral("Share of all unique words"),
-                             QStringLiteral("Percentage of the corpus vocabulary contained in this selection")}});
-    QFrame *within =
-        add_metric_section(QStringLiteral("WITHIN SELECTION"), QStringLiteral("wordListOverviewWithinComparison"),
-                           {{QStringLiteral("hapax"), QStringLiteral("Hapax share"),
-                             QStringLiteral("Percentage of unique words occurring once")},
-                            {QStringLiteral("diversity"), QStringLiteral("Lexical diversity"),
-                             QStringLiteral("Unique words as a percentage of all words in the selection.")}});
-    comparison_layout->addWidget(core, 155);
-    comparison_layout->addWidget(relative, 100);
-    comparison_layout->addWidget(within, 100);
-    word_list_overview_stack->addWidget(word_list_overview_comparison);
+    _word_list_area->build_overview_pages(summary);
     // The card paints the dividers of whichever page shows.
-    connect(word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
+    connect(word_list_page().word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
         if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_summary_group.data())) {
-            card->set_single_page(index == word_list_overview_stack->indexOf(word_list_overview_single));
+            card->set_single_page(index == word_list_page().word_list_overview_stack->indexOf(
+                                               word_list_page().word_list_overview_single));
         }
     });
     summary->set_single_page(true);
 
     // Stage 21: the row and the page grid.
-    verticalLayout_9->addWidget(word_list_overview_stack, 1);
+    verticalLayout_9->addWidget(word_list_page().word_list_overview_stack, 1);
     horizontalLayout_6->setContentsMargins(0, 0, 0, 0);
     horizontalLayout_6->setSpacing(12);
-    horizontalLayout_6->addWidget(word_list_scope_group, 0);
-    horizontalLayout_6->addWidget(word_list_middle_column, 0);
+    horizontalLayout_6->addWidget(word_list_page().word_list_scope_group, 0);
+    horizontalLayout_6->addWidget(word_list_page().word_list_middle_column, 0);
     horizontalLayout_6->addWidget(summary, 1);
     gridLayout_7->setAlignment(horizontalLayout_6, Qt::AlignLeft | Qt::AlignTop);
     gridLayout_7->setRowStretch(0, 0);
@@ -608,14 +447,14 @@ void Main::_configure_calm_word_list_results()
 
     auto *card = new CalmResultsCard(tab_6);
     card->setObjectName(QStringLiteral("calmResultsCard"));
-    calm_word_list_results_card = card;
+    word_list_page().calm_word_list_results_card = card;
     auto *card_layout = new QVBoxLayout(card);
     card_layout->setContentsMargins(2, 2, 2, 9);
     card_layout->setSpacing(0);
 
     auto *actions = new QFrame(card);
     actions->setObjectName(QStringLiteral("calmWordListPrimaryActions"));
-    calm_word_list_primary_actions = actions;
+    word_list_page().calm_word_list_primary_actions = actions;
     actions->setAutoFillBackground(false);
     actions->setAttribute(Qt::WA_StyledBackground, true);
     actions->setFixedHeight(46);
@@ -635,10 +474,10 @@ void Main::_configure_calm_word_list_results()
         minimum_line->installEventFilter(this);
     }
     actions_layout->addWidget(generate);
-    for (QWidget *moved :
-         {static_cast<QWidget *>(word_list_filter_edit), static_cast<QWidget *>(word_list_minimum_frequency_label),
-          static_cast<QWidget *>(word_list_min_frequency.data())}) {
-        word_list_filter_group->layout()->removeWidget(moved);
+    for (QWidget *moved : {static_cast<QWidget *>(word_list_filter_edit),
+                           static_cast<QWidget *>(word_list_page().word_list_minimum_frequency_label),
+                           static_cast<QWidget *>(word_list_min_frequency.data())}) {
+        word_list_page().word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
         veldran::window::forget_dark_widget_style(_dark_widget_styles, moved);
         moved->setStyleSheet(QString());
@@ -653,8 +492,8 @@ void Main::_configure_calm_word_list_results()
     word_list_filter_edit->setMinimumWidth(220);
     word_list_filter_edit->setMaximumWidth(16777215);
     word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
-    word_list_minimum_frequency_label->hide();
+    word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
+    word_list_page().word_list_minimum_frequency_label->hide();
     if (auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data())) {
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
@@ -666,14 +505,14 @@ void Main::_configure_calm_word_list_results()
     word_list_min_frequency->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
     actions_layout->addWidget(word_list_filter_edit, 1);
     actions_layout->addWidget(word_list_min_frequency);
-    word_list_token_rules_button->hide();
+    word_list_page().word_list_token_rules_button->hide();
 
     const std::pair<QFrame *, QHBoxLayout *> rules_row = veldran::window::new_card_rules_row(
         card, QStringLiteral("calmWordListRuleActions"), QStringLiteral("Word handling"),
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
-    calm_word_list_handling_label =
+    word_list_page().calm_word_list_handling_label =
         veldran::window_lookup::named_child<QLabel>(rules, QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
@@ -707,16 +546,16 @@ void Main::_configure_calm_word_list_results()
     }
     calm_word_apostrophe_rule_button = word_rule_button(QStringLiteral("Join at apostrophes"),
                                                         check_keep_apostrophes_word_list, QStringLiteral("links"));
-    calm_word_case_rule_button = word_rule_button(QStringLiteral("Separate letter case"),
-                                                  check_word_list_case_sensitive, QStringLiteral("case"));
+    word_list_page().calm_word_case_rule_button = word_rule_button(
+        QStringLiteral("Separate letter case"), check_word_list_case_sensitive, QStringLiteral("case"));
     auto *divider = new QFrame(rules);
     divider->setObjectName(QStringLiteral("calmWordRuleDivider"));
-    calm_word_rule_divider = divider;
+    word_list_page().calm_word_rule_divider = divider;
     divider->setFixedSize(1, 20);
     rules_layout->addWidget(divider);
 
-    word_list_filter_group->hide();
-    word_list_middle_column->hide();
+    word_list_page().word_list_filter_group->hide();
+    word_list_page().word_list_middle_column->hide();
     _calm_reparent(btn_compare_word_lists, rules);
     veldran::window::forget_dark_widget_style(_dark_widget_styles, btn_compare_word_lists);
     btn_compare_word_lists->setStyleSheet(QString());
@@ -726,21 +565,22 @@ void Main::_configure_calm_word_list_results()
     }
     btn_compare_word_lists->setFixedSize(140, 30);
     rules_layout->addWidget(btn_compare_word_lists);
-    word_list_scope_group->hide();
+    word_list_page().word_list_scope_group->hide();
 
     auto *key = new QWidget(rules);
     key->setObjectName(QStringLiteral("calmComparisonKey"));
     auto *key_layout = new QHBoxLayout(key);
     key_layout->setContentsMargins(0, 0, 0, 0);
     key_layout->setSpacing(6);
-    calm_word_list_scope_a = new QLabel(key);
-    calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
+    word_list_page().calm_word_list_scope_a = new QLabel(key);
+    word_list_page().calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
     auto *versus = new QLabel(QStringLiteral("versus"), key);
     versus->setObjectName(QStringLiteral("calmComparisonVersus"));
-    calm_word_list_versus = versus;
-    calm_word_list_scope_b = new QLabel(key);
-    calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
-    for (QLabel *shown_label : {calm_word_list_scope_a.data(), calm_word_list_scope_b.data()}) {
+    word_list_page().calm_word_list_versus = versus;
+    word_list_page().calm_word_list_scope_b = new QLabel(key);
+    word_list_page().calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
+    for (QLabel *shown_label :
+         {word_list_page().calm_word_list_scope_a.data(), word_list_page().calm_word_list_scope_b.data()}) {
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
@@ -749,10 +589,10 @@ void Main::_configure_calm_word_list_results()
     }
     key->setMinimumWidth(0);
     key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    key_layout->addWidget(calm_word_list_scope_a);
+    key_layout->addWidget(word_list_page().calm_word_list_scope_a);
     key_layout->addWidget(versus);
-    key_layout->addWidget(calm_word_list_scope_b);
-    calm_word_list_comparison_key = key;
+    key_layout->addWidget(word_list_page().calm_word_list_scope_b);
+    word_list_page().calm_word_list_comparison_key = key;
     rules_layout->addWidget(key);
     rules_layout->addStretch(1);
 
@@ -760,18 +600,18 @@ void Main::_configure_calm_word_list_results()
     status->setObjectName(QStringLiteral("calmWordListStatusLabel"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(status);
-    calm_word_list_status_label = status;
+    word_list_page().calm_word_list_status_label = status;
     auto *time =
         new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, rules);
     time->setObjectName(QStringLiteral("calmWordListTimeLabel"));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(time);
-    calm_word_list_time_label = time;
-    word_list_elapsed_timer = new QTimer(this);
-    word_list_elapsed_timer->setInterval(100);
-    connect(word_list_elapsed_timer, &QTimer::timeout, this, [this] { update_word_list_elapsed_time(); });
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
+    word_list_page().calm_word_list_time_label = time;
+    word_list_page().word_list_elapsed_timer = new QTimer(this);
+    word_list_page().word_list_elapsed_timer->setInterval(100);
+    connect(word_list_page().word_list_elapsed_timer, &QTimer::timeout, this,
+            [this] { update_word_list_elapsed_time(); });
+    _word_list_area->reset_timing();
 
     actions_layout->addStretch(1);
     // Export and Clear share the results cards' action name; the sheet tells Clear apart
@@ -787,8 +627,8 @@ void Main::_configure_calm_word_list_results()
     connect(clear_button, &QPushButton::clicked, btn_clear_results_WL, &QPushButton::click);
     actions_layout->addWidget(export_button);
     actions_layout->addWidget(clear_button);
-    calm_word_list_export_button = export_button;
-    calm_word_list_clear_button = clear_button;
+    word_list_page().calm_word_list_export_button = export_button;
+    word_list_page().calm_word_list_clear_button = clear_button;
     card_layout->addWidget(actions);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
@@ -814,7 +654,7 @@ void Main::_configure_calm_word_list_results()
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
     tableWidget_word_list->setShowGrid(true);
-    calm_word_list_primary_delegate = _install_calm_selected_row_delegate(tableWidget_word_list);
+    word_list_page().calm_word_list_primary_delegate = _install_calm_selected_row_delegate(tableWidget_word_list);
 
     auto *progress = new QProgressBar(card);
     progress->setObjectName(QStringLiteral("calmWordListProgress"));
@@ -822,7 +662,7 @@ void Main::_configure_calm_word_list_results()
     progress->setFixedHeight(3);
     progress->setTextVisible(false);
     progress->hide();
-    calm_word_list_progress = progress;
+    word_list_page().calm_word_list_progress = progress;
     card_layout->addWidget(progress);
     card_layout->addWidget(tableWidget_word_list, 1);
 
@@ -831,7 +671,7 @@ void Main::_configure_calm_word_list_results()
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    word_list_empty_label = empty;
+    word_list_page().word_list_empty_label = empty;
     tableWidget_word_list->viewport()->installEventFilter(this);
     position_word_list_empty_label();
     update_word_list_empty_state();
@@ -853,8 +693,7 @@ void Main::_configure_calm_word_list_results()
     gridLayout_7->setRowStretch(2, 0);
 
     hide_word_list_comparison_key();
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
+    _word_list_area->forget_generated_scope();
     update_word_list_generate_action();
 }
 
@@ -874,15 +713,19 @@ void Main::connect_word_list_controls()
     if (auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data())) {
         connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this, &Main::schedule_word_list_minimum_filter);
     }
-    for (QCheckBox *box : {check_word_list_numbers, check_word_list_alphanumeric, check_word_list_one_character}) {
+    for (QCheckBox *box : {word_list_page().check_word_list_numbers, word_list_page().check_word_list_alphanumeric,
+                           word_list_page().check_word_list_one_character}) {
         connect(box, &QCheckBox::toggled, this, &Main::schedule_word_list_option_refresh);
     }
-    connect(action_word_list_numbers, &QAction::toggled, check_word_list_numbers, &QCheckBox::setChecked);
-    connect(action_word_list_alphanumeric, &QAction::toggled, check_word_list_alphanumeric, &QCheckBox::setChecked);
-    connect(action_word_list_one_character, &QAction::toggled, check_word_list_one_character, &QCheckBox::setChecked);
+    connect(word_list_page().action_word_list_numbers, &QAction::toggled, word_list_page().check_word_list_numbers,
+            &QCheckBox::setChecked);
+    connect(word_list_page().action_word_list_alphanumeric, &QAction::toggled,
+            word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
+    connect(word_list_page().action_word_list_one_character, &QAction::toggled,
+            word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
     connect(action_word_list_apostrophes, &QAction::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    connect(word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(word_list_page().word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { schedule_word_list_option_refresh(); });
     connect(check_word_list_case_sensitive, &QCheckBox::toggled, this, &Main::schedule_word_list_option_refresh);
     connect(tableWidget_word_list, &QAbstractItemView::doubleClicked, this, &Main::activate_detailed_word_search);
@@ -911,7 +754,7 @@ void Main::style_word_list_action_button(QPushButton *button)
 
 void Main::style_word_list_sort_order_button()
 {
-    for (QPushButton *button : {btn_word_list_sort_order, btn_word_list_apostrophe_action}) {
+    for (QPushButton *button : {word_list_page().btn_word_list_sort_order, btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
             style_word_list_action_button(button);
         }
@@ -930,159 +773,4 @@ void Main::style_word_list_scope_hover()
             .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),
                  light ? QStringLiteral("#C8CCD4") : QStringLiteral("#151719"),
                  light ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8")));
-}
-
-// ---- The overview card's builders ---------------------------------------------------------------------
-
-void Main::add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title)
-{
-    auto *metric = new QWidget(parent);
-    metric->setObjectName(QStringLiteral("wordListOverviewHeroMetric"));
-    metric->setFixedHeight(43);
-    auto *metric_layout = new QVBoxLayout(metric);
-    metric_layout->setContentsMargins(0, 0, 0, 0);
-    metric_layout->setSpacing(0);
-    metric_layout->setAlignment(Qt::AlignTop);
-    // The figure stands on the bottom of its box and the caption hangs from the top of its
-    // own, so the two lines meet.
-    auto *value = new QLabel(DASH, metric);
-    value->setObjectName(QStringLiteral("wordListOverviewPrimaryValue"));
-    value->setFixedHeight(29);
-    value->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    auto *caption = new QLabel(title, metric);
-    caption->setObjectName(QStringLiteral("wordListOverviewLabel"));
-    caption->setFixedHeight(14);
-    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    metric_layout->addWidget(value);
-    metric_layout->addWidget(caption);
-    parent_layout->addWidget(metric);
-    word_list_overview_values.insert(key, value);
-}
-
-void Main::add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
-                                     const QString &title)
-{
-    auto *row = new QFrame(parent);
-    row->setObjectName(QStringLiteral("wordListOverviewRuledRow"));
-    row->setFixedHeight(30);
-    auto *row_layout = new QHBoxLayout(row);
-    row_layout->setContentsMargins(0, 0, 0, 0);
-    row_layout->setSpacing(8);
-    auto *caption = new QLabel(title, row);
-    caption->setObjectName(QStringLiteral("wordListOverviewLabel"));
-    auto *value = new QLabel(DASH, row);
-    value->setObjectName(QStringLiteral("wordListOverviewValue"));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row_layout->addWidget(caption, 1);
-    row_layout->addWidget(value);
-    parent_layout->addWidget(row);
-    add_overview_rule(parent_layout, parent);
-    word_list_overview_values.insert(key, value);
-}
-
-QFrame *Main::add_overview_rule(QBoxLayout *parent_layout, QWidget *parent)
-{
-    // A real one-pixel widget rather than a border of the row above: a translucent visual
-    // style cannot wash it out.
-    auto *divider = new QFrame(parent);
-    divider->setObjectName(QStringLiteral("wordListOverviewRowDivider"));
-    divider->setAttribute(Qt::WA_StyledBackground, true);
-    divider->setFixedHeight(1);
-    parent_layout->addWidget(divider);
-    return divider;
-}
-
-void Main::add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("wordListOverviewProgressRow"));
-    auto *row_layout = new QGridLayout(row);
-    row_layout->setContentsMargins(0, 0, 0, 0);
-    row_layout->setHorizontalSpacing(8);
-    row_layout->setVerticalSpacing(2);
-    auto *caption = new QLabel(title, row);
-    caption->setObjectName(QStringLiteral("wordListOverviewProgressLabel"));
-    auto *value = new QLabel(DASH, row);
-    value->setObjectName(QStringLiteral("wordListOverviewProgressValue"));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *bar = new QProgressBar(row);
-    bar->setObjectName(QStringLiteral("wordListOverviewProgress"));
-    bar->setRange(0, 1000);
-    bar->setValue(0);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(4);
-    row_layout->addWidget(caption, 0, 0);
-    row_layout->addWidget(value, 0, 1);
-    row_layout->addWidget(bar, 1, 0, 1, 2, Qt::AlignVCenter);
-    row->setFixedHeight(29);
-    row_layout->setColumnStretch(0, 1);
-    parent_layout->addWidget(row);
-    OverviewShareRow &shared = word_list_share_rows[key];
-    shared.bar = bar;
-    shared.value = value;
-    shared.label = caption;
-}
-
-std::pair<QFrame *, QVBoxLayout *> Main::comparison_section(const QString &title, const QString &object_name)
-{
-    auto *section = new QFrame(word_list_overview_comparison);
-    section->setObjectName(object_name);
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(20, 13, 20, 10);
-    layout->setSpacing(3);
-    // The caller ends the layout with a stretch that keeps the rows at the top: an aligned
-    // layout would place them at their one-line height and cut off a wrapped caption.
-    auto *heading = new QLabel(title, section);
-    heading->setObjectName(QStringLiteral("wordListOverviewComparisonSectionTitle"));
-    heading->setFixedHeight(14);
-    layout->addWidget(heading);
-    return {section, layout};
-}
-
-QLabel *Main::comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
-{
-    QLabel *cell = dressed_cell(new QLabel(text, parent), object_name);
-    cell->setFixedHeight(height);
-    return cell;
-}
-
-QFrame *Main::add_metric_section(const QString &title, const QString &object_name,
-                                 const std::vector<std::tuple<QString, QString, QString>> &metrics)
-{
-    const std::pair<QFrame *, QVBoxLayout *> built = comparison_section(title, object_name);
-    QFrame *section = built.first;
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(0);
-    grid->addWidget(comparison_cell(QString(), section, QStringLiteral("wordListOverviewComparisonColumnHeading"), 23),
-                    0, 0);
-    const std::vector<std::pair<QString, int>> scopes{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}};
-    for (const auto &[prefix, column] : scopes) {
-        grid->addWidget(comparison_cell(QStringLiteral("\u25cf  ") + prefix, section,
-                                        QStringLiteral("wordListOverviewDistribution") + prefix, 23),
-                        0, column);
-    }
-    int row = 1;
-    for (const auto &[key, caption, tooltip] : metrics) {
-        QLabel *caption_label = wrapping_cell(caption, section, QStringLiteral("wordListOverviewComparisonMetric"), 34);
-        caption_label->setToolTip(tooltip);
-        grid->addWidget(caption_label, row, 0);
-        QList<QLabel *> values;
-        for (const auto &[prefix, column] : scopes) {
-            QLabel *value = comparison_cell(DASH, section, QStringLiteral("wordListOverviewDistribution") + prefix, 34);
-            grid->addWidget(value, row, column);
-            values.append(value);
-        }
-        word_list_overview_comparison_distribution[key] = values;
-        ++row;
-    }
-    grid->setColumnStretch(0, 110);
-    grid->setColumnStretch(1, 82);
-    grid->setColumnStretch(2, 82);
-    grid->setColumnMinimumWidth(1, 68);
-    grid->setColumnMinimumWidth(2, 68);
-    built.second->addLayout(grid);
-    built.second->addStretch(1);
-    return section;
 }

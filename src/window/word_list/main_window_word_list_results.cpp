@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "base/code_point_text.h"
@@ -42,7 +43,6 @@ namespace {
 
 using veldran::window_forms::DASH;
 const QString DETAILS_MARKER = QStringLiteral("  \u24d8");
-const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 constexpr int HOVER_WRAP_WIDTH = 48;
 
 using veldran::window_forms::grouped;
@@ -175,7 +175,7 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     // Prepared for these rows on the run's thread, or else here.
     const std::shared_ptr<veldran::models::WordListTablePreparation> prepared =
-        std::exchange(_word_list_table_preparation, nullptr);
+        _word_list_area->take_table_preparation();
     auto *model = new veldran::models::WordListTableModel(
         rows, payload->headers, payload->header_tooltips, payload->properties,
         prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), this);
@@ -232,14 +232,14 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
                                          payload->word_count_index);
     }
     veldran::models::WordListTableModel *model = _word_list_model_from_payload(payload);
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(100);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(100);
+        word_list_page().calm_word_list_progress->hide();
     }
     hide_word_list_comparison_key();
-    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
-    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
+    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
 
     const long long n = std::max<long long>(1, integer_property(model, "word_list_ngram_size"));
     const QString unit = n == 1 ? QStringLiteral("words") : QStringLiteral("sequences");
@@ -252,17 +252,17 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     label_tot_n->setText(QStringLiteral("Total ") + unit + QStringLiteral(": ") + QString::number(total_words));
     label_tot_unique_n->setText(QStringLiteral("Unique ") + unit + QStringLiteral(": ") +
                                 QString::number(unique_words));
-    label_word_list_ttr->setText(
+    word_list_page().label_word_list_ttr->setText(
         (n == 1 ? QStringLiteral("Lexical diversity (TTR)") : QStringLiteral("Sequence diversity")) +
         QStringLiteral(": ") + fixed(ttr, 3));
-    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + fixed(average, 2) +
-                                            QStringLiteral(" characters"));
-    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
-    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + fixed(hapax_percentage, 1) +
-                                              QLatin1Char('%'));
+    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") +
+                                                             fixed(average, 2) + QStringLiteral(" characters"));
+    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
+    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") +
+                                                               fixed(hapax_percentage, 1) + QLatin1Char('%'));
 
     const auto set_value = [this](const QString &key, const QString &text) {
-        if (QLabel *shown_label = word_list_overview_values.value(key)) {
+        if (QLabel *shown_label = word_list_page().word_list_overview_values.value(key)) {
             shown_label->setText(text);
         }
     };
@@ -286,11 +286,11 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     };
     for (const auto &[key, share] : shares) {
         const double bounded = std::max(0.0, std::min(100.0, share));
-        const OverviewShareRow &row = word_list_share_rows[key];
+        const WordListPage::OverviewShareRow &row = word_list_page().word_list_share_rows[key];
         row.bar->setValue(static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
-    _word_list_overview_generated = true;
+    _word_list_area->set_overview_generated(true);
     update_word_list_scope_elision();
 
     install_word_list_model(model);
@@ -314,48 +314,40 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
 
 void Main::reset_word_list_statistics()
 {
-    _word_list_overview_generated = false;
-    word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
-    word_list_overview_stack->setCurrentWidget(word_list_overview_single);
-    for (QLabel *shown_label : std::as_const(word_list_overview_values)) {
+    _word_list_area->set_overview_generated(false);
+    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
+    for (QLabel *shown_label : std::as_const(word_list_page().word_list_overview_values)) {
         shown_label->setText(DASH);
     }
-    for (auto &[key, row] : word_list_share_rows) {
+    for (auto &[key, row] : word_list_page().word_list_share_rows) {
         row.bar->setValue(0);
         row.value->setText(DASH);
     }
     label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
     label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
-    label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
-    label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
-    label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
-    label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
+    word_list_page().label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
+    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
+    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
+    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
 }
 
 void Main::clear_wordlist()
 {
-    if (_word_list_generation_running && !word_list_worker.isNull() && _word_list_cancellation) {
-        _word_list_cancellation->request_word_list_cancel();
-        _word_list_cancel_pending = true;
+    if (_word_list_area->generation_running() && _word_list_area->run_can_cancel()) {
+        _word_list_area->request_worker_cancel();
+        _word_list_area->set_cancel_pending(true);
     }
     hide_word_list_comparison_key();
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
-    }
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
-    if (calm_word_list_time_label) {
-        calm_word_list_time_label->setText(QStringLiteral("Time: ") + DASH);
-    }
+    _word_list_area->reset_timing();
     release_word_list_models();
     listview_lateral_wordlist->clear();
     listview_WL_active->clear();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     reset_word_list_statistics();
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
-    _word_list_generation_running = false;
+    _word_list_area->forget_generated_scope();
+    _word_list_area->set_generation_running(false);
     update_word_list_generate_action();
     update_word_list_empty_state();
 }
@@ -364,8 +356,7 @@ void Main::clear_wordlist()
 
 void Main::mark_word_list_generation_stale()
 {
-    _word_list_generation_stale =
-        _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
+    _word_list_area->mark_stale_against(word_list_generation_scope());
     update_word_list_generate_action();
     mark_sequence_generation_stale();
 }
@@ -379,35 +370,37 @@ void Main::update_word_list_generate_action()
     const bool queued = heavy_operation_is_queued(QStringLiteral("word_list"));
     QString text = QStringLiteral("Generate Word List");
     QString tooltip = QStringLiteral("Generate a word list for the current Active selection");
-    if (_word_list_restart_requested) {
+    if (_word_list_area->restart_requested()) {
         text = QStringLiteral("Restart queued");
         tooltip = QStringLiteral("A new Word List will start when cancellation finishes");
     } else if (queued) {
         text = QStringLiteral("Cancel queued");
         tooltip = QStringLiteral("Remove Word List generation from the queue");
-    } else if (_word_list_cancel_pending) {
+    } else if (_word_list_area->cancel_pending()) {
         tooltip = QStringLiteral("Generate again as soon as cancellation finishes");
-    } else if (_word_list_generation_running) {
+    } else if (_word_list_area->generation_running()) {
         text = QStringLiteral("Cancel");
         tooltip = QStringLiteral("Cancel Word List generation");
-    } else if (_word_list_generation_stale) {
+    } else if (_word_list_area->generation_stale()) {
         text = QStringLiteral("Update Word List");
         tooltip = QStringLiteral("The Active selection changed; generate updated results");
     }
     button->setText(text);
     button->setToolTip(tooltip);
-    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_restart_requested);
+    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_area->restart_requested());
 
     QAbstractItemModel *model = tableWidget_word_list->model();
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         model = proxy->sourceModel();
     }
     const bool has_results = model != nullptr && model->rowCount() > 0;
-    if (calm_word_list_export_button) {
-        calm_word_list_export_button->setEnabled(has_results && !_word_list_generation_running);
+    if (word_list_page().calm_word_list_export_button) {
+        word_list_page().calm_word_list_export_button->setEnabled(has_results &&
+                                                                  !_word_list_area->generation_running());
     }
-    if (calm_word_list_clear_button) {
-        calm_word_list_clear_button->setEnabled(model != nullptr && !_word_list_generation_running);
+    if (word_list_page().calm_word_list_clear_button) {
+        word_list_page().calm_word_list_clear_button->setEnabled(model != nullptr &&
+                                                                 !_word_list_area->generation_running());
     }
 }
 
@@ -522,31 +515,31 @@ void Main::set_word_list_scope_mode(const QString &mode)
 
 void Main::refresh_word_list_for_sidebar_selection()
 {
-    if (_word_list_refresh_pending) {
+    if (_word_list_area->refresh_pending()) {
         return;
     }
-    _word_list_refresh_pending = true;
+    _word_list_area->set_refresh_pending(true);
     QTimer::singleShot(0, this, &Main::run_pending_word_list_refresh);
 }
 
 void Main::schedule_word_list_option_refresh(bool)
 {
-    if (_word_list_options_refresh_pending) {
+    if (_word_list_area->options_refresh_pending()) {
         return;
     }
-    _word_list_options_refresh_pending = true;
+    _word_list_area->set_options_refresh_pending(true);
     QTimer::singleShot(0, this, &Main::run_pending_word_list_option_refresh);
 }
 
 void Main::run_pending_word_list_refresh()
 {
-    _word_list_refresh_pending = false;
+    _word_list_area->set_refresh_pending(false);
     mark_word_list_generation_stale();
 }
 
 void Main::run_pending_word_list_option_refresh()
 {
-    _word_list_options_refresh_pending = false;
+    _word_list_area->set_options_refresh_pending(false);
     mark_word_list_generation_stale();
 }
 
@@ -558,23 +551,6 @@ void Main::set_word_list_scope_summary(const QString &text, const std::optional<
     _word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
     _word_list_scope_has_details = tooltip_value.has_value();
     update_word_list_scope_elision();
-}
-
-QString Main::elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width)
-{
-    const int usable = std::max(10, width - metrics.horizontalAdvance(ELISION_MARKER));
-    const std::u32string points = veldran::code_points_of(text);
-    size_t low = 0;
-    size_t high = points.size();
-    while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(veldran::qstring_from_code_points(points.substr(0, mid))) <= usable) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return veldran::py::rstrip(veldran::qstring_from_code_points(points.substr(0, low))) + ELISION_MARKER;
 }
 
 QString Main::word_list_scope_hover_html(const QString &summary)
@@ -613,7 +589,7 @@ void Main::update_word_list_scope_elision()
     const bool has_details = _word_list_scope_has_details;
     const QString suffix = has_details ? DETAILS_MARKER : QString();
     const bool elided = metrics.horizontalAdvance(value + suffix) > width;
-    const QString shown = elided ? elide_word_list_scope(value, metrics, width) : value + suffix;
+    const QString shown = elided ? WordListArea::elide_word_list_scope(value, metrics, width) : value + suffix;
     shown_label->setTextFormat(Qt::RichText);
     shown_label->setText(html_escape(shown));
     shown_label->setProperty("scopeHasDetails", has_details || elided);
@@ -629,8 +605,8 @@ void Main::update_word_list_scope_elision()
 
 void Main::show_word_list_scope_hover()
 {
-    if (!word_list_scope_hover || word_list_scope_hover_text == nullptr || label_file_name == nullptr ||
-        !label_file_name->property("scopeHasDetails").toBool()) {
+    if (!word_list_scope_hover || word_list_page().word_list_scope_hover_text == nullptr ||
+        label_file_name == nullptr || !label_file_name->property("scopeHasDetails").toBool()) {
         return;
     }
     const QString tooltip =
@@ -643,8 +619,9 @@ void Main::show_word_list_scope_hover()
     for (QString &line : lines) {
         line = html_escape(line);
     }
-    word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") + lines.join(QStringLiteral("<br>")));
-    word_list_scope_hover_text->adjustSize();
+    word_list_page().word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") +
+                                                         lines.join(QStringLiteral("<br>")));
+    word_list_page().word_list_scope_hover_text->adjustSize();
     word_list_scope_hover->adjustSize();
     QScreen *screen = label_file_name->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
@@ -742,31 +719,16 @@ void Main::refresh_word_list_sidebar_from_proxy()
     refresh_word_list_sidebar(entries);
 }
 
-QString Main::word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered)
-{
-    if (running) {
-        return QStringLiteral("Generating the word list\u2026");
-    }
-    if (!has_model) {
-        return QStringLiteral("Choose an Active selection, then generate the word list.");
-    }
-    if (!has_rows) {
-        return filtered ? QStringLiteral("No results match the current filters.")
-                        : QStringLiteral("No words were found for this selection.");
-    }
-    return QString();
-}
-
 void Main::update_word_list_empty_state()
 {
     sync_result_table_header(tableWidget_word_list);
-    if (!word_list_empty_label) {
+    if (!word_list_page().word_list_empty_label) {
         return;
     }
     QAbstractItemModel *model = tableWidget_word_list->model();
-    const bool running = _word_list_generation_running;
-    if (calm_word_list_status_label && !running) {
-        calm_word_list_status_label->clear();
+    const bool running = _word_list_area->generation_running();
+    if (word_list_page().calm_word_list_status_label && !running) {
+        word_list_page().calm_word_list_status_label->clear();
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
@@ -776,32 +738,32 @@ void Main::update_word_list_empty_state()
     } else if (model != nullptr) {
         has_full_rows = model->rowCount() > 0;
     }
-    const QString text =
-        word_list_empty_text(running, model != nullptr, model != nullptr && model->rowCount() > 0, has_full_rows);
-    if (word_list_empty_label->property("generationState").toBool() != running ||
-        !word_list_empty_label->property("generationState").isValid()) {
-        word_list_empty_label->setProperty("generationState", running);
-        word_list_empty_label->style()->unpolish(word_list_empty_label);
-        word_list_empty_label->style()->polish(word_list_empty_label);
+    const QString text = WordListArea::word_list_empty_text(running, model != nullptr,
+                                                            model != nullptr && model->rowCount() > 0, has_full_rows);
+    if (word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
+        !word_list_page().word_list_empty_label->property("generationState").isValid()) {
+        word_list_page().word_list_empty_label->setProperty("generationState", running);
+        word_list_page().word_list_empty_label->style()->unpolish(word_list_page().word_list_empty_label);
+        word_list_page().word_list_empty_label->style()->polish(word_list_page().word_list_empty_label);
     }
-    word_list_empty_label->setText(text);
-    word_list_empty_label->setVisible(!text.isEmpty());
+    word_list_page().word_list_empty_label->setText(text);
+    word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
     position_word_list_empty_label();
 }
 
 void Main::position_word_list_empty_label()
 {
-    if (!word_list_empty_label) {
+    if (!word_list_page().word_list_empty_label) {
         return;
     }
-    word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
-    word_list_empty_label->raise();
+    word_list_page().word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
+    word_list_page().word_list_empty_label->raise();
 }
 
 void Main::hide_word_list_comparison_key()
 {
-    if (calm_word_list_comparison_key) {
-        calm_word_list_comparison_key->hide();
+    if (word_list_page().calm_word_list_comparison_key) {
+        word_list_page().calm_word_list_comparison_key->hide();
     }
     if (btn_compare_word_lists) {
         btn_compare_word_lists->show();
@@ -811,8 +773,10 @@ void Main::hide_word_list_comparison_key()
 void Main::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
 {
     for (const auto &[prefix, shown_label, widget] :
-         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a, calm_word_list_scope_a.data()},
-          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b, calm_word_list_scope_b.data()}}) {
+         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a,
+                                                 word_list_page().calm_word_list_scope_a.data()},
+          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b,
+                                                 word_list_page().calm_word_list_scope_b.data()}}) {
         if (widget == nullptr) {
             continue;
         }
@@ -823,8 +787,8 @@ void Main::show_word_list_comparison_key(const QString &label_a, const QString &
                         widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
         widget->setToolTip(complete);
     }
-    if (calm_word_list_comparison_key) {
-        calm_word_list_comparison_key->show();
+    if (word_list_page().calm_word_list_comparison_key) {
+        word_list_page().calm_word_list_comparison_key->show();
     }
     if (btn_compare_word_lists) {
         btn_compare_word_lists->hide();

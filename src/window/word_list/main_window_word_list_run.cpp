@@ -5,6 +5,7 @@
 #include "window/common/results_card_parts.h"
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString WORD_LIST_KEY = QStringLiteral("word_list");
 const QString WORD_LIST_LABEL = QStringLiteral("Word List generation");
-using veldran::window_forms::DASH;
 
 // The summary of a generation's scope and the tooltip beside it.
 std::pair<QString, QString> word_list_scope_summary(const QString &mode, const QStringList &details,
@@ -64,12 +64,12 @@ void Main::generate_word_list()
     if (no_files_uploaded()) {
         return;
     }
-    if (_word_list_cancel_pending) {
-        _word_list_restart_requested = true;
+    if (_word_list_area->cancel_pending()) {
+        _word_list_area->set_restart_requested(true);
         update_word_list_generate_action();
         return;
     }
-    if (_word_list_generation_running) {
+    if (_word_list_area->generation_running()) {
         cancel_word_list_generation();
         return;
     }
@@ -84,7 +84,7 @@ void Main::generate_word_list()
 
 bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed)
 {
-    _word_list_comparison_scopes.reset();
+    _word_list_area->set_comparison_scopes(std::nullopt);
     hide_word_list_comparison_key();
     if (word_list_minimum_filter_timer != nullptr) {
         word_list_minimum_filter_timer->stop();
@@ -104,10 +104,10 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         }
     }
 
-    _word_list_generation_running = true;
-    _word_list_generation_stale = false;
-    _word_list_generated_scope = request->generation_scope;
-    begin_word_list_generation_feedback();
+    _word_list_area->set_generation_running(true);
+    _word_list_area->set_generation_stale(false);
+    _word_list_area->set_generated_scope(request->generation_scope);
+    _word_list_area->begin_feedback();
     update_word_list_generate_action();
     update_word_list_empty_state();
     release_word_list_models();
@@ -167,21 +167,21 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
 {
     try {
         try {
-            stop_thread(word_list_thread);
+            stop_thread(_word_list_area->run_thread());
         } catch (...) {
         }
-        if (calm_word_list_progress) {
+        if (word_list_page().calm_word_list_progress) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         veldran::Worker *worker = new_word_list_worker(fields);
         // The worker deletes itself right after delivering, before its delivery is handled
         // here: its cancellation handle, which this window keeps, names the run instead.
         const veldran::WorkerCancellation *run = worker->cancellation().get();
-        const auto current = [this, run] { return run == _word_list_cancellation.get() && !_word_list_cancel_pending; };
-        if (calm_word_list_progress) {
+        const auto current = [this, run] { return _word_list_area->is_current_run(run); };
+        if (word_list_page().calm_word_list_progress) {
             connect(worker, &veldran::Worker::word_list_progress, this, [this, current](int value) {
                 if (current()) {
-                    update_word_list_generation_progress(value);
+                    _word_list_area->show_generation_progress(value);
                 }
             });
         }
@@ -213,8 +213,8 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
                         this,
                         [this, current, unique_words, total_words, words, payload, prepared] {
                             if (current()) {
-                                _word_list_table_preparation = prepared;
-                                const auto forget = qScopeGuard([this] { _word_list_table_preparation.reset(); });
+                                _word_list_area->set_table_preparation(prepared);
+                                const auto forget = qScopeGuard([this] { _word_list_area->take_table_preparation(); });
                                 update_word_list(unique_words, total_words, words, payload);
                             }
                         },
@@ -222,36 +222,32 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
                 },
                 Qt::DirectConnection);
         }
-        _word_list_cancellation = worker->cancellation();
+        const std::shared_ptr<veldran::WorkerCancellation> cancellation = worker->cancellation();
         QThread *thread = veldran::new_analysis_thread(
             worker, comparison ? &veldran::Worker::run_word_comparison_safely : &veldran::Worker::run_word_list_safely,
             this, [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
                 handle_analysis_worker_failure(operation, error_type, stack);
             });
         connect(thread, &QThread::finished, this, &Main::finish_word_list_thread);
-        word_list_thread = thread;
-        word_list_worker = worker;
+        _word_list_area->track_run(worker, thread, cancellation);
         thread->start();
     } catch (const std::exception &error) {
         // The lane was claimed: keeping it would make every later heavy operation wait.
-        word_list_thread = nullptr;
-        word_list_worker = nullptr;
-        _word_list_cancellation.reset();
-        _word_list_generation_running = false;
-        _word_list_cancel_pending = false;
-        _word_list_restart_requested = false;
-        _word_list_failure_pending = false;
-        if (word_list_elapsed_timer != nullptr) {
-            word_list_elapsed_timer->stop();
+        _word_list_area->release_run();
+        _word_list_area->set_generation_running(false);
+        _word_list_area->clear_pending_stages();
+        if (word_list_page().word_list_elapsed_timer != nullptr) {
+            word_list_page().word_list_elapsed_timer->stop();
         }
-        _word_list_generation_started_at.reset();
-        if (calm_word_list_progress) {
-            calm_word_list_progress->setValue(0);
-            calm_word_list_progress->hide();
+        _word_list_area->generation_started_at().reset();
+        if (word_list_page().calm_word_list_progress) {
+            word_list_page().calm_word_list_progress->setValue(0);
+            word_list_page().calm_word_list_progress->hide();
         }
         update_word_list_empty_state();
-        if (calm_word_list_status_label) {
-            calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+        if (word_list_page().calm_word_list_status_label) {
+            word_list_page().calm_word_list_status_label->setText(
+                QStringLiteral("Word List generation was not completed."));
         }
         if (heavy_claimed) {
             // The queue frees the slot and tells the user itself.
@@ -265,60 +261,18 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
     }
 }
 
-void Main::begin_word_list_generation_feedback()
-{
-    _word_list_cancel_pending = false;
-    _word_list_failure_pending = false;
-    _word_list_restart_requested = false;
-    _word_list_generation_started_at = monotonic_seconds();
-    _word_list_last_elapsed_seconds.reset();
-    if (calm_word_list_time_label) {
-        _word_list_time_before_generation = calm_word_list_time_label->text();
-        calm_word_list_time_label->setText(QStringLiteral("Time: 0.00 seconds"));
-    }
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->start();
-    }
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->show();
-        calm_word_list_progress->raise();
-        calm_word_list_progress->repaint();
-    }
-    update_word_list_generation_progress(0);
-}
-
-void Main::update_word_list_generation_progress(int value)
-{
-    const int clamped = std::max(0, std::min(100, value));
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(clamped);
-    }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") + QString::number(clamped) +
-                                             QLatin1Char('%'));
-        calm_word_list_status_label->updateGeometry();
-    }
-}
-
-std::optional<double> Main::update_word_list_elapsed_time()
-{
-    return veldran::window::show_elapsed_time(_word_list_generation_started_at, monotonic_seconds(),
-                                              _word_list_last_elapsed_seconds, calm_word_list_time_label);
-}
-
 void Main::handle_word_list_generation_progress(QObject *worker, int value)
 {
-    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
-    update_word_list_generation_progress(value);
+    _word_list_area->show_generation_progress(value);
 }
 
 void Main::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &words,
                                    const veldran::WordListPayloadPtr &payload)
 {
-    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
     update_word_list(unique_words, total_words, words, payload);
@@ -328,7 +282,7 @@ void Main::handle_word_list_comparison_result(QObject *worker, const QString &la
                                               qint64 total_a, qint64 total_b,
                                               const veldran::WordComparisonPayloadPtr &payload)
 {
-    if (worker == nullptr || worker != word_list_worker.data() || _word_list_cancel_pending) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
     update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
@@ -336,24 +290,17 @@ void Main::handle_word_list_comparison_result(QObject *worker, const QString &la
 
 bool Main::cancel_word_list_generation()
 {
-    if (word_list_worker.isNull() || !_word_list_cancellation) {
+    if (!_word_list_area->run_can_cancel()) {
         return false;
     }
-    _word_list_cancellation->request_word_list_cancel();
-    _word_list_cancel_pending = true;
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
+    _word_list_area->request_worker_cancel();
+    _word_list_area->set_cancel_pending(true);
+    _word_list_area->restore_time_after_cancellation();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->hide();
     }
-    _word_list_generation_started_at.reset();
-    _word_list_last_elapsed_seconds.reset();
-    if (calm_word_list_time_label) {
-        calm_word_list_time_label->setText(_word_list_time_before_generation.value_or(QStringLiteral("Time: ") + DASH));
-    }
-    if (calm_word_list_progress) {
-        calm_word_list_progress->hide();
-    }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
     }
     update_word_list_generate_action();
     return true;
@@ -362,14 +309,12 @@ bool Main::cancel_word_list_generation()
 void Main::finish_word_list_thread()
 {
     QObject *origin = sender();
-    if (origin != nullptr && origin != word_list_thread.data()) {
+    if (origin != nullptr && origin != _word_list_area->run_thread().data()) {
         return;
     }
-    const bool cancelled = _word_list_cancel_pending;
-    const bool failed = _word_list_failure_pending;
-    word_list_thread = nullptr;
-    word_list_worker = nullptr;
-    _word_list_cancellation.reset();
+    const bool cancelled = _word_list_area->cancel_pending();
+    const bool failed = _word_list_area->failure_pending();
+    _word_list_area->release_run();
     finish_heavy_operation(WORD_LIST_KEY);
     if (failed) {
         finish_word_list_failure();
@@ -382,43 +327,23 @@ void Main::finish_word_list_thread()
 
 void Main::finish_word_list_generation()
 {
-    _word_list_generation_running = false;
-    _word_list_cancel_pending = false;
-    finish_word_list_generation_feedback();
-    _word_list_generation_stale =
-        _word_list_generated_scope && *_word_list_generated_scope != word_list_generation_scope();
+    _word_list_area->set_generation_running(false);
+    _word_list_area->set_cancel_pending(false);
+    _word_list_area->finish_feedback();
+    _word_list_area->mark_stale_against(word_list_generation_scope());
     update_word_list_generate_action();
     update_word_list_empty_state();
 }
 
-void Main::finish_word_list_generation_feedback()
-{
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
-    }
-    if (_word_list_generation_started_at) {
-        const double elapsed = update_word_list_elapsed_time().value_or(0.0);
-        _word_list_generation_started_at.reset();
-        record_performance(QStringLiteral("Word list"), elapsed);
-    }
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(100);
-        calm_word_list_progress->hide();
-    }
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->clear();
-    }
-}
-
 void Main::finish_word_list_cancellation()
 {
-    const bool restart = _word_list_restart_requested;
-    _word_list_generation_running = false;
-    _word_list_cancel_pending = false;
-    _word_list_restart_requested = false;
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->hide();
+    const bool restart = _word_list_area->restart_requested();
+    _word_list_area->set_generation_running(false);
+    _word_list_area->set_cancel_pending(false);
+    _word_list_area->set_restart_requested(false);
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(0);
+        word_list_page().calm_word_list_progress->hide();
     }
     update_word_list_generate_action();
     update_word_list_empty_state();
@@ -429,45 +354,19 @@ void Main::finish_word_list_cancellation()
 
 void Main::finish_word_list_failure()
 {
-    _word_list_failure_pending = false;
-    _word_list_generation_running = false;
-    _word_list_cancel_pending = false;
-    _word_list_restart_requested = false;
-    if (word_list_elapsed_timer != nullptr) {
-        word_list_elapsed_timer->stop();
+    _word_list_area->clear_pending_stages();
+    _word_list_area->set_generation_running(false);
+    if (word_list_page().word_list_elapsed_timer != nullptr) {
+        word_list_page().word_list_elapsed_timer->stop();
     }
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(0);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(0);
+        word_list_page().calm_word_list_progress->hide();
     }
     update_word_list_generate_action();
     update_word_list_empty_state();
-    if (calm_word_list_status_label) {
-        calm_word_list_status_label->setText(QStringLiteral("Word List generation was not completed."));
+    if (word_list_page().calm_word_list_status_label) {
+        word_list_page().calm_word_list_status_label->setText(
+            QStringLiteral("Word List generation was not completed."));
     }
-}
-
-void Main::shutdown_word_list_run()
-{
-    if (_word_list_cancellation) {
-        _word_list_cancellation->request_word_list_cancel();
-    }
-    QPointer<QThread> thread = word_list_thread;
-    if (thread.isNull()) {
-        return;
-    }
-    // Whatever the run still delivers must not reach a window that is going away.
-    if (!word_list_worker.isNull()) {
-        word_list_worker->disconnect(this);
-    }
-    thread->disconnect(this);
-    thread->requestInterruption();
-    // A failing run waits on a blocking report to this thread: keep delivering queued
-    // calls while waiting, or the two threads would wait for each other.
-    while (!thread.isNull() && !thread->wait(10)) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    }
-    word_list_thread = nullptr;
-    word_list_worker = nullptr;
-    _word_list_cancellation.reset();
 }

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -164,7 +165,7 @@ void Main::toggle_word_list_sort_order()
 
 void Main::refresh_word_list_sort_order_button()
 {
-    if (btn_word_list_sort_order == nullptr) {
+    if (word_list_page().btn_word_list_sort_order == nullptr) {
         return;
     }
     QString text;
@@ -178,9 +179,9 @@ void Main::refresh_word_list_sort_order_button()
         tooltip = _word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
                                              : QStringLiteral("Show words from A to Z");
     }
-    btn_word_list_sort_order->setText(text);
-    btn_word_list_sort_order->setToolTip(tooltip);
-    btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") + text);
+    word_list_page().btn_word_list_sort_order->setText(text);
+    word_list_page().btn_word_list_sort_order->setToolTip(tooltip);
+    word_list_page().btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") + text);
 }
 
 // ---- Comparison ------------------------------------------------------------------------------------------
@@ -262,7 +263,7 @@ void Main::show_word_list_comparison()
 bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
                                       bool _heavy_claimed)
 {
-    if (_word_list_generation_running) {
+    if (_word_list_area->generation_running()) {
         // Compare while a list runs only stops the list; the user asks again once it ended.
         cancel_word_list_generation();
         return false;
@@ -289,16 +290,16 @@ bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const Wo
             return true;
         }
     }
-    _word_list_comparison_scopes = std::make_pair(a.label, b.label);
-    _word_list_generation_running = true;
-    _word_list_generation_stale = false;
-    begin_word_list_generation_feedback();
+    _word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
+    _word_list_area->set_generation_running(true);
+    _word_list_area->set_generation_stale(false);
+    _word_list_area->begin_feedback();
     update_word_list_generate_action();
     release_word_list_models();
     update_word_list_empty_state();
     listview_lateral_wordlist->clear();
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(1);
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(1);
     }
     start_word_list_worker(fields, true, _heavy_claimed);
     return true;
@@ -320,22 +321,22 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
     show_word_list_comparison_key(label_a, label_b);
-    word_list_corpus_heading->setText(QStringLiteral("Scope A"));
-    word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
-    word_list_hapax_heading->hide();
-    label_word_list_hapax->hide();
-    label_word_list_hapax_percentage->hide();
+    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Scope A"));
+    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
+    word_list_page().word_list_hapax_heading->hide();
+    word_list_page().label_word_list_hapax->hide();
+    word_list_page().label_word_list_hapax_percentage->hide();
     set_word_list_scope_summary(QStringLiteral("Compare: A \u00b7 ") + label_a + QStringLiteral(" / B \u00b7 ") +
                                     label_b,
                                 QStringLiteral("A: ") + label_a + QLatin1Char('\n') + QStringLiteral("B: ") + label_b);
     label_tot_n->setText(QStringLiteral("A total: ") + QString::number(total_a));
     label_tot_unique_n->setText(QStringLiteral("B total: ") + QString::number(total_b));
-    label_word_list_ttr->setText(QStringLiteral("Difference: A per 1,000 \u2212 B per 1,000"));
-    label_word_list_average_length->clear();
-    label_word_list_hapax->clear();
-    label_word_list_hapax_percentage->clear();
-    word_list_overview_stack->setCurrentWidget(word_list_overview_comparison);
-    _word_list_overview_generated = true;
+    word_list_page().label_word_list_ttr->setText(QStringLiteral("Difference: A per 1,000 \u2212 B per 1,000"));
+    word_list_page().label_word_list_average_length->clear();
+    word_list_page().label_word_list_hapax->clear();
+    word_list_page().label_word_list_hapax_percentage->clear();
+    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_comparison);
+    _word_list_area->set_overview_generated(true);
     update_word_list_scope_elision();
 
     const auto stat = [model](const QString &scope, const char *name, double fallback) {
@@ -346,14 +347,14 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     // Labels the user typed show as typed, never as markup: the markers keep their letter
     // and carry the label only as a tooltip.
     const QStringList labels{label_a, label_b};
-    for (int index = 0; index < word_list_overview_comparison_labels.size() && index < 2; ++index) {
-        QLabel *marker = word_list_overview_comparison_labels.at(index);
+    for (int index = 0; index < word_list_page().word_list_overview_comparison_labels.size() && index < 2; ++index) {
+        QLabel *marker = word_list_page().word_list_overview_comparison_labels.at(index);
         marker->setText(QStringLiteral("\u25cf  ") + QLatin1Char(index == 0 ? 'A' : 'B'));
         marker->setToolTip(labels.at(index));
     }
     const auto set_stat = [this](const QString &scope, const QString &key, const QString &text) {
-        const auto found = word_list_overview_comparison_stats.find(scope);
-        if (found != word_list_overview_comparison_stats.end()) {
+        const auto found = word_list_page().word_list_overview_comparison_stats.find(scope);
+        if (found != word_list_page().word_list_overview_comparison_stats.end()) {
             const auto cell = found->second.find(key);
             if (cell != found->second.end() && cell->second != nullptr) {
                 cell->second->setText(text);
@@ -393,8 +394,9 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
                                           QStringLiteral(" \u00b7 ") + percent(stat(scope, "hapax_percentage", 0))},
             {QStringLiteral("diversity"), percent(stat(scope, "diversity_percentage", 0))}};
         for (const auto &[key, text] : distribution) {
-            const auto row = word_list_overview_comparison_distribution.find(key);
-            if (row != word_list_overview_comparison_distribution.end() && scope_index < row->second.size()) {
+            const auto row = word_list_page().word_list_overview_comparison_distribution.find(key);
+            if (row != word_list_page().word_list_overview_comparison_distribution.end() &&
+                scope_index < row->second.size()) {
                 row->second.at(scope_index)->setText(text);
             }
         }
@@ -402,21 +404,21 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     }
     const auto &[words_a, unique_a, length_a] = core[QStringLiteral("a")];
     const auto &[words_b, unique_b, length_b] = core[QStringLiteral("b")];
-    word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) + QStringLiteral(" words in A"));
-    word_list_overview_comparison_unique_delta->setText(signed_grouped(unique_a - unique_b) +
-                                                        QStringLiteral(" unique words in A"));
-    word_list_overview_comparison_length_delta->setText(
+    word_list_page().word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) +
+                                                                 QStringLiteral(" words in A"));
+    word_list_page().word_list_overview_comparison_unique_delta->setText(signed_grouped(unique_a - unique_b) +
+                                                                         QStringLiteral(" unique words in A"));
+    word_list_page().word_list_overview_comparison_length_delta->setText(
         QString::fromStdString(veldran::py::format_fixed(length_a - length_b, 2, true)) +
         QStringLiteral(" avg. length in A"));
 
     install_word_list_model(model);
     apply_word_list_view_filters();
-    if (calm_word_list_progress) {
-        calm_word_list_progress->setValue(100);
-        calm_word_list_progress->hide();
+    if (word_list_page().calm_word_list_progress) {
+        word_list_page().calm_word_list_progress->setValue(100);
+        word_list_page().calm_word_list_progress->hide();
     }
-    _word_list_generated_scope.reset();
-    _word_list_generation_stale = false;
+    _word_list_area->forget_generated_scope();
     update_word_list_generate_action();
     update_word_list_empty_state();
 }

@@ -2,6 +2,7 @@
 // hints a word or a sequence search receives from the shown list.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -140,8 +141,8 @@ void TestMainWindowWordSearch::init()
     model_->word_file_candidates = veldran::word_list_analysis::held_candidate_files(candidates_);
     model_->word_match_spans = veldran::word_list_analysis::held_match_spans(spans_);
     model_->word_source_cache = sources_;
-    window_->_word_list_generation_stale = false;
-    window_->_word_list_generated_scope = window_->word_list_generation_scope();
+    window_->word_list_area().set_generation_stale(false);
+    window_->word_list_area().set_generated_scope(window_->word_list_generation_scope());
     calls_.clear();
     searches_.fields.clear();
 
@@ -260,14 +261,14 @@ void TestMainWindowWordSearch::word_hints()
     } else if (situation == QLatin1String("no spans")) {
         model_->word_match_spans = nullptr;
     } else if (situation == QLatin1String("stale")) {
-        window_->_word_list_generation_stale = true;
+        window_->word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("scope")) {
         window_->active_analysis_scope.mode = QStringLiteral("selected_files");
         window_->active_analysis_scope.details = QStringList{"a.txt"};
     } else if (situation == QLatin1String("apostrophes")) {
         window_->keep_apostrophe_forms = true;
     } else if (situation == QLatin1String("ungenerated")) {
-        window_->_word_list_generated_scope.reset();
+        window_->word_list_area().set_generated_scope(std::nullopt);
     } else if (situation == QLatin1String("renamed")) {
         window_->mark_corpus_statistics_stale();
     } else if (situation == QLatin1String("bigrams")) {
@@ -415,7 +416,7 @@ void TestMainWindowWordSearch::sequence_hints()
     } else if (situation == QLatin1String("one source")) {
         sources_->erase("b.txt");
     } else if (situation == QLatin1String("stale")) {
-        window_->_word_list_generation_stale = true;
+        window_->word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("bigrams")) {
         model_->setProperty("word_list_ngram_size", 2);
     }

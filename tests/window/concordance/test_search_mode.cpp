@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "resources/veldran_resources.h"
 
@@ -269,7 +270,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     QStringList calls;
     // A list generated under the old rule turns stale once the rule changes.
-    w._word_list_generated_scope = w.word_list_generation_scope();
+    w.word_list_area().set_generated_scope(w.word_list_generation_scope());
     if (request) {
         Main::ConcordanceRequest stored;
         stored.query_pattern = QStringLiteral("red");
@@ -278,7 +279,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     w.tabWidget_Concordance->setCurrentWidget(w.findChild<QWidget *>(page));
     w.update_apostrophe_setting(true, QStringLiteral("search"));
-    if (w._word_list_generation_stale) {
+    if (w.word_list_area().generation_stale()) {
         calls << QStringLiteral("word list stale");
     }
     QCOMPARE(calls, refreshes);

@@ -9,6 +9,7 @@
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -176,10 +177,10 @@ bool window_idle(Main &window)
             return false;
         }
     }
-    return window.conc_thread.isNull() && window.word_list_thread.isNull() &&
+    return window.conc_thread.isNull() && window.word_list_area().run_thread().isNull() &&
            window.sequences_area().thread() == nullptr && window.statistics_area().run_thread().isNull() &&
            window.file_view_thread.isNull() && !window.statistics_area().generation_running() &&
-           !window._word_list_generation_running;
+           !window.word_list_area().generation_running();
 }
 
 // Each workspace shown once through the rail, as the user opens it.

@@ -11,6 +11,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
 #include "window/diagnostics/diagnostics_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -417,11 +418,11 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     QVERIFY(!window._last_background_failure);
 
     window.begin_diagnostic_operation(QStringLiteral("Word list"));
-    window._word_list_generation_started_at = Main::monotonic_seconds() - 2.0;
+    window.word_list_area().generation_started_at() = Main::monotonic_seconds() - 2.0;
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
-    QVERIFY(window._word_list_failure_pending);
+    QVERIFY(window.word_list_area().failure_pending());
     QVERIFY(!window._diagnostic_direct_operation);
-    QVERIFY(!window._word_list_generation_started_at);
+    QVERIFY(!window.word_list_area().generation_started_at());
     QCOMPARE(window._last_diagnostic_action, QStringLiteral("word_list"));
     QCOMPARE((*window._last_background_failure)["error_type"].get<std::string>(), std::string("ValueError"));
     QCOMPARE(window._performance_history.size(), std::size_t(1));

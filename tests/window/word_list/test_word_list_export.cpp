@@ -5,6 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
@@ -184,7 +185,7 @@ void TestWordListExport::init()
 void TestWordListExport::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(import_test::check_script(*script_)));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     window_.reset();
     script_.reset();
     folder_.reset();
@@ -193,8 +194,9 @@ void TestWordListExport::cleanup()
 void TestWordListExport::wait_for_run()
 {
     auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window_->word_list_thread.isNull() && button->text() == QStringLiteral("Generate Word List"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull() &&
+                                 button->text() == QStringLiteral("Generate Word List"),
+                             30000);
     QVERIFY(window_->tableWidget_word_list->model() != nullptr);
 }
 
@@ -215,12 +217,13 @@ void TestWordListExport::compare(const QString &scope_a, const QString &scope_b)
                         },
                         PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
     wait_for_run();
     // The key takes the compare button's place, and at least its room.
-    QTRY_VERIFY(window_->calm_word_list_comparison_key->width() >= window_->btn_compare_word_lists->width());
-    for (const auto &[label, scope] : {std::pair{window_->calm_word_list_scope_a.data(), scope_a},
-                                       std::pair{window_->calm_word_list_scope_b.data(), scope_b}}) {
+    QTRY_VERIFY(window_->word_list_page().calm_word_list_comparison_key->width() >=
+                window_->btn_compare_word_lists->width());
+    for (const auto &[label, scope] : {std::pair{window_->word_list_page().calm_word_list_scope_a.data(), scope_a},
+                                       std::pair{window_->word_list_page().calm_word_list_scope_b.data(), scope_b}}) {
         QCOMPARE(label->toolTip(), scope);
         QVERIFY(label->isVisible() && label->width() > 0);
     }
@@ -239,8 +242,8 @@ void TestWordListExport::click_export(const QString &destination)
         return destination;
     };
     QSignalSpy clicked(window_->btn_download_WL, &QPushButton::clicked);
-    QVERIFY(window_->calm_word_list_export_button->isEnabled());
-    QTest::mouseClick(window_->calm_word_list_export_button, Qt::LeftButton);
+    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
+    QTest::mouseClick(window_->word_list_page().calm_word_list_export_button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
 }
 
@@ -381,7 +384,7 @@ void TestWordListExport::nothing_is_written_when_the_filters_hide_every_row()
     QTest::keyClick(window_->word_list_filter_edit, Qt::Key_Return);
     QTRY_COMPARE(window_->tableWidget_word_list->model()->rowCount(), 0);
     // The Export action has nothing to offer; the export itself, reached by its button, says so.
-    QVERIFY(!window_->calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_page().calm_word_list_export_button->isEnabled());
     QString notice;
     script_->expect(
         "VeldranNoticePrompt", "Information",
@@ -466,7 +469,7 @@ void TestWordListExport::a_failed_write_leaves_no_partial_file()
     }
     // The window is ready for the next export.
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QVERIFY(window_->calm_word_list_export_button->isEnabled());
+    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
 }
 
 QTEST_MAIN(TestWordListExport)

@@ -5,6 +5,7 @@
 // its rows, and each run ends once.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -152,14 +153,14 @@ void TestWordListRunProperty::random_sequences()
     window.combined_files_lines = table;
     window.add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
-    QPushButton *clear = window.calm_word_list_clear_button;
+    QPushButton *clear = window.word_list_page().calm_word_list_clear_button;
     auto *compare = qobject_cast<QPushButton *>(window.btn_compare_word_lists.data());
     QVERIFY(compare != nullptr);
 
     PlainModel model;
     std::map<const QThread *, int> ends;
     const auto watch_thread = [&] {
-        QThread *thread = window.word_list_thread.data();
+        QThread *thread = window.word_list_area().run_thread().data();
         if (thread != nullptr && ends.find(thread) == ends.end()) {
             ends[thread] = 0;
             QObject::connect(thread, &QThread::finished, thread, [&ends, thread] { ++ends[thread]; });
@@ -171,8 +172,8 @@ void TestWordListRunProperty::random_sequences()
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
             watch_thread();
-            const bool parked = newest_closed() && !window.word_list_thread.isNull();
-            quiet = (window.word_list_thread.isNull() || parked) ? quiet + 1 : 0;
+            const bool parked = newest_closed() && !window.word_list_area().run_thread().isNull();
+            quiet = (window.word_list_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -180,7 +181,7 @@ void TestWordListRunProperty::random_sequences()
 
     for (int step = 0; step < 70; ++step) {
         const std::size_t runs_before = window.gates.size();
-        const bool alive_before = !window.word_list_thread.isNull();
+        const bool alive_before = !window.word_list_area().run_thread().isNull();
         QAbstractItemModel *shown_before = window.tableWidget_word_list->model();
         bool cancelled_publish = false;
         const quint32 op = random.bounded(12);
@@ -264,7 +265,7 @@ void TestWordListRunProperty::random_sequences()
 
         // What the window did by itself meanwhile: the run's thread ended, and a restart
         // or a queued run may have started the next one.
-        const bool alive = !window.word_list_thread.isNull();
+        const bool alive = !window.word_list_area().run_thread().isNull();
         const bool started = window.gates.size() > runs_before;
         if (alive_before && (!alive || started) && name != QLatin1String("generate")) {
             const bool failed = window.gates[runs_before > 0 ? runs_before - 1 : 0]->outcome.load() == Gate::fail;
@@ -311,7 +312,8 @@ void TestWordListRunProperty::random_sequences()
                 gate->outcome = Gate::publish;
             }
         }
-        return window.word_list_thread.isNull() && !window.heavy_operation_is_active(QStringLiteral("word_list"));
+        return window.word_list_area().run_thread().isNull() &&
+               !window.heavy_operation_is_active(QStringLiteral("word_list"));
     };
     QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);
     if (model.other_holds) {

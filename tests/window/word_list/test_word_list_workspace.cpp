@@ -4,6 +4,7 @@
 // comparison's figures and the export headings.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -188,7 +189,7 @@ void TestWordListWorkspace::init()
 void TestWordListWorkspace::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     window_.reset();
 }
 
@@ -206,7 +207,8 @@ void TestWordListWorkspace::load_corpus()
 void TestWordListWorkspace::generate_and_wait()
 {
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->_word_list_generation_running && window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
 }
 
 // ---- Tables -------------------------------------------------------------------------------------------
@@ -252,10 +254,10 @@ void TestWordListWorkspace::generate_action()
         load_corpus();
     }
     const QStringList flags = state.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    window_->_word_list_generation_running = flags.contains("running");
-    window_->_word_list_cancel_pending = flags.contains("cancelling");
-    window_->_word_list_restart_requested = flags.contains("restart");
-    window_->_word_list_generation_stale = flags.contains("stale");
+    window_->word_list_area().set_generation_running(flags.contains("running"));
+    window_->word_list_area().set_cancel_pending(flags.contains("cancelling"));
+    window_->word_list_area().set_restart_requested(flags.contains("restart"));
+    window_->word_list_area().set_generation_stale(flags.contains("stale"));
     if (flags.contains("queued")) {
         // Another operation holds the lane; the click waits behind it.
         QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
@@ -268,17 +270,17 @@ void TestWordListWorkspace::generate_action()
     QCOMPARE(button->toolTip(), tooltip);
     QCOMPARE(button->isEnabled(), enabled);
     // While anything runs there is nothing to export or clear.
-    QVERIFY(!window_->calm_word_list_export_button->isEnabled());
-    QVERIFY(!window_->calm_word_list_clear_button->isEnabled());
+    QVERIFY(!window_->word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_page().calm_word_list_clear_button->isEnabled());
     if (flags.contains("queued")) {
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!window_->heavy_operation_is_queued("word_list"));
         QVERIFY(toasts_.contains(QStringLiteral("Word List generation removed from the queue.")));
         window_->finish_heavy_operation("other");
     }
-    window_->_word_list_generation_running = false;
-    window_->_word_list_cancel_pending = false;
-    window_->_word_list_restart_requested = false;
+    window_->word_list_area().set_generation_running(false);
+    window_->word_list_area().set_cancel_pending(false);
+    window_->word_list_area().set_restart_requested(false);
 }
 
 void TestWordListWorkspace::empty_state_texts_data()
@@ -303,7 +305,7 @@ void TestWordListWorkspace::empty_state_texts()
     QFETCH(bool, rows);
     QFETCH(bool, filtered);
     QFETCH(QString, text);
-    QCOMPARE(Main::word_list_empty_text(running, model, rows, filtered), text);
+    QCOMPARE(WordListArea::word_list_empty_text(running, model, rows, filtered), text);
 }
 
 void TestWordListWorkspace::scope_hover_text_data()
@@ -346,16 +348,16 @@ void TestWordListWorkspace::scope_elision()
     // Nothing fits: the marker alone.
     QFont large = window_->label_file_name->font();
     large.setPixelSize(40);
-    QCOMPARE(Main::elide_word_list_scope(QStringLiteral("Speaker group: Everybody"), QFontMetrics(large), 1),
+    QCOMPARE(WordListArea::elide_word_list_scope(QStringLiteral("Speaker group: Everybody"), QFontMetrics(large), 1),
              QString::fromUtf8("...  ⓘ"));
     const QString long_value(200, QLatin1Char('m'));
-    const QString elided = Main::elide_word_list_scope(long_value, metrics, 200);
+    const QString elided = WordListArea::elide_word_list_scope(long_value, metrics, 200);
     QVERIFY(elided.endsWith(QString::fromUtf8("...  ⓘ")));
     QVERIFY(metrics.horizontalAdvance(elided.chopped(6)) <=
             200 - metrics.horizontalAdvance(QString::fromUtf8("...  ⓘ")));
     // An astral character is never split in half.
     const QString astral = QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600");
-    const QString cut = Main::elide_word_list_scope(astral, metrics, 60);
+    const QString cut = WordListArea::elide_word_list_scope(astral, metrics, 60);
     QVERIFY(!cut.front().isLowSurrogate());
     QCOMPARE(cut.chopped(6).size() % 2, 0);
 
@@ -377,7 +379,7 @@ void TestWordListWorkspace::scope_elision()
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window_->label_file_name->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(window_->label_file_name, &hover);
     QTRY_VERIFY(window_->word_list_scope_hover->isVisible());
-    QCOMPARE(window_->word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
+    QCOMPARE(window_->word_list_page().word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
 }
 
 void TestWordListWorkspace::overview_of_a_result_data()
@@ -426,26 +428,27 @@ void TestWordListWorkspace::overview_of_a_result()
 
     QCOMPARE(window_->label_tot_n->text(), labels[0]);
     QCOMPARE(window_->label_tot_unique_n->text(), labels[1]);
-    QCOMPARE(window_->label_word_list_ttr->text(), labels[2]);
+    QCOMPARE(window_->word_list_page().label_word_list_ttr->text(), labels[2]);
     // Half to even at two decimals.
-    QCOMPARE(window_->label_word_list_average_length->text(), QStringLiteral("Average word length: 4.12 characters"));
+    QCOMPARE(window_->word_list_page().label_word_list_average_length->text(),
+             QStringLiteral("Average word length: 4.12 characters"));
     const QStringList keys{"words", "files", "speakers", "words_per_text", "words_per_speaker"};
     for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(window_->word_list_overview_values.value(keys[i])->text(), card[i]);
+        QCOMPARE(window_->word_list_page().word_list_overview_values.value(keys[i])->text(), card[i]);
     }
-    QCOMPARE(window_->word_list_share_rows["diversity_overview"].bar->value(), bars[0]);
-    QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
-    QCOMPARE(window_->word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
-    QCOMPARE(window_->word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
-    QVERIFY(window_->_word_list_overview_generated);
+    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].bar->value(), bars[0]);
+    QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
+    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
+    QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
+    QVERIFY(window_->word_list_area().overview_generated());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"a", "b"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
 
     // Clearing returns every figure to its placeholder.
     window_->clear_wordlist();
     QCOMPARE(window_->label_tot_n->text(), QString::fromUtf8("Total words: —"));
-    QCOMPARE(window_->word_list_overview_values.value("words")->text(), QString::fromUtf8("—"));
-    QCOMPARE(window_->word_list_share_rows["diversity_overview"].bar->value(), 0);
+    QCOMPARE(window_->word_list_page().word_list_overview_values.value("words")->text(), QString::fromUtf8("—"));
+    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].bar->value(), 0);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QCOMPARE(window_->listview_lateral_wordlist->count(), 0);
     QCOMPARE(window_->_word_list_scope_summary_text, QStringLiteral("Not generated yet"));
@@ -529,10 +532,10 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
     QCOMPARE(column_texts(model), expected);
     QCOMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
     QCOMPARE(list_texts(window_->listview_WL_active), QStringList{"All Text Files"});
-    QCOMPARE(window_->calm_word_list_status_label->text(), QString());
-    QVERIFY(window_->calm_word_list_time_label->text().startsWith("Time: "));
-    QVERIFY(window_->calm_word_list_export_button->isEnabled());
-    QVERIFY(!window_->word_list_empty_label->isVisible());
+    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(), QString());
+    QVERIFY(window_->word_list_page().calm_word_list_time_label->text().startsWith("Time: "));
+    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_page().word_list_empty_label->isVisible());
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
     // One performance record per run, although completion passes twice.
     int records = 0;
@@ -565,16 +568,17 @@ void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()
     auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
-    QVERIFY(!window_->calm_word_list_progress->isHidden());
+    QVERIFY(!window_->word_list_page().calm_word_list_progress->isHidden());
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(window_->calm_word_list_status_label->text(), QStringLiteral("Word List generation cancelled."));
-    QCOMPARE(window_->calm_word_list_time_label->text(), QString::fromUtf8("Time: —"));
+    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+             QStringLiteral("Word List generation cancelled."));
+    QCOMPARE(window_->word_list_page().calm_word_list_time_label->text(), QString::fromUtf8("Time: —"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Restart queued"));
     QVERIFY(!button->isEnabled());
     // The cancelled run shows nothing; the restart publishes.
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_thread.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
     QCOMPARE(window_->created, 2);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
@@ -585,15 +589,15 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
     load_corpus();
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
     window_->generate_word_list();
-    QVERIFY(!window_->_word_list_generation_running);
+    QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(), QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
     window_->check_word_list_case_sensitive->setChecked(true);
     window_->finish_heavy_operation("other");
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY(window_->word_list_thread.isNull());
-    QVERIFY(!window_->_word_list_generated_scope->word_list_case_sensitive);
-    QTRY_VERIFY(window_->_word_list_generation_stale);
+    QTRY_VERIFY(window_->word_list_area().run_thread().isNull());
+    QVERIFY(!window_->word_list_area().generated_scope()->word_list_case_sensitive);
+    QTRY_VERIFY(window_->word_list_area().generation_stale());
     QCOMPARE(column_texts(window_->tableWidget_word_list->model())
                  .filter(QRegularExpression("^abbey$", QRegularExpression::CaseInsensitiveOption))
                  .size(),
@@ -607,14 +611,14 @@ void TestWordListWorkspace::staleness_follows_the_case_box_only()
     auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     // Token rules are counted elsewhere and never make the list stale.
-    window_->check_word_list_numbers->setChecked(false);
+    window_->word_list_page().check_word_list_numbers->setChecked(false);
     QTest::qWait(10);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
-    QTest::mouseClick(window_->calm_word_case_rule_button, Qt::LeftButton);
+    QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
     QVERIFY(window_->check_word_list_case_sensitive->isChecked());
     QTRY_COMPARE(button->text(), QStringLiteral("Update Word List"));
     QCOMPARE(button->toolTip(), QStringLiteral("The Active selection changed; generate updated results"));
-    QTest::mouseClick(window_->calm_word_case_rule_button, Qt::LeftButton);
+    QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
     QTRY_COMPARE(button->text(), QStringLiteral("Generate Word List"));
     // A speaker picked in the sidebar makes it stale too.
     window_->listview_speaker_code->item(window_->listview_speaker_code->count() - 1)->setSelected(true);
@@ -659,15 +663,16 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
     window_->apply_word_list_view_filters();
     QCOMPARE(window_->_word_list_sort_column, 0);
     QCOMPARE(window_->_word_list_sort_order, Qt::AscendingOrder);
-    QCOMPARE(window_->word_list_empty_label->text(), QString());
+    QCOMPARE(window_->word_list_page().word_list_empty_label->text(), QString());
     QTest::keyClicks(window_->word_list_filter_edit, QStringLiteral("qq"));
-    QCOMPARE(window_->word_list_empty_label->text(), QStringLiteral("No results match the current filters."));
+    QCOMPARE(window_->word_list_page().word_list_empty_label->text(),
+             QStringLiteral("No results match the current filters."));
 }
 
 void TestWordListWorkspace::order_button_texts()
 {
     window_->update_word_list(2, 3, {}, payload_of({{"b", 2}, {"a", 1}}));
-    QPushButton *order = window_->btn_word_list_sort_order;
+    QPushButton *order = window_->word_list_page().btn_word_list_sort_order;
     const auto check = [order](const QString &text, const QString &tooltip) {
         QCOMPARE(order->text(), text);
         QCOMPARE(order->toolTip(), tooltip);
@@ -709,8 +714,9 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->generate_word_list();
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->_word_list_generation_running);
-    QCOMPARE(window_->calm_word_list_status_label->text(), QStringLiteral("Word List generation was not completed."));
+    QVERIFY(!window_->word_list_area().generation_running());
+    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+             QStringLiteral("Word List generation was not completed."));
     QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(),
              QStringLiteral("Generate Word List"));
     // The next heavy operation is not kept waiting.
@@ -726,12 +732,13 @@ void TestWordListWorkspace::a_failing_worker_ends_not_completed()
     load_corpus();
     window_->script = ScriptedWorker::Script::fail;
     generate_and_wait();
-    QCOMPARE(window_->calm_word_list_status_label->text(), QStringLiteral("Word List generation was not completed."));
+    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+             QStringLiteral("Word List generation was not completed."));
     QVERIFY(toasts_.contains(QStringLiteral(
         "VELDRAN could not generate the Word List. Your corpus and project data were not changed. Please try again.")));
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->_word_list_failure_pending);
+    QVERIFY(!window_->word_list_area().failure_pending());
 }
 
 void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
@@ -740,12 +747,12 @@ void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
     window_->script = ScriptedWorker::Script::pause;
     window_->show();
     window_->generate_word_list();
-    QPointer<QThread> thread = window_->word_list_thread;
+    QPointer<QThread> thread = window_->word_list_area().run_thread();
     QVERIFY(!thread.isNull() && thread->isRunning());
     window_->shutdown_word_list_run();
     // The thread has ended before the close returns, and nothing of the run arrives later.
     QVERIFY(thread.isNull() || !thread->isRunning());
-    QVERIFY(window_->word_list_thread.isNull());
+    QVERIFY(window_->word_list_area().run_thread().isNull());
     QTest::qWait(50);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
 }
@@ -782,13 +789,16 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_summary_group.data());
     QVERIFY(card != nullptr && card->shows_single_dividers());
     window_->update_word_list_comparison("<b>Tom</b> & co", "All text files", 1000, 1037, payload);
-    QCOMPARE(window_->word_list_overview_stack->currentWidget(), window_->word_list_overview_comparison);
+    QCOMPARE(window_->word_list_page().word_list_overview_stack->currentWidget(),
+             window_->word_list_page().word_list_overview_comparison);
     QVERIFY(!card->shows_single_dividers());
-    QCOMPARE(window_->word_list_overview_comparison_note->text(), QStringLiteral("-37 words in A"));
-    QCOMPARE(window_->word_list_overview_comparison_unique_delta->text(), QStringLiteral("+0 unique words in A"));
-    QCOMPARE(window_->word_list_overview_comparison_length_delta->text(), QStringLiteral("+0.25 avg. length in A"));
+    QCOMPARE(window_->word_list_page().word_list_overview_comparison_note->text(), QStringLiteral("-37 words in A"));
+    QCOMPARE(window_->word_list_page().word_list_overview_comparison_unique_delta->text(),
+             QStringLiteral("+0 unique words in A"));
+    QCOMPARE(window_->word_list_page().word_list_overview_comparison_length_delta->text(),
+             QStringLiteral("+0.25 avg. length in A"));
     const auto stat = [this](const char *scope, const char *key) {
-        return window_->word_list_overview_comparison_stats.at(scope).at(key)->text();
+        return window_->word_list_page().word_list_overview_comparison_stats.at(scope).at(key)->text();
     };
     QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
     QCOMPARE(stat("b", "words"), QStringLiteral("1,037"));
@@ -797,27 +807,27 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     QCOMPARE(stat("a", "speakers"), QString::fromUtf8("—"));
     QCOMPARE(stat("a", "footer"), QString::fromUtf8("500 words / text    ·    — words / speaker"));
     QCOMPARE(stat("b", "footer"), QString::fromUtf8("0 words / text    ·    346 words / speaker"));
-    QVERIFY(window_->word_list_overview_comparison_stats.at("a").at("footer")->isHidden());
+    QVERIFY(window_->word_list_page().word_list_overview_comparison_stats.at("a").at("footer")->isHidden());
     const auto distribution = [this](const char *key, int scope) {
-        return window_->word_list_overview_comparison_distribution.at(key).at(scope)->text();
+        return window_->word_list_page().word_list_overview_comparison_distribution.at(key).at(scope)->text();
     };
     QCOMPARE(distribution("hapax", 0), QString::fromUtf8("1,204 · 48.2%"));
     // Shares are shown as they come, not held to 100.
     QCOMPARE(distribution("corpus_share", 1), QStringLiteral("112.5%"));
     QCOMPARE(distribution("diversity", 0), QStringLiteral("0.0%"));
     // Labels the user typed are shown as typed.
-    QLabel *marker = window_->word_list_overview_comparison_labels.at(0);
+    QLabel *marker = window_->word_list_page().word_list_overview_comparison_labels.at(0);
     QCOMPARE(marker->text(), QString::fromUtf8("●  A"));
     QCOMPARE(marker->textFormat(), Qt::PlainText);
     QCOMPARE(marker->toolTip(), QStringLiteral("<b>Tom</b> & co"));
-    QVERIFY(!window_->calm_word_list_comparison_key->isHidden());
-    QCOMPARE(window_->calm_word_list_scope_a->textFormat(), Qt::PlainText);
-    QVERIFY(!window_->_word_list_generated_scope);
+    QVERIFY(!window_->word_list_page().calm_word_list_comparison_key->isHidden());
+    QCOMPARE(window_->word_list_page().calm_word_list_scope_a->textFormat(), Qt::PlainText);
+    QVERIFY(!window_->word_list_area().generated_scope());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"big", "small"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(1)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 2);
     // A new single list forgets the comparison; the comparison page keeps its texts.
     window_->update_word_list(1, 1, {}, payload_of({{"a", 1}}));
-    QVERIFY(window_->calm_word_list_comparison_key->isHidden());
+    QVERIFY(window_->word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(card->shows_single_dividers());
     QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
 }

@@ -1,0 +1,179 @@
+#pragma once
+
+// The word list area's run: one list or comparison at a time in the lane "word_list". The
+// area owns the running worker, its thread and cancel, the stages a run passes through, the
+// scope the list on show was counted for, the run's timing and the page's own controls; the
+// window builds the page and the request, starts the worker and shows what the run delivers.
+
+#include "window/word_list/word_list_page.h"
+#include "window/word_list/word_list_records.h"
+
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+class QBoxLayout;
+class QFontMetrics;
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+class WindowContext;
+class WordListHost;
+
+namespace veldran {
+class Worker;
+class WorkerCancellation;
+namespace models {
+struct WordListTablePreparation;
+}
+}  // namespace veldran
+
+class WordListArea {
+public:
+    using WordListGenerationScope = veldran::window::WordListGenerationScope;
+    using TablePreparationPtr = std::shared_ptr<veldran::models::WordListTablePreparation>;
+
+    WordListArea(WindowContext &context, WordListHost &host);
+    WordListArea(const WordListArea &) = delete;
+    WordListArea &operator=(const WordListArea &) = delete;
+    ~WordListArea();
+
+    // The page's controls that only the word list reads.
+    WordListPage &page() { return _page; }
+    // Builds the overview card's stack inside `summary`: the single list's page and the
+    // comparison's page, the single one first.
+    void build_overview_pages(QWidget *summary);
+    // A run starts: no stage pending, the clock running, the progress bar at zero.
+    void begin_feedback();
+    // The run's progress, 0 to 100, on the bar and the status text.
+    void show_generation_progress(int value);
+    // A run delivered: its time recorded, the bar and the status text gone.
+    void finish_feedback();
+    // What the table shows while it has no rows to show; empty once it has.
+    static QString word_list_empty_text(bool running, bool has_model, bool has_rows, bool filtered);
+    // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
+    // when nothing fits.
+    static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
+
+    // ---- The stages of a run ----------------------------------------------------------
+
+    bool generation_running() const { return _word_list_generation_running; }
+    void set_generation_running(bool running) { _word_list_generation_running = running; }
+    // The user stopped the run; what it still delivers is dropped.
+    bool cancel_pending() const { return _word_list_cancel_pending; }
+    void set_cancel_pending(bool pending) { _word_list_cancel_pending = pending; }
+    // Generate was pressed again while the stopped run winds down: it starts once it has.
+    bool restart_requested() const { return _word_list_restart_requested; }
+    void set_restart_requested(bool requested) { _word_list_restart_requested = requested; }
+    // The run's worker failed; the thread's end reports it.
+    bool failure_pending() const { return _word_list_failure_pending; }
+    void set_failure_pending(bool pending) { _word_list_failure_pending = pending; }
+    // None of the three: a new run starts from a clean slate.
+    void clear_pending_stages();
+    // The list on show was counted for another scope or other rules than the live ones.
+    bool generation_stale() const { return _word_list_generation_stale; }
+    void set_generation_stale(bool stale) { _word_list_generation_stale = stale; }
+    // Stale exactly when a list was generated and `live` differs from what it was counted for.
+    void mark_stale_against(const WordListGenerationScope &live);
+    // What the list on show was counted for; none before the first run or after a clear.
+    const std::optional<WordListGenerationScope> &generated_scope() const { return _word_list_generated_scope; }
+    void set_generated_scope(std::optional<WordListGenerationScope> scope)
+    {
+        _word_list_generated_scope = std::move(scope);
+    }
+    // No list on show: nothing generated, nothing stale.
+    void forget_generated_scope();
+    // The two scopes' labels while a comparison is running or on show.
+    const std::optional<std::pair<QString, QString>> &comparison_scopes() const { return _word_list_comparison_scopes; }
+    void set_comparison_scopes(std::optional<std::pair<QString, QString>> scopes)
+    {
+        _word_list_comparison_scopes = std::move(scopes);
+    }
+    // The overview card shows a generated list's figures.
+    bool overview_generated() const { return _word_list_overview_generated; }
+    void set_overview_generated(bool generated) { _word_list_overview_generated = generated; }
+    // A refresh for the sidebar's selection, or for changed options, is waiting for the
+    // event loop; a second request before it runs changes nothing.
+    bool refresh_pending() const { return _word_list_refresh_pending; }
+    void set_refresh_pending(bool pending) { _word_list_refresh_pending = pending; }
+    bool options_refresh_pending() const { return _word_list_options_refresh_pending; }
+    void set_options_refresh_pending(bool pending) { _word_list_options_refresh_pending = pending; }
+
+    // ---- The current run ----------------------------------------------------------------
+
+    void track_run(veldran::Worker *worker, QThread *thread, std::shared_ptr<veldran::WorkerCancellation> cancellation);
+    // Forgets the run's worker, thread and cancel once its thread is gone.
+    void release_run();
+    // The worker deletes itself before its delivery is handled: its cancel, which the area
+    // keeps, names the run. Current while it is the running one and not stopped.
+    bool is_current_run(const veldran::WorkerCancellation *run) const;
+    // Whether a delivery of `worker` is still wanted.
+    bool accepts_delivery(const QObject *worker) const;
+    // Whether the running worker can still be told to stop: both it and its cancel remain.
+    bool run_can_cancel() const;
+    // Tells the running worker to stop; it looks at the flag between steps.
+    void request_worker_cancel();
+    QPointer<QThread> run_thread() const { return word_list_thread; }
+    // Closing: a run still going is cancelled and waited for, so nothing of it arrives later.
+    void shutdown_run();
+    // What the run's thread prepared for the table of the list being delivered; taking it
+    // leaves none.
+    void set_table_preparation(TablePreparationPtr prepared) { _word_list_table_preparation = std::move(prepared); }
+    TablePreparationPtr take_table_preparation();
+
+    // ---- Timing ---------------------------------------------------------------------------
+
+    // Starts timing a run, keeping the time shown before it.
+    void begin_timing();
+    std::optional<double> update_elapsed_time();
+    // Stops the clock and records the run's time once.
+    void finish_elapsed_time();
+    // A stopped run leaves the time of the run before it on show.
+    void restore_time_after_cancellation();
+    // Nothing timed and the time display blank: the state of a cleared page.
+    void reset_timing();
+    // Set while a run is timed; a failure's timing takes it.
+    std::optional<double> &generation_started_at() { return _word_list_generation_started_at; }
+
+private:
+    // The overview card's builders: each names its widgets for the workspace theme and
+    // registers the ones that later receive figures under the metric's key.
+    void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    void add_overview_ruled_metric(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
+                                   const QString &title);
+    void add_overview_progress(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);
+    static QFrame *add_overview_rule(QBoxLayout *parent_layout, QWidget *parent);
+    std::pair<QFrame *, QVBoxLayout *> comparison_section(const QString &title, const QString &object_name);
+    static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
+    QFrame *add_metric_section(const QString &title, const QString &object_name,
+                               const std::vector<std::tuple<QString, QString, QString>> &metrics);
+
+    WindowContext &_context;
+    WordListHost &_host;
+    WordListPage _page;
+    bool _word_list_generation_running = false;
+    bool _word_list_cancel_pending = false;
+    bool _word_list_restart_requested = false;
+    bool _word_list_failure_pending = false;
+    bool _word_list_generation_stale = false;
+    bool _word_list_refresh_pending = false;
+    bool _word_list_options_refresh_pending = false;
+    bool _word_list_overview_generated = false;
+    std::optional<WordListGenerationScope> _word_list_generated_scope;
+    std::optional<std::pair<QString, QString>> _word_list_comparison_scopes;
+    std::optional<double> _word_list_generation_started_at;
+    std::optional<double> _word_list_last_elapsed_seconds;
+    std::optional<QString> _word_list_time_before_generation;
+    QPointer<QThread> word_list_thread;
+    QPointer<veldran::Worker> word_list_worker;
+    // The running worker's cancel, reachable after the worker is gone.
+    std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
+    TablePreparationPtr _word_list_table_preparation;
+};

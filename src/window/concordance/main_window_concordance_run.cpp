@@ -16,6 +16,7 @@
 #include "models/concordance_table_model.h"
 #include "models/sequence_table_model.h"
 #include "models/word_list_table_model.h"
+#include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "worker/analysis_thread.h"
 
@@ -453,7 +454,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         reset_concordance_sort_state();
-        fit_concordance_columns_to_viewport();
+        _concordance_area->fit_concordance_columns_to_viewport();
     } catch (...) {
         enable_updates();
         throw;

@@ -4,6 +4,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
@@ -31,6 +32,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
+    _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

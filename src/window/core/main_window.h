@@ -39,6 +39,7 @@
 #include "window/appearance/component_style_sheets.h"
 #include "window/appearance/settings_prompt_access.h"
 #include "window/clipboard/clipboard_records.h"
+#include "window/concordance/concordance_host.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
@@ -219,6 +220,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+class ConcordanceArea;
 class DiagnosticsArea;
 class HousekeepingArea;
 class SequencesArea;
@@ -233,7 +235,8 @@ class Main : public QMainWindow,
              public HousekeepingHost,
              public SequencesHost,
              public StatisticsHost,
-             public DiagnosticsHost {
+             public DiagnosticsHost,
+             public ConcordanceHost {
     Q_OBJECT
 
 public:
@@ -2638,25 +2641,22 @@ public:
     void apply_calm_context_width();
     void reset_calm_context_width_draft();
 
-    // ---- Concordance result column widths (main_window_concordance_columns.cpp) ------------
+    // ---- Concordance result column widths (ConcordanceArea) -----------------------------
 
-    std::optional<std::array<double, 7>> _concordance_column_proportions;
-    bool _applying_concordance_column_widths = false;
-    bool _concordance_column_fit_pending = false;
-    QTimer *_concordance_column_save_timer = nullptr;
-
-    // Reads the stored proportions, makes the save timer and wires the results table's
-    // header, selection, context menu and filter; once, after the page is built.
+    // The area that owns the concordance state; the operations below hand over to it.
+    ConcordanceArea &concordance_area() { return *_concordance_area; }
+    const ConcordanceArea &concordance_area() const { return *_concordance_area; }
+    // Wires the results table's header, selection, context menu and filter; once, after
+    // the page is built.
     void configure_concordance_results();
-    static std::optional<std::array<double, 7>> stored_concordance_column_proportions();
-    bool fit_concordance_columns_to_viewport();
-    void schedule_concordance_column_fit();
     void concordance_column_resized();
-    // concordance/ (main_window_concordance_columns.cpp)
     static veldran::window::ColumnWidths scaled_concordance_column_widths(
         const veldran::window::ColumnProportions &proportions, int available_width);
-    void save_concordance_column_proportions();
+    // Whether the user's widths are remembered, and back to the default ones.
+    bool concordance_column_widths_remembered() const;
     void reset_concordance_column_widths();
+    // What the area asks of the rest of the window.
+    QTableView *concordance_results_table() const override;
 
     // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
 
@@ -2983,6 +2983,7 @@ private:
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
+    std::unique_ptr<ConcordanceArea> _concordance_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

@@ -8,6 +8,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/concordance/concordance_area.h"
 #include "worker/statistics_workbook_export_job.h"
 #include "worker/worker.h"
 
@@ -87,10 +88,7 @@ void Main::closeEvent(QCloseEvent *event)
     });
     run_close_step("flush_concordance_column_save", [this] {
         // A column resized just before closing is saved now, not after the delay.
-        if (_concordance_column_save_timer != nullptr && _concordance_column_save_timer->isActive()) {
-            _concordance_column_save_timer->stop();
-            save_concordance_column_proportions();
-        }
+        _concordance_area->flush_concordance_column_save();
     });
     run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
     run_close_step("save_window_placement", [this] { save_window_placement(); });

@@ -1,0 +1,60 @@
+#pragma once
+
+// The concordance area: the widths of the results columns, remembered as proportions of
+// their own total and scaled to the viewport on every fit. The page's controls and the
+// search itself are still the window's; the area reaches the results table through its host.
+
+#include "window/concordance/concordance_page_rules.h"
+
+#include <optional>
+
+class ConcordanceHost;
+class QTimer;
+class WindowContext;
+
+class ConcordanceArea {
+public:
+    using ColumnProportions = veldran::window::ColumnProportions;
+
+    ConcordanceArea(WindowContext &context, ConcordanceHost &host);
+    ConcordanceArea(const ConcordanceArea &) = delete;
+    ConcordanceArea &operator=(const ConcordanceArea &) = delete;
+    ~ConcordanceArea();
+
+    // ---- Result column widths ------------------------------------------------------------
+
+    // Reads the stored proportions and follows the header's resizes; once, after the page
+    // is built.
+    void configure_column_widths();
+    std::optional<ColumnProportions> stored_concordance_column_proportions() const;
+    // False while the header does not have the results' columns.
+    bool fit_concordance_columns_to_viewport();
+    // One fit on the next pass of the event loop, however many resizes come before it.
+    void schedule_concordance_column_fit();
+    // A resize the user made is remembered and saved a moment after the last one.
+    void concordance_column_resized();
+    void save_concordance_column_proportions();
+    // A save still waiting is written now; the window calls it as it closes.
+    void flush_concordance_column_save();
+    // Back to the default widths, forgetting the stored ones.
+    void reset_concordance_column_widths();
+
+    // What the window and its tests may see of the widths' state.
+    const std::optional<ColumnProportions> &column_proportions() const { return _concordance_column_proportions; }
+    void set_column_proportions(const std::optional<ColumnProportions> &proportions)
+    {
+        _concordance_column_proportions = proportions;
+    }
+    bool column_fit_pending() const { return _concordance_column_fit_pending; }
+    QTimer *column_save_timer() const { return _concordance_column_save_timer; }
+
+private:
+    WindowContext &_context;
+    ConcordanceHost &_host;
+
+    std::optional<ColumnProportions> _concordance_column_proportions;
+    bool _applying_concordance_column_widths = false;
+    bool _concordance_column_fit_pending = false;
+    // Made stopped with the area; the window is its parent.
+    QTimer *_concordance_column_save_timer = nullptr;
+};

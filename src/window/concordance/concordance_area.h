@@ -1,10 +1,15 @@
 #pragma once
 
-// The concordance area: the widths of the results columns, remembered as proportions of
-// their own total and scaled to the viewport on every fit. The page's controls and the
-// search itself are still the window's; the area reaches the results table through its host.
+// The concordance area: the order the results are shown in, kept apart from the rows so
+// that a click which sorts nothing can put back the header's indicator, and the widths of
+// the results columns, remembered as proportions of their own total and scaled to the
+// viewport on every fit. The page's controls and the search itself are still the window's;
+// the area reaches the results table through its host.
 
 #include "window/concordance/concordance_page_rules.h"
+
+#include <QSet>
+#include <Qt>
 
 #include <optional>
 
@@ -20,6 +25,23 @@ public:
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
+
+    // ---- Order of the results ----------------------------------------------------------
+
+    // The column the results are sorted by, none in the search's own order, and its direction.
+    const std::optional<int> &sort_column() const { return _concordance_sort_column; }
+    Qt::SortOrder sort_order() const { return _concordance_sort_order; }
+    // A click on `column` sorts it descending when it is sorted ascending now, else ascending;
+    // the order is stored and the direction returned.
+    Qt::SortOrder sort_by(int column);
+    // Back to the search's own order; the header's indicator follows.
+    void reset_sort();
+    // The header flips its indicator on every click before the command runs: a click that
+    // sorts nothing puts back the indicator of the stored order.
+    void show_concordance_sort_indicator();
+    // The columns whose heading sorts; clicks on the others are swallowed.
+    const QSet<int> &sortable_columns() const { return _concordance_sortable_columns; }
+    void set_sortable_columns(const QSet<int> &columns) { _concordance_sortable_columns = columns; }
 
     // ---- Result column widths ------------------------------------------------------------
 
@@ -51,6 +73,10 @@ public:
 private:
     WindowContext &_context;
     ConcordanceHost &_host;
+
+    std::optional<int> _concordance_sort_column;
+    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
+    QSet<int> _concordance_sortable_columns;
 
     std::optional<ColumnProportions> _concordance_column_proportions;
     bool _applying_concordance_column_widths = false;

@@ -3059,15 +3059,9 @@ private:
 
     // ---- Concordance order ---------------------------------------------------------------
 
-    std::optional<int> _concordance_sort_column;
-    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
-    QSet<int> _concordance_sortable_columns;
     // A CSV export or clipboard addition is running or queued: they name result rows by
     // position, so the order must stay until they are done.
     bool concordance_result_row_job_pending() const;
-    // The header flips its indicator on every click before the command runs: a click that
-    // sorts nothing puts back the indicator of the stored order.
-    void show_concordance_sort_indicator();
 
     using HeavyOperationActive = veldran::window::HeavyOperationActive;
     using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;

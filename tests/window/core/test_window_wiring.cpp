@@ -432,7 +432,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(w.actionDelete_Merge->shortcut().isEmpty());
 
     const QHeaderView *header = w.table_results_concordance->horizontalHeader();
-    QCOMPARE(w._concordance_sortable_columns, (QSet<int>{0, 2, 4, 5}));
+    QCOMPARE(w.concordance_area().sortable_columns(), (QSet<int>{0, 2, 4, 5}));
     QVERIFY(header->sectionsClickable());
     QVERIFY(header->isSortIndicatorShown());
     QCOMPARE(header->sortIndicatorSection(), -1);

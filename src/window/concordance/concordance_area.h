@@ -1,6 +1,7 @@
 #pragma once
 
-// The concordance area: the order the results are shown in, kept apart from the rows so
+// The concordance area: the stages of the search request, known by its number so that
+// the results of a replaced request are dropped, the order the results are shown in, kept apart from the rows so
 // that a click which sorts nothing can put back the header's indicator, and the widths of
 // the results columns, remembered as proportions of their own total and scaled to the
 // viewport on every fit. The page's controls and the search itself are still the window's;
@@ -8,12 +9,16 @@
 
 #include "window/concordance/concordance_page_rules.h"
 
+#include <QPointer>
 #include <QSet>
+#include <QString>
 #include <Qt>
 
 #include <optional>
+#include <utility>
 
 class ConcordanceHost;
+class QAbstractItemModel;
 class QTimer;
 class WindowContext;
 
@@ -25,6 +30,37 @@ public:
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
+
+    // ---- The search request ---------------------------------------------------------------
+
+    // The number of the current request; a result carrying another one is stale.
+    int request_id() const { return _concordance_request_id; }
+    void set_request_id(int id) { _concordance_request_id = id; }
+    // Numbers the next request, so that whatever the current one still delivers is stale.
+    int next_request() { return ++_concordance_request_id; }
+    // From the start of a request until its publication completes or it is cleared.
+    bool request_active() const { return _concordance_request_active; }
+    void set_request_active(bool active) { _concordance_request_active = active; }
+    // The request whose published results wait for the completion timer.
+    const std::optional<int> &completion_request_id() const { return _concordance_completion_request_id; }
+    void set_completion_request_id(std::optional<int> id) { _concordance_completion_request_id = id; }
+    // The user stopped the request; its results, when they still come, are dropped.
+    bool cancel_pending() const { return _concordance_cancel_pending; }
+    void set_cancel_pending(bool pending) { _concordance_cancel_pending = pending; }
+    // The search's worker failed; the thread's end reports it.
+    bool failure_pending() const { return _concordance_failure_pending; }
+    void set_failure_pending(bool pending) { _concordance_failure_pending = pending; }
+    // A search asked for while a cancel was still under way runs when the thread ends.
+    bool queued_search() const { return _queued_concordance_search; }
+    void set_queued_search(bool queued) { _queued_concordance_search = queued; }
+    // A word from the word list that waits for the running search to stop.
+    const std::optional<QString> &pending_word_token() const { return _pending_word_concordance_token; }
+    void set_pending_word_token(std::optional<QString> token) { _pending_word_concordance_token = std::move(token); }
+    std::optional<QString> take_pending_word_token() { return std::exchange(_pending_word_concordance_token, {}); }
+    // Monotonic seconds at the start of the running request; a failure's timing takes it.
+    std::optional<double> &started_at() { return _concordance_started_at; }
+    // Single-shot, made stopped with the area: it ends a publication.
+    QTimer *completion_timer() const { return _concordance_completion_timer; }
 
     // ---- Order of the results ----------------------------------------------------------
 
@@ -73,6 +109,19 @@ public:
 private:
     WindowContext &_context;
     ConcordanceHost &_host;
+
+    int _concordance_request_id = 0;
+    bool _concordance_request_active = false;
+    std::optional<int> _concordance_completion_request_id;
+    bool _concordance_cancel_pending = false;
+    bool _concordance_failure_pending = false;
+    bool _queued_concordance_search = false;
+    std::optional<QString> _pending_word_concordance_token;
+    std::optional<int> _concordance_progressive_request_id;
+    // The results model of the request in progress, until that request completes.
+    QPointer<QAbstractItemModel> _pending_concordance_model;
+    std::optional<double> _concordance_started_at;
+    QTimer *_concordance_completion_timer = nullptr;
 
     std::optional<int> _concordance_sort_column;
     Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;

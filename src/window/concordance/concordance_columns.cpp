@@ -18,8 +18,11 @@
 using veldran::window::CONCORDANCE_COLUMN_COUNT;
 
 ConcordanceArea::ConcordanceArea(WindowContext &context, ConcordanceHost &host)
-    : _context(context), _host(host), _concordance_column_save_timer(new QTimer(context.context_window()))
+    : _context(context), _host(host), _concordance_completion_timer(new QTimer(context.context_window())),
+      _concordance_column_save_timer(new QTimer(context.context_window()))
 {
+    _concordance_completion_timer->setSingleShot(true);
+    _concordance_completion_timer->setInterval(250);
     _concordance_column_save_timer->setSingleShot(true);
     _concordance_column_save_timer->setInterval(250);
     QObject::connect(_concordance_column_save_timer, &QTimer::timeout, context.context_window(),

@@ -29,4 +29,10 @@ bool Main::concordance_column_widths_remembered() const { return _concordance_ar
 
 void Main::reset_concordance_column_widths() { _concordance_area->reset_concordance_column_widths(); }
 
+bool Main::concordance_cancel_pending() const { return _concordance_area->cancel_pending(); }
+
+bool Main::concordance_publication_waiting() const { return _concordance_area->completion_request_id().has_value(); }
+
+std::optional<double> &Main::concordance_started_at() { return _concordance_area->started_at(); }
+
 QTableView *Main::concordance_results_table() const { return table_results_concordance; }

@@ -3,6 +3,8 @@
 // changing the context of the results on screen without searching again.
 
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/core/named_lookup.h"
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -513,7 +515,7 @@ bool Main::start_concordance_word_context_preparation(ConcordanceTableModel *mod
     const bool apostrophe_rule = keep_apostrophe_forms;
     if (_context_token_outcome && !_context_token_outcome->done() && _context_token_target &&
         _context_token_target->model == model && _context_token_target->keep_apostrophe_forms == apostrophe_rule) {
-        _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
+        _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_area->request_id()};
         return true;
     }
     cancel_concordance_word_context_preparation();
@@ -526,7 +528,7 @@ bool Main::start_concordance_word_context_preparation(ConcordanceTableModel *mod
             std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
     }
     _context_token_cancel_event = std::make_shared<veldran::CancelEvent>();
-    _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
+    _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_area->request_id()};
     auto outcome = std::make_shared<WordContextOutcome>();
     _context_token_outcome = outcome;
     // Only copies and the cancel flag go to the worker: the window may close meanwhile.
@@ -572,7 +574,7 @@ void Main::poll_concordance_word_context_preparation()
         return;
     }
     if (concordance_results_model() != target->model.data() || target->model.isNull() ||
-        target->request_id != _concordance_request_id || context_mode != QLatin1String("words") ||
+        target->request_id != _concordance_area->request_id() || context_mode != QLatin1String("words") ||
         keep_apostrophe_forms != target->keep_apostrophe_forms) {
         return;
     }

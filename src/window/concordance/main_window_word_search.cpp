@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
@@ -324,8 +326,8 @@ void Main::run_word_concordance(const std::optional<QString> &token)
         return;
     }
     if (concordance_search_running()) {
-        _pending_word_concordance_token = query;
-        ++_concordance_request_id;
+        _concordance_area->set_pending_word_token(query);
+        _concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
         if (auto *worker = qobject_cast<veldran::Worker *>(conc_worker.data())) {
             worker->cancellation()->request_concordance_cancel();
@@ -335,11 +337,11 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     // The last search has ended and only the completion of its publication waits: complete
     // it now, as the end of a thread does for a waiting word, or the search command would
     // take this word for a cancel and clear the results without asking anything.
-    if (_concordance_completion_request_id && !_concordance_cancel_pending) {
-        _concordance_completion_request_id.reset();
-        _concordance_request_active = false;
+    if (_concordance_area->completion_request_id() && !_concordance_area->cancel_pending()) {
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_request_active(false);
     }
-    _pending_word_concordance_token.reset();
+    _concordance_area->set_pending_word_token(std::nullopt);
     tabWidget_Concordance->setCurrentWidget(tab_5);
     _between_markers_active = false;
     if (const veldran::models::WordListTableModel *model = word_list_result_model()) {

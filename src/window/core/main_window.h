@@ -2655,6 +2655,10 @@ public:
     // Whether the user's widths are remembered, and back to the default ones.
     bool concordance_column_widths_remembered() const;
     void reset_concordance_column_widths();
+    // What other areas read of the search request: its stage and its start.
+    bool concordance_cancel_pending() const;
+    bool concordance_publication_waiting() const;
+    std::optional<double> &concordance_started_at();
     // What the area asks of the rest of the window.
     QTableView *concordance_results_table() const override;
 
@@ -3325,27 +3329,11 @@ private:
     QPointer<QThread> _speaker_tooltip_thread;
     QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
-    // ---- Concordance request ---------------------------------------------------------------
-
-    int _concordance_request_id = 0;
-    bool _concordance_request_active = false;
-    std::optional<int> _concordance_completion_request_id;
-    bool _concordance_cancel_pending = false;
-    bool _concordance_failure_pending = false;
-    bool _queued_concordance_search = false;
-    std::optional<QString> _pending_word_concordance_token;
-    std::optional<int> _concordance_progressive_request_id;
-    // The results model of the request in progress, until that request completes.
-    QPointer<QAbstractItemModel> _pending_concordance_model;
-    QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
-
     // ---- Concordance search request (main_window_concordance_run.cpp) -----------------------
 
     friend class TestConcordanceRun;
     friend class TestConcordanceRunProperty;
     friend class TestConcordanceWorkspace;
-    // Monotonic seconds at the start of the running request.
-    std::optional<double> _concordance_started_at;
 
     // ---- Word list ---------------------------------------------------------------------------
 

@@ -243,10 +243,10 @@ ordered_json Main::_diagnostic_active_operation() const
     bool cancellation = false;
     QString stage = provisional;
     if (name == QLatin1String("concordance")) {
-        cancellation = _concordance_cancel_pending;
-        stage = cancellation                         ? QStringLiteral("cancelling")
-                : _concordance_completion_request_id ? QStringLiteral("publishing")
-                                                     : QStringLiteral("searching");
+        cancellation = concordance_cancel_pending();
+        stage = cancellation                        ? QStringLiteral("cancelling")
+                : concordance_publication_waiting() ? QStringLiteral("publishing")
+                                                    : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
         cancellation = name == QLatin1String("word_list") ? _word_list_cancel_pending : sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/concordance/concordance_word_context.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -388,7 +390,7 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     if (meanwhile == QLatin1String("characters")) {
         QVERIFY(window_->update_context_results(QStringLiteral("characters")));
     } else if (meanwhile == QLatin1String("search")) {
-        ++window_->_concordance_request_id;
+        window_->concordance_area().next_request();
     } else if (meanwhile == QLatin1String("rule")) {
         window_->keep_apostrophe_forms = true;
     } else {

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "support/window/stand_in_window.h"
 
 #include "base/python_text.h"
@@ -327,13 +329,13 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
     running.start();
     window_->conc_thread = &running;
     const int page = window_->tabWidget_Concordance->currentIndex();
-    const int request = window_->_concordance_request_id;
+    const int request = window_->concordance_area().request_id();
 
     window_->run_word_concordance(QStringLiteral("cat"));
     window_->run_word_concordance(QStringLiteral(" dog "));
 
-    QCOMPARE(window_->_pending_word_concordance_token, std::optional<QString>(QStringLiteral("dog")));
-    QCOMPARE(window_->_concordance_request_id, request + 2);
+    QCOMPARE(window_->concordance_area().pending_word_token(), std::optional<QString>(QStringLiteral("dog")));
+    QCOMPARE(window_->concordance_area().request_id(), request + 2);
     QVERIFY(calls_.isEmpty());
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), page);
     running.quit();
@@ -341,10 +343,10 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
     window_->conc_thread = nullptr;
 
     // Once the thread is gone the word runs and no longer waits.
-    window_->run_word_concordance(*window_->_pending_word_concordance_token);
+    window_->run_word_concordance(*window_->concordance_area().pending_word_token());
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("dog"));
-    QVERIFY(!window_->_pending_word_concordance_token);
+    QVERIFY(!window_->concordance_area().pending_word_token());
 }
 
 void TestMainWindowWordSearch::sequence_hints_data()

@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
@@ -106,8 +108,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     // The construction shows the first workspace, which is a navigation.
     QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
 
-    QCOMPARE(window._concordance_request_id, 0);
-    QVERIFY(!window._concordance_request_active);
+    QCOMPARE(window.concordance_area().request_id(), 0);
+    QVERIFY(!window.concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
     QVERIFY(window._word_list_typeahead_text.isEmpty());
@@ -207,7 +209,7 @@ void TestMainWindow::timers_are_parented_and_idle()
         {"_manual_save_poll_timer", window._manual_save_poll_timer},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
         {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
-        {"_concordance_completion_timer", window._concordance_completion_timer},
+        {"_concordance_completion_timer", window.concordance_area().completion_timer()},
     };
     QTimer *timer = timers.value(name);
     QVERIFY(timer != nullptr);

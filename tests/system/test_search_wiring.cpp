@@ -326,9 +326,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     QSemaphore preparation_release;
     std::atomic<bool> preparing{false};
     std::atomic<bool> prepared{false};
-    window._context_token_executor =
-        std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
-    window._context_token_executor->submit([&] {
+    window.concordance_area().word_context_executor().submit([&] {
         preparing = true;
         preparation_release.acquire();
         prepared = true;

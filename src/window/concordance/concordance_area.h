@@ -1,26 +1,37 @@
 #pragma once
 
 // The concordance area: the stages of the search request, known by its number so that
-// the results of a replaced request are dropped, the order the results are shown in, kept apart from the rows so
+// the results of a replaced request are dropped, the word context prepared for the
+// results on a thread of its own, the order the results are shown in, kept apart from the rows so
 // that a click which sorts nothing can put back the header's indicator, and the widths of
 // the results columns, remembered as proportions of their own total and scaled to the
 // viewport on every fit. The page's controls and the search itself are still the window's;
 // the area reaches the results table through its host.
 
 #include "window/concordance/concordance_page_rules.h"
+#include "window/concordance/concordance_records.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <Qt>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class ConcordanceHost;
+class ConcordanceTableModel;
 class QAbstractItemModel;
 class QTimer;
 class WindowContext;
+
+namespace veldran {
+class CancelEvent;
+namespace window {
+class SingleWorkerQueue;
+}
+}  // namespace veldran
 
 class ConcordanceArea {
 public:
@@ -61,6 +72,31 @@ public:
     std::optional<double> &started_at() { return _concordance_started_at; }
     // Single-shot, made stopped with the area: it ends a publication.
     QTimer *completion_timer() const { return _concordance_completion_timer; }
+
+    // ---- Word context of the results -----------------------------------------------------
+
+    using WordContextTarget = veldran::window::WordContextTarget;
+    using WordContextOutcome = veldran::window::WordContextOutcome;
+
+    // Shows `word_count` words of context on `model`, at once when it has every source's
+    // word positions, else once a preparation on the area's own thread has found them.
+    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
+    // Installs a finished preparation when it is still for the results, unit and rule on show.
+    void poll_concordance_word_context_preparation();
+    void cancel_concordance_word_context_preparation();
+    // Never waits for the worker.
+    void shutdown_concordance_word_context_preparation();
+    // A context unit change that waits until the current results are published.
+    const std::optional<QString> &pending_context() const { return _pending_concordance_context; }
+    void set_pending_context(std::optional<QString> unit) { _pending_concordance_context = std::move(unit); }
+    std::optional<QString> take_pending_context() { return std::exchange(_pending_concordance_context, {}); }
+    // The preparations' thread, made on first use.
+    veldran::window::SingleWorkerQueue &word_context_executor();
+    bool has_word_context_thread() const { return _context_token_executor != nullptr; }
+    // The running preparation's result slot; null while none runs.
+    const std::shared_ptr<WordContextOutcome> &word_context_outcome() const { return _context_token_outcome; }
+    // Collects the finished preparation; made stopped with the area.
+    QTimer *word_context_timer() const { return _context_token_timer; }
 
     // ---- Order of the results ----------------------------------------------------------
 
@@ -122,6 +158,13 @@ private:
     QPointer<QAbstractItemModel> _pending_concordance_model;
     std::optional<double> _concordance_started_at;
     QTimer *_concordance_completion_timer = nullptr;
+
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
+    std::shared_ptr<WordContextOutcome> _context_token_outcome;
+    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
+    std::optional<WordContextTarget> _context_token_target;
+    std::optional<QString> _pending_concordance_context;
+    QTimer *_context_token_timer = nullptr;
 
     std::optional<int> _concordance_sort_column;
     Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;

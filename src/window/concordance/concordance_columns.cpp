@@ -6,6 +6,7 @@
 #include "window/concordance/concordance_host.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
+#include "window/services/single_worker_queue.h"
 
 #include <QHeaderView>
 #include <QSettings>
@@ -19,10 +20,14 @@ using veldran::window::CONCORDANCE_COLUMN_COUNT;
 
 ConcordanceArea::ConcordanceArea(WindowContext &context, ConcordanceHost &host)
     : _context(context), _host(host), _concordance_completion_timer(new QTimer(context.context_window())),
+      _context_token_timer(new QTimer(context.context_window())),
       _concordance_column_save_timer(new QTimer(context.context_window()))
 {
     _concordance_completion_timer->setSingleShot(true);
     _concordance_completion_timer->setInterval(250);
+    _context_token_timer->setInterval(25);
+    QObject::connect(_context_token_timer, &QTimer::timeout, context.context_window(),
+                     [this] { poll_concordance_word_context_preparation(); });
     _concordance_column_save_timer->setSingleShot(true);
     _concordance_column_save_timer->setInterval(250);
     QObject::connect(_concordance_column_save_timer, &QTimer::timeout, context.context_window(),

@@ -5,6 +5,8 @@
 
 #include "window/concordance/concordance_area.h"
 
+#include "widgets/elegant_spin_box.h"
+
 #include <QTableView>
 
 void Main::configure_concordance_results()
@@ -36,3 +38,9 @@ bool Main::concordance_publication_waiting() const { return _concordance_area->c
 std::optional<double> &Main::concordance_started_at() { return _concordance_area->started_at(); }
 
 QTableView *Main::concordance_results_table() const { return table_results_concordance; }
+
+QString Main::concordance_context_mode() const { return context_mode; }
+
+int Main::concordance_context_characters() const { return spin_context_chars->value(); }
+
+bool Main::concordance_keep_apostrophe_forms() const { return keep_apostrophe_forms; }

@@ -150,8 +150,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 
     try {
         _concordance_area->completion_timer()->stop();
-        cancel_concordance_word_context_preparation();
-        _pending_concordance_context.reset();
+        _concordance_area->cancel_concordance_word_context_preparation();
+        _concordance_area->set_pending_context(std::nullopt);
         _concordance_area->set_completion_request_id(std::nullopt);
         _concordance_area->set_cancel_pending(false);
         _concordance_area->set_queued_search(false);
@@ -384,7 +384,7 @@ void Main::finish_concordance_thread()
         run_word_concordance(word);
         return;
     }
-    const std::optional<QString> context = std::exchange(_pending_concordance_context, std::nullopt);
+    const std::optional<QString> context = _concordance_area->take_pending_context();
     if (context && (*context == QLatin1String("words") || *context == QLatin1String("characters"))) {
         update_context_results(context);
     }
@@ -564,8 +564,8 @@ bool Main::clear_results_conc()
         cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
     }
     _concordance_area->completion_timer()->stop();
-    cancel_concordance_word_context_preparation();
-    _pending_concordance_context.reset();
+    _concordance_area->cancel_concordance_word_context_preparation();
+    _concordance_area->set_pending_context(std::nullopt);
     _concordance_area->set_completion_request_id(std::nullopt);
     _concordance_area->set_request_active(false);
     cancel_concordance_browse(true);

@@ -130,7 +130,7 @@ Main::~Main()
     if (_manual_save_executor) {
         _manual_save_executor->waitForDone();
     }
-    shutdown_concordance_word_context_preparation();
+    _concordance_area->shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot
     // of it.

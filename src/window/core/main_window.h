@@ -2661,6 +2661,9 @@ public:
     std::optional<double> &concordance_started_at();
     // What the area asks of the rest of the window.
     QTableView *concordance_results_table() const override;
+    QString concordance_context_mode() const override;
+    int concordance_context_characters() const override;
+    bool concordance_keep_apostrophe_forms() const override;
 
     // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
 
@@ -2800,11 +2803,6 @@ public:
     // The single entry point of every change of the shown context; `mode` "words",
     // "characters" or none (apply the current unit again).
     bool update_context_results(const std::optional<QString> &mode = std::nullopt);
-    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
-    void poll_concordance_word_context_preparation();
-    void cancel_concordance_word_context_preparation();
-    // Never waits for the worker.
-    void shutdown_concordance_word_context_preparation();
 
     QString context_mode = QStringLiteral("characters");
     std::optional<CompletedSearchScope> last_completed_scope;
@@ -2850,7 +2848,7 @@ public:
     // for "Line").
     static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
     // The concordance model shown in the results table, or null.
-    ConcordanceTableModel *concordance_results_model() const;
+    ConcordanceTableModel *concordance_results_model() const override;
     bool concordance_search_running();
     // Checks every result, on every page; true when a check changed.
     bool select_all_concordance_results();
@@ -3207,9 +3205,6 @@ private:
 
     // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
 
-    using WordContextTarget = veldran::window::WordContextTarget;
-    using WordContextOutcome = veldran::window::WordContextOutcome;
-
     // Search-option state the search-mode update keeps.
     bool _phrase_search_active = false;
     bool _between_markers_active = false;
@@ -3221,14 +3216,6 @@ private:
     void build_order_indicator_and_scope_popover();
     void build_context_group();
     void assemble_context_header();
-
-    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
-    std::shared_ptr<WordContextOutcome> _context_token_outcome;
-    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
-    std::optional<WordContextTarget> _context_token_target;
-    // A context unit change that waits until the current concordance results are published.
-    std::optional<QString> _pending_concordance_context;
-    QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
 
     // ---- Diagnostics the window's services record ------------------------------------------
 

@@ -114,7 +114,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });
     run_close_step("shutdown_concordance_word_context_preparation",
-                   [this] { shutdown_concordance_word_context_preparation(); });
+                   [this] { _concordance_area->shutdown_concordance_word_context_preparation(); });
 }
 
 void Main::shutdown_running_analyses()

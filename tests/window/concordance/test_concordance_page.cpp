@@ -586,7 +586,7 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     search.quit();
     search.wait();
     w.conc_thread = nullptr;
-    QCOMPARE(w._pending_concordance_context.value_or(QString()), QStringLiteral("words"));
+    QCOMPARE(w.concordance_area().pending_context().value_or(QString()), QStringLiteral("words"));
 }
 
 void TestConcordancePage::progress_line_spans_the_bar()

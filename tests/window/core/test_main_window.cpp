@@ -142,10 +142,12 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
-    QVERIFY(!window._recovery_executor && !window._manual_save_executor && !window._context_token_executor &&
+    QVERIFY(!window._recovery_executor && !window._manual_save_executor &&
+            !window.concordance_area().has_word_context_thread() &&
             !window.diagnostics_area().has_report_send_thread());
-    QVERIFY(!window._recovery_future && !window._manual_save_future && !window._context_token_outcome &&
-            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
+    QVERIFY(!window._recovery_future && !window._manual_save_future &&
+            !window.concordance_area().word_context_outcome() && !window.diagnostics_area().crash_report_sending() &&
+            !window.diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
@@ -202,7 +204,7 @@ void TestMainWindow::timers_are_parented_and_idle()
 
     Main window;
     const QHash<QString, QTimer *> timers{
-        {"_context_token_timer", window._context_token_timer},
+        {"_context_token_timer", window.concordance_area().word_context_timer()},
         {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},

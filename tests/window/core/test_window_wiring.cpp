@@ -647,7 +647,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->concordance_area().column_save_timer()->isActive());
     QVERIFY(window_->concordance_area().stored_concordance_column_proportions() == proportions);
-    QVERIFY(!window_->_context_token_executor);
+    QVERIFY(!window_->concordance_area().has_word_context_thread());
     QCOMPARE(window_->running_word_count_index_writers(), 0);
     QVERIFY(!QFileInfo::exists(store));
     QVERIFY(

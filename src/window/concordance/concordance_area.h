@@ -1,6 +1,7 @@
 #pragma once
 
-// The concordance area: the stages of the search request, known by its number so that
+// The concordance area: the one-shot hints the word list lends the next search, the
+// stages of the search request, known by its number so that
 // the results of a replaced request are dropped, the word context prepared for the
 // results on a thread of its own, the order the results are shown in, kept apart from the rows so
 // that a click which sorts nothing can put back the header's indicator, and the widths of
@@ -8,12 +9,15 @@
 // viewport on every fit. The page's controls and the search itself are still the window's;
 // the area reaches the results table through its host.
 
+#include "analysis/index/concordance_source_record.h"
+#include "analysis/index/word_index_data.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <memory>
@@ -41,6 +45,23 @@ public:
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
+
+    // ---- One-shot hints from the word list ---------------------------------------------------
+
+    using SpanHint = veldran::analysis_index::Posting;
+    using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
+
+    // What the shown word list proves about the next search, present only during one call
+    // of the search command: the files that can match, the spans of the word or of a
+    // phrase's first word, and the source records of their files.
+    const std::optional<QStringList> &next_candidate_files() const { return _next_concordance_candidate_files; }
+    const std::optional<SpanHint> &next_match_spans() const { return _next_concordance_match_spans; }
+    const std::optional<SpanHint> &next_phrase_anchor_spans() const { return _next_concordance_phrase_anchor_spans; }
+    const std::optional<SourceCacheHint> &next_source_cache() const { return _next_concordance_source_cache; }
+    void set_word_hints(std::optional<QStringList> files, std::optional<SpanHint> match_spans,
+                        std::optional<SourceCacheHint> source_cache);
+    void set_sequence_hints(std::optional<SpanHint> anchor_spans, std::optional<SourceCacheHint> source_cache);
+    void clear_next_concordance_hints();
 
     // ---- The search request ---------------------------------------------------------------
 
@@ -145,6 +166,11 @@ public:
 private:
     WindowContext &_context;
     ConcordanceHost &_host;
+
+    std::optional<QStringList> _next_concordance_candidate_files;
+    std::optional<SpanHint> _next_concordance_match_spans;
+    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
+    std::optional<SourceCacheHint> _next_concordance_source_cache;
 
     int _concordance_request_id = 0;
     bool _concordance_request_active = false;

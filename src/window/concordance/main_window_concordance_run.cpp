@@ -93,15 +93,16 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     options.partial_final_word = check_partial_final_word->isChecked();
     options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
-    options.candidate_file_names = _next_concordance_candidate_files;
-    if (_next_concordance_match_spans) {
-        options.candidate_match_spans.emplace(*_next_concordance_match_spans);
+    const ConcordanceArea &hints = *_concordance_area;
+    options.candidate_file_names = hints.next_candidate_files();
+    if (hints.next_match_spans()) {
+        options.candidate_match_spans.emplace(*hints.next_match_spans());
     }
-    if (_next_concordance_phrase_anchor_spans) {
-        options.candidate_phrase_anchor_spans.emplace(*_next_concordance_phrase_anchor_spans);
+    if (hints.next_phrase_anchor_spans()) {
+        options.candidate_phrase_anchor_spans.emplace(*hints.next_phrase_anchor_spans());
     }
-    if (_next_concordance_source_cache) {
-        options.candidate_source_cache.emplace(*_next_concordance_source_cache);
+    if (hints.next_source_cache()) {
+        options.candidate_source_cache.emplace(*hints.next_source_cache());
     }
     return options;
 }

@@ -356,19 +356,12 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     update_search_mode(query);
     radio_equals->setChecked(true);
 
-    _next_concordance_candidate_files = word_concordance_candidate_files(query);
-    _next_concordance_match_spans = word_concordance_match_spans(query);
-    _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_match_spans);
-    const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
+    std::optional<QStringList> files = word_concordance_candidate_files(query);
+    std::optional<SpanHint> match_spans = word_concordance_match_spans(query);
+    std::optional<SourceCacheHint> source_cache = word_concordance_source_cache(match_spans);
+    _concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
     execute_concordance_search();
-}
-
-void Main::clear_next_concordance_hints()
-{
-    _next_concordance_candidate_files.reset();
-    _next_concordance_match_spans.reset();
-    _next_concordance_phrase_anchor_spans.reset();
-    _next_concordance_source_cache.reset();
 }
 
 // ---- Sequence concordance ------------------------------------------------------------------
@@ -409,8 +402,9 @@ void Main::activate_sequence_concordance(const QModelIndex &index)
     tabWidget_Concordance->setCurrentWidget(tab_5);
     lineEdit->setText(sequence);
     update_search_mode(sequence);
-    _next_concordance_phrase_anchor_spans = sequence_concordance_anchor_spans(sequence);
-    _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_phrase_anchor_spans);
-    const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
+    std::optional<SpanHint> anchor_spans = sequence_concordance_anchor_spans(sequence);
+    std::optional<SourceCacheHint> source_cache = word_concordance_source_cache(anchor_spans);
+    _concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
     execute_concordance_search();
 }

@@ -3331,12 +3331,6 @@ private:
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------
 
-    // One-shot hints, present only during one call of the search command.
-    std::optional<QStringList> _next_concordance_candidate_files;
-    std::optional<SpanHint> _next_concordance_match_spans;
-    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
-    std::optional<SourceCacheHint> _next_concordance_source_cache;
-
     void configure_word_search();
     bool concordance_page_visible() const;
     // The word list model behind the table's proxies, or null.
@@ -3346,7 +3340,6 @@ private:
     bool word_list_describes_current_search();
     // Those tests and a single-word list counted with the case rule the search uses.
     bool word_list_hints_usable();
-    void clear_next_concordance_hints();
 
     // ---- Corpus data ---------------------------------------------------------------------------
 

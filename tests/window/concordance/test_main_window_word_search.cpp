@@ -292,8 +292,8 @@ void TestMainWindowWordSearch::word_hints()
     QCOMPARE(window_->check_case_sensitive->isChecked(), case_box);
     QVERIFY(!window_->_between_markers_active);
     // One-shot: gone once the command has run.
-    QVERIFY(!window_->_next_concordance_candidate_files && !window_->_next_concordance_match_spans &&
-            !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
+            !window_->concordance_area().next_source_cache());
 }
 
 void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
@@ -307,8 +307,8 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
     }
     window_->run_word_concordance(QStringLiteral("cat"));
     QCOMPARE(script_->answered(), 1);
-    QVERIFY(!window_->_next_concordance_candidate_files && !window_->_next_concordance_match_spans &&
-            !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
+            !window_->concordance_area().next_source_cache());
     const QModelIndex row = [] {
         static QStandardItemModel sequences(1, 2);
         sequences.setData(sequences.index(0, 0), QStringLiteral("you know"));
@@ -316,7 +316,8 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
     }();
     window_->activate_sequence_concordance(row);
     QCOMPARE(script_->answered(), 2);
-    QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_area().next_source_cache());
 
     // An empty token, or one of whitespace only, does nothing at all.
     window_->run_word_concordance(QStringLiteral(" \t"));
@@ -435,7 +436,8 @@ void TestMainWindowWordSearch::sequence_hints()
     QCOMPARE(calls_[0].spans, QStringLiteral("absent"));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(window_->check_search_comments->isChecked(), situation == QLatin1String("comments"));
-    QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_area().next_source_cache());
 }
 
 QWidget *TestMainWindowWordSearch::other_page() const

@@ -1,13 +1,13 @@
 #pragma once
 
-// The concordance area: the one-shot hints the word list lends the next search, the
-// stages of the search request, known by its number so that
-// the results of a replaced request are dropped, the word context prepared for the
-// results on a thread of its own, the order the results are shown in, kept apart from the rows so
-// that a click which sorts nothing can put back the header's indicator, and the widths of
-// the results columns, remembered as proportions of their own total and scaled to the
-// viewport on every fit. The page's controls and the search itself are still the window's;
-// the area reaches the results table through its host.
+// The concordance area: the search mode the query and the match controls are in, the
+// one-shot hints the word list lends the next search, the stages of the search request
+// (known by its number, so that the results of a replaced request are dropped), the word
+// context prepared for the results on a thread of its own, the order the results are shown
+// in (kept apart from the rows, so that a click which sorts nothing can put back the
+// header's indicator) and the widths of the results columns, remembered as proportions of
+// their own total and scaled to the viewport on every fit. The page's controls and the
+// search itself are still the window's; the area reaches them through its host.
 
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_data.h"
@@ -27,6 +27,7 @@
 class ConcordanceHost;
 class ConcordanceTableModel;
 class QAbstractItemModel;
+class QRadioButton;
 class QTimer;
 class WindowContext;
 
@@ -45,6 +46,24 @@ public:
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
+
+    // ---- Search mode -----------------------------------------------------------------------
+
+    // The query holds more than one word: the single-word match options do not apply.
+    bool phrase_search_active() const { return _phrase_search_active; }
+    void set_phrase_search_active(bool active) { _phrase_search_active = active; }
+    // The query is a start and an end marker with the words between them.
+    bool between_markers_active() const { return _between_markers_active; }
+    void set_between_markers_active(bool active) { _between_markers_active = active; }
+    // Whether the match control last offered the phrase choices.
+    bool query_was_phrase() const { return _calm_query_was_phrase; }
+    void set_query_was_phrase(bool phrase) { _calm_query_was_phrase = phrase; }
+    // The single-word match option to check again when a phrase turns back into one word.
+    const QPointer<QRadioButton> &single_token_match_option() const { return _single_token_match_option; }
+    void set_single_token_match_option(QRadioButton *option) { _single_token_match_option = option; }
+    // The context popover's unit until Apply; none before it first opens.
+    const std::optional<QString> &context_draft_mode() const { return _calm_context_draft_mode; }
+    void set_context_draft_mode(std::optional<QString> mode) { _calm_context_draft_mode = std::move(mode); }
 
     // ---- One-shot hints from the word list ---------------------------------------------------
 
@@ -166,6 +185,12 @@ public:
 private:
     WindowContext &_context;
     ConcordanceHost &_host;
+
+    bool _phrase_search_active = false;
+    bool _between_markers_active = false;
+    bool _calm_query_was_phrase = false;
+    QPointer<QRadioButton> _single_token_match_option;
+    std::optional<QString> _calm_context_draft_mode;
 
     std::optional<QStringList> _next_concordance_candidate_files;
     std::optional<SpanHint> _next_concordance_match_spans;

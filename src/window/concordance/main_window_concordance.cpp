@@ -33,6 +33,13 @@ void Main::reset_concordance_column_widths() { _concordance_area->reset_concorda
 
 bool Main::concordance_cancel_pending() const { return _concordance_area->cancel_pending(); }
 
+bool Main::concordance_between_markers_active() const { return _concordance_area->between_markers_active(); }
+
+void Main::set_concordance_between_markers_active(bool active)
+{
+    _concordance_area->set_between_markers_active(active);
+}
+
 bool Main::concordance_publication_waiting() const { return _concordance_area->completion_request_id().has_value(); }
 
 std::optional<double> &Main::concordance_started_at() { return _concordance_area->started_at(); }

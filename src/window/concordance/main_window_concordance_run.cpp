@@ -76,7 +76,7 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
 {
     ConcordanceSearchOptions options;
     options.query = veldran::py::strip(lineEdit->text());
-    if (_between_markers_active) {
+    if (_concordance_area->between_markers_active()) {
         options.match_mode = QStringLiteral("between_markers");
     } else if (radio_starts_with->isChecked()) {
         options.match_mode = QStringLiteral("starts_with");
@@ -91,7 +91,8 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     options.case_sensitive = check_case_sensitive->isChecked();
     options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
     options.partial_final_word = check_partial_final_word->isChecked();
-    options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
+    options.max_between_words =
+        _concordance_area->between_markers_active() && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
     const ConcordanceArea &hints = *_concordance_area;
     options.candidate_file_names = hints.next_candidate_files();
@@ -626,7 +627,8 @@ void Main::execute_concordance_search()
         cancel_active_concordance_search();
         return;
     }
-    if (_between_markers_active && !veldran::text_processing::split_marker_query(lineEdit->text())) {
+    if (_concordance_area->between_markers_active() &&
+        !veldran::text_processing::split_marker_query(lineEdit->text())) {
         show_notice(QStringLiteral("Between Markers"),
                     QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
                                    "marker."));
@@ -687,7 +689,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         text = QStringLiteral("Search queued");
         tooltip = QStringLiteral("Run the latest query when the current task finishes");
     } else {
-        const bool between = _between_markers_active;
+        const bool between = _concordance_area->between_markers_active();
         const bool scope = has_scope.value_or(listview_files_conc->count() > 0);
         const bool query = has_query.value_or(!veldran::py::strip(lineEdit->text()).isEmpty());
         const bool markers = valid_markers.value_or(

@@ -146,10 +146,10 @@ void Main::build_search_and_match_groups()
     phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     phrase_search_label->show();
 
-    _phrase_search_active = false;
-    _between_markers_active = false;
-    _calm_query_was_phrase = false;
-    _single_token_match_option = radio_equals;
+    _concordance_area->set_phrase_search_active(false);
+    _concordance_area->set_between_markers_active(false);
+    _concordance_area->set_query_was_phrase(false);
+    _concordance_area->set_single_token_match_option(radio_equals);
 
     check_partial_final_word = new QCheckBox(QStringLiteral("Allow a partially typed final word"), tab_5);
     check_partial_final_word->setChecked(false);

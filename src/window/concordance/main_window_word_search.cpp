@@ -343,7 +343,7 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     }
     _concordance_area->set_pending_word_token(std::nullopt);
     tabWidget_Concordance->setCurrentWidget(tab_5);
-    _between_markers_active = false;
+    _concordance_area->set_between_markers_active(false);
     if (const veldran::models::WordListTableModel *model = word_list_result_model()) {
         if (check_case_sensitive) {
             check_case_sensitive->setChecked(truth_property(model, "word_list_case_sensitive"));

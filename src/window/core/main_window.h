@@ -2611,8 +2611,6 @@ public:
     QPointer<QLabel> calm_context_units_label;
     QPointer<QButtonGroup> calm_context_unit_group;
     QPointer<QLabel> calm_context_value_label;
-    // The popover's unit until Apply; none before it first opens.
-    std::optional<QString> _calm_context_draft_mode;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
@@ -2657,6 +2655,9 @@ public:
     void reset_concordance_column_widths();
     // What other areas read of the search request: its stage and its start.
     bool concordance_cancel_pending() const;
+    // The search mode the project saves and the diagnostics describe.
+    bool concordance_between_markers_active() const;
+    void set_concordance_between_markers_active(bool active);
     bool concordance_publication_waiting() const;
     std::optional<double> &concordance_started_at();
     // What the area asks of the rest of the window.
@@ -3204,12 +3205,6 @@ private:
     QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
 
     // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
-
-    // Search-option state the search-mode update keeps.
-    bool _phrase_search_active = false;
-    bool _between_markers_active = false;
-    bool _calm_query_was_phrase = false;
-    QPointer<QRadioButton> _single_token_match_option;
 
     void build_search_and_match_groups();
     void build_search_scope_row();

@@ -283,7 +283,7 @@ QString Main::_diagnostic_search_mode(std::int64_t query_word_count) const
     if (query_word_count <= 0) {
         return QStringLiteral("none");
     }
-    if (_between_markers_active) {
+    if (concordance_between_markers_active()) {
         return QStringLiteral("between_markers");
     }
     if (checked(radio_starts_with)) {
@@ -432,7 +432,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     analysis["include_comments"] = checked(check_search_comments);
     analysis["exclude_exact"] = checked(check_exclude_exact);
     analysis["partial_final_word"] = checked(check_partial_final_word);
-    analysis["between_max_words"] = _between_markers_active && calm_marker_limit_spin
+    analysis["between_max_words"] = concordance_between_markers_active() && calm_marker_limit_spin
                                         ? ordered_json(static_cast<std::int64_t>(calm_marker_limit_spin->value()))
                                         : ordered_json(nullptr);
     analysis["scope_type"] = text_of(scope_type);

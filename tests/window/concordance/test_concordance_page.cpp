@@ -235,8 +235,8 @@ void TestConcordancePage::match_modes()
         const int revision = w._project_revision;
         w.calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
-        if (w._between_markers_active != last_marker) {
-            last_marker = w._between_markers_active;
+        if (w.concordance_area().between_markers_active() != last_marker) {
+            last_marker = w.concordance_area().between_markers_active();
             QVERIFY(w._project_revision > revision);
         }
     }
@@ -246,7 +246,7 @@ void TestConcordancePage::match_modes()
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
     QCOMPARE(w.check_partial_final_word->isChecked(), partial);
-    QCOMPARE(w._between_markers_active, markers);
+    QCOMPARE(w.concordance_area().between_markers_active(), markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
 }
@@ -266,7 +266,7 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
-    QVERIFY(!w._between_markers_active);
+    QVERIFY(!w.concordance_area().between_markers_active());
 }
 
 void TestConcordancePage::option_buttons_mirror_their_check_boxes()

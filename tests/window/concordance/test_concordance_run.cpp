@@ -375,7 +375,7 @@ void TestConcordanceRun::search_button_states()
         window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
     }
     window_->lineEdit->setText(query);
-    window_->_between_markers_active = between;
+    window_->concordance_area().set_between_markers_active(between);
     window_->concordance_area().set_request_active(active);
     window_->concordance_area().set_cancel_pending(cancel_pending);
     window_->concordance_area().set_queued_search(queued_rerun);

@@ -290,7 +290,7 @@ void TestMainWindowWordSearch::word_hints()
     QVERIFY(window_->radio_equals->isChecked());
     QVERIFY(!window_->check_search_comments->isChecked());
     QCOMPARE(window_->check_case_sensitive->isChecked(), case_box);
-    QVERIFY(!window_->_between_markers_active);
+    QVERIFY(!window_->concordance_area().between_markers_active());
     // One-shot: gone once the command has run.
     QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
             !window_->concordance_area().next_source_cache());

@@ -219,7 +219,7 @@ void TestWindowEventFilter::context_unit_buttons()
     QCOMPARE(filter(from_words ? words : characters, event), !mode.isEmpty());
     // The draft unit, its button and the value box's range and value follow the key.
     const QString shown = mode.isEmpty() ? before : mode;
-    QCOMPARE(window_->_calm_context_draft_mode.value_or(QString()), shown);
+    QCOMPARE(window_->concordance_area().context_draft_mode().value_or(QString()), shown);
     QCOMPARE(words->isChecked(), shown == QLatin1String("words"));
     QCOMPARE(characters->isChecked(), shown == QLatin1String("characters"));
     auto *value_box = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());

@@ -3204,7 +3204,7 @@ private:
     bool _last_manual_save_success = false;
     QTimer *_manual_save_poll_timer = make_timer(false, 25);  // collects the finished save
 
-    // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
+    // ---- Context controls: the header's parts (main_window_context_controls.cpp) -------------
 
     void build_search_and_match_groups();
     void build_search_scope_row();
@@ -3311,7 +3311,7 @@ private:
     QPointer<QThread> _speaker_tooltip_thread;
     QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
-    // ---- Concordance search request (main_window_concordance_run.cpp) -----------------------
+    // ---- Concordance search tests ------------------------------------------------------------
 
     friend class TestConcordanceRun;
     friend class TestConcordanceRunProperty;

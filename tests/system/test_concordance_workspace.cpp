@@ -17,6 +17,8 @@
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -292,7 +294,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
 
     // Search, Cancel, Search without waiting: the cancelled rows never show, one search
     // publishes.
-    const int before = window._concordance_request_id;
+    const int before = window.concordance_area().request_id();
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -301,7 +303,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     // The first search, its cancel, and exactly one more search.
-    QCOMPARE(window._concordance_request_id - before, 3);
+    QCOMPARE(window.concordance_area().request_id() - before, 3);
     QCOMPARE(row_lines(window.table_results_concordance->model()), expected);
 
     // No hits: the toast.

@@ -16,6 +16,8 @@
 #include "support/window/concordance_window.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/import_test_support.h"
 #include "window/project/project_area.h"
 
@@ -302,7 +304,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     // A search that runs until it is cancelled, then sends its rows.
     auto *worker = new veldran::Worker();
     std::atomic<bool> cancelled{false};
-    const qint64 request = ++window._concordance_request_id;
+    const qint64 request = window.concordance_area().next_request();
     QThread *search = QThread::create([worker, &cancelled, &window, request] {
         while (!worker->concordance_cancel_requested()) {
             QThread::msleep(2);
@@ -318,16 +320,14 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     window.conc_thread = search;
     window.conc_worker = worker;
     window._concordance_cancellation = worker->cancellation();
-    window._concordance_request_active = true;
+    window.concordance_area().set_request_active(true);
     search->start();
 
     // A word-context preparation still at work: it holds only its own copies.
     QSemaphore preparation_release;
     std::atomic<bool> preparing{false};
     std::atomic<bool> prepared{false};
-    window._context_token_executor =
-        std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
-    window._context_token_executor->submit([&] {
+    window.concordance_area().word_context_executor().submit([&] {
         preparing = true;
         preparation_release.acquire();
         prepared = true;

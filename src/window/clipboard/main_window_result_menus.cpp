@@ -246,7 +246,7 @@ void Main::show_concordance_context_menu(const QPoint &position)
     menu->addSeparator();
     add(QStringLiteral("Select All"), has_results, [this]() { select_all_concordance_results(); });
     menu->addSeparator();
-    add(QStringLiteral("Reset Column Widths"), _concordance_column_proportions.has_value(),
+    add(QStringLiteral("Reset Column Widths"), concordance_column_widths_remembered(),
         [this]() { reset_concordance_column_widths(); });
     run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
 }

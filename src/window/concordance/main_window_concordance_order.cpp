@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
+#include "window/concordance/concordance_area.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -88,22 +89,16 @@ bool Main::concordance_result_row_job_pending() const
                        [&](const HeavyOperationWaiting &waiting) { return names_rows(waiting.key); });
 }
 
-void Main::show_concordance_sort_indicator()
-{
-    table_results_concordance->horizontalHeader()->setSortIndicator(_concordance_sort_column.value_or(-1),
-                                                                    _concordance_sort_order);
-}
-
 void Main::sort_concordance_by_header(int column)
 {
     ConcordanceTableModel *model = concordance_results_model();
     if (model == nullptr) {
-        show_concordance_sort_indicator();
+        _concordance_area->show_concordance_sort_indicator();
         return;
     }
     const bool refuse_search = concordance_search_running();
     if (refuse_search || concordance_result_row_job_pending()) {
-        show_concordance_sort_indicator();
+        _concordance_area->show_concordance_sort_indicator();
         show_toast(refuse_search ? QStringLiteral("Sorting will be available when the search is complete.")
                                  : job_refusal(),
                    3000);
@@ -113,14 +108,10 @@ void Main::sort_concordance_by_header(int column)
     static const QStringList sortable = {QStringLiteral("Speaker"), QStringLiteral("Token"), QStringLiteral("Source"),
                                          QStringLiteral("Line")};
     if (!sortable.contains(heading)) {
-        show_concordance_sort_indicator();
+        _concordance_area->show_concordance_sort_indicator();
         return;
     }
-    const Qt::SortOrder order = _concordance_sort_column == column && _concordance_sort_order == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    _concordance_sort_column = column;
-    _concordance_sort_order = order;
+    const Qt::SortOrder order = _concordance_area->sort_by(column);
     reorder_concordance_rows(column, order);
     QHeaderView *header = table_results_concordance->horizontalHeader();
     header->setSortIndicator(column, order);
@@ -153,9 +144,7 @@ void Main::restore_concordance_original_order()
 
 void Main::reset_concordance_sort_state()
 {
-    _concordance_sort_column.reset();
-    _concordance_sort_order = Qt::AscendingOrder;
-    show_concordance_sort_indicator();
+    _concordance_area->reset_sort();
     if (label_concordance_order != nullptr) {
         label_concordance_order->clear();
     }

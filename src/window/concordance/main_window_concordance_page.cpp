@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "models/concordance_table_model.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_chevron_tool_button.h"
@@ -543,7 +545,7 @@ void Main::_configure_calm_match_modes()
     const bool phrase = query_is_phrase(lineEdit->text());
     // A marker search always holds two markers with a blank between them: the marker
     // choice stays when a word turns into a phrase, so nothing here clears it.
-    _calm_query_was_phrase = phrase;
+    _concordance_area->set_query_was_phrase(phrase);
     const QStringList labels = veldran::window::match_choice_labels(phrase);
     QStringList current;
     for (int index = 0; index < calm_match_combo->count(); ++index) {
@@ -567,8 +569,8 @@ void Main::_calm_match_mode_changed(int index)
 {
     const QString text = calm_match_combo.isNull() ? QString() : calm_match_combo->itemText(index);
     const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
-    if (between != _between_markers_active) {
-        _between_markers_active = between;
+    if (between != _concordance_area->between_markers_active()) {
+        _concordance_area->set_between_markers_active(between);
         lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
                                              : QStringLiteral("Search the corpus\u2026"));
         update_search_mode(lineEdit->text());
@@ -594,7 +596,7 @@ void Main::_sync_calm_match_combo()
         return;
     }
     int target = 0;
-    if (_between_markers_active) {
+    if (_concordance_area->between_markers_active()) {
         target = calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
         target = check_partial_final_word->isChecked() ? 1 : 0;
@@ -906,7 +908,7 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     if (mode != QLatin1String("words") && mode != QLatin1String("characters")) {
         return;
     }
-    _calm_context_draft_mode = mode;
+    _concordance_area->set_context_draft_mode(mode);
     const bool words = mode == QLatin1String("words");
     calm_context_words_button->setChecked(words);
     calm_context_characters_button->setChecked(!words);
@@ -963,7 +965,7 @@ void Main::toggle_calm_context_popover()
 
 void Main::apply_calm_context_width()
 {
-    const QString unit = _calm_context_draft_mode.value_or(context_mode);
+    const QString unit = _concordance_area->context_draft_mode().value_or(context_mode);
     const int value = qobject_cast<QSpinBox *>(calm_context_value_spin.data())->value();
     (unit == QLatin1String("words") ? spin_context_words : spin_context_chars)->setValue(value);
     if (last_concordance_request.has_value()) {

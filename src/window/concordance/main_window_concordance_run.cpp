@@ -16,6 +16,7 @@
 #include "models/concordance_table_model.h"
 #include "models/sequence_table_model.h"
 #include "models/word_list_table_model.h"
+#include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "worker/analysis_thread.h"
 
@@ -75,7 +76,7 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
 {
     ConcordanceSearchOptions options;
     options.query = veldran::py::strip(lineEdit->text());
-    if (_between_markers_active) {
+    if (_concordance_area->between_markers_active()) {
         options.match_mode = QStringLiteral("between_markers");
     } else if (radio_starts_with->isChecked()) {
         options.match_mode = QStringLiteral("starts_with");
@@ -90,17 +91,19 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     options.case_sensitive = check_case_sensitive->isChecked();
     options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
     options.partial_final_word = check_partial_final_word->isChecked();
-    options.max_between_words = _between_markers_active && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
+    options.max_between_words =
+        _concordance_area->between_markers_active() && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
-    options.candidate_file_names = _next_concordance_candidate_files;
-    if (_next_concordance_match_spans) {
-        options.candidate_match_spans.emplace(*_next_concordance_match_spans);
+    const ConcordanceArea &hints = *_concordance_area;
+    options.candidate_file_names = hints.next_candidate_files();
+    if (hints.next_match_spans()) {
+        options.candidate_match_spans.emplace(*hints.next_match_spans());
     }
-    if (_next_concordance_phrase_anchor_spans) {
-        options.candidate_phrase_anchor_spans.emplace(*_next_concordance_phrase_anchor_spans);
+    if (hints.next_phrase_anchor_spans()) {
+        options.candidate_phrase_anchor_spans.emplace(*hints.next_phrase_anchor_spans());
     }
-    if (_next_concordance_source_cache) {
-        options.candidate_source_cache.emplace(*_next_concordance_source_cache);
+    if (hints.next_source_cache()) {
+        options.candidate_source_cache.emplace(*hints.next_source_cache());
     }
     return options;
 }
@@ -148,16 +151,15 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     }
 
     try {
-        _concordance_completion_timer->stop();
-        cancel_concordance_word_context_preparation();
-        _pending_concordance_context.reset();
-        _concordance_completion_request_id.reset();
-        _concordance_cancel_pending = false;
-        _queued_concordance_search = false;
-        _concordance_request_active = true;
-        _concordance_started_at = monotonic_seconds();
-        _concordance_request_id += 1;
-        const int request_id = _concordance_request_id;
+        _concordance_area->completion_timer()->stop();
+        _concordance_area->cancel_concordance_word_context_preparation();
+        _concordance_area->set_pending_context(std::nullopt);
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_cancel_pending(false);
+        _concordance_area->set_queued_search(false);
+        _concordance_area->set_request_active(true);
+        _concordance_area->started_at() = monotonic_seconds();
+        const int request_id = _concordance_area->next_request();
 
         // A thread left here never started: its request failed while being prepared.
         try {
@@ -241,8 +243,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         release_shown_concordance_rows();
         // A request that failed while being prepared gives the slot back, or every heavy
         // operation would wait for it until the program restarts.
-        _concordance_request_active = false;
-        _concordance_started_at.reset();
+        _concordance_area->set_request_active(false);
+        _concordance_area->started_at().reset();
         if (!conc_thread.isNull() && !conc_thread->isRunning()) {
             conc_thread->deleteLater();
             conc_thread = nullptr;
@@ -333,11 +335,11 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     if (operation != CONCORDANCE_KEY) {
         return;
     }
-    _concordance_failure_pending = true;
-    _concordance_request_active = false;
-    _concordance_completion_request_id.reset();
+    _concordance_area->set_failure_pending(true);
+    _concordance_area->set_request_active(false);
+    _concordance_area->set_completion_request_id(std::nullopt);
     // A word that waited for this search would keep every later result marked stale.
-    _pending_word_concordance_token.reset();
+    _concordance_area->set_pending_word_token(std::nullopt);
     if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
                                   "changed. Please try again."),
@@ -351,13 +353,13 @@ void Main::finish_concordance_thread()
     if (origin != nullptr && !conc_thread.isNull() && origin != conc_thread.data()) {
         return;
     }
-    const bool queued_search = _queued_concordance_search;
-    const bool failed = _concordance_failure_pending;
+    const bool queued_search = _concordance_area->queued_search();
+    const bool failed = _concordance_area->failure_pending();
     conc_thread = nullptr;
     conc_worker = nullptr;
-    _concordance_cancel_pending = false;
-    _queued_concordance_search = false;
-    _concordance_failure_pending = false;
+    _concordance_area->set_cancel_pending(false);
+    _concordance_area->set_queued_search(false);
+    _concordance_area->set_failure_pending(false);
     finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
         if (calm_concordance_progress) {
@@ -377,14 +379,14 @@ void Main::finish_concordance_thread()
         QTimer::singleShot(0, this, &Main::execute_concordance_search);
         return;
     }
-    const std::optional<QString> word = std::exchange(_pending_word_concordance_token, std::nullopt);
+    const std::optional<QString> word = _concordance_area->take_pending_word_token();
     if (word && !word->isEmpty()) {
-        _concordance_completion_request_id.reset();
-        _concordance_request_active = false;
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_request_active(false);
         run_word_concordance(word);
         return;
     }
-    const std::optional<QString> context = std::exchange(_pending_concordance_context, std::nullopt);
+    const std::optional<QString> context = _concordance_area->take_pending_context();
     if (context && (*context == QLatin1String("words") || *context == QLatin1String("characters"))) {
         update_context_results(context);
     }
@@ -396,8 +398,8 @@ void Main::finish_concordance_thread()
 void Main::receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model)
 {
     auto *model = qobject_cast<QAbstractItemModel *>(result_model);
-    const bool stale = request_id != _concordance_request_id || !_concordance_request_active ||
-                       _concordance_cancel_pending || _pending_word_concordance_token.has_value() ||
+    const bool stale = request_id != _concordance_area->request_id() || !_concordance_area->request_active() ||
+                       _concordance_area->cancel_pending() || _concordance_area->pending_word_token().has_value() ||
                        _analyses_shut_down;
     if (stale || model == nullptr) {
         if (model != nullptr) {
@@ -453,7 +455,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         reset_concordance_sort_state();
-        fit_concordance_columns_to_viewport();
+        _concordance_area->fit_concordance_columns_to_viewport();
     } catch (...) {
         enable_updates();
         throw;
@@ -468,9 +470,10 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         calm_concordance_progress->hide();
         calm_concordance_progress->setValue(0);
     }
-    const double total = _concordance_started_at ? std::max(0.0, monotonic_seconds() - *_concordance_started_at)
-                                                 : std::max(0.0, seconds);
-    _concordance_started_at.reset();
+    const double total = _concordance_area->started_at()
+                             ? std::max(0.0, monotonic_seconds() - *_concordance_area->started_at())
+                             : std::max(0.0, seconds);
+    _concordance_area->started_at().reset();
     record_performance(QStringLiteral("Dududividur"), total,
                        {{QStringLiteral("Search worker"), seconds},
                         {QStringLiteral("Publish results"), std::max(0.0, total - seconds)}});
@@ -478,26 +481,23 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
 
 void Main::defer_concordance_publication_completion(qint64 request_id)
 {
-    _concordance_completion_request_id = static_cast<int>(request_id);
-    if (_concordance_completion_timer == nullptr) {
-        finish_concordance_publication();
-        return;
-    }
-    _concordance_completion_timer->start();
+    _concordance_area->set_completion_request_id(static_cast<int>(request_id));
+    _concordance_area->completion_timer()->start();
 }
 
 void Main::finish_concordance_publication()
 {
-    if (!_concordance_completion_request_id || *_concordance_completion_request_id != _concordance_request_id ||
-        _concordance_cancel_pending) {
+    if (!_concordance_area->completion_request_id() ||
+        *_concordance_area->completion_request_id() != _concordance_area->request_id() ||
+        _concordance_area->cancel_pending()) {
         return;
     }
-    _concordance_completion_request_id.reset();
-    _concordance_request_active = false;
+    _concordance_area->set_completion_request_id(std::nullopt);
+    _concordance_area->set_request_active(false);
     update_concordance_search_action();
 }
 
-bool Main::concordance_request_active() { return _concordance_request_active || concordance_search_running(); }
+bool Main::concordance_request_active() { return _concordance_area->request_active() || concordance_search_running(); }
 
 // ---- Releasing and clearing ------------------------------------------------------------------------
 
@@ -543,9 +543,9 @@ void Main::cancel_concordance_browse(bool clear_pending)
         word_list_browse_timer->stop();
     }
     if (clear_pending) {
-        _pending_word_concordance_token.reset();
+        _concordance_area->set_pending_word_token(std::nullopt);
     }
-    _concordance_request_id += 1;
+    _concordance_area->next_request();
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();
     }
@@ -565,11 +565,11 @@ bool Main::clear_results_conc()
     if (heavy_operation_is_queued(clipboard_key)) {
         cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
     }
-    _concordance_completion_timer->stop();
-    cancel_concordance_word_context_preparation();
-    _pending_concordance_context.reset();
-    _concordance_completion_request_id.reset();
-    _concordance_request_active = false;
+    _concordance_area->completion_timer()->stop();
+    _concordance_area->cancel_concordance_word_context_preparation();
+    _concordance_area->set_pending_context(std::nullopt);
+    _concordance_area->set_completion_request_id(std::nullopt);
+    _concordance_area->set_request_active(false);
     cancel_concordance_browse(true);
     dispose_result_models(table_results_concordance);
     reset_concordance_sort_state();
@@ -619,15 +619,16 @@ void Main::reset_conc_screen()
 void Main::execute_concordance_search()
 {
     if (concordance_request_active()) {
-        if (_concordance_cancel_pending) {
-            _queued_concordance_search = true;
+        if (_concordance_area->cancel_pending()) {
+            _concordance_area->set_queued_search(true);
             update_concordance_search_action();
             return;
         }
         cancel_active_concordance_search();
         return;
     }
-    if (_between_markers_active && !veldran::text_processing::split_marker_query(lineEdit->text())) {
+    if (_concordance_area->between_markers_active() &&
+        !veldran::text_processing::split_marker_query(lineEdit->text())) {
         show_notice(QStringLiteral("Between Markers"),
                     QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
                                    "marker."));
@@ -646,12 +647,12 @@ bool Main::cancel_active_concordance_search()
     if (!concordance_request_active()) {
         return false;
     }
-    _concordance_cancel_pending = true;
-    _queued_concordance_search = false;
-    _concordance_started_at.reset();
+    _concordance_area->set_cancel_pending(true);
+    _concordance_area->set_queued_search(false);
+    _concordance_area->started_at().reset();
     clear_results_conc();
     if (!running) {
-        _concordance_cancel_pending = false;
+        _concordance_area->set_cancel_pending(false);
     }
     update_concordance_search_action();
     return true;
@@ -670,8 +671,8 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         return;
     }
     const bool running = concordance_request_active();
-    const bool cancelling = _concordance_cancel_pending;
-    const bool queued = _queued_concordance_search;
+    const bool cancelling = _concordance_area->cancel_pending();
+    const bool queued = _concordance_area->queued_search();
     QString text = QStringLiteral("Search");
     bool enabled = true;
     QString tooltip;
@@ -688,7 +689,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         text = QStringLiteral("Search queued");
         tooltip = QStringLiteral("Run the latest query when the current task finishes");
     } else {
-        const bool between = _between_markers_active;
+        const bool between = _concordance_area->between_markers_active();
         const bool scope = has_scope.value_or(listview_files_conc->count() > 0);
         const bool query = has_query.value_or(!veldran::py::strip(lineEdit->text()).isEmpty());
         const bool markers = valid_markers.value_or(
@@ -722,7 +723,7 @@ void Main::configure_concordance_run()
     connect(btn_clear_results, &QPushButton::clicked, this, [this] { clear_results_conc(); });
     connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
-    connect(_concordance_completion_timer, &QTimer::timeout, this, &Main::finish_concordance_publication);
+    connect(_concordance_area->completion_timer(), &QTimer::timeout, this, &Main::finish_concordance_publication);
     // The page's own arrow is wired where the page builds it.
     connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {

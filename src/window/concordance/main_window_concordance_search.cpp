@@ -3,6 +3,7 @@
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
+#include "window/concordance/concordance_area.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -15,7 +16,7 @@ bool Main::filter_concordance_header_event(QEvent *event)
     }
     const int x = static_cast<QMouseEvent *>(event)->pos().x();
     if (concordance_header_click_passes(table_results_concordance->horizontalHeader(), x,
-                                        _concordance_sortable_columns)) {
+                                        _concordance_area->sortable_columns())) {
         return false;
     }
     event->accept();

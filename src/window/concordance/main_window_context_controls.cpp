@@ -3,6 +3,8 @@
 // changing the context of the results on screen without searching again.
 
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/core/named_lookup.h"
 
 #include "analysis/concordance/concordance_word_context.h"
@@ -121,7 +123,6 @@ void Main::configure_context_controls()
     build_order_indicator_and_scope_popover();
     build_context_group();
     assemble_context_header();
-    connect(_context_token_timer, &QTimer::timeout, this, &Main::poll_concordance_word_context_preparation);
 }
 
 void Main::build_search_and_match_groups()
@@ -145,10 +146,10 @@ void Main::build_search_and_match_groups()
     phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     phrase_search_label->show();
 
-    _phrase_search_active = false;
-    _between_markers_active = false;
-    _calm_query_was_phrase = false;
-    _single_token_match_option = radio_equals;
+    _concordance_area->set_phrase_search_active(false);
+    _concordance_area->set_between_markers_active(false);
+    _concordance_area->set_query_was_phrase(false);
+    _concordance_area->set_single_token_match_option(radio_equals);
 
     check_partial_final_word = new QCheckBox(QStringLiteral("Allow a partially typed final word"), tab_5);
     check_partial_final_word->setChecked(false);
@@ -489,120 +490,21 @@ bool Main::update_context_results(const std::optional<QString> &mode)
     }
     const QString unit = context_mode;
     if (concordance_search_running()) {
-        _pending_concordance_context = unit;
+        _concordance_area->set_pending_context(unit);
         return true;
     }
     ConcordanceTableModel *model = concordance_results_model();
     if (model == nullptr) {
         return false;
     }
-    _pending_concordance_context.reset();
+    _concordance_area->set_pending_context(std::nullopt);
     if (unit == QLatin1String("characters")) {
-        cancel_concordance_word_context_preparation();
+        _concordance_area->cancel_concordance_word_context_preparation();
         const bool shown = model->set_context_width(spin_context_chars->value(), std::nullopt);
         table_results_concordance->viewport()->update();
         return shown;
     }
-    return start_concordance_word_context_preparation(model, spin_context_words->value());
-}
-
-// ---- Background word-context preparation -----------------------------------------------------
-
-bool Main::start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count)
-{
-    const bool apostrophe_rule = keep_apostrophe_forms;
-    if (_context_token_outcome && !_context_token_outcome->done() && _context_token_target &&
-        _context_token_target->model == model && _context_token_target->keep_apostrophe_forms == apostrophe_rule) {
-        _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
-        return true;
-    }
-    cancel_concordance_word_context_preparation();
-    std::vector<std::pair<int64_t, veldran::CodePointText>> missing = model->missing_word_context_sources();
-    if (missing.empty()) {
-        return model->set_context_width(spin_context_chars->value(), word_count);
-    }
-    if (!_context_token_executor) {
-        _context_token_executor =
-            std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
-    }
-    _context_token_cancel_event = std::make_shared<veldran::CancelEvent>();
-    _context_token_target = WordContextTarget{model, word_count, apostrophe_rule, _concordance_request_id};
-    auto outcome = std::make_shared<WordContextOutcome>();
-    _context_token_outcome = outcome;
-    // Only copies and the cancel flag go to the worker: the window may close meanwhile.
-    _context_token_executor->submit(
-        [sources = std::move(missing), apostrophe_rule, cancel = _context_token_cancel_event, outcome] {
-            WordContextOutcome::Result result;
-            bool failed = false;
-            if (!cancel->is_set()) {
-                try {
-                    result = veldran::concordance::prepare_concordance_word_context_positions(sources, apostrophe_rule,
-                                                                                              cancel.get());
-                } catch (...) {
-                    failed = true;
-                }
-            }
-            outcome->finish(std::move(result), failed);
-        });
-    _context_token_timer->start();
-    show_toast(QStringLiteral("Preparing word context\u2026"), 10000);
-    return true;
-}
-
-void Main::poll_concordance_word_context_preparation()
-{
-    if (!_context_token_outcome || !_context_token_outcome->done()) {
-        return;
-    }
-    _context_token_timer->stop();
-    const std::optional<WordContextTarget> target = _context_token_target;
-    const std::shared_ptr<WordContextOutcome> outcome = _context_token_outcome;
-    _context_token_outcome.reset();
-    _context_token_cancel_event.reset();
-    _context_token_target.reset();
-    if (outcome->failed()) {
-        show_notice(QStringLiteral("Word Context Could Not Be Prepared"),
-                    QStringLiteral("VELDRAN could not prepare the requested word context. The existing Dududividur "
-                                   "results were not changed."),
-                    QMessageBox::Warning);
-        return;
-    }
-    WordContextOutcome::Result prepared = outcome->take();
-    if (!prepared || !target) {
-        return;
-    }
-    if (concordance_results_model() != target->model.data() || target->model.isNull() ||
-        target->request_id != _concordance_request_id || context_mode != QLatin1String("words") ||
-        keep_apostrophe_forms != target->keep_apostrophe_forms) {
-        return;
-    }
-    target->model->install_word_context_positions(prepared);
-    if (target->model->set_context_width(spin_context_chars->value(), target->word_count)) {
-        table_results_concordance->viewport()->update();
-        show_toast(QStringLiteral("Word context updated."));
-    }
-}
-
-void Main::cancel_concordance_word_context_preparation()
-{
-    if (_context_token_cancel_event) {
-        _context_token_cancel_event->set();
-    }
-    if (_context_token_timer) {
-        _context_token_timer->stop();
-    }
-    _context_token_outcome.reset();
-    _context_token_cancel_event.reset();
-    _context_token_target.reset();
-}
-
-void Main::shutdown_concordance_word_context_preparation()
-{
-    cancel_concordance_word_context_preparation();
-    if (_context_token_executor) {
-        _context_token_executor->shutdown();
-        _context_token_executor.reset();
-    }
+    return _concordance_area->start_concordance_word_context_preparation(model, spin_context_words->value());
 }
 
 // ---- Outcome of one preparation --------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/text/between_markers.h"
 #include "base/python_text.h"
 #include "widgets/scope_line_edit.h"
@@ -104,6 +106,6 @@ void Main::update_search_scope_options(bool reconcile)
     const QString query = lineEdit->text();
     const bool has_query = !veldran::py::strip(query).isEmpty();
     const bool valid_markers =
-        !_between_markers_active || veldran::text_processing::split_marker_query(query).has_value();
+        !_concordance_area->between_markers_active() || veldran::text_processing::split_marker_query(query).has_value();
     update_concordance_search_action(has_scope, has_query, valid_markers);
 }

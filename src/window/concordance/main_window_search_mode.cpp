@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "window/concordance/concordance_page_rules.h"
 
 #include <QAction>
@@ -27,8 +29,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
 {
     const QString text = query ? *query : lineEdit->text();
     const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
-    if (_between_markers_active) {
-        _phrase_search_active = false;
+    if (_concordance_area->between_markers_active()) {
+        _concordance_area->set_phrase_search_active(false);
         for (QRadioButton *radio : radios) {
             radio->setEnabled(false);
         }
@@ -59,14 +61,14 @@ void Main::update_search_mode(const std::optional<QString> &query)
     check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
 
     const bool phrase = veldran::window::query_is_phrase(text);
-    const bool was_phrase = _phrase_search_active;
-    _phrase_search_active = phrase;
+    const bool was_phrase = _concordance_area->phrase_search_active();
+    _concordance_area->set_phrase_search_active(phrase);
     if (phrase) {
         if (!was_phrase) {
-            _single_token_match_option = radio_equals;
+            _concordance_area->set_single_token_match_option(radio_equals);
             for (QRadioButton *radio : radios) {
                 if (radio->isChecked()) {
-                    _single_token_match_option = radio;
+                    _concordance_area->set_single_token_match_option(radio);
                     break;
                 }
             }
@@ -81,8 +83,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
         for (QRadioButton *radio : radios) {
             radio->setEnabled(true);
         }
-        if (was_phrase && !_single_token_match_option.isNull()) {
-            _single_token_match_option->setChecked(true);
+        if (was_phrase && !_concordance_area->single_token_match_option().isNull()) {
+            _concordance_area->single_token_match_option()->setChecked(true);
         }
         phrase_search_label->setText(QString());
         check_partial_final_word->setChecked(false);
@@ -93,7 +95,7 @@ void Main::update_search_mode(const std::optional<QString> &query)
 
 void Main::update_phrase_status_label()
 {
-    if (!_phrase_search_active) {
+    if (!_concordance_area->phrase_search_active()) {
         phrase_search_label->setText(QString());
         return;
     }

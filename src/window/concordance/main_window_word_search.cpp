@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/text/text_tokens.h"
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
@@ -324,8 +326,8 @@ void Main::run_word_concordance(const std::optional<QString> &token)
         return;
     }
     if (concordance_search_running()) {
-        _pending_word_concordance_token = query;
-        ++_concordance_request_id;
+        _concordance_area->set_pending_word_token(query);
+        _concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
         if (auto *worker = qobject_cast<veldran::Worker *>(conc_worker.data())) {
             worker->cancellation()->request_concordance_cancel();
@@ -335,13 +337,13 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     // The last search has ended and only the completion of its publication waits: complete
     // it now, as the end of a thread does for a waiting word, or the search command would
     // take this word for a cancel and clear the results without asking anything.
-    if (_concordance_completion_request_id && !_concordance_cancel_pending) {
-        _concordance_completion_request_id.reset();
-        _concordance_request_active = false;
+    if (_concordance_area->completion_request_id() && !_concordance_area->cancel_pending()) {
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_request_active(false);
     }
-    _pending_word_concordance_token.reset();
+    _concordance_area->set_pending_word_token(std::nullopt);
     tabWidget_Concordance->setCurrentWidget(tab_5);
-    _between_markers_active = false;
+    _concordance_area->set_between_markers_active(false);
     if (const veldran::models::WordListTableModel *model = word_list_result_model()) {
         if (check_case_sensitive) {
             check_case_sensitive->setChecked(truth_property(model, "word_list_case_sensitive"));
@@ -354,19 +356,12 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     update_search_mode(query);
     radio_equals->setChecked(true);
 
-    _next_concordance_candidate_files = word_concordance_candidate_files(query);
-    _next_concordance_match_spans = word_concordance_match_spans(query);
-    _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_match_spans);
-    const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
+    std::optional<QStringList> files = word_concordance_candidate_files(query);
+    std::optional<SpanHint> match_spans = word_concordance_match_spans(query);
+    std::optional<SourceCacheHint> source_cache = word_concordance_source_cache(match_spans);
+    _concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
     execute_concordance_search();
-}
-
-void Main::clear_next_concordance_hints()
-{
-    _next_concordance_candidate_files.reset();
-    _next_concordance_match_spans.reset();
-    _next_concordance_phrase_anchor_spans.reset();
-    _next_concordance_source_cache.reset();
 }
 
 // ---- Sequence concordance ------------------------------------------------------------------
@@ -407,8 +402,9 @@ void Main::activate_sequence_concordance(const QModelIndex &index)
     tabWidget_Concordance->setCurrentWidget(tab_5);
     lineEdit->setText(sequence);
     update_search_mode(sequence);
-    _next_concordance_phrase_anchor_spans = sequence_concordance_anchor_spans(sequence);
-    _next_concordance_source_cache = word_concordance_source_cache(_next_concordance_phrase_anchor_spans);
-    const HintFieldsReset reset{[this] { clear_next_concordance_hints(); }};
+    std::optional<SpanHint> anchor_spans = sequence_concordance_anchor_spans(sequence);
+    std::optional<SourceCacheHint> source_cache = word_concordance_source_cache(anchor_spans);
+    _concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
     execute_concordance_search();
 }

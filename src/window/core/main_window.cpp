@@ -5,6 +5,7 @@
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/common/single_worker_queue.h"
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
@@ -36,6 +37,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _menus_area = std::make_unique<MenusArea>(*this, *this);
     _project_area = std::make_unique<ProjectArea>(*this, *this);
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
+    _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -129,7 +131,7 @@ Main::~Main()
     _project_area->wait_for_recovery_writer();
     // A running save calls back into the window for its write.
     _project_area->wait_for_save_writer();
-    shutdown_concordance_word_context_preparation();
+    _concordance_area->shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot
     // of it.

@@ -38,6 +38,7 @@
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/clipboard/clipboard_records.h"
+#include "window/concordance/concordance_host.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
@@ -222,6 +223,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+class ConcordanceArea;
 class DiagnosticsArea;
 class HousekeepingArea;
 class MenusArea;
@@ -243,7 +245,8 @@ class Main : public QMainWindow,
              public DiagnosticsHost,
              public MenusHost,
              public ProjectHost,
-             public WordListHost {
+             public WordListHost,
+             public ConcordanceHost {
     Q_OBJECT
 
 public:
@@ -2468,8 +2471,6 @@ public:
     QPointer<QLabel> calm_context_units_label;
     QPointer<QButtonGroup> calm_context_unit_group;
     QPointer<QLabel> calm_context_value_label;
-    // The popover's unit until Apply; none before it first opens.
-    std::optional<QString> _calm_context_draft_mode;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
@@ -2498,25 +2499,32 @@ public:
     void apply_calm_context_width();
     void reset_calm_context_width_draft();
 
-    // ---- Concordance result column widths (main_window_concordance_columns.cpp) ------------
+    // ---- Concordance result column widths (ConcordanceArea) -----------------------------
 
-    std::optional<std::array<double, 7>> _concordance_column_proportions;
-    bool _applying_concordance_column_widths = false;
-    bool _concordance_column_fit_pending = false;
-    QTimer *_concordance_column_save_timer = nullptr;
-
-    // Reads the stored proportions, makes the save timer and wires the results table's
-    // header, selection, context menu and filter; once, after the page is built.
+    // The area that owns the concordance state; the operations below hand over to it.
+    ConcordanceArea &concordance_area() { return *_concordance_area; }
+    const ConcordanceArea &concordance_area() const { return *_concordance_area; }
+    // Wires the results table's header, selection, context menu and filter; once, after
+    // the page is built.
     void configure_concordance_results();
-    static std::optional<std::array<double, 7>> stored_concordance_column_proportions();
-    bool fit_concordance_columns_to_viewport();
-    void schedule_concordance_column_fit();
     void concordance_column_resized();
-    // concordance/ (main_window_concordance_columns.cpp)
     static veldran::window::ColumnWidths scaled_concordance_column_widths(
         const veldran::window::ColumnProportions &proportions, int available_width);
-    void save_concordance_column_proportions();
+    // Whether the user's widths are remembered, and back to the default ones.
+    bool concordance_column_widths_remembered() const;
     void reset_concordance_column_widths();
+    // What other areas read of the search request: its stage and its start.
+    bool concordance_cancel_pending() const;
+    // The search mode the project saves and the diagnostics describe.
+    bool concordance_between_markers_active() const;
+    void set_concordance_between_markers_active(bool active);
+    bool concordance_publication_waiting() const;
+    std::optional<double> &concordance_started_at();
+    // What the area asks of the rest of the window.
+    QTableView *concordance_results_table() const override;
+    QString concordance_context_mode() const override;
+    int concordance_context_characters() const override;
+    bool concordance_keep_apostrophe_forms() const override;
 
     // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
 
@@ -2656,11 +2664,6 @@ public:
     // The single entry point of every change of the shown context; `mode` "words",
     // "characters" or none (apply the current unit again).
     bool update_context_results(const std::optional<QString> &mode = std::nullopt);
-    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
-    void poll_concordance_word_context_preparation();
-    void cancel_concordance_word_context_preparation();
-    // Never waits for the worker.
-    void shutdown_concordance_word_context_preparation();
 
     QString context_mode = QStringLiteral("characters");
     std::optional<CompletedSearchScope> last_completed_scope;
@@ -2706,7 +2709,7 @@ public:
     // for "Line").
     static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
     // The concordance model shown in the results table, or null.
-    ConcordanceTableModel *concordance_results_model() const;
+    ConcordanceTableModel *concordance_results_model() const override;
     bool concordance_search_running();
     // Checks every result, on every page; true when a check changed.
     bool select_all_concordance_results();
@@ -2846,6 +2849,7 @@ private:
     std::unique_ptr<MenusArea> _menus_area;
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
+    std::unique_ptr<ConcordanceArea> _concordance_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2921,15 +2925,9 @@ private:
 
     // ---- Concordance order ---------------------------------------------------------------
 
-    std::optional<int> _concordance_sort_column;
-    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
-    QSet<int> _concordance_sortable_columns;
     // A CSV export or clipboard addition is running or queued: they name result rows by
     // position, so the order must stay until they are done.
     bool concordance_result_row_job_pending() const;
-    // The header flips its indicator on every click before the command runs: a click that
-    // sorts nothing puts back the indicator of the stored order.
-    void show_concordance_sort_indicator();
 
     using HeavyOperationActive = veldran::window::HeavyOperationActive;
     using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
@@ -3033,30 +3031,13 @@ private:
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
 
-    // ---- Word-context preparation (main_window_context_controls.cpp) -------------------------
-
-    using WordContextTarget = veldran::window::WordContextTarget;
-    using WordContextOutcome = veldran::window::WordContextOutcome;
-
-    // Search-option state the search-mode update keeps.
-    bool _phrase_search_active = false;
-    bool _between_markers_active = false;
-    bool _calm_query_was_phrase = false;
-    QPointer<QRadioButton> _single_token_match_option;
+    // ---- Context controls: the header's parts (main_window_context_controls.cpp) -------------
 
     void build_search_and_match_groups();
     void build_search_scope_row();
     void build_order_indicator_and_scope_popover();
     void build_context_group();
     void assemble_context_header();
-
-    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
-    std::shared_ptr<WordContextOutcome> _context_token_outcome;
-    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
-    std::optional<WordContextTarget> _context_token_target;
-    // A context unit change that waits until the current concordance results are published.
-    std::optional<QString> _pending_concordance_context;
-    QTimer *_context_token_timer = make_timer(false, 25);  // collects the finished preparation
 
     // ---- Diagnostics the window's services record ------------------------------------------
 
@@ -3157,27 +3138,11 @@ private:
     QPointer<QThread> _speaker_tooltip_thread;
     QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
-    // ---- Concordance request ---------------------------------------------------------------
-
-    int _concordance_request_id = 0;
-    bool _concordance_request_active = false;
-    std::optional<int> _concordance_completion_request_id;
-    bool _concordance_cancel_pending = false;
-    bool _concordance_failure_pending = false;
-    bool _queued_concordance_search = false;
-    std::optional<QString> _pending_word_concordance_token;
-    std::optional<int> _concordance_progressive_request_id;
-    // The results model of the request in progress, until that request completes.
-    QPointer<QAbstractItemModel> _pending_concordance_model;
-    QTimer *_concordance_completion_timer = make_timer(true, 250);  // ends a publication
-
-    // ---- Concordance search request (main_window_concordance_run.cpp) -----------------------
+    // ---- Concordance search tests ------------------------------------------------------------
 
     friend class TestConcordanceRun;
     friend class TestConcordanceRunProperty;
     friend class TestConcordanceWorkspace;
-    // Monotonic seconds at the start of the running request.
-    std::optional<double> _concordance_started_at;
 
     // ---- Word list ---------------------------------------------------------------------------
 
@@ -3185,12 +3150,6 @@ private:
     QString _word_list_typeahead_text = QStringLiteral("");
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------
-
-    // One-shot hints, present only during one call of the search command.
-    std::optional<QStringList> _next_concordance_candidate_files;
-    std::optional<SpanHint> _next_concordance_match_spans;
-    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
-    std::optional<SourceCacheHint> _next_concordance_source_cache;
 
     void configure_word_search();
     bool concordance_page_visible() const;
@@ -3201,7 +3160,6 @@ private:
     bool word_list_describes_current_search();
     // Those tests and a single-word list counted with the case rule the search uses.
     bool word_list_hints_usable();
-    void clear_next_concordance_hints();
 
     // ---- Corpus data ---------------------------------------------------------------------------
 

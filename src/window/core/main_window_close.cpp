@@ -8,6 +8,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/concordance/concordance_area.h"
 #include "window/menus/menus_area.h"
 #include "worker/statistics_workbook_export_job.h"
 #include "worker/worker.h"
@@ -88,10 +89,7 @@ void Main::closeEvent(QCloseEvent *event)
     });
     run_close_step("flush_concordance_column_save", [this] {
         // A column resized just before closing is saved now, not after the delay.
-        if (_concordance_column_save_timer != nullptr && _concordance_column_save_timer->isActive()) {
-            _concordance_column_save_timer->stop();
-            save_concordance_column_proportions();
-        }
+        _concordance_area->flush_concordance_column_save();
     });
     run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
     run_close_step("save_window_placement", [this] { save_window_placement(); });
@@ -117,7 +115,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });
     run_close_step("shutdown_concordance_word_context_preparation",
-                   [this] { shutdown_concordance_word_context_preparation(); });
+                   [this] { _concordance_area->shutdown_concordance_word_context_preparation(); });
 }
 
 void Main::shutdown_running_analyses()

@@ -7,6 +7,7 @@
 
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
+#include "window/concordance/concordance_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -71,7 +72,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
-            schedule_concordance_column_fit();
+            _concordance_area->schedule_concordance_column_fit();
         }
         if (same(watched, calm_sequences_rules)) {
             position_sequence_progress();

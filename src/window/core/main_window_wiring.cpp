@@ -7,6 +7,7 @@
 
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_sidebar_delegate.h"
+#include "window/concordance/concordance_area.h"
 
 #include <QHeaderView>
 #include <QKeySequence>
@@ -67,7 +68,7 @@ void Main::Handel_Buttons()
     // only on the columns that have an order; the filter keeps the other headings' clicks
     // from reaching the header.
     QHeaderView *header = table_results_concordance->horizontalHeader();
-    _concordance_sortable_columns = {0, 2, 4, 5};
+    _concordance_area->set_sortable_columns({0, 2, 4, 5});
     header->setSectionsClickable(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);

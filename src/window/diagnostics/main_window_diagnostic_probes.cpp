@@ -242,10 +242,10 @@ ordered_json Main::_diagnostic_active_operation() const
     bool cancellation = false;
     QString stage = provisional;
     if (name == QLatin1String("concordance")) {
-        cancellation = _concordance_cancel_pending;
-        stage = cancellation                         ? QStringLiteral("cancelling")
-                : _concordance_completion_request_id ? QStringLiteral("publishing")
-                                                     : QStringLiteral("searching");
+        cancellation = concordance_cancel_pending();
+        stage = cancellation                        ? QStringLiteral("cancelling")
+                : concordance_publication_waiting() ? QStringLiteral("publishing")
+                                                    : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
         cancellation = name == QLatin1String("word_list") ? word_list_cancel_pending() : sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");
@@ -281,7 +281,7 @@ QString Main::_diagnostic_search_mode(std::int64_t query_word_count) const
     if (query_word_count <= 0) {
         return QStringLiteral("none");
     }
-    if (_between_markers_active) {
+    if (concordance_between_markers_active()) {
         return QStringLiteral("between_markers");
     }
     if (checked(radio_starts_with)) {
@@ -430,7 +430,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     analysis["include_comments"] = checked(check_search_comments);
     analysis["exclude_exact"] = checked(check_exclude_exact);
     analysis["partial_final_word"] = checked(check_partial_final_word);
-    analysis["between_max_words"] = _between_markers_active && calm_marker_limit_spin
+    analysis["between_max_words"] = concordance_between_markers_active() && calm_marker_limit_spin
                                         ? ordered_json(static_cast<std::int64_t>(calm_marker_limit_spin->value()))
                                         : ordered_json(nullptr);
     analysis["scope_type"] = text_of(scope_type);

@@ -107,7 +107,7 @@ void Main::record_failed_background_timing(const QString &operation)
     std::optional<double> *started_at = nullptr;
     QString performance_label;
     if (operation == QLatin1String("concordance")) {
-        started_at = &_concordance_started_at;
+        started_at = &concordance_started_at();
         performance_label = QStringLiteral("Dududividur");
     } else if (operation == QLatin1String("word_list")) {
         started_at = &word_list_generation_started_at();

@@ -172,9 +172,11 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "radio_anywhere", false, 0, [](Main &window) { return ordered_json(window.radio_anywhere->isChecked()); },
             nothing_to_apply);
         add(
-            "between_markers", false, 12, [](Main &window) { return ordered_json(window._between_markers_active); },
+            "between_markers", false, 12,
+            [](Main &window) { return ordered_json(window.concordance_between_markers_active()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window._between_markers_active = veldran::py::truth(state_entry(state, "between_markers"));
+                window.set_concordance_between_markers_active(
+                    veldran::py::truth(state_entry(state, "between_markers")));
             });
         add_control(
             "max_between_words", [](Main &window) -> QWidget * { return window.calm_marker_limit_spin; }, 0, 13,
@@ -184,7 +186,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                                       veldran::py::truth(value)
                                           ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
                                           : 0);
-                window.lineEdit->setPlaceholderText(window._between_markers_active
+                window.lineEdit->setPlaceholderText(window.concordance_between_markers_active()
                                                         ? QStringLiteral("Start marker \u2026 End marker")
                                                         : QStringLiteral("Search the corpus\u2026"));
                 window._configure_calm_match_modes();

@@ -1,6 +1,7 @@
 // The concordance results' selection, check toggling, opening, copying and context menu,
 // over a small paged model; and the clipboard table's set-up and menu with its lock.
 
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 
 #include "clipboard_test_support.h"
@@ -418,9 +419,9 @@ void TestResultMenus::concordance_menu()
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     select_rows(before);
     if (proportions) {
-        window_->_concordance_column_proportions = std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1};
+        window_->concordance_area().set_column_proportions(std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1});
     } else {
-        window_->_concordance_column_proportions.reset();
+        window_->concordance_area().set_column_proportions(std::nullopt);
     }
     if (searching) {
         window_->conc_thread = new QThread();
@@ -463,7 +464,7 @@ void TestResultMenus::resetting_column_widths()
 {
     QTableView *table = window_->table_results_concordance;
     table->setModel(paged_model(window_.get()));
-    QTRY_VERIFY(window_->fit_concordance_columns_to_viewport());
+    QTRY_VERIFY(window_->concordance_area().fit_concordance_columns_to_viewport());
     QHeaderView *header = table->horizontalHeader();
     const auto shown_widths = [header]() {
         QList<int> widths;

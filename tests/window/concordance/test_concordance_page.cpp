@@ -1,3 +1,4 @@
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
@@ -234,8 +235,8 @@ void TestConcordancePage::match_modes()
         const int revision = w._project_revision;
         w.calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
-        if (w._between_markers_active != last_marker) {
-            last_marker = w._between_markers_active;
+        if (w.concordance_area().between_markers_active() != last_marker) {
+            last_marker = w.concordance_area().between_markers_active();
             QVERIFY(w._project_revision > revision);
         }
     }
@@ -245,7 +246,7 @@ void TestConcordancePage::match_modes()
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
     QCOMPARE(w.check_partial_final_word->isChecked(), partial);
-    QCOMPARE(w._between_markers_active, markers);
+    QCOMPARE(w.concordance_area().between_markers_active(), markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
 }
@@ -265,7 +266,7 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
-    QVERIFY(!w._between_markers_active);
+    QVERIFY(!w.concordance_area().between_markers_active());
 }
 
 void TestConcordancePage::option_buttons_mirror_their_check_boxes()
@@ -461,49 +462,49 @@ void TestConcordancePage::column_widths_are_fitted_remembered_and_reset()
     Main &w = *window_;
     show_window();
     w.table_results_concordance->setModel(results(20, w.table_results_concordance));
-    QVERIFY(w.fit_concordance_columns_to_viewport());
+    QVERIFY(w.concordance_area().fit_concordance_columns_to_viewport());
     QHeaderView *header = w.table_results_concordance->horizontalHeader();
     const int available = w.table_results_concordance->viewport()->width();
     QCOMPARE(header->sectionSize(0), 110);
     QCOMPARE(header->sectionSize(1) + header->sectionSize(3), std::max(280, available - 570));
-    QVERIFY(!w._concordance_column_proportions);
+    QVERIFY(!w.concordance_area().column_proportions());
     QCOMPARE(header->sectionResizeMode(6), QHeaderView::Interactive);
 
     // A drag: the layout in memory follows each step; the store waits for the pause.
     header->resizeSection(2, 200);
     header->resizeSection(2, 220);
-    QVERIFY(w._concordance_column_proportions.has_value());
-    QVERIFY(w._concordance_column_save_timer->isActive());
+    QVERIFY(w.concordance_area().column_proportions().has_value());
+    QVERIFY(w.concordance_area().column_save_timer()->isActive());
     QVERIFY(!Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY));
-    const auto remembered = *w._concordance_column_proportions;
-    QSignalSpy saved(w._concordance_column_save_timer, &QTimer::timeout);
+    const auto remembered = *w.concordance_area().column_proportions();
+    QSignalSpy saved(w.concordance_area().column_save_timer(), &QTimer::timeout);
     QVERIFY(saved.wait(2000));
     const QString stored = Main::window_preferences()->value(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY).toString();
     QVERIFY(stored.startsWith(QLatin1Char('[')) && !stored.contains(QLatin1Char(' ')));
     QCOMPARE(stored, veldran::window::format_concordance_column_proportions(remembered));
-    const auto read_back = *Main::stored_concordance_column_proportions();
+    const auto read_back = *w.concordance_area().stored_concordance_column_proportions();
     for (std::size_t column = 0; column < read_back.size(); ++column) {
         QVERIFY(qFuzzyCompare(read_back[column], remembered[column]));
     }
     // A fit never changes what is remembered.
-    QVERIFY(w.fit_concordance_columns_to_viewport());
-    QCOMPARE(*w._concordance_column_proportions, remembered);
+    QVERIFY(w.concordance_area().fit_concordance_columns_to_viewport());
+    QCOMPARE(*w.concordance_area().column_proportions(), remembered);
 
     header->resizeSection(0, 150);
-    QVERIFY(w._concordance_column_save_timer->isActive());
+    QVERIFY(w.concordance_area().column_save_timer()->isActive());
     w.reset_concordance_column_widths();
-    QVERIFY(!w._concordance_column_save_timer->isActive());
-    QVERIFY(!w._concordance_column_proportions);
+    QVERIFY(!w.concordance_area().column_save_timer()->isActive());
+    QVERIFY(!w.concordance_area().column_proportions());
     QVERIFY(!Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY));
     QCOMPARE(header->sectionSize(0), 110);
     QCOMPARE(toasts_, QStringList{QStringLiteral("Dududividur column widths reset.")});
 
     // Without seven sections nothing is fitted, and the pending flag still clears.
     w.table_results_concordance->setModel(nullptr);
-    w.schedule_concordance_column_fit();
-    QVERIFY(w._concordance_column_fit_pending);
-    QVERIFY(!w.fit_concordance_columns_to_viewport());
-    QVERIFY(!w._concordance_column_fit_pending);
+    w.concordance_area().schedule_concordance_column_fit();
+    QVERIFY(w.concordance_area().column_fit_pending());
+    QVERIFY(!w.concordance_area().fit_concordance_columns_to_viewport());
+    QVERIFY(!w.concordance_area().column_fit_pending());
 }
 
 void TestConcordancePage::stored_column_widths_are_read_at_start_data()
@@ -522,7 +523,7 @@ void TestConcordancePage::stored_column_widths_are_read_at_start()
     window_.reset();
     Main::window_preferences()->setValue(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY, stored);
     window_ = std::make_unique<Main>();
-    QCOMPARE(window_->_concordance_column_proportions.has_value(), kept);
+    QCOMPARE(window_->concordance_area().column_proportions().has_value(), kept);
     // Reading never rewrites the stored value.
     QCOMPARE(Main::window_preferences()->value(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY).toString(), stored);
 }
@@ -585,7 +586,7 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     search.quit();
     search.wait();
     w.conc_thread = nullptr;
-    QCOMPARE(w._pending_concordance_context.value_or(QString()), QStringLiteral("words"));
+    QCOMPARE(w.concordance_area().pending_context().value_or(QString()), QStringLiteral("words"));
 }
 
 void TestConcordancePage::progress_line_spans_the_bar()

@@ -5,6 +5,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "support/window/stand_in_window.h"
 
 #include "analysis/corpus/corpus_table.h"
@@ -373,18 +375,18 @@ void TestConcordanceRun::search_button_states()
         window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
     }
     window_->lineEdit->setText(query);
-    window_->_between_markers_active = between;
-    window_->_concordance_request_active = active;
-    window_->_concordance_cancel_pending = cancel_pending;
-    window_->_queued_concordance_search = queued_rerun;
+    window_->concordance_area().set_between_markers_active(between);
+    window_->concordance_area().set_request_active(active);
+    window_->concordance_area().set_cancel_pending(cancel_pending);
+    window_->concordance_area().set_queued_search(queued_rerun);
     window_->update_concordance_search_action();
     auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), text);
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->toolTip(), tooltip);
-    window_->_concordance_request_active = false;
-    window_->_concordance_cancel_pending = false;
-    window_->_queued_concordance_search = false;
+    window_->concordance_area().set_request_active(false);
+    window_->concordance_area().set_cancel_pending(false);
+    window_->concordance_area().set_queued_search(false);
 }
 
 void TestConcordanceRun::stale_results_are_released_data()
@@ -399,11 +401,11 @@ void TestConcordanceRun::stale_results_are_released_data()
 void TestConcordanceRun::stale_results_are_released()
 {
     QFETCH(QString, why);
-    window_->_concordance_request_id = 5;
-    window_->_concordance_request_active = why != QLatin1String("ended");
-    window_->_concordance_cancel_pending = why == QLatin1String("cancel");
+    window_->concordance_area().set_request_id(5);
+    window_->concordance_area().set_request_active(why != QLatin1String("ended"));
+    window_->concordance_area().set_cancel_pending(why == QLatin1String("cancel"));
     if (why == QLatin1String("word")) {
-        window_->_pending_word_concordance_token = QStringLiteral("the");
+        window_->concordance_area().set_pending_word_token(QStringLiteral("the"));
     }
     window_->label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
     const qint64 id = why == QLatin1String("older") ? 4 : 5;
@@ -414,54 +416,54 @@ void TestConcordanceRun::stale_results_are_released()
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2026"));
     QVERIFY(toasts_.isEmpty());
-    QVERIFY(!window_->_concordance_completion_request_id.has_value());
-    window_->_pending_word_concordance_token.reset();
-    window_->_concordance_request_active = false;
-    window_->_concordance_cancel_pending = false;
+    QVERIFY(!window_->concordance_area().completion_request_id().has_value());
+    window_->concordance_area().set_pending_word_token(std::nullopt);
+    window_->concordance_area().set_request_active(false);
+    window_->concordance_area().set_cancel_pending(false);
 }
 
 void TestConcordanceRun::publication_and_hold()
 {
-    window_->_concordance_request_id = 3;
-    window_->_concordance_request_active = true;
+    window_->concordance_area().set_request_id(3);
+    window_->concordance_area().set_request_active(true);
     ConcordanceTableModel *model = rows_model();
     window_->receive_concordance_results(3, 1000, 2.0, model);
     QCOMPARE(window_->table_results_concordance->model(), model);
     QCOMPARE(model->parent(), window_->table_results_concordance);
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: 1,000"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: 2.00 seconds"));
-    QCOMPARE(window_->_concordance_completion_request_id, std::optional<int>(3));
-    QVERIFY(window_->_concordance_completion_timer->isActive());
+    QCOMPARE(window_->concordance_area().completion_request_id(), std::optional<int>(3));
+    QVERIFY(window_->concordance_area().completion_timer()->isActive());
     auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
 
     // The hold does not end while a cancel is pending, nor for an older request.
-    window_->_concordance_cancel_pending = true;
+    window_->concordance_area().set_cancel_pending(true);
     window_->finish_concordance_publication();
-    QVERIFY(window_->_concordance_request_active);
-    window_->_concordance_cancel_pending = false;
-    window_->_concordance_request_id = 4;
+    QVERIFY(window_->concordance_area().request_active());
+    window_->concordance_area().set_cancel_pending(false);
+    window_->concordance_area().set_request_id(4);
     window_->finish_concordance_publication();
-    QVERIFY(window_->_concordance_request_active);
-    window_->_concordance_request_id = 3;
-    QTRY_VERIFY(!window_->_concordance_request_active);
-    QVERIFY(!window_->_concordance_completion_request_id.has_value());
+    QVERIFY(window_->concordance_area().request_active());
+    window_->concordance_area().set_request_id(3);
+    QTRY_VERIFY(!window_->concordance_area().request_active());
+    QVERIFY(!window_->concordance_area().completion_request_id().has_value());
     QCOMPARE(button->text(), QStringLiteral("Search"));
 
     // No hits: the count 0, the toast, and still the hold.
-    window_->_concordance_request_id = 4;
-    window_->_concordance_request_active = true;
+    window_->concordance_area().set_request_id(4);
+    window_->concordance_area().set_request_active(true);
     window_->receive_concordance_results(4, 0, 0.25, rows_model());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: 0"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: 0.25 seconds"));
     QCOMPARE(toasts_, QStringList{QStringLiteral("No matches were found for this search.")});
-    QCOMPARE(window_->_concordance_completion_request_id, std::optional<int>(4));
+    QCOMPARE(window_->concordance_area().completion_request_id(), std::optional<int>(4));
 }
 
 void TestConcordanceRun::clearing()
 {
-    window_->_concordance_request_id = 7;
-    window_->_concordance_request_active = true;
+    window_->concordance_area().set_request_id(7);
+    window_->concordance_area().set_request_active(true);
     window_->receive_concordance_results(7, 2, 0.1, rows_model());
     window_->set_completed_search_scope(QStringLiteral("All text files"), {QStringLiteral("a.txt")},
                                         QStringLiteral("files"), QStringLiteral("all"));
@@ -474,17 +476,17 @@ void TestConcordanceRun::clearing()
     QCOMPARE(toasts_.last(),
              QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."));
     QVERIFY(window_->table_results_concordance->model() != nullptr);
-    QVERIFY(window_->_concordance_request_active);
-    QCOMPARE(window_->_concordance_request_id, 7);
+    QVERIFY(window_->concordance_area().request_active());
+    QCOMPARE(window_->concordance_area().request_id(), 7);
     window_->_heavy_operation_active.reset();
 
     QVERIFY(window_->clear_results_conc());
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
-    QVERIFY(!window_->_concordance_request_active);
-    QCOMPARE(window_->_concordance_request_id, 8);
+    QVERIFY(!window_->concordance_area().request_active());
+    QCOMPARE(window_->concordance_area().request_id(), 8);
     QVERIFY(!window_->last_completed_scope.has_value());
     QVERIFY(!window_->last_concordance_request.has_value());
-    QVERIFY(!window_->_concordance_completion_timer->isActive());
+    QVERIFY(!window_->concordance_area().completion_timer()->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
     QCOMPARE(window_->btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
@@ -493,7 +495,7 @@ void TestConcordanceRun::clearing()
     QVERIFY(!window_->btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
     QVERIFY(window_->clear_results_conc());
-    QCOMPARE(window_->_concordance_request_id, 9);
+    QCOMPARE(window_->concordance_area().request_id(), 9);
 }
 
 void TestConcordanceRun::completed_scope_and_popover()
@@ -594,7 +596,7 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
     gated_.gates[1]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     auto *model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
-    QCOMPARE(model->property("request_id").toLongLong(), qint64(window_->_concordance_request_id));
+    QCOMPARE(model->property("request_id").toLongLong(), qint64(window_->concordance_area().request_id()));
     QVERIFY(model->total_row_count() >= 8);
     QCOMPARE(window_->label_n_tkn_found->text(),
              QStringLiteral("Tokens found: ") + QString::number(model->total_row_count()));
@@ -638,9 +640,9 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
-    const int first_request = window_->_concordance_request_id;
+    const int first_request = window_->concordance_area().request_id();
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
-    QCOMPARE(window_->_concordance_request_id, first_request + 1);
+    QCOMPARE(window_->concordance_area().request_id(), first_request + 1);
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(wait_idle());
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
@@ -663,15 +665,15 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search queued"));
     QVERIFY(button->isEnabled());
-    const int id = window_->_concordance_request_id;
+    const int id = window_->concordance_area().request_id();
     // A second click with another query replaces the waiting search.
     window_->lineEdit->setText(QStringLiteral("cat"));
     window_->execute_concordance_search();
-    QCOMPARE(window_->_concordance_request_id, id);
+    QCOMPARE(window_->concordance_area().request_id(), id);
     QVERIFY(gated_.gates.empty());
     window_->finish_heavy_operation(QStringLiteral("word_list"));
     QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
-    QCOMPARE(window_->_concordance_request_id, id + 1);
+    QCOMPARE(window_->concordance_area().request_id(), id + 1);
     QCOMPARE(window_->last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
 }
 
@@ -682,13 +684,13 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(1));
-    window_->_pending_word_concordance_token = QStringLiteral("cat");
-    window_->_queued_concordance_search = true;
+    window_->concordance_area().set_pending_word_token(QStringLiteral("cat"));
+    window_->concordance_area().set_queued_search(true);
     gated_.gates[0]->open(WorkerGate::Outcome::fail);
     QVERIFY(wait_idle());
     QCoreApplication::processEvents();
-    QVERIFY(!window_->_pending_word_concordance_token.has_value());
-    QVERIFY(!window_->_concordance_request_active);
+    QVERIFY(!window_->concordance_area().pending_word_token().has_value());
+    QVERIFY(!window_->concordance_area().request_active());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
     QVERIFY(!window_->calm_concordance_progress->isVisible());
@@ -732,7 +734,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     QVERIFY(!window_->calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
-    QVERIFY(!window_->_concordance_request_active);
+    QVERIFY(!window_->concordance_area().request_active());
     QVERIFY(!window_->concordance_request_active());
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search"));

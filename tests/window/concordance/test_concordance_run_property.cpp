@@ -6,6 +6,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "support/window/stand_in_window.h"
 
 #include "analysis/corpus/corpus_table.h"
@@ -106,7 +108,7 @@ void TestConcordanceRunProperty::random_sequences()
     window.concordance_worker = gated.factory();
     auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
     // The hold ends only when the sequence says so, however slow the machine.
-    window._concordance_completion_timer->setInterval(600000);
+    window.concordance_area().completion_timer()->setInterval(600000);
 
     PlainModel model;
     QObject *shown = nullptr;
@@ -154,8 +156,8 @@ void TestConcordanceRunProperty::random_sequences()
             }
         } else {
             step_name = QStringLiteral("hold ends");
-            if (window._concordance_completion_timer->isActive()) {
-                window._concordance_completion_timer->stop();
+            if (window.concordance_area().completion_timer()->isActive()) {
+                window.concordance_area().completion_timer()->stop();
                 window.finish_concordance_publication();
                 model.hold = false;
             }
@@ -185,7 +187,7 @@ void TestConcordanceRunProperty::random_sequences()
         shown = table_model;
 
         if (table_model != nullptr) {
-            QVERIFY2(table_model->property("request_id").toLongLong() == window._concordance_request_id,
+            QVERIFY2(table_model->property("request_id").toLongLong() == window.concordance_area().request_id(),
                      qPrintable(where));
         }
         QVERIFY2(window.heavy_operation_is_active(QStringLiteral("concordance")) == alive, qPrintable(where));

@@ -2,6 +2,7 @@
 // clicks, restore, select-all and export of checked rows to a real CSV file, with the
 // notices answered and the toasts seen as the user gets them.
 
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 
 #include "analysis/concordance/concordance_analysis.h"
@@ -315,10 +316,10 @@ void TestMainWindowConcordanceOrder::one_result_is_not_sorted()
     click_heading(4);
     QCOMPARE(indicator(), QStringLiteral("4 0"));
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(window_->_concordance_sort_column, std::optional<int>(4));
+    QCOMPARE(window_->concordance_area().sort_column(), std::optional<int>(4));
     window_->reset_concordance_sort_state();
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
-    QVERIFY(!window_->_concordance_sort_column);
+    QVERIFY(!window_->concordance_area().sort_column());
 }
 
 void TestMainWindowConcordanceOrder::select_all_over_every_page()

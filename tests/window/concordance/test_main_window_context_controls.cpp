@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/concordance/concordance_word_context.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -118,11 +120,7 @@ void TestMainWindowContextControls::cleanup()
 
 void TestMainWindowContextControls::hold_preparation_worker()
 {
-    if (!window_->_context_token_executor) {
-        window_->_context_token_executor =
-            std::make_unique<veldran::window::SingleWorkerQueue>(QStringLiteral("veldran-context"));
-    }
-    window_->_context_token_executor->submit([this] { gate_.acquire(); });
+    window_->concordance_area().word_context_executor().submit([this] { gate_.acquire(); });
 }
 
 ConcordanceTableModel *TestMainWindowContextControls::search(const QString &query)
@@ -325,7 +323,7 @@ void TestMainWindowContextControls::context_without_results()
     QTEST(result, "result");
     QTEST(window_->context_mode, "context_mode");
     QTEST(window_->project_dirty, "dirty");
-    QTEST(window_->_pending_concordance_context.value_or(QString()), "pending");
+    QTEST(window_->concordance_area().pending_context().value_or(QString()), "pending");
 }
 
 void TestMainWindowContextControls::characters_apply_at_once()
@@ -388,11 +386,11 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     if (meanwhile == QLatin1String("characters")) {
         QVERIFY(window_->update_context_results(QStringLiteral("characters")));
     } else if (meanwhile == QLatin1String("search")) {
-        ++window_->_concordance_request_id;
+        window_->concordance_area().next_request();
     } else if (meanwhile == QLatin1String("rule")) {
         window_->keep_apostrophe_forms = true;
     } else {
-        window_->cancel_concordance_word_context_preparation();
+        window_->concordance_area().cancel_concordance_word_context_preparation();
     }
     gate_.release();
     // The worker finishes; whatever it made is never installed.
@@ -410,7 +408,7 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
     hold_preparation_worker();
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     // The worker reports that the preparation threw, as it does for any exception.
-    window_->_context_token_outcome->finish({}, true);
+    window_->concordance_area().word_context_outcome()->finish({}, true);
     QTRY_COMPARE(script_->answered(), 1);
     QVERIFY(!model->context_words());
     QCOMPARE(window_->context_mode, QStringLiteral("words"));
@@ -454,7 +452,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             window_->update_context_results();
             break;
         case 4:  // a new search, in the unit now chosen
-            window_->cancel_concordance_word_context_preparation();
+            window_->concordance_area().cancel_concordance_word_context_preparation();
             model = search(QStringLiteral("the"));
             QVERIFY(model != nullptr);
             break;
@@ -464,8 +462,8 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
                                [this] { gate_.release(); });
             break;
         case 6:  // the running preparation throws
-            if (window_->_context_token_outcome) {
-                window_->_context_token_outcome->finish({}, true);
+            if (window_->concordance_area().word_context_outcome()) {
+                window_->concordance_area().word_context_outcome()->finish({}, true);
             }
             break;
         default:
@@ -475,7 +473,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
     }
     // A last preparation left to finish is installed, with the checks above. The search
     // runs in characters, so its rows come without word boundaries.
-    window_->cancel_concordance_word_context_preparation();
+    window_->concordance_area().cancel_concordance_word_context_preparation();
     window_->update_context_results(QStringLiteral("characters"));
     model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);

@@ -4,6 +4,8 @@
 #include "window/core/main_window.h"
 #include "window/word_list/word_list_area.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "support/window/stand_in_window.h"
 
 #include "base/python_text.h"
@@ -289,10 +291,10 @@ void TestMainWindowWordSearch::word_hints()
     QVERIFY(window_->radio_equals->isChecked());
     QVERIFY(!window_->check_search_comments->isChecked());
     QCOMPARE(window_->check_case_sensitive->isChecked(), case_box);
-    QVERIFY(!window_->_between_markers_active);
+    QVERIFY(!window_->concordance_area().between_markers_active());
     // One-shot: gone once the command has run.
-    QVERIFY(!window_->_next_concordance_candidate_files && !window_->_next_concordance_match_spans &&
-            !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
+            !window_->concordance_area().next_source_cache());
 }
 
 void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
@@ -306,8 +308,8 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
     }
     window_->run_word_concordance(QStringLiteral("cat"));
     QCOMPARE(script_->answered(), 1);
-    QVERIFY(!window_->_next_concordance_candidate_files && !window_->_next_concordance_match_spans &&
-            !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
+            !window_->concordance_area().next_source_cache());
     const QModelIndex row = [] {
         static QStandardItemModel sequences(1, 2);
         sequences.setData(sequences.index(0, 0), QStringLiteral("you know"));
@@ -315,7 +317,8 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
     }();
     window_->activate_sequence_concordance(row);
     QCOMPARE(script_->answered(), 2);
-    QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_area().next_source_cache());
 
     // An empty token, or one of whitespace only, does nothing at all.
     window_->run_word_concordance(QStringLiteral(" \t"));
@@ -328,13 +331,13 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
     running.start();
     window_->conc_thread = &running;
     const int page = window_->tabWidget_Concordance->currentIndex();
-    const int request = window_->_concordance_request_id;
+    const int request = window_->concordance_area().request_id();
 
     window_->run_word_concordance(QStringLiteral("cat"));
     window_->run_word_concordance(QStringLiteral(" dog "));
 
-    QCOMPARE(window_->_pending_word_concordance_token, std::optional<QString>(QStringLiteral("dog")));
-    QCOMPARE(window_->_concordance_request_id, request + 2);
+    QCOMPARE(window_->concordance_area().pending_word_token(), std::optional<QString>(QStringLiteral("dog")));
+    QCOMPARE(window_->concordance_area().request_id(), request + 2);
     QVERIFY(calls_.isEmpty());
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), page);
     running.quit();
@@ -342,10 +345,10 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
     window_->conc_thread = nullptr;
 
     // Once the thread is gone the word runs and no longer waits.
-    window_->run_word_concordance(*window_->_pending_word_concordance_token);
+    window_->run_word_concordance(*window_->concordance_area().pending_word_token());
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("dog"));
-    QVERIFY(!window_->_pending_word_concordance_token);
+    QVERIFY(!window_->concordance_area().pending_word_token());
 }
 
 void TestMainWindowWordSearch::sequence_hints_data()
@@ -434,7 +437,8 @@ void TestMainWindowWordSearch::sequence_hints()
     QCOMPARE(calls_[0].spans, QStringLiteral("absent"));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(window_->check_search_comments->isChecked(), situation == QLatin1String("comments"));
-    QVERIFY(!window_->_next_concordance_phrase_anchor_spans && !window_->_next_concordance_source_cache);
+    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_area().next_source_cache());
 }
 
 QWidget *TestMainWindowWordSearch::other_page() const

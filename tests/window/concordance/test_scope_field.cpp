@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "scope_test_support.h"
 
 #include "resources/veldran_resources.h"
@@ -202,7 +204,7 @@ void TestScopeField::search_permission()
     for (int index = 0; index < texts; ++index) {
         w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
-    w._between_markers_active = markers;
+    w.concordance_area().set_between_markers_active(markers);
     // Typing refreshes the field, reconciling, and the search button with it.
     w.lineEdit->setText(query);
     auto *button = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());

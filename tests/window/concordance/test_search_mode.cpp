@@ -1,6 +1,8 @@
 #include "window/core/main_window.h"
 #include "window/word_list/word_list_area.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "resources/veldran_resources.h"
 
 #include <QAction>
@@ -146,7 +148,7 @@ void TestSearchMode::mode_follows_the_query()
                 each->setAutoExclusive(true);
             }
         } else if (step.startsWith(QLatin1String("markers:"))) {
-            w._between_markers_active = value == QLatin1String("on");
+            w.concordance_area().set_between_markers_active(value == QLatin1String("on"));
             w.update_search_mode();
         } else if (step == QLatin1String("partial")) {
             w.check_partial_final_word->click();
@@ -159,9 +161,9 @@ void TestSearchMode::mode_follows_the_query()
     QCOMPARE(w.check_partial_final_word->isEnabled(), partial_enabled);
     QCOMPARE(w.check_partial_final_word->isChecked(), partial_checked);
     QCOMPARE(w.phrase_search_label->text(), label);
-    QVERIFY(!w._single_token_match_option.isNull());
-    QCOMPARE(w._single_token_match_option->objectName(), remembered);
-    const bool markers = w._between_markers_active;
+    QVERIFY(!w.concordance_area().single_token_match_option().isNull());
+    QCOMPARE(w.concordance_area().single_token_match_option()->objectName(), remembered);
+    const bool markers = w.concordance_area().between_markers_active();
     QCOMPARE(w.check_keep_apostrophes->isEnabled(), !markers);
     QVERIFY(w.check_keep_apostrophes->isHidden());
     QCOMPARE(w.calm_apostrophe_option_button->isHidden(), markers);

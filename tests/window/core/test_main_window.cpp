@@ -1,4 +1,6 @@
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/project/project_area.h"
 
 #include "models/clipboard_table_model.h"
@@ -107,8 +109,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     // The construction shows the first workspace, which is a navigation.
     QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
 
-    QCOMPARE(window._concordance_request_id, 0);
-    QVERIFY(!window._concordance_request_active);
+    QCOMPARE(window.concordance_area().request_id(), 0);
+    QVERIFY(!window.concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
     QVERIFY(window._word_list_typeahead_text.isEmpty());
@@ -142,9 +144,10 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
-            !window._context_token_executor && !window.diagnostics_area().has_report_send_thread());
+            !window.concordance_area().has_word_context_thread() &&
+            !window.diagnostics_area().has_report_send_thread());
     QVERIFY(!window.project_area().recovery_future() && !window.project_area().save_future() &&
-            !window._context_token_outcome && !window.diagnostics_area().crash_report_sending() &&
+            !window.concordance_area().word_context_outcome() && !window.diagnostics_area().crash_report_sending() &&
             !window.diagnostics_area().problem_report_sending());
 }
 
@@ -202,14 +205,14 @@ void TestMainWindow::timers_are_parented_and_idle()
 
     Main window;
     const QHash<QString, QTimer *> timers{
-        {"_context_token_timer", window._context_token_timer},
+        {"_context_token_timer", window.concordance_area().word_context_timer()},
         {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
         {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
         {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
-        {"_concordance_completion_timer", window._concordance_completion_timer},
+        {"_concordance_completion_timer", window.concordance_area().completion_timer()},
     };
     QTimer *timer = timers.value(name);
     QVERIFY(timer != nullptr);

@@ -1,6 +1,7 @@
 // The window's event filter on synthetic events: which step takes an event, what it calls
 // and when it lets the event through to the widget.
 
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 
 #include "analysis/word_list/word_list_payload.h"
@@ -132,7 +133,7 @@ void TestWindowEventFilter::header_clicks()
     }
     window_->table_results_concordance->horizontalScrollBar()->setValue(0);
     if (!sortable_set) {
-        window_->_concordance_sortable_columns.clear();
+        window_->concordance_area().set_sortable_columns({});
     }
     QSignalSpy sorted(header, &QHeaderView::sectionClicked);
     for (const QEvent::Type type :
@@ -218,7 +219,7 @@ void TestWindowEventFilter::context_unit_buttons()
     QCOMPARE(filter(from_words ? words : characters, event), !mode.isEmpty());
     // The draft unit, its button and the value box's range and value follow the key.
     const QString shown = mode.isEmpty() ? before : mode;
-    QCOMPARE(window_->_calm_context_draft_mode.value_or(QString()), shown);
+    QCOMPARE(window_->concordance_area().context_draft_mode().value_or(QString()), shown);
     QCOMPARE(words->isChecked(), shown == QLatin1String("words"));
     QCOMPARE(characters->isChecked(), shown == QLatin1String("characters"));
     auto *value_box = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());

@@ -5,6 +5,7 @@
 // name finds its widget, every live control reaches a receiver, the saved workspace comes
 // back in the widgets, and New Project looks like a fresh start.
 
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
@@ -433,7 +434,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(w.actionDelete_Merge->shortcut().isEmpty());
 
     const QHeaderView *header = w.table_results_concordance->horizontalHeader();
-    QCOMPARE(w._concordance_sortable_columns, (QSet<int>{0, 2, 4, 5}));
+    QCOMPARE(w.concordance_area().sortable_columns(), (QSet<int>{0, 2, 4, 5}));
     QVERIFY(header->sectionsClickable());
     QVERIFY(header->isSortIndicatorShown());
     QCOMPARE(header->sortIndicatorSection(), -1);
@@ -630,8 +631,8 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QVERIFY(QFileInfo::exists(store));
     // A column resized just before closing: its deferred save is still waiting.
     const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
-    window_->_concordance_column_proportions = proportions;
-    window_->_concordance_column_save_timer->start(60000);
+    window_->concordance_area().set_column_proportions(proportions);
+    window_->concordance_area().column_save_timer()->start(60000);
     window_->_speaker_tooltip_timer->start(60000);
     window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
@@ -646,9 +647,9 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QVERIFY(!window_->_speaker_tooltip_timer->isActive());
     QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
-    QVERIFY(!window_->_concordance_column_save_timer->isActive());
-    QVERIFY(Main::stored_concordance_column_proportions() == proportions);
-    QVERIFY(!window_->_context_token_executor);
+    QVERIFY(!window_->concordance_area().column_save_timer()->isActive());
+    QVERIFY(window_->concordance_area().stored_concordance_column_proportions() == proportions);
+    QVERIFY(!window_->concordance_area().has_word_context_thread());
     QCOMPARE(window_->running_word_count_index_writers(), 0);
     QVERIFY(!QFileInfo::exists(store));
     QVERIFY(

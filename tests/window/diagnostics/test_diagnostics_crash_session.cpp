@@ -10,6 +10,8 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -490,7 +492,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         window.veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
         window.project_dirty = random.bounded(2) == 0;
         window.keep_apostrophe_forms = random.bounded(2) == 0;
-        window._between_markers_active = random.bounded(2) == 0;
+        window.concordance_area().set_between_markers_active(random.bounded(2) == 0);
         window.check_case_sensitive->setChecked(random.bounded(2) == 0);
         window.begin_diagnostic_operation(random.bounded(2) == 0 ? QStringLiteral("Save") : markers[5],
                                           random.bounded(2) == 0 ? QStringLiteral("writing") : markers[5]);

@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/index/corpus_word_index.h"
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
@@ -1167,7 +1169,7 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     // A search of the whole corpus, its results on screen.
     w.lineEdit->setText(QStringLiteral("hello"));
     QTest::mouseClick(qobject_cast<QAbstractButton *>(w.btn_execute_search.data()), Qt::LeftButton);
-    QTRY_VERIFY(w.table_results_concordance->model() != nullptr && !w._concordance_request_active);
+    QTRY_VERIFY(w.table_results_concordance->model() != nullptr && !w.concordance_area().request_active());
     auto *results = qobject_cast<ConcordanceTableModel *>(w.table_results_concordance->model());
     QVERIFY(results != nullptr);
     QCOMPARE(results->total_row_count(), qint64(3));

@@ -1,0 +1,229 @@
+#pragma once
+
+// The concordance area: the search mode the query and the match controls are in, the
+// one-shot hints the word list lends the next search, the stages of the search request
+// (known by its number, so that the results of a replaced request are dropped), the word
+// context prepared for the results on a thread of its own, the order the results are shown
+// in (kept apart from the rows, so that a click which sorts nothing can put back the
+// header's indicator) and the widths of the results columns, remembered as proportions of
+// their own total and scaled to the viewport on every fit. The page's controls and the
+// search itself are still the window's; the area reaches them through its host.
+
+#include "analysis/index/concordance_source_record.h"
+#include "analysis/index/word_index_data.h"
+#include "window/concordance/concordance_page_rules.h"
+#include "window/concordance/concordance_records.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class ConcordanceHost;
+class ConcordanceTableModel;
+class QAbstractItemModel;
+class QRadioButton;
+class QTimer;
+class WindowContext;
+
+namespace veldran {
+class CancelEvent;
+namespace window {
+class SingleWorkerQueue;
+}
+}  // namespace veldran
+
+class ConcordanceArea {
+public:
+    using ColumnProportions = veldran::window::ColumnProportions;
+
+    ConcordanceArea(WindowContext &context, ConcordanceHost &host);
+    ConcordanceArea(const ConcordanceArea &) = delete;
+    ConcordanceArea &operator=(const ConcordanceArea &) = delete;
+    ~ConcordanceArea();
+
+    // ---- Search mode -----------------------------------------------------------------------
+
+    // The query holds more than one word: the single-word match options do not apply.
+    bool phrase_search_active() const { return _phrase_search_active; }
+    void set_phrase_search_active(bool active) { _phrase_search_active = active; }
+    // The query is a start and an end marker with the words between them.
+    bool between_markers_active() const { return _between_markers_active; }
+    void set_between_markers_active(bool active) { _between_markers_active = active; }
+    // Whether the match control last offered the phrase choices.
+    bool query_was_phrase() const { return _calm_query_was_phrase; }
+    void set_query_was_phrase(bool phrase) { _calm_query_was_phrase = phrase; }
+    // The single-word match option to check again when a phrase turns back into one word.
+    const QPointer<QRadioButton> &single_token_match_option() const { return _single_token_match_option; }
+    void set_single_token_match_option(QRadioButton *option) { _single_token_match_option = option; }
+    // The context popover's unit until Apply; none before it first opens.
+    const std::optional<QString> &context_draft_mode() const { return _calm_context_draft_mode; }
+    void set_context_draft_mode(std::optional<QString> mode) { _calm_context_draft_mode = std::move(mode); }
+
+    // ---- One-shot hints from the word list ---------------------------------------------------
+
+    using SpanHint = veldran::analysis_index::Posting;
+    using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
+
+    // What the shown word list proves about the next search, present only during one call
+    // of the search command: the files that can match, the spans of the word or of a
+    // phrase's first word, and the source records of their files.
+    const std::optional<QStringList> &next_candidate_files() const { return _next_concordance_candidate_files; }
+    const std::optional<SpanHint> &next_match_spans() const { return _next_concordance_match_spans; }
+    const std::optional<SpanHint> &next_phrase_anchor_spans() const { return _next_concordance_phrase_anchor_spans; }
+    const std::optional<SourceCacheHint> &next_source_cache() const { return _next_concordance_source_cache; }
+    void set_word_hints(std::optional<QStringList> files, std::optional<SpanHint> match_spans,
+                        std::optional<SourceCacheHint> source_cache);
+    void set_sequence_hints(std::optional<SpanHint> anchor_spans, std::optional<SourceCacheHint> source_cache);
+    void clear_next_concordance_hints();
+
+    // ---- The search request ---------------------------------------------------------------
+
+    // The number of the current request; a result carrying another one is stale.
+    int request_id() const { return _concordance_request_id; }
+    void set_request_id(int id) { _concordance_request_id = id; }
+    // Numbers the next request, so that whatever the current one still delivers is stale.
+    int next_request() { return ++_concordance_request_id; }
+    // From the start of a request until its publication completes or it is cleared.
+    bool request_active() const { return _concordance_request_active; }
+    void set_request_active(bool active) { _concordance_request_active = active; }
+    // The request whose published results wait for the completion timer.
+    const std::optional<int> &completion_request_id() const { return _concordance_completion_request_id; }
+    void set_completion_request_id(std::optional<int> id) { _concordance_completion_request_id = id; }
+    // The user stopped the request; its results, when they still come, are dropped.
+    bool cancel_pending() const { return _concordance_cancel_pending; }
+    void set_cancel_pending(bool pending) { _concordance_cancel_pending = pending; }
+    // The search's worker failed; the thread's end reports it.
+    bool failure_pending() const { return _concordance_failure_pending; }
+    void set_failure_pending(bool pending) { _concordance_failure_pending = pending; }
+    // A search asked for while a cancel was still under way runs when the thread ends.
+    bool queued_search() const { return _queued_concordance_search; }
+    void set_queued_search(bool queued) { _queued_concordance_search = queued; }
+    // A word from the word list that waits for the running search to stop.
+    const std::optional<QString> &pending_word_token() const { return _pending_word_concordance_token; }
+    void set_pending_word_token(std::optional<QString> token) { _pending_word_concordance_token = std::move(token); }
+    std::optional<QString> take_pending_word_token() { return std::exchange(_pending_word_concordance_token, {}); }
+    // Monotonic seconds at the start of the running request; a failure's timing takes it.
+    std::optional<double> &started_at() { return _concordance_started_at; }
+    // Single-shot, made stopped with the area: it ends a publication.
+    QTimer *completion_timer() const { return _concordance_completion_timer; }
+
+    // ---- Word context of the results -----------------------------------------------------
+
+    using WordContextTarget = veldran::window::WordContextTarget;
+    using WordContextOutcome = veldran::window::WordContextOutcome;
+
+    // Shows `word_count` words of context on `model`, at once when it has every source's
+    // word positions, else once a preparation on the area's own thread has found them.
+    bool start_concordance_word_context_preparation(ConcordanceTableModel *model, int word_count);
+    // Installs a finished preparation when it is still for the results, unit and rule on show.
+    void poll_concordance_word_context_preparation();
+    void cancel_concordance_word_context_preparation();
+    // Never waits for the worker.
+    void shutdown_concordance_word_context_preparation();
+    // A context unit change that waits until the current results are published.
+    const std::optional<QString> &pending_context() const { return _pending_concordance_context; }
+    void set_pending_context(std::optional<QString> unit) { _pending_concordance_context = std::move(unit); }
+    std::optional<QString> take_pending_context() { return std::exchange(_pending_concordance_context, {}); }
+    // The preparations' thread, made on first use.
+    veldran::window::SingleWorkerQueue &word_context_executor();
+    bool has_word_context_thread() const { return _context_token_executor != nullptr; }
+    // The running preparation's result slot; null while none runs.
+    const std::shared_ptr<WordContextOutcome> &word_context_outcome() const { return _context_token_outcome; }
+    // Collects the finished preparation; made stopped with the area.
+    QTimer *word_context_timer() const { return _context_token_timer; }
+
+    // ---- Order of the results ----------------------------------------------------------
+
+    // The column the results are sorted by, none in the search's own order, and its direction.
+    const std::optional<int> &sort_column() const { return _concordance_sort_column; }
+    Qt::SortOrder sort_order() const { return _concordance_sort_order; }
+    // A click on `column` sorts it descending when it is sorted ascending now, else ascending;
+    // the order is stored and the direction returned.
+    Qt::SortOrder sort_by(int column);
+    // Back to the search's own order; the header's indicator follows.
+    void reset_sort();
+    // The header flips its indicator on every click before the command runs: a click that
+    // sorts nothing puts back the indicator of the stored order.
+    void show_concordance_sort_indicator();
+    // The columns whose heading sorts; clicks on the others are swallowed.
+    const QSet<int> &sortable_columns() const { return _concordance_sortable_columns; }
+    void set_sortable_columns(const QSet<int> &columns) { _concordance_sortable_columns = columns; }
+
+    // ---- Result column widths ------------------------------------------------------------
+
+    // Reads the stored proportions and follows the header's resizes; once, after the page
+    // is built.
+    void configure_column_widths();
+    std::optional<ColumnProportions> stored_concordance_column_proportions() const;
+    // False while the header does not have the results' columns.
+    bool fit_concordance_columns_to_viewport();
+    // One fit on the next pass of the event loop, however many resizes come before it.
+    void schedule_concordance_column_fit();
+    // A resize the user made is remembered and saved a moment after the last one.
+    void concordance_column_resized();
+    void save_concordance_column_proportions();
+    // A save still waiting is written now; the window calls it as it closes.
+    void flush_concordance_column_save();
+    // Back to the default widths, forgetting the stored ones.
+    void reset_concordance_column_widths();
+
+    // What the window and its tests may see of the widths' state.
+    const std::optional<ColumnProportions> &column_proportions() const { return _concordance_column_proportions; }
+    void set_column_proportions(const std::optional<ColumnProportions> &proportions)
+    {
+        _concordance_column_proportions = proportions;
+    }
+    bool column_fit_pending() const { return _concordance_column_fit_pending; }
+    QTimer *column_save_timer() const { return _concordance_column_save_timer; }
+
+private:
+    WindowContext &_context;
+    ConcordanceHost &_host;
+
+    bool _phrase_search_active = false;
+    bool _between_markers_active = false;
+    bool _calm_query_was_phrase = false;
+    QPointer<QRadioButton> _single_token_match_option;
+    std::optional<QString> _calm_context_draft_mode;
+
+    std::optional<QStringList> _next_concordance_candidate_files;
+    std::optional<SpanHint> _next_concordance_match_spans;
+    std::optional<SpanHint> _next_concordance_phrase_anchor_spans;
+    std::optional<SourceCacheHint> _next_concordance_source_cache;
+
+    int _concordance_request_id = 0;
+    bool _concordance_request_active = false;
+    std::optional<int> _concordance_completion_request_id;
+    bool _concordance_cancel_pending = false;
+    bool _concordance_failure_pending = false;
+    bool _queued_concordance_search = false;
+    std::optional<QString> _pending_word_concordance_token;
+    std::optional<int> _concordance_progressive_request_id;
+    // The results model of the request in progress, until that request completes.
+    QPointer<QAbstractItemModel> _pending_concordance_model;
+    std::optional<double> _concordance_started_at;
+    QTimer *_concordance_completion_timer = nullptr;
+
+    std::unique_ptr<veldran::window::SingleWorkerQueue> _context_token_executor;  // created on first use
+    std::shared_ptr<WordContextOutcome> _context_token_outcome;
+    std::shared_ptr<veldran::CancelEvent> _context_token_cancel_event;
+    std::optional<WordContextTarget> _context_token_target;
+    std::optional<QString> _pending_concordance_context;
+    QTimer *_context_token_timer = nullptr;
+
+    std::optional<int> _concordance_sort_column;
+    Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
+    QSet<int> _concordance_sortable_columns;
+
+    std::optional<ColumnProportions> _concordance_column_proportions;
+    bool _applying_concordance_column_widths = false;
+    bool _concordance_column_fit_pending = false;
+    // Made stopped with the area; the window is its parent.
+    QTimer *_concordance_column_save_timer = nullptr;
+};

@@ -6,7 +6,7 @@
 #include "window/concordance/concordance_host.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 
 #include <QHeaderView>
 #include <QSettings>

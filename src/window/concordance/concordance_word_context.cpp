@@ -5,7 +5,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_host.h"
 #include "window/core/window_context.h"
-#include "window/services/single_worker_queue.h"
+#include "window/common/single_worker_queue.h"
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "base/cancel_event.h"

@@ -2406,7 +2406,8 @@ public:
     QPointer<QTimer> word_list_typeahead_timer;
     QPointer<QTimer> word_list_browse_timer;
 
-    // True when the key was used; the caller then consumes the event.
+    // The sidebar's type-ahead (word_list/main_window_word_list_typeahead.cpp). True when
+    // the key was used; the caller then consumes the event.
     bool handle_word_list_typeahead_key(QKeyEvent *event);
     void cancel_word_list_typeahead();
     void finish_word_list_typeahead();

@@ -3,7 +3,7 @@
 
 #include "window/core/main_window.h"
 
-#include "window/shell/results_card_parts.h"
+#include "window/common/results_card_parts.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QLabel>

@@ -153,6 +153,7 @@ class QThreadPool;
 class QTimer;
 class QMenuBar;
 class QKeySequence;
+class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
 class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
@@ -2388,7 +2389,8 @@ public:
     void position_dialog_before_show(QWidget *dialog);
     // Runs `popup` modally over the window's scrim and returns its result; the popup is
     // deleted once control returns to the event loop, so its fields can still be read.
-    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr);
+    // With `keep_popup` a popup that finished is only hidden, to be run again.
+    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
     // Called by every run once its popup is shown and focused, before the wait; tests
     // answer prompts through it. An empty function removes it.
     using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
@@ -3537,6 +3539,13 @@ private:
     // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
     int _waiting_scrim_runs = 0;
     PromptAnswerer _prompt_answerer;
+    // Decision prompts kept for their next run, most recently used first, each under its
+    // kind (title, icon and actions): asking again builds no new window, which was most of
+    // the cost of the thousands of questions a large import can ask.
+    std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
+    // The kept prompt of `kind` ready for a new run, or null when there is none or its run
+    // still waits.
+    VeldranDecisionPrompt *reusable_decision_prompt(const QString &kind);
 
     // Shows the scrim over the whole window, in the window's mode, above its children.
     void show_modal_scrim();

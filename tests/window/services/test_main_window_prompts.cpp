@@ -100,6 +100,8 @@ private slots:
     void ask_yes_no_data();
     void ask_yes_no();
     void decision_without_escape_result_gives_none();
+    void an_asked_again_decision_is_shown_as_a_new_one();
+    void a_decision_asked_while_its_kind_waits_gets_its_own();
     void expandable_summary();
     void text_requests_data();
     void text_requests();
@@ -315,6 +317,92 @@ void TestMainWindowPrompts::decision_without_escape_result_gives_none()
                                                           "save", QVariant(), "warning");
         QCOMPARE(result.isValid(), expected.isValid());
         QCOMPARE(result, expected);
+    }
+}
+
+void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
+{
+    // Each question asked of the window, then the same one built afresh: a prompt of the
+    // same kind shown again must look and take the keys exactly as a new one would.
+    struct Seen {
+        QString statement;
+        bool information_shown = false;
+        QSize size;
+        QString focus;
+        bool scrim = false;
+        VeldranPopupWindow *popup = nullptr;
+    };
+    const auto seeing = [this](Seen &seen) {
+        return PromptScript::inspect(
+            [this, &seen](VeldranPopupWindow &popup) {
+                auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+                seen.statement = statement_of(popup);
+                seen.information_shown = !decision.information_label->isHidden();
+                seen.size = popup.size();
+                auto *focused = qobject_cast<QPushButton *>(popup.focusWidget());
+                seen.focus = focused != nullptr ? focused->text() : QString();
+                seen.scrim = scrim_visible();
+                seen.popup = &popup;
+            },
+            PromptScript::click("Keep"));
+    };
+    const PromptActions actions{{"Drop", "drop"}, {"Keep", "keep"}};
+    const QString long_statement = QStringLiteral("The speaker code \u201CInterviewer\u201D appears in the incoming "
+                                                  "text and is already used in three other texts of the corpus, "
+                                                  "which were imported earlier from another folder.");
+    const QList<QPair<QString, QString>> questions{{"Keep it?", "A short note."},
+                                                   {long_statement, QString()},
+                                                   {"Keep it?", QString()},
+                                                   {long_statement, "A note that follows a longer statement."}};
+    QList<VeldranPopupWindow *> asked;
+    for (const auto &[statement, information] : questions) {
+        Seen again;
+        Seen fresh;
+        script_->expect("VeldranDecisionPrompt", "Keep", seeing(again));
+        QCOMPARE(window_->request_decision("Keep", statement, information, actions, "keep", "drop", "warning"),
+                 QVariant("keep"));
+        QVERIFY(!scrim_visible());
+        script_->expect("VeldranDecisionPrompt", "Keep", seeing(fresh));
+        QCOMPARE(window_->execute_veldran_popup(new VeldranDecisionPrompt("Keep", statement, information, actions,
+                                                                          "keep", "drop", "warning", window_.get())),
+                 QVariant("keep"));
+        QCOMPARE(again.statement, statement);
+        QCOMPARE(again.information_shown, !information.isEmpty());
+        QCOMPARE(again.size, fresh.size);
+        QCOMPARE(again.focus, QStringLiteral("&Keep"));
+        QCOMPARE(again.focus, fresh.focus);
+        QVERIFY(again.scrim);
+        asked << again.popup;
+    }
+    // The questions were asked of one window: what they showed was not a new prompt's.
+    QCOMPARE(asked.count(asked.first()), asked.size());
+}
+
+void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
+{
+    const PromptActions actions{{"First", "first"}, {"Second", "second"}};
+    QList<VeldranPopupWindow *> popups;
+    QVariant inner;
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        popups << &popup;
+        if (statement_of(popup) == QLatin1String("Outer")) {
+            QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
+                inner = window_->request_decision("Same", "Inner", QString(), actions, "first", "first");
+                QTest::mouseClick(PromptScript::button_of(*outer, "Second"), Qt::LeftButton);
+            });
+            return;
+        }
+        QTest::mouseClick(PromptScript::button_of(popup, "First"), Qt::LeftButton);
+    });
+    script_.reset();
+    for (int round = 0; round < 2; ++round) {
+        popups.clear();
+        QCOMPARE(window_->request_decision("Same", "Outer", QString(), actions, "first", "first"), QVariant("second"));
+        QCOMPARE(inner, QVariant("first"));
+        QCOMPARE(popups.size(), 2);
+        QVERIFY(popups[0] != popups[1]);
+        QVERIFY(!scrim_visible());
+        QVERIFY(window_->_active_veldran_popup.isNull());
     }
 }
 

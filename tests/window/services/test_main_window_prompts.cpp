@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_decision_prompt.h"
@@ -12,6 +13,9 @@
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_notice_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "widgets/window_silhouette.h"
+
+#include <QBackingStore>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +110,7 @@ private slots:
     void text_requests_data();
     void text_requests();
     void a_run_over_the_scrim();
+    void the_scrim_dims_the_window_as_it_is();
     void hooks_in_order_and_sizes();
     void a_non_modal_popup_leaves_the_scrim();
     void import_timing();
@@ -506,6 +511,58 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     window_->show_notice("Second", "Two.");
     QCOMPARE(window_->veldran_modal_scrim.data(), scrim);
     QCOMPARE(window_->findChildren<VeldranModalScrim *>().size(), 1);
+}
+
+void TestMainWindowPrompts::the_scrim_dims_the_window_as_it_is()
+{
+    // What the window shows, painted now, against the window painted bare before the
+    // prompt and dimmed once: the scrim may paint a kept frame of the window, never one
+    // with itself on it nor one of another size. Before the window was painted bare under
+    // its eyes, it has no frame to keep and the window shows through.
+    const auto frame = [this] {
+        window_->repaint();
+        return static_cast<const QImage *>(window_->backingStore()->paintDevice())->copy();
+    };
+    QImage bare;
+    QStringList problems;
+    const auto expect_dimmed = [&](const QString &title, bool kept_frame) {
+        script_->expect(
+            "VeldranNoticePrompt", title,
+            PromptScript::inspect(
+                [&, title, kept_frame](VeldranPopupWindow &) {
+                    const VeldranModalScrim *scrim = window_->veldran_modal_scrim;
+                    if (scrim->paints_backdrop() != kept_frame) {
+                        problems << title + QStringLiteral(": paints a kept frame %1").arg(scrim->paints_backdrop());
+                        return;
+                    }
+                    if (!kept_frame) {
+                        return;
+                    }
+                    QImage expected = bare;
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(scrim->surface());
+                    painter.drawPath(veldran::widgets::window_silhouette(QRectF(scrim->rect()), scrim->top_radius(),
+                                                                         scrim->bottom_radius(), scrim));
+                    painter.end();
+                    const QString difference = veldran::test::first_pixel_difference(expected, frame());
+                    if (!difference.isEmpty()) {
+                        problems << title + QStringLiteral(": ") + difference;
+                    }
+                },
+                PromptScript::key(Qt::Key_Escape)));
+        window_->show_notice(title, "x");
+    };
+    bare = frame();
+    expect_dimmed("Over a new scrim", false);
+    bare = frame();
+    expect_dimmed("After the window repainted", true);
+    expect_dimmed("At once after another", true);
+    window_->resize(1000, 700);
+    bare = frame();
+    expect_dimmed("After a resize", true);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 void TestMainWindowPrompts::hooks_in_order_and_sizes()

@@ -85,6 +85,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class CalmChevronToolButton;
@@ -388,6 +389,20 @@ public:
     // the texts looked at are stored on the way (without marking the project dirty).
     std::optional<QString> existing_content_name(const QStringList &lines,
                                                  const std::optional<QString> &exclude_name = std::nullopt);
+    // The listed texts by folded name and by stored content hash, each in list order, for
+    // one corpus revision: every imported file tests its name and content against every
+    // text. A commit that appends a text carries the index over to the new revision.
+    struct ListedTextIndex {
+        int corpus_revision = -1;
+        int listed = 0;
+        QHash<QString, QString> by_folded_name;
+        std::unordered_map<std::string, std::vector<QString>> by_content_hash;
+        // Some listed text has no stored hash yet: contents are then compared by a scan.
+        bool hashes_complete = true;
+    };
+    const ListedTextIndex &listed_text_index() const;
+    // After a commit that moved the corpus on from `revision_before`, appending `appended`.
+    void carry_listed_text_index(int revision_before, const std::optional<QString> &appended);
     // The duplicate step: the candidate to go on with and the text it replaces, or none.
     std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
         ImportCandidate candidate);
@@ -3272,6 +3287,7 @@ private:
 
     int _project_revision = 0;
     int _corpus_revision = 0;
+    mutable std::optional<ListedTextIndex> _listed_text_index;
     std::optional<int> _last_saved_corpus_revision;
 
     // ---- Word-index caches ---------------------------------------------------------------

@@ -166,10 +166,18 @@ void Main::configure_recovery()
     recovery_debounce_timer = new QTimer(this);
     recovery_debounce_timer->setSingleShot(true);
     recovery_debounce_timer->setInterval(RECOVERY_IDLE_DELAY_MS);
-    connect(recovery_debounce_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
+    // An import changes the corpus with every text: a copy gathered meanwhile would hold
+    // a corpus about to change, stall the window and raise the peak memory. The import's
+    // end asks for one.
+    const auto unless_importing = [this] {
+        if (_file_import_job.isNull()) {
+            create_recovery_snapshot();
+        }
+    };
+    connect(recovery_debounce_timer, &QTimer::timeout, this, unless_importing);
     recovery_timer = new QTimer(this);
     recovery_timer->setInterval(RECOVERY_INTERVAL_MS);
-    connect(recovery_timer, &QTimer::timeout, this, &Main::create_recovery_snapshot);
+    connect(recovery_timer, &QTimer::timeout, this, unless_importing);
     recovery_timer->start();
 }
 

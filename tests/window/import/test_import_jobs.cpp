@@ -67,6 +67,7 @@ private slots:
 
     void outcomes_in_file_order();
     void one_file_shows_only_a_failure();
+    void recovery_copies_wait_for_the_import_to_end();
     void duplicates_of_texts_the_same_import_added_data();
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
@@ -222,6 +223,31 @@ void TestImportJobs::duplicates_of_texts_the_same_import_added()
         QVERIFY2(shown[at].contains(reasons[at]), qPrintable(shown[at]));
     }
     QCOMPARE(list_texts(window().listview_files_conc), texts);
+}
+
+void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
+{
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two\n");
+    // Due at every turn of the event loop: the question about b's code waits long enough.
+    window().recovery_timer->start(1);
+    const int copied_before = window()._last_recovery_revision;
+    bool copied_while_importing = true;
+    script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            QVERIFY(window().project_dirty);
+                            QTest::qWait(50);
+                            copied_while_importing = window()._recovery_future.has_value() ||
+                                                     window()._last_recovery_revision != copied_before;
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"a.txt", "b.txt"}));
+    wait_until_done();
+    QVERIFY(!copied_while_importing);
+    // The copy held back follows the import.
+    QTRY_VERIFY(window()._recovery_future.has_value() || window()._last_recovery_revision != copied_before);
 }
 
 void TestImportJobs::one_file_shows_only_a_failure()

@@ -11,7 +11,8 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
                                              const PromptActions &actions, const QVariant &default_result,
                                              const QVariant &escape_result, const QString &icon, QWidget *parent,
                                              bool emphasize_statement)
-    : VeldranCompactActionPopup(title, parent), _default_result(default_result)
+    : VeldranCompactActionPopup(title, parent), _default_result(default_result),
+      _emphasize_statement(emphasize_statement)
 {
     escape_result_ = escape_result;
 
@@ -82,6 +83,19 @@ void VeldranDecisionPrompt::add_action_buttons(VeldranPopupWindow *popup, const 
         labelled.append({action.first, buttons_by_result.at(action.second)});
     }
     popup->configure_bare_action_shortcuts(labelled);
+}
+
+void VeldranDecisionPrompt::set_texts(const QString &statement, const QString &information)
+{
+    reason_label->setText(statement_markup(statement, _emphasize_statement));
+    information_label->setText(information);
+    information_label->setVisible(!information.isEmpty());
+    // A label answers at least its minimum height: the fixed height fitted to the old text
+    // would keep the prompt as tall as before.
+    for (QLabel *label : {reason_label, information_label}) {
+        label->setMinimumHeight(0);
+        label->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
 }
 
 QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool emphasize_statement)

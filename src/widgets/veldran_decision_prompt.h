@@ -22,6 +22,9 @@ public:
                           const QVariant &escape_result = QVariant(), const QString &icon = QStringLiteral("question"),
                           QWidget *parent = nullptr, bool emphasize_statement = true);
 
+    // Gives the prompt another statement and information text, as if built with them.
+    void set_texts(const QString &statement, const QString &information);
+
     // The buttons the map holds, in its order: a result given twice names only its later
     // button.
     QList<QPushButton *> action_buttons() const override;
@@ -55,4 +58,5 @@ protected:
     void fit_labels(int width);
 
     QVariant _default_result;
+    bool _emphasize_statement = true;
 };

@@ -2,6 +2,8 @@
 
 #include "widgets/window_silhouette.h"
 
+#include <QBackingStore>
+#include <QEvent>
 #include <QPainter>
 
 VeldranModalScrim::VeldranModalScrim(QWidget *parent)
@@ -15,6 +17,59 @@ VeldranModalScrim::VeldranModalScrim(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // Mouse events stay on: the scrim keeps the pointer from the widgets beneath.
     hide();
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+    }
+}
+
+bool VeldranModalScrim::eventFilter(QObject *watched, QEvent *event)
+{
+    // An update request makes the window repaint everything marked, and hiding the scrim
+    // marked all it covered.
+    if (event->type() == QEvent::UpdateRequest && watched == parent() && isHidden()) {
+        store_is_bare_ = true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VeldranModalScrim::setVisible(bool visible)
+{
+    if (visible && isHidden()) {
+        QWidget *window = parentWidget();
+        QBackingStore *store = window != nullptr && window->isWindow() ? window->backingStore() : nullptr;
+        QPaintDevice *device = store != nullptr ? store->paintDevice() : nullptr;
+        if (store_is_bare_ && device != nullptr && device->devType() == QInternal::Image) {
+            backdrop_ = static_cast<const QImage *>(device)->copy();
+        }
+        store_is_bare_ = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, backdrop_fits());
+    }
+    QWidget::setVisible(visible);
+}
+
+void VeldranModalScrim::drop_backdrop()
+{
+    backdrop_ = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+bool VeldranModalScrim::backdrop_fits() const
+{
+    if (backdrop_.isNull() || parentWidget() == nullptr || pos() != QPoint(0, 0)) {
+        return false;
+    }
+    const double ratio = backdrop_.devicePixelRatio();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio)) == backdrop_.size() &&
+           parentWidget()->size() == size();
+}
+
+void VeldranModalScrim::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && !backdrop_fits()) {
+        drop_backdrop();
+    }
 }
 
 void VeldranModalScrim::set_appearance(bool light)
@@ -26,6 +81,12 @@ void VeldranModalScrim::set_appearance(bool light)
 void VeldranModalScrim::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
+    if (paints_backdrop()) {
+        // Copied as it is, the window's transparent corners included.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(rect()), backdrop_);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(surface_);

@@ -4,8 +4,16 @@
 // window in the window's own rounded outline and keeps the pointer away from the widgets
 // beneath. It never takes the keyboard focus. The window keeps one, made on first use;
 // whoever shows it sets its geometry, look and stacking.
+//
+// Where it can, the scrim paints the window's last frame under its dimming and covers the
+// window opaquely: showing it, and anything the covered window marks for repainting while
+// it is up (activation changes above all), then costs one copy of the frame rather than a
+// repaint of every widget. It takes that frame from the window's backing store, and only
+// when the window has repainted since the scrim was last hidden; otherwise it keeps the
+// frame it has, or, with none or at another size, dims the window showing through.
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 class VeldranModalScrim : public QWidget {
@@ -22,10 +30,27 @@ public:
     double top_radius() const { return top_radius_; }
     double bottom_radius() const { return bottom_radius_; }
 
+    // Whether it paints a kept frame of the window rather than letting the window show
+    // through.
+    bool paints_backdrop() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+    // Lets the window show through until the next show, for a change of the covered window
+    // that must be seen at once.
+    void drop_backdrop();
+
+    void setVisible(bool visible) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool backdrop_fits() const;
+
+    QImage backdrop_;
+    // The window synced its backing store while the scrim was hidden: the store holds the
+    // window as it is, without the scrim.
+    bool store_is_bare_ = false;
     QColor surface_;
     double top_radius_;
     double bottom_radius_;

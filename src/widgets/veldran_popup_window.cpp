@@ -112,6 +112,12 @@ void VeldranPopupWindow::finish_with(const QVariant &result)
     emit finished();
 }
 
+void VeldranPopupWindow::reopen()
+{
+    result_ = QVariant();
+    finished_ = false;
+}
+
 // ---- Keyboard -------------------------------------------------------------------------------
 
 void VeldranPopupWindow::prepare_keyboard_navigation()

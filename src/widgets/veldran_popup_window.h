@@ -96,6 +96,9 @@ public:
     // Ends the popup with `result`: the first call stores it, hides the popup and emits
     // `finished`; later calls change nothing.
     virtual void finish_with(const QVariant &result);
+    // Makes a finished popup ready for another run: no result and not finished, so a kept
+    // popup answers its next run as a new one would.
+    void reopen();
     // Steps the code that runs a popup takes after sizing it, after placing it and once it
     // is visible; a popup whose geometry needs freezing fills them. Nothing by default.
     virtual void lock_geometry() {}

@@ -17,6 +17,7 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
+#include "widgets/veldran_modal_scrim.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -240,6 +241,11 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
             save_appearance_preferences();
         }
         return;
+    }
+    // The settings prompt changes the look while the scrim covers the window: the window
+    // must show through for it to be seen.
+    if (!veldran_modal_scrim.isNull()) {
+        veldran_modal_scrim->drop_backdrop();
     }
 
     const bool light = veldran::appearance::is_light(appearance);

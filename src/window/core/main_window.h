@@ -89,6 +89,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class CalmChevronToolButton;
@@ -157,6 +158,7 @@ class QThreadPool;
 class QTimer;
 class QMenuBar;
 class QKeySequence;
+class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
 class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
@@ -400,6 +402,20 @@ public:
     // the texts looked at are stored on the way (without marking the project dirty).
     std::optional<QString> existing_content_name(const QStringList &lines,
                                                  const std::optional<QString> &exclude_name = std::nullopt);
+    // The listed texts by folded name and by stored content hash, each in list order, for
+    // one corpus revision: every imported file tests its name and content against every
+    // text. A commit that appends a text carries the index over to the new revision.
+    struct ListedTextIndex {
+        int corpus_revision = -1;
+        int listed = 0;
+        QHash<QString, QString> by_folded_name;
+        std::unordered_map<std::string, std::vector<QString>> by_content_hash;
+        // Some listed text has no stored hash yet: contents are then compared by a scan.
+        bool hashes_complete = true;
+    };
+    const ListedTextIndex &listed_text_index() const;
+    // After a commit that moved the corpus on from `revision_before`, appending `appended`.
+    void carry_listed_text_index(int revision_before, const std::optional<QString> &appended);
     // The duplicate step: the candidate to go on with and the text it replaces, or none.
     std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
         ImportCandidate candidate);
@@ -932,12 +948,15 @@ public:
     void hold_recovery_copies();
     // After it: none is this session's, and the project as it is now counts as copied.
     void forget_removed_recovery_copies();
+    // An import ended: the copy it held back is asked for.
+    void recovery_after_import();
     // What the area asks of the rest of the window (ProjectHost).
     std::optional<QString> project_file_path() const override;
     bool project_has_unsaved_changes() const override;
     std::optional<int> project_upgraded_from_schema() const override;
     veldran::CorpusTablePtr project_corpus_table() const override;
     int project_corpus_revision() const override;
+    bool project_importing() const override;
     veldran::storage::ProjectPayload project_save_payload() override;
     std::optional<QString> project_reuse_source() const override;
     std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override;
@@ -2282,7 +2301,8 @@ public:
     void position_dialog_before_show(QWidget *dialog);
     // Runs `popup` modally over the window's scrim and returns its result; the popup is
     // deleted once control returns to the event loop, so its fields can still be read.
-    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr);
+    // With `keep_popup` a popup that finished is only hidden, to be run again.
+    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
     // Called by every run once its popup is shown and focused, before the wait; tests
     // answer prompts through it. An empty function removes it.
     using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
@@ -3079,6 +3099,7 @@ private:
 
     int _project_revision = 0;
     int _corpus_revision = 0;
+    mutable std::optional<ListedTextIndex> _listed_text_index;
     std::optional<int> _last_saved_corpus_revision;
 
     // ---- Word-index caches ---------------------------------------------------------------
@@ -3323,6 +3344,13 @@ private:
     // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
     int _waiting_scrim_runs = 0;
     PromptAnswerer _prompt_answerer;
+    // Decision prompts kept for their next run, most recently used first, each under its
+    // kind (title, icon and actions): asking again builds no new window, which was most of
+    // the cost of the thousands of questions a large import can ask.
+    std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
+    // The kept prompt of `kind` ready for a new run, or null when there is none or its run
+    // still waits.
+    VeldranDecisionPrompt *reusable_decision_prompt(const QString &kind);
 
     // Shows the scrim over the whole window, in the window's mode, above its children.
     void show_modal_scrim();

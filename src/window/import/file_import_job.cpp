@@ -335,6 +335,8 @@ void FileImportJob::_finish(bool cancelled)
     if (owner->_file_import_job.data() == this) {
         owner->_file_import_job = nullptr;
     }
+    // The recovery copies waited for the import's end.
+    owner->recovery_after_import();
     const auto imported = std::count_if(outcomes.begin(), outcomes.end(), [](const ci::ImportOutcome &outcome) {
         return outcome.state == QLatin1String("imported");
     });

@@ -198,16 +198,76 @@ void Main::record_import_paste_time(double elapsed_seconds)
 
 // ---- Duplicate text step --------------------------------------------------------------------
 
+namespace {
+
+// The text's stored content hash; null when it has none.
+const std::string *stored_content_hash(const veldran::ordered_json *record)
+{
+    if (record == nullptr || !record->is_object()) {
+        return nullptr;
+    }
+    const auto found = record->find("content_sha256");
+    if (found == record->end() || !found->is_string() || found->get_ref<const std::string &>().empty()) {
+        return nullptr;
+    }
+    return &found->get_ref<const std::string &>();
+}
+
+// Adds the text listed after all the index holds.
+void index_listed_text(Main::ListedTextIndex &index, const QString &name, const veldran::ordered_json *record)
+{
+    const QString folded = ci::casefold_text(name);
+    if (!index.by_folded_name.contains(folded)) {
+        index.by_folded_name.insert(folded, name);
+    }
+    if (const std::string *stored = stored_content_hash(record)) {
+        index.by_content_hash[*stored].push_back(name);
+    } else {
+        index.hashes_complete = false;
+    }
+}
+
+}  // namespace
+
+const Main::ListedTextIndex &Main::listed_text_index() const
+{
+    if (_listed_text_index && _listed_text_index->corpus_revision == _corpus_revision &&
+        _listed_text_index->listed == listview_files_conc->count()) {
+        return *_listed_text_index;
+    }
+    ListedTextIndex index;
+    index.corpus_revision = _corpus_revision;
+    index.listed = listview_files_conc->count();
+    for (int row = 0; row < index.listed; ++row) {
+        const QString name = listview_files_conc->item(row)->text();
+        index_listed_text(index, name, import_metadata.get(name));
+    }
+    _listed_text_index = std::move(index);
+    return *_listed_text_index;
+}
+
+void Main::carry_listed_text_index(int revision_before, const std::optional<QString> &appended)
+{
+    if (!_listed_text_index || !appended || _listed_text_index->corpus_revision != revision_before ||
+        _listed_text_index->listed + 1 != listview_files_conc->count() ||
+        listview_files_conc->item(_listed_text_index->listed)->text() != *appended) {
+        _listed_text_index.reset();
+        return;
+    }
+    ListedTextIndex &index = *_listed_text_index;
+    index_listed_text(index, *appended, import_metadata.get(*appended));
+    ++index.listed;
+    index.corpus_revision = _corpus_revision;
+}
+
 std::optional<QString> Main::existing_file_name(const QString &proposed_name) const
 {
-    const QString wanted = ci::casefold_text(proposed_name);
-    for (int row = 0; row < listview_files_conc->count(); ++row) {
-        const QString name = listview_files_conc->item(row)->text();
-        if (ci::casefold_text(name) == wanted) {
-            return name;
-        }
+    const ListedTextIndex &index = listed_text_index();
+    const auto found = index.by_folded_name.constFind(ci::casefold_text(proposed_name));
+    if (found == index.by_folded_name.constEnd()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return *found;
 }
 
 std::optional<QString> Main::existing_content_name(const QStringList &lines, const std::optional<QString> &exclude_name)
@@ -215,6 +275,19 @@ std::optional<QString> Main::existing_content_name(const QStringList &lines, con
     // Compared as the stored UTF-8 text: every import tests its text against every stored
     // hash, and turning each into a QString first was felt with thousands of texts.
     const std::string wanted = transcript_content_hash(lines).toStdString();
+    if (const ListedTextIndex &index = listed_text_index(); index.hashes_complete) {
+        const auto found = index.by_content_hash.find(wanted);
+        if (found != index.by_content_hash.end()) {
+            for (const QString &name : found->second) {
+                if (!exclude_name || name != *exclude_name) {
+                    return name;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // The hashes stored on the way are not in the index.
+    _listed_text_index.reset();
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString name = listview_files_conc->item(row)->text();
         if (exclude_name && name == *exclude_name) {

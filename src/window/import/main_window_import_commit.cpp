@@ -157,6 +157,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
 {
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
+    const int revision_before = _corpus_revision;
     veldran::CorpusTablePtr rows = candidate.prepared_rows;
     if (rows && !rows->empty() && rows->file_names() != QStringList{target}) {
         rows = std::make_shared<const veldran::CorpusTable>(rows->with_text_renamed(rows->file_name(0), target));
@@ -208,4 +209,5 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
     import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
+    carry_listed_text_index(revision_before, replacing ? std::nullopt : std::optional<QString>(target));
 }

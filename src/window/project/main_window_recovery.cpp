@@ -81,6 +81,15 @@ std::optional<QString> Main::project_file_path() const { return veldran_file_nam
 
 bool Main::project_has_unsaved_changes() const { return project_dirty; }
 
+bool Main::project_importing() const { return !_file_import_job.isNull(); }
+
+void Main::recovery_after_import()
+{
+    if (project_dirty) {
+        _project_area->restart_recovery_idle_timer();
+    }
+}
+
 std::optional<int> Main::project_upgraded_from_schema() const { return project_upgraded_from; }
 
 veldran::CorpusTablePtr Main::project_corpus_table() const { return combined_files_lines; }

@@ -185,12 +185,15 @@ void ProjectArea::configure_recovery()
     _recovery_debounce_timer = new QTimer(_context.context_window());
     _recovery_debounce_timer->setSingleShot(true);
     _recovery_debounce_timer->setInterval(WindowConstants::RECOVERY_IDLE_DELAY_MS);
-    QObject::connect(_recovery_debounce_timer, &QTimer::timeout, _context.context_window(),
-                     [this] { create_recovery_snapshot(); });
+    const auto unless_importing = [this] {
+        if (!_host.project_importing()) {
+            create_recovery_snapshot();
+        }
+    };
+    QObject::connect(_recovery_debounce_timer, &QTimer::timeout, _context.context_window(), unless_importing);
     _recovery_timer = new QTimer(_context.context_window());
     _recovery_timer->setInterval(WindowConstants::RECOVERY_INTERVAL_MS);
-    QObject::connect(_recovery_timer, &QTimer::timeout, _context.context_window(),
-                     [this] { create_recovery_snapshot(); });
+    QObject::connect(_recovery_timer, &QTimer::timeout, _context.context_window(), unless_importing);
     _recovery_timer->start();
 }
 

@@ -33,6 +33,26 @@ QMessageBox::StandardButton standard_button(const QVariant &result)
 
 bool is_boolean_true(const QVariant &result) { return result.userType() == QMetaType::Bool && result.toBool(); }
 
+QString result_key(const QVariant &result)
+{
+    return QString::number(result.userType()) + QLatin1Char(':') + result.toString();
+}
+
+// Everything a decision prompt is built with but its two texts.
+QString decision_kind(const QString &title, const PromptActions &actions, const QVariant &default_result,
+                      const QVariant &escape_result, const QString &icon)
+{
+    const QChar unit(0x1f);
+    QString kind = title + unit + icon + unit + result_key(default_result) + unit + result_key(escape_result);
+    for (const PromptAction &action : actions) {
+        kind += unit + action.first + unit + result_key(action.second);
+    }
+    return kind;
+}
+
+// Kinds beyond these are let go, the least recently asked first.
+constexpr std::size_t KEPT_DECISION_KINDS = 8;
+
 }  // namespace
 
 // ---- Message calls --------------------------------------------------------------------------
@@ -74,9 +94,49 @@ QVariant Main::request_decision(const QString &title, const QString &statement, 
                                 const PromptActions &actions, const QVariant &default_result,
                                 const QVariant &escape_result, const QString &icon)
 {
+    const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
+    if (VeldranDecisionPrompt *kept = reusable_decision_prompt(kind)) {
+        kept->set_texts(statement, information);
+        return execute_veldran_popup(kept, nullptr, true);
+    }
     auto *prompt =
         new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result, icon, this);
-    return execute_veldran_popup(prompt);
+    const bool kind_is_kept =
+        std::any_of(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
+                    [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
+    if (!kind_is_kept) {
+        _kept_decision_prompts.erase(std::remove_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
+                                                    [](const auto &entry) { return entry.second.isNull(); }),
+                                     _kept_decision_prompts.end());
+        _kept_decision_prompts.insert(_kept_decision_prompts.begin(), {kind, prompt});
+        if (_kept_decision_prompts.size() > KEPT_DECISION_KINDS) {
+            const QPointer<VeldranDecisionPrompt> oldest = _kept_decision_prompts.back().second;
+            _kept_decision_prompts.pop_back();
+            // One still waiting is deleted when its run ends.
+            if (!oldest.isNull() && oldest->is_finished()) {
+                oldest->deleteLater();
+            }
+        }
+    }
+    return execute_veldran_popup(prompt, nullptr, !kind_is_kept);
+}
+
+VeldranDecisionPrompt *Main::reusable_decision_prompt(const QString &kind)
+{
+    const auto found =
+        std::find_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
+                     [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
+    if (found == _kept_decision_prompts.end() || !found->second->is_finished()) {
+        return nullptr;
+    }
+    std::rotate(_kept_decision_prompts.begin(), found, found + 1);
+    VeldranDecisionPrompt *prompt = _kept_decision_prompts.front().second;
+    prompt->reopen();
+    // As built: sized afresh for its new texts, and modal, so the run covers the window.
+    prompt->setMinimumSize(0, 0);
+    prompt->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    prompt->setWindowModality(Qt::WindowModal);
+    return prompt;
 }
 
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
@@ -169,7 +229,7 @@ void Main::settle_modal_scrim()
     }
 }
 
-QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget)
+QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
 {
     // Everything a run changes on the window is undone here, also when styling, sizing,
     // placing or waiting fails: a scrim left up would block the window for good.
@@ -178,6 +238,7 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
         QPointer<VeldranPopupWindow> popup;
         QPointer<VeldranPopupWindow> previous;
         bool uses_scrim = false;
+        bool keep_popup = false;
         std::optional<double> started_at;
 
         ~RunGuard()
@@ -189,7 +250,8 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
                 --window._waiting_scrim_runs;
                 window.settle_modal_scrim();
             }
-            if (!popup.isNull()) {
+            // A kept popup whose run failed is not trusted with another.
+            if (!popup.isNull() && !(keep_popup && popup->is_finished())) {
                 popup->deleteLater();
             }
             if (window._active_veldran_popup == popup) {
@@ -198,7 +260,7 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
         }
     };
 
-    RunGuard guard{*this, popup, _active_veldran_popup, false, std::nullopt};
+    RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt};
     _active_veldran_popup = popup;
 
     if (popup->windowModality() != Qt::NonModal) {
@@ -241,6 +303,23 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     // The scrim keeps the pointer from the window, not the keyboard: the popup takes the
     // keys, so nothing typed reaches the covered window.
     popup->activateWindow();
+    struct ConnectionGuard {
+        QMetaObject::Connection connection;
+        ~ConnectionGuard() { QObject::disconnect(connection); }
+    } focus_back;
+    if (keep_popup) {
+        // A new popup's native window is made here, which delivers the window system's
+        // pending events first, the activation the scrim's own native window can bring
+        // among them. A kept popup makes none, so that activation may come after the
+        // popup's and hand the keys to the covered window: it gets them back.
+        focus_back.connection =
+            connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
+                QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;
+                if (owner != nullptr && owner->window() == this && popup->isVisible() && !popup->is_finished()) {
+                    popup->windowHandle()->requestActivate();
+                }
+            });
+    }
 
     QWidget *target = focus_widget != nullptr ? focus_widget : popup->initial_keyboard_focus_widget();
     if (target != nullptr) {

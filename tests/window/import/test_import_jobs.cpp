@@ -13,6 +13,7 @@
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
+#include "window/project/project_area.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -67,6 +68,9 @@ private slots:
 
     void outcomes_in_file_order();
     void one_file_shows_only_a_failure();
+    void recovery_copies_wait_for_the_import_to_end();
+    void duplicates_of_texts_the_same_import_added_data();
+    void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
     void formatting_flags_follow_the_review();
@@ -167,6 +171,85 @@ void TestImportJobs::outcomes_in_file_order()
     const veldran::ordered_json &record = window()._performance_history.back();
     QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
     QVERIFY(record["success"].get<bool>());
+}
+
+void TestImportJobs::duplicates_of_texts_the_same_import_added_data()
+{
+    // Files imported in one run, in order, as "name=content", into a corpus holding the
+    // text "x" of "[A] old"; the prompts expected, as "title|button clicked", and the
+    // statements the first of them show.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<QStringList>("texts");
+    const QString cancel = QStringLiteral("Duplicate Text|Cancel");
+    QTest::newRow("a name differing only in case from an earlier file")
+        << QStringList{"Talk.txt=[B] one", "TALK.txt=[C] two"} << QStringList{cancel}
+        << QStringList{"A text named \u201CTalk\u201D already exists."} << QStringList{"x", "Talk"};
+    QTest::newRow("the content of an earlier file")
+        << QStringList{"one.txt=[B] same words", "two.txt=[B] same words"} << QStringList{cancel}
+        << QStringList{"This transcript is identical to \u201Cone\u201D."} << QStringList{"x", "one"};
+    QTest::newRow("the new content of a text the import replaced, not its old one")
+        << QStringList{"X.txt=[A] new", "y.txt=[A] new", "z.txt=[A] old"}
+        << QStringList{"Duplicate Text|Replace Existing", cancel, "Speaker Code Already in Corpus|Same Person"}
+        << QStringList{"A text named \u201Cx\u201D already exists.", "This transcript is identical to \u201Cx\u201D."}
+        << QStringList{"x", "z"};
+}
+
+void TestImportJobs::duplicates_of_texts_the_same_import_added()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, prompts);
+    QFETCH(QStringList, reasons);
+    QFETCH(QStringList, texts);
+    add_text(window(), "x", {"[A] old"});
+    QStringList names;
+    for (const QString &entry : files) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        file(name, entry.section(QLatin1Char('='), 1).toUtf8() + "\n");
+        names << name;
+    }
+    QStringList shown;
+    for (const QString &prompt : prompts) {
+        const QString title = prompt.section(QLatin1Char('|'), 0, 0);
+        script_->expect(title == QLatin1String("Duplicate Text") ? "VeldranDuplicateTextPrompt"
+                                                                 : "VeldranDecisionPrompt",
+                        title, seen(shown, PromptScript::click(prompt.section(QLatin1Char('|'), 1))));
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start(names));
+    wait_until_done();
+    QCOMPARE(shown.size(), prompts.size());
+    for (int at = 0; at < reasons.size(); ++at) {
+        QVERIFY2(shown[at].contains(reasons[at]), qPrintable(shown[at]));
+    }
+    QCOMPARE(list_texts(window().listview_files_conc), texts);
+}
+
+void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
+{
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two\n");
+    // Due at every turn of the event loop: the question about b's code waits long enough.
+    window().project_area().periodic_timer()->start(1);
+    const int copied_before = window().project_area().last_recovery_revision();
+    bool copied_while_importing = true;
+    script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            QVERIFY(window().project_dirty);
+                            QTest::qWait(50);
+                            copied_while_importing = window().project_area().recovery_future().has_value() ||
+                                                     window().project_area().last_recovery_revision() != copied_before;
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"a.txt", "b.txt"}));
+    wait_until_done();
+    QVERIFY(!copied_while_importing);
+    // The copy held back follows the import.
+    QTRY_VERIFY(window().project_area().recovery_future().has_value() ||
+                window().project_area().last_recovery_revision() != copied_before);
 }
 
 void TestImportJobs::one_file_shows_only_a_failure()

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_decision_prompt.h"
@@ -12,6 +13,9 @@
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_notice_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "widgets/window_silhouette.h"
+
+#include <QBackingStore>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -100,10 +104,13 @@ private slots:
     void ask_yes_no_data();
     void ask_yes_no();
     void decision_without_escape_result_gives_none();
+    void an_asked_again_decision_is_shown_as_a_new_one();
+    void a_decision_asked_while_its_kind_waits_gets_its_own();
     void expandable_summary();
     void text_requests_data();
     void text_requests();
     void a_run_over_the_scrim();
+    void the_scrim_dims_the_window_as_it_is();
     void hooks_in_order_and_sizes();
     void a_non_modal_popup_leaves_the_scrim();
     void import_timing();
@@ -318,6 +325,92 @@ void TestMainWindowPrompts::decision_without_escape_result_gives_none()
     }
 }
 
+void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
+{
+    // Each question asked of the window, then the same one built afresh: a prompt of the
+    // same kind shown again must look and take the keys exactly as a new one would.
+    struct Seen {
+        QString statement;
+        bool information_shown = false;
+        QSize size;
+        QString focus;
+        bool scrim = false;
+        VeldranPopupWindow *popup = nullptr;
+    };
+    const auto seeing = [this](Seen &seen) {
+        return PromptScript::inspect(
+            [this, &seen](VeldranPopupWindow &popup) {
+                auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+                seen.statement = statement_of(popup);
+                seen.information_shown = !decision.information_label->isHidden();
+                seen.size = popup.size();
+                auto *focused = qobject_cast<QPushButton *>(popup.focusWidget());
+                seen.focus = focused != nullptr ? focused->text() : QString();
+                seen.scrim = scrim_visible();
+                seen.popup = &popup;
+            },
+            PromptScript::click("Keep"));
+    };
+    const PromptActions actions{{"Drop", "drop"}, {"Keep", "keep"}};
+    const QString long_statement = QStringLiteral("The speaker code \u201CInterviewer\u201D appears in the incoming "
+                                                  "text and is already used in three other texts of the corpus, "
+                                                  "which were imported earlier from another folder.");
+    const QList<QPair<QString, QString>> questions{{"Keep it?", "A short note."},
+                                                   {long_statement, QString()},
+                                                   {"Keep it?", QString()},
+                                                   {long_statement, "A note that follows a longer statement."}};
+    QList<VeldranPopupWindow *> asked;
+    for (const auto &[statement, information] : questions) {
+        Seen again;
+        Seen fresh;
+        script_->expect("VeldranDecisionPrompt", "Keep", seeing(again));
+        QCOMPARE(window_->request_decision("Keep", statement, information, actions, "keep", "drop", "warning"),
+                 QVariant("keep"));
+        QVERIFY(!scrim_visible());
+        script_->expect("VeldranDecisionPrompt", "Keep", seeing(fresh));
+        QCOMPARE(window_->execute_veldran_popup(new VeldranDecisionPrompt("Keep", statement, information, actions,
+                                                                          "keep", "drop", "warning", window_.get())),
+                 QVariant("keep"));
+        QCOMPARE(again.statement, statement);
+        QCOMPARE(again.information_shown, !information.isEmpty());
+        QCOMPARE(again.size, fresh.size);
+        QCOMPARE(again.focus, QStringLiteral("&Keep"));
+        QCOMPARE(again.focus, fresh.focus);
+        QVERIFY(again.scrim);
+        asked << again.popup;
+    }
+    // The questions were asked of one window: what they showed was not a new prompt's.
+    QCOMPARE(asked.count(asked.first()), asked.size());
+}
+
+void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
+{
+    const PromptActions actions{{"First", "first"}, {"Second", "second"}};
+    QList<VeldranPopupWindow *> popups;
+    QVariant inner;
+    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        popups << &popup;
+        if (statement_of(popup) == QLatin1String("Outer")) {
+            QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
+                inner = window_->request_decision("Same", "Inner", QString(), actions, "first", "first");
+                QTest::mouseClick(PromptScript::button_of(*outer, "Second"), Qt::LeftButton);
+            });
+            return;
+        }
+        QTest::mouseClick(PromptScript::button_of(popup, "First"), Qt::LeftButton);
+    });
+    script_.reset();
+    for (int round = 0; round < 2; ++round) {
+        popups.clear();
+        QCOMPARE(window_->request_decision("Same", "Outer", QString(), actions, "first", "first"), QVariant("second"));
+        QCOMPARE(inner, QVariant("first"));
+        QCOMPARE(popups.size(), 2);
+        QVERIFY(popups[0] != popups[1]);
+        QVERIFY(!scrim_visible());
+        QVERIFY(window_->_active_veldran_popup.isNull());
+    }
+}
+
 void TestMainWindowPrompts::expandable_summary()
 {
     script_->expect("VeldranExpandableSummaryPrompt", "Import Summary",
@@ -418,6 +511,58 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     window_->show_notice("Second", "Two.");
     QCOMPARE(window_->veldran_modal_scrim.data(), scrim);
     QCOMPARE(window_->findChildren<VeldranModalScrim *>().size(), 1);
+}
+
+void TestMainWindowPrompts::the_scrim_dims_the_window_as_it_is()
+{
+    // What the window shows, painted now, against the window painted bare before the
+    // prompt and dimmed once: the scrim may paint a kept frame of the window, never one
+    // with itself on it nor one of another size. Before the window was painted bare under
+    // its eyes, it has no frame to keep and the window shows through.
+    const auto frame = [this] {
+        window_->repaint();
+        return static_cast<const QImage *>(window_->backingStore()->paintDevice())->copy();
+    };
+    QImage bare;
+    QStringList problems;
+    const auto expect_dimmed = [&](const QString &title, bool kept_frame) {
+        script_->expect(
+            "VeldranNoticePrompt", title,
+            PromptScript::inspect(
+                [&, title, kept_frame](VeldranPopupWindow &) {
+                    const VeldranModalScrim *scrim = window_->veldran_modal_scrim;
+                    if (scrim->paints_backdrop() != kept_frame) {
+                        problems << title + QStringLiteral(": paints a kept frame %1").arg(scrim->paints_backdrop());
+                        return;
+                    }
+                    if (!kept_frame) {
+                        return;
+                    }
+                    QImage expected = bare;
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(scrim->surface());
+                    painter.drawPath(veldran::widgets::window_silhouette(QRectF(scrim->rect()), scrim->top_radius(),
+                                                                         scrim->bottom_radius(), scrim));
+                    painter.end();
+                    const QString difference = veldran::test::first_pixel_difference(expected, frame());
+                    if (!difference.isEmpty()) {
+                        problems << title + QStringLiteral(": ") + difference;
+                    }
+                },
+                PromptScript::key(Qt::Key_Escape)));
+        window_->show_notice(title, "x");
+    };
+    bare = frame();
+    expect_dimmed("Over a new scrim", false);
+    bare = frame();
+    expect_dimmed("After the window repainted", true);
+    expect_dimmed("At once after another", true);
+    window_->resize(1000, 700);
+    bare = frame();
+    expect_dimmed("After a resize", true);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 void TestMainWindowPrompts::hooks_in_order_and_sizes()

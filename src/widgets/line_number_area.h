@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
+class QPainter;
 class QPlainTextEdit;
 
 // What a gutter asks of the editor that carries it.
@@ -35,6 +39,10 @@ public:
     // strip beside the repainted text. True when the request covered the whole viewport,
     // after which the editor renews the gutter's width.
     bool follow_update_request(const QRect &rect, int dy, const QRect &viewport_rect);
+
+    // Draws each (number, top) right-aligned in the strip from x 0 to `width` with the
+    // painter's font and pen, each row starting at its top as drawText would place it.
+    static void draw_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width);
 
     LineNumberAreaEditor *editor() const { return editor_; }
     QSize sizeHint() const override;

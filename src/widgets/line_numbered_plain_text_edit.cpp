@@ -102,22 +102,23 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
     const int current_block_number = textCursor().blockNumber();
     int top = rounded_half_even(blockBoundingGeometry(block).translated(contentOffset()).top());
     int bottom = top + rounded_half_even(blockBoundingRect(block).height());
-    const int row_height = fontMetrics().height();
     constexpr int marker_width = 3;
 
+    std::vector<std::pair<int, int>> numbers;
     while (block.isValid() && top <= area.bottom()) {
         if (block.isVisible() && bottom >= area.top()) {
             if (block_number == current_block_number) {
                 const int marker_height = std::max(1, rounded_half_even(block.layout()->boundingRect().height()));
                 painter.fillRect(QRect(width - marker_width, top, marker_width, marker_height), current_line_accent_);
             }
-            painter.drawText(QRect(0, top, width - 6, row_height), Qt::AlignRight, QString::number(block_number + 1));
+            numbers.emplace_back(block_number + 1, top);
         }
         block = block.next();
         top = bottom;
         bottom = top + rounded_half_even(blockBoundingRect(block).height());
         ++block_number;
     }
+    LineNumberArea::draw_numbers(painter, numbers, width - 6);
 }
 
 void LineNumberedPlainTextEdit::insertFromMimeData(const QMimeData *source)

@@ -158,18 +158,19 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
     int top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
     int bottom = top + static_cast<int>(blockBoundingRect(block).height());
     painter.setPen(light ? QColor(QStringLiteral("#666666")) : QColor(156, 166, 181));
-    const int row_height = fontMetrics().height();
 
+    std::vector<std::pair<int, int>> numbers;
     while (block.isValid() && top <= area.bottom()) {
         if (block.isVisible() && bottom >= area.top()) {
             if (block_number == current) {
                 painter.fillRect(QRect(width - 3, top, 3, std::max(1, bottom - top)), current_line_accent_);
             }
-            painter.drawText(QRect(0, top, width - 7, row_height), Qt::AlignRight, QString::number(block_number + 1));
+            numbers.emplace_back(block_number + 1, top);
         }
         block = block.next();
         top = bottom;
         bottom = top + static_cast<int>(blockBoundingRect(block).height());
         ++block_number;
     }
+    LineNumberArea::draw_numbers(painter, numbers, width - 7);
 }

@@ -214,7 +214,8 @@ public:
 
     // --- Analyses and exports ----------------------------------------------------------------
     // The text of `file_name` rebuilt from the corpus, with its line, word and distinct word
-    // counts and its speaker codes; emits file_view_attributes.
+    // counts and its speaker codes; emits file_view_text_ready with the text as soon as it
+    // is made, then file_view_attributes.
     virtual void process_file_view();
     // Writes source_model to file_path as CSV, header row first; emits export_all with 1
     // once the file is in place, 0 when anything failed (the target then stays as it was).
@@ -239,6 +240,8 @@ public:
     QStandardItemModel *model() const { return model_; }
 
 signals:
+    // The text of a file view ahead of its counts; file_view_attributes follows with it.
+    void file_view_text_ready(const QString &file_data);
     void file_view_attributes(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
                               const QStringList &speaker_names, const QString &file_data);
     // Follows concordance_request_attributes with the same values; ends the run.

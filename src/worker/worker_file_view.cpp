@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace veldran {
 
 void Worker::process_file_view()
@@ -37,16 +39,21 @@ void Worker::process_file_view()
         }
         text = table->corpus_text(name);
     }
-    const auto [words, unique_words] = text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
     // Qt starts a new block at each of these, which would shift every later line's number
     // and offsets; one replacement character of the same length keeps row n at block n.
-    for (QChar &c : text) {
+    // The counts read the text as stored, so the shown copy is made only where it differs.
+    QString shown = text;
+    const auto breaks_block = [](QChar c) {
         const char16_t u = c.unicode();
-        if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) {
-            c = QChar(QChar::ReplacementCharacter);
-        }
+        return u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), breaks_block)) {
+        std::replace_if(shown.begin(), shown.end(), breaks_block, QChar(QChar::ReplacementCharacter));
     }
-    emit file_view_attributes(lines, static_cast<qint64>(words), static_cast<qint64>(unique_words), speakers, text);
+    // The window lays the text out while the words are counted here.
+    emit file_view_text_ready(shown);
+    const auto [words, unique_words] = text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
+    emit file_view_attributes(lines, static_cast<qint64>(words), static_cast<qint64>(unique_words), speakers, shown);
 }
 
 }  // namespace veldran

@@ -5,7 +5,9 @@
 
 #include "support/recording_paint.h"
 
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
@@ -195,6 +197,52 @@ private slots:
         }
         QCOMPARE(numbers, QStringList({"1", "2"}));
         QCOMPARE(marker_height, double(qRound(first.layout()->boundingRect().height())));
+    }
+
+    // The gutter places each number from its digits' advances; it must land on the pixels
+    // a right-aligned drawText in the row would give.
+    void numbers_sit_where_right_aligned_text_would_data()
+    {
+        QTest::addColumn<qreal>("point_size");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("antialiased");
+        QTest::newRow("small, one digit onward") << 9.0 << 1 << 40 << false;
+        QTest::newRow("fractional size, across a hundred") << 10.5 << 95 << 53 << true;
+        QTest::newRow("large, six digits") << 17.0 << 99990 << 90 << false;
+        QTest::newRow("rows above the strip") << 12.0 << 4321 << 61 << true;
+    }
+
+    void numbers_sit_where_right_aligned_text_would()
+    {
+        QFETCH(qreal, point_size);
+        QFETCH(int, first);
+        QFETCH(int, width);
+        QFETCH(bool, antialiased);
+        QFont font;
+        font.setPointSizeF(point_size);
+        const int row = QFontMetrics(font).height();
+        std::vector<std::pair<int, int>> numbers;
+        for (int i = 0; i < 12; ++i) {
+            numbers.emplace_back(first + i, i * row - row / 2);
+        }
+        const auto draw = [&](bool by_rows) {
+            QImage image(width + 8, 12 * row, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setRenderHint(QPainter::Antialiasing, antialiased);
+            painter.setPen(QColor(156, 166, 181));
+            if (by_rows) {
+                for (const auto &[number, top] : numbers) {
+                    painter.drawText(QRect(0, top, width, row), Qt::AlignRight, QString::number(number));
+                }
+            } else {
+                LineNumberArea::draw_numbers(painter, numbers, width);
+            }
+            return image;
+        };
+        QCOMPARE(draw(false), draw(true));
     }
 
     void accent_colours_data()

@@ -45,6 +45,7 @@ CorpusTablePtr view_corpus()
         row(QStringLiteral("apostrophes.txt"), 1, {a}, QStringLiteral("we're here, we're there")),
         // A second block of an earlier file, after other files' rows.
         row(QStringLiteral("speakers.txt"), 4, {QStringLiteral("C")}, QStringLiteral("delta")),
+        row(QStringLiteral("breaks.txt"), 1, {a}, QStringLiteral("one\rtwo") + QChar(0x2029) + QStringLiteral("one")),
     }));
 }
 
@@ -86,6 +87,11 @@ void TestFileView::figures_of_one_file_data()
                                             << QStringList{"A"} << "we're here, we're there";
     QTest::newRow("apostrophe forms kept") << "apostrophes.txt" << true << qint64(1) << qint64(4) << qint64(3)
                                            << QStringList{"A"} << "we're here, we're there";
+    // Characters the view would take for block breaks are shown as one replacement
+    // character each; the words are counted in the stored text.
+    QTest::newRow("block breaks replaced in the shown text")
+        << "breaks.txt" << false << qint64(1) << qint64(3) << qint64(2) << QStringList{"A"}
+        << QStringLiteral("one\uFFFDtwo\uFFFDone");
 }
 
 void TestFileView::figures_of_one_file()
@@ -104,8 +110,16 @@ void TestFileView::figures_of_one_file()
     fields.keep_apostrophe_forms = keep_apostrophe_forms;
     Worker worker(fields);
     QSignalSpy spy(&worker, &Worker::file_view_attributes);
+    // The text goes out once, ahead of the counts, as the counts then give it.
+    QStringList order;
+    connect(&worker, &Worker::file_view_text_ready, this, [&](const QString &shown) {
+        order << QStringLiteral("text");
+        QCOMPARE(shown, text);
+    });
+    connect(&worker, &Worker::file_view_attributes, this, [&] { order << QStringLiteral("counts"); });
     worker.process_file_view();
 
+    QCOMPARE(order, (QStringList{"text", "counts"}));
     QCOMPARE(spy.count(), 1);
     const QList<QVariant> &arguments = spy.at(0);
     QCOMPARE(arguments.at(0).toLongLong(), lines);

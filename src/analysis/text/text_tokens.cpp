@@ -4,7 +4,11 @@
 #include "analysis/text/text_masking.h"
 #include "base/lru_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
 #include <unordered_set>
 
 namespace veldran::text_processing {
@@ -340,39 +344,55 @@ std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_a
     const std::vector<size_t> starts = line_aligned_starts(masked, threads);
     const size_t pieces = starts.size() - 1;
     std::vector<size_t> counts(pieces, 0);
-    std::vector<std::unordered_set<std::u32string>> distinct(pieces);
-    analysis_index::parallel_items(
-        pieces,
-        [&](size_t piece) {
-            // A text repeats few spellings many times: each is normalised once, which also
-            // keeps the threads off the shared normalisation cache.
-            std::unordered_set<std::u32string> spellings;
-            std::u32string spelling;
-            word_pattern(keep_apostrophe_forms)
-                .for_each(
-                    masked,
+    // Each stretch's distinct normalised words, sorted.
+    std::vector<std::vector<std::u32string>> distinct(pieces);
+    const WordPattern &pattern = word_pattern(keep_apostrophe_forms).mark_aware_pattern;
+    masked.visit([&](const auto &units) {
+        using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units.data)>>;
+        analysis_index::parallel_items(
+            pieces,
+            [&](size_t piece) {
+                // A text repeats few spellings many times. Each is kept as a view of its
+                // bytes in the text, which copies nothing per token, and normalised once.
+                std::unordered_set<std::string_view> spellings;
+                spellings.reserve((starts[piece + 1] - starts[piece]) / 64);
+                pattern.for_each_units(
+                    units,
                     [&](const TokenMatch &m) {
                         ++counts[piece];
-                        masked.visit(
-                            [&](const auto &units) { spelling.assign(units.data + m.start, units.data + m.end); });
-                        spellings.insert(spelling);
+                        spellings.emplace(reinterpret_cast<const char *>(units.data + m.start),
+                                          (m.end - m.start) * sizeof(Unit));
                     },
                     starts[piece], starts[piece + 1]);
-            std::u32string normalised;
-            for (const std::u32string &each : spellings) {
-                normalize_word_into(each, false, normalised);
-                distinct[piece].insert(normalised);
-            }
-        },
-        pieces);
+                std::vector<std::u32string> &words = distinct[piece];
+                words.reserve(spellings.size());
+                std::u32string spelling;
+                std::u32string normalised;
+                for (const std::string_view bytes : spellings) {
+                    const auto *first = reinterpret_cast<const Unit *>(bytes.data());
+                    spelling.assign(first, first + bytes.size() / sizeof(Unit));
+                    normalize_word_into(spelling, false, normalised);
+                    words.push_back(normalised);
+                }
+                std::sort(words.begin(), words.end());
+                words.erase(std::unique(words.begin(), words.end()), words.end());
+            },
+            pieces);
+    });
     size_t count = 0;
-    for (size_t piece = 0; piece < pieces; ++piece) {
-        count += counts[piece];
-        if (piece > 0) {
-            distinct[0].merge(distinct[piece]);
-        }
+    for (const size_t each : counts) {
+        count += each;
     }
-    return {count, distinct[0].size()};
+    // The size of the union of the sorted stretches, merged as views.
+    std::vector<std::u32string_view> merged(distinct[0].begin(), distinct[0].end());
+    std::vector<std::u32string_view> next;
+    for (size_t piece = 1; piece < pieces; ++piece) {
+        next.clear();
+        std::set_union(merged.begin(), merged.end(), distinct[piece].begin(), distinct[piece].end(),
+                       std::back_inserter(next));
+        merged.swap(next);
+    }
+    return {count, merged.size()};
 }
 
 std::pair<size_t, size_t> word_statistics(std::u32string_view text, bool keep_apostrophe_forms)

@@ -2061,6 +2061,8 @@ public:
     Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
                                  const QStringList &speaker_names, const QString &file_data);
     Q_SLOT void finish_file_view_thread();
+    // The text of the current load into the view, and the token a result asked to show.
+    void show_file_view_text(const QString &file_data);
     void clear_file_view();
     // The worker of one load; tests stand in slow or failing ones.
     virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
@@ -2222,6 +2224,8 @@ public:
     QPointer<QObject> file_view_worker;
     // Each load's number; a result or failure of any other load is dropped unseen.
     quint64 _file_view_load_id = 0;
+    // The current load's text, shown ahead of its counts.
+    std::optional<QString> _file_view_early_text;
     // Threads of replaced loads still ending on their own; closing waits for them.
     QList<QPointer<QThread>> _file_view_threads;
     QVector<QPair<int, int>> _file_view_find_matches;

@@ -111,6 +111,13 @@ void Main::load_file_view(const QString &file_name)
     fields.org_df = combined_files_lines;
     fields.keep_apostrophe_forms = keep_apostrophe_forms;
     veldran::Worker *worker = new_file_view_worker(std::move(fields));
+    _file_view_early_text.reset();
+    connect(worker, &veldran::Worker::file_view_text_ready, this, [this, load](const QString &text) {
+        if (load == _file_view_load_id) {
+            show_file_view_text(text);
+            _file_view_early_text = text;
+        }
+    });
     connect(worker, &veldran::Worker::file_view_attributes, this,
             [this, load](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
                 if (load == _file_view_load_id) {
@@ -182,11 +189,12 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
         button->setVisible(any);
         button->setToolTip(preview.join(QLatin1Char('\n')));
     }
-    file_view_text->setPlainText(file_data);
-    if (_pending_file_view_highlight && _pending_file_view_highlight->source == _active_file_view_name) {
-        const PendingFileViewHighlight target = *_pending_file_view_highlight;
-        highlight_file_view_token(target);
-        _pending_file_view_highlight.reset();
+    // The text that came ahead of its counts is in place already: the same shared data.
+    const bool shown = _file_view_early_text && _file_view_early_text->constData() == file_data.constData() &&
+                       _file_view_early_text->size() == file_data.size();
+    _file_view_early_text.reset();
+    if (!shown) {
+        show_file_view_text(file_data);
     }
     QApplication::processEvents();
     if (_file_view_started_at_ns) {
@@ -194,6 +202,16 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
         _file_view_started_at_ns.reset();
         record_performance(QStringLiteral("Transcript"), seconds);
         finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("completed"));
+    }
+}
+
+void Main::show_file_view_text(const QString &file_data)
+{
+    file_view_text->setPlainText(file_data);
+    if (_pending_file_view_highlight && _pending_file_view_highlight->source == _active_file_view_name) {
+        const PendingFileViewHighlight target = *_pending_file_view_highlight;
+        highlight_file_view_token(target);
+        _pending_file_view_highlight.reset();
     }
 }
 
@@ -211,6 +229,7 @@ void Main::finish_file_view_thread()
 void Main::clear_file_view()
 {
     _active_file_view_name.reset();
+    _file_view_early_text.reset();
     btn_edit_file_view_transcript->setEnabled(false);
     file_view_find_field->clear();
     _file_view_navigation_selection.reset();

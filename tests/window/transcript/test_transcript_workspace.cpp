@@ -37,11 +37,12 @@
 
 namespace {
 
-// A worker that waits before preparing, or fails instead.
+// A worker that waits before preparing, or fails instead; or that holds its counts back
+// once its text has gone out.
 class ScriptedFileViewWorker : public veldran::Worker {
 public:
-    ScriptedFileViewWorker(veldran::WorkerFields fields, int delay_ms, bool fail)
-        : veldran::Worker(std::move(fields)), delay_ms_(delay_ms), fail_(fail)
+    ScriptedFileViewWorker(veldran::WorkerFields fields, int delay_ms, bool fail, int counts_delay_ms)
+        : veldran::Worker(std::move(fields)), delay_ms_(delay_ms), fail_(fail), counts_delay_ms_(counts_delay_ms)
     {
     }
     void process_file_view() override
@@ -50,12 +51,19 @@ public:
         if (fail_) {
             throw std::runtime_error("prepared nothing");
         }
+        // Connected after the window's own connection, so the text is on its way first.
+        if (counts_delay_ms_ > 0) {
+            connect(
+                this, &veldran::Worker::file_view_text_ready, this,
+                [this] { QThread::msleep(static_cast<unsigned long>(counts_delay_ms_)); }, Qt::DirectConnection);
+        }
         veldran::Worker::process_file_view();
     }
 
 private:
     int delay_ms_;
     bool fail_;
+    int counts_delay_ms_;
 };
 
 // The real window, with the next loads' workers scripted.
@@ -64,6 +72,7 @@ public:
     struct Plan {
         int delay_ms = 0;
         bool fail = false;
+        int counts_delay_ms = 0;
     };
     QList<Plan> plans;
 
@@ -73,7 +82,7 @@ public:
             return Main::new_file_view_worker(std::move(fields));
         }
         const Plan plan = plans.takeFirst();
-        return new ScriptedFileViewWorker(std::move(fields), plan.delay_ms, plan.fail);
+        return new ScriptedFileViewWorker(std::move(fields), plan.delay_ms, plan.fail, plan.counts_delay_ms);
     }
 };
 
@@ -100,6 +109,7 @@ private slots:
     void find_bar_breaks_onto_a_second_row_data();
     void find_bar_breaks_onto_a_second_row();
     void loading_fills_the_inspector();
+    void text_opens_ahead_of_its_counts();
     void speaker_preview_data();
     void speaker_preview();
     void block_breaking_characters_keep_rows_as_blocks();
@@ -292,6 +302,40 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     show_text(QStringLiteral("gone.txt"));
     QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("0"));
     QCOMPARE(w.file_view_text->toPlainText(), QString());
+}
+
+void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
+{
+    ScriptedMain &w = *window_;
+    const QString talk = QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end");
+    // Opened from the page, as a user opens it; the counts are held back a second.
+    w.plans = {{0, false, 1000}};
+    w.listview_files_conc->setCurrentRow(0);
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    QTRY_COMPARE(w.file_view_text->toPlainText(), talk);
+    QVERIFY(w.file_view_thread);
+    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("—"));
+    QCOMPARE(transcript_records(w, true), 0);
+    QTRY_VERIFY(!w.file_view_thread);
+    QCOMPARE(w.file_view_text->toPlainText(), talk);
+    QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>7</b>"));
+    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("7"));
+    QCOMPARE(w.calm_transcript_unique_value->text(), QStringLiteral("5"));
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QCOMPARE(transcript_records(w, true), 1);
+
+    // A load replaced while its counts are held back: neither its counts nor a second copy
+    // of its text come after the newer text's.
+    w.plans = {{0, false, 600}, {0, false, 0}};
+    w.load_file_view(QStringLiteral("plain.txt"));
+    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    w.load_file_view(QStringLiteral("a & <b>.txt"));
+    QTRY_VERIFY(w._file_view_threads.isEmpty());
+    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[C] one"));
+    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("1"));
+    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("1"));
+    QCOMPARE(transcript_records(w, true), 2);
 }
 
 void TestTranscriptWorkspace::speaker_preview_data()

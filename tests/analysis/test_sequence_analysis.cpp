@@ -443,15 +443,24 @@ private slots:
     void cancellation_before_start_data()
     {
         QTest::addColumn<bool>("by_interruption");
-        QTest::newRow("cancel event") << false;
-        QTest::newRow("thread interruption only") << true;
+        QTest::addColumn<bool>("in_parts");
+        QTest::newRow("cancel event") << false << false;
+        QTest::newRow("thread interruption only") << true << false;
+        // Threads counting parts see the event but not the interruption of the run's thread.
+        QTest::newRow("cancel event, counted in parts") << false << true;
+        QTest::newRow("thread interruption only, counted in parts") << true << true;
     }
 
     void cancellation_before_start()
     {
         QFETCH(bool, by_interruption);
+        QFETCH(bool, in_parts);
         RecordingSequenceRun run;
-        configure(run, {"f|[A] one two three. one two"}, with_n(2));
+        configure(run, {"f|[A] one two three. one two", "g|[A] one two", "h|[B] two three"}, with_n(2));
+        if (in_parts) {
+            run.sequence_threads = 2;
+            run.sequence_part_rows = 1;
+        }
         if (by_interruption) {
             bool still_cancelled = false;
             std::unique_ptr<QThread> thread(QThread::create([&run, &still_cancelled] {

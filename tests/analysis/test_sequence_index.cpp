@@ -110,6 +110,61 @@ std::shared_ptr<const CorpusTable> random_corpus(std::mt19937 &random)
     return test::corpus_from_rows(rows);
 }
 
+// A corpus of many files whose turns, sentences and words recur across files and come
+// first in later ones too, for counting split by files.
+std::shared_ptr<const CorpusTable> many_file_corpus(std::mt19937 &random)
+{
+    const QStringList words{
+        "x",   "y", "z", "Ab", "\u00E9t\u00E9", "\u0434\u043E\u043C", "\U0001F600w", "don't", "extraordinarily-long",
+        "1999"};
+    const QStringList lines{"[a] x y. z x y", "[b] x y", "(aside) x y z", "Ab \u00E9t\u00E9. x y"};
+    const QStringList codes{"[a] ", "[b] ", "", "[] "};
+    QStringList rows;
+    const int files = 2 + static_cast<int>(random() % 10);
+    for (int file = 0; file < files; ++file) {
+        const int row_count = 1 + static_cast<int>(random() % 12);
+        for (int r = 0; r < row_count; ++r) {
+            QString line;
+            if (random() % 3 == 0) {
+                line = lines[static_cast<int>(random() % static_cast<unsigned>(lines.size()))];
+            } else {
+                line = codes[static_cast<int>(random() % static_cast<unsigned>(codes.size()))];
+                const int length = static_cast<int>(random() % 8);
+                for (int i = 0; i < length; ++i) {
+                    // Later files reach further into the words.
+                    const unsigned reach =
+                        std::min<unsigned>(static_cast<unsigned>(words.size()), 3 + static_cast<unsigned>(file));
+                    line += words[static_cast<int>(random() % reach)];
+                    line += random() % 4 == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
+                }
+            }
+            // Now and then a row goes to an earlier file, apart from its other rows.
+            const int owner = random() % 9 == 0 ? static_cast<int>(random() % static_cast<unsigned>(file + 1)) : file;
+            rows << QStringLiteral("f%1|").arg(owner) + line;
+        }
+    }
+    return test::corpus_from_rows(rows);
+}
+
+// The index's stored streams, each sentence with its count, in stored order.
+QString described_streams(const CorpusWordIndex &index)
+{
+    QStringList described;
+    const std::lock_guard<std::recursive_mutex> lock(index.lock());
+    for (const auto &[key, stream] : index.sequence_scope_streams()) {
+        QStringList sentences;
+        for (const auto &[sentence, count] : *stream) {
+            QStringList ids;
+            for (const int64_t id : sentence) {
+                ids << QString::number(id);
+            }
+            sentences << ids.join(QLatin1Char(' ')) + QLatin1Char(':') + QString::number(count);
+        }
+        described << sentences.join(QStringLiteral("; "));
+    }
+    return described.join(QStringLiteral(" | "));
+}
+
 }  // namespace
 
 class SequenceIndexTest : public QObject {
@@ -151,6 +206,52 @@ private slots:
                 QVERIFY2(!scanned(again), qPrintable(context));
                 QCOMPARE(again.described_rows(), scanned_rows(table, scope, n));
                 QCOMPARE(again.view->word_count_index, index);
+            }
+        }
+    }
+
+    // A scope cut into runs of files counted on several threads gives what one reading
+    // gives: the same rows and totals, and the same stream, sentence by sentence in order.
+    void counting_in_parts_equals_one_reading()
+    {
+        std::mt19937 random(20261219);
+        for (int round = 0; round < 60; ++round) {
+            const auto table = many_file_corpus(random);
+            Scope scope;
+            if (random() % 3 == 0) {
+                for (int file = 0; file < 12; ++file) {
+                    if (random() % 2 == 0) {
+                        scope.files << QStringLiteral("f%1").arg(file);
+                    }
+                }
+            }
+            if (random() % 3 == 0) {
+                scope.speakers = QStringList{"a", speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE};
+            }
+            const int n = 1 + static_cast<int>(random() % 4);
+            const bool with_index = random() % 2 == 0;
+            const QString context = QStringLiteral("round %1").arg(round);
+
+            const CorpusWordIndexPtr whole_index = with_index ? index_of(table) : nullptr;
+            RecordingSequenceRun whole;
+            configure(whole, table, scope, n, whole_index);
+            whole.sequence_threads = 1;
+            whole.process_sequences();
+
+            const CorpusWordIndexPtr parts_index = with_index ? index_of(table) : nullptr;
+            RecordingSequenceRun parts;
+            configure(parts, table, scope, n, parts_index);
+            parts.sequence_threads = 3;
+            parts.sequence_part_rows = 1;
+            parts.process_sequences();
+
+            QVERIFY2(parts.published(), qPrintable(context));
+            QCOMPARE(parts.events.last(), whole.events.last());
+            QCOMPARE(parts.described_rows(), whole.described_rows());
+            if (with_index) {
+                QVERIFY2(holds_stream(*whole_index, scope), qPrintable(context));
+                QVERIFY2(holds_stream(*parts_index, scope), qPrintable(context));
+                QCOMPARE(described_streams(*parts_index), described_streams(*whole_index));
             }
         }
     }

@@ -24,7 +24,10 @@ class LargeArray {
 
 public:
     LargeArray() = default;
-    explicit LargeArray(size_t size) : size_(size)
+    // Without `huge_pages`, a large array is still mapped straight from the system but
+    // faults in small pages: for one that may stay nearly empty, where each huge page
+    // touched would be zeroed whole.
+    explicit LargeArray(size_t size, bool huge_pages = true) : size_(size)
     {
         if (size == 0) {
             return;
@@ -42,7 +45,9 @@ public:
             const uintptr_t aligned =
                 (reinterpret_cast<uintptr_t>(mapped) + HUGE_PAGE - 1) & ~static_cast<uintptr_t>(HUGE_PAGE - 1);
             data_ = reinterpret_cast<T *>(aligned);
-            madvise(data_, bytes, MADV_HUGEPAGE);
+            if (huge_pages) {
+                madvise(data_, bytes, MADV_HUGEPAGE);
+            }
             return;
         }
 #endif

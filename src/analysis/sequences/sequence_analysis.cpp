@@ -1,5 +1,6 @@
 #include "analysis/sequences/sequence_analysis.h"
 
+#include "analysis/index/parallel_items.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
@@ -11,9 +12,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace veldran::sequence_analysis {
 
@@ -39,6 +46,8 @@ constexpr size_t WINDOW_CHUNK = 8192;
 constexpr size_t MAXIMUM_RESERVED_WINDOWS = size_t(1) << 23;
 
 constexpr size_t ROW_TEST_INTERVAL = 512;
+// How often the thread that waits for the counting threads reports and looks for Cancel.
+constexpr int PART_WATCH_MILLISECONDS = 20;
 
 // int(numerator / denominator) with the division taken in floating point.
 int64_t truncated_ratio(double numerator, double denominator) { return static_cast<int64_t>(numerator / denominator); }
@@ -314,8 +323,9 @@ private:
 // Adds one distinct sentence, as token ids, to the capture; a word the index does not
 // hold abandons the capture for the rest of the run. A sentence without words would be
 // left out of the stored stream anyway, so it is not kept.
-void capture_sentence(SequenceStreamCapture &capture, const WordIds &word_ids, CaptureTokenIds &token_ids,
-                      const std::vector<uint32_t> &words, int64_t occurrences)
+void capture_sentence(const analysis_index::SequenceVocabulary &vocabulary,
+                      std::optional<analysis_index::SentenceCounts> &sentences, const WordIds &word_ids,
+                      CaptureTokenIds &token_ids, const std::vector<uint32_t> &words, int64_t occurrences)
 {
     if (words.empty()) {
         return;
@@ -323,14 +333,14 @@ void capture_sentence(SequenceStreamCapture &capture, const WordIds &word_ids, C
     analysis_index::TokenIdSequence sentence;
     sentence.reserve(words.size());
     for (const uint32_t word : words) {
-        const int64_t id = token_ids.token_id(word_ids, *capture.vocabulary, word);
+        const int64_t id = token_ids.token_id(word_ids, vocabulary, word);
         if (id < 0) {
-            capture.sentences.reset();
+            sentences.reset();
             return;
         }
         sentence.push_back(id);
     }
-    (*capture.sentences)[sentence] += occurrences;
+    (*sentences)[sentence] += occurrences;
 }
 
 // The index's n-gram counts as a count table over its sorted vocabulary.
@@ -397,29 +407,55 @@ SequenceTurnIterator::SequenceTurnIterator(CorpusTablePtr table, const QStringLi
     }
 }
 
+size_t SequenceTurnIterator::file_rows(size_t file) const
+{
+    size_t rows = 0;
+    for (const CorpusTable::Segment *segment : files_[file]) {
+        rows += segment->size();
+    }
+    return rows;
+}
+
+SequenceTurnIterator SequenceTurnIterator::files_between(size_t first, size_t last) const
+{
+    SequenceTurnIterator part;
+    part.table_ = table_;
+    part.files_.assign(files_.begin() + static_cast<std::ptrdiff_t>(first),
+                       files_.begin() + static_cast<std::ptrdiff_t>(last));
+    part.selection_ = selection_;
+    part.prefix_selected_ = prefix_selected_;
+    part.selected_codes_ = selected_codes_;
+    return part;
+}
+
 bool SequenceTurnIterator::load_next_file()
 {
     if (next_file_ >= files_.size()) {
         return false;
     }
     // Stored rows may be soft wraps of one line, so a file is one text and turns run
-    // across its line feeds.
-    size_t length = 0;
-    for (const CorpusTable::Segment *segment : files_[next_file_]) {
-        length += segment->text().size() + 1;
-    }
-    QString text;
-    text.reserve(static_cast<int>(length));
-    bool first = true;
-    for (const CorpusTable::Segment *segment : files_[next_file_]) {
-        if (!first) {
-            text.append(QLatin1Char('\n'));
-        }
-        first = false;
-        text.append(segment->text().to_qstring());
-    }
+    // across its line feeds. A file of one segment is that segment's text as it is.
+    const std::vector<const CorpusTable::Segment *> &segments = files_[next_file_];
     ++next_file_;
-    file_text_ = BlankedText::comments_masked(CodePointText(text));
+    if (segments.size() == 1) {
+        file_text_ = BlankedText::comments_masked(segments.front()->text());
+    } else {
+        size_t length = 0;
+        for (const CorpusTable::Segment *segment : segments) {
+            length += segment->text().size() + 1;
+        }
+        QString text;
+        text.reserve(static_cast<int>(length));
+        bool first = true;
+        for (const CorpusTable::Segment *segment : segments) {
+            if (!first) {
+                text.append(QLatin1Char('\n'));
+            }
+            first = false;
+            text.append(segment->text().to_qstring());
+        }
+        file_text_ = BlankedText::comments_masked(CodePointText(text));
+    }
     // A code inside a comment is no marker.
     markers_.clear();
     file_text_.visit([this](const auto &units) {
@@ -522,38 +558,56 @@ SequenceTurnIterator SequenceAnalysisMixin::iter_sequence_turns(const QStringLis
     return SequenceTurnIterator(org_df, file_names, speaker_names);
 }
 
-void SequenceAnalysisMixin::process_sequences()
-{
-    sequence_stream_capture_.reset();
-    if (_process_indexed_sequences()) {
-        return;
-    }
-    const int width = std::clamp(ngram_size, 1, MAXIMUM_SEQUENCE_LENGTH);
-    const text_processing::AdaptiveWordPattern &sequence_word_pattern =
-        text_processing::word_pattern(keep_apostrophe_forms);
+namespace {
 
+// What a run of the scope's files counts: its sequences over ids of its own, its words in
+// the order those ids were given, and its sentences as the word index's token ids while a
+// capture runs (none once a word without a token id abandoned it).
+struct PartCounts {
+    SequenceCountMap counts;
+    std::shared_ptr<std::vector<std::u32string>> words;
+    std::optional<analysis_index::SentenceCounts> sentences;
+    // For merging with other parts: the hash of each word, and per shard the positions
+    // of its entries in the count table.
+    std::vector<uint64_t> word_hashes;
+    std::vector<std::vector<uint32_t>> shard_entries;
+};
+
+uint64_t word_hash(const std::u32string &word)
+{
+    uint64_t hash = 0xCBF29CE484222325ULL ^ word.size();
+    for (const char32_t c : word) {
+        hash = (hash ^ c) * 0x100000001B3ULL;
+    }
+    hash ^= hash >> 31;
+    hash *= 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
+}
+
+// How a part's count is watched.
+class PartWatch {
+public:
+    virtual ~PartWatch() = default;
+    // True means: stop counting now.
+    virtual bool stop() = 0;
+    // The part's progress, up to WINDOW_PROGRESS_MAX. `again` reports it even when it
+    // is not above what came before.
+    virtual void progress(int64_t value, bool again = false) = 0;
+};
+
+// Counts the sequences of `width` words of a part's turns in three steps, each over the
+// distinct texts of the one before: turns, their sentences, their windows. Distinct
+// texts keep the order of first sight, so the ids, the count table and the captured
+// sentences come in the order a reading of the part from its start meets them. False
+// when the watch said stop.
+bool count_part(SequenceTurnIterator turns, int width, const text_processing::AdaptiveWordPattern &word_pattern,
+                const analysis_index::SequenceVocabulary *capture_vocabulary, PartWatch &watch, PartCounts &out)
+{
     int64_t estimated_segments = 0;
-    if (org_df) {
-        if (file_names_to_search.isEmpty()) {
-            estimated_segments = static_cast<int64_t>(org_df->row_count());
-        } else {
-            const QSet<QString> wanted(file_names_to_search.begin(), file_names_to_search.end());
-            for (const CorpusTable::SegmentPtr &segment : org_df->segments()) {
-                if (wanted.contains(segment->file_name)) {
-                    estimated_segments += static_cast<int64_t>(segment->size());
-                }
-            }
-        }
+    for (size_t file = 0; file < turns.file_count(); ++file) {
+        estimated_segments += static_cast<int64_t>(turns.file_rows(file));
     }
     estimated_segments = std::max<int64_t>(1, estimated_segments);
-    int last_progress = -1;
-    const auto advance_progress = [this, &last_progress](int64_t value) {
-        const int progress = static_cast<int>(value);
-        if (progress > last_progress) {
-            report_sequence_progress(progress);
-            last_progress = progress;
-        }
-    };
 
     // Phase 1: distinct turn texts. Identical turns are split and counted once and
     // weighted by how often they occur.
@@ -562,15 +616,14 @@ void SequenceAnalysisMixin::process_sequences()
     StretchCountMap turn_counts;
     std::vector<BlankedText> file_texts;
     {
-        SequenceTurnIterator turns = iter_sequence_turns(file_names_to_search, speaker_names_to_search);
         size_t files_kept = 0;
         uint32_t text = 0;
         size_t start = 0;
         size_t end = 0;
         for (size_t p = 0; turns.next_stretch(start, end); ++p) {
             const bool checkpoint = p % TURN_TEST_INTERVAL == 0;
-            if (checkpoint && finish_cancelled_sequence_work()) {
-                return;
+            if (checkpoint && watch.stop()) {
+                return false;
             }
             if (turns.files_read() != files_kept) {
                 files_kept = turns.files_read();
@@ -579,17 +632,17 @@ void SequenceAnalysisMixin::process_sequences()
             }
             turn_counts.add(text, start, end, 1);
             if (checkpoint) {
-                advance_progress(std::min<int64_t>(TURN_PROGRESS_MAX,
-                                                   truncated_ratio(static_cast<double>(p + 1) * TURN_PROGRESS_SCALE,
-                                                                   static_cast<double>(estimated_segments))));
+                watch.progress(std::min<int64_t>(TURN_PROGRESS_MAX,
+                                                 truncated_ratio(static_cast<double>(p + 1) * TURN_PROGRESS_SCALE,
+                                                                 static_cast<double>(estimated_segments))));
             }
         }
     }
-    if (finish_cancelled_sequence_work()) {
-        return;
+    if (watch.stop()) {
+        return false;
     }
     // Emitted whatever came before; it does not move the phase's own high-water mark.
-    report_sequence_progress(TURN_PROGRESS_SCALE);
+    watch.progress(TURN_PROGRESS_SCALE, true);
 
     // Phase 2: sentences of the distinct turns.
     StretchCountMap sentence_counts(true);
@@ -618,12 +671,12 @@ void SequenceAnalysisMixin::process_sequences()
                 });
             });
             processed_turns += occurrences;
-            advance_progress(std::min<int64_t>(
+            watch.progress(std::min<int64_t>(
                 SENTENCE_PROGRESS_MAX,
                 TURN_PROGRESS_SCALE + truncated_ratio(static_cast<double>(processed_turns) * SENTENCE_PROGRESS_SPAN,
                                                       static_cast<double>(total_turns))));
-            if (segment_position % DISTINCT_TURN_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
-                return;
+            if (segment_position % DISTINCT_TURN_TEST_INTERVAL == 0 && watch.stop()) {
+                return false;
             }
             ++segment_position;
         }
@@ -633,9 +686,8 @@ void SequenceAnalysisMixin::process_sequences()
     const int64_t total_sentences = std::max<int64_t>(1, static_cast<int64_t>(sentence_counts.size()));
 
     // Phase 3: windows of n words of the distinct sentences.
-    SequenceCountTable table;
-    table.width = width;
-    table.counts.reserve(std::min(window_bound / 2, MAXIMUM_RESERVED_WINDOWS));
+    SequenceCountMap &counts = out.counts;
+    counts.reserve(std::min(window_bound / 2, MAXIMUM_RESERVED_WINDOWS));
     WordIds word_ids;
     CaptureTokenIds token_ids;
     std::vector<std::pair<SequenceKey, int64_t>> batch;
@@ -646,13 +698,13 @@ void SequenceAnalysisMixin::process_sequences()
     for (const StretchCountMap::Stretch &sentence : sentence_counts) {
         const int64_t occurrences = sentence.count;
         if (r % DISTINCT_SENTENCE_TEST_INTERVAL == 0) {
-            if (finish_cancelled_sequence_work()) {
-                return;
+            if (watch.stop()) {
+                return false;
             }
-            advance_progress(std::min<int64_t>(WINDOW_PROGRESS_MAX,
-                                               SENTENCE_PROGRESS_MAX +
-                                                   truncated_ratio(static_cast<double>(r + 1) * WINDOW_PROGRESS_SPAN,
-                                                                   static_cast<double>(total_sentences))));
+            watch.progress(std::min<int64_t>(WINDOW_PROGRESS_MAX,
+                                             SENTENCE_PROGRESS_MAX +
+                                                 truncated_ratio(static_cast<double>(r + 1) * WINDOW_PROGRESS_SPAN,
+                                                                 static_cast<double>(total_sentences))));
         }
         ++r;
 
@@ -661,11 +713,10 @@ void SequenceAnalysisMixin::process_sequences()
         bool cancelled = false;
         sentence_counts.text(sentence.text).visit([&](const auto &units) {
             size_t t = 0;
-            sequence_word_pattern.mark_aware_pattern.for_each_units(
+            word_pattern.mark_aware_pattern.for_each_units(
                 units,
                 [&](const text_processing::TokenMatch &match) {
-                    if (long_sentence && t % LONG_SENTENCE_TOKEN_TEST_INTERVAL == 0 &&
-                        finish_cancelled_sequence_work()) {
+                    if (long_sentence && t % LONG_SENTENCE_TOKEN_TEST_INTERVAL == 0 && watch.stop()) {
                         cancelled = true;
                         return false;
                     }
@@ -679,12 +730,12 @@ void SequenceAnalysisMixin::process_sequences()
                 sentence.start, sentence.end);
         });
         if (cancelled) {
-            return;
+            return false;
         }
         // Every sentence enters the stream, also one shorter than a sequence or without
         // words (the index leaves out the empty ones).
-        if (sequence_stream_capture_ && sequence_stream_capture_->sentences) {
-            capture_sentence(*sequence_stream_capture_, word_ids, token_ids, words, occurrences);
+        if (capture_vocabulary != nullptr && out.sentences) {
+            capture_sentence(*capture_vocabulary, out.sentences, word_ids, token_ids, words, occurrences);
         }
 
         if (words.size() < static_cast<size_t>(width)) {
@@ -702,23 +753,416 @@ void SequenceAnalysisMixin::process_sequences()
                 batch.emplace_back(key, occurrences);
             }
             if (batch.size() >= WINDOW_CHUNK) {
-                table.counts.add_all(batch);
+                counts.add_all(batch);
                 batch.clear();
             }
-            if (finish_cancelled_sequence_work()) {
-                return;
+            if (watch.stop()) {
+                return false;
             }
         }
     }
-    table.counts.add_all(batch);
-    batch = {};
-    sentence_counts = StretchCountMap();
+    counts.add_all(batch);
+    out.words = word_ids.words();
+    return true;
+}
+
+// The scope's files cut into runs of whole files of about equal rows, in order: at most
+// `parts` runs, each of at least `minimum_rows` rows but the last. Gives each run's first
+// file, then the file count.
+std::vector<size_t> part_bounds(const SequenceTurnIterator &turns, size_t parts, size_t minimum_rows)
+{
+    size_t total = 0;
+    for (size_t file = 0; file < turns.file_count(); ++file) {
+        total += turns.file_rows(file);
+    }
+    const size_t target = std::max<size_t>({1, minimum_rows, (total + parts - 1) / std::max<size_t>(1, parts)});
+    std::vector<size_t> bounds{0};
+    size_t rows = 0;
+    for (size_t file = 0; file < turns.file_count(); ++file) {
+        rows += turns.file_rows(file);
+        if (rows >= target && file + 1 < turns.file_count()) {
+            bounds.push_back(file + 1);
+            rows = 0;
+        }
+    }
+    if (rows < minimum_rows && bounds.size() > 1) {
+        bounds.pop_back();  // too little left for a thread: the run before takes it
+    }
+    bounds.push_back(turns.file_count());
+    return bounds;
+}
+
+// A part's words and sequences made ready, on its own thread, for merging with the other
+// parts: each word's hash, and its sequences' entries dealt into shards by the hashes of
+// their words, so that equal sequences of any part meet in one shard.
+void prepare_for_merge(PartCounts &part, int width, size_t shards)
+{
+    part.word_hashes.reserve(part.words->size());
+    for (const std::u32string &word : *part.words) {
+        part.word_hashes.push_back(word_hash(word));
+    }
+    part.shard_entries.assign(shards, {});
+    for (size_t position = 0; position < part.counts.size(); ++position) {
+        const SequenceKey &key = part.counts[position].first;
+        uint64_t hash = 0x243F6A8885A308D3ULL;
+        for (int i = 0; i < width; ++i) {
+            hash = (hash ^ part.word_hashes[key.ids[static_cast<size_t>(i)]]) * 0x9E3779B97F4A7C15ULL;
+            hash ^= hash >> 29;
+        }
+        part.shard_entries[static_cast<size_t>(hash % shards)].push_back(static_cast<uint32_t>(position));
+    }
+}
+
+// The parts' words under one numbering, each numbered where the earliest part holding it
+// first met it: per part, its words' numbers. Words are matched in shards of their hash,
+// each on a thread of its own; the numbers are then given in one pass in reading order.
+std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, size_t shards,
+                                               std::vector<std::u32string> &words)
+{
+    std::vector<size_t> first_word(parts.size() + 1, 0);
+    for (size_t part = 0; part < parts.size(); ++part) {
+        first_word[part + 1] = first_word[part] + parts[part].words->size();
+    }
+    // Per shard, for each word of every part it holds, in reading order: the word's
+    // place among all the parts' words, and the index of its spelling in the shard, with
+    // FIRST_SIGHT set where the spelling is first met. Kept apart per shard, so that no
+    // two threads write near one another.
+    constexpr uint32_t FIRST_SIGHT = uint32_t(1) << 31;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> matched(shards);
+    analysis_index::parallel_items(
+        shards,
+        [&](size_t shard) {
+            size_t capacity = 64;
+            while (capacity < 2 * first_word.back() / shards + 2) {
+                capacity *= 2;
+            }
+            // A bucket holds the spelling's index + 1 above 32 bits of its hash; 0 is free.
+            std::vector<uint64_t> buckets(capacity, 0);
+            std::vector<const std::u32string *> known;
+            std::vector<std::pair<uint32_t, uint32_t>> &found = matched[shard];
+            const size_t mask = capacity - 1;
+            for (size_t part = 0; part < parts.size(); ++part) {
+                const std::vector<uint64_t> &hashes = parts[part].word_hashes;
+                for (size_t w = 0; w < hashes.size(); ++w) {
+                    const uint64_t hash = hashes[w];
+                    if (hash % shards != shard) {
+                        continue;
+                    }
+                    const std::u32string &word = (*parts[part].words)[w];
+                    const uint64_t tag = hash >> 32;
+                    const auto at = static_cast<uint32_t>(first_word[part] + w);
+                    for (size_t bucket = static_cast<size_t>(hash / shards) & mask;; bucket = (bucket + 1) & mask) {
+                        const uint64_t slot = buckets[bucket];
+                        if (slot == 0) {
+                            buckets[bucket] = (static_cast<uint64_t>(known.size()) + 1) << 32 | tag;
+                            found.emplace_back(at, static_cast<uint32_t>(known.size()) | FIRST_SIGHT);
+                            known.push_back(&word);
+                            break;
+                        }
+                        const size_t index = static_cast<size_t>(slot >> 32) - 1;
+                        if ((slot & 0xFFFFFFFFULL) == tag && *known[index] == word) {
+                            found.emplace_back(at, static_cast<uint32_t>(index));
+                            break;
+                        }
+                    }
+                }
+            }
+        },
+        shards);
+    std::vector<uint32_t> spellings(first_word.back());
+    for (const auto &found : matched) {
+        for (const auto &[at, spelling] : found) {
+            spellings[at] = spelling;
+        }
+    }
+    matched.clear();
+    // Per shard, the number of each of its spellings.
+    std::vector<std::vector<uint32_t>> shard_numbers(shards);
+    std::vector<std::vector<uint32_t>> numbers(parts.size());
+    for (size_t part = 0; part < parts.size(); ++part) {
+        PartCounts &counts = parts[part];
+        numbers[part].resize(counts.words->size());
+        for (size_t w = 0; w < counts.words->size(); ++w) {
+            const size_t at = first_word[part] + w;
+            std::vector<uint32_t> &in_shard = shard_numbers[counts.word_hashes[w] % shards];
+            if ((spellings[at] & FIRST_SIGHT) != 0) {
+                in_shard.push_back(static_cast<uint32_t>(words.size()));
+                words.push_back(std::move((*counts.words)[w]));
+            }
+            numbers[part][w] = in_shard[spellings[at] & ~FIRST_SIGHT];
+        }
+    }
+
+    // The words left are the parts' copies of words met before: freed side by side.
+    analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part].words.reset(); });
+    return numbers;
+}
+
+// One table of the parts' counts, as one reading of all their files in order would have
+// counted them: a word's id is its first sight in the earliest part holding it, and a
+// sequence comes where the earliest part holding it first met it. The shards are
+// counted on threads of their own.
+void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards, SequenceCountTable &table)
+{
+    auto words = std::make_shared<std::vector<std::u32string>>();
+    const std::vector<std::vector<uint32_t>> numbers = merge_words(parts, shards, *words);
+    std::vector<size_t> first_entry(parts.size() + 1, 0);
+    for (size_t part = 0; part < parts.size(); ++part) {
+        first_entry[part + 1] = first_entry[part] + parts[part].counts.size();
+    }
+    // Each distinct sequence lands at the position of its first sight among all the
+    // parts' entries; positions no sequence took keep a count of 0.
+    std::vector<SequenceCountMap::Entry> placed(first_entry.back());
+    // One more item ranks the words meanwhile.
+    analysis_index::parallel_items(
+        shards + 1,
+        [&](size_t shard) {
+            if (shard == shards) {
+                table.ranks = code_point_ranks(*words);
+                return;
+            }
+            size_t expected = 0;
+            for (const PartCounts &part : parts) {
+                expected += part.shard_entries[shard].size();
+            }
+            SequenceCountMap counts;
+            counts.reserve(expected);
+            std::vector<size_t> positions;
+            std::vector<size_t> batch_positions;
+            std::vector<std::pair<SequenceKey, int64_t>> batch;
+            batch.reserve(WINDOW_CHUNK);
+            const auto add_batch = [&] {
+                counts.add_all(batch, [&](size_t i) { positions.push_back(batch_positions[i]); });
+                batch.clear();
+                batch_positions.clear();
+            };
+            for (size_t part = 0; part < parts.size(); ++part) {
+                const std::vector<uint32_t> &part_numbers = numbers[part];
+                for (const uint32_t local : parts[part].shard_entries[shard]) {
+                    const SequenceCountMap::Entry &entry = parts[part].counts[local];
+                    SequenceKey key;
+                    for (int i = 0; i < width; ++i) {
+                        key.ids[static_cast<size_t>(i)] = part_numbers[entry.first.ids[static_cast<size_t>(i)]];
+                    }
+                    batch.emplace_back(key, entry.second);
+                    batch_positions.push_back(first_entry[part] + local);
+                    if (batch.size() == WINDOW_CHUNK) {
+                        add_batch();
+                    }
+                }
+            }
+            add_batch();
+            for (size_t i = 0; i < counts.size(); ++i) {
+                placed[positions[i]] = counts[i];
+            }
+        },
+        shards + 1);
+    analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part] = PartCounts(); });
+    parts.clear();
+    for (const SequenceCountMap::Entry &entry : placed) {
+        if (entry.second != 0) {
+            table.counts.append_distinct(entry.first, entry.second);
+        }
+    }
+    table.vocabulary = std::move(words);
+}
+
+// Counts each part on one of `threads` threads while the calling thread reports their
+// progress, weighed by their rows, and asks `cancelled` whether to stop, which the
+// counting threads cannot see for themselves (an interruption of the caller's thread).
+// False when told to stop.
+bool count_on_threads(const SequenceTurnIterator &turns, const std::vector<size_t> &bounds, size_t threads, int width,
+                      const text_processing::AdaptiveWordPattern &word_pattern,
+                      const analysis_index::SequenceVocabulary *capture_vocabulary, const CancelEvent &cancel,
+                      const std::function<bool()> &cancelled, const std::function<void(int64_t)> &advance,
+                      std::vector<PartCounts> &parts)
+{
+    class HelperWatch : public PartWatch {
+    public:
+        HelperWatch(const std::atomic<bool> &stopping, const CancelEvent &cancel, std::atomic<int64_t> &progress)
+            : stopping_(stopping), cancel_(cancel), progress_(progress)
+        {
+        }
+        bool stop() override { return stopping_.load(std::memory_order_relaxed) || cancel_.is_set(); }
+        void progress(int64_t value, bool again) override
+        {
+            if (!again && value > progress_.load(std::memory_order_relaxed)) {
+                progress_.store(value, std::memory_order_relaxed);
+            }
+        }
+
+    private:
+        const std::atomic<bool> &stopping_;
+        const CancelEvent &cancel_;
+        std::atomic<int64_t> &progress_;
+    };
+    const size_t part_count = parts.size();
+    std::vector<std::atomic<int64_t>> progress(part_count);
+    std::vector<double> weights(part_count);
+    double total_weight = 0;
+    for (size_t part = 0; part < part_count; ++part) {
+        progress[part].store(0);
+        for (size_t file = bounds[part]; file < bounds[part + 1]; ++file) {
+            weights[part] += static_cast<double>(turns.file_rows(file));
+        }
+        total_weight += weights[part];
+    }
+    std::atomic<bool> stopping{false};
+    bool counted = false;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::thread helpers([&] {
+        try {
+            analysis_index::parallel_items(
+                part_count,
+                [&](size_t part) {
+                    HelperWatch watch(stopping, cancel, progress[part]);
+                    if (count_part(turns.files_between(bounds[part], bounds[part + 1]), width, word_pattern,
+                                   capture_vocabulary, watch, parts[part])) {
+                        prepare_for_merge(parts[part], width, threads);
+                    }
+                },
+                threads);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> guard(mutex);
+        counted = true;
+        finished.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        while (!finished.wait_for(guard, std::chrono::milliseconds(PART_WATCH_MILLISECONDS), [&] { return counted; })) {
+            guard.unlock();
+            if (cancelled()) {
+                stopping = true;
+            } else {
+                double done = 0;
+                for (size_t part = 0; part < part_count; ++part) {
+                    done += weights[part] * static_cast<double>(progress[part].load(std::memory_order_relaxed));
+                }
+                advance(static_cast<int64_t>(done / std::max(1.0, total_weight)));
+            }
+            guard.lock();
+        }
+    }
+    helpers.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return !stopping;
+}
+
+// The parts' captured sentences in part order into one capture, abandoned when any part
+// abandoned its own.
+void merge_captured_sentences(std::vector<PartCounts> &parts, std::optional<analysis_index::SentenceCounts> &capture)
+{
+    for (const PartCounts &part : parts) {
+        if (!part.sentences) {
+            capture.reset();
+        }
+    }
+    for (PartCounts &part : parts) {
+        if (capture) {
+            for (const auto &[sentence, occurrences] : *part.sentences) {
+                (*capture)[sentence] += occurrences;
+            }
+        }
+        part.sentences.reset();
+    }
+}
+
+}  // namespace
+
+void SequenceAnalysisMixin::process_sequences()
+{
+    sequence_stream_capture_.reset();
+    if (_process_indexed_sequences()) {
+        return;
+    }
+    const int width = std::clamp(ngram_size, 1, MAXIMUM_SEQUENCE_LENGTH);
+    const text_processing::AdaptiveWordPattern &sequence_word_pattern =
+        text_processing::word_pattern(keep_apostrophe_forms);
+    const bool capturing = sequence_stream_capture_ && sequence_stream_capture_->sentences;
+    const analysis_index::SequenceVocabulary *capture_vocabulary =
+        capturing ? sequence_stream_capture_->vocabulary.get() : nullptr;
+
+    const SequenceTurnIterator turns = iter_sequence_turns(file_names_to_search, speaker_names_to_search);
+    const size_t threads = sequence_threads > 0 ? sequence_threads : analysis_index::usable_cores();
+    const std::vector<size_t> bounds = part_bounds(turns, threads > 1 ? 2 * threads : 1, sequence_part_rows);
+    const size_t part_count = bounds.size() - 1;
+    std::vector<PartCounts> parts(part_count);
+    if (capturing) {
+        for (PartCounts &part : parts) {
+            part.sentences.emplace();
+        }
+    }
+
+    int last_progress = -1;
+    const auto advance_progress = [this, &last_progress](int64_t value) {
+        const int progress = static_cast<int>(value);
+        if (progress > last_progress) {
+            report_sequence_progress(progress);
+            last_progress = progress;
+        }
+    };
+    SequenceCountTable table;
+    table.width = width;
+    if (part_count == 1) {
+        // One part counts on the calling thread, which reports as it goes.
+        class CallingThreadWatch : public PartWatch {
+        public:
+            CallingThreadWatch(SequenceAnalysisMixin &run, const std::function<void(int64_t)> &advance)
+                : run_(run), advance_(advance)
+            {
+            }
+            bool stop() override { return run_.finish_cancelled_sequence_work(); }
+            void progress(int64_t value, bool again) override
+            {
+                if (again) {
+                    run_.report_sequence_progress(static_cast<int>(value));
+                } else {
+                    advance_(value);
+                }
+            }
+
+        private:
+            SequenceAnalysisMixin &run_;
+            const std::function<void(int64_t)> &advance_;
+        };
+        const std::function<void(int64_t)> advance = advance_progress;
+        CallingThreadWatch watch(*this, advance);
+        if (!count_part(turns.files_between(0, turns.file_count()), width, sequence_word_pattern, capture_vocabulary,
+                        watch, parts.front())) {
+            return;
+        }
+        table.counts = std::move(parts.front().counts);
+        table.vocabulary = std::move(parts.front().words);
+    } else {
+        if (!count_on_threads(
+                turns, bounds, threads, width, sequence_word_pattern, capture_vocabulary, sequence_cancel_event_,
+                [this] { return finish_cancelled_sequence_work(); }, advance_progress, parts) ||
+            finish_cancelled_sequence_work()) {
+            return;
+        }
+        if (capturing) {
+            merge_captured_sentences(parts, sequence_stream_capture_->sentences);
+        }
+        merge_parts(parts, width, threads, table);
+        advance_progress(WINDOW_PROGRESS_MAX);
+    }
+    if (capturing && part_count == 1) {
+        sequence_stream_capture_->sentences = std::move(parts.front().sentences);
+    }
+    parts.clear();
     if (finish_cancelled_sequence_work()) {
         return;
     }
     store_captured_stream();
-    table.vocabulary = word_ids.words();
-    table.ranks = code_point_ranks(*table.vocabulary);
+    if (part_count == 1) {
+        table.ranks = code_point_ranks(*table.vocabulary);
+    }
     _publish_sequence_counts(std::move(table), sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
 }
 

@@ -117,6 +117,13 @@ public:
     // Counts the files read so far: it changes exactly when source() does.
     size_t files_read() const { return next_file_; }
 
+    // The files of the scope, and the rows each holds, before any is read.
+    size_t file_count() const { return files_.size(); }
+    size_t file_rows(size_t file) const;
+    // The turns of files [first, last) of the scope alone, in the same order; for an
+    // iterator that has read nothing yet.
+    SequenceTurnIterator files_between(size_t first, size_t last) const;
+
 private:
     bool load_next_file();
 
@@ -151,6 +158,11 @@ public:
     QString sequence_word_filter;  // already a needle
     analysis_index::CacheKey word_list_baseline_cache_key;
     analysis_index::CorpusWordIndexPtr word_count_index;
+    // The fewest rows worth a counting thread of their own: a larger scope is cut into
+    // runs of files counted side by side.
+    size_t sequence_part_rows = 16384;
+    // Threads for those runs; 0: one per core the process may use.
+    size_t sequence_threads = 0;
 
     // The word index of the run, if any. The worker may load one from a cache file here.
     virtual analysis_index::CorpusWordIndexPtr _available_word_count_index();

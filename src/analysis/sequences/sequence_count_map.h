@@ -102,6 +102,12 @@ public:
     // lookups of a batch overlap their memory waits.
     void add_all(const std::vector<std::pair<SequenceKey, int64_t>> &batch)
     {
+        add_all(batch, [](size_t) {});
+    }
+    // The same, calling added(i) when the batch's key i was not in the table before.
+    template <typename Added>
+    void add_all(const std::vector<std::pair<SequenceKey, int64_t>> &batch, Added &&added)
+    {
         constexpr size_t AHEAD = 8;
         for (size_t i = 0; i < batch.size(); ++i) {
             if (i + 2 * AHEAD < batch.size()) {
@@ -110,8 +116,23 @@ public:
             if (i + AHEAD < batch.size()) {
                 prefetch_entry(batch[i + AHEAD].first);
             }
+            const size_t before = size_;
             (*this)[batch[i].first] += batch[i].second;
+            if (size_ != before) {
+                added(i);
+            }
         }
+    }
+
+    // Appends a key the table does not hold, with its count, without looking it up: for
+    // a table assembled from counts already made distinct. The next lookup rebuilds the
+    // buckets.
+    void append_distinct(const SequenceKey &key, int64_t count)
+    {
+        if (!buckets_.empty()) {
+            buckets_ = LargeArray<uint64_t>();
+        }
+        append(key).second = count;
     }
 
     // Makes room for this many keys at once, sparing the rehashing of growing by steps.
@@ -156,7 +177,9 @@ private:
     Entry &append(const SequenceKey &key)
     {
         if ((size_ & BLOCK_MASK) == 0) {
-            blocks_.emplace_back(BLOCK_SIZE);
+            // The first block in small pages: most tables of a split count, and of small
+            // scopes, fill a fraction of it.
+            blocks_.emplace_back(BLOCK_SIZE, !blocks_.empty());
         }
         Entry &entry = at(size_++);
         entry.first = key;

@@ -140,6 +140,46 @@ std::u32string OrderedSequences::sequence_text(size_t position) const
     return joined_words(*words_, key(position), width_);
 }
 
+namespace {
+
+// A number per frequency: most frequencies of a count are small, and those are read
+// straight from an array rather than looked up in a map, once or twice per sequence.
+class FrequencySlots {
+public:
+    size_t &slot(int64_t frequency)
+    {
+        if (frequency >= 0 && frequency < SMALL) {
+            if (small_.empty()) {
+                small_.assign(SMALL, 0);
+                used_.assign(SMALL, false);
+            }
+            used_[static_cast<size_t>(frequency)] = true;
+            return small_[static_cast<size_t>(frequency)];
+        }
+        return large_[frequency];
+    }
+
+    // Every frequency given a slot, with its number, in no particular order.
+    std::vector<std::pair<int64_t, size_t>> entries() const
+    {
+        std::vector<std::pair<int64_t, size_t>> all(large_.begin(), large_.end());
+        for (size_t frequency = 0; frequency < used_.size(); ++frequency) {
+            if (used_[frequency]) {
+                all.emplace_back(static_cast<int64_t>(frequency), small_[frequency]);
+            }
+        }
+        return all;
+    }
+
+private:
+    static constexpr int64_t SMALL = 4096;
+    std::vector<size_t> small_;
+    std::vector<bool> used_;
+    OrderedMap<int64_t, size_t> large_;
+};
+
+}  // namespace
+
 std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &table,
                                                       const std::function<bool()> &cancel_requested)
 {
@@ -160,20 +200,20 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
 
     // Frequency bands: sizes first, then every key goes straight to its band's place,
     // bands in descending frequency and keys of a band in insertion order.
-    OrderedMap<int64_t, size_t> band_sizes;
+    FrequencySlots band_sizes;
     for (size_t position = 0; position < table.counts.size(); ++position) {
         if (position % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
             return std::nullopt;
         }
-        ++band_sizes[table.counts[position].second];
+        ++band_sizes.slot(table.counts[position].second);
     }
-    std::vector<std::pair<int64_t, size_t>> bands(band_sizes.begin(), band_sizes.end());
+    std::vector<std::pair<int64_t, size_t>> bands = band_sizes.entries();
     std::sort(bands.begin(), bands.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    OrderedMap<int64_t, size_t> next_place;
+    FrequencySlots next_place;
     size_t start = 0;
     for (const auto &[frequency, size] : bands) {
         ordered.bands_.emplace_back(start, frequency);
-        next_place.insert_or_assign(frequency, start);
+        next_place.slot(frequency) = start;
         start += size;
     }
 
@@ -198,7 +238,7 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
             for (size_t i = 0; i < width; ++i) {
                 packed = packed << ordered.bits_ | rank(entry.first.ids[i]);
             }
-            ordered.narrow_[(*next_place.get(entry.second))++] = packed;
+            ordered.narrow_[next_place.slot(entry.second)++] = packed;
         }
         const size_t passes = (width * ordered.bits_ + RADIX_BITS - 1) / RADIX_BITS;
         const auto digit = [](uint64_t packed, size_t pass) {
@@ -214,7 +254,7 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
             for (size_t i = 0; i < width; ++i) {
                 ranks[i] = rank(entry.first.ids[i]);
             }
-            ordered.wide_[(*next_place.get(entry.second))++] =
+            ordered.wide_[next_place.slot(entry.second)++] =
                 OrderedSequences::WideKey{ranks[0] << 32 | ranks[1], ranks[2] << 32 | ranks[3]};
         }
         // Ranks from the last word to the first, each from its lowest digit up.

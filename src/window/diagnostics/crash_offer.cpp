@@ -113,7 +113,7 @@ bool DiagnosticsArea::offer_pending_crash_diagnostic()
         if (veldran::services::crash_report_sending_available()) {
             actions.append({QStringLiteral("Send Report"), QStringLiteral("send")});
         }
-        const QVariant answer = _host.show_expandable_summary(
+        const QVariant answer = _context.show_expandable_summary(
             QStringLiteral("Crash Diagnostic"), QStringLiteral("VELDRAN closed unexpectedly."),
             QStringLiteral("A technical report with app settings, counts, and timings was saved on this computer. It "
                            "does not include searched words, project or transcript content, filenames, speaker "

@@ -1,13 +1,11 @@
 #pragma once
 
 // What the diagnostics area needs of the rest of the window beyond the shared context: the
-// snapshot of the window's counts (it reads every workspace), the user's choice to be asked
-// after a crash, and the summary prompt that offers a saved report.
+// snapshot of the window's counts (it reads every workspace) and the user's choice to be
+// asked after a crash.
 
 #include "base/python_json.h"
-#include "widgets/decision_result.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 
@@ -22,11 +20,4 @@ public:
     virtual veldran::ordered_json build_crash_diagnostic_snapshot() = 0;
     // Offer a crash report after a crashed session (on unless stored).
     virtual bool crash_diagnostics_prompt_enabled() const = 0;
-    // The summary with its details view; the chosen action's result, the escape result or none.
-    virtual QVariant show_expandable_summary(const QString &title, const QString &statement,
-                                             const QString &information = QString(), const QString &details = QString(),
-                                             const PromptActions &actions = {},
-                                             const QVariant &default_result = QVariant(),
-                                             const QVariant &escape_result = QVariant(),
-                                             int icon = QMessageBox::Information) = 0;
 };

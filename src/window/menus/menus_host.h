@@ -6,10 +6,8 @@
 // the area makes (the update entries, the rail's help entries, Open Recent's slots).
 
 #include "base/python_json.h"
-#include "widgets/decision_result.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 
@@ -81,13 +79,6 @@ public:
     virtual TranscriptFindShortcuts transcript_find_shortcuts() const = 0;
     // Shows a card over the window and waits for its answer.
     virtual QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr) = 0;
-    // The summary with its details view; the chosen action's result, the escape result or none.
-    virtual QVariant show_expandable_summary(const QString &title, const QString &statement,
-                                             const QString &information = QString(), const QString &details = QString(),
-                                             const PromptActions &actions = {},
-                                             const QVariant &default_result = QVariant(),
-                                             const QVariant &escape_result = QVariant(),
-                                             int icon = QMessageBox::Information) = 0;
 
     // What a problem report carries and where it goes: the kept draft, the content-free
     // snapshot of the window, the readable text of a report's diagnostics, and the sender.

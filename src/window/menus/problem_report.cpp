@@ -63,7 +63,7 @@ bool MenusArea::show_problem_report()
         working = form->value();
         // The record the user reviews is the one sent: same identifier, time and snapshot.
         const veldran::ordered_json report = build_problem_report(working);
-        const QVariant choice = _host.show_expandable_summary(
+        const QVariant choice = _context.show_expandable_summary(
             QStringLiteral("Review Problem Report"), QStringLiteral("Nothing has been sent yet."),
             QStringLiteral("Review the report below. Choose Edit Report to make changes, or Send Report to deliver "
                            "it securely to VELDRAN support."),

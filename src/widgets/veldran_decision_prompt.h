@@ -30,8 +30,9 @@ public:
     QList<QPushButton *> action_buttons() const override;
     // The button of the default result; null when no action carries it.
     QPushButton *default_button() const override;
-    // The base styling, then the width from the styled buttons (500 to 900 px) and the
-    // wrapped labels' heights at the content width.
+    // The base styling (skipped when the owner's look is the one it was last styled for),
+    // then the width from the styled buttons (500 to 900 px) and the wrapped labels'
+    // heights at the content width.
     void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
 
     // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
@@ -59,4 +60,10 @@ protected:
 
     QVariant _default_result;
     bool _emphasize_statement = true;
+
+private:
+    // What the last styling was for; a null owner styles nothing, so it is never matched.
+    ShellOwner *_styled_owner = nullptr;
+    DialogButtonStyler *_styled_with = nullptr;
+    QString _styled_look;
 };

@@ -148,6 +148,9 @@ public:
     static PopupAppearanceRoles appearance_roles(const ShellOwner &owner);
     // The base style sheet for a set of roles, as apply_appearance sets it.
     static QString base_style_sheet(const PopupAppearanceRoles &roles);
+    // Everything apply_appearance styles the popup from, as one text: two equal stamps
+    // style the popup alike.
+    QString appearance_stamp(const ShellOwner &owner) const;
     QColor popup_background() const { return popup_background_; }
     QColor popup_title_background() const { return popup_title_background_; }
     QColor popup_border() const { return popup_border_; }
@@ -164,6 +167,8 @@ public:
     // the symbol, on a rounded tile when `size` is 24 or more.
     static QPixmap semantic_icon_pixmap(const QString &icon_name, const ShellOwner *owner = nullptr,
                                         double size = 38.0);
+    // The primary screen's pixel ratio, never below 1: the ratio the icons are drawn at.
+    static double semantic_icon_ratio();
     // The same at a given device pixel ratio (below 1 counts as 1): the bitmap's side is
     // size × ratio rounded half to even, at least one pixel.
     static QPixmap semantic_icon_pixmap_at(const QString &icon_name, const ShellOwner *owner, double size,

@@ -102,6 +102,34 @@ QString VeldranPopupWindow::base_style_sheet(const PopupAppearanceRoles &roles)
         .arg(roles.text, roles.field, roles.selection);
 }
 
+QString VeldranPopupWindow::appearance_stamp(const ShellOwner &owner) const
+{
+    const PopupAppearanceRoles roles = appearance_roles(owner);
+    const AccentColors accent = owner.accent_colors();
+    const veldran::appearance::SurfaceRoles surface = owner.appearance_surface_roles();
+    QStringList parts{owner.effective_appearance_mode(),
+                      owner.visual_style(),
+                      font().key(),
+                      QString::number(semantic_icon_ratio(), 'g', 17),
+                      roles.window,
+                      roles.title,
+                      roles.border,
+                      roles.text,
+                      roles.muted,
+                      roles.field,
+                      roles.editor,
+                      roles.selection,
+                      roles.selection_text};
+    for (const QColor &colour : {accent.base, accent.hover, accent.pressed, accent.deep_pressed, accent.token_dark,
+                                 accent.soft, accent.soft_hover, accent.deep_text, accent.border, accent.on_base,
+                                 accent.on_active, accent.on_hover, accent.on_pressed}) {
+        parts << colour.name(QColor::HexArgb);
+    }
+    parts << surface.canvas << surface.panel << surface.card << surface.reading << surface.field << surface.group
+          << surface.header << surface.border << surface.ink << surface.muted;
+    return parts.join(QLatin1Char('\x1f'));
+}
+
 void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
     if (owner == nullptr) {

@@ -85,14 +85,13 @@ QString icon_shapes(const QString &icon_name)
                           R"(stroke="none"/><path d="M12 11.2v4.55"/>)");
 }
 
-// The primary screen's pixel ratio, never below 1.
-double primary_screen_ratio()
+}  // namespace
+
+double VeldranPopupWindow::semantic_icon_ratio()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? std::max(1.0, screen->devicePixelRatio()) : 1.0;
 }
-
-}  // namespace
 
 const QStringList VeldranPopupWindow::SEMANTIC_ICON_NAMES = {
     QStringLiteral("question"), QStringLiteral("information"), QStringLiteral("success"),
@@ -129,7 +128,7 @@ QByteArray VeldranPopupWindow::semantic_icon_svg(const QString &icon_name, const
 
 QPixmap VeldranPopupWindow::semantic_icon_pixmap(const QString &icon_name, const ShellOwner *owner, double size)
 {
-    return semantic_icon_pixmap_at(icon_name, owner, size, primary_screen_ratio());
+    return semantic_icon_pixmap_at(icon_name, owner, size, semantic_icon_ratio());
 }
 
 QPixmap VeldranPopupWindow::semantic_icon_pixmap_at(const QString &icon_name, const ShellOwner *owner, double size,

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace ci = veldran::corpus_import;
@@ -18,6 +19,36 @@ namespace ci = veldran::corpus_import;
 namespace {
 
 constexpr size_t TRANSCRIPT_UNDO_LIMIT = 10;
+
+// Appends the names the speaker list lacks when it already holds the others first, in
+// order, after the no-speaker item the list leads with once it has texts: an import's
+// commit mostly adds a few codes to a long list, and building and laying out the whole
+// list again for every text was a good part of the commit. False, changing nothing, when
+// the list holds anything else.
+bool extend_speaker_code_items(QListWidget &list, bool has_texts, const QStringList &speaker_names)
+{
+    const int first_code = has_texts ? 1 : 0;
+    const int listed = list.count() - first_code;
+    if (listed < 0 || listed > speaker_names.size()) {
+        return false;
+    }
+    for (int row = 0; row < list.count(); ++row) {
+        const QListWidgetItem *item = list.item(row);
+        const bool no_speaker = item->data(SPEAKER_SCOPE_VALUE_ROLE).isValid();
+        if (no_speaker != (row < first_code) || (!no_speaker && item->text() != speaker_names.at(row - first_code))) {
+            return false;
+        }
+    }
+    // As a refilled list would be: nothing selected or current, and no signal of it, as
+    // clearing the list gives none.
+    {
+        const QSignalBlocker quiet(&list);
+        list.setCurrentItem(nullptr);
+        list.clearSelection();
+    }
+    list.addItems(speaker_names.mid(listed));
+    return true;
+}
 
 }  // namespace
 
@@ -105,8 +136,10 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
         // reconciled below, not reset by the emptied list's selection signal.
         const bool syncing = _syncing_active_selection;
         _syncing_active_selection = true;
-        listview_speaker_code->clear();
-        add_speaker_code_items(names);
+        if (!extend_speaker_code_items(*listview_speaker_code, listview_files_conc->count() > 0, names)) {
+            listview_speaker_code->clear();
+            add_speaker_code_items(names);
+        }
         _syncing_active_selection = syncing;
     }
     actual_speaker_code_names = names;

@@ -106,6 +106,8 @@ private slots:
     void decision_without_escape_result_gives_none();
     void an_asked_again_decision_is_shown_as_a_new_one();
     void a_decision_asked_while_its_kind_waits_gets_its_own();
+    void a_kept_decision_takes_the_new_look_data();
+    void a_kept_decision_takes_the_new_look();
     void expandable_summary();
     void text_requests_data();
     void text_requests();
@@ -409,6 +411,70 @@ void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
         QVERIFY(!scrim_visible());
         QVERIFY(window_->_active_veldran_popup.isNull());
     }
+}
+
+void TestMainWindowPrompts::a_kept_decision_takes_the_new_look_data()
+{
+    QTest::addColumn<bool>("starts_light");
+    QTest::newRow("dark to light") << false;
+    QTest::newRow("light to dark") << true;
+}
+
+void TestMainWindowPrompts::a_kept_decision_takes_the_new_look()
+{
+    // A kept prompt is not styled again while the look stays: a mode chosen from the menu
+    // while it is kept must still reach it, as it reaches a new prompt.
+    QFETCH(bool, starts_light);
+    struct Look {
+        QStringList styling;
+        QImage icon;
+        VeldranPopupWindow *popup = nullptr;
+    };
+    const auto seeing = [](Look &look) {
+        return PromptScript::inspect(
+            [&look](VeldranPopupWindow &popup) {
+                auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+                look.styling = QStringList{popup.styleSheet(), popup.popup_background().name(),
+                                           popup.popup_title_background().name(), popup.popup_border().name()};
+                for (QPushButton *button : decision.action_buttons()) {
+                    look.styling << button->text() << button->styleSheet()
+                                 << button->palette().color(QPalette::ButtonText).name();
+                }
+                look.icon = decision.warning_icon->pixmap(Qt::ReturnByValue).toImage();
+                look.popup = &popup;
+            },
+            PromptScript::click("Keep"));
+    };
+    const PromptActions actions{{"Drop", "drop"}, {"Keep", "keep"}};
+    const auto ask = [&](Look &look) {
+        script_->expect("VeldranDecisionPrompt", "Look", seeing(look));
+        QCOMPARE(window_->request_decision("Look", "Keep it?", QString(), actions, "keep", "drop", "warning"),
+                 QVariant("keep"));
+    };
+    QAction *start = starts_light ? window_->action_light_mode : window_->action_dark_mode;
+    QAction *change = starts_light ? window_->action_dark_mode : window_->action_light_mode;
+    start->trigger();
+    Look before;
+    ask(before);
+    change->trigger();
+    Look after;
+    ask(after);
+    Look unchanged;
+    ask(unchanged);
+    Look fresh;
+    script_->expect("VeldranDecisionPrompt", "Look", seeing(fresh));
+    QCOMPARE(window_->execute_veldran_popup(new VeldranDecisionPrompt("Look", "Keep it?", QString(), actions, "keep",
+                                                                      "drop", "warning", window_.get())),
+             QVariant("keep"));
+
+    QCOMPARE(after.popup, before.popup);
+    QCOMPARE(unchanged.popup, before.popup);
+    QVERIFY(after.styling != before.styling);
+    QCOMPARE(after.styling, fresh.styling);
+    QCOMPARE(after.icon, fresh.icon);
+    QVERIFY(after.icon != before.icon);
+    QCOMPARE(unchanged.styling, fresh.styling);
+    QCOMPARE(unchanged.icon, fresh.icon);
 }
 
 void TestMainWindowPrompts::expandable_summary()

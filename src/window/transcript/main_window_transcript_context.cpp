@@ -5,6 +5,7 @@
 
 #include "widgets/clickable_label.h"
 #include "widgets/veldran_child_context_popover.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,9 +67,9 @@ void Main::_show_file_view_context_popover_after_release()
     }
     file_view_context_copy->setEnabled(file_view_text->textCursor().hasSelection());
     file_view_context_copy_line->setEnabled(_file_view_context_line_text && !_file_view_context_line_text->isEmpty());
-    file_view_context_edit->setEnabled(_active_file_view_name && !_active_file_view_name->isEmpty() &&
-                                       btn_edit_file_view_transcript != nullptr &&
-                                       btn_edit_file_view_transcript->isEnabled());
+    file_view_context_edit->setEnabled(
+        _transcript_area->active_file_name() && !_transcript_area->active_file_name()->isEmpty() &&
+        btn_edit_file_view_transcript != nullptr && btn_edit_file_view_transcript->isEnabled());
     if (const std::optional<PopupSurfaceColours> colours = popup_surface_colours()) {
         file_view_context_popover->setStyleSheet(
             QStringLiteral(
@@ -141,11 +142,11 @@ void Main::edit_file_view_transcript_from_popover()
 
 bool Main::edit_current_file_view_transcript()
 {
-    if (!_active_file_view_name || _active_file_view_name->isEmpty()) {
+    if (!_transcript_area->active_file_name() || _transcript_area->active_file_name()->isEmpty()) {
         display_info_box(QStringLiteral("Open a transcript first."));
         return false;
     }
-    const QString name = *_active_file_view_name;
+    const QString name = *_transcript_area->active_file_name();
     if (listview_files_conc->findItems(name, Qt::MatchExactly).isEmpty()) {
         display_info_box(QStringLiteral("The displayed text file is no longer available in the corpus."));
         return false;

@@ -11,6 +11,7 @@
 #include "widgets/flip_action_button.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/wrapping_bar_layout.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -320,11 +321,11 @@ void Main::configure_file_view_display()
     gridLayout_24->addWidget(bar, 0, 0, 1, 1);
     gridLayout_24->addWidget(editor, 1, 0, 1, 1);
 
-    _file_view_find_matches.clear();
-    _file_view_find_index = -1;
-    _file_view_navigation_selection.reset();
-    _file_view_zoom_base_size.reset();
-    _file_view_zoom_percent = 100;
+    _transcript_area->find_matches().clear();
+    _transcript_area->find_index() = -1;
+    _transcript_area->navigation_selection().reset();
+    _transcript_area->zoom_base_size().reset();
+    _transcript_area->zoom_percent() = 100;
     field->installEventFilter(this);
 
     connect(field, &QLineEdit::textChanged, this, &Main::update_file_view_search_matches);

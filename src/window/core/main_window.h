@@ -234,6 +234,7 @@ class SequencesArea;
 class StatisticsArea;
 class ProjectArea;
 class TranscriptArea;
+struct TranscriptPage;
 class WordListArea;
 struct WordListPage;
 
@@ -2050,6 +2051,8 @@ public:
     // The area that owns the transcript's loading and reading state.
     TranscriptArea &transcript_area() { return *_transcript_area; }
     const TranscriptArea &transcript_area() const { return *_transcript_area; }
+    // The workspace's controls that only the transcript reads (transcript_page()).
+    TranscriptPage &transcript_page() const;
     // The text the workspace shows or is loading; none while it is empty.
     std::optional<QString> shown_transcript_name() const;
     // The running load's result and hit are dropped unseen; the view stays as it is.
@@ -2190,30 +2193,9 @@ public:
 
     // The transcript editor; the form's view it replaced is gone and its pointer null.
     QPointer<TranscriptTextEdit> file_view_text;
-    QPointer<QFrame> file_view_find_bar;
-    QPointer<QCheckBox> file_view_find_case_sensitive;
-    QPointer<QCheckBox> file_view_find_whole_word;
-    QPointer<QFrame> file_view_match_group;
-    QPointer<QLabel> file_view_find_count;
-    QPointer<QFrame> file_view_zoom_group;
-    QPointer<QLabel> file_view_speaker_count;
-    QPointer<ClickableLabel> btn_file_view_speakers;
     QShortcut *file_view_find_shortcut = nullptr;
     QShortcut *file_view_find_next_shortcut = nullptr;
     QShortcut *file_view_find_previous_shortcut = nullptr;
-    QShortcut *file_view_ctrl_find_shortcut = nullptr;
-    QPointer<CalmTranscriptWorkspaceFrame> calm_transcript_workspace;
-    QPointer<QFrame> calm_transcript_document_card;
-    QPointer<QFrame> calm_transcript_divider;
-    QPointer<QFrame> calm_transcript_inspector;
-    QPointer<QLabel> calm_transcript_information_label;
-    QPointer<QLabel> calm_transcript_statistics_heading;
-    QPointer<QLabel> calm_transcript_lines_value;
-    QPointer<QLabel> calm_transcript_words_value;
-    QPointer<QLabel> calm_transcript_unique_value;
-    QPointer<QScrollArea> calm_transcript_speaker_scroll;
-    QPointer<QWidget> calm_transcript_speaker_chip_host;
-    CalmFlowLayout *calm_transcript_speaker_flow = nullptr;
 
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 

@@ -157,7 +157,7 @@ bool Main::edit_current_file_view_transcript()
 void Main::toggle_file_view_speakers()
 {
     QWidget *popover = file_view_speakers_popover;
-    if (popover == nullptr || btn_file_view_speakers.isNull()) {
+    if (popover == nullptr || transcript_page().btn_file_view_speakers.isNull()) {
         return;
     }
     if (popover->isVisible()) {
@@ -181,10 +181,11 @@ void Main::toggle_file_view_speakers()
     const int height = rows * row_height + 18;
     list_FileView_participants->setFixedHeight(rows * row_height + 2);
     popover->resize(width, height);
-    QPoint anchor = btn_file_view_speakers->mapToGlobal(QPoint(0, btn_file_view_speakers->height() + 4));
-    const QRect available = btn_file_view_speakers->screen()->availableGeometry();
+    QPoint anchor = transcript_page().btn_file_view_speakers->mapToGlobal(
+        QPoint(0, transcript_page().btn_file_view_speakers->height() + 4));
+    const QRect available = transcript_page().btn_file_view_speakers->screen()->availableGeometry();
     if (anchor.y() + height > available.bottom()) {
-        anchor.setY(btn_file_view_speakers->mapToGlobal(QPoint(0, 0)).y() - height - 4);
+        anchor.setY(transcript_page().btn_file_view_speakers->mapToGlobal(QPoint(0, 0)).y() - height - 4);
     }
     anchor.setX(std::min(std::max(anchor.x(), available.left()), available.right() - width));
     popover->move(anchor);

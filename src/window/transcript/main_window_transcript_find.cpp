@@ -129,14 +129,16 @@ void Main::update_file_view_search_matches()
     if (query.isEmpty() || text.isEmpty()) {
         _transcript_area->find_matches().clear();
         _transcript_area->find_index() = -1;
-        file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014") : QStringLiteral("0 / 0"));
+        transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
+                                                                        : QStringLiteral("0 / 0"));
         file_view_find_previous->setEnabled(false);
         file_view_find_next->setEnabled(false);
         apply_file_view_highlights(false);
         return;
     }
-    _transcript_area->find_matches() = file_view_find_matches(text, query, file_view_find_case_sensitive->isChecked(),
-                                                              file_view_find_whole_word->isChecked());
+    _transcript_area->find_matches() =
+        file_view_find_matches(text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
+                               transcript_page().file_view_find_whole_word->isChecked());
     const bool any = !_transcript_area->find_matches().isEmpty();
     _transcript_area->find_index() = any ? 0 : -1;
     file_view_find_previous->setEnabled(any);
@@ -149,7 +151,7 @@ void Main::update_file_view_find_count()
 {
     const int total = _transcript_area->find_matches().size();
     const int current = total > 0 ? _transcript_area->find_index() + 1 : 0;
-    file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+    transcript_page().file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
 }
 
 void Main::move_file_view_search(int direction)
@@ -450,13 +452,13 @@ void Main::open_concordance_result_in_file_view(const QModelIndex &index)
 
 void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
 {
-    if (!calm_transcript_speaker_flow) {
+    if (!transcript_page().calm_transcript_speaker_flow) {
         return;
     }
-    calm_transcript_speaker_flow->clear_widgets();
+    transcript_page().calm_transcript_speaker_flow->clear_widgets();
     if (speaker_names.isEmpty()) {
-        calm_transcript_speaker_scroll->hide();
-        calm_transcript_speaker_scroll->setFixedHeight(0);
+        transcript_page().calm_transcript_speaker_scroll->hide();
+        transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
         return;
     }
     int rows = 1;
@@ -466,7 +468,7 @@ void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
     for (const QString &name : speaker_names) {
         const int chip_width = std::min(216, std::max(42, metrics.horizontalAdvance(name) + 20));
         const QString shown = metrics.elidedText(name, Qt::ElideRight, chip_width - 18);
-        auto *chip = new QLabel(calm_transcript_speaker_chip_host);
+        auto *chip = new QLabel(transcript_page().calm_transcript_speaker_chip_host);
         // Codes come from imported files: never markup.
         chip->setTextFormat(Qt::PlainText);
         chip->setText(shown);
@@ -488,19 +490,19 @@ void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
         } else {
             used_width += chip_width + (used_width != 0 ? 6 : 0);
         }
-        calm_transcript_speaker_flow->addWidget(chip);
+        transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
     const int full_height = rows * 26 + (rows - 1) * 6;
     const int visible_rows = std::min(15, rows);
     const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
-    calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
-    calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
-    calm_transcript_speaker_scroll->setFixedHeight(visible_height);
-    calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
-                                                                         : Qt::ScrollBarAlwaysOff);
-    calm_transcript_speaker_scroll->show();
-    calm_transcript_speaker_chip_host->updateGeometry();
-    calm_transcript_speaker_flow->invalidate();
+    transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
+    transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
+                                                                                           : Qt::ScrollBarAlwaysOff);
+    transcript_page().calm_transcript_speaker_scroll->show();
+    transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
+    transcript_page().calm_transcript_speaker_flow->invalidate();
 }
 
 QString Main::transcript_speaker_chip_stylesheet() const
@@ -516,11 +518,11 @@ QString Main::transcript_speaker_chip_stylesheet() const
 
 void Main::refresh_transcript_speaker_chip_styles()
 {
-    if (!calm_transcript_speaker_chip_host) {
+    if (!transcript_page().calm_transcript_speaker_chip_host) {
         return;
     }
     const QString sheet = transcript_speaker_chip_stylesheet();
-    for (QLabel *chip : calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip : transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
             continue;
         }

@@ -94,9 +94,9 @@ void Main::load_file_view(const QString &file_name)
     set_file_view_title(file_name);
     list_FileView_participants->clear();
     file_view_speakers_popover->hide();
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     rebuild_file_view_speaker_chips({});
-    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
                             static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(false);
         button->hide();
@@ -171,20 +171,21 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
                                        QStringLiteral("</b>"));
     label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: <b>") + grouped(number_of_unique_words) +
                                               QStringLiteral("</b>"));
-    calm_transcript_lines_value->setText(grouped(number_of_lines));
-    calm_transcript_words_value->setText(grouped(number_of_words));
-    calm_transcript_unique_value->setText(grouped(number_of_unique_words));
+    transcript_page().calm_transcript_lines_value->setText(grouped(number_of_lines));
+    transcript_page().calm_transcript_words_value->setText(grouped(number_of_words));
+    transcript_page().calm_transcript_unique_value->setText(grouped(number_of_unique_words));
     list_FileView_participants->addItems(speaker_names);
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") + QString::number(speaker_names.size()));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") +
+                                                       QString::number(speaker_names.size()));
     rebuild_file_view_speaker_chips(speaker_names);
-    btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
+    transcript_page().btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
     const bool any = !speaker_names.isEmpty();
     QStringList preview{QStringLiteral("Speakers:")};
     preview << speaker_names.mid(0, 5);
     if (speaker_names.size() > 5) {
         preview << QString() << QStringLiteral("+%1 more").arg(speaker_names.size() - 5);
     }
-    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
                             static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(any);
         button->setVisible(any);
@@ -243,19 +244,22 @@ void Main::clear_file_view()
     label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
     label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
     label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
-    for (QLabel *value : {calm_transcript_lines_value.data(), calm_transcript_words_value.data(),
-                          calm_transcript_unique_value.data()}) {
+    for (QLabel *value :
+         {transcript_page().calm_transcript_lines_value.data(), transcript_page().calm_transcript_words_value.data(),
+          transcript_page().calm_transcript_unique_value.data()}) {
         value->setText(DASH);
     }
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     rebuild_file_view_speaker_chips({});
-    btn_file_view_speakers->setEnabled(false);
-    btn_file_view_speakers->hide();
+    transcript_page().btn_file_view_speakers->setEnabled(false);
+    transcript_page().btn_file_view_speakers->hide();
     btn_file_view_speakers_arrow->setEnabled(false);
     btn_file_view_speakers_arrow->hide();
     btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
     apply_file_view_highlights(false);
 }
+
+TranscriptPage &Main::transcript_page() const { return _transcript_area->page(); }
 
 std::optional<QString> Main::shown_transcript_name() const { return _transcript_area->active_file_name(); }
 

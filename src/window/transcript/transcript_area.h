@@ -5,6 +5,8 @@
 // and the find matches and zoom the reader set. The window builds the workspace, starts the
 // loads and shows what they deliver.
 
+#include "window/transcript/transcript_page.h"
+
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -37,6 +39,9 @@ public:
     TranscriptArea() = default;
     TranscriptArea(const TranscriptArea &) = delete;
     TranscriptArea &operator=(const TranscriptArea &) = delete;
+
+    // The workspace's controls that only the transcript reads.
+    TranscriptPage &page() { return _page; }
 
     // ---- The text on show and its load ---------------------------------------------------
 
@@ -88,6 +93,7 @@ public:
     int zoom_percent() const { return _file_view_zoom_percent; }
 
 private:
+    TranscriptPage _page;
     std::optional<QString> _active_file_view_name;
     std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
     std::optional<qint64> _file_view_started_at_ns;

@@ -2124,13 +2124,6 @@ public:
     void edit_file_view_transcript_from_popover();
     bool edit_current_file_view_transcript();
     void toggle_file_view_speakers();
-    QPointer<QFrame> file_view_context_popover;
-    QPointer<QPushButton> file_view_context_copy;
-    QPointer<QPushButton> file_view_context_copy_line;
-    QPointer<QFrame> file_view_context_separator;
-    QPointer<QPushButton> file_view_context_edit;
-    std::optional<QString> _file_view_context_line_text;
-    QPoint _pending_file_view_context_position;
 
     // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
 

@@ -33,45 +33,49 @@ void Main::configure_file_view_context_popover()
         layout->addWidget(button);
         return button;
     };
-    file_view_context_copy = entry(QStringLiteral("Copy"));
-    file_view_context_copy_line = entry(QStringLiteral("Copy Line"));
-    file_view_context_edit = entry(QStringLiteral("Edit Transcript\u2026"));
+    transcript_page().file_view_context_copy = entry(QStringLiteral("Copy"));
+    transcript_page().file_view_context_copy_line = entry(QStringLiteral("Copy Line"));
+    transcript_page().file_view_context_edit = entry(QStringLiteral("Edit Transcript\u2026"));
     auto *separator = new QFrame(popover);
     separator->setObjectName(QStringLiteral("fileViewContextSeparator"));
     separator->setFixedHeight(1);
     separator->setFrameShape(QFrame::HLine);
     layout->insertWidget(2, separator);
-    file_view_context_separator = separator;
-    file_view_context_popover = popover;
-    connect(file_view_context_copy, &QPushButton::clicked, this, &Main::copy_file_view_selection_from_popover);
-    connect(file_view_context_copy_line, &QPushButton::clicked, this, &Main::copy_file_view_line_from_popover);
-    connect(file_view_context_edit, &QPushButton::clicked, this, &Main::edit_file_view_transcript_from_popover);
-    _file_view_context_line_text.reset();
+    transcript_page().file_view_context_separator = separator;
+    transcript_page().file_view_context_popover = popover;
+    connect(transcript_page().file_view_context_copy, &QPushButton::clicked, this,
+            &Main::copy_file_view_selection_from_popover);
+    connect(transcript_page().file_view_context_copy_line, &QPushButton::clicked, this,
+            &Main::copy_file_view_line_from_popover);
+    connect(transcript_page().file_view_context_edit, &QPushButton::clicked, this,
+            &Main::edit_file_view_transcript_from_popover);
+    _transcript_area->context_line_text().reset();
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)
 {
-    _pending_file_view_context_position = global_position;
-    _file_view_context_line_text = file_view_line_at(viewport_position);
+    _transcript_area->pending_context_position() = global_position;
+    _transcript_area->context_line_text() = file_view_line_at(viewport_position);
     QTimer::singleShot(0, this, &Main::_show_file_view_context_popover_after_release);
 }
 
 void Main::_show_file_view_context_popover_after_release()
 {
-    if (file_view_context_popover.isNull()) {
+    if (transcript_page().file_view_context_popover.isNull()) {
         return;
     }
     if (QApplication::mouseButtons() & Qt::RightButton) {
         QTimer::singleShot(10, this, &Main::_show_file_view_context_popover_after_release);
         return;
     }
-    file_view_context_copy->setEnabled(file_view_text->textCursor().hasSelection());
-    file_view_context_copy_line->setEnabled(_file_view_context_line_text && !_file_view_context_line_text->isEmpty());
-    file_view_context_edit->setEnabled(
+    transcript_page().file_view_context_copy->setEnabled(file_view_text->textCursor().hasSelection());
+    transcript_page().file_view_context_copy_line->setEnabled(_transcript_area->context_line_text() &&
+                                                              !_transcript_area->context_line_text()->isEmpty());
+    transcript_page().file_view_context_edit->setEnabled(
         _transcript_area->active_file_name() && !_transcript_area->active_file_name()->isEmpty() &&
         btn_edit_file_view_transcript != nullptr && btn_edit_file_view_transcript->isEnabled());
     if (const std::optional<PopupSurfaceColours> colours = popup_surface_colours()) {
-        file_view_context_popover->setStyleSheet(
+        transcript_page().file_view_context_popover->setStyleSheet(
             QStringLiteral(
                 "QFrame#fileViewContextPopover { background: %1; border: 1px solid %4; border-radius: 9px; }"
                 "QFrame#fileViewContextPopover QPushButton { background: transparent; border: none; border-radius: "
@@ -82,15 +86,17 @@ void Main::_show_file_view_context_popover_after_release()
                 .arg(colours->card.name(), colours->ink.name(), colours->muted.name(), colours->border.name(),
                      colours->selection.name(), colours->selected_text.name()));
     }
-    file_view_context_popover->adjustSize();
-    const QPoint point = centralwidget->mapFromGlobal(_pending_file_view_context_position);
+    transcript_page().file_view_context_popover->adjustSize();
+    const QPoint point = centralwidget->mapFromGlobal(_transcript_area->pending_context_position());
     const QRect area = centralwidget->rect();
-    const int x = std::min(std::max(point.x(), 0), area.right() - file_view_context_popover->width() + 1);
-    const int y = std::min(std::max(point.y(), 0), area.bottom() - file_view_context_popover->height() + 1);
-    file_view_context_popover->move(x, y);
-    file_view_context_popover->show();
-    file_view_context_popover->raise();
-    file_view_context_popover->setFocus(Qt::PopupFocusReason);
+    const int x =
+        std::min(std::max(point.x(), 0), area.right() - transcript_page().file_view_context_popover->width() + 1);
+    const int y =
+        std::min(std::max(point.y(), 0), area.bottom() - transcript_page().file_view_context_popover->height() + 1);
+    transcript_page().file_view_context_popover->move(x, y);
+    transcript_page().file_view_context_popover->show();
+    transcript_page().file_view_context_popover->raise();
+    transcript_page().file_view_context_popover->setFocus(Qt::PopupFocusReason);
 }
 
 std::optional<QString> Main::file_view_line_at(const QPoint &position) const
@@ -115,14 +121,14 @@ std::optional<QString> Main::file_view_line_at(const QPoint &position) const
 
 void Main::copy_file_view_selection_from_popover()
 {
-    file_view_context_popover->hide();
+    transcript_page().file_view_context_popover->hide();
     file_view_text->copy();
 }
 
 void Main::copy_file_view_line_from_popover()
 {
-    file_view_context_popover->hide();
-    copy_file_view_line(_file_view_context_line_text);
+    transcript_page().file_view_context_popover->hide();
+    copy_file_view_line(_transcript_area->context_line_text());
 }
 
 void Main::copy_file_view_line(const std::optional<QString> &line_text)
@@ -136,7 +142,7 @@ void Main::copy_file_view_line(const std::optional<QString> &line_text)
 
 void Main::edit_file_view_transcript_from_popover()
 {
-    file_view_context_popover->hide();
+    transcript_page().file_view_context_popover->hide();
     edit_current_file_view_transcript();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTextEdit>
@@ -72,6 +73,13 @@ public:
     // Waits for every load's thread, still delivering their blocking failure reports.
     void shutdown_load_threads();
 
+    // ---- The right-click panel --------------------------------------------------------------
+
+    // The logical line under the click, for "copy line"; none off the text.
+    std::optional<QString> &context_line_text() { return _file_view_context_line_text; }
+    // Where the panel opens once the mouse button is released.
+    QPoint &pending_context_position() { return _pending_file_view_context_position; }
+
     // ---- Find and zoom -------------------------------------------------------------------
 
     // The find field's matches in the text on show, as UTF-16 (start, end) pairs, and the
@@ -108,4 +116,6 @@ private:
     std::optional<QTextEdit::ExtraSelection> _file_view_navigation_selection;
     std::optional<double> _file_view_zoom_base_size;
     int _file_view_zoom_percent = 100;
+    std::optional<QString> _file_view_context_line_text;
+    QPoint _pending_file_view_context_position;
 };

@@ -12,6 +12,7 @@ class ClickableLabel;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QShortcut;
 class QWidget;
@@ -38,4 +39,10 @@ struct TranscriptPage {
     QPointer<QScrollArea> calm_transcript_speaker_scroll;
     QPointer<QWidget> calm_transcript_speaker_chip_host;
     CalmFlowLayout *calm_transcript_speaker_flow = nullptr;
+    // The right-click panel over the editor, made once.
+    QPointer<QFrame> file_view_context_popover;
+    QPointer<QPushButton> file_view_context_copy;
+    QPointer<QPushButton> file_view_context_copy_line;
+    QPointer<QFrame> file_view_context_separator;
+    QPointer<QPushButton> file_view_context_edit;
 };

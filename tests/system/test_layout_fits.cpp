@@ -24,6 +24,7 @@
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QAbstractButton>
@@ -432,7 +433,7 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       texts->visualItemRect(texts->item(0)).center());
     QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
     QTRY_VERIFY(!window.file_view_text->toPlainText().isEmpty());
-    QTRY_VERIFY(!window.file_view_thread);
+    QTRY_VERIFY(!window.transcript_area().load_thread());
     QTest::keyClicks(window.file_view_find_field, QStringLiteral("the"));
 }
 

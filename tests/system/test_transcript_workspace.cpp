@@ -20,6 +20,7 @@
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,15 +88,16 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTest::mouseClick(w.calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
     QTRY_COMPARE(w.file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk_a.txt")));
-    QTRY_VERIFY(!w.file_view_thread);
+    QTRY_VERIFY(!w.transcript_area().load_thread());
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("talk_a.txt"));
     const QString text = w.corpus_text(QStringLiteral("talk_a.txt"));
     const auto [words, unique_words] = veldran::text_processing::word_statistics(text, w.keep_apostrophe_forms);
-    QCOMPARE(w.calm_transcript_lines_value->text(), QString::number(text.count(QLatin1Char('\n')) + 1));
-    QCOMPARE(w.calm_transcript_words_value->text(), QString::number(words));
-    QCOMPARE(w.calm_transcript_unique_value->text(), QString::number(unique_words));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(),
+             QString::number(text.count(QLatin1Char('\n')) + 1));
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QString::number(words));
+    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QString::number(unique_words));
     QStringList chips;
-    for (QLabel *chip : w.calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
     }
     chips.sort();
@@ -104,12 +106,12 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
 
     // Find "the": Return steps on, Shift+Return back.
     QTest::keyClicks(w.file_view_find_field, QStringLiteral("the"));
-    QVERIFY(w._file_view_find_matches.size() >= 3);
-    const int first = w._file_view_find_index;
+    QVERIFY(w.transcript_area().find_matches().size() >= 3);
+    const int first = w.transcript_area().find_index();
     QTest::keyClick(w.file_view_find_field, Qt::Key_Return);
-    QCOMPARE(w._file_view_find_index, first + 1);
+    QCOMPARE(w.transcript_area().find_index(), first + 1);
     QTest::keyClick(w.file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(w._file_view_find_index, first);
+    QCOMPARE(w.transcript_area().find_index(), first);
 
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         QCoreApplication::processEvents();
@@ -146,7 +148,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     editor->setText(QStringLiteral("renamed talk"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(talk->text(), QStringLiteral("renamed talk"));
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("renamed talk")));
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("renamed talk")));
     script.expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — renamed talk"),
                   PromptScript::click(QStringLiteral("Cancel")));
     QTest::mouseClick(qobject_cast<QPushButton *>(w.btn_edit_file_view_transcript.data()), Qt::LeftButton);
@@ -178,9 +180,9 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QVERIFY(!w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
     QVERIFY(toasts.last().startsWith(QStringLiteral("Renamed speaker “A” to “Ana” in ")));
     QTRY_VERIFY(w.file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
-    QTRY_VERIFY(!w.file_view_thread);
+    QTRY_VERIFY(!w.transcript_area().load_thread());
     chips.clear();
-    for (QLabel *chip : w.calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
     }
     chips.sort();

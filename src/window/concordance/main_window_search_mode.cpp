@@ -187,8 +187,8 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     } else if (!calm_statistics_page.isNull() && page == calm_statistics_page.data()) {
         refresh_statistics_actions();
     } else if (page == tab_7) {
-        if (_active_file_view_name) {
-            load_file_view(*_active_file_view_name);
+        if (const std::optional<QString> shown = shown_transcript_name()) {
+            load_file_view(*shown);
         }
     } else if (page == tab_5 && last_concordance_request) {
         // The matches stay as found; only their contexts follow the new rule, and a later

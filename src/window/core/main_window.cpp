@@ -14,6 +14,7 @@
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
+#include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _project_area = std::make_unique<ProjectArea>(*this, *this);
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
+    _transcript_area = std::make_unique<TranscriptArea>();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -174,6 +174,7 @@ class CorpusWordIndex;
 }
 namespace veldran::window {
 class SingleWorkerQueue;
+struct PendingFileViewHighlight;
 }
 namespace veldran::services {
 struct UpdateManifest;
@@ -232,6 +233,8 @@ class MenusArea;
 class SequencesArea;
 class StatisticsArea;
 class ProjectArea;
+class TranscriptArea;
+struct TranscriptPage;
 class WordListArea;
 struct WordListPage;
 
@@ -2043,16 +2046,17 @@ public:
 
     // ---- transcript/: the Transcript workspace (main_window_transcript_*.cpp) -----------
 
-    // Where a result's hit lies: the row's text, line number, token and left context, and
-    // the token's offsets within the line when the row has them.
-    struct PendingFileViewHighlight {
-        QString source;
-        qint64 line = 0;
-        QString token;
-        QString left_context;
-        std::optional<qint64> start;
-        std::optional<qint64> end;
-    };
+    // Where a result's hit lies (TranscriptArea).
+    using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
+    // The area that owns the transcript's loading and reading state.
+    TranscriptArea &transcript_area() { return *_transcript_area; }
+    const TranscriptArea &transcript_area() const { return *_transcript_area; }
+    // The workspace's controls that only the transcript reads (transcript_page()).
+    TranscriptPage &transcript_page() const;
+    // The text the workspace shows or is loading; none while it is empty.
+    std::optional<QString> shown_transcript_name() const;
+    // The running load's result and hit are dropped unseen; the view stays as it is.
+    void drop_file_view_load();
     void configure_file_view_display();
     void configure_calm_transcript_workspace();
     void file_view();
@@ -2074,8 +2078,6 @@ public:
     // A new list with every element equal to `old_name` (exactly) replaced.
     static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
                                               const QString &new_name);
-    // Waits for every transcript thread, still delivering their blocking failure reports.
-    void shutdown_file_view_threads();
     void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
     void refresh_transcript_speaker_chip_styles();
     QString transcript_speaker_chip_stylesheet() const;
@@ -2122,13 +2124,6 @@ public:
     void edit_file_view_transcript_from_popover();
     bool edit_current_file_view_transcript();
     void toggle_file_view_speakers();
-    QPointer<QFrame> file_view_context_popover;
-    QPointer<QPushButton> file_view_context_copy;
-    QPointer<QPushButton> file_view_context_copy_line;
-    QPointer<QFrame> file_view_context_separator;
-    QPointer<QPushButton> file_view_context_edit;
-    std::optional<QString> _file_view_context_line_text;
-    QPoint _pending_file_view_context_position;
 
     // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
 
@@ -2191,48 +2186,9 @@ public:
 
     // The transcript editor; the form's view it replaced is gone and its pointer null.
     QPointer<TranscriptTextEdit> file_view_text;
-    QPointer<QFrame> file_view_find_bar;
-    QPointer<QCheckBox> file_view_find_case_sensitive;
-    QPointer<QCheckBox> file_view_find_whole_word;
-    QPointer<QFrame> file_view_match_group;
-    QPointer<QLabel> file_view_find_count;
-    QPointer<QFrame> file_view_zoom_group;
-    QPointer<QLabel> file_view_speaker_count;
-    QPointer<ClickableLabel> btn_file_view_speakers;
     QShortcut *file_view_find_shortcut = nullptr;
     QShortcut *file_view_find_next_shortcut = nullptr;
     QShortcut *file_view_find_previous_shortcut = nullptr;
-    QShortcut *file_view_ctrl_find_shortcut = nullptr;
-    QPointer<CalmTranscriptWorkspaceFrame> calm_transcript_workspace;
-    QPointer<QFrame> calm_transcript_document_card;
-    QPointer<QFrame> calm_transcript_divider;
-    QPointer<QFrame> calm_transcript_inspector;
-    QPointer<QLabel> calm_transcript_information_label;
-    QPointer<QLabel> calm_transcript_statistics_heading;
-    QPointer<QLabel> calm_transcript_lines_value;
-    QPointer<QLabel> calm_transcript_words_value;
-    QPointer<QLabel> calm_transcript_unique_value;
-    QPointer<QScrollArea> calm_transcript_speaker_scroll;
-    QPointer<QWidget> calm_transcript_speaker_chip_host;
-    CalmFlowLayout *calm_transcript_speaker_flow = nullptr;
-
-    std::optional<QString> _active_file_view_name;
-    std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
-    std::optional<qint64> _file_view_started_at_ns;
-    bool _file_view_failure_pending = false;
-    QPointer<QThread> file_view_thread;
-    QPointer<QObject> file_view_worker;
-    // Each load's number; a result or failure of any other load is dropped unseen.
-    quint64 _file_view_load_id = 0;
-    // The current load's text, shown ahead of its counts.
-    std::optional<QString> _file_view_early_text;
-    // Threads of replaced loads still ending on their own; closing waits for them.
-    QList<QPointer<QThread>> _file_view_threads;
-    QVector<QPair<int, int>> _file_view_find_matches;
-    int _file_view_find_index = -1;
-    std::optional<QTextEdit::ExtraSelection> _file_view_navigation_selection;
-    std::optional<double> _file_view_zoom_base_size;
-    int _file_view_zoom_percent = 100;
 
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
@@ -2875,6 +2831,7 @@ private:
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
+    std::unique_ptr<TranscriptArea> _transcript_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

@@ -10,6 +10,7 @@
 #include "models/csv_export_job.h"
 #include "window/concordance/concordance_area.h"
 #include "window/menus/menus_area.h"
+#include "window/transcript/transcript_area.h"
 #include "worker/statistics_workbook_export_job.h"
 #include "worker/worker.h"
 
@@ -121,7 +122,7 @@ void Main::shutdown_runtime_services()
 void Main::shutdown_running_analyses()
 {
     _analyses_shut_down = true;
-    shutdown_file_view_threads();
+    _transcript_area->shutdown_load_threads();
     shutdown_word_list_run();
     if (_concordance_cancellation) {
         _concordance_cancellation->request_concordance_cancel();

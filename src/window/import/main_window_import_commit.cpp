@@ -176,7 +176,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
         }
     }
 
-    if (_active_file_view_name == file_name) {
+    if (shown_transcript_name() == file_name) {
         load_file_view(file_name);
     }
 

@@ -87,11 +87,7 @@ void Main::clear_all_data()
     label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
 
     // A load still running belongs to the corpus just emptied: its result is dropped.
-    ++_file_view_load_id;
-    file_view_thread = nullptr;
-    file_view_worker = nullptr;
-    _file_view_started_at_ns.reset();
-    _pending_file_view_highlight.reset();
+    drop_file_view_load();
     clear_file_view();
 
     table_results_concordance->setModel(nullptr);

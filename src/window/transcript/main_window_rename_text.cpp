@@ -7,6 +7,7 @@
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "storage/import/import_pipeline.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QHash>
 #include <QLabel>
@@ -171,12 +172,12 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     // The shown text keeps showing under its new name: the title is rebuilt from the plain
     // name (a replacement inside its markup could hit a tag), and later reloads and edits
     // find it by that name.
-    if (_active_file_view_name == old_name) {
-        _active_file_view_name = new_name;
+    if (_transcript_area->active_file_name() == old_name) {
+        _transcript_area->active_file_name() = new_name;
         set_file_view_title(new_name);
     }
-    if (_pending_file_view_highlight && _pending_file_view_highlight->source == old_name) {
-        _pending_file_view_highlight->source = new_name;
+    if (_transcript_area->pending_highlight() && _transcript_area->pending_highlight()->source == old_name) {
+        _transcript_area->pending_highlight()->source = new_name;
     }
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "rename_file";

@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "models/clipboard_table_model.h"
 #include "storage/import/import_pipeline.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QHash>
 #include <QListWidget>
@@ -240,8 +241,8 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     clear_results_conc();
     clear_wordlist();
     update_search_scope_options();
-    if (_active_file_view_name && report.files.contains(*_active_file_view_name)) {
-        load_file_view(*_active_file_view_name);
+    if (_transcript_area->active_file_name() && report.files.contains(*_transcript_area->active_file_name())) {
+        load_file_view(*_transcript_area->active_file_name());
     }
     if (table_results_to_export_model != nullptr) {
         update_clipboard(table_results_to_export_model);

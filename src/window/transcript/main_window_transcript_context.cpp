@@ -5,6 +5,7 @@
 
 #include "widgets/clickable_label.h"
 #include "widgets/veldran_child_context_popover.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,45 +33,49 @@ void Main::configure_file_view_context_popover()
         layout->addWidget(button);
         return button;
     };
-    file_view_context_copy = entry(QStringLiteral("Copy"));
-    file_view_context_copy_line = entry(QStringLiteral("Copy Line"));
-    file_view_context_edit = entry(QStringLiteral("Edit Transcript\u2026"));
+    transcript_page().file_view_context_copy = entry(QStringLiteral("Copy"));
+    transcript_page().file_view_context_copy_line = entry(QStringLiteral("Copy Line"));
+    transcript_page().file_view_context_edit = entry(QStringLiteral("Edit Transcript\u2026"));
     auto *separator = new QFrame(popover);
     separator->setObjectName(QStringLiteral("fileViewContextSeparator"));
     separator->setFixedHeight(1);
     separator->setFrameShape(QFrame::HLine);
     layout->insertWidget(2, separator);
-    file_view_context_separator = separator;
-    file_view_context_popover = popover;
-    connect(file_view_context_copy, &QPushButton::clicked, this, &Main::copy_file_view_selection_from_popover);
-    connect(file_view_context_copy_line, &QPushButton::clicked, this, &Main::copy_file_view_line_from_popover);
-    connect(file_view_context_edit, &QPushButton::clicked, this, &Main::edit_file_view_transcript_from_popover);
-    _file_view_context_line_text.reset();
+    transcript_page().file_view_context_separator = separator;
+    transcript_page().file_view_context_popover = popover;
+    connect(transcript_page().file_view_context_copy, &QPushButton::clicked, this,
+            &Main::copy_file_view_selection_from_popover);
+    connect(transcript_page().file_view_context_copy_line, &QPushButton::clicked, this,
+            &Main::copy_file_view_line_from_popover);
+    connect(transcript_page().file_view_context_edit, &QPushButton::clicked, this,
+            &Main::edit_file_view_transcript_from_popover);
+    _transcript_area->context_line_text().reset();
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)
 {
-    _pending_file_view_context_position = global_position;
-    _file_view_context_line_text = file_view_line_at(viewport_position);
+    _transcript_area->pending_context_position() = global_position;
+    _transcript_area->context_line_text() = file_view_line_at(viewport_position);
     QTimer::singleShot(0, this, &Main::_show_file_view_context_popover_after_release);
 }
 
 void Main::_show_file_view_context_popover_after_release()
 {
-    if (file_view_context_popover.isNull()) {
+    if (transcript_page().file_view_context_popover.isNull()) {
         return;
     }
     if (QApplication::mouseButtons() & Qt::RightButton) {
         QTimer::singleShot(10, this, &Main::_show_file_view_context_popover_after_release);
         return;
     }
-    file_view_context_copy->setEnabled(file_view_text->textCursor().hasSelection());
-    file_view_context_copy_line->setEnabled(_file_view_context_line_text && !_file_view_context_line_text->isEmpty());
-    file_view_context_edit->setEnabled(_active_file_view_name && !_active_file_view_name->isEmpty() &&
-                                       btn_edit_file_view_transcript != nullptr &&
-                                       btn_edit_file_view_transcript->isEnabled());
+    transcript_page().file_view_context_copy->setEnabled(file_view_text->textCursor().hasSelection());
+    transcript_page().file_view_context_copy_line->setEnabled(_transcript_area->context_line_text() &&
+                                                              !_transcript_area->context_line_text()->isEmpty());
+    transcript_page().file_view_context_edit->setEnabled(
+        _transcript_area->active_file_name() && !_transcript_area->active_file_name()->isEmpty() &&
+        btn_edit_file_view_transcript != nullptr && btn_edit_file_view_transcript->isEnabled());
     if (const std::optional<PopupSurfaceColours> colours = popup_surface_colours()) {
-        file_view_context_popover->setStyleSheet(
+        transcript_page().file_view_context_popover->setStyleSheet(
             QStringLiteral(
                 "QFrame#fileViewContextPopover { background: %1; border: 1px solid %4; border-radius: 9px; }"
                 "QFrame#fileViewContextPopover QPushButton { background: transparent; border: none; border-radius: "
@@ -81,15 +86,17 @@ void Main::_show_file_view_context_popover_after_release()
                 .arg(colours->card.name(), colours->ink.name(), colours->muted.name(), colours->border.name(),
                      colours->selection.name(), colours->selected_text.name()));
     }
-    file_view_context_popover->adjustSize();
-    const QPoint point = centralwidget->mapFromGlobal(_pending_file_view_context_position);
+    transcript_page().file_view_context_popover->adjustSize();
+    const QPoint point = centralwidget->mapFromGlobal(_transcript_area->pending_context_position());
     const QRect area = centralwidget->rect();
-    const int x = std::min(std::max(point.x(), 0), area.right() - file_view_context_popover->width() + 1);
-    const int y = std::min(std::max(point.y(), 0), area.bottom() - file_view_context_popover->height() + 1);
-    file_view_context_popover->move(x, y);
-    file_view_context_popover->show();
-    file_view_context_popover->raise();
-    file_view_context_popover->setFocus(Qt::PopupFocusReason);
+    const int x =
+        std::min(std::max(point.x(), 0), area.right() - transcript_page().file_view_context_popover->width() + 1);
+    const int y =
+        std::min(std::max(point.y(), 0), area.bottom() - transcript_page().file_view_context_popover->height() + 1);
+    transcript_page().file_view_context_popover->move(x, y);
+    transcript_page().file_view_context_popover->show();
+    transcript_page().file_view_context_popover->raise();
+    transcript_page().file_view_context_popover->setFocus(Qt::PopupFocusReason);
 }
 
 std::optional<QString> Main::file_view_line_at(const QPoint &position) const
@@ -114,14 +121,14 @@ std::optional<QString> Main::file_view_line_at(const QPoint &position) const
 
 void Main::copy_file_view_selection_from_popover()
 {
-    file_view_context_popover->hide();
+    transcript_page().file_view_context_popover->hide();
     file_view_text->copy();
 }
 
 void Main::copy_file_view_line_from_popover()
 {
-    file_view_context_popover->hide();
-    copy_file_view_line(_file_view_context_line_text);
+    transcript_page().file_view_context_popover->hide();
+    copy_file_view_line(_transcript_area->context_line_text());
 }
 
 void Main::copy_file_view_line(const std::optional<QString> &line_text)
@@ -135,17 +142,17 @@ void Main::copy_file_view_line(const std::optional<QString> &line_text)
 
 void Main::edit_file_view_transcript_from_popover()
 {
-    file_view_context_popover->hide();
+    transcript_page().file_view_context_popover->hide();
     edit_current_file_view_transcript();
 }
 
 bool Main::edit_current_file_view_transcript()
 {
-    if (!_active_file_view_name || _active_file_view_name->isEmpty()) {
+    if (!_transcript_area->active_file_name() || _transcript_area->active_file_name()->isEmpty()) {
         display_info_box(QStringLiteral("Open a transcript first."));
         return false;
     }
-    const QString name = *_active_file_view_name;
+    const QString name = *_transcript_area->active_file_name();
     if (listview_files_conc->findItems(name, Qt::MatchExactly).isEmpty()) {
         display_info_box(QStringLiteral("The displayed text file is no longer available in the corpus."));
         return false;
@@ -156,7 +163,7 @@ bool Main::edit_current_file_view_transcript()
 void Main::toggle_file_view_speakers()
 {
     QWidget *popover = file_view_speakers_popover;
-    if (popover == nullptr || btn_file_view_speakers.isNull()) {
+    if (popover == nullptr || transcript_page().btn_file_view_speakers.isNull()) {
         return;
     }
     if (popover->isVisible()) {
@@ -180,10 +187,11 @@ void Main::toggle_file_view_speakers()
     const int height = rows * row_height + 18;
     list_FileView_participants->setFixedHeight(rows * row_height + 2);
     popover->resize(width, height);
-    QPoint anchor = btn_file_view_speakers->mapToGlobal(QPoint(0, btn_file_view_speakers->height() + 4));
-    const QRect available = btn_file_view_speakers->screen()->availableGeometry();
+    QPoint anchor = transcript_page().btn_file_view_speakers->mapToGlobal(
+        QPoint(0, transcript_page().btn_file_view_speakers->height() + 4));
+    const QRect available = transcript_page().btn_file_view_speakers->screen()->availableGeometry();
     if (anchor.y() + height > available.bottom()) {
-        anchor.setY(btn_file_view_speakers->mapToGlobal(QPoint(0, 0)).y() - height - 4);
+        anchor.setY(transcript_page().btn_file_view_speakers->mapToGlobal(QPoint(0, 0)).y() - height - 4);
     }
     anchor.setX(std::min(std::max(anchor.x(), available.left()), available.right() - width));
     popover->move(anchor);

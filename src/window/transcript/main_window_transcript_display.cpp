@@ -11,6 +11,7 @@
 #include "widgets/flip_action_button.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/wrapping_bar_layout.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -146,7 +147,7 @@ void arrange_file_view_header(Main &w)
     QVBoxLayout *speakers_layout = block_layout(2);
     auto *speaker_count = new QLabel(QStringLiteral("Number of speakers: \u2014"), w.tab_7);
     speaker_count->setTextFormat(Qt::PlainText);
-    w.file_view_speaker_count = speaker_count;
+    w.transcript_page().file_view_speaker_count = speaker_count;
     speakers_layout->addWidget(speaker_count);
     speakers_layout->addSpacing(12);
     auto *speakers_action_layout = new QHBoxLayout();
@@ -163,7 +164,7 @@ void arrange_file_view_header(Main &w)
     speakers->setEnabled(false);
     speakers->setFixedHeight(20);
     speakers->hide();
-    w.btn_file_view_speakers = speakers;
+    w.transcript_page().btn_file_view_speakers = speakers;
     auto *arrow = new QToolButton(w.tab_7);
     arrow->setObjectName(QStringLiteral("fileViewSpeakersArrow"));
     arrow->setArrowType(Qt::RightArrow);
@@ -233,7 +234,7 @@ void Main::configure_file_view_display()
     bar->setObjectName(QStringLiteral("fileViewFindBar"));
     auto *find_layout = new WrappingBarLayout(bar);
     find_layout->setSpacing(6);
-    file_view_find_bar = bar;
+    transcript_page().file_view_find_bar = bar;
 
     auto *field = new QLineEdit(bar);
     field->setObjectName(QStringLiteral("fileViewFindField"));
@@ -254,8 +255,8 @@ void Main::configure_file_view_display()
         box->setCursor(Qt::PointingHandCursor);
         find_layout->add_widget(box);
     }
-    file_view_find_case_sensitive = case_box;
-    file_view_find_whole_word = word_box;
+    transcript_page().file_view_find_case_sensitive = case_box;
+    transcript_page().file_view_find_whole_word = word_box;
 
     auto *matches_frame = new QFrame(bar);
     matches_frame->setObjectName(QStringLiteral("fileViewMatchGroup"));
@@ -277,8 +278,8 @@ void Main::configure_file_view_display()
         match_layout->addWidget(arrow);
     }
     find_layout->add_widget(matches_frame);
-    file_view_match_group = matches_frame;
-    file_view_find_count = count;
+    transcript_page().file_view_match_group = matches_frame;
+    transcript_page().file_view_find_count = count;
     file_view_find_previous = previous;
     file_view_find_next = next;
 
@@ -307,7 +308,7 @@ void Main::configure_file_view_display()
         zoom_layout->addWidget(button);
     }
     find_layout->add_widget(zoom_group);
-    file_view_zoom_group = zoom_group;
+    transcript_page().file_view_zoom_group = zoom_group;
     file_view_zoom_out = zoom_out;
     file_view_zoom_reset = zoom_reset;
     file_view_zoom_in = zoom_in;
@@ -320,11 +321,11 @@ void Main::configure_file_view_display()
     gridLayout_24->addWidget(bar, 0, 0, 1, 1);
     gridLayout_24->addWidget(editor, 1, 0, 1, 1);
 
-    _file_view_find_matches.clear();
-    _file_view_find_index = -1;
-    _file_view_navigation_selection.reset();
-    _file_view_zoom_base_size.reset();
-    _file_view_zoom_percent = 100;
+    _transcript_area->find_matches().clear();
+    _transcript_area->find_index() = -1;
+    _transcript_area->navigation_selection().reset();
+    _transcript_area->zoom_base_size().reset();
+    _transcript_area->zoom_percent() = 100;
     field->installEventFilter(this);
 
     connect(field, &QLineEdit::textChanged, this, &Main::update_file_view_search_matches);
@@ -358,8 +359,9 @@ void Main::configure_file_view_display()
     // Where the platform's Find is not Ctrl+F, Ctrl+F still reaches the field; where it is,
     // a second shortcut on the same keys would make both ambiguous.
     if (QKeySequence(QKeySequence::Find) != QKeySequence(QStringLiteral("Ctrl+F"))) {
-        file_view_ctrl_find_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-        connect(file_view_ctrl_find_shortcut, &QShortcut::activated, this, &Main::focus_file_view_search);
+        transcript_page().file_view_ctrl_find_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+        connect(transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated, this,
+                &Main::focus_file_view_search);
     }
 
     configure_calm_transcript_workspace();
@@ -379,7 +381,7 @@ void Main::configure_calm_transcript_workspace()
     verticalLayout_16->removeItem(verticalLayout_2);
     verticalLayout_2->removeWidget(scrollArea);
     scrollArea->hide();
-    gridLayout_24->removeWidget(file_view_find_bar);
+    gridLayout_24->removeWidget(transcript_page().file_view_find_bar);
     gridLayout_24->removeWidget(file_view_text);
     verticalLayout_16->setContentsMargins(0, 0, 0, 0);
     verticalLayout_16->setSpacing(0);
@@ -398,24 +400,24 @@ void Main::configure_calm_transcript_workspace()
     document_layout->setContentsMargins(0, 0, 0, 0);
     document_layout->setSpacing(0);
 
-    file_view_find_bar->setParent(card);
-    file_view_find_bar->setStyleSheet(QString());
+    transcript_page().file_view_find_bar->setParent(card);
+    transcript_page().file_view_find_bar->setStyleSheet(QString());
     // One row of 48 px when the card is wide enough, and a row more for each break: the
     // bar's height follows its width.
-    auto *find_layout = qobject_cast<WrappingBarLayout *>(file_view_find_bar->layout());
+    auto *find_layout = qobject_cast<WrappingBarLayout *>(transcript_page().file_view_find_bar->layout());
     find_layout->setContentsMargins(10, 7, 8, 7);
     find_layout->setSpacing(6);
     file_view_find_field->setFixedHeight(34);
     file_view_find_field->setStyleSheet(QString());
-    file_view_find_count->setStyleSheet(QString());
-    file_view_match_group->setFixedHeight(34);
+    transcript_page().file_view_find_count->setStyleSheet(QString());
+    transcript_page().file_view_match_group->setFixedHeight(34);
     fit_transcript_find_count();
     for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
         arrow->setStyleSheet(QString());
     }
-    file_view_zoom_group->setFixedHeight(34);
-    file_view_zoom_group->setStyleSheet(QString());
+    transcript_page().file_view_zoom_group->setFixedHeight(34);
+    transcript_page().file_view_zoom_group->setStyleSheet(QString());
     for (QWidget *button : {file_view_zoom_out.data(), file_view_zoom_reset.data(), file_view_zoom_in.data()}) {
         button->setFixedHeight(32);
         button->setStyleSheet(QString());
@@ -435,7 +437,7 @@ void Main::configure_calm_transcript_workspace()
         old_clear->setParent(nullptr);
         old_clear->deleteLater();
     }
-    auto *clear = new QPushButton(QStringLiteral("Clear"), file_view_find_bar);
+    auto *clear = new QPushButton(QStringLiteral("Clear"), transcript_page().file_view_find_bar);
     clear->setObjectName(QStringLiteral("calmTranscriptClear"));
     clear->setFixedSize(54, 34);
     clear->setCursor(Qt::PointingHandCursor);
@@ -454,7 +456,7 @@ void Main::configure_calm_transcript_workspace()
     file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
     file_view_text->setReadOnly(true);
     file_view_text->update_line_number_area_width();
-    document_layout->addWidget(file_view_find_bar);
+    document_layout->addWidget(transcript_page().file_view_find_bar);
     document_layout->addWidget(file_view_text, 1);
 
     auto *inspector = new QFrame(frame);
@@ -471,7 +473,7 @@ void Main::configure_calm_transcript_workspace()
                                                        {label_number_of_lines, statistics_group},
                                                        {label_tot_number_of_words, statistics_group},
                                                        {label_tot_number_of_unique_words, statistics_group},
-                                                       {file_view_speaker_count, speakers_group}};
+                                                       {transcript_page().file_view_speaker_count, speakers_group}};
     for (const auto &[piece, group] : pieces) {
         group->layout()->removeWidget(piece);
         piece->setParent(inspector);
@@ -491,8 +493,8 @@ void Main::configure_calm_transcript_workspace()
     inspector_layout->addSpacing(20);
     inspector_layout->addWidget(heading);
     inspector_layout->addSpacing(6);
-    calm_transcript_information_label = subtitle;
-    calm_transcript_statistics_heading = heading;
+    transcript_page().calm_transcript_information_label = subtitle;
+    transcript_page().calm_transcript_statistics_heading = heading;
 
     QList<QLabel *> values;
     for (int i = 0; i < 3; ++i) {
@@ -502,9 +504,9 @@ void Main::configure_calm_transcript_workspace()
         value->setTextFormat(Qt::PlainText);
         values << value;
     }
-    calm_transcript_lines_value = values[0];
-    calm_transcript_words_value = values[1];
-    calm_transcript_unique_value = values[2];
+    transcript_page().calm_transcript_lines_value = values[0];
+    transcript_page().calm_transcript_words_value = values[1];
+    transcript_page().calm_transcript_unique_value = values[2];
     const QStringList titles{QStringLiteral("Lines"), QStringLiteral("Total words"), QStringLiteral("Unique words")};
     for (int i = 0; i < 3; ++i) {
         auto *row = new QFrame(inspector);
@@ -525,11 +527,11 @@ void Main::configure_calm_transcript_workspace()
         piece->hide();
     }
 
-    file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
-    file_view_speaker_count->setStyleSheet(QString());
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    transcript_page().file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
+    transcript_page().file_view_speaker_count->setStyleSheet(QString());
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     inspector_layout->addSpacing(20);
-    inspector_layout->addWidget(file_view_speaker_count);
+    inspector_layout->addWidget(transcript_page().file_view_speaker_count);
 
     auto *scroll = new QScrollArea(inspector);
     scroll->setObjectName(QStringLiteral("calmTranscriptSpeakerScroll"));
@@ -549,11 +551,11 @@ void Main::configure_calm_transcript_workspace()
     host->setAutoFillBackground(false);
     host->setAttribute(Qt::WA_TranslucentBackground, true);
     host->setAttribute(Qt::WA_NoSystemBackground, true);
-    calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
+    transcript_page().calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
     scroll->setWidget(host);
     scroll->hide();
-    calm_transcript_speaker_scroll = scroll;
-    calm_transcript_speaker_chip_host = host;
+    transcript_page().calm_transcript_speaker_scroll = scroll;
+    transcript_page().calm_transcript_speaker_chip_host = host;
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
 
@@ -568,7 +570,7 @@ void Main::configure_calm_transcript_workspace()
     // project state and the keyboard route.
     for (QWidget *piece : {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
                            static_cast<QWidget *>(speakers_group), file_view_speakers_popover.data(),
-                           static_cast<QWidget *>(btn_file_view_speakers.data()),
+                           static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         piece->hide();
     }
@@ -581,10 +583,10 @@ void Main::configure_calm_transcript_workspace()
     workspace_layout->addWidget(inspector);
     verticalLayout_16->addWidget(frame, 1);
 
-    calm_transcript_workspace = frame;
-    calm_transcript_document_card = card;
-    calm_transcript_divider = divider;
-    calm_transcript_inspector = inspector;
+    transcript_page().calm_transcript_workspace = frame;
+    transcript_page().calm_transcript_document_card = card;
+    transcript_page().calm_transcript_divider = divider;
+    transcript_page().calm_transcript_inspector = inspector;
 }
 
 namespace {
@@ -594,13 +596,14 @@ constexpr int FIND_COUNT_PADDING = 8;
 
 void Main::fit_transcript_find_count()
 {
-    if (file_view_find_count.isNull()) {
+    if (transcript_page().file_view_find_count.isNull()) {
         return;
     }
     // Room for a five-digit position and total in the font the theme gives the count, so
     // that the arrows beside it never cover it and the bar asks no more than it shows.
-    file_view_find_count->ensurePolished();
+    transcript_page().file_view_find_count->ensurePolished();
     const int width =
-        file_view_find_count->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) + 2 * FIND_COUNT_PADDING;
-    file_view_find_count->setFixedWidth(width);
+        transcript_page().file_view_find_count->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) +
+        2 * FIND_COUNT_PADDING;
+    transcript_page().file_view_find_count->setFixedWidth(width);
 }

@@ -12,6 +12,7 @@
 #include "widgets/calm_flow_layout.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,21 +124,23 @@ void Main::update_file_view_search_matches()
     // would cost as much as a search.
     const QString text = query.isEmpty() ? QString() : file_view_text->toPlainText();
     if (sender() == file_view_find_field.data()) {
-        _file_view_navigation_selection.reset();
+        _transcript_area->navigation_selection().reset();
     }
     if (query.isEmpty() || text.isEmpty()) {
-        _file_view_find_matches.clear();
-        _file_view_find_index = -1;
-        file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014") : QStringLiteral("0 / 0"));
+        _transcript_area->find_matches().clear();
+        _transcript_area->find_index() = -1;
+        transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
+                                                                        : QStringLiteral("0 / 0"));
         file_view_find_previous->setEnabled(false);
         file_view_find_next->setEnabled(false);
         apply_file_view_highlights(false);
         return;
     }
-    _file_view_find_matches = file_view_find_matches(text, query, file_view_find_case_sensitive->isChecked(),
-                                                     file_view_find_whole_word->isChecked());
-    const bool any = !_file_view_find_matches.isEmpty();
-    _file_view_find_index = any ? 0 : -1;
+    _transcript_area->find_matches() =
+        file_view_find_matches(text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
+                               transcript_page().file_view_find_whole_word->isChecked());
+    const bool any = !_transcript_area->find_matches().isEmpty();
+    _transcript_area->find_index() = any ? 0 : -1;
     file_view_find_previous->setEnabled(any);
     file_view_find_next->setEnabled(any);
     update_file_view_find_count();
@@ -146,18 +149,18 @@ void Main::update_file_view_search_matches()
 
 void Main::update_file_view_find_count()
 {
-    const int total = _file_view_find_matches.size();
-    const int current = total > 0 ? _file_view_find_index + 1 : 0;
-    file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+    const int total = _transcript_area->find_matches().size();
+    const int current = total > 0 ? _transcript_area->find_index() + 1 : 0;
+    transcript_page().file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
 }
 
 void Main::move_file_view_search(int direction)
 {
-    const int total = _file_view_find_matches.size();
+    const int total = _transcript_area->find_matches().size();
     if (total == 0) {
         return;
     }
-    _file_view_find_index = ((_file_view_find_index + direction) % total + total) % total;
+    _transcript_area->find_index() = ((_transcript_area->find_index() + direction) % total + total) % total;
     update_file_view_find_count();
     apply_file_view_highlights(true);
 }
@@ -183,28 +186,30 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
         return;
     }
     QList<QTextEdit::ExtraSelection> selections;
-    if (_file_view_navigation_selection) {
-        selections.append(*_file_view_navigation_selection);
+    if (_transcript_area->navigation_selection()) {
+        selections.append(*_transcript_area->navigation_selection());
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const veldran::appearance::AccentColors accent = accent_colors();
     QTextDocument *document = file_view_text->document();
-    for (int i = 0; i < _file_view_find_matches.size(); ++i) {
+    for (int i = 0; i < _transcript_area->find_matches().size(); ++i) {
         QTextCursor cursor(document);
-        cursor.setPosition(_file_view_find_matches[i].first);
-        cursor.setPosition(_file_view_find_matches[i].second, QTextCursor::KeepAnchor);
+        cursor.setPosition(_transcript_area->find_matches()[i].first);
+        cursor.setPosition(_transcript_area->find_matches()[i].second, QTextCursor::KeepAnchor);
         QTextEdit::ExtraSelection selection;
         selection.cursor = cursor;
-        const bool current = i == _file_view_find_index;
+        const bool current = i == _transcript_area->find_index();
         selection.format.setBackground(current ? accent.base : (light ? accent.soft : accent.deep_pressed));
         selection.format.setForeground(current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
         selections.append(selection);
     }
     file_view_text->setExtraSelections(selections);
-    if (scroll_to_current && _file_view_find_index >= 0 && _file_view_find_index < _file_view_find_matches.size()) {
+    if (scroll_to_current && _transcript_area->find_index() >= 0 &&
+        _transcript_area->find_index() < _transcript_area->find_matches().size()) {
         QTextCursor cursor(document);
-        cursor.setPosition(_file_view_find_matches[_file_view_find_index].first);
-        cursor.setPosition(_file_view_find_matches[_file_view_find_index].second, QTextCursor::KeepAnchor);
+        cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].first);
+        cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].second,
+                           QTextCursor::KeepAnchor);
         file_view_text->setTextCursor(cursor);
         file_view_text->centerCursor();
     }
@@ -268,7 +273,7 @@ bool Main::go_to_file_view_line(qint64 line_number)
     const veldran::appearance::AccentColors accent = accent_colors();
     selection.format.setBackground(effective_appearance_mode() == QLatin1String("light") ? accent.soft
                                                                                          : accent.deep_pressed);
-    _file_view_navigation_selection = selection;
+    _transcript_area->navigation_selection() = selection;
     apply_file_view_highlights(false);
     file_view_text->centerCursor();
     file_view_text->setFocus(Qt::ShortcutFocusReason);
@@ -280,15 +285,15 @@ void Main::sync_file_view_go_to_line() { file_view_go_to_line->setEnabled(!file_
 void Main::adjust_file_view_zoom(int step)
 {
     QFont font = file_view_text->font();
-    if (!_file_view_zoom_base_size) {
+    if (!_transcript_area->zoom_base_size()) {
         double base = font.pointSizeF();
         if (base <= 0) {
             base = QApplication::font().pointSizeF();
         }
-        _file_view_zoom_base_size = base > 0 ? base : 13.0;
+        _transcript_area->zoom_base_size() = base > 0 ? base : 13.0;
     }
-    set_file_view_zoom(std::max(50, std::min(200, _file_view_zoom_percent + step)));
-    font.setPointSizeF(*_file_view_zoom_base_size * _file_view_zoom_percent / 100.0);
+    set_file_view_zoom(std::max(50, std::min(200, _transcript_area->zoom_percent() + step)));
+    font.setPointSizeF(*_transcript_area->zoom_base_size() * _transcript_area->zoom_percent() / 100.0);
     file_view_text->setFont(font);
     file_view_text->update_line_number_area_width();
     file_view_text->line_number_area->update();
@@ -296,7 +301,7 @@ void Main::adjust_file_view_zoom(int step)
 
 void Main::set_file_view_zoom(int percent)
 {
-    _file_view_zoom_percent = percent;
+    _transcript_area->zoom_percent() = percent;
     qobject_cast<QToolButton *>(file_view_zoom_reset.data())->setText(QString::number(percent) + QStringLiteral("%"));
     file_view_zoom_out->setEnabled(percent > 50);
     file_view_zoom_in->setEnabled(percent < 200);
@@ -304,7 +309,7 @@ void Main::set_file_view_zoom(int percent)
 
 void Main::reset_file_view_zoom()
 {
-    const int delta = 100 - _file_view_zoom_percent;
+    const int delta = 100 - _transcript_area->zoom_percent();
     if (delta != 0) {
         adjust_file_view_zoom(delta);
     }
@@ -393,7 +398,7 @@ void Main::highlight_file_view_token(const PendingFileViewHighlight &target)
     const veldran::appearance::AccentColors accent = accent_colors();
     selection.format.setBackground(accent.base);
     selection.format.setForeground(accent.on_base);
-    _file_view_navigation_selection = selection;
+    _transcript_area->navigation_selection() = selection;
     apply_file_view_highlights(false);
     file_view_text->centerCursor();
 }
@@ -432,7 +437,7 @@ void Main::open_concordance_result_in_file_view(const QModelIndex &index)
     record.left_context = model->index(row, left_column).data().toString();
     record.start = integer_offset(token_cell.data(Qt::UserRole));
     record.end = integer_offset(token_cell.data(Qt::UserRole + 1));
-    _pending_file_view_highlight = record;
+    _transcript_area->pending_highlight() = record;
     tabWidget_Concordance->setCurrentWidget(tab_7);
     for (int i = 0; i < listview_files_conc->count(); ++i) {
         QListWidgetItem *item = listview_files_conc->item(i);
@@ -447,13 +452,13 @@ void Main::open_concordance_result_in_file_view(const QModelIndex &index)
 
 void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
 {
-    if (!calm_transcript_speaker_flow) {
+    if (!transcript_page().calm_transcript_speaker_flow) {
         return;
     }
-    calm_transcript_speaker_flow->clear_widgets();
+    transcript_page().calm_transcript_speaker_flow->clear_widgets();
     if (speaker_names.isEmpty()) {
-        calm_transcript_speaker_scroll->hide();
-        calm_transcript_speaker_scroll->setFixedHeight(0);
+        transcript_page().calm_transcript_speaker_scroll->hide();
+        transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
         return;
     }
     int rows = 1;
@@ -463,7 +468,7 @@ void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
     for (const QString &name : speaker_names) {
         const int chip_width = std::min(216, std::max(42, metrics.horizontalAdvance(name) + 20));
         const QString shown = metrics.elidedText(name, Qt::ElideRight, chip_width - 18);
-        auto *chip = new QLabel(calm_transcript_speaker_chip_host);
+        auto *chip = new QLabel(transcript_page().calm_transcript_speaker_chip_host);
         // Codes come from imported files: never markup.
         chip->setTextFormat(Qt::PlainText);
         chip->setText(shown);
@@ -485,19 +490,19 @@ void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
         } else {
             used_width += chip_width + (used_width != 0 ? 6 : 0);
         }
-        calm_transcript_speaker_flow->addWidget(chip);
+        transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
     const int full_height = rows * 26 + (rows - 1) * 6;
     const int visible_rows = std::min(15, rows);
     const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
-    calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
-    calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
-    calm_transcript_speaker_scroll->setFixedHeight(visible_height);
-    calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
-                                                                         : Qt::ScrollBarAlwaysOff);
-    calm_transcript_speaker_scroll->show();
-    calm_transcript_speaker_chip_host->updateGeometry();
-    calm_transcript_speaker_flow->invalidate();
+    transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
+    transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
+                                                                                           : Qt::ScrollBarAlwaysOff);
+    transcript_page().calm_transcript_speaker_scroll->show();
+    transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
+    transcript_page().calm_transcript_speaker_flow->invalidate();
 }
 
 QString Main::transcript_speaker_chip_stylesheet() const
@@ -513,11 +518,11 @@ QString Main::transcript_speaker_chip_stylesheet() const
 
 void Main::refresh_transcript_speaker_chip_styles()
 {
-    if (!calm_transcript_speaker_chip_host) {
+    if (!transcript_page().calm_transcript_speaker_chip_host) {
         return;
     }
     const QString sheet = transcript_speaker_chip_stylesheet();
-    for (QLabel *chip : calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip : transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
             continue;
         }

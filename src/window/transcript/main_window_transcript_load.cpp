@@ -11,6 +11,7 @@
 #include "base/python_number.h"
 #include "widgets/clickable_label.h"
 #include "widgets/transcript_text_edit.h"
+#include "window/transcript/transcript_area.h"
 #include "worker/analysis_thread.h"
 
 #include <QApplication>
@@ -57,13 +58,13 @@ void Main::file_view()
     if (item == nullptr) {
         return;
     }
-    _pending_file_view_highlight.reset();
+    _transcript_area->pending_highlight().reset();
     load_file_view(item->text());
 }
 
 void Main::load_selected_file_when_file_view_opens()
 {
-    if (tabWidget_Concordance->currentWidget() != tab_7 || _pending_file_view_highlight) {
+    if (tabWidget_Concordance->currentWidget() != tab_7 || _transcript_area->pending_highlight()) {
         return;
     }
     QListWidgetItem *item = listview_files_conc->currentItem();
@@ -71,7 +72,7 @@ void Main::load_selected_file_when_file_view_opens()
         return;
     }
     const QString name = item->text();
-    if (_active_file_view_name == name && file_view_text && !file_view_text->document()->isEmpty()) {
+    if (_transcript_area->active_file_name() == name && file_view_text && !file_view_text->document()->isEmpty()) {
         return;
     }
     load_file_view(name);
@@ -85,42 +86,42 @@ void Main::set_file_view_title(const QString &file_name)
 
 void Main::load_file_view(const QString &file_name)
 {
-    _file_view_started_at_ns = monotonic_ns();
-    _file_view_failure_pending = false;
+    _transcript_area->load_started_at_ns() = monotonic_ns();
+    _transcript_area->set_failure_pending(false);
     begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
-    _active_file_view_name = file_name;
+    _transcript_area->active_file_name() = file_name;
     btn_edit_file_view_transcript->setEnabled(true);
     set_file_view_title(file_name);
     list_FileView_participants->clear();
     file_view_speakers_popover->hide();
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     rebuild_file_view_speaker_chips({});
-    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
                             static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(false);
         button->hide();
     }
 
     // The replaced load ends by itself; only its thread is remembered, for closing.
-    if (file_view_thread) {
-        file_view_thread->quit();
+    if (_transcript_area->load_thread()) {
+        _transcript_area->load_thread()->quit();
     }
-    const quint64 load = ++_file_view_load_id;
+    const quint64 load = ++_transcript_area->load_id();
     veldran::WorkerFields fields;
     fields.file_name = file_name;
     fields.org_df = combined_files_lines;
     fields.keep_apostrophe_forms = keep_apostrophe_forms;
     veldran::Worker *worker = new_file_view_worker(std::move(fields));
-    _file_view_early_text.reset();
+    _transcript_area->early_text().reset();
     connect(worker, &veldran::Worker::file_view_text_ready, this, [this, load](const QString &text) {
-        if (load == _file_view_load_id) {
+        if (load == _transcript_area->load_id()) {
             show_file_view_text(text);
-            _file_view_early_text = text;
+            _transcript_area->early_text() = text;
         }
     });
     connect(worker, &veldran::Worker::file_view_attributes, this,
             [this, load](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
-                if (load == _file_view_load_id) {
+                if (load == _transcript_area->load_id()) {
                     update_file_view(lines, words, unique, speakers, text);
                 }
             });
@@ -129,32 +130,32 @@ void Main::load_file_view(const QString &file_name)
         [this, load](const QString &operation, const QString &error_type, const QVariantList &stack) {
             // Through the analyses' own route, so the crash
             // diagnostics hear of it too.
-            if (load == _file_view_load_id) {
+            if (load == _transcript_area->load_id()) {
                 handle_analysis_worker_failure(operation, error_type, stack);
             }
         });
     connect(thread, &QThread::finished, this, [this, load, ended = QPointer<QThread>(thread)] {
-        _file_view_threads.removeAll(ended);
-        _file_view_threads.removeAll(QPointer<QThread>());
-        if (load == _file_view_load_id) {
+        _transcript_area->ending_threads().removeAll(ended);
+        _transcript_area->ending_threads().removeAll(QPointer<QThread>());
+        if (load == _transcript_area->load_id()) {
             finish_file_view_thread();
         }
     });
-    file_view_thread = thread;
-    file_view_worker = worker;
-    _file_view_threads.append(thread);
+    _transcript_area->load_thread() = thread;
+    _transcript_area->load_worker() = worker;
+    _transcript_area->ending_threads().append(thread);
     thread->start();
 }
 
 void Main::handle_file_view_failure()
 {
-    if (_file_view_started_at_ns) {
-        const double seconds = static_cast<double>(monotonic_ns() - *_file_view_started_at_ns) / 1e9;
-        _file_view_started_at_ns.reset();
+    if (_transcript_area->load_started_at_ns()) {
+        const double seconds = static_cast<double>(monotonic_ns() - *_transcript_area->load_started_at_ns()) / 1e9;
+        _transcript_area->load_started_at_ns().reset();
         record_performance(QStringLiteral("Transcript"), seconds, {}, false);
     }
     finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
-    _file_view_failure_pending = true;
+    _transcript_area->set_failure_pending(true);
     if (!_analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
                                   "changed. Please try again."),
@@ -170,36 +171,38 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
                                        QStringLiteral("</b>"));
     label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: <b>") + grouped(number_of_unique_words) +
                                               QStringLiteral("</b>"));
-    calm_transcript_lines_value->setText(grouped(number_of_lines));
-    calm_transcript_words_value->setText(grouped(number_of_words));
-    calm_transcript_unique_value->setText(grouped(number_of_unique_words));
+    transcript_page().calm_transcript_lines_value->setText(grouped(number_of_lines));
+    transcript_page().calm_transcript_words_value->setText(grouped(number_of_words));
+    transcript_page().calm_transcript_unique_value->setText(grouped(number_of_unique_words));
     list_FileView_participants->addItems(speaker_names);
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") + QString::number(speaker_names.size()));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") +
+                                                       QString::number(speaker_names.size()));
     rebuild_file_view_speaker_chips(speaker_names);
-    btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
+    transcript_page().btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
     const bool any = !speaker_names.isEmpty();
     QStringList preview{QStringLiteral("Speakers:")};
     preview << speaker_names.mid(0, 5);
     if (speaker_names.size() > 5) {
         preview << QString() << QStringLiteral("+%1 more").arg(speaker_names.size() - 5);
     }
-    for (QWidget *button : {static_cast<QWidget *>(btn_file_view_speakers.data()),
+    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
                             static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(any);
         button->setVisible(any);
         button->setToolTip(preview.join(QLatin1Char('\n')));
     }
     // The text that came ahead of its counts is in place already: the same shared data.
-    const bool shown = _file_view_early_text && _file_view_early_text->constData() == file_data.constData() &&
-                       _file_view_early_text->size() == file_data.size();
-    _file_view_early_text.reset();
+    const bool shown = _transcript_area->early_text() &&
+                       _transcript_area->early_text()->constData() == file_data.constData() &&
+                       _transcript_area->early_text()->size() == file_data.size();
+    _transcript_area->early_text().reset();
     if (!shown) {
         show_file_view_text(file_data);
     }
     QApplication::processEvents();
-    if (_file_view_started_at_ns) {
-        const double seconds = static_cast<double>(monotonic_ns() - *_file_view_started_at_ns) / 1e9;
-        _file_view_started_at_ns.reset();
+    if (_transcript_area->load_started_at_ns()) {
+        const double seconds = static_cast<double>(monotonic_ns() - *_transcript_area->load_started_at_ns()) / 1e9;
+        _transcript_area->load_started_at_ns().reset();
         record_performance(QStringLiteral("Transcript"), seconds);
         finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("completed"));
     }
@@ -208,31 +211,32 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
 void Main::show_file_view_text(const QString &file_data)
 {
     file_view_text->setPlainText(file_data);
-    if (_pending_file_view_highlight && _pending_file_view_highlight->source == _active_file_view_name) {
-        const PendingFileViewHighlight target = *_pending_file_view_highlight;
+    if (_transcript_area->pending_highlight() &&
+        _transcript_area->pending_highlight()->source == _transcript_area->active_file_name()) {
+        const PendingFileViewHighlight target = *_transcript_area->pending_highlight();
         highlight_file_view_token(target);
-        _pending_file_view_highlight.reset();
+        _transcript_area->pending_highlight().reset();
     }
 }
 
 void Main::finish_file_view_thread()
 {
-    const bool failed = _file_view_failure_pending;
-    file_view_thread = nullptr;
-    file_view_worker = nullptr;
+    const bool failed = _transcript_area->failure_pending();
+    _transcript_area->load_thread() = nullptr;
+    _transcript_area->load_worker() = nullptr;
     if (failed) {
-        _file_view_failure_pending = false;
+        _transcript_area->set_failure_pending(false);
         btn_edit_file_view_transcript->setEnabled(false);
     }
 }
 
 void Main::clear_file_view()
 {
-    _active_file_view_name.reset();
-    _file_view_early_text.reset();
+    _transcript_area->active_file_name().reset();
+    _transcript_area->early_text().reset();
     btn_edit_file_view_transcript->setEnabled(false);
     file_view_find_field->clear();
-    _file_view_navigation_selection.reset();
+    _transcript_area->navigation_selection().reset();
     file_view_text->clear();
     list_FileView_participants->clear();
     file_view_speakers_popover->hide();
@@ -240,36 +244,26 @@ void Main::clear_file_view()
     label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
     label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
     label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
-    for (QLabel *value : {calm_transcript_lines_value.data(), calm_transcript_words_value.data(),
-                          calm_transcript_unique_value.data()}) {
+    for (QLabel *value :
+         {transcript_page().calm_transcript_lines_value.data(), transcript_page().calm_transcript_words_value.data(),
+          transcript_page().calm_transcript_unique_value.data()}) {
         value->setText(DASH);
     }
-    file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     rebuild_file_view_speaker_chips({});
-    btn_file_view_speakers->setEnabled(false);
-    btn_file_view_speakers->hide();
+    transcript_page().btn_file_view_speakers->setEnabled(false);
+    transcript_page().btn_file_view_speakers->hide();
     btn_file_view_speakers_arrow->setEnabled(false);
     btn_file_view_speakers_arrow->hide();
     btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
     apply_file_view_highlights(false);
 }
 
-void Main::shutdown_file_view_threads()
-{
-    // A failing load waits on its blocking report to this thread: keep delivering queued
-    // calls while waiting, or the two threads would wait for each other.
-    const QList<QPointer<QThread>> threads = _file_view_threads;
-    for (const QPointer<QThread> &thread : threads) {
-        if (thread) {
-            thread->quit();
-        }
-    }
-    for (QPointer<QThread> thread : threads) {
-        while (!thread.isNull() && !thread->wait(10)) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        }
-    }
-}
+TranscriptPage &Main::transcript_page() const { return _transcript_area->page(); }
+
+std::optional<QString> Main::shown_transcript_name() const { return _transcript_area->active_file_name(); }
+
+void Main::drop_file_view_load() { _transcript_area->drop_current_load(); }
 
 bool Main::show_selected_transcription()
 {
@@ -280,11 +274,11 @@ bool Main::show_selected_transcription()
     }
     const QString name = selected.front();
     const bool was_current = tabWidget_Concordance->currentWidget() == tab_7;
-    _pending_file_view_highlight.reset();
+    _transcript_area->pending_highlight().reset();
     if (!was_current) {
         tabWidget_Concordance->setCurrentWidget(tab_7);
     }
-    if (was_current || _active_file_view_name != name) {
+    if (was_current || _transcript_area->active_file_name() != name) {
         load_file_view(name);
     }
     return true;

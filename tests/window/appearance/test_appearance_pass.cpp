@@ -8,6 +8,7 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -491,8 +492,8 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
     }
     QCOMPARE(fields.size(), 5);
     window->file_view_text->setPlainText(QStringLiteral("[A] one two one"));
-    window->_file_view_find_matches = {{4, 7}, {12, 15}};
-    window->_file_view_find_index = 0;
+    window->transcript_area().find_matches() = {{4, 7}, {12, 15}};
+    window->transcript_area().find_index() = 0;
     window->apply_file_view_highlights(false);
     const auto highlights = [&window] {
         QStringList colours;

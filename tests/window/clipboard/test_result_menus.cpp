@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "clipboard_test_support.h"
 #include "menu_answer.h"
@@ -290,9 +291,9 @@ void TestResultMenus::toggling_checks()
 
 void TestResultMenus::note_opened()
 {
-    if (const auto &opened = window_->_pending_file_view_highlight) {
+    if (const auto &opened = window_->transcript_area().pending_highlight()) {
         calls_ << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
-        window_->_pending_file_view_highlight.reset();
+        window_->transcript_area().pending_highlight().reset();
     }
 }
 

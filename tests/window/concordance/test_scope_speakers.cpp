@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "scope_test_support.h"
 
@@ -193,8 +194,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QStringList calls;
     w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     // The shown text is reloaded: a new load starts under its name.
-    w._active_file_view_name = QStringLiteral("T1");
-    const quint64 loads = w._file_view_load_id;
+    w.transcript_area().active_file_name() = QStringLiteral("T1");
+    const quint64 loads = w.transcript_area().load_id();
     const int revision = w._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
@@ -209,8 +210,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QVERIFY(!w.last_concordance_request);
     QVERIFY(calls.isEmpty());
     QCOMPARE(w.listview_WL_active->count(), 0);
-    QCOMPARE(w._file_view_load_id, loads + 1);
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("T1")));
+    QCOMPARE(w.transcript_area().load_id(), loads + 1);
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1")));
     QCOMPARE(w._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
@@ -219,7 +220,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     w.refresh_after_corpus_change(QStringLiteral("T3"));
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
     QVERIFY(calls.isEmpty());
-    QCOMPARE(w._file_view_load_id, loads + 1);
+    QCOMPARE(w.transcript_area().load_id(), loads + 1);
 }
 
 QTEST_MAIN(TestScopeSpeakers)

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "models/word_list_table_model.h"
@@ -314,7 +315,7 @@ void TestWindowEventFilter::concordance_table_keys()
 
     QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
     QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
-    if (const auto &opened = window_->_pending_file_view_highlight) {
+    if (const auto &opened = window_->transcript_area().pending_highlight()) {
         effects << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
     }
     if (model->item(1, 6)->checkState() == Qt::Checked) {
@@ -405,10 +406,10 @@ void TestWindowEventFilter::find_field_return()
     QKeyEvent backward = key_press(Qt::Key_Enter, Qt::ShiftModifier);
     QKeyEvent other = key_press(Qt::Key_A);
     QVERIFY(filter(field, forward));
-    moves << window_->_file_view_find_index;
+    moves << window_->transcript_area().find_index();
     QVERIFY(filter(field, backward));
     QVERIFY(filter(field, backward));
-    moves << window_->_file_view_find_index;
+    moves << window_->transcript_area().find_index();
     QVERIFY(!filter(field, other));
     QCOMPARE(moves, (QList<int>{1, 2}));
 }

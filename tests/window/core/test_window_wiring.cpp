@@ -10,6 +10,7 @@
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include "support/window/stand_in_window.h"
@@ -180,7 +181,7 @@ bool window_idle(Main &window)
     }
     return window.conc_thread.isNull() && window.word_list_area().run_thread().isNull() &&
            window.sequences_area().thread() == nullptr && window.statistics_area().run_thread().isNull() &&
-           window.file_view_thread.isNull() && !window.statistics_area().generation_running() &&
+           window.transcript_area().load_thread().isNull() && !window.statistics_area().generation_running() &&
            !window.word_list_area().generation_running();
 }
 
@@ -619,7 +620,7 @@ void TestWindowWiring::delete_all_and_result_double_click()
     const QRect cell = table->visualRect(model->index(1, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(window_->_active_file_view_name, std::optional<QString>(QStringLiteral("T1.txt")));
+    QCOMPARE(window_->transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1.txt")));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_7);
 }
 

@@ -2,6 +2,7 @@
 // speaker list's rename prompt, and both context menus read as they open.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
@@ -164,8 +165,8 @@ void TestCorpusLists::file_menu()
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, clicked < 0 ? QPoint(5, list->viewport()->height() - 3) : point_of(list, clicked));
     QTest::qWait(150);
-    if (window_->_active_file_view_name) {
-        calls_ << QStringLiteral("transcript ") + *window_->_active_file_view_name;
+    if (window_->transcript_area().active_file_name()) {
+        calls_ << QStringLiteral("transcript ") + *window_->transcript_area().active_file_name();
     }
     QCOMPARE(menu->entries, entries);
     QList<int> rows;

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/project/project_area.h"
+#include "window/transcript/transcript_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
@@ -80,7 +81,7 @@ void TestDeleteTexts::init()
     notices_.clear();
     toasts_.clear();
     window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->_active_file_view_name = QStringLiteral("shown.txt");
+    window_->transcript_area().active_file_name() = QStringLiteral("shown.txt");
     window_->label_FileName->setText(QStringLiteral("<b>shown.txt</b>"));
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
@@ -198,7 +199,7 @@ void TestDeleteTexts::deleting()
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
     // The transcript view is cleared with them.
-    QVERIFY(!window_->_active_file_view_name);
+    QVERIFY(!window_->transcript_area().active_file_name());
     QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
 }
 

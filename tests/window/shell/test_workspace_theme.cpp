@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "appearance/page_themes.h"
 #include "appearance/workspace_style_sheet.h"
@@ -230,7 +231,7 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     // The page that exists keeps the sheet of the last appearance, clarity dark.
     QCOMPARE(window_->_concordance_theme_qss.value_or(QString()), concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->_calm_workspace_theme_qss.has_value());
-    const auto chips = window_->calm_transcript_speaker_chip_host->findChildren<QLabel *>(
+    const auto chips = window_->transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>(
         QStringLiteral("calmTranscriptSpeakerChip"));
     QCOMPARE(chips.size(), 1);
     QCOMPARE(chips.front()->styleSheet(), window_->transcript_speaker_chip_stylesheet());

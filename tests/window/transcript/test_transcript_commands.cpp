@@ -3,6 +3,7 @@
 // a speaker code everywhere and the sidebar's hover figures.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -964,7 +965,7 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     }
     w.table_results_to_export_model->append_records(rows);
     w.load_file_view(QStringLiteral("two.txt"));
-    QTRY_VERIFY(!w.file_view_thread);
+    QTRY_VERIFY(!w.transcript_area().load_thread());
     w.mark_project_clean();
     const int revision = w._corpus_revision;
 

@@ -3,6 +3,7 @@
 // opening a result's hit.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -195,7 +196,7 @@ int TestTranscriptWorkspace::transcript_records(const Main &window, bool success
 void TestTranscriptWorkspace::show_text(const QString &name)
 {
     window_->load_file_view(name);
-    QTRY_VERIFY(!window_->file_view_thread);
+    QTRY_VERIFY(!window_->transcript_area().load_thread());
 }
 
 void TestTranscriptWorkspace::composition()
@@ -204,22 +205,22 @@ void TestTranscriptWorkspace::composition()
     QCOMPARE(w.label_text_FileView, nullptr);
     QCOMPARE(w.file_view_text->objectName(), QStringLiteral("label_text_FileView"));
     QCOMPARE(w.verticalLayout_16->count(), 1);
-    QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(), w.calm_transcript_workspace.data());
+    QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(), w.transcript_page().calm_transcript_workspace.data());
     QCOMPARE(w.btn_clear_results_FVIEW->text(), QStringLiteral("Clear"));
     QCOMPARE(w.btn_clear_results_FVIEW->size(), QSize(54, 34));
-    QLayout *find_layout = w.file_view_find_bar->layout();
+    QLayout *find_layout = w.transcript_page().file_view_find_bar->layout();
     QCOMPARE(find_layout->itemAt(find_layout->count() - 1)->widget(), w.btn_clear_results_FVIEW);
     QCOMPARE(w.label_FileName->objectName(), QStringLiteral("calmTranscriptInspectorTitle"));
-    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
-    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
     QVERIFY(!w.file_view_go_to_line->isEnabled());
     // The extra Ctrl+F exists exactly where Find is bound elsewhere.
     const bool find_is_ctrl_f = QKeySequence(QKeySequence::Find) == QKeySequence(QStringLiteral("Ctrl+F"));
-    QCOMPARE(w.file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
+    QCOMPARE(w.transcript_page().file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
     QVERIFY(w.file_view_find_next->toolTip().contains(
         w.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
     QVERIFY(w.file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
-    QCOMPARE(w.calm_transcript_workspace->editor_top(), 49);
+    QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(), 49);
 
     // The header blocks the page was built with: emptied, hidden, out of the page's layout.
     auto *header = w.tab_7->findChild<QWidget *>(QStringLiteral("fileViewHeaderContainer"));
@@ -236,7 +237,7 @@ void TestTranscriptWorkspace::composition()
         QVERIFY(group != nullptr);
         QVERIFY(group->isHidden());
         QCOMPARE(group->layout()->indexOf(w.label_FileName), -1);
-        QCOMPARE(group->layout()->indexOf(w.file_view_speaker_count), -1);
+        QCOMPARE(group->layout()->indexOf(w.transcript_page().file_view_speaker_count), -1);
         titles << group->title();
     }
     QCOMPARE(titles, (QStringList{"File", "Statistics", "Speakers"}));
@@ -245,13 +246,15 @@ void TestTranscriptWorkspace::composition()
                          static_cast<QWidget *>(w.label_13), static_cast<QWidget *>(w.label_6)}) {
         QVERIFY(old->isHidden());
     }
-    QCOMPARE(w.label_FileName->parentWidget(), w.calm_transcript_inspector.data());
-    QCOMPARE(w.file_view_speaker_count->parentWidget(), w.calm_transcript_inspector.data());
-    QCOMPARE(w.btn_edit_file_view_transcript->parentWidget(), w.calm_transcript_inspector.data());
+    QCOMPARE(w.label_FileName->parentWidget(), w.transcript_page().calm_transcript_inspector.data());
+    QCOMPARE(w.transcript_page().file_view_speaker_count->parentWidget(),
+             w.transcript_page().calm_transcript_inspector.data());
+    QCOMPARE(w.btn_edit_file_view_transcript->parentWidget(), w.transcript_page().calm_transcript_inspector.data());
     QCOMPARE(w.btn_edit_file_view_transcript->size(), QSize(228, 34));
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
-    QVERIFY(w.btn_file_view_speakers->isHidden() && !w.btn_file_view_speakers->isEnabled());
-    QCOMPARE(w.btn_file_view_speakers->text(), QStringLiteral("List of speakers"));
+    QVERIFY(w.transcript_page().btn_file_view_speakers->isHidden() &&
+            !w.transcript_page().btn_file_view_speakers->isEnabled());
+    QCOMPARE(w.transcript_page().btn_file_view_speakers->text(), QStringLiteral("List of speakers"));
 
     // The speakers list lives on in a popup of the window, unclipped by the page.
     QWidget *popover = w.file_view_speakers_popover;
@@ -274,12 +277,12 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     show_text(QStringLiteral("talk.txt"));
     QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end"));
     QCOMPARE(w.label_number_of_lines->text(), QStringLiteral("Lines: <b>3</b>"));
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
     QVERIFY(w.btn_edit_file_view_transcript->isEnabled());
-    QVERIFY(!w.calm_transcript_speaker_scroll->isHidden());
+    QVERIFY(!w.transcript_page().calm_transcript_speaker_scroll->isHidden());
     QStringList chips;
-    for (QLabel *chip : w.calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
         QCOMPARE(chip->textFormat(), Qt::PlainText);
     }
@@ -291,16 +294,16 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     // Counts group by threes whatever the locale; the title escapes the name's markup.
     w.update_file_view(1234567, 1234567, 999, {}, QStringLiteral("x"));
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>1,234,567</b>"));
-    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("1,234,567"));
-    QCOMPARE(w.calm_transcript_unique_value->text(), QStringLiteral("999"));
-    QVERIFY(w.btn_file_view_speakers->isHidden());
-    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QStringLiteral("999"));
+    QVERIFY(w.transcript_page().btn_file_view_speakers->isHidden());
+    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
     show_text(QStringLiteral("a & <b>.txt"));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>a &amp; &lt;b&gt;.txt</b>"));
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("a & <b>.txt"));
     // A name without rows: zero counts, nothing reported.
     show_text(QStringLiteral("gone.txt"));
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("0"));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));
     QCOMPARE(w.file_view_text->toPlainText(), QString());
 }
 
@@ -313,16 +316,16 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.listview_files_conc->setCurrentRow(0);
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     QTRY_COMPARE(w.file_view_text->toPlainText(), talk);
-    QVERIFY(w.file_view_thread);
-    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("—"));
+    QVERIFY(w.transcript_area().load_thread());
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
     QCOMPARE(transcript_records(w, true), 0);
-    QTRY_VERIFY(!w.file_view_thread);
+    QTRY_VERIFY(!w.transcript_area().load_thread());
     QCOMPARE(w.file_view_text->toPlainText(), talk);
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>7</b>"));
-    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("7"));
-    QCOMPARE(w.calm_transcript_unique_value->text(), QStringLiteral("5"));
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("7"));
+    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QStringLiteral("5"));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
     QCOMPARE(transcript_records(w, true), 1);
 
     // A load replaced while its counts are held back: neither its counts nor a second copy
@@ -331,10 +334,10 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     w.load_file_view(QStringLiteral("a & <b>.txt"));
-    QTRY_VERIFY(w._file_view_threads.isEmpty());
+    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[C] one"));
-    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("1"));
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("1"));
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("1"));
     QCOMPARE(transcript_records(w, true), 2);
 }
 
@@ -355,9 +358,9 @@ void TestTranscriptWorkspace::speaker_preview()
         names << QStringLiteral("S%1").arg(i);
     }
     window_->update_file_view(1, 1, 1, names, QStringLiteral("x"));
-    QCOMPARE(window_->btn_file_view_speakers->toolTip(), preview);
+    QCOMPARE(window_->transcript_page().btn_file_view_speakers->toolTip(), preview);
     QCOMPARE(window_->btn_file_view_speakers_arrow->toolTip(), preview);
-    QCOMPARE(window_->file_view_speaker_count->text(), QStringLiteral("SPEAKERS · %1").arg(speakers));
+    QCOMPARE(window_->transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · %1").arg(speakers));
 }
 
 void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
@@ -380,23 +383,24 @@ void TestTranscriptWorkspace::selection_and_page_changes()
     QListWidget *list = w.listview_files_conc;
     // Another page: a selection change loads nothing.
     list->setCurrentRow(0);
-    QVERIFY(!w._active_file_view_name);
+    QVERIFY(!w.transcript_area().active_file_name());
     // The page change loads the current text.
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("talk.txt")));
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("talk.txt")));
     QTRY_VERIFY(!w.file_view_text->toPlainText().isEmpty());
     // The shown text is not loaded again.
-    const quint64 loads = w._file_view_load_id;
+    const quint64 loads = w.transcript_area().load_id();
     w.load_selected_file_when_file_view_opens();
-    QCOMPARE(w._file_view_load_id, loads);
+    QCOMPARE(w.transcript_area().load_id(), loads);
     // A pending record holds off selection changes.
-    w._pending_file_view_highlight = Main::PendingFileViewHighlight{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
+    w.transcript_area().pending_highlight() =
+        Main::PendingFileViewHighlight{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
     list->setCurrentRow(2);
-    QCOMPARE(w._file_view_load_id, loads);
+    QCOMPARE(w.transcript_area().load_id(), loads);
     // The Show command drops the record and loads the current item.
     w.file_view();
-    QVERIFY(!w._pending_file_view_highlight);
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
+    QVERIFY(!w.transcript_area().pending_highlight());
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
 }
 
@@ -411,7 +415,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     w.load_file_view(QStringLiteral("talk.txt"));
     w.load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
-    QTRY_VERIFY(w._file_view_threads.isEmpty());
+    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     QCOMPARE(w.list_FileView_participants->count(), 0);
     QCOMPARE(transcript_records(w, true), 1);
@@ -420,21 +424,21 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     w.plans = {{200, true}, {0, false}};
     w.load_file_view(QStringLiteral("plain.txt"));
     w.load_file_view(QStringLiteral("talk.txt"));
-    QTRY_VERIFY(w._file_view_threads.isEmpty());
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QVERIFY(toasts.isEmpty());
     QCOMPARE(transcript_records(w, false), 0);
 
     // The current load failing: toast, a failed record, Edit disabled, the text kept.
     w.plans = {{0, true}};
     w.load_file_view(QStringLiteral("plain.txt"));
-    QTRY_VERIFY(!w.file_view_thread);
+    QTRY_VERIFY(!w.transcript_area().load_thread());
     QCOMPARE(toasts, QStringList{"VELDRAN could not prepare this transcript for viewing. The imported text was not "
                                  "changed. Please try again."});
     QCOMPARE(transcript_records(w, false), 1);
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
-    QCOMPARE(w.calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(QStringLiteral("plain.txt")));
+    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
     QVERIFY(w._last_background_failure.has_value());
     QCOMPARE((*w._last_background_failure)["operation"],
@@ -465,8 +469,8 @@ void TestTranscriptWorkspace::random_loads_show_the_newest()
                 QTest::qWait(static_cast<int>(random.bounded(50)));
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w._file_view_threads.isEmpty(), 10000);
-        QCOMPARE(w._active_file_view_name, std::optional<QString>(names.at(last)));
+        QTRY_VERIFY_WITH_TIMEOUT(w.transcript_area().ending_threads().isEmpty(), 10000);
+        QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(names.at(last)));
         const int replaced_results = transcript_records(w, true) - successes;
         const int replaced_failures = transcript_records(w, false) - failures;
         // Exactly one record: the unreplaced load's, of its own outcome.
@@ -485,15 +489,15 @@ void TestTranscriptWorkspace::clearing()
     w.file_view_find_field->setText(QStringLiteral("hello"));
     QVERIFY(w.go_to_file_view_line(2));
     QTest::mouseClick(w.btn_clear_results_FVIEW, Qt::LeftButton);
-    QVERIFY(!w._active_file_view_name);
+    QVERIFY(!w.transcript_area().active_file_name());
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
     QCOMPARE(w.file_view_find_field->text(), QString());
-    QVERIFY(!w._file_view_navigation_selection);
+    QVERIFY(!w.transcript_area().navigation_selection());
     QCOMPARE(w.file_view_text->toPlainText(), QString());
     QCOMPARE(w.label_FileName->text(), QStringLiteral("—"));
-    QCOMPARE(w.calm_transcript_words_value->text(), QStringLiteral("—"));
-    QCOMPARE(w.file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
-    QVERIFY(w.calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
+    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
     QVERIFY(!w.file_view_go_to_line->isEnabled());
 }
 
@@ -535,12 +539,12 @@ void TestTranscriptWorkspace::find_matches()
     QFETCH(bool, whole_word);
     Main &w = *window_;
     w.file_view_text->setPlainText(text);
-    w.file_view_find_case_sensitive->setChecked(case_sensitive);
-    w.file_view_find_whole_word->setChecked(whole_word);
+    w.transcript_page().file_view_find_case_sensitive->setChecked(case_sensitive);
+    w.transcript_page().file_view_find_whole_word->setChecked(whole_word);
     w.file_view_find_field->setText(query);
-    QTEST(w.file_view_find_count->text(), "count");
+    QTEST(w.transcript_page().file_view_find_count->text(), "count");
     QList<int> starts;
-    for (const auto &match : w._file_view_find_matches) {
+    for (const auto &match : w.transcript_area().find_matches()) {
         starts << match.first;
     }
     QTEST(starts, "starts");
@@ -569,19 +573,19 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(width > 0 ? QSize(width, 900) : w.minimumSize().expandedTo(w.minimumSizeHint()));
     QCoreApplication::processEvents();
-    QFrame *bar = w.file_view_find_bar;
+    QFrame *bar = w.transcript_page().file_view_find_bar;
     auto *layout = qobject_cast<WrappingBarLayout *>(bar->layout());
     QVERIFY(layout != nullptr);
     QCOMPARE(layout->rows_at(bar->width()), rows);
     QCOMPARE(bar->height(), 48 + (rows - 1) * 40);
     QCOMPARE(w.file_view_text->y(), bar->geometry().bottom() + 1);
-    QCOMPARE(w.calm_transcript_workspace->editor_top(),
-             w.file_view_text->mapTo(w.calm_transcript_workspace, QPoint(0, 0)).y());
+    QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(),
+             w.file_view_text->mapTo(w.transcript_page().calm_transcript_workspace, QPoint(0, 0)).y());
     QVERIFY(w.btn_clear_results_FVIEW->geometry().right() < bar->width());
     QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
 }
 
 void TestTranscriptWorkspace::find_steps_and_keys()
@@ -593,7 +597,7 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.file_view_find_field->setFocus();
     QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // For a person to look at: gutter, find highlights, the current hit, counts and chips.
     const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
@@ -601,21 +605,21 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     }
     QCOMPARE(w.file_view_text->textCursor().selectionStart(), 4);
     QTest::keyClick(w.file_view_find_field, Qt::Key_Return);
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
     QTest::keyClick(w.file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(w.file_view_find_field, Qt::Key_Enter, Qt::ShiftModifier);
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("3 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("3 / 3"));
     QCOMPARE(w.file_view_find_field->text(), QStringLiteral("hello"));
     // The match after the emoji is selected by its UTF-16 place in the document.
     QCOMPARE(w.file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
     QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
-    QCOMPARE(w.file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // Toggling an option keeps the navigation mark; editing the query drops it.
     QVERIFY(w.go_to_file_view_line(3));
-    w.file_view_find_case_sensitive->setChecked(true);
-    QVERIFY(w._file_view_navigation_selection);
+    w.transcript_page().file_view_find_case_sensitive->setChecked(true);
+    QVERIFY(w.transcript_area().navigation_selection());
     QTest::keyClick(w.file_view_find_field, Qt::Key_Backspace);
-    QVERIFY(!w._file_view_navigation_selection);
+    QVERIFY(!w.transcript_area().navigation_selection());
     // The Find shortcut focuses the field and selects its text.
     w.file_view_text->setFocus();
     w.focus_file_view_search();
@@ -685,7 +689,7 @@ void TestTranscriptWorkspace::go_to_line()
     w.file_view_text->moveCursor(QTextCursor::Start);
     QCOMPARE(w.prompt_go_to_file_view_line(), line > 0);
     QCOMPARE(w.file_view_text->textCursor().blockNumber() + 1, line > 0 ? line : 1);
-    QCOMPARE(bool(w._file_view_navigation_selection), line > 0);
+    QCOMPARE(bool(w.transcript_area().navigation_selection()), line > 0);
     QVERIFY(!w.go_to_file_view_line(0));
     QVERIFY(!w.go_to_file_view_line(4));
 }
@@ -698,13 +702,13 @@ void TestTranscriptWorkspace::zoom()
     w.file_view_text->setFont(font);
     // At 100 % a reset captures nothing.
     w.reset_file_view_zoom();
-    QVERIFY(!w._file_view_zoom_base_size);
+    QVERIFY(!w.transcript_area().zoom_base_size());
     qobject_cast<QToolButton *>(w.file_view_zoom_in.data())->click();
     QCOMPARE(w.file_view_text->font().pointSizeF(), 11.0);
     for (int i = 0; i < 12; ++i) {
         w.adjust_file_view_zoom(10);
     }
-    QCOMPARE(w._file_view_zoom_percent, 200);
+    QCOMPARE(w.transcript_area().zoom_percent(), 200);
     QVERIFY(!w.file_view_zoom_in->isEnabled());
     QCOMPARE(qobject_cast<QToolButton *>(w.file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
     w.reset_file_view_zoom();
@@ -712,17 +716,17 @@ void TestTranscriptWorkspace::zoom()
     for (int i = 0; i < 5; ++i) {
         w.adjust_file_view_zoom(-10);
     }
-    QCOMPARE(w._file_view_zoom_percent, 50);
+    QCOMPARE(w.transcript_area().zoom_percent(), 50);
     QVERIFY(!w.file_view_zoom_out->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
 
     // Steps beyond a bound are clamped, and every size comes from the base.
     w.adjust_file_view_zoom(140);
     w.adjust_file_view_zoom(30);
-    QCOMPARE(w._file_view_zoom_percent, 200);
+    QCOMPARE(w.transcript_area().zoom_percent(), 200);
     w.reset_file_view_zoom();
     w.adjust_file_view_zoom(-200);
-    QCOMPARE(w._file_view_zoom_percent, 50);
+    QCOMPARE(w.transcript_area().zoom_percent(), 50);
     QVERIFY(w.file_view_zoom_in->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
 }
@@ -762,8 +766,8 @@ void TestTranscriptWorkspace::zoom_base()
     const int blocks = w.file_view_text->blockCount();
     w.adjust_file_view_zoom(100);
     QApplication::setFont(application_font);
-    QTEST(*w._file_view_zoom_base_size, "base");
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w._file_view_zoom_base_size);
+    QTEST(*w.transcript_area().zoom_base_size(), "base");
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w.transcript_area().zoom_base_size());
     // The gutter widens with the larger font; the text and its numbered lines stay.
     QVERIFY(w.file_view_text->line_number_area_width() > gutter);
     QCOMPARE(w.file_view_text->blockCount(), blocks);
@@ -871,18 +875,18 @@ void TestTranscriptWorkspace::opening_a_result_selects_its_hit()
     QCOMPARE(w.listview_files_conc->currentRow(), 0);
     QCOMPARE(w.listview_files_conc->selectedItems().size(), 1);
     QVERIFY(w.listview_files_conc->item(1)->isSelected());
-    QTRY_VERIFY(!w._pending_file_view_highlight);
+    QTRY_VERIFY(!w.transcript_area().pending_highlight());
     const QTextCursor cursor = w.file_view_text->textCursor();
     QTEST(cursor.selectionStart(), "from");
     QTEST(cursor.selectionEnd(), "to");
-    QVERIFY(w._file_view_navigation_selection);
+    QVERIFY(w.transcript_area().navigation_selection());
 }
 
 void TestTranscriptWorkspace::refused_rows_keep_the_record()
 {
     Main &w = *window_;
     const Main::PendingFileViewHighlight earlier{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
-    w._pending_file_view_highlight = earlier;
+    w.transcript_area().pending_highlight() = earlier;
     auto *model = new QStandardItemModel(3, 4, &w);
     model->setHorizontalHeaderLabels({"Left Context", "Token", "Source", "Line"});
     const QStringList lines{"12a", "", "2"};
@@ -893,14 +897,14 @@ void TestTranscriptWorkspace::refused_rows_keep_the_record()
     }
     for (int row = 0; row < 3; ++row) {
         w.open_concordance_result_in_file_view(model->index(row, 0));
-        QCOMPARE(w._pending_file_view_highlight->source, earlier.source);
+        QCOMPARE(w.transcript_area().pending_highlight()->source, earlier.source);
     }
     // A model without one of the four headings opens nothing.
     auto *partial = new QStandardItemModel(1, 3, &w);
     partial->setHorizontalHeaderLabels({"Token", "Source", "Line"});
     w.open_concordance_result_in_file_view(partial->index(0, 0));
-    QCOMPARE(w._pending_file_view_highlight->source, earlier.source);
-    QVERIFY(!w._active_file_view_name);
+    QCOMPARE(w.transcript_area().pending_highlight()->source, earlier.source);
+    QVERIFY(!w.transcript_area().active_file_name());
 }
 
 void TestTranscriptWorkspace::renaming_a_text_data()
@@ -969,7 +973,7 @@ void TestTranscriptWorkspace::renaming_a_text()
     QCOMPARE(w.combined_files_lines->file_names().contains(old_name), !changed);
     QVERIFY(w.import_metadata.contains(shown));
     // The shown text follows: its name, a title built from the plain name, and its reload.
-    QCOMPARE(w._active_file_view_name, std::optional<QString>(shown));
+    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(shown));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
     const QString text = w.file_view_text->toPlainText();
     w.file_view_text->clear();

@@ -1,0 +1,121 @@
+#pragma once
+
+// The Transcript workspace's loading and reading state: which text is on show, the load
+// that fills the view and the threads of loads it replaced, the hit a result asked to show,
+// and the find matches and zoom the reader set. The window builds the workspace, starts the
+// loads and shows what they deliver.
+
+#include "window/transcript/transcript_page.h"
+
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTextEdit>
+#include <QThread>
+#include <QVector>
+
+#include <optional>
+
+namespace veldran::window {
+
+// Where a result's hit lies: the row's text, line number, token and left context, and the
+// token's offsets within the line when the row has them.
+struct PendingFileViewHighlight {
+    QString source;
+    qint64 line = 0;
+    QString token;
+    QString left_context;
+    std::optional<qint64> start;
+    std::optional<qint64> end;
+};
+
+}  // namespace veldran::window
+
+class TranscriptArea {
+public:
+    using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
+
+    TranscriptArea() = default;
+    TranscriptArea(const TranscriptArea &) = delete;
+    TranscriptArea &operator=(const TranscriptArea &) = delete;
+
+    // The workspace's controls that only the transcript reads.
+    TranscriptPage &page() { return _page; }
+
+    // ---- The text on show and its load ---------------------------------------------------
+
+    // The text the workspace shows or is loading; none while it is empty.
+    std::optional<QString> &active_file_name() { return _active_file_view_name; }
+    const std::optional<QString> &active_file_name() const { return _active_file_view_name; }
+    // The hit to show once the text it lies in is on show; taken when shown.
+    std::optional<PendingFileViewHighlight> &pending_highlight() { return _pending_file_view_highlight; }
+    const std::optional<PendingFileViewHighlight> &pending_highlight() const { return _pending_file_view_highlight; }
+    // When the current load started on the steady clock; none while nothing loads.
+    std::optional<qint64> &load_started_at_ns() { return _file_view_started_at_ns; }
+    // The current load's worker failed; the thread's end reports it.
+    bool failure_pending() const { return _file_view_failure_pending; }
+    void set_failure_pending(bool pending) { _file_view_failure_pending = pending; }
+    QPointer<QThread> &load_thread() { return file_view_thread; }
+    const QPointer<QThread> &load_thread() const { return file_view_thread; }
+    QPointer<QObject> &load_worker() { return file_view_worker; }
+    // Each load's number; a result or failure of any other load is dropped unseen.
+    quint64 &load_id() { return _file_view_load_id; }
+    quint64 load_id() const { return _file_view_load_id; }
+    // The current load's text, shown ahead of its counts.
+    std::optional<QString> &early_text() { return _file_view_early_text; }
+    // Threads of replaced loads still ending on their own; closing waits for them.
+    QList<QPointer<QThread>> &ending_threads() { return _file_view_threads; }
+    const QList<QPointer<QThread>> &ending_threads() const { return _file_view_threads; }
+    // A new load number, so the running load's result is dropped, and no load or hit pending.
+    void drop_current_load();
+    // Waits for every load's thread, still delivering their blocking failure reports.
+    void shutdown_load_threads();
+
+    // ---- The right-click panel --------------------------------------------------------------
+
+    // The logical line under the click, for "copy line"; none off the text.
+    std::optional<QString> &context_line_text() { return _file_view_context_line_text; }
+    // Where the panel opens once the mouse button is released.
+    QPoint &pending_context_position() { return _pending_file_view_context_position; }
+
+    // ---- Find and zoom -------------------------------------------------------------------
+
+    // The find field's matches in the text on show, as UTF-16 (start, end) pairs, and the
+    // current one; -1 when none is current.
+    QVector<QPair<int, int>> &find_matches() { return _file_view_find_matches; }
+    const QVector<QPair<int, int>> &find_matches() const { return _file_view_find_matches; }
+    int &find_index() { return _file_view_find_index; }
+    int find_index() const { return _file_view_find_index; }
+    // The line a result or "go to line" moved to, painted until the next move.
+    std::optional<QTextEdit::ExtraSelection> &navigation_selection() { return _file_view_navigation_selection; }
+    const std::optional<QTextEdit::ExtraSelection> &navigation_selection() const
+    {
+        return _file_view_navigation_selection;
+    }
+    // The view's font size at 100 %, known once the view was first zoomed.
+    std::optional<double> &zoom_base_size() { return _file_view_zoom_base_size; }
+    const std::optional<double> &zoom_base_size() const { return _file_view_zoom_base_size; }
+    int &zoom_percent() { return _file_view_zoom_percent; }
+    int zoom_percent() const { return _file_view_zoom_percent; }
+
+private:
+    TranscriptPage _page;
+    std::optional<QString> _active_file_view_name;
+    std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
+    std::optional<qint64> _file_view_started_at_ns;
+    bool _file_view_failure_pending = false;
+    QPointer<QThread> file_view_thread;
+    QPointer<QObject> file_view_worker;
+    quint64 _file_view_load_id = 0;
+    std::optional<QString> _file_view_early_text;
+    QList<QPointer<QThread>> _file_view_threads;
+    QVector<QPair<int, int>> _file_view_find_matches;
+    int _file_view_find_index = -1;
+    std::optional<QTextEdit::ExtraSelection> _file_view_navigation_selection;
+    std::optional<double> _file_view_zoom_base_size;
+    int _file_view_zoom_percent = 100;
+    std::optional<QString> _file_view_context_line_text;
+    QPoint _pending_file_view_context_position;
+};

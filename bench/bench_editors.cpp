@@ -9,6 +9,7 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -154,7 +155,7 @@ int transcript_open(const Input &input, bool stock)
     QCoreApplication::processEvents();
     const Stopwatch watch;
     window.load_file_view(QStringLiteral("bench"));
-    while (window.file_view_thread || window.file_view_text->document()->isEmpty()) {
+    while (window.transcript_area().load_thread() || window.file_view_text->document()->isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     window.file_view_text->repaint();

@@ -4,6 +4,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 
+#include "window/clipboard/clipboard_area.h"
+
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
 #include "base/unicode.h"
@@ -255,7 +257,7 @@ bool Main::export_clipboard(bool selected_only, bool clear_after_success)
 {
     veldran::models::CsvExportOptions options;
     if (selected_only) {
-        const std::vector<int> selected = clipboard_selected_rows();
+        const std::vector<int> selected = _clipboard_area->selected_rows();
         if (selected.empty()) {
             display_file_status(QStringLiteral("Select one or more clipboard rows first."));
             return false;
@@ -267,7 +269,7 @@ bool Main::export_clipboard(bool selected_only, bool clear_after_success)
                                                                   : QStringLiteral("Clipboard"));
     std::function<void()> callback;
     if (clear_after_success) {
-        callback = [this] { clear_clipboard_after_successful_export(); };
+        callback = [this] { _clipboard_area->clear_after_successful_export(); };
     }
     return export_model_to_csv(table_results_to_export_model, filename, options,
                                QStringLiteral("The VELDRAN Clipboard is empty."), std::move(callback));

@@ -8,6 +8,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/menus/menus_area.h"
 #include "window/transcript/transcript_area.h"
@@ -76,8 +77,8 @@ void Main::closeEvent(QCloseEvent *event)
         }
     });
     run_close_step("clipboard_add_job", [this] {
-        if (!_clipboard_add_job.isNull()) {
-            _clipboard_add_job->cancel(false);
+        if (veldran::models::ClipboardAddJob *job = _clipboard_area->add_job()) {
+            job->cancel(false);
         }
     });
     // A running analysis thread must not outlive the window it reports to.

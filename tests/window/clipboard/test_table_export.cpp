@@ -2,6 +2,7 @@
 // extensions, the replace question), the refusals, the immediate write below 5,000 rows and
 // the sliced job from 5,000 on, with every toast and prompt recorded.
 
+#include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
@@ -446,9 +447,9 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     QCOMPARE(file_bytes(destination), file_bytes(immediate));
 
     window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 6000), true, true);
-    QVERIFY(!window_->_clipboard_add_job.isNull());
+    QVERIFY(window_->clipboard_area().add_job() != nullptr);
     model->set_page(0);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->_clipboard_add_job.isNull(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().add_job() == nullptr, 60000);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 6,000 results to the VELDRAN Clipboard.")));
     QCOMPARE(window_->table_results_to_export_model->total_row_count(), 6000);
     QCOMPARE(model->checked_count(), 0);

@@ -85,6 +85,8 @@ veldran::models::ClipboardClearJob *ClipboardArea::clear_job() const { return _c
 
 VeldranExportProgressPopup *ClipboardArea::add_popup() const { return _clipboard_add_popup.data(); }
 
+QObject *ClipboardArea::csv_export_job() const { return _csv_export_job.data(); }
+
 void ClipboardArea::configure_model()
 {
     QTableView *table = _host.clipboard_form().table_results_to_export;
@@ -362,10 +364,10 @@ void ClipboardArea::add_concordance_rows(const ConcordanceResultRows &rows, bool
             options.rows = adding.to_vector();
             options.maximum_columns = 6;
             options.result_rows = result_rows;
-            _host.export_model_to_csv(source,
-                                      _host.suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"),
-                                                                   _host.concordance_export_query()),
-                                      options);
+            export_model_to_csv(source,
+                                _host.suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"),
+                                                             _host.concordance_export_query()),
+                                options);
             return;
         }
         if (answer != QVariant(QStringLiteral("add_anyway"))) {

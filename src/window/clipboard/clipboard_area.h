@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,6 +41,8 @@ class ClipboardClearJob;
 class ClipboardTableModel;
 class ConcordanceResultRows;
 struct ClipboardAddHooks;
+struct CsvExportHooks;
+struct CsvExportOptions;
 }  // namespace veldran::models
 
 // The clipboard card's widgets; every pointer is null before the card is built.
@@ -167,6 +170,34 @@ public:
     void set_capacity_warning_shown(bool shown) { _clipboard_capacity_warning_shown = shown; }
     bool capacity_warning_pending() const { return _clipboard_capacity_warning_pending; }
 
+    // ---- Table export --------------------------------------------------------------------------
+
+    // Every CSV export of a result table. Refuses what cannot be exported, asks for the
+    // destination, then writes fewer than CSV_PROGRESS_EXPORT_THRESHOLD requested rows at
+    // once and hands more to a sliced job through the heavy-operation queue. True when the
+    // file was written, a job started or queued, or a waiting export of the same key was
+    // withdrawn instead; false when refused, cancelled, empty or failed.
+    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                             const veldran::models::CsvExportOptions &options,
+                             const QString &empty_message = QStringLiteral("There are no results to export."),
+                             std::function<void()> success_callback = {});
+    // All clipboard rows, or those selected on the shown page; with `clear_after_success`
+    // the clipboard is emptied once the file is complete.
+    bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    // The destination of a CSV or workbook export: a free proposed name in the usual
+    // folder, the folder remembered, the extension forced, and an existing file replaced
+    // only after a Yes. None when cancelled or declined.
+    std::optional<QString> choose_csv_export_path(const QString &suggested_filename);
+    std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
+    // Creates and starts the one sliced export job; false when one exists or there are no
+    // rows (the caller then frees the lane). `success_callback` runs once, after a
+    // completed export only.
+    bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                              const veldran::models::CsvExportOptions &options,
+                              std::function<void()> success_callback = {});
+    // The running sliced export job, or null.
+    QObject *csv_export_job() const;
+
     // The running addition and clear jobs, or null.
     veldran::models::ClipboardAddJob *add_job() const;
     veldran::models::ClipboardClearJob *clear_job() const;
@@ -186,6 +217,11 @@ private:
                                                                const ConcordanceResultRows &rows, bool result_rows);
     // False when no prompt opened or the clipboard was kept; else the chosen command's result.
     bool show_capacity_warning();
+    // The ask-replace-or-not chooser both export path choosers share.
+    std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
+                                              const QString &filter, const QString &extension);
+    // What a sliced export job borrows from the window.
+    veldran::models::CsvExportHooks csv_export_hooks();
 
     WindowContext &_context;
     std::unique_ptr<ClipboardHost> _owned_host;
@@ -201,4 +237,5 @@ private:
     QPointer<VeldranExportProgressPopup> _clipboard_add_popup;
     QPointer<VeldranExportProgressPopup> _clipboard_clear_popup;
     QPointer<QStandardItemModel> _plain_clipboard_model;
+    QPointer<QObject> _csv_export_job;
 };

@@ -70,7 +70,7 @@ void ClipboardArea::build_card()
     export_button->setToolTip(QStringLiteral("Export all Clipboard rows"));
     // Every row, whatever is selected on the shown page.
     QObject::connect(export_button, &QPushButton::clicked, _context.context_window(),
-                     [this] { _host.export_clipboard(false, false); });
+                     [this] { export_clipboard(false, false); });
     _card.calm_clipboard_export_button = export_button;
     auto *clear_button = new QPushButton(QStringLiteral("Clear"), bar);
     clear_button->setObjectName(QStringLiteral("calmResultAction"));
@@ -389,7 +389,7 @@ bool ClipboardArea::show_capacity_warning()
          {QStringLiteral("Clear Clipboard"), QStringLiteral("clear")}},
         QStringLiteral("keep"), QStringLiteral("keep"), QStringLiteral("warning"));
     if (answer == QVariant(QStringLiteral("export_and_clear"))) {
-        return _host.export_clipboard(false, true);
+        return export_clipboard(false, true);
     }
     if (answer == QVariant(QStringLiteral("clear"))) {
         return clear(false);
@@ -510,7 +510,7 @@ void ClipboardArea::show_context_menu(const QPoint &position)
         effects.emplace_back(action, effect);
     };
     const auto export_rows = [this](bool selected_only) {
-        return [this, selected_only]() { _host.export_clipboard(selected_only, false); };
+        return [this, selected_only]() { export_clipboard(selected_only, false); };
     };
     add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
     add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));

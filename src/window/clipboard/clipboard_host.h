@@ -7,6 +7,7 @@
 
 #include "widgets/decision_result.h"
 
+#include <QDateTime>
 #include <QMessageBox>
 #include <QString>
 #include <QVariant>
@@ -26,8 +27,7 @@ class VeldranExportProgressPopup;
 
 namespace veldran::models {
 class ClipboardTableModel;
-struct CsvExportOptions;
-}  // namespace veldran::models
+}
 
 class ClipboardHost {
 public:
@@ -93,11 +93,15 @@ public:
 
     // ---- Exports -----------------------------------------------------------------------------
 
-    // The CSV export every result table goes through; true when written, started or queued.
-    virtual bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
-                                     const veldran::models::CsvExportOptions &options) = 0;
-    // All clipboard rows, or the selected ones; with `clear_after_success` emptied once done.
-    virtual bool export_clipboard(bool selected_only, bool clear_after_success) = 0;
+    // Qt's save dialog over the window (tests answer it): the chosen path, "" when cancelled.
+    virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                                     bool confirm_overwrite) = 0;
+    // The proposed path of `filename` in the usual output folder, and remembering the folder
+    // of a chosen path for the next proposal.
+    virtual QString suggested_output_path(const QString &filename) const = 0;
+    virtual void remember_output_directory(const QString &chosen_path) = 0;
+    // The local time export names are stamped with.
+    virtual QDateTime local_now() const = 0;
 
     // "date — project — type — query.csv" for an export of `export_type`.
     virtual QString suggested_csv_filename(const QString &export_type, const QString &query) const = 0;

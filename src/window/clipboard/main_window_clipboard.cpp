@@ -9,6 +9,7 @@
 #include "window/clipboard/clipboard_host.h"
 #include "window/common/calm_adoption.h"
 
+#include <QFileDialog>
 #include <QTableView>
 
 ClipboardHost::~ClipboardHost() = default;
@@ -87,15 +88,20 @@ public:
         _window.open_concordance_result_in_file_view(index);
     }
 
-    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
-                             const veldran::models::CsvExportOptions &options) override
+    QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                             bool confirm_overwrite) override
     {
-        return _window.export_model_to_csv(model, suggested_filename, options);
+        return _window.choose_save_file(title, path, filter, confirm_overwrite);
     }
-    bool export_clipboard(bool selected_only, bool clear_after_success) override
+    QString suggested_output_path(const QString &filename) const override
     {
-        return _window.export_clipboard(selected_only, clear_after_success);
+        return _window.suggested_output_path(filename);
     }
+    void remember_output_directory(const QString &chosen_path) override
+    {
+        _window.remember_output_directory(chosen_path);
+    }
+    QDateTime local_now() const override { return _window._local_now(); }
     QString suggested_csv_filename(const QString &export_type, const QString &query) const override
     {
         return _window.suggested_csv_filename(export_type, query);
@@ -175,3 +181,49 @@ bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldr
 }
 
 void Main::_configure_calm_clipboard_results() { _clipboard_area->build_card(); }
+
+bool Main::export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                               const veldran::models::CsvExportOptions &options, const QString &empty_message,
+                               std::function<void()> success_callback)
+{
+    return _clipboard_area->export_model_to_csv(model, suggested_filename, options, empty_message,
+                                                std::move(success_callback));
+}
+
+bool Main::export_clipboard(bool selected_only, bool clear_after_success)
+{
+    return _clipboard_area->export_clipboard(selected_only, clear_after_success);
+}
+
+veldran::models::CsvSnapshot Main::model_csv_snapshot(QAbstractItemModel *model,
+                                                      const veldran::models::CsvExportOptions &options)
+{
+    return veldran::models::model_csv_snapshot(model, options);
+}
+
+void Main::write_csv_atomic(const QString &destination, const QStringList &headers,
+                            const std::vector<QStringList> &rows)
+{
+    veldran::models::write_csv_atomic(destination, headers, rows);
+}
+
+std::optional<QString> Main::choose_xlsx_export_path(const QString &suggested_filename)
+{
+    return _clipboard_area->choose_xlsx_export_path(suggested_filename);
+}
+
+bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                                const veldran::models::CsvExportOptions &options,
+                                std::function<void()> success_callback)
+{
+    return _clipboard_area->start_csv_export_job(operation_key, model, destination, options,
+                                                 std::move(success_callback));
+}
+
+QObject *Main::csv_export_job() const { return _clipboard_area->csv_export_job(); }
+
+QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)
+{
+    return QFileDialog::getSaveFileName(this, title, path, filter, nullptr,
+                                        confirm_overwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+}

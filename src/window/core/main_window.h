@@ -185,7 +185,6 @@ struct UpdateCheckOutcome;
 namespace veldran::models {
 class WordListTableModel;
 struct WordListTablePreparation;
-struct CsvExportHooks;
 class ClipboardTableModel;
 }  // namespace veldran::models
 namespace veldran {
@@ -848,38 +847,23 @@ public:
     QString suggested_xlsx_filename(const QString &export_type,
                                     const std::optional<QDateTime> &now = std::nullopt) const;
 
-    // ---- Table export (main_window_table_export.cpp) ------------------------------------
+    // ---- clipboard/: the table export (ClipboardArea) -----------------------------------
 
-    // Every CSV export of a result table. Refuses what cannot be exported, asks for the
-    // destination, then writes fewer than CSV_PROGRESS_EXPORT_THRESHOLD requested rows at
-    // once and hands more to a sliced job through the heavy-operation queue. True when the
-    // file was written, a job started or queued, or a waiting export of the same key was
-    // withdrawn instead; false when refused, cancelled, empty or failed.
     bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                              const QString &empty_message = QStringLiteral("There are no results to export."),
                              std::function<void()> success_callback = {});
-    // All clipboard rows, or those selected on the shown page; with `clear_after_success`
-    // the clipboard is emptied once the file is complete.
     bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
-    // clipboard/ CSV snapshot and atomic writer as window operations
-    // (main_window_export_rules.cpp): both forward to the models' CSV export.
     static veldran::models::CsvSnapshot model_csv_snapshot(
         QAbstractItemModel *model,
         const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
     static void write_csv_atomic(const QString &destination, const QStringList &headers,
                                  const std::vector<QStringList> &rows);
-    // The destination of a CSV or workbook export: a free proposed name in the usual
-    // folder, the folder remembered, the extension forced, and an existing file replaced
-    // only after a Yes. None when cancelled or declined.
-    std::optional<QString> choose_csv_export_path(const QString &suggested_filename);
     std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
-    // Creates and starts the one sliced export job; false when one exists or there are no
-    // rows (the caller then frees the lane). `success_callback` runs once, after a
-    // completed export only.
     bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
                               const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                               std::function<void()> success_callback = {});
+    QObject *csv_export_job() const;
     // Qt's save dialog over the window: title, starting path and filter give the chosen
     // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
     // existing file to the caller. Test hook: tests answer the dialog by overriding.
@@ -2780,14 +2764,6 @@ private:
     friend class TestConcordancePage;
     friend class TestWordListWorkspace;
 
-    // ---- Table export ------------------------------------------------------------------
-
-    // The ask-replace-or-not chooser both export path choosers share.
-    std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
-                                              const QString &filter, const QString &extension);
-    // What a sliced export job borrows from the window.
-    veldran::models::CsvExportHooks csv_export_hooks(const QString &operation_key);
-
     // ---- Clipboard ---------------------------------------------------------------------
 
     friend class TestClipboardPlainModel;
@@ -2936,7 +2912,6 @@ private:
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.
 
-    QPointer<QObject> _csv_export_job;
     QPointer<QObject> _statistics_export_job;
     QPointer<QObject> _file_import_job;
     // The corpus's speaker codes, carried from table to table: every imported text asks

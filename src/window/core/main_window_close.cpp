@@ -66,7 +66,7 @@ void Main::closeEvent(QCloseEvent *event)
     // next waiting operation.
     run_close_step("shut_down_heavy_operation_queue", [this] { shut_down_heavy_operation_queue(); });
     run_close_step("csv_export_job", [this] {
-        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_csv_export_job.data())) {
+        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_clipboard_area->csv_export_job())) {
             job->cancel(false);
         }
     });

@@ -386,11 +386,12 @@ void TestMainWindowClipboard::large_addition_prompt()
     QVERIFY2(statement.contains(QStringLiteral("You are about to add as many as 100,000 results to the VELDRAN "
                                                "Clipboard.")),
              qPrintable(statement));
-    QCOMPARE(!window_->_csv_export_job.isNull() || window_->heavy_operation_is_active("csv_export"), exported);
+    QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr || window_->heavy_operation_is_active("csv_export"),
+             exported);
     QCOMPARE(window_->clipboard_area().add_job() != nullptr, job_started);
     QCOMPARE(window_->clipboard_area().capacity_warning_shown(), job_started);
     if (exported) {
-        QTRY_VERIFY_WITH_TIMEOUT(window_->_csv_export_job.isNull(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
         QFile file(destination);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count('\n'), 100001);

@@ -227,8 +227,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             card->set_foreground_outline(true);
         }
     }
-    if (calm_clipboard_gutter_extension != nullptr) {
-        calm_clipboard_gutter_extension->set_colours(QColor(c.header), QColor(c.border));
+    if (ClipboardGutterExtension *gutter = clipboard_gutter_extension()) {
+        gutter->set_colours(QColor(c.header), QColor(c.border));
     }
     const QColor import_divider_colour =
         aurora ? (light ? QColor(111, 139, 194, 190) : QColor(147, 174, 242, 160)) : QColor(c.border);

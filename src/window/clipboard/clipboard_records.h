@@ -2,6 +2,8 @@
 
 // A source row as the clipboard reads it.
 
+#include "models/clipboard_record.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,6 +25,15 @@ struct ClipboardSourceItem {
 struct ClipboardRowValues {
     QStringList values;
     std::vector<std::optional<ClipboardSourceItem>> source_items;
+};
+
+// The nine parts of a row's duplicate key, unhashed: the six clipboard values, then the
+// token's start, end and full text; record_key over them gives the row's record key.
+struct ClipboardRowKey {
+    QStringList values;
+    veldran::models::ClipboardValue token_start;
+    veldran::models::ClipboardValue token_end;
+    veldran::models::ClipboardValue token_full;
 };
 
 }  // namespace veldran::window

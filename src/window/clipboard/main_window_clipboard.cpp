@@ -1,492 +1,229 @@
-// The window's clipboard: its model, the records made of concordance rows, additions at once or as a sliced job,
-// deleting selected rows and emptying it.
+// What the window hands over to the clipboard area, and what the area asks of the window
+// through its host: the form, the one clipboard model, the heavy-operation queue, the
+// prompts and records, and the results table's shared look.
 
 #include "window/core/main_window.h"
 
-#include "base/item_roles_and_limits.h"
-#include "base/python_number.h"
-#include "models/clipboard_add_job.h"
-#include "models/clipboard_clear_job.h"
-#include "models/clipboard_command_rules.h"
 #include "models/clipboard_table_model.h"
-#include "models/concordance_table_model.h"
-#include "models/model_values.h"
-#include "widgets/veldran_export_progress_popup.h"
+#include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_host.h"
+#include "window/common/calm_adoption.h"
 
-#include <QItemSelectionModel>
-#include <QStandardItemModel>
+#include <QFileDialog>
+#include <QTableView>
 
-#include <algorithm>
-#include <set>
+ClipboardHost::~ClipboardHost() = default;
 
-using veldran::models::ClipboardTableModel;
-using veldran::models::ConcordanceResultRows;
+class Main::ClipboardHostAdapter final : public ClipboardHost {
+public:
+    explicit ClipboardHostAdapter(Main &window) : _window(window) {}
 
-namespace {
-
-const QString &clipboard_add_key()
-{
-    static const QString key = QStringLiteral("clipboard_add");
-    return key;
-}
-
-const QString &clipboard_add_label()
-{
-    static const QString label = QStringLiteral("Clipboard addition");
-    return label;
-}
-
-const QString &clipboard_export_key()
-{
-    static const QString key = QStringLiteral("clipboard_export");
-    return key;
-}
-
-// A range stays a range; any other collection becomes its distinct rows, ascending.
-ConcordanceResultRows normalized_rows(const ConcordanceResultRows &rows)
-{
-    if (rows.is_range()) {
-        return rows;
+    Ui_MainWindow &clipboard_form() override { return _window; }
+    veldran::models::ClipboardTableModel *clipboard_model() const override
+    {
+        return _window.table_results_to_export_model;
     }
-    std::vector<int64_t> list = rows.to_vector();
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-    return ConcordanceResultRows(std::move(list));
+    void set_clipboard_model(veldran::models::ClipboardTableModel *model) override
+    {
+        _window.table_results_to_export_model = model;
+    }
+    bool window_destroying() const override { return _window._window_destroying; }
+    double clock_seconds() const override { return Main::monotonic_seconds(); }
+
+    bool request_heavy_operation(const QString &key, const QString &label, std::function<bool()> starter) override
+    {
+        return _window.request_heavy_operation(key, label, std::move(starter));
+    }
+    bool cancel_queued_heavy_operation(const QString &key, const QString &label) override
+    {
+        return _window.cancel_queued_heavy_operation(key, label);
+    }
+    void finish_heavy_operation(const QString &key) override { _window.finish_heavy_operation(key); }
+    bool heavy_operation_is_active(const QString &key) const override { return _window.heavy_operation_is_active(key); }
+    bool heavy_operation_is_queued(const QString &key) const override { return _window.heavy_operation_is_queued(key); }
+
+    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
+                                           QMessageBox::StandardButton default_result) override
+    {
+        return _window.ask_yes_no(title, text, default_result);
+    }
+    QVariant request_decision(const QString &title, const QString &statement, const QString &information,
+                              const PromptActions &actions, const QVariant &default_result,
+                              const QVariant &escape_result, const QString &icon) override
+    {
+        return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
+    }
+    void display_file_status(const QString &message) override { _window.display_file_status(message); }
+    void show_export_progress(VeldranExportProgressPopup *popup) override { _window.show_csv_export_progress(popup); }
+    void hide_export_progress(VeldranExportProgressPopup *popup) override { _window.hide_csv_export_progress(popup); }
+    void record_performance(const QString &operation, double seconds, bool success, double result_count) override
+    {
+        _window.record_performance(operation, seconds, {}, success, QString(), false, result_count);
+    }
+    void begin_diagnostic_operation(const QString &name, const QString &stage) override
+    {
+        _window.begin_diagnostic_operation(name, stage);
+    }
+    void finish_diagnostic_operation(const QString &name, const QString &status) override
+    {
+        _window.finish_diagnostic_operation(name, status);
+    }
+    bool project_tracking_suspended() const override { return _window._project_tracking_suspended; }
+    void set_project_tracking_suspended(bool suspended) override { _window.set_project_tracking_suspended(suspended); }
+
+    void apply_model_appearance(QAbstractItemModel *model, int token_column) override
+    {
+        _window.apply_model_appearance(model, token_column);
+    }
+    void sync_result_table_header(QAbstractItemView *table) override { _window.sync_result_table_header(table); }
+    StatisticsPrimaryDelegate *adopt_results_table(QTableView *table, QWidget *card) override
+    {
+        Main::_calm_reparent(table, card);
+        veldran::window::forget_dark_widget_style(_window._dark_widget_styles, table);
+        return _window._install_calm_selected_row_delegate(table);
+    }
+    QMenu *create_popup_menu(QWidget *parent) override { return _window.create_popup_menu(parent); }
+    void open_result_in_transcript(const QModelIndex &index) override
+    {
+        _window.open_concordance_result_in_file_view(index);
+    }
+
+    QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                             bool confirm_overwrite) override
+    {
+        return _window.choose_save_file(title, path, filter, confirm_overwrite);
+    }
+    QString suggested_output_path(const QString &filename) const override
+    {
+        return _window.suggested_output_path(filename);
+    }
+    void remember_output_directory(const QString &chosen_path) override
+    {
+        _window.remember_output_directory(chosen_path);
+    }
+    QDateTime local_now() const override { return _window._local_now(); }
+    QString suggested_csv_filename(const QString &export_type, const QString &query) const override
+    {
+        return _window.suggested_csv_filename(export_type, query);
+    }
+    QString concordance_export_query() const override { return _window.concordance_export_query(); }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<ClipboardArea> Main::make_clipboard_area()
+{
+    return std::make_unique<ClipboardArea>(*this, std::make_unique<ClipboardHostAdapter>(*this));
 }
 
-veldran::models::ClipboardRowSet row_set_of(const ConcordanceResultRows &rows)
+void Main::update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance)
 {
-    if (rows.is_range()) {
-        return veldran::models::ClipboardRowSet::range(rows.range_start(), rows.range_end() - rows.range_start());
-    }
-    return veldran::models::ClipboardRowSet::of(rows.to_vector());
+    _clipboard_area->update(target_model, refresh_appearance);
 }
 
-}  // namespace
+void Main::update_calm_clipboard_count() { _clipboard_area->update_count(); }
 
-void Main::configure_clipboard_model()
+void Main::update_clipboard_empty_state() { _clipboard_area->update_empty_state(); }
+
+void Main::update_clipboard_operation_actions() { _clipboard_area->update_operation_actions(); }
+
+void Main::sync_clipboard_pager() { _clipboard_area->sync_pager(); }
+
+void Main::schedule_clipboard_size_refresh() { _clipboard_area->schedule_size_refresh(); }
+
+ClipboardGutterExtension *Main::clipboard_gutter_extension() const
 {
-    QAbstractItemModel *form_model = table_results_to_export->model();
-    table_results_to_export_model = new ClipboardTableModel(0, this);
-    table_results_to_export->setModel(table_results_to_export_model);
-    if (form_model != nullptr) {
-        form_model->deleteLater();
-    }
-    // The selected-rows commands read whole rows of the shown page.
-    table_results_to_export->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_results_to_export->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
-    update_calm_clipboard_count();
+    return _clipboard_area->card().calm_clipboard_gutter_extension.data();
 }
 
 int Main::model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases)
 {
-    if (model == nullptr) {
-        return -1;
-    }
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const QString text = model->headerData(column, Qt::Horizontal).toString();
-        if (text == header || aliases.contains(text)) {
-            return column;
-        }
-    }
-    return -1;
+    return ClipboardArea::model_column(model, header, aliases);
 }
 
 Main::ClipboardRowValues Main::concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
                                                             bool result_row) const
 {
-    static const std::vector<std::pair<QString, QStringList>> columns = {
-        {QStringLiteral("Speaker"), {QStringLiteral("Code")}},
-        {QStringLiteral("Left Context"), {}},
-        {QStringLiteral("Token"), {}},
-        {QStringLiteral("Right Context"), {}},
-        {QStringLiteral("Source"), {}},
-        {QStringLiteral("Line"), {}},
-    };
-    ClipboardRowValues out;
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
-    auto *items = qobject_cast<QStandardItemModel *>(model);
-    for (const auto &[header, aliases] : columns) {
-        const int column = model_column(model, header, aliases);
-        std::optional<ClipboardSourceItem> item;
-        if (column >= 0 && concordance != nullptr) {
-            const std::optional<ConcordanceTableModel::ItemProxy> proxy =
-                result_row ? concordance->result_item(row, column) : concordance->item(row, column);
-            if (proxy) {
-                item = ClipboardSourceItem{proxy->text(), [proxy = *proxy](int role) { return proxy.data(role); },
-                                           proxy->toolTip()};
-            }
-        } else if (column >= 0 && items != nullptr) {
-            const QStandardItem *cell =
-                row >= 0 && row < items->rowCount() ? items->item(static_cast<int>(row), column) : nullptr;
-            if (cell != nullptr) {
-                const QPersistentModelIndex index(cell->index());
-                item =
-                    ClipboardSourceItem{cell->text(), [index](int role) { return index.data(role); }, cell->toolTip()};
-            }
-        } else if (column >= 0 && row >= 0 && row < model->rowCount()) {
-            const QPersistentModelIndex index(model->index(static_cast<int>(row), column));
-            item = ClipboardSourceItem{index.data(Qt::DisplayRole).toString(),
-                                       [index](int role) { return index.data(role); },
-                                       index.data(Qt::ToolTipRole).toString()};
-        }
-        out.values << (item ? item->text : QString());
-        out.source_items.push_back(std::move(item));
-    }
-    return out;
+    return _clipboard_area->concordance_values(model, row, result_row);
 }
 
 veldran::ordered_json Main::concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
                                                          bool result_row) const
 {
-    using veldran::ordered_json;
-    const ClipboardRowValues row_values = concordance_clipboard_values(model, row, result_row);
-    const std::optional<ClipboardSourceItem> &token = row_values.source_items.at(2);
-    ordered_json values = ordered_json::array();
-    for (const QString &value : row_values.values) {
-        values.push_back(value.toStdString());
-    }
-    const ordered_json start = token ? veldran::models::json_of_variant(token->data(Qt::UserRole)) : ordered_json();
-    const ordered_json end = token ? veldran::models::json_of_variant(token->data(Qt::UserRole + 1)) : ordered_json();
-    const ordered_json full =
-        token ? veldran::models::json_of_variant(token->data(FULL_TOKEN_TEXT_ROLE)) : ordered_json();
-    ordered_json record = ordered_json::object();
-    record["values"] = values;
-    record["token_start"] = start;
-    record["token_end"] = end;
-    record["token_full"] = full;
-    record["token_open_ended"] = token ? veldran::models::py_truthy(token->data(OPEN_ENDED_MATCH_ROLE)) : false;
-    record["token_tooltip"] = token ? token->tool_tip.toStdString() : std::string();
-    record["dedupe_key"] =
-        veldran::models::record_key(row_values.values, veldran::models::clipboard_value_of(start),
-                                    veldran::models::clipboard_value_of(end), veldran::models::clipboard_value_of(full))
-            .toStdString();
-    return record;
+    return _clipboard_area->concordance_record(model, row, result_row);
 }
 
-void Main::show_clipboard_add_result(std::int64_t added, std::int64_t skipped, double elapsed)
+Main::ClipboardRowKey Main::clipboard_row_key(
+    QAbstractItemModel *model, std::int64_t row, bool result_row, const std::optional<QStringList> &values,
+    const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items) const
 {
-    show_toast(veldran::models::clipboard_add_result_text(added, skipped, elapsed), 5000);
+    return _clipboard_area->row_key(model, row, result_row, values, source_items);
 }
 
-std::vector<int> Main::clipboard_selected_rows() const
-{
-    const QItemSelectionModel *selection = table_results_to_export->selectionModel();
-    if (selection == nullptr) {
-        return {};
-    }
-    std::set<int> rows;
-    for (const QModelIndex &index : selection->selectedRows()) {
-        rows.insert(index.row());
-    }
-    return {rows.begin(), rows.end()};
-}
-
-bool Main::clipboard_busy() const
-{
-    const bool adding_active = heavy_operation_is_active(clipboard_add_key());
-    const bool adding_queued = heavy_operation_is_queued(clipboard_add_key());
-    const bool export_active = heavy_operation_is_active(clipboard_export_key());
-    const bool export_queued = heavy_operation_is_queued(clipboard_export_key());
-    return adding_active || adding_queued || export_active || export_queued;
-}
-
-void Main::reset_clipboard_model()
-{
-    QAbstractItemModel *model = clipboard_command_model();
-    _clipboard_size_tracking_suspended = true;
-    if (QStandardItemModel *plain = _plain_clipboard_model.data()) {
-        plain->clear();
-        plain->setColumnCount(static_cast<int>(CLIPBOARD_COLUMNS.size()));
-        plain->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
-    } else {
-        table_results_to_export_model->reset_storage();
-    }
-    _clipboard_size_tracking_suspended = false;
-    _clipboard_estimated_bytes = 0;
-    _clipboard_size_refresh_pending = false;
-    _clipboard_capacity_warning_shown = false;
-    _clipboard_capacity_warning_pending = false;
-    table_results_to_export->setModel(model);
-    update_clipboard_empty_state();
-    update_calm_clipboard_count();
-}
+void Main::reset_clipboard_model() { _clipboard_area->reset_model(); }
 
 bool Main::clear_clipboard(bool confirm, const QString &completion_message)
 {
-    if (clipboard_busy()) {
-        show_toast(QStringLiteral("The Clipboard cannot be cleared while an addition or export is queued or running."),
-                   5000);
-        return false;
-    }
-    if (!_clipboard_clear_job.isNull()) {
-        show_toast(QStringLiteral("The VELDRAN Clipboard is already being cleared."));
-        return false;
-    }
-    QAbstractItemModel *model = clipboard_command_model();
-    const std::int64_t count =
-        _plain_clipboard_model.isNull() ? table_results_to_export_model->total_row_count() : model->rowCount();
-    if (count == 0) {
-        show_toast(QStringLiteral("The VELDRAN Clipboard is already empty."));
-        update_clipboard_empty_state();
-        return false;
-    }
-    if (confirm && ask_yes_no(QStringLiteral("Clear VELDRAN Clipboard"),
-                              QStringLiteral("Are you sure you want to remove every result from the VELDRAN "
-                                             "Clipboard?"),
-                              QMessageBox::No) != QMessageBox::Yes) {
-        return false;
-    }
-    begin_diagnostic_operation(QStringLiteral("clipboard_clear"), QStringLiteral("processing"));
-    const double started = monotonic_seconds();
-    if (!_plain_clipboard_model.isNull() && count >= CLIPBOARD_PROGRESS_CLEAR_THRESHOLD) {
-        start_clipboard_clear_job(completion_message, started);
-        return true;
-    }
-    // The store-backed clipboard is emptied at once, whatever its size: it moves to a new store.
-    reset_clipboard_model();
-    record_performance(QStringLiteral("Clipboard clear"), monotonic_seconds() - started, {}, true, QString(), false,
-                       static_cast<double>(count));
-    finish_diagnostic_operation(QStringLiteral("clipboard_clear"), QStringLiteral("completed"));
-    show_toast(completion_message);
-    return true;
+    return _clipboard_area->clear(confirm, completion_message);
 }
 
-bool Main::clear_clipboard_after_successful_export()
+void Main::add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows, bool reset_checks,
+                                             bool result_rows)
 {
-    const std::int64_t count = _plain_clipboard_model.isNull() ? table_results_to_export_model->total_row_count()
-                                                               : _plain_clipboard_model->rowCount();
-    if (count == 0) {
-        return false;
-    }
-    return clear_clipboard(false, QStringLiteral("Export complete. VELDRAN Clipboard cleared."));
+    _clipboard_area->add_concordance_rows(rows, reset_checks, result_rows);
 }
 
-void Main::add_concordance_rows_to_clipboard(const ConcordanceResultRows &rows, bool reset_checks, bool result_rows)
-{
-    if (heavy_operation_is_queued(clipboard_add_key())) {
-        cancel_queued_heavy_operation(clipboard_add_key(), clipboard_add_label());
-        return;
-    }
-    if (heavy_operation_is_active(clipboard_export_key()) || heavy_operation_is_queued(clipboard_export_key())) {
-        show_toast(QStringLiteral("The Clipboard cannot be changed while its export is queued or running."), 5000);
-        return;
-    }
-    const double started = monotonic_seconds();
-    QAbstractItemModel *source = table_results_concordance->model();
-    ConcordanceResultRows adding = normalized_rows(rows);
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(source);
-    if (concordance != nullptr && !result_rows) {
-        // Rows of the shown page are named by their result rows from here on, so that a page
-        // turned while the addition runs or waits does not change which rows are added.
-        if (adding.is_range()) {
-            const auto [page_start, page_end] = concordance->page_bounds();
-            const int64_t first = std::max<int64_t>(0, adding.range_start());
-            const int64_t last = std::min(adding.range_end(), page_end - page_start);
-            adding = ConcordanceResultRows::range(page_start + first, page_start + std::max(first, last));
-        } else {
-            std::vector<int64_t> mapped;
-            adding.for_each([&](int64_t view_row) {
-                const int64_t result = concordance->result_row_for_view(view_row);
-                if (result >= 0) {
-                    mapped.push_back(result);
-                }
-            });
-            adding = ConcordanceResultRows(std::move(mapped));
-        }
-        result_rows = true;
-    }
-    if (source == nullptr || adding.empty()) {
-        show_toast(QStringLiteral("Select one or more concordance results first."));
-        return;
-    }
-    if (!_clipboard_add_job.isNull()) {
-        show_toast(QStringLiteral("Results are already being added to the VELDRAN Clipboard."));
-        return;
-    }
-    if (!_plain_clipboard_model.isNull()) {
-        // A plain clipboard has no bulk add to roll back, so it takes every addition at once.
-        const auto [added, skipped] = append_rows_to_plain_clipboard(source, adding, result_rows);
-        update_clipboard(_plain_clipboard_model.data(), false);
-        if (added != 0) {
-            mark_project_dirty();
-        }
-        if (reset_checks && concordance != nullptr) {
-            concordance->set_result_rows_checked(adding, false);
-        }
-        show_clipboard_add_result(added, skipped, std::max(0.0, monotonic_seconds() - started));
-        return;
-    }
-    ClipboardTableModel *clipboard = table_results_to_export_model;
-    const auto count = static_cast<std::int64_t>(adding.size());
-    if (veldran::models::clipboard_addition_needs_preflight(clipboard->total_row_count(), count)) {
-        const QVariant answer = request_decision(
-            QStringLiteral("Large Clipboard Addition"),
-            QStringLiteral("You are about to add as many as ") +
-                QString::fromStdString(veldran::py::group_thousands(count)) +
-                QStringLiteral(" results to the VELDRAN Clipboard."),
-            QStringLiteral("VELDRAN can keep the interface responsive and store the results compactly, but a "
-                           "collection this large may take time and create a much larger project file. Exporting "
-                           "directly is recommended when you need the complete set."),
-            {{QStringLiteral("Export Results\u2026"), QStringLiteral("export")},
-             {QStringLiteral("Cancel"), QStringLiteral("cancel")},
-             {QStringLiteral("Add Anyway"), QStringLiteral("add_anyway")}},
-            QStringLiteral("export"), QStringLiteral("cancel"), QStringLiteral("warning"));
-        if (answer == QVariant(QStringLiteral("export"))) {
-            veldran::models::CsvExportOptions options;
-            options.rows = adding.to_vector();
-            options.maximum_columns = 6;
-            options.result_rows = result_rows;
-            export_model_to_csv(
-                source,
-                suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query()),
-                options);
-            return;
-        }
-        if (answer != QVariant(QStringLiteral("add_anyway"))) {
-            return;
-        }
-        _clipboard_capacity_warning_shown = true;
-    }
-
-    if (veldran::models::clipboard_addition_runs_as_job(count)) {
-        const QPointer<QAbstractItemModel> held(source);
-        HeavyOperationStarter starter = [this, held, adding, reset_checks, result_rows]() {
-            return start_clipboard_add_job(held.data(), adding, reset_checks, result_rows);
-        };
-        if (request_heavy_operation(clipboard_add_key(), clipboard_add_label(), starter)) {
-            bool started_job = false;
-            try {
-                started_job = starter();
-            } catch (...) {
-                // The lane never stays taken by an addition that could not start.
-                finish_heavy_operation(clipboard_add_key());
-                throw;
-            }
-            if (!started_job) {
-                finish_heavy_operation(clipboard_add_key());
-            }
-        }
-        return;
-    }
-
-    std::vector<veldran::models::ClipboardInput> records;
-    records.reserve(adding.size());
-    adding.for_each([&](int64_t row) { records.emplace_back(concordance_clipboard_record(source, row, result_rows)); });
-    const std::int64_t added = clipboard->append_records(records, true);
-    const std::int64_t skipped = static_cast<std::int64_t>(records.size()) - added;
-    _clipboard_estimated_bytes = clipboard->estimated_bytes();
-    update_clipboard(clipboard, false);
-    if (added != 0) {
-        mark_project_dirty();
-    }
-    if (reset_checks && concordance != nullptr) {
-        concordance->set_result_rows_checked(adding, false);
-    }
-    show_clipboard_add_result(added, skipped, std::max(0.0, monotonic_seconds() - started));
-}
-
-veldran::models::ClipboardAddHooks Main::clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows)
-{
-    veldran::models::ClipboardAddHooks hooks;
-    const QPointer<QAbstractItemModel> source(source_model);
-    hooks.record_of_row = [this, source, result_rows](std::int64_t row) -> veldran::models::ClipboardInput {
-        return concordance_clipboard_record(source.data(), row, result_rows);
-    };
-    const auto previous_tracking = std::make_shared<bool>(false);
-    hooks.suspend_owner_state = [this, previous_tracking] {
-        *previous_tracking = _project_tracking_suspended;
-        _clipboard_size_tracking_suspended = true;
-        _project_tracking_suspended = true;
-        if (!_clipboard_add_popup.isNull()) {
-            show_csv_export_progress(_clipboard_add_popup.data());
-        }
-    };
-    hooks.restore_owner_state = [this, previous_tracking] {
-        _clipboard_size_tracking_suspended = false;
-        _project_tracking_suspended = *previous_tracking;
-        hide_csv_export_progress(_clipboard_add_popup.data());
-        _clipboard_add_popup = nullptr;
-        _clipboard_add_job = nullptr;
-        finish_heavy_operation(clipboard_add_key());
-    };
-    hooks.set_progress = [this](std::int64_t processed, std::int64_t total) {
-        if (!_clipboard_add_popup.isNull()) {
-            _clipboard_add_popup->setProgress(processed, total);
-        }
-    };
-    hooks.show_size = [this](std::int64_t estimated_bytes) {
-        _clipboard_estimated_bytes = estimated_bytes;
-        update_calm_clipboard_size();
-    };
-    hooks.uncheck_rows = [source](const veldran::models::ClipboardRowSet &rows) {
-        if (auto *concordance = qobject_cast<ConcordanceTableModel *>(source.data())) {
-            concordance->set_result_rows_checked(
-                rows.is_range() ? ConcordanceResultRows::range(rows.at(0), rows.at(0) + rows.size())
-                                : ConcordanceResultRows(rows.to_vector()),
-                false);
-        } else if (source) {
-            const int check_column = model_column(source.data(), QStringLiteral("\u2611"));
-            if (check_column < 0) {
-                return;
-            }
-            for (const std::int64_t row : rows.to_vector()) {
-                source->setData(source->index(static_cast<int>(row), check_column), Qt::Unchecked, Qt::CheckStateRole);
-            }
-        }
-    };
-    hooks.mark_project_dirty = [this] { mark_project_dirty(); };
-    hooks.recalculate_size = [this] {
-        recalculate_clipboard_estimated_bytes();
-        update_clipboard(table_results_to_export_model, false);
-    };
-    hooks.record_performance = [this](const QString &operation, double seconds, bool success,
-                                      std::int64_t result_count) {
-        record_performance(operation, seconds, {}, success, QString(), false, static_cast<double>(result_count));
-    };
-    hooks.show_result = [this](std::int64_t added, std::int64_t skipped, double seconds) {
-        show_clipboard_add_result(added, skipped, seconds);
-    };
-    hooks.display_file_status = [this](const QString &text) { display_file_status(text); };
-    hooks.show_toast = [this](const QString &text, int milliseconds) { show_toast(text, milliseconds); };
-    hooks.clock = [] { return monotonic_seconds(); };
-    return hooks;
-}
-
-bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const ConcordanceResultRows &rows,
+bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                    bool reset_checks, bool result_rows)
 {
-    if (!_clipboard_add_job.isNull()) {
-        return false;
-    }
-    auto *job =
-        new veldran::models::ClipboardAddJob(this, table_results_to_export_model, source_model, row_set_of(rows),
-                                             clipboard_add_hooks(source_model, result_rows), reset_checks);
-    ExportProgressOptions popup_options;
-    popup_options.title = QStringLiteral("Adding to VELDRAN Clipboard");
-    popup_options.verb = QStringLiteral("Adding");
-    _clipboard_add_popup = new VeldranExportProgressPopup(static_cast<double>(job->total()), this, popup_options);
-    connect(_clipboard_add_popup.data(), &VeldranExportProgressPopup::canceled, job, [job] { job->cancel(); });
-    _clipboard_add_job = job;
-    job->start();
-    return true;
+    return _clipboard_area->start_add_job(source_model, rows, reset_checks, result_rows);
 }
 
-std::int64_t Main::delete_selected_clipboard_rows()
+void Main::_configure_calm_clipboard_results() { _clipboard_area->build_card(); }
+
+bool Main::export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                               const veldran::models::CsvExportOptions &options, const QString &empty_message,
+                               std::function<void()> success_callback)
 {
-    if (clipboard_busy()) {
-        show_toast(QStringLiteral("The Clipboard cannot be changed while an addition or export is queued or running."),
-                   5000);
-        return 0;
-    }
-    const std::vector<int> rows = clipboard_selected_rows();
-    if (rows.empty()) {
-        show_toast(QStringLiteral("Select one or more clipboard rows to delete."), 4000);
-        return 0;
-    }
-    const std::int64_t deleted = table_results_to_export_model->remove_view_rows(rows);
-    update_clipboard_empty_state();
-    show_toast(QStringLiteral("Deleted %1 clipboard row(s).").arg(deleted), 4000);
-    return deleted;
+    return _clipboard_area->export_model_to_csv(model, suggested_filename, options, empty_message,
+                                                std::move(success_callback));
+}
+
+bool Main::export_clipboard(bool selected_only, bool clear_after_success)
+{
+    return _clipboard_area->export_clipboard(selected_only, clear_after_success);
+}
+
+veldran::models::CsvSnapshot Main::model_csv_snapshot(QAbstractItemModel *model,
+                                                      const veldran::models::CsvExportOptions &options)
+{
+    return veldran::models::model_csv_snapshot(model, options);
+}
+
+void Main::write_csv_atomic(const QString &destination, const QStringList &headers,
+                            const std::vector<QStringList> &rows)
+{
+    veldran::models::write_csv_atomic(destination, headers, rows);
+}
+
+std::optional<QString> Main::choose_xlsx_export_path(const QString &suggested_filename)
+{
+    return _clipboard_area->choose_xlsx_export_path(suggested_filename);
+}
+
+bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                                const veldran::models::CsvExportOptions &options,
+                                std::function<void()> success_callback)
+{
+    return _clipboard_area->start_csv_export_job(operation_key, model, destination, options,
+                                                 std::move(success_callback));
+}
+
+QObject *Main::csv_export_job() const { return _clipboard_area->csv_export_job(); }
+
+QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)
+{
+    return QFileDialog::getSaveFileName(this, title, path, filter, nullptr,
+                                        confirm_overwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }

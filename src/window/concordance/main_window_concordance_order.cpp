@@ -82,7 +82,7 @@ bool Main::concordance_result_row_job_pending() const
     const auto names_rows = [](const QString &key) {
         return key == QStringLiteral("csv_export") || key == QStringLiteral("clipboard_add");
     };
-    if (!_csv_export_job.isNull() || (_heavy_operation_active && names_rows(_heavy_operation_active->key))) {
+    if (csv_export_job() != nullptr || (_heavy_operation_active && names_rows(_heavy_operation_active->key))) {
         return true;
     }
     return std::any_of(_heavy_operation_queue.begin(), _heavy_operation_queue.end(),

@@ -4,6 +4,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "window/clipboard/clipboard_area.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
@@ -40,6 +41,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
+    _clipboard_area = make_clipboard_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -47,7 +49,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     QStandardItemModel *form_clipboard_model = create_legacy_clipboard_model();
     form_clipboard_model->setParent(this);
     table_results_to_export->setModel(form_clipboard_model);
-    configure_clipboard_model();
+    _clipboard_area->configure_model();
 
     setWindowIcon(veldran_application_icon());
 
@@ -97,7 +99,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     install_window_frame();
     apply_veldran_window_surface();
-    configure_clipboard();
+    _clipboard_area->configure();
     configure_concordance_context_menu();
     configure_file_renaming();
     configure_file_context_menu();

@@ -185,11 +185,6 @@ struct UpdateCheckOutcome;
 namespace veldran::models {
 class WordListTableModel;
 struct WordListTablePreparation;
-struct ClipboardAddHooks;
-struct CsvExportHooks;
-class ClipboardAddJob;
-class ClipboardClearJob;
-class ClipboardRowSet;
 class ClipboardTableModel;
 }  // namespace veldran::models
 namespace veldran {
@@ -226,6 +221,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+class ClipboardArea;
 class ConcordanceArea;
 class DiagnosticsArea;
 class HousekeepingArea;
@@ -851,38 +847,23 @@ public:
     QString suggested_xlsx_filename(const QString &export_type,
                                     const std::optional<QDateTime> &now = std::nullopt) const;
 
-    // ---- Table export (main_window_table_export.cpp) ------------------------------------
+    // ---- clipboard/: the table export (ClipboardArea) -----------------------------------
 
-    // Every CSV export of a result table. Refuses what cannot be exported, asks for the
-    // destination, then writes fewer than CSV_PROGRESS_EXPORT_THRESHOLD requested rows at
-    // once and hands more to a sliced job through the heavy-operation queue. True when the
-    // file was written, a job started or queued, or a waiting export of the same key was
-    // withdrawn instead; false when refused, cancelled, empty or failed.
     bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                              const QString &empty_message = QStringLiteral("There are no results to export."),
                              std::function<void()> success_callback = {});
-    // All clipboard rows, or those selected on the shown page; with `clear_after_success`
-    // the clipboard is emptied once the file is complete.
     bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
-    // clipboard/ CSV snapshot and atomic writer as window operations
-    // (main_window_export_rules.cpp): both forward to the models' CSV export.
     static veldran::models::CsvSnapshot model_csv_snapshot(
         QAbstractItemModel *model,
         const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
     static void write_csv_atomic(const QString &destination, const QStringList &headers,
                                  const std::vector<QStringList> &rows);
-    // The destination of a CSV or workbook export: a free proposed name in the usual
-    // folder, the folder remembered, the extension forced, and an existing file replaced
-    // only after a Yes. None when cancelled or declined.
-    std::optional<QString> choose_csv_export_path(const QString &suggested_filename);
     std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
-    // Creates and starts the one sliced export job; false when one exists or there are no
-    // rows (the caller then frees the lane). `success_callback` runs once, after a
-    // completed export only.
     bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
                               const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
                               std::function<void()> success_callback = {});
+    QObject *csv_export_job() const;
     // Qt's save dialog over the window: title, starting path and filter give the chosen
     // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
     // existing file to the caller. Test hook: tests answer the dialog by overriding.
@@ -2507,128 +2488,39 @@ public:
     int concordance_context_characters() const override;
     bool concordance_keep_apostrophe_forms() const override;
 
-    // ---- Clipboard (main_window_clipboard.cpp) ----------------------------------------------
+    // ---- clipboard/: the clipboard, its card and its jobs (ClipboardArea) ------------------
 
-    // The size bookkeeping of the clipboard area.
-    std::int64_t _clipboard_estimated_bytes = 0;
-    bool _clipboard_size_tracking_suspended = false;
-    bool _clipboard_size_refresh_pending = false;
-    bool _clipboard_capacity_warning_shown = false;
-    bool _clipboard_capacity_warning_pending = false;
-    // The running addition and clear jobs, or null.
-    QPointer<veldran::models::ClipboardAddJob> _clipboard_add_job;
-    QPointer<veldran::models::ClipboardClearJob> _clipboard_clear_job;
-    // The slot for the strip that continues the clipboard's row-number gutter; empty as built.
-    QPointer<ClipboardGutterExtension> calm_clipboard_gutter_extension;
-
-    // Installs `target_model` in the clipboard table (restyled first when asked), its
-    // headers and columns, and brings the empty state, count and size up to date.
+    ClipboardArea &clipboard_area() { return *_clipboard_area; }
+    const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
     Q_SLOT void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
-    // The model's estimate, unless the bookkeeping is suspended; the current one either way.
-    std::int64_t recalculate_clipboard_estimated_bytes();
-    void update_calm_clipboard_size();
-    void update_clipboard_empty_state();
-    // Lays the empty-state label over the whole table viewport.
-    void position_clipboard_empty_label();
     void update_calm_clipboard_count();
-    void update_clipboard_gutter_width();
-    void configure_clipboard_column_layout();
-    // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
+    void update_clipboard_empty_state();
+    void update_clipboard_operation_actions();
+    void sync_clipboard_pager();
+    void schedule_clipboard_size_refresh();
+    ClipboardGutterExtension *clipboard_gutter_extension() const;
+    static QString format_clipboard_size(std::optional<std::int64_t> byte_count);
+    static std::int64_t estimated_clipboard_items_bytes(const QList<const QStandardItem *> &items);
     static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
-
     using ClipboardSourceItem = veldran::window::ClipboardSourceItem;
     using ClipboardRowValues = veldran::window::ClipboardRowValues;
-    // With `result_row` and a concordance model, `row` counts over all pages; otherwise it
-    // is a row of the shown page.
+    using ClipboardRowKey = veldran::window::ClipboardRowKey;
     ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
                                                     bool result_row = false) const;
     veldran::ordered_json concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
                                                        bool result_row = false) const;
-    void show_clipboard_add_result(std::int64_t added, std::int64_t skipped, double elapsed);
-    // Selected rows of the shown clipboard page, ascending and distinct.
-    std::vector<int> clipboard_selected_rows() const;
-    void reset_clipboard_model();
-    bool clear_clipboard(bool confirm = true,
-                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
-    bool clear_clipboard_after_successful_export();
-    // Adds concordance rows (result rows over all pages with `result_rows`, else rows of
-    // the shown page): at once below CLIPBOARD_PROGRESS_ADD_THRESHOLD, else as a sliced job
-    // in the heavy-operation queue. A second call while an addition waits withdraws it.
-    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
-                                           bool reset_checks = false, bool result_rows = false);
-    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
-                                 bool reset_checks = false, bool result_rows = false);
-    std::int64_t delete_selected_clipboard_rows();
-
-    // clipboard/ plain item-model clipboard (main_window_clipboard_plain.cpp). The window's
-    // own clipboard is the store-backed model; a plain item model installed here takes its
-    // place in the clear commands, which then empty it by rows, in slices from 5000 rows.
-    friend class TestClipboardPlainModel;
-    QPointer<QStandardItemModel> _plain_clipboard_model;
-    QPointer<VeldranExportProgressPopup> _clipboard_clear_popup;
-    void update_clipboard(QStandardItemModel *target_model, bool refresh_appearance = true);
-    // The model the clear commands work on: the plain one while installed, else the store.
-    QAbstractItemModel *clipboard_command_model() const;
-    // Starts the sliced clear of the plain clipboard; its end reports and records itself.
-    void start_clipboard_clear_job(const QString &completion_message, double started);
-    // Appends the rows whose key the plain clipboard does not hold yet, at once and in
-    // order; the rows added and skipped.
-    std::pair<std::int64_t, std::int64_t> append_rows_to_plain_clipboard(
-        QAbstractItemModel *source, const veldran::models::ConcordanceResultRows &rows, bool result_rows);
-    // The nine parts of a row's duplicate key, unhashed: the six clipboard values, then the
-    // token's start, end and full text. Without both `values` and `source_items` they are
-    // read from the row; without a token item the token parts come from the row's cell
-    // under "Token". record_key over them gives concordance_clipboard_record's key.
-    struct ClipboardRowKey {
-        QStringList values;
-        veldran::models::ClipboardValue token_start;
-        veldran::models::ClipboardValue token_end;
-        veldran::models::ClipboardValue token_full;
-    };
     ClipboardRowKey clipboard_row_key(
         QAbstractItemModel *model, std::int64_t row, bool result_row = false,
         const std::optional<QStringList> &values = std::nullopt,
         const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items = std::nullopt) const;
-
-    // clipboard/ results card: count, size, pager, Export and Clear, capacity warning
-    // (main_window_clipboard_card.cpp) -----------------------------------------------------------
-
-    friend class TestClipboardCard;
-    friend class TestClipboardCardProperty;
-    friend class TestClipboardWorkspace;
-
-    QPointer<CalmResultsCard> calm_clipboard_results_card;
-    QPointer<QFrame> calm_clipboard_results_actions;
-    QPointer<QLabel> calm_clipboard_count_label;
-    QPointer<QLabel> calm_clipboard_size_label;
-    QPointer<QPushButton> calm_clipboard_export_button;
-    QPointer<QPushButton> calm_clipboard_clear_button;
-    QPointer<StatisticsPrimaryDelegate> calm_clipboard_primary_delegate;
-    QPointer<QWidget> calm_clipboard_table_footer;
-    QPointer<QFrame> calm_clipboard_pager;
-    QPointer<QPushButton> calm_clipboard_previous_button;
-    QPointer<QLabel> calm_clipboard_page_label;
-    QPointer<QPushButton> calm_clipboard_next_button;
-
-    // Builds the card over the clipboard page once, while the shell is assembled.
+    void reset_clipboard_model();
+    bool clear_clipboard(bool confirm = true,
+                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
+    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
+                                           bool reset_checks = false, bool result_rows = false);
+    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
+                                 bool reset_checks = false, bool result_rows = false);
     void _configure_calm_clipboard_results();
-    // The pager, or the footer strip in its place, from the model's paging figures.
-    void sync_clipboard_pager();
-    // True when the model loaded another page for the step.
-    bool move_clipboard_page(int delta);
-    // Export and Clear from the row count and the clipboard's own queued or running work.
-    void update_clipboard_operation_actions();
-    std::int64_t estimated_clipboard_row_bytes(std::int64_t row);
-    static QString format_clipboard_size(std::optional<std::int64_t> byte_count);
-    static std::int64_t estimated_clipboard_items_bytes(const QList<const QStandardItem *> &items);
-    void clipboard_rows_inserted(const QModelIndex &parent, int first, int last);
-    // One rebuild of the estimate per turn of the event loop, however many changes asked.
-    void schedule_clipboard_size_refresh();
-    bool clipboard_capacity_exceeded() const;
-    // Re-arms the warning below both limits; above one, queues one prompt per period.
-    bool maybe_warn_clipboard_capacity();
-    // False when no prompt opened or the clipboard was kept; else the chosen command's result.
-    bool show_clipboard_capacity_warning();
 
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
@@ -2800,11 +2692,6 @@ public:
     // The results table's custom context menu; once, while the window is built.
     void configure_concordance_context_menu();
 
-    // The clipboard table.
-    void configure_clipboard();
-    void show_clipboard_context_menu(const QPoint &position);
-    QPointer<QLabel> clipboard_empty_label;
-
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
@@ -2832,6 +2719,7 @@ private:
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
+    std::unique_ptr<ClipboardArea> _clipboard_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2876,23 +2764,14 @@ private:
     friend class TestConcordancePage;
     friend class TestWordListWorkspace;
 
-    // ---- Table export ------------------------------------------------------------------
-
-    // The ask-replace-or-not chooser both export path choosers share.
-    std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
-                                              const QString &filter, const QString &extension);
-    // What a sliced export job borrows from the window.
-    veldran::models::CsvExportHooks csv_export_hooks(const QString &operation_key);
-
     // ---- Clipboard ---------------------------------------------------------------------
 
-    // Swaps the form's placeholder model for the window's clipboard model (while the
-    // window is built) and connects its changes to the project state and size display.
-    void configure_clipboard_model();
-    bool clipboard_busy() const;
-    // What an addition job borrows from the window.
-    veldran::models::ClipboardAddHooks clipboard_add_hooks(QAbstractItemModel *source_model, bool result_rows);
-    QPointer<VeldranExportProgressPopup> _clipboard_add_popup;
+    friend class TestClipboardPlainModel;
+    friend class TestClipboardCard;
+    friend class TestClipboardCardProperty;
+    friend class TestClipboardWorkspace;
+    class ClipboardHostAdapter;
+    std::unique_ptr<ClipboardArea> make_clipboard_area();
 
     friend class TestMergeGroupItems;
     friend class TestProjectSaveRestore;
@@ -3033,7 +2912,6 @@ private:
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.
 
-    QPointer<QObject> _csv_export_job;
     QPointer<QObject> _statistics_export_job;
     QPointer<QObject> _file_import_job;
     // The corpus's speaker codes, carried from table to table: every imported text asks

@@ -8,6 +8,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/menus/menus_area.h"
 #include "window/transcript/transcript_area.h"
@@ -65,7 +66,7 @@ void Main::closeEvent(QCloseEvent *event)
     // next waiting operation.
     run_close_step("shut_down_heavy_operation_queue", [this] { shut_down_heavy_operation_queue(); });
     run_close_step("csv_export_job", [this] {
-        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_csv_export_job.data())) {
+        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_clipboard_area->csv_export_job())) {
             job->cancel(false);
         }
     });
@@ -76,8 +77,8 @@ void Main::closeEvent(QCloseEvent *event)
         }
     });
     run_close_step("clipboard_add_job", [this] {
-        if (!_clipboard_add_job.isNull()) {
-            _clipboard_add_job->cancel(false);
+        if (veldran::models::ClipboardAddJob *job = _clipboard_area->add_job()) {
+            job->cancel(false);
         }
     });
     // A running analysis thread must not outlive the window it reports to.

@@ -7,6 +7,7 @@
 
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
+#include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 
 #include <QAbstractScrollArea>
@@ -126,8 +127,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::Resize) {
         if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
-            position_clipboard_empty_label();
-            update_clipboard_gutter_width();
+            _clipboard_area->position_empty_label();
+            _clipboard_area->update_gutter_width();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
             position_word_list_empty_label();
@@ -342,7 +343,7 @@ bool Main::filter_clipboard_delete(QObject *watched, QEvent *event)
     if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget_Concordance->currentWidget() != tab_2) {
         return false;
     }
-    delete_selected_clipboard_rows();
+    _clipboard_area->delete_selected_rows();
     return consume(event);
 }
 

@@ -32,7 +32,7 @@ void Main::clear_all_data()
     // operation already running keeps its slot until it ends.
     _heavy_operation_queue.clear();
     refresh_heavy_operation_actions();
-    if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(_csv_export_job.data())) {
+    if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(csv_export_job())) {
         csv_job->cancel(false);
     }
     if (auto *statistics_job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {

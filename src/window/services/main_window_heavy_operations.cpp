@@ -167,7 +167,7 @@ void Main::refresh_heavy_operation_actions()
         {calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
         {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
         {statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
-        {calm_clipboard_export_button.data(), [this] { update_clipboard_operation_actions(); }},
+        {table_results_to_export, [this] { update_clipboard_operation_actions(); }},
         {calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
     };
     for (const auto &row : refreshers) {

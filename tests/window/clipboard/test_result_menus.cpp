@@ -1,6 +1,7 @@
 // The concordance results' selection, check toggling, opening, copying and context menu,
 // over a small paged model; and the clipboard table's set-up and menu with its lock.
 
+#include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/transcript/transcript_area.h"
@@ -515,11 +516,11 @@ void TestResultMenus::clipboard_set_up()
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(table->contextMenuPolicy(), Qt::CustomContextMenu);
-    QVERIFY(window_->clipboard_empty_label);
-    QCOMPARE(window_->clipboard_empty_label->parentWidget(), table->viewport());
-    QCOMPARE(window_->clipboard_empty_label->text(),
+    QVERIFY(window_->clipboard_area().card().clipboard_empty_label);
+    QCOMPARE(window_->clipboard_area().card().clipboard_empty_label->parentWidget(), table->viewport());
+    QCOMPARE(window_->clipboard_area().card().clipboard_empty_label->text(),
              QStringLiteral("No clipboard results yet.\nSelect concordance results and add them to the clipboard."));
-    QVERIFY(window_->clipboard_empty_label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(window_->clipboard_area().card().clipboard_empty_label->testAttribute(Qt::WA_TransparentForMouseEvents));
     // Flip tiles included: they take the clipboard's wording.
     const std::vector<std::pair<QWidget *, QString>> tooltips = {
         {window_->btn_clear_results_ResL, "Clear the VELDRAN Clipboard"},

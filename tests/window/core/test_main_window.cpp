@@ -1,3 +1,4 @@
+#include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -142,7 +143,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._analysis_cache_cleanup_report->removed_bytes, std::int64_t(0));
     QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
-    QVERIFY(!window._csv_export_job && !window._statistics_export_job && !window._file_import_job);
+    QVERIFY(window.clipboard_area().csv_export_job() == nullptr && !window._statistics_export_job &&
+            !window._file_import_job);
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
             !window.concordance_area().has_word_context_thread() &&
             !window.diagnostics_area().has_report_send_thread());

@@ -1,6 +1,7 @@
 // The window's event filter on synthetic events: which step takes an event, what it calls
 // and when it lets the event through to the widget.
 
+#include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/transcript/transcript_area.h"
@@ -338,7 +339,7 @@ void TestWindowEventFilter::clipboard_viewport_resize_lays_the_empty_label_over_
 {
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
     QWidget *viewport = window_->table_results_to_export->viewport();
-    QLabel *label = window_->clipboard_empty_label;
+    QLabel *label = window_->clipboard_area().card().clipboard_empty_label;
     QVERIFY(label != nullptr);
     QTRY_VERIFY(viewport->isVisible());
     QVERIFY(label->isVisible());

@@ -1,7 +1,11 @@
 // The clipboard commands' branches for a clipboard held in a plain item model: installing
 // one, the duplicate key of its rows, and emptying it by rows in slices.
 
-#include "window/core/main_window.h"
+#include "window/clipboard/clipboard_area.h"
+
+#include "window/clipboard/clipboard_host.h"
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_card_rules.h"
@@ -13,40 +17,41 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-void Main::update_clipboard(QStandardItemModel *target_model, bool refresh_appearance)
+void ClipboardArea::update(QStandardItemModel *target_model, bool refresh_appearance)
 {
     _plain_clipboard_model = target_model;
     if (refresh_appearance) {
-        apply_model_appearance(target_model, 2);
+        _host.apply_model_appearance(target_model, 2);
     }
-    if (table_results_to_export->model() != target_model) {
-        table_results_to_export->setModel(target_model);
+    QTableView *table = _host.clipboard_form().table_results_to_export;
+    if (table->model() != target_model) {
+        table->setModel(target_model);
     }
     if (target_model != nullptr && target_model->columnCount() == 0) {
         target_model->setColumnCount(static_cast<int>(CLIPBOARD_COLUMNS.size()));
         target_model->setHorizontalHeaderLabels(CLIPBOARD_COLUMNS);
     }
-    configure_clipboard_column_layout();
-    update_clipboard_empty_state();
-    update_calm_clipboard_count();
+    configure_column_layout();
+    update_empty_state();
+    update_count();
 }
 
-QAbstractItemModel *Main::clipboard_command_model() const
+QAbstractItemModel *ClipboardArea::command_model() const
 {
     if (!_plain_clipboard_model.isNull()) {
         return _plain_clipboard_model.data();
     }
-    return table_results_to_export_model;
+    return store_model();
 }
 
-Main::ClipboardRowKey Main::clipboard_row_key(
+ClipboardArea::ClipboardRowKey ClipboardArea::row_key(
     QAbstractItemModel *model, std::int64_t row, bool result_row, const std::optional<QStringList> &values,
     const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items) const
 {
     ClipboardRowKey key;
     std::vector<std::optional<ClipboardSourceItem>> items;
     if (!values || !source_items) {
-        ClipboardRowValues read = concordance_clipboard_values(model, row, result_row);
+        ClipboardRowValues read = concordance_values(model, row, result_row);
         key.values = read.values;
         items = std::move(read.source_items);
     } else {
@@ -73,22 +78,22 @@ Main::ClipboardRowKey Main::clipboard_row_key(
     return key;
 }
 
-void Main::start_clipboard_clear_job(const QString &completion_message, double started)
+void ClipboardArea::start_clear_job(const QString &completion_message, double started)
 {
     QAbstractItemModel *model = _plain_clipboard_model.data();
     ExportProgressOptions popup_options;
     popup_options.title = QStringLiteral("Clearing VELDRAN Clipboard");
     popup_options.verb = QStringLiteral("Clearing");
     popup_options.cancellable = false;
-    _clipboard_clear_popup =
-        new VeldranExportProgressPopup(static_cast<double>(model->rowCount()), this, popup_options);
+    _clipboard_clear_popup = new VeldranExportProgressPopup(static_cast<double>(model->rowCount()),
+                                                            _context.context_window(), popup_options);
 
     veldran::models::ClipboardClearHooks hooks;
     hooks.begin = [this] {
         _clipboard_size_tracking_suspended = true;
-        table_results_to_export->setModel(nullptr);
-        update_clipboard_empty_state();
-        show_csv_export_progress(_clipboard_clear_popup.data());
+        _host.clipboard_form().table_results_to_export->setModel(nullptr);
+        update_empty_state();
+        _host.show_export_progress(_clipboard_clear_popup.data());
     };
     hooks.set_progress = [this](std::int64_t processed, std::int64_t total) {
         if (!_clipboard_clear_popup.isNull()) {
@@ -97,7 +102,7 @@ void Main::start_clipboard_clear_job(const QString &completion_message, double s
     };
     hooks.show_size = [this](std::int64_t estimated_bytes) {
         _clipboard_estimated_bytes = estimated_bytes;
-        update_calm_clipboard_size();
+        update_size();
     };
     const QPointer<QAbstractItemModel> held(model);
     hooks.end = [this, held, completion_message, started](bool failed, std::int64_t total) {
@@ -110,29 +115,30 @@ void Main::start_clipboard_clear_job(const QString &completion_message, double s
             _clipboard_capacity_warning_shown = false;
             _clipboard_capacity_warning_pending = false;
         }
-        hide_csv_export_progress(_clipboard_clear_popup.data());
+        _host.hide_export_progress(_clipboard_clear_popup.data());
         _clipboard_clear_popup = nullptr;
         _clipboard_clear_job = nullptr;
-        table_results_to_export->setModel(held.data());
-        configure_clipboard_column_layout();
-        update_clipboard_empty_state();
-        update_calm_clipboard_count();
+        _host.clipboard_form().table_results_to_export->setModel(held.data());
+        configure_column_layout();
+        update_empty_state();
+        update_count();
         if (failed) {
-            display_file_status(QStringLiteral("VELDRAN could not finish clearing the Clipboard."));
+            _host.display_file_status(QStringLiteral("VELDRAN could not finish clearing the Clipboard."));
         } else {
-            show_toast(completion_message, 6000);
+            _context.show_toast(completion_message, 6000);
         }
-        record_performance(QStringLiteral("Clipboard clear"), monotonic_seconds() - started, {}, !failed, QString(),
-                           false, static_cast<double>(total));
-        finish_diagnostic_operation(QStringLiteral("clipboard_clear"),
-                                    failed ? QStringLiteral("failed") : QStringLiteral("completed"));
+        _host.record_performance(QStringLiteral("Clipboard clear"), _host.clock_seconds() - started, !failed,
+                                 static_cast<double>(total));
+        _host.finish_diagnostic_operation(QStringLiteral("clipboard_clear"),
+                                          failed ? QStringLiteral("failed") : QStringLiteral("completed"));
     };
-    auto *job = new veldran::models::ClipboardClearJob(this, model, _clipboard_estimated_bytes, std::move(hooks));
+    auto *job = new veldran::models::ClipboardClearJob(_context.context_window(), model, _clipboard_estimated_bytes,
+                                                       std::move(hooks));
     _clipboard_clear_job = job;
     job->start();
 }
 
-std::pair<std::int64_t, std::int64_t> Main::append_rows_to_plain_clipboard(
+std::pair<std::int64_t, std::int64_t> ClipboardArea::append_rows_to_plain(
     QAbstractItemModel *source, const veldran::models::ConcordanceResultRows &rows, bool result_rows)
 {
     QStandardItemModel *plain = _plain_clipboard_model.data();
@@ -141,13 +147,13 @@ std::pair<std::int64_t, std::int64_t> Main::append_rows_to_plain_clipboard(
     };
     QSet<QString> keys;
     for (int row = 0; row < plain->rowCount(); ++row) {
-        keys.insert(key_of(clipboard_row_key(plain, row)));
+        keys.insert(key_of(row_key(plain, row)));
     }
     std::int64_t added = 0;
     std::int64_t skipped = 0;
     rows.for_each([&](std::int64_t row) {
-        const ClipboardRowValues read = concordance_clipboard_values(source, row, result_rows);
-        const QString key = key_of(clipboard_row_key(source, row, result_rows, read.values, read.source_items));
+        const ClipboardRowValues read = concordance_values(source, row, result_rows);
+        const QString key = key_of(row_key(source, row, result_rows, read.values, read.source_items));
         if (keys.contains(key)) {
             ++skipped;
             return;

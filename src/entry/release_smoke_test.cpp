@@ -70,7 +70,7 @@ void run_release_smoke_test(Main &window)
 void finish_when_ready(Main &window)
 {
     namespace smoke = veldran::release_smoke;
-    if (!window._file_import_job.isNull()) {
+    if (window.project_importing()) {
         if (smoke::steady_seconds() >= window._release_smoke_deadline) {
             smoke::fail(window, smoke::TIMED_OUT_MESSAGE);
         }

@@ -17,8 +17,9 @@
 #include "support/window/concordance_window.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
+#include "window/import_test_support.h"
 #include "window/menu_answer.h"
 #include "worker/worker.h"
 
@@ -183,7 +184,7 @@ void TestFilesAndExport::import_and_wait(Main &window, PromptScript &script, con
     const int before = script.answered();
     script.expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
     start();
-    QTRY_VERIFY2_WITH_TIMEOUT(window._file_import_job.isNull() && script.answered() == before + 1,
+    QTRY_VERIFY2_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && script.answered() == before + 1,
                               qPrintable(script.failures().join(QStringLiteral("; "))), 30000);
 }
 

@@ -9,8 +9,9 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
+#include "window/import_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,7 +123,7 @@ void TestImportFiles::import_files_then_paste()
     }
 
     add_files(window, FIXTURES);
-    QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && summaries.size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && summaries.size() == 1, 30000);
     QVERIFY2(summaries[0].contains("Imported: 4    Skipped: 0    Problems: 2"), qPrintable(summaries[0]));
     QVERIFY(
         summaries[0].contains("latin1.txt \u2014 This TXT file is not valid UTF-8. Save it as UTF-8 and try again."));
@@ -173,7 +174,7 @@ void TestImportFiles::import_files_then_paste()
     }
     window.mark_project_clean();
     add_files(window, {"latin1.txt", "truncated.docx"});
-    QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && summaries.size() == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && summaries.size() == 2, 30000);
     QVERIFY(summaries[1].contains("Imported: 0    Skipped: 0    Problems: 2"));
     QCOMPARE(window.combined_files_lines, corpus);
     QCOMPARE(import_test::list_texts(window.listview_files_conc), texts);
@@ -193,14 +194,14 @@ void TestImportFiles::import_files_then_paste()
     window.lineEdit_FileName->setFocus();
     QTest::keyClicks(window.lineEdit_FileName, QStringLiteral("Pasted talk"));
     QTest::keyClick(window.lineEdit_FileName, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() &&
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() &&
                                  window.combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
                              30000);
     QCOMPARE(window.corpus_text("Pasted talk"), QStringLiteral("[Hal] Pasted words for the corpus."));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("Pasted talk"));
     QCOMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Hal] Pasted words for the corpus."));
-    QVERIFY(window._last_import_elapsed_seconds.has_value());
-    QCOMPARE(window._last_import_phase_times.size(), size_t(1));
+    QVERIFY(window.import_area().last_elapsed_seconds().has_value());
+    QCOMPARE(window.import_area().last_phase_times().size(), size_t(1));
 
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
 }

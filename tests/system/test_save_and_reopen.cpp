@@ -12,8 +12,9 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
+#include "window/import_test_support.h"
 #include "window/project/project_area.h"
 
 #include <QAction>
@@ -121,7 +122,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
         window.set_prompt_answerer(script.answerer());
 
         through_file_dialog('"' + FIXTURES.join("\" \"") + '"', [&] { window.actionAdd_File->trigger(); });
-        QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && script.answered() == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && script.answered() == 2, 30000);
         QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
 
         window.lineEdit->setText(QStringLiteral("Ann"));

@@ -10,6 +10,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
 #include "window/import_test_support.h"
 
 #include <QLabel>
@@ -61,7 +62,8 @@ void TestUnsavedWorkSession::make_project(QString &path)
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
     window.set_prompt_answerer(script.answerer());
     QVERIFY(window.start_file_import({folder_.filePath("bom_crlf.txt"), folder_.filePath("long_paragraph.docx")}));
-    QTRY_VERIFY_WITH_TIMEOUT(window._file_import_job.isNull() && window.listview_files_conc->count() == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.import_area().file_import_job().isNull() && window.listview_files_conc->count() == 2, 30000);
     const QString target = folder_.filePath("session.veldran");
     QVERIFY(window.start_manual_save(target));
     QVERIFY(window.wait_for_manual_save());

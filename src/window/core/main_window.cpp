@@ -10,6 +10,8 @@
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/import/import_area.h"
+#include "window/import/import_host_adapter.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
@@ -42,6 +44,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
     _clipboard_area = make_clipboard_area();
+    _import_host = std::make_unique<ImportHostAdapter>(*this);
+    _import_area = std::make_unique<ImportArea>(*_import_host);
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

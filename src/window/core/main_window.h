@@ -125,7 +125,6 @@ class QFrame;
 class QModelIndex;
 class QLayout;
 class QMimeData;
-class QProcess;
 class QPushButton;
 class QVBoxLayout;
 class QBoxLayout;
@@ -225,6 +224,7 @@ class ClipboardArea;
 class ConcordanceArea;
 class DiagnosticsArea;
 class HousekeepingArea;
+class ImportArea;
 class MenusArea;
 class SequencesArea;
 class StatisticsArea;
@@ -382,7 +382,7 @@ public:
     // The corpus's speaker codes, in first-appearance order.
     QStringList actual_speaker_code_names;
 
-    // ---- Corpus import (main_window_import*.cpp) --------------------------------------------
+    // ---- import/: corpus import, its chain and the Import workspace (ImportArea) ------------
 
     using ImportCandidate = veldran::corpus_import::ImportCandidate;
     using ImportOutcome = veldran::corpus_import::ImportOutcome;
@@ -401,20 +401,6 @@ public:
     // the texts looked at are stored on the way (without marking the project dirty).
     std::optional<QString> existing_content_name(const QStringList &lines,
                                                  const std::optional<QString> &exclude_name = std::nullopt);
-    // The listed texts by folded name and by stored content hash, each in list order, for
-    // one corpus revision: every imported file tests its name and content against every
-    // text. A commit that appends a text carries the index over to the new revision.
-    struct ListedTextIndex {
-        int corpus_revision = -1;
-        int listed = 0;
-        QHash<QString, QString> by_folded_name;
-        std::unordered_map<std::string, std::vector<QString>> by_content_hash;
-        // Some listed text has no stored hash yet: contents are then compared by a scan.
-        bool hashes_complete = true;
-    };
-    const ListedTextIndex &listed_text_index() const;
-    // After a commit that moved the corpus on from `revision_before`, appending `appended`.
-    void carry_listed_text_index(int revision_before, const std::optional<QString> &appended);
     // The duplicate step: the candidate to go on with and the text it replaces, or none.
     std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
         ImportCandidate candidate);
@@ -459,36 +445,24 @@ public:
                              const std::optional<QString> &file_content = std::nullopt);
     // Empties the name field and the editor and forgets the timings.
     void clear_imported_text();
-    // The duration of the last paste into the Import editor; an import's time is forgotten.
-    void record_import_paste_time(double elapsed_seconds);
     // Locks the Import workspace's inputs while an import runs.
     void set_import_controls_busy(bool busy);
-    void update_import_time_label();
     // The Import workspace (main_window_import_workspace.cpp): the form's editor becomes
     // the line-numbered one, then the page becomes one card of toolbar, editor and footer.
     void configure_import_text_editor();
     void configure_import_workspace();
-    // Texts of 100,000 characters or more are counted once typing pauses.
-    void schedule_import_word_count_update();
-    void update_import_word_count();
-    // The clipboard watch is set up and connected; on this platform it never runs.
-    void configure_import_clipboard_prefetch();
     void update_import_clipboard_monitor();
-    void import_clipboard_changed();
     void schedule_import_clipboard_prefetch();
-    void poll_import_clipboard();
     void finish_import_clipboard_prefetch();
+    ImportArea &import_area() { return *_import_area; }
+    const ImportArea &import_area() const { return *_import_area; }
 
-    // The Import workspace's parts; each absent until the workspace is built.
-    QPointer<QLabel> calm_import_time_label;
-    QPointer<QLabel> calm_import_word_count;
+    // The Import workspace's parts the themes and drops reach; each absent until built.
     QPointer<QFrame> calm_import_editor_card;
     QPointer<QFrame> calm_import_toolbar;
     QPointer<QFrame> calm_import_toolbar_divider;
     QPointer<QFrame> calm_import_footer_divider;
     QPointer<QFrame> calm_import_footer;
-    QPointer<QLabel> calm_import_name_label;
-    QPointer<QLabel> calm_import_transcript_label;
 
     // The formatting error prompt's answer: "review", "import" or "cancel", with the
     // problem selected.
@@ -2720,6 +2694,9 @@ private:
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
     std::unique_ptr<ClipboardArea> _clipboard_area;
+    class ImportHostAdapter;
+    std::unique_ptr<ImportHostAdapter> _import_host;
+    std::unique_ptr<ImportArea> _import_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2913,10 +2890,6 @@ private:
     // The running job of each kind; cleared when the job is released.
 
     QPointer<QObject> _statistics_export_job;
-    QPointer<QObject> _file_import_job;
-    // The corpus's speaker codes, carried from table to table: every imported text asks
-    // about its codes, and reading the whole corpus for each would grow with the corpus.
-    mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
 
     // ---- Heavy-operation queue ---------------------------------------------------------------
 
@@ -2938,7 +2911,6 @@ private:
 
     int _project_revision = 0;
     int _corpus_revision = 0;
-    mutable std::optional<ListedTextIndex> _listed_text_index;
     std::optional<int> _last_saved_corpus_revision;
 
     // ---- Word-index caches ---------------------------------------------------------------
@@ -3053,20 +3025,6 @@ private:
 
     // The corrected text of the last review that continued an import.
     std::optional<QString> _last_reviewed_text;
-    // Timings of the Import workspace's footer.
-    std::optional<double> _last_import_paste_seconds;
-    std::optional<double> _last_import_elapsed_seconds;
-    veldran::OrderedMap<QString, double> _last_import_phase_times;
-    QTimer *_import_word_count_timer = nullptr;
-    QProcess *_import_clipboard_prefetch_process = nullptr;
-    bool _import_clipboard_prefetch_pending = false;
-    QTimer *_import_clipboard_watch_timer = nullptr;
-    // The clipboard's current data object, by identity only.
-    const QMimeData *_import_clipboard_mime_identity = nullptr;
-
-    // The pasted import ends its timing: the footer gets the time without the prompts'
-    // waits; a cancelled import (none) leaves the footer as it was.
-    void finish_pasted_import_timing(std::optional<double> elapsed_seconds);
     // The formatting error dialog and the transcript review dialog, run over the window.
     FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,

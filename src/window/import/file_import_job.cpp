@@ -3,6 +3,7 @@
 #include "base/unicode.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ci = veldran::corpus_import;
 
@@ -332,8 +334,8 @@ void FileImportJob::_finish(bool cancelled)
     }
     owner->hide_csv_export_progress(progress_dialog);
     owner->set_import_controls_busy(false);
-    if (owner->_file_import_job.data() == this) {
-        owner->_file_import_job = nullptr;
+    if (owner->import_area().file_import_job().data() == this) {
+        owner->import_area().file_import_job() = nullptr;
     }
     // The recovery copies waited for the import's end.
     owner->recovery_after_import();
@@ -390,7 +392,10 @@ void PastedImportJob::_start_next_file()
 void PastedImportJob::_finish(bool cancelled)
 {
     if (!is_finished()) {
-        owner->finish_pasted_import_timing(cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()));
+        const double waited = std::exchange(owner->_import_interaction_seconds, 0.0);
+        owner->_import_timing_active = false;
+        owner->import_area().finish_pasted_timing(cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()),
+                                                  waited);
     }
     FileImportJob::_finish(cancelled);
 }

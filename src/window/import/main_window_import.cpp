@@ -10,6 +10,7 @@
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
+#include "window/import/import_area.h"
 
 #include <QAction>
 #include <QDialog>
@@ -32,14 +33,16 @@ using veldran::qstring_from_code_points;
 
 void Main::shutdown_file_import_job()
 {
-    if (auto *job = qobject_cast<FileImportJob *>(_file_import_job.data())) {
+    if (auto *job = qobject_cast<FileImportJob *>(_import_area->file_import_job().data())) {
         job->shutdown();
     }
 }
 
+bool Main::project_importing() const { return !_import_area->file_import_job().isNull(); }
+
 bool Main::file_import_cancelling() const
 {
-    const auto *job = qobject_cast<const FileImportJob *>(_file_import_job.data());
+    const auto *job = qobject_cast<const FileImportJob *>(_import_area->file_import_job().data());
     return job != nullptr && job->cancel_event->is_set();
 }
 
@@ -66,10 +69,10 @@ bool Main::run_claimed_import_starter(const QString &display_label, const HeavyO
         failure = QString::fromUtf8(error.what());
     }
     if (failure) {
-        if (!_file_import_job.isNull()) {
-            _file_import_job->deleteLater();
+        if (!_import_area->file_import_job().isNull()) {
+            _import_area->file_import_job()->deleteLater();
         }
-        _file_import_job = nullptr;
+        _import_area->file_import_job() = nullptr;
         finish_heavy_operation(QStringLiteral("import"));
         const QString notice =
             QStringLiteral("VELDRAN could not start ") + display_label + QStringLiteral(".\n\n") + *failure;
@@ -87,7 +90,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     if (files.isEmpty()) {
         return false;
     }
-    if (!_file_import_job.isNull()) {
+    if (!_import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("A file import is already in progress."));
         return false;
     }
@@ -106,7 +109,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     options.unit = QStringLiteral("files");
     auto *popup = new VeldranExportProgressPopup(files.size(), this, options);
     auto *job = new FileImportJob(this, files, popup);
-    _file_import_job = job;
+    _import_area->file_import_job() = job;
     job->start();
     return true;
 }
@@ -116,7 +119,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
 bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QString> &file_name,
                                const std::optional<QString> &file_content)
 {
-    if (!_file_import_job.isNull()) {
+    if (!_import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("An import is already in progress."));
         return false;
     }
@@ -173,7 +176,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
     options.unit = QStringLiteral("file");
     auto *popup = new VeldranExportProgressPopup(1, this, options);
     auto *job = new PastedImportJob(this, name, text, popup);
-    _file_import_job = job;
+    _import_area->file_import_job() = job;
     job->start();
     return true;
 }
@@ -182,87 +185,15 @@ void Main::clear_imported_text()
 {
     plainTextEdit->clear();
     lineEdit_FileName->clear();
-    _last_import_paste_seconds.reset();
-    _last_import_elapsed_seconds.reset();
-    _last_import_phase_times = veldran::OrderedMap<QString, double>();
-    update_import_time_label();
-}
-
-void Main::record_import_paste_time(double elapsed_seconds)
-{
-    _last_import_paste_seconds = std::max(0.0, elapsed_seconds);
-    _last_import_elapsed_seconds.reset();
-    _last_import_phase_times = veldran::OrderedMap<QString, double>();
-    update_import_time_label();
+    _import_area->forget_timings();
+    _import_area->update_time_label();
 }
 
 // ---- Duplicate text step --------------------------------------------------------------------
 
-namespace {
-
-// The text's stored content hash; null when it has none.
-const std::string *stored_content_hash(const veldran::ordered_json *record)
-{
-    if (record == nullptr || !record->is_object()) {
-        return nullptr;
-    }
-    const auto found = record->find("content_sha256");
-    if (found == record->end() || !found->is_string() || found->get_ref<const std::string &>().empty()) {
-        return nullptr;
-    }
-    return &found->get_ref<const std::string &>();
-}
-
-// Adds the text listed after all the index holds.
-void index_listed_text(Main::ListedTextIndex &index, const QString &name, const veldran::ordered_json *record)
-{
-    const QString folded = ci::casefold_text(name);
-    if (!index.by_folded_name.contains(folded)) {
-        index.by_folded_name.insert(folded, name);
-    }
-    if (const std::string *stored = stored_content_hash(record)) {
-        index.by_content_hash[*stored].push_back(name);
-    } else {
-        index.hashes_complete = false;
-    }
-}
-
-}  // namespace
-
-const Main::ListedTextIndex &Main::listed_text_index() const
-{
-    if (_listed_text_index && _listed_text_index->corpus_revision == _corpus_revision &&
-        _listed_text_index->listed == listview_files_conc->count()) {
-        return *_listed_text_index;
-    }
-    ListedTextIndex index;
-    index.corpus_revision = _corpus_revision;
-    index.listed = listview_files_conc->count();
-    for (int row = 0; row < index.listed; ++row) {
-        const QString name = listview_files_conc->item(row)->text();
-        index_listed_text(index, name, import_metadata.get(name));
-    }
-    _listed_text_index = std::move(index);
-    return *_listed_text_index;
-}
-
-void Main::carry_listed_text_index(int revision_before, const std::optional<QString> &appended)
-{
-    if (!_listed_text_index || !appended || _listed_text_index->corpus_revision != revision_before ||
-        _listed_text_index->listed + 1 != listview_files_conc->count() ||
-        listview_files_conc->item(_listed_text_index->listed)->text() != *appended) {
-        _listed_text_index.reset();
-        return;
-    }
-    ListedTextIndex &index = *_listed_text_index;
-    index_listed_text(index, *appended, import_metadata.get(*appended));
-    ++index.listed;
-    index.corpus_revision = _corpus_revision;
-}
-
 std::optional<QString> Main::existing_file_name(const QString &proposed_name) const
 {
-    const ListedTextIndex &index = listed_text_index();
+    const ImportArea::ListedTextIndex &index = _import_area->listed_text_index();
     const auto found = index.by_folded_name.constFind(ci::casefold_text(proposed_name));
     if (found == index.by_folded_name.constEnd()) {
         return std::nullopt;
@@ -275,7 +206,7 @@ std::optional<QString> Main::existing_content_name(const QStringList &lines, con
     // Compared as the stored UTF-8 text: every import tests its text against every stored
     // hash, and turning each into a QString first was felt with thousands of texts.
     const std::string wanted = transcript_content_hash(lines).toStdString();
-    if (const ListedTextIndex &index = listed_text_index(); index.hashes_complete) {
+    if (const ImportArea::ListedTextIndex &index = _import_area->listed_text_index(); index.hashes_complete) {
         const auto found = index.by_content_hash.find(wanted);
         if (found != index.by_content_hash.end()) {
             for (const QString &name : found->second) {
@@ -287,7 +218,7 @@ std::optional<QString> Main::existing_content_name(const QStringList &lines, con
         return std::nullopt;
     }
     // The hashes stored on the way are not in the index.
-    _listed_text_index.reset();
+    _import_area->forget_listed_text_index();
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString name = listview_files_conc->item(row)->text();
         if (exclude_name && name == *exclude_name) {

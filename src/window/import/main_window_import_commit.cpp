@@ -7,6 +7,7 @@
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
+#include "window/import/import_area.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
@@ -242,5 +243,5 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
     import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
-    carry_listed_text_index(revision_before, replacing ? std::nullopt : std::optional<QString>(target));
+    _import_area->carry_listed_text_index(revision_before, replacing ? std::nullopt : std::optional<QString>(target));
 }

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/import/import_area.h"
+
 namespace ci = veldran::corpus_import;
 
 Main::ImportCandidate Main::prepare_import_candidate(const QString &path,
@@ -37,8 +39,9 @@ ci::SpeakerCodeCheck Main::validate_new_speaker_code(const QString &code, const 
 std::vector<ci::SpeakerCodeIndexEntry> Main::corpus_speaker_code_index(
     const std::optional<QString> &exclude_file, const std::optional<QStringList> &wanted_codes) const
 {
-    _speaker_code_index.update(*combined_files_lines);
-    return _speaker_code_index.entries(exclude_file, wanted_codes);
+    auto &index = _import_area->speaker_code_index();
+    index.update(*combined_files_lines);
+    return index.entries(exclude_file, wanted_codes);
 }
 
 veldran::CorpusTable Main::build_corpus_rows(const QString &file_name, const QStringList &lines,

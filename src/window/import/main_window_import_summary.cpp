@@ -1,13 +1,10 @@
 // How an import ends: its summary, the synchronous import of files, and the Import
-// workspace's busy state and timing line.
+// workspace's busy state.
 
 #include "window/core/main_window.h"
 
-#include "base/python_number.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,53 +98,4 @@ void Main::set_import_controls_busy(bool busy)
     if (plainTextEdit != nullptr) {
         plainTextEdit->setReadOnly(busy);
     }
-}
-
-namespace {
-
-QString seconds_text(const std::optional<double> &seconds)
-{
-    return seconds ? QString::fromStdString(veldran::py::format_fixed(*seconds, 2)) + QStringLiteral(" s")
-                   : QStringLiteral("\u2014");
-}
-
-}  // namespace
-
-void Main::update_import_time_label()
-{
-    if (calm_import_time_label.isNull()) {
-        return;
-    }
-    QString summary = QStringLiteral("Time: Paste ") + seconds_text(_last_import_paste_seconds) +
-                      QStringLiteral(" \u00B7 Import ") + seconds_text(_last_import_elapsed_seconds);
-    QString tooltip;
-    if (_last_import_elapsed_seconds && !_last_import_phase_times.empty()) {
-        auto slowest = _last_import_phase_times.begin();
-        QStringList lines{QStringLiteral("Import processing breakdown (dialog time excluded):")};
-        for (auto entry = _last_import_phase_times.begin(); entry != _last_import_phase_times.end(); ++entry) {
-            if (entry->second > slowest->second) {
-                slowest = entry;
-            }
-            lines << entry->first + QStringLiteral(": ") + seconds_text(entry->second);
-        }
-        summary +=
-            QStringLiteral(" \u00B7 Slowest: ") + slowest->first + QLatin1Char(' ') + seconds_text(slowest->second);
-        tooltip = lines.join(QLatin1Char('\n'));
-    }
-    calm_import_time_label->setToolTip(tooltip);
-    calm_import_time_label->setText(summary);
-}
-
-void Main::finish_pasted_import_timing(std::optional<double> elapsed_seconds)
-{
-    const double waited = _import_interaction_seconds;
-    _import_timing_active = false;
-    _import_interaction_seconds = 0.0;
-    if (!elapsed_seconds) {
-        return;
-    }
-    const double shown = std::max(0.0, *elapsed_seconds - waited);
-    _last_import_elapsed_seconds = shown;
-    _last_import_phase_times = veldran::OrderedMap<QString, double>{{QStringLiteral("Background import"), shown}};
-    update_import_time_label();
 }

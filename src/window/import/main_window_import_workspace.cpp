@@ -1,36 +1,25 @@
 // The Import workspace: one card holding the name toolbar, the line-numbered paste editor
-// and a footer with the timing line and the live word count, plus the clipboard watch set
-// up beside it.
+// and the import area's footer with the timing line and the live word count, plus the
+// clipboard watch set up beside it.
 
 #include "window/core/main_window.h"
 
-#include "analysis/text/text_tokens.h"
-#include "base/code_point_text.h"
-#include "base/python_number.h"
 #include "widgets/calm_hairline_frame.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/rounded_clip_frame.h"
+#include "window/import/import_area.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int WORD_COUNT_DEFERRAL_CHARACTERS = 100000;
-constexpr int WORD_COUNT_DEFERRAL_MS = 150;
-
-QString grouped(long long n) { return QString::fromStdString(veldran::py::group_thousands(n)); }
 
 CalmHairlineFrame *hairline(QWidget *parent)
 {
@@ -145,23 +134,7 @@ void Main::configure_import_workspace()
     QFrame *footer_divider = hairline(card);
     card_layout->addWidget(footer_divider);
 
-    auto *footer = new QFrame(card);
-    footer->setObjectName(QStringLiteral("calmImportFooter"));
-    footer->setAttribute(Qt::WA_StyledBackground, true);
-    footer->setFixedHeight(38);
-    auto *footer_layout = new QHBoxLayout(footer);
-    footer_layout->setContentsMargins(13, 0, 13, 0);
-    footer_layout->setSpacing(8);
-    auto *transcript_label = new QLabel(QStringLiteral("Transcript"), footer);
-    transcript_label->setObjectName(QStringLiteral("calmImportTranscriptLabel"));
-    footer_layout->addWidget(transcript_label);
-    calm_import_time_label = new QLabel(QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"), footer);
-    calm_import_time_label->setObjectName(QStringLiteral("calmImportTime"));
-    footer_layout->addWidget(calm_import_time_label);
-    footer_layout->addStretch(1);
-    calm_import_word_count = new QLabel(QStringLiteral("0 words \u00B7 0 characters"), footer);
-    calm_import_word_count->setObjectName(QStringLiteral("calmImportWordCount"));
-    footer_layout->addWidget(calm_import_word_count);
+    QFrame *footer = _import_area->build_footer(card);
     card_layout->addWidget(footer);
 
     verticalLayout_12->addWidget(card, 1);
@@ -170,89 +143,16 @@ void Main::configure_import_workspace()
     calm_import_toolbar_divider = toolbar_divider;
     calm_import_footer_divider = footer_divider;
     calm_import_footer = footer;
-    calm_import_name_label = name_label;
-    calm_import_transcript_label = transcript_label;
+    _import_area->page().calm_import_name_label = name_label;
 
-    _import_word_count_timer = new QTimer(this);
-    _import_word_count_timer->setSingleShot(true);
-    connect(_import_word_count_timer, &QTimer::timeout, this, &Main::update_import_word_count);
-    connect(plainTextEdit, &QPlainTextEdit::textChanged, this, &Main::schedule_import_word_count_update);
-    if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
-        connect(editor, &LineNumberedPlainTextEdit::pasteCompleted, this, &Main::record_import_paste_time);
-    }
-    configure_import_clipboard_prefetch();
-    _last_import_paste_seconds.reset();
-    _last_import_elapsed_seconds.reset();
-    _last_import_phase_times = veldran::OrderedMap<QString, double>();
-    update_import_word_count();
+    _import_area->connect_editor();
+    _import_area->configure_clipboard_prefetch(tabWidget_Concordance);
+    _import_area->forget_timings();
+    _import_area->update_word_count();
 }
 
-// ---- Word count -------------------------------------------------------------------------------
+void Main::update_import_clipboard_monitor() { _import_area->update_clipboard_monitor(); }
 
-void Main::schedule_import_word_count_update()
-{
-    // The document's own count (UTF-16, plus its closing separator) decides without
-    // copying the text.
-    const int characters = std::max(0, plainTextEdit->document()->characterCount() - 1);
-    if (characters < WORD_COUNT_DEFERRAL_CHARACTERS) {
-        _import_word_count_timer->stop();
-        update_import_word_count();
-        return;
-    }
-    calm_import_word_count->setText(QStringLiteral("Counting words\u2026 \u00B7 ") + grouped(characters) +
-                                    QStringLiteral(" characters"));
-    _import_word_count_timer->start(WORD_COUNT_DEFERRAL_MS);
-}
+void Main::schedule_import_clipboard_prefetch() { _import_area->schedule_clipboard_prefetch(); }
 
-void Main::update_import_word_count()
-{
-    if (calm_import_word_count.isNull()) {
-        return;
-    }
-    const std::u32string text = veldran::code_points_of(plainTextEdit->toPlainText());
-    const auto words = static_cast<long long>(veldran::text_processing::count_words(std::u32string_view(text), true));
-    const auto characters = static_cast<long long>(text.size());
-    calm_import_word_count->setText(grouped(words) + (words == 1 ? QStringLiteral(" word") : QStringLiteral(" words")) +
-                                    QStringLiteral(" \u00B7 ") + grouped(characters) +
-                                    (characters == 1 ? QStringLiteral(" character") : QStringLiteral(" characters")));
-}
-
-// ---- Clipboard watch --------------------------------------------------------------------------
-// Pre-fetching the clipboard in a helper process only pays off on a platform whose
-// clipboard reads block; here the watch is set up and connected but never runs, and a
-// paste reads the clipboard the ordinary way.
-
-void Main::configure_import_clipboard_prefetch()
-{
-    _import_clipboard_prefetch_process = new QProcess(this);
-    _import_clipboard_prefetch_process->setStandardOutputFile(QProcess::nullDevice());
-    _import_clipboard_prefetch_process->setStandardErrorFile(QProcess::nullDevice());
-    _import_clipboard_prefetch_pending = false;
-    connect(_import_clipboard_prefetch_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this] { finish_import_clipboard_prefetch(); });
-    _import_clipboard_watch_timer = new QTimer(this);
-    _import_clipboard_watch_timer->setInterval(200);
-    connect(_import_clipboard_watch_timer, &QTimer::timeout, this, &Main::poll_import_clipboard);
-    _import_clipboard_mime_identity = nullptr;
-    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, [this] { update_import_clipboard_monitor(); });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &Main::import_clipboard_changed);
-    update_import_clipboard_monitor();
-}
-
-void Main::update_import_clipboard_monitor() { _import_clipboard_watch_timer->stop(); }
-
-void Main::import_clipboard_changed()
-{
-    _import_clipboard_mime_identity = QApplication::clipboard()->mimeData();
-    schedule_import_clipboard_prefetch();
-}
-
-void Main::schedule_import_clipboard_prefetch() { QApplication::clipboard()->mimeData(); }
-
-void Main::poll_import_clipboard() { schedule_import_clipboard_prefetch(); }
-
-void Main::finish_import_clipboard_prefetch()
-{
-    _import_clipboard_prefetch_pending = false;
-    schedule_import_clipboard_prefetch();
-}
+void Main::finish_import_clipboard_prefetch() { _import_area->finish_clipboard_prefetch(); }

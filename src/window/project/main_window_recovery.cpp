@@ -81,8 +81,6 @@ std::optional<QString> Main::project_file_path() const { return veldran_file_nam
 
 bool Main::project_has_unsaved_changes() const { return project_dirty; }
 
-bool Main::project_importing() const { return !_file_import_job.isNull(); }
-
 void Main::recovery_after_import()
 {
     if (project_dirty) {

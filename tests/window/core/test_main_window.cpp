@@ -8,6 +8,7 @@
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
+#include "window/import/import_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
     QVERIFY(!window._analysis_cache_cleanup_thread);
     QVERIFY(window.clipboard_area().csv_export_job() == nullptr && !window._statistics_export_job &&
-            !window._file_import_job);
+            !window.import_area().file_import_job());
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
             !window.concordance_area().has_word_context_thread() &&
             !window.diagnostics_area().has_report_send_thread());

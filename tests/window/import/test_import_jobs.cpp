@@ -13,6 +13,7 @@
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
+#include "window/import/import_area.h"
 #include "window/project/project_area.h"
 
 #include <QPlainTextEdit>
@@ -129,7 +130,7 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
     if (!window().start_file_import(paths)) {
         return nullptr;
     }
-    auto *job = qobject_cast<FileImportJob *>(window()._file_import_job.data());
+    auto *job = qobject_cast<FileImportJob *>(window().import_area().file_import_job().data());
     if (job != nullptr) {
         connect(job, &FileImportJob::finished, this,
                 [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
@@ -142,7 +143,8 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
 
 void TestImportJobs::wait_until_done()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value() && window()._file_import_job.isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value() && window().import_area().file_import_job().isNull(),
+                             20000);
     // The job goes once its threads have ended.
     QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
 }
@@ -441,7 +443,7 @@ void TestImportJobs::shutdown_is_silent_and_waits()
     QVERIFY(job);
     QTRY_VERIFY(job->running_thread_count() > 0);
     job->shutdown();
-    QVERIFY(window()._file_import_job.isNull());
+    QVERIFY(window().import_area().file_import_job().isNull());
     for (const QThread *thread : job->findChildren<QThread *>()) {
         QVERIFY(!thread->isRunning());
     }
@@ -463,11 +465,11 @@ void TestImportJobs::starting_respects_the_slot()
     // Another heavy operation holds the slot: the import waits with its files.
     QVERIFY(window().request_heavy_operation("concordance", "Dududividur search", [] { return true; }));
     QVERIFY(window().start_file_import({folder_->filePath("a.txt")}));
-    QVERIFY(window()._file_import_job.isNull());
+    QVERIFY(window().import_area().file_import_job().isNull());
     QVERIFY(window().heavy_operation_is_queued("import"));
     window().finish_heavy_operation("concordance");
-    QTRY_VERIFY(!window()._file_import_job.isNull());
-    auto *job = qobject_cast<FileImportJob *>(window()._file_import_job.data());
+    QTRY_VERIFY(!window().import_area().file_import_job().isNull());
+    auto *job = qobject_cast<FileImportJob *>(window().import_area().file_import_job().data());
     connect(job, &FileImportJob::finished, this,
             [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
                 finished_completed_ = completed;
@@ -493,7 +495,7 @@ void TestImportJobs::a_starter_that_fails_frees_the_slot()
         "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
     QVERIFY(!started);
     QVERIFY(!window().heavy_operation_is_active("import"));
-    QVERIFY(window()._file_import_job.isNull());
+    QVERIFY(window().import_area().file_import_job().isNull());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"),
              qPrintable(notices[0]));
@@ -572,8 +574,8 @@ void TestImportJobs::pasted_import_checks()
         QCOMPARE(window().focusWidget(), expected_focus);
         return;
     }
-    QVERIFY(!window()._file_import_job.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
+    QVERIFY(!window().import_area().file_import_job().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
     QVERIFY(window().combined_files_lines->contains_text(field_after));
     // The inputs keep their text after the import.
     QCOMPARE(window().plainTextEdit->toPlainText(), text);
@@ -582,14 +584,15 @@ void TestImportJobs::pasted_import_checks()
 void TestImportJobs::pasted_import_times_the_footer()
 {
     auto *label = new QLabel(window_.get());
-    window().calm_import_time_label = label;
+    window().import_area().page().calm_import_time_label = label;
     window().lineEdit_FileName->setText("Talk");
     window().plainTextEdit->setPlainText("[A] words");
     QVERIFY(window().start_pasted_import());
-    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
-    QVERIFY(window()._last_import_elapsed_seconds.has_value());
-    QCOMPARE(window()._last_import_phase_times.size(), size_t(1));
-    QCOMPARE(*window()._last_import_phase_times.get("Background import"), *window()._last_import_elapsed_seconds);
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
+    QVERIFY(window().import_area().last_elapsed_seconds().has_value());
+    QCOMPARE(window().import_area().last_phase_times().size(), size_t(1));
+    QCOMPARE(*window().import_area().last_phase_times().get("Background import"),
+             *window().import_area().last_elapsed_seconds());
     QVERIFY(label->text().startsWith("Time: Paste \u2014 \u00B7 Import "));
     QVERIFY(label->text().contains(" \u00B7 Slowest: Background import "));
     QVERIFY(label->toolTip().startsWith("Import processing breakdown (dialog time excluded):\nBackground import: "));
@@ -598,13 +601,13 @@ void TestImportJobs::pasted_import_times_the_footer()
     const QString before = label->text();
     window().lineEdit_FileName->setText("Other");
     QVERIFY(window().start_pasted_import());
-    qobject_cast<FileImportJob *>(window()._file_import_job.data())->cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
+    qobject_cast<FileImportJob *>(window().import_area().file_import_job().data())->cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
     QCOMPARE(label->text(), before);
     QVERIFY(!window()._import_timing_active);
 
     // Clearing forgets the timings.
-    window().record_import_paste_time(-1.0);
+    window().import_area().record_paste_time(-1.0);
     QCOMPARE(label->text(), QStringLiteral("Time: Paste 0.00 s \u00B7 Import \u2014"));
     QCOMPARE(label->toolTip(), QString());
     window().clear_imported_text();

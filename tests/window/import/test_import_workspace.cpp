@@ -6,6 +6,7 @@
 
 #include "widgets/flip_action_button.h"
 #include "widgets/line_numbered_plain_text_edit.h"
+#include "window/import/import_area.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -66,10 +67,12 @@ void TestImportWorkspace::the_card_after_building()
     QCOMPARE(window().btn_import_clear->accessibleName(), QStringLiteral("Clear imported text"));
     QCOMPARE(window().lineEdit_FileName->placeholderText(), QStringLiteral("Enter a text name\u2026"));
     QCOMPARE(window().plainTextEdit->placeholderText(), QStringLiteral("Paste or type your text here\u2026"));
-    QCOMPARE(window().calm_import_transcript_label->text(), QStringLiteral("Transcript"));
-    QCOMPARE(window().calm_import_time_label->text(), QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
-    QCOMPARE(window().calm_import_time_label->toolTip(), QString());
-    QCOMPARE(window().calm_import_word_count->text(), QStringLiteral("0 words \u00B7 0 characters"));
+    QCOMPARE(window().import_area().page().calm_import_transcript_label->text(), QStringLiteral("Transcript"));
+    QCOMPARE(window().import_area().page().calm_import_time_label->text(),
+             QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
+    QCOMPARE(window().import_area().page().calm_import_time_label->toolTip(), QString());
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+             QStringLiteral("0 words \u00B7 0 characters"));
     QVERIFY(window().btn_import_text->isEnabled() && window().btn_import_clear->isEnabled());
     QVERIFY(!window().label_FileName_2->isVisible() && !window().label_FileName_3->isVisible());
     // The old tiles are gone from the restyled flip buttons.
@@ -114,25 +117,29 @@ void TestImportWorkspace::word_count()
     QFETCH(QString, text);
     QFETCH(QString, label);
     window().plainTextEdit->setPlainText(text);
-    QCOMPARE(window().calm_import_word_count->text(), label);
-    QVERIFY(!window()._import_word_count_timer->isActive());
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(), label);
+    QVERIFY(!window().import_area().word_count_timer()->isActive());
 }
 
 void TestImportWorkspace::large_texts_are_counted_when_typing_pauses()
 {
     window().plainTextEdit->setPlainText(QString(99999, QLatin1Char('x')));
-    QCOMPARE(window().calm_import_word_count->text(), QStringLiteral("1 word \u00B7 99,999 characters"));
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+             QStringLiteral("1 word \u00B7 99,999 characters"));
     window().plainTextEdit->setPlainText(QString(100000, QLatin1Char('x')));
-    QCOMPARE(window().calm_import_word_count->text(), QStringLiteral("Counting words\u2026 \u00B7 100,000 characters"));
-    QVERIFY(window()._import_word_count_timer->isActive());
-    QCOMPARE(window()._import_word_count_timer->interval(), 150);
-    QTRY_COMPARE(window().calm_import_word_count->text(), QStringLiteral("1 word \u00B7 100,000 characters"));
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+             QStringLiteral("Counting words\u2026 \u00B7 100,000 characters"));
+    QVERIFY(window().import_area().word_count_timer()->isActive());
+    QCOMPARE(window().import_area().word_count_timer()->interval(), 150);
+    QTRY_COMPARE(window().import_area().page().calm_import_word_count->text(),
+                 QStringLiteral("1 word \u00B7 100,000 characters"));
 
     // Clearing settles at once; no deferred count follows.
     window().plainTextEdit->setPlainText(QString(100000, QLatin1Char('y')));
     window().clear_imported_text();
-    QCOMPARE(window().calm_import_word_count->text(), QStringLiteral("0 words \u00B7 0 characters"));
-    QVERIFY(!window()._import_word_count_timer->isActive());
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+             QStringLiteral("0 words \u00B7 0 characters"));
+    QVERIFY(!window().import_area().word_count_timer()->isActive());
 }
 
 void TestImportWorkspace::timing_line_data()
@@ -166,14 +173,15 @@ void TestImportWorkspace::timing_line()
     QFETCH(QStringList, phases);
     QFETCH(QString, text);
     QFETCH(QString, tooltip);
-    window()._last_import_paste_seconds = paste;
-    window()._last_import_elapsed_seconds = import;
+    window().import_area().last_paste_seconds() = paste;
+    window().import_area().last_elapsed_seconds() = import;
     for (const QString &phase : phases) {
-        window()._last_import_phase_times.insert_or_assign(phase.section('=', 0, 0), phase.section('=', 1).toDouble());
+        window().import_area().last_phase_times().insert_or_assign(phase.section('=', 0, 0),
+                                                                   phase.section('=', 1).toDouble());
     }
-    window().update_import_time_label();
-    QCOMPARE(window().calm_import_time_label->text(), text);
-    QCOMPARE(window().calm_import_time_label->toolTip(), tooltip);
+    window().import_area().update_time_label();
+    QCOMPARE(window().import_area().page().calm_import_time_label->text(), text);
+    QCOMPARE(window().import_area().page().calm_import_time_label->toolTip(), tooltip);
 }
 
 void TestImportWorkspace::busy_lock_does_not_nest()
@@ -193,17 +201,17 @@ void TestImportWorkspace::busy_lock_does_not_nest()
 
 void TestImportWorkspace::the_clipboard_watch_never_runs()
 {
-    QCOMPARE(window()._import_clipboard_watch_timer->interval(), 200);
+    QCOMPARE(window().import_area().clipboard_watch_timer()->interval(), 200);
     window().tabWidget_Concordance->setCurrentWidget(window().tab_8);
     window().tabWidget_Concordance->setCurrentIndex(0);
-    QVERIFY(!window()._import_clipboard_watch_timer->isActive());
+    QVERIFY(!window().import_area().clipboard_watch_timer()->isActive());
     window().lineEdit_FileName->setText("Name");
     QApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
-    QTRY_COMPARE(window()._import_clipboard_mime_identity, QApplication::clipboard()->mimeData());
+    QTRY_COMPARE(window().import_area().clipboard_mime_identity(), QApplication::clipboard()->mimeData());
     QCOMPARE(window().plainTextEdit->toPlainText(), QString());
     QCOMPARE(window().lineEdit_FileName->text(), QStringLiteral("Name"));
-    QCOMPARE(window()._import_clipboard_prefetch_process->state(), QProcess::NotRunning);
-    QVERIFY(!window()._import_clipboard_prefetch_pending);
+    QCOMPARE(window().import_area().clipboard_prefetch_process()->state(), QProcess::NotRunning);
+    QVERIFY(!window().import_area().clipboard_prefetch_pending());
 }
 
 void TestImportWorkspace::screenshot_of_a_pasted_transcript()
@@ -215,14 +223,15 @@ void TestImportWorkspace::screenshot_of_a_pasted_transcript()
         QStringLiteral("[Ann] So where did you grow up?\n[Ben] In a small town by the river (laughs).\n"
                        "[Ann] And you moved here when?\n[Ben] Twenty years ago, more or less.\n\n"
                        "[Ann] What do you remember of the first winter?"));
-    window().record_import_paste_time(0.083);
-    window()._last_import_elapsed_seconds = 2.41;
-    window()._last_import_phase_times.insert_or_assign(QStringLiteral("Background import"), 2.41);
-    window().update_import_time_label();
+    window().import_area().record_paste_time(0.083);
+    window().import_area().last_elapsed_seconds() = 2.41;
+    window().import_area().last_phase_times().insert_or_assign(QStringLiteral("Background import"), 2.41);
+    window().import_area().update_time_label();
     QCoreApplication::processEvents();
     const QImage image = window().grab().toImage();
     QVERIFY(!image.isNull());
-    QCOMPARE(window().calm_import_word_count->text(), QStringLiteral("32 words \u00B7 194 characters"));
+    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+             QStringLiteral("32 words \u00B7 194 characters"));
     const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);

@@ -6,6 +6,8 @@
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
+#include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_host.h"
 #include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
@@ -40,6 +42,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
+    make_corpus_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -56,8 +59,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
     configure_equal_sidebar_tabs();
-    configure_sidebar_filters();
-    configure_sidebar_sort_controls();
+    _corpus_area->configure_sidebar_filters();
+    _corpus_area->configure_sidebar_sort_controls();
     configure_navigation_tabs();
     configure_stable_layout();
     arrange_word_list_header();

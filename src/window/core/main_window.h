@@ -227,6 +227,8 @@ class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
 class ConcordanceArea;
+class CorpusArea;
+class CorpusHost;
 class DiagnosticsArea;
 class HousekeepingArea;
 class MenusArea;
@@ -1566,41 +1568,23 @@ public:
     // the three-tab header, once.
     void align_sidebar_list_widths();
 
-    // ---- Sidebar lists: filters and order (main_window_sidebar.cpp) --------------------
+    // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
-
-    // The "Change order" buttons, also found by these names.
-    QPointer<QPushButton> sidebar_file_sort_button;
-    QPointer<QPushButton> sidebar_speaker_sort_button;
-    QPointer<QPushButton> sidebar_word_sort_button;
-
-    // A filter field above each of the text files, speakers and words lists.
-    void configure_sidebar_filters();
-    // Hides the rows of `target` whose text does not hold the field's query; nothing else.
-    // Rows first to last only, when given (last < 0: to the end).
-    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first = 0, int last = -1);
+    CorpusArea &corpus_area() { return *_corpus_area; }
+    const CorpusArea &corpus_area() const { return *_corpus_area; }
+    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
+    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    const QList<QPointer<ScopeLineEdit>> &sidebar_filter_edits() const;
+    const QList<QPointer<QFrame>> &sidebar_sort_rows() const;
+    const QList<QPointer<QAbstractButton>> &sidebar_sort_buttons() const;
+    ScopeLineEdit *sidebar_filter_for(QListWidget *view) const;
+    QPushButton *sidebar_sort_button_for(QListWidget *view) const;
+    QLabel *sidebar_sort_label_for(QListWidget *view) const;
+    QString sidebar_sort_mode(QListWidget *view, const QString &fallback) const;
+    bool sidebar_list_sorting(QListWidget *view) const;
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
-
-    // The order row beneath each filter field, with the lists' starting modes.
-    void configure_sidebar_sort_controls();
-    // Numbers the items that have no original-order number yet; false without a list.
-    bool capture_sidebar_original_positions(QListWidget *view);
-    // After the list was cleared: numbering restarts at 0, the mode stays.
-    void reset_sidebar_order_tracking(QListWidget *view);
-    // New items are numbered and, outside "original", take their place a turn later.
-    void sidebar_rows_inserted(QListWidget *view);
-    // Runs `fill`, which adds rows to `view`, with the list's reactions to new rows (the
-    // filter, numbering, a reorder) run once at its end instead of once per row.
-    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
-    // The next mode of the list's cycle.
-    void cycle_sidebar_sort_mode(QListWidget *view);
-    // Reorders the list into `mode`, keeping items, data, selection and current item:
-    // true after a reorder, false for a mode the list does not offer, none when skipped.
-    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
-    // "Order: " and the name of the list's mode in its order row.
-    void update_sidebar_sort_button(QListWidget *view);
     static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
                                                                          bool descending = false);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
@@ -2832,6 +2816,9 @@ private:
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
+    // Before the area, which it outlives.
+    std::unique_ptr<CorpusHost> _corpus_host;
+    std::unique_ptr<CorpusArea> _corpus_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3318,40 +3305,16 @@ private:
     // Hides the scrim unless a prompt run still waits behind it.
     void settle_modal_scrim();
 
-    // ---- Sidebar lists: filters and order ---------------------------------------------------
-    // Keyed by the list widget itself; the lists live as long as the window.
+    // ---- corpus/: sidebar lists ------------------------------------------------------------
 
     friend class TestSidebarLists;
     friend class TestSidebarLayout;
-
-    QList<QPointer<ScopeLineEdit>> _sidebar_filter_edits;
-    QHash<QListWidget *, QPointer<ScopeLineEdit>> _sidebar_filter_for_view;
-    QList<QPointer<QFrame>> _sidebar_sort_rows;
-    QHash<QListWidget *, QPointer<QPushButton>> _sidebar_sort_button_for_view;
-    QHash<QListWidget *, QPointer<QLabel>> _sidebar_sort_label_for_view;
-    QHash<QListWidget *, QString> _sidebar_sort_state;
-    QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
-    QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
-    // The lists being reordered now: their own insertions and resets are no new content.
-    QSet<QListWidget *> _sidebar_sorting_views;
-    // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
-    QHash<QListWidget *, bool> _sidebar_filling_views;
-    // The context of every sidebar connection. As a member it goes before the lists do, so
-    // the notices the lists' models send while the window's children are destroyed reach
-    // no handler.
-    QObject _sidebar_signal_scope;
-
-    veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
-    // The list's items back in `positions` order (of the items taken out), selection and
-    // current item restored by text.
-    void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
-                               const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
+    class CorpusHostAdapter;
+    void make_corpus_area();
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
-    // The sort buttons of the sidebar lists, each a Tab stop of its own.
-    QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
 
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
     // form's menu bar, which deletes it and its menus: their form members are cleared.

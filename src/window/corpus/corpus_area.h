@@ -1,0 +1,122 @@
+#pragma once
+
+// The corpus area: the sidebar's text, speaker and word lists with their filter fields and
+// order rows. Filtering hides rows and reordering moves items; neither touches the corpus,
+// the items' data, the selection or the scope. The lists themselves, their rows and the
+// corpus behind them belong to the window.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CorpusHost;
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class ScopeLineEdit;
+class Ui_MainWindow;
+class WindowContext;
+
+namespace veldran::sidebar {
+enum class SidebarList;
+}
+
+class CorpusArea {
+public:
+    CorpusArea(WindowContext &context, CorpusHost &host);
+    CorpusArea(const CorpusArea &) = delete;
+    CorpusArea &operator=(const CorpusArea &) = delete;
+    ~CorpusArea();
+
+    // ---- Sidebar lists: filters and order ---------------------------------------------
+    // Keyed by the list widget itself; the lists live as long as the window.
+
+    // A filter field above each of the text files, speakers and words lists.
+    void configure_sidebar_filters();
+    // The order row beneath each filter field, with the lists' starting modes.
+    void configure_sidebar_sort_controls();
+    // Runs `fill`, which adds rows to `view`, with the list's reactions to new rows (the
+    // filter, numbering, a reorder) run once at its end instead of once per row.
+    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
+    // Reorders the list into `mode`, keeping items, data, selection and current item:
+    // true after a reorder, false for a mode the list does not offer, none when skipped.
+    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+
+    // The filter fields, order rows and "Change order" buttons in list order, for the
+    // shell's layout, keyboard stops and themes.
+    const QList<QPointer<ScopeLineEdit>> &filter_edits() const { return _sidebar_filter_edits; }
+    const QList<QPointer<QFrame>> &sort_rows() const { return _sidebar_sort_rows; }
+    const QList<QPointer<QAbstractButton>> &sort_buttons() const { return _sidebar_sort_buttons; }
+    // The controls registered for one list; null for a list without them.
+    ScopeLineEdit *filter_for(QListWidget *view) const;
+    QPushButton *sort_button_for(QListWidget *view) const;
+    QLabel *sort_label_for(QListWidget *view) const;
+    // Puts these controls in place of what the set-up registered for `view`; a null
+    // control leaves the list without one.
+    void replace_list_controls(QListWidget *view, ScopeLineEdit *filter, QPushButton *sort_button, QLabel *sort_label);
+    // The list's mode, `fallback` for a list without an order row.
+    QString sort_mode(QListWidget *view, const QString &fallback) const;
+    // Whether the list is being reordered now: its insertions and resets are no new content.
+    bool sorting(QListWidget *view) const { return _sidebar_sorting_views.contains(view); }
+    // The number the list's next new item gets in the original order.
+    std::int64_t next_original_index(QListWidget *view) const { return _sidebar_next_original_index.value(view, 0); }
+
+private:
+    veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
+    // Hides the rows of `target` whose text does not hold the field's query; nothing else.
+    // Rows first to last only, when given (last < 0: to the end).
+    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first = 0, int last = -1);
+    // Numbers the items that have no original-order number yet; false without a list.
+    bool capture_sidebar_original_positions(QListWidget *view);
+    // After the list was cleared: numbering restarts at 0, the mode stays.
+    void reset_sidebar_order_tracking(QListWidget *view);
+    // New items are numbered and, outside "original", take their place a turn later.
+    void sidebar_rows_inserted(QListWidget *view);
+    // The next mode of the list's cycle.
+    void cycle_sidebar_sort_mode(QListWidget *view);
+    // "Order: " and the name of the list's mode in its order row.
+    void update_sidebar_sort_button(QListWidget *view);
+    // The list's items back in `positions` order (of the items taken out), selection and
+    // current item restored by text.
+    void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
+                               const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
+
+    WindowContext &_context;
+    CorpusHost &_host;
+    Ui_MainWindow &_form;
+
+    // The "Change order" buttons, also found by these names.
+    QPointer<QPushButton> sidebar_file_sort_button;
+    QPointer<QPushButton> sidebar_speaker_sort_button;
+    QPointer<QPushButton> sidebar_word_sort_button;
+    QList<QPointer<ScopeLineEdit>> _sidebar_filter_edits;
+    QHash<QListWidget *, QPointer<ScopeLineEdit>> _sidebar_filter_for_view;
+    QList<QPointer<QFrame>> _sidebar_sort_rows;
+    // Each a Tab stop of its own.
+    QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
+    QHash<QListWidget *, QPointer<QPushButton>> _sidebar_sort_button_for_view;
+    QHash<QListWidget *, QPointer<QLabel>> _sidebar_sort_label_for_view;
+    QHash<QListWidget *, QString> _sidebar_sort_state;
+    QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
+    QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
+    QSet<QListWidget *> _sidebar_sorting_views;
+    // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
+    QHash<QListWidget *, bool> _sidebar_filling_views;
+    // The context of every sidebar connection. The area goes before the window's children
+    // do, and this with it, so the notices the lists' models send while they are destroyed
+    // reach no handler.
+    QObject _sidebar_signal_scope;
+};

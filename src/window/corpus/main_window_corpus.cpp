@@ -1,0 +1,111 @@
+// What the window hands over to the corpus area, and what the area asks of the window: the
+// form's lists and the word list result the words list shows a slice of.
+
+#include "window/core/main_window.h"
+
+#include "base/item_roles_and_limits.h"
+#include "models/word_list_filter_proxy_model.h"
+#include "models/word_list_index_proxy_model.h"
+#include "models/word_list_table_model.h"
+#include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_host.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+
+namespace sb = veldran::sidebar;
+
+class Main::CorpusHostAdapter final : public CorpusHost {
+public:
+    explicit CorpusHostAdapter(Main &window) : _window(window) {}
+
+    Ui_MainWindow &corpus_form() override { return _window; }
+    std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries(const QString &mode) const override
+    {
+        return _window.word_list_sidebar_entries_for_mode(mode);
+    }
+    void refresh_word_list_sidebar(
+        const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries) override
+    {
+        _window.refresh_word_list_sidebar(entries);
+    }
+
+private:
+    Main &_window;
+};
+
+void Main::make_corpus_area()
+{
+    _corpus_host = std::make_unique<CorpusHostAdapter>(*this);
+    _corpus_area = std::make_unique<CorpusArea>(*this, *_corpus_host);
+}
+
+void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
+{
+    _corpus_area->fill_sidebar_list(view, fill);
+}
+
+std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
+{
+    return _corpus_area->set_sidebar_sort_mode(view, mode);
+}
+
+const QList<QPointer<ScopeLineEdit>> &Main::sidebar_filter_edits() const { return _corpus_area->filter_edits(); }
+
+const QList<QPointer<QFrame>> &Main::sidebar_sort_rows() const { return _corpus_area->sort_rows(); }
+
+const QList<QPointer<QAbstractButton>> &Main::sidebar_sort_buttons() const { return _corpus_area->sort_buttons(); }
+
+ScopeLineEdit *Main::sidebar_filter_for(QListWidget *view) const { return _corpus_area->filter_for(view); }
+
+QPushButton *Main::sidebar_sort_button_for(QListWidget *view) const { return _corpus_area->sort_button_for(view); }
+
+QLabel *Main::sidebar_sort_label_for(QListWidget *view) const { return _corpus_area->sort_label_for(view); }
+
+QString Main::sidebar_sort_mode(QListWidget *view, const QString &fallback) const
+{
+    return _corpus_area->sort_mode(view, fallback);
+}
+
+bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->sorting(view); }
+
+void Main::apply_system_font()
+{
+    const QFont font = QApplication::font();
+    setFont(font);
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        widget->setFont(font);
+    }
+}
+sb::FrequencySortKey Main::sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending)
+{
+    return sb::frequency_sort_key(item->data(WORD_LIST_FREQUENCY_ROLE), item->text(), descending);
+}
+std::optional<std::vector<Main::SidebarWordEntry>> Main::word_list_sidebar_entries_for_mode(const QString &mode) const
+{
+    namespace vm = veldran::models;
+    QAbstractItemModel *model = tableWidget_word_list != nullptr ? tableWidget_word_list->model() : nullptr;
+    std::optional<std::vector<int>> allowed_source_rows;
+    if (auto *index_proxy = qobject_cast<vm::WordListIndexProxyModel *>(model)) {
+        if (const vm::RowListPtr rows = index_proxy->visible_source_rows()) {
+            allowed_source_rows = *rows;
+        }
+        model = index_proxy->sourceModel();
+    } else if (auto *filter_proxy = qobject_cast<vm::WordListFilterProxyModel *>(model)) {
+        model = filter_proxy->sourceModel();
+    }
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
+        model = proxy->sourceModel();
+    }
+    const auto *table = qobject_cast<const vm::WordListTableModel *>(model);
+    if (table == nullptr) {
+        return std::nullopt;
+    }
+    if (!allowed_source_rows) {
+        if (const vm::RowListPtr rows = table->visible_source_indices()) {
+            allowed_source_rows = *rows;
+        }
+    }
+    const auto [column, order] = sb::word_list_sort_for_mode(mode);
+    return table->sidebar_entries(column, order, WORD_LIST_SIDEBAR_LIMIT, allowed_source_rows);
+}

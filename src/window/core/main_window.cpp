@@ -6,9 +6,9 @@
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
+#include "window/core/main_window_paths.h"
 #include "window/corpus/corpus_area.h"
 #include "window/corpus/corpus_host.h"
-#include "window/core/main_window_paths.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/menus/menus_area.h"
@@ -106,7 +106,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_file_context_menu();
     configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
-    configure_file_drop();
+    _corpus_area->configure_file_drop();
     // The menus copy the form's actions the wiring connected, and the strip goes onto the
     // frame; the keyboard navigation and the first appearance then see the strip.
     _menus_area->configure_native_desktop_menus();

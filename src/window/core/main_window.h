@@ -2694,42 +2694,8 @@ public:
     //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
     //      main_window_result_menus.cpp) ---------------------------------------------------
 
-    // Drops. The classifications read the data alone: local, non-empty paths in their
-    // order (repeats kept); transcripts and projects by their case-folded name suffix.
     static QStringList dropped_local_files(const QMimeData *mime_data);
-    static QStringList dropped_supported_files(const QMimeData *mime_data);
-    static QStringList dropped_project_files(const QMimeData *mime_data);
-    // Registers the drop targets, their tooltips and the three overlays, replacing an
-    // earlier registration.
-    void configure_file_drop();
-    void show_project_drop_overlay();
-    void hide_project_drop_overlay();
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
-    void hide_corpus_drop_overlay();
-    void show_import_editor_drop_overlay();
-    void hide_import_editor_drop_overlay();
-    // The drop rows of the event filter, after the overlays' geometry follow-ups: true
-    // when the event was consumed.
-    // The drop rows of the window's event filter, in chain order.
-    bool filter_navigator_card_event(QObject *watched, QEvent *event);
-    bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
-    bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
-    // Opens the one project of a drop; anything else dropped with it refuses the drop.
-    bool open_dropped_project_files(const QStringList &local_paths);
-    // A dropped transcript's text name and text, or the message that refuses it.
-    struct EditorDropText {
-        QString name;
-        QString text;
-        std::optional<QString> error;
-    };
-    // Files larger than this are refused before they are read.
-    static constexpr qint64 IMPORT_EDITOR_DROP_SIZE_LIMIT = qint64(256) * 1024 * 1024;
-    static EditorDropText prepare_import_editor_drop(const QString &path);
-    bool populate_import_editor_from_file(const QString &path);
-
-    QPointer<QWidget> project_drop_overlay;
-    QPointer<QWidget> corpus_drop_overlay;
-    QPointer<QWidget> import_editor_drop_overlay;
 
     // Merge group commands. Refusals are notices; every change of a group goes through
     // its item roles and ends with update_group_item_display.
@@ -3191,17 +3157,11 @@ private:
 
     // ---- Corpus files, groups, drops and result menus -----------------------------------------
 
-    QList<QPointer<QWidget>> _import_editor_drop_targets;
-    QList<QPointer<QWidget>> _project_drop_targets;
-    QList<QPointer<QWidget>> _file_drop_targets;
-    QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
-
     // The source list (texts or speakers) or the group list of the showing sidebar tab;
     // null on any other tab.
     QListWidget *showing_sidebar_list(bool groups) const;
     // The search scope field and the active selection follow a renamed or edited group.
     void refresh_scope_after_group_change();
-    void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
 
     // ---- Popups, overlays and tooltips ---------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "window/concordance/concordance_area.h"
+#include "window/corpus/corpus_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -88,7 +89,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    if (filter_navigator_card_event(watched, event) || filter_import_editor_drop_event(watched, event)) {
+    if (_corpus_area->filter_navigator_card_event(watched, event) ||
+        _corpus_area->filter_import_editor_drop_event(watched, event)) {
         return true;
     }
 
@@ -138,7 +140,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     filter_popover_states(watched, event);
-    if (filter_text_file_delete(watched, event) || filter_project_corpus_drop_event(watched, event)) {
+    if (filter_text_file_delete(watched, event) || _corpus_area->filter_project_corpus_drop_event(watched, event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The corpus area: the sidebar's text, speaker and word lists with their filter fields and
-// order rows. Filtering hides rows and reordering moves items; neither touches the corpus,
-// the items' data, the selection or the scope. The lists themselves, their rows and the
-// corpus behind them belong to the window.
+// order rows, and the files dragged onto the window. Filtering hides rows and reordering
+// moves items; neither touches the corpus, the items' data, the selection or the scope.
+// The lists themselves, their rows and the corpus behind them belong to the window.
 
 #include <QHash>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,10 @@
 #include <vector>
 
 class CorpusHost;
+class QEvent;
+class QGraphicsEffect;
+class QMimeData;
+class QWidget;
 class QAbstractButton;
 class QFrame;
 class QLabel;
@@ -74,6 +79,49 @@ public:
     // The number the list's next new item gets in the original order.
     std::int64_t next_original_index(QListWidget *view) const { return _sidebar_next_original_index.value(view, 0); }
 
+    // ---- Files dragged onto the window ------------------------------------------------
+    // A project anywhere opens it, transcripts on the text lists are imported, one
+    // transcript on the Import editor is loaded there for review.
+
+    // The classifications read the data alone: local, non-empty paths in their order
+    // (repeats kept); transcripts and projects by their case-folded name suffix.
+    static QStringList dropped_local_files(const QMimeData *mime_data);
+    static QStringList dropped_supported_files(const QMimeData *mime_data);
+    static QStringList dropped_project_files(const QMimeData *mime_data);
+    // Registers the drop targets, their tooltips and the three overlays, replacing an
+    // earlier registration.
+    void configure_file_drop();
+    void show_project_drop_overlay();
+    void hide_project_drop_overlay();
+    void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
+    void hide_corpus_drop_overlay();
+    void show_import_editor_drop_overlay();
+    void hide_import_editor_drop_overlay();
+    // The drop rows of the window's event filter, in chain order, after the overlays'
+    // geometry follow-ups: true when the event was consumed.
+    bool filter_navigator_card_event(QObject *watched, QEvent *event);
+    bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
+    bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
+    // Opens the one project of a drop; anything else dropped with it refuses the drop.
+    bool open_dropped_project_files(const QStringList &local_paths);
+    // A dropped transcript's text name and text, or the message that refuses it.
+    struct EditorDropText {
+        QString name;
+        QString text;
+        std::optional<QString> error;
+    };
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 IMPORT_EDITOR_DROP_SIZE_LIMIT = qint64(256) * 1024 * 1024;
+    static EditorDropText prepare_import_editor_drop(const QString &path);
+    bool populate_import_editor_from_file(const QString &path);
+    // The overlays configure_file_drop made; each null without its card.
+    struct DropOverlays {
+        QPointer<QWidget> project_drop_overlay;
+        QPointer<QWidget> corpus_drop_overlay;
+        QPointer<QWidget> import_editor_drop_overlay;
+    };
+    const DropOverlays &drop_overlays() const { return _drop_overlays; }
+
 private:
     veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
     // Hides the rows of `target` whose text does not hold the field's query; nothing else.
@@ -93,6 +141,8 @@ private:
     // current item restored by text.
     void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
                                const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
+
+    static void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
 
     WindowContext &_context;
     CorpusHost &_host;
@@ -115,6 +165,11 @@ private:
     QSet<QListWidget *> _sidebar_sorting_views;
     // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
     QHash<QListWidget *, bool> _sidebar_filling_views;
+    QList<QPointer<QWidget>> _import_editor_drop_targets;
+    QList<QPointer<QWidget>> _project_drop_targets;
+    QList<QPointer<QWidget>> _file_drop_targets;
+    QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
+    DropOverlays _drop_overlays;
     // The context of every sidebar connection. The area goes before the window's children
     // do, and this with it, so the notices the lists' models send while they are destroyed
     // reach no handler.

@@ -1,5 +1,6 @@
 // What the window hands over to the corpus area, and what the area asks of the window: the
-// form's lists and the word list result the words list shows a slice of.
+// form's lists, the word list result the words list shows a slice of, the shell's cards
+// that take drops, the window's look, and the import and the open a drop starts.
 
 #include "window/core/main_window.h"
 
@@ -24,11 +25,22 @@ public:
     {
         return _window.word_list_sidebar_entries_for_mode(mode);
     }
-    void refresh_word_list_sidebar(
-        const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries) override
+    void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries) override
     {
         _window.refresh_word_list_sidebar(entries);
     }
+    CorpusDropCards corpus_drop_cards() const override
+    {
+        return {_window.calm_navigator_card, _window.calm_import_editor_card, _window.calm_import_toolbar,
+                _window.calm_import_footer};
+    }
+    bool corpus_drop_light_appearance() const override
+    {
+        return _window.effective_appearance_mode() == QLatin1String("light");
+    }
+    QColor corpus_drop_accent() const override { return _window.accent_colors().base; }
+    bool import_dropped_files(const QStringList &paths) override { return _window.start_file_import(paths); }
+    bool open_dropped_project(const QString &path) override { return _window.load_state(path); }
 
 private:
     Main &_window;
@@ -66,6 +78,10 @@ QString Main::sidebar_sort_mode(QListWidget *view, const QString &fallback) cons
 {
     return _corpus_area->sort_mode(view, fallback);
 }
+
+QStringList Main::dropped_local_files(const QMimeData *mime_data) { return CorpusArea::dropped_local_files(mime_data); }
+
+void Main::show_corpus_drop_overlay(const QString &message) { _corpus_area->show_corpus_drop_overlay(message); }
 
 bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->sorting(view); }
 

@@ -112,14 +112,14 @@ void CorpusArea::configure_sidebar_filters()
         // The rows already there were filtered by the same query: only the new ones are
         // tested, or a folder of texts would test every listed name once per text.
         QObject::connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope,
-                [this, field, list](const QModelIndex &, int first, int last) {
-                    const auto filling = _sidebar_filling_views.find(list.data());
-                    if (filling != _sidebar_filling_views.end()) {
-                        filling.value() = true;
-                        return;
-                    }
-                    apply_sidebar_filter(field, list, first, last);
-                });
+                         [this, field, list](const QModelIndex &, int first, int last) {
+                             const auto filling = _sidebar_filling_views.find(list.data());
+                             if (filling != _sidebar_filling_views.end()) {
+                                 filling.value() = true;
+                                 return;
+                             }
+                             apply_sidebar_filter(field, list, first, last);
+                         });
         QObject::connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
     }
 }
@@ -325,7 +325,7 @@ void CorpusArea::update_sidebar_sort_button(QListWidget *view)
 }
 
 void CorpusArea::restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
-                                 const QSet<QString> &selected_texts, const std::optional<QString> &current_text)
+                                       const QSet<QString> &selected_texts, const std::optional<QString> &current_text)
 {
     for (QListWidgetItem *item : items) {
         if (item->listWidget() != view) {

@@ -76,7 +76,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
             Qt::QueuedConnection);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
-    configure_group_controls();
+    _corpus_area->configure_group_controls();
     configure_transient_notifications();
     apply_system_font();
     align_sidebar_list_widths();

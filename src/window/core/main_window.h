@@ -978,25 +978,25 @@ public:
                                    const PromptActions &actions, const QVariant &default_result,
                                    const QVariant &escape_result, const QString &icon) override;
 
-    // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
+    // ---- corpus/: merge groups (CorpusArea) ----------------------------------------------
 
-    // A new group item at the end of `list_widget`. Without a kind the list decides; an
-    // empty or missing identifier draws a new one.
     QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
                                     const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
                                     const std::optional<QString> &group_id = std::nullopt);
-    // The members as stored, or the quoted runs of the item's text for an item without them.
     static QStringList merge_item_members(const QListWidgetItem *item);
     static QString group_item_name(const QListWidgetItem *item);
-    // "text" or "speaker": the stored kind, else the list's.
     QString group_item_kind(const QListWidgetItem *item) const;
-    // The name with its count, or the member preview made unique (case-folded) among the
-    // other items of the kind's list.
     QString merge_item_text(const QStringList &members, const QString &name = QString(),
                             const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
     static QString compact_group_preview(const QStringList &members);
     static QString group_count_text(const QString &kind, int count);
     void update_group_item_display(QListWidgetItem *item);
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    void rename_group_item(QListWidgetItem *item);
+    void retain_available_merge_members(QListWidget *list, const QStringList &available);
+    void refresh_create_group_action();
 
     // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
 
@@ -2697,32 +2697,6 @@ public:
     static QStringList dropped_local_files(const QMimeData *mime_data);
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
 
-    // Merge group commands. Refusals are notices; every change of a group goes through
-    // its item roles and ends with update_group_item_display.
-    // Raises std::invalid_argument for a kind other than "text" or "speaker".
-    bool create_group_from_selection(const QString &kind);
-    // The first group of `list_widget` other than `exclude` with exactly these members, in
-    // any order; null for none.
-    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
-                                           const QListWidgetItem *exclude = nullptr) const;
-    // Why a name cannot be used (over 80 code points, or a name of either list equal after
-    // full case folding), or none; the empty name always can.
-    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
-    // The Create Group action: a group of the showing sidebar tab's kind.
-    void MERGE();
-    void show_group_context_menu(QListWidget *list, const QPoint &position);
-    void rename_group_item(QListWidgetItem *item);
-    void edit_group_item(QListWidgetItem *item);
-    // One question for all of `items`; the note follows the kind of the first.
-    void delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items);
-    void delete_merged_items();
-    // Keeps members still in `available`, in their order; a group left empty goes.
-    void retain_available_merge_members(QListWidget *list, const QStringList &available);
-    void configure_group_controls();
-    void refresh_create_group_action();
-    // The members one per line, as written: a list that would read as markup is escaped.
-    static QString group_tooltip(const QStringList &members);
-
     // The selected texts go, after one question, from the corpus, their groups, the
     // speaker list and every selection and result that names them. Refused while a
     // clipboard addition runs or waits.
@@ -3154,14 +3128,6 @@ private:
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
-
-    // ---- Corpus files, groups, drops and result menus -----------------------------------------
-
-    // The source list (texts or speakers) or the group list of the showing sidebar tab;
-    // null on any other tab.
-    QListWidget *showing_sidebar_list(bool groups) const;
-    // The search scope field and the active selection follow a renamed or edited group.
-    void refresh_scope_after_group_change();
 
     // ---- Popups, overlays and tooltips ---------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The corpus area: the sidebar's text, speaker and word lists with their filter fields and
-// order rows, and the files dragged onto the window. Filtering hides rows and reordering
+// order rows, the merge groups of texts and of speakers, and the files dragged onto the
+// window. Filtering hides rows and reordering
 // moves items; neither touches the corpus, the items' data, the selection or the scope.
 // The lists themselves, their rows and the corpus behind them belong to the window.
 
@@ -23,6 +24,7 @@ class CorpusHost;
 class QEvent;
 class QGraphicsEffect;
 class QMimeData;
+class QPoint;
 class QWidget;
 class QAbstractButton;
 class QFrame;
@@ -78,6 +80,50 @@ public:
     bool sorting(QListWidget *view) const { return _sidebar_sorting_views.contains(view); }
     // The number the list's next new item gets in the original order.
     std::int64_t next_original_index(QListWidget *view) const { return _sidebar_next_original_index.value(view, 0); }
+
+    // ---- Merge groups ---------------------------------------------------------------------
+    // Each group lives in one item of its group list, whose data roles are the truth and
+    // whose text and tooltip are derived from them. Refusals are notices; every change of a
+    // group goes through its item roles and ends with update_group_item_display.
+
+    // A new group item at the end of `list_widget`. Without a kind the list decides; an
+    // empty or missing identifier draws a new one.
+    QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
+                                    const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
+                                    const std::optional<QString> &group_id = std::nullopt);
+    // The members as stored, or the quoted runs of the item's text for an item without them.
+    static QStringList merge_item_members(const QListWidgetItem *item);
+    static QString group_item_name(const QListWidgetItem *item);
+    // "text" or "speaker": the stored kind, else the list's.
+    QString group_item_kind(const QListWidgetItem *item) const;
+    // The name with its count, or the member preview made unique (case-folded) among the
+    // other items of the kind's list.
+    QString merge_item_text(const QStringList &members, const QString &name = QString(),
+                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
+    static QString compact_group_preview(const QStringList &members);
+    static QString group_count_text(const QString &kind, int count);
+    void update_group_item_display(QListWidgetItem *item);
+    // Raises std::invalid_argument for a kind other than "text" or "speaker".
+    bool create_group_from_selection(const QString &kind);
+    // The first group of `list_widget` other than `exclude` with exactly these members, in
+    // any order; null for none.
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    // Why a name cannot be used (over 80 code points, or a name of either list equal after
+    // full case folding), or none; the empty name always can.
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    // The Create Group action: a group of the showing sidebar tab's kind.
+    void MERGE();
+    void rename_group_item(QListWidgetItem *item);
+    void edit_group_item(QListWidgetItem *item);
+    // One question for all of `items`; the note follows the kind of the first.
+    void delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items);
+    void delete_merged_items();
+    // Keeps members still in `available`, in their order; a group left empty goes.
+    void retain_available_merge_members(QListWidget *list, const QStringList &available);
+    // The group lists' wording, menus and double-click, and the Create Group action.
+    void configure_group_controls();
+    void refresh_create_group_action();
 
     // ---- Files dragged onto the window ------------------------------------------------
     // A project anywhere opens it, transcripts on the text lists are imported, one
@@ -142,6 +188,14 @@ private:
     void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
                                const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
 
+    void show_group_context_menu(QListWidget *list, const QPoint &position);
+    // The source list (texts or speakers) or the group list of the showing sidebar tab;
+    // null on any other tab.
+    QListWidget *showing_sidebar_list(bool groups) const;
+    // The search scope field and the active selection follow a renamed or edited group.
+    void refresh_scope_after_group_change();
+    // The members one per line, as written: a list that would read as markup is escaped.
+    static QString group_tooltip(const QStringList &members);
     static void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
 
     WindowContext &_context;
@@ -170,8 +224,8 @@ private:
     QList<QPointer<QWidget>> _file_drop_targets;
     QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
     DropOverlays _drop_overlays;
-    // The context of every sidebar connection. The area goes before the window's children
-    // do, and this with it, so the notices the lists' models send while they are destroyed
-    // reach no handler.
-    QObject _sidebar_signal_scope;
+    // The context of every connection the area makes. The area goes before the window's
+    // children do, and this with it, so the notices the lists' models send while they are
+    // destroyed reach no handler.
+    QObject _signal_scope;
 };

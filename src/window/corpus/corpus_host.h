@@ -2,19 +2,26 @@
 
 // What the corpus area needs of the rest of the window beyond the shared context: the form
 // whose lists and layouts the sidebar shows, the word list's result, which the words list
-// shows a slice of, the cards files are dropped on, the look of the drop overlays, and the
-// import and the open a drop starts.
+// shows a slice of, the cards files are dropped on, the look of the drop overlays, the
+// import and the open a drop starts, the window's prompts and menus, and the search scope
+// that follows the groups.
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QAction;
+class QListWidget;
+class QMenu;
+class QPoint;
 class QWidget;
+class VeldranPopupWindow;
 class Ui_MainWindow;
 
 // The shell's cards that take drops; each null while the shell has not made it.
@@ -50,4 +57,21 @@ public:
     // Dropped transcripts take the path of "Add files", a dropped project that of "Open".
     virtual bool import_dropped_files(const QStringList &paths) = 0;
     virtual bool open_dropped_project(const QString &path) = 0;
+
+    // The window's status notice.
+    virtual void show_corpus_status(const QString &message) = 0;
+    // A yes-or-no question, no by default: true for yes.
+    virtual bool confirm_corpus_change(const QString &title, const QString &text) = 0;
+    // The text the user entered, none when the prompt was cancelled.
+    virtual std::optional<QString> ask_corpus_text(const QString &title, const QString &prompt,
+                                                   const QString &text) = 0;
+    // Runs the popup over the window; its answer.
+    virtual QVariant run_corpus_popup(VeldranPopupWindow *popup) = 0;
+    // A menu in the window's look, and the entry chosen of it at `position` (null for none).
+    virtual QMenu *create_corpus_menu(QWidget *parent) = 0;
+    virtual QAction *exec_corpus_menu(QMenu *menu, const QPoint &position) = 0;
+    // The items of `list` become the active selection.
+    virtual void set_active_selection_from_list(QListWidget *list) = 0;
+    // The search scope field and the active selection follow the groups.
+    virtual void refresh_search_scope() = 0;
 };

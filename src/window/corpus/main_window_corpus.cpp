@@ -41,6 +41,24 @@ public:
     QColor corpus_drop_accent() const override { return _window.accent_colors().base; }
     bool import_dropped_files(const QStringList &paths) override { return _window.start_file_import(paths); }
     bool open_dropped_project(const QString &path) override { return _window.load_state(path); }
+    void show_corpus_status(const QString &message) override { _window.display_file_status(message); }
+    bool confirm_corpus_change(const QString &title, const QString &text) override
+    {
+        return _window.ask_yes_no(title, text, QMessageBox::No) == QMessageBox::Yes;
+    }
+    std::optional<QString> ask_corpus_text(const QString &title, const QString &prompt, const QString &text) override
+    {
+        const QPair<QString, bool> answer = _window.request_text_input(title, prompt, text);
+        return answer.second ? std::optional<QString>(answer.first) : std::nullopt;
+    }
+    QVariant run_corpus_popup(VeldranPopupWindow *popup) override { return _window.execute_veldran_popup(popup); }
+    QMenu *create_corpus_menu(QWidget *parent) override { return _window.create_popup_menu(parent); }
+    QAction *exec_corpus_menu(QMenu *menu, const QPoint &position) override
+    {
+        return _window.exec_popup_menu(menu, position);
+    }
+    void set_active_selection_from_list(QListWidget *list) override { _window.set_active_selection_from_list(list); }
+    void refresh_search_scope() override { _window.update_search_scope_options(); }
 
 private:
     Main &_window;
@@ -82,6 +100,50 @@ QString Main::sidebar_sort_mode(QListWidget *view, const QString &fallback) cons
 QStringList Main::dropped_local_files(const QMimeData *mime_data) { return CorpusArea::dropped_local_files(mime_data); }
 
 void Main::show_corpus_drop_overlay(const QString &message) { _corpus_area->show_corpus_drop_overlay(message); }
+
+QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringList &members, const QString &name,
+                                      const std::optional<QString> &kind, const std::optional<QString> &group_id)
+{
+    return _corpus_area->add_merge_item(list_widget, members, name, kind, group_id);
+}
+
+QStringList Main::merge_item_members(const QListWidgetItem *item) { return CorpusArea::merge_item_members(item); }
+
+QString Main::group_item_name(const QListWidgetItem *item) { return CorpusArea::group_item_name(item); }
+
+QString Main::group_item_kind(const QListWidgetItem *item) const { return _corpus_area->group_item_kind(item); }
+
+QString Main::merge_item_text(const QStringList &members, const QString &name, const QString &kind,
+                              const QListWidgetItem *item) const
+{
+    return _corpus_area->merge_item_text(members, name, kind, item);
+}
+
+QString Main::compact_group_preview(const QStringList &members) { return CorpusArea::compact_group_preview(members); }
+
+QString Main::group_count_text(const QString &kind, int count) { return CorpusArea::group_count_text(kind, count); }
+
+void Main::update_group_item_display(QListWidgetItem *item) { _corpus_area->update_group_item_display(item); }
+
+QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                             const QListWidgetItem *exclude) const
+{
+    return _corpus_area->find_group_by_members(list_widget, members, exclude);
+}
+
+std::optional<QString> Main::validate_group_name(const QString &name, const QListWidgetItem *exclude) const
+{
+    return _corpus_area->validate_group_name(name, exclude);
+}
+
+void Main::rename_group_item(QListWidgetItem *item) { _corpus_area->rename_group_item(item); }
+
+void Main::retain_available_merge_members(QListWidget *list, const QStringList &available)
+{
+    _corpus_area->retain_available_merge_members(list, available);
+}
+
+void Main::refresh_create_group_action() { _corpus_area->refresh_create_group_action(); }
 
 bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->sorting(view); }
 

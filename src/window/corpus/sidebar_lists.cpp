@@ -98,12 +98,12 @@ void CorpusArea::configure_sidebar_filters()
             apply_sidebar_filter(field, list);
         };
         QObject::connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
-        QObject::connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, [field](const QString &text) {
+        QObject::connect(editor, &QLineEdit::textChanged, &_signal_scope, [field](const QString &text) {
             if (field) {
                 field->setResetVisible(!text.isEmpty());
             }
         });
-        QObject::connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, filter);
+        QObject::connect(editor, &QLineEdit::textChanged, &_signal_scope, filter);
         controls.layout->insertWidget(0, editor);
         _sidebar_filter_edits.append(editor);
         _sidebar_filter_for_view.insert(controls.target, editor);
@@ -111,7 +111,7 @@ void CorpusArea::configure_sidebar_filters()
         QAbstractItemModel *model = controls.target->model();
         // The rows already there were filtered by the same query: only the new ones are
         // tested, or a folder of texts would test every listed name once per text.
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope,
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope,
                          [this, field, list](const QModelIndex &, int first, int last) {
                              const auto filling = _sidebar_filling_views.find(list.data());
                              if (filling != _sidebar_filling_views.end()) {
@@ -120,7 +120,7 @@ void CorpusArea::configure_sidebar_filters()
                              }
                              apply_sidebar_filter(field, list, first, last);
                          });
-        QObject::connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
+        QObject::connect(model, &QAbstractItemModel::modelReset, &_signal_scope, filter);
     }
 }
 
@@ -199,7 +199,7 @@ void CorpusArea::configure_sidebar_sort_controls()
         button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
         this->*controls.attribute = button;
         const QPointer<QListWidget> list = view;
-        QObject::connect(button, &QPushButton::clicked, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(button, &QPushButton::clicked, &_signal_scope, [this, list] {
             if (list) {
                 cycle_sidebar_sort_mode(list);
             }
@@ -217,12 +217,12 @@ void CorpusArea::configure_sidebar_sort_controls()
         update_sidebar_sort_button(view);
 
         QAbstractItemModel *model = view->model();
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope, [this, list] {
             if (list) {
                 sidebar_rows_inserted(list);
             }
         });
-        QObject::connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(model, &QAbstractItemModel::modelReset, &_signal_scope, [this, list] {
             if (list) {
                 reset_sidebar_order_tracking(list);
             }

@@ -11,8 +11,9 @@
 #include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
-#include "window/import_test_support.h"
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
+#include "window/import_test_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -188,7 +189,8 @@ void PointerDragTest::file_dragged_onto_window()
     QTRY_COMPARE_WITH_TIMEOUT(read_back(), result, 20000);
     QVERIFY2(source_output_.contains("dropped: " + action), source_output_.constData());
     // The drop hints went with the drag.
-    for (const QPointer<QWidget> &overlay : {window.corpus_drop_overlay, window.import_editor_drop_overlay}) {
+    for (const QPointer<QWidget> &overlay : {window.corpus_area().drop_overlays().corpus_drop_overlay,
+                                             window.corpus_area().drop_overlays().import_editor_drop_overlay}) {
         QVERIFY(overlay.isNull() || !overlay->isVisible());
     }
     QVERIFY2(script.failures().isEmpty(), qPrintable(import_test::check_script(script)));

@@ -323,7 +323,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
     }
     QList<ScopeLineEdit *> filter_fields{field_search_scope, word_list_filter_edit};
-    for (const QPointer<ScopeLineEdit> &field : _sidebar_filter_edits) {
+    for (const QPointer<ScopeLineEdit> &field : sidebar_filter_edits()) {
         filter_fields.append(field.data());
     }
     for (ScopeLineEdit *field : filter_fields) {

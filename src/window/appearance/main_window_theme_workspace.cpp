@@ -192,7 +192,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             }
         }
     }
-    for (const QPointer<QAbstractButton> &button : _sidebar_sort_buttons) {
+    for (const QPointer<QAbstractButton> &button : sidebar_sort_buttons()) {
         if (button != nullptr) {
             set_sheet(button, QString());
         }

@@ -58,7 +58,7 @@ void Main::schedule_word_list_browse_search(QListWidgetItem *current, QListWidge
 {
     // A reorder puts the same word back as current: nothing new to browse, and a browse
     // the user already asked for still runs.
-    if (!word_list_browse_timer || _sidebar_sorting_views.contains(listview_lateral_wordlist)) {
+    if (!word_list_browse_timer || sidebar_list_sorting(listview_lateral_wordlist)) {
         return;
     }
     if (_word_list_keyboard_navigating || current == nullptr || !concordance_page_visible()) {

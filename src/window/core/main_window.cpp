@@ -8,6 +8,8 @@
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
+#include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_host.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/import/import_area.h"
@@ -46,6 +48,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _clipboard_area = make_clipboard_area();
     _import_host = std::make_unique<ImportHostAdapter>(*this);
     _import_area = std::make_unique<ImportArea>(*_import_host);
+    make_corpus_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -62,8 +65,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
     configure_equal_sidebar_tabs();
-    configure_sidebar_filters();
-    configure_sidebar_sort_controls();
+    _corpus_area->configure_sidebar_filters();
+    _corpus_area->configure_sidebar_sort_controls();
     configure_navigation_tabs();
     configure_stable_layout();
     arrange_word_list_header();
@@ -79,7 +82,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
             Qt::QueuedConnection);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
-    configure_group_controls();
+    _corpus_area->configure_group_controls();
     configure_transient_notifications();
     apply_system_font();
     align_sidebar_list_widths();
@@ -109,7 +112,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_file_context_menu();
     configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
-    configure_file_drop();
+    _corpus_area->configure_file_drop();
     // The menus copy the form's actions the wiring connected, and the strip goes onto the
     // frame; the keyboard navigation and the first appearance then see the strip.
     _menus_area->configure_native_desktop_menus();

@@ -222,6 +222,8 @@ class VeldranAccentColourPrompt;
 class ContentShareColumn;
 class ClipboardArea;
 class ConcordanceArea;
+class CorpusArea;
+class CorpusHost;
 class DiagnosticsArea;
 class HousekeepingArea;
 class ImportArea;
@@ -931,25 +933,25 @@ public:
                                    const PromptActions &actions, const QVariant &default_result,
                                    const QVariant &escape_result, const QString &icon) override;
 
-    // ---- Merge group items (main_window_groups_items.cpp) ---------------------------------
+    // ---- corpus/: merge groups (CorpusArea) ----------------------------------------------
 
-    // A new group item at the end of `list_widget`. Without a kind the list decides; an
-    // empty or missing identifier draws a new one.
     QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
                                     const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
                                     const std::optional<QString> &group_id = std::nullopt);
-    // The members as stored, or the quoted runs of the item's text for an item without them.
     static QStringList merge_item_members(const QListWidgetItem *item);
     static QString group_item_name(const QListWidgetItem *item);
-    // "text" or "speaker": the stored kind, else the list's.
     QString group_item_kind(const QListWidgetItem *item) const;
-    // The name with its count, or the member preview made unique (case-folded) among the
-    // other items of the kind's list.
     QString merge_item_text(const QStringList &members, const QString &name = QString(),
                             const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
     static QString compact_group_preview(const QStringList &members);
     static QString group_count_text(const QString &kind, int count);
     void update_group_item_display(QListWidgetItem *item);
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    void rename_group_item(QListWidgetItem *item);
+    void retain_available_merge_members(QListWidget *list, const QStringList &available);
+    void refresh_create_group_action();
 
     // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
 
@@ -1521,41 +1523,23 @@ public:
     // the three-tab header, once.
     void align_sidebar_list_widths();
 
-    // ---- Sidebar lists: filters and order (main_window_sidebar.cpp) --------------------
+    // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
-
-    // The "Change order" buttons, also found by these names.
-    QPointer<QPushButton> sidebar_file_sort_button;
-    QPointer<QPushButton> sidebar_speaker_sort_button;
-    QPointer<QPushButton> sidebar_word_sort_button;
-
-    // A filter field above each of the text files, speakers and words lists.
-    void configure_sidebar_filters();
-    // Hides the rows of `target` whose text does not hold the field's query; nothing else.
-    // Rows first to last only, when given (last < 0: to the end).
-    void apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first = 0, int last = -1);
+    CorpusArea &corpus_area() { return *_corpus_area; }
+    const CorpusArea &corpus_area() const { return *_corpus_area; }
+    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
+    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    const QList<QPointer<ScopeLineEdit>> &sidebar_filter_edits() const;
+    const QList<QPointer<QFrame>> &sidebar_sort_rows() const;
+    const QList<QPointer<QAbstractButton>> &sidebar_sort_buttons() const;
+    ScopeLineEdit *sidebar_filter_for(QListWidget *view) const;
+    QPushButton *sidebar_sort_button_for(QListWidget *view) const;
+    QLabel *sidebar_sort_label_for(QListWidget *view) const;
+    QString sidebar_sort_mode(QListWidget *view, const QString &fallback) const;
+    bool sidebar_list_sorting(QListWidget *view) const;
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
-
-    // The order row beneath each filter field, with the lists' starting modes.
-    void configure_sidebar_sort_controls();
-    // Numbers the items that have no original-order number yet; false without a list.
-    bool capture_sidebar_original_positions(QListWidget *view);
-    // After the list was cleared: numbering restarts at 0, the mode stays.
-    void reset_sidebar_order_tracking(QListWidget *view);
-    // New items are numbered and, outside "original", take their place a turn later.
-    void sidebar_rows_inserted(QListWidget *view);
-    // Runs `fill`, which adds rows to `view`, with the list's reactions to new rows (the
-    // filter, numbering, a reorder) run once at its end instead of once per row.
-    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
-    // The next mode of the list's cycle.
-    void cycle_sidebar_sort_mode(QListWidget *view);
-    // Reorders the list into `mode`, keeping items, data, selection and current item:
-    // true after a reorder, false for a mode the list does not offer, none when skipped.
-    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
-    // "Order: " and the name of the list's mode in its order row.
-    void update_sidebar_sort_button(QListWidget *view);
     static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
                                                                          bool descending = false);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
@@ -2576,68 +2560,8 @@ public:
     //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
     //      main_window_result_menus.cpp) ---------------------------------------------------
 
-    // Drops. The classifications read the data alone: local, non-empty paths in their
-    // order (repeats kept); transcripts and projects by their case-folded name suffix.
     static QStringList dropped_local_files(const QMimeData *mime_data);
-    static QStringList dropped_supported_files(const QMimeData *mime_data);
-    static QStringList dropped_project_files(const QMimeData *mime_data);
-    // Registers the drop targets, their tooltips and the three overlays, replacing an
-    // earlier registration.
-    void configure_file_drop();
-    void show_project_drop_overlay();
-    void hide_project_drop_overlay();
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
-    void hide_corpus_drop_overlay();
-    void show_import_editor_drop_overlay();
-    void hide_import_editor_drop_overlay();
-    // The drop rows of the event filter, after the overlays' geometry follow-ups: true
-    // when the event was consumed.
-    // The drop rows of the window's event filter, in chain order.
-    bool filter_navigator_card_event(QObject *watched, QEvent *event);
-    bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
-    bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
-    // Opens the one project of a drop; anything else dropped with it refuses the drop.
-    bool open_dropped_project_files(const QStringList &local_paths);
-    // A dropped transcript's text name and text, or the message that refuses it.
-    struct EditorDropText {
-        QString name;
-        QString text;
-        std::optional<QString> error;
-    };
-    // Files larger than this are refused before they are read.
-    static constexpr qint64 IMPORT_EDITOR_DROP_SIZE_LIMIT = qint64(256) * 1024 * 1024;
-    static EditorDropText prepare_import_editor_drop(const QString &path);
-    bool populate_import_editor_from_file(const QString &path);
-
-    QPointer<QWidget> project_drop_overlay;
-    QPointer<QWidget> corpus_drop_overlay;
-    QPointer<QWidget> import_editor_drop_overlay;
-
-    // Merge group commands. Refusals are notices; every change of a group goes through
-    // its item roles and ends with update_group_item_display.
-    // Raises std::invalid_argument for a kind other than "text" or "speaker".
-    bool create_group_from_selection(const QString &kind);
-    // The first group of `list_widget` other than `exclude` with exactly these members, in
-    // any order; null for none.
-    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
-                                           const QListWidgetItem *exclude = nullptr) const;
-    // Why a name cannot be used (over 80 code points, or a name of either list equal after
-    // full case folding), or none; the empty name always can.
-    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
-    // The Create Group action: a group of the showing sidebar tab's kind.
-    void MERGE();
-    void show_group_context_menu(QListWidget *list, const QPoint &position);
-    void rename_group_item(QListWidgetItem *item);
-    void edit_group_item(QListWidgetItem *item);
-    // One question for all of `items`; the note follows the kind of the first.
-    void delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items);
-    void delete_merged_items();
-    // Keeps members still in `available`, in their order; a group left empty goes.
-    void retain_available_merge_members(QListWidget *list, const QStringList &available);
-    void configure_group_controls();
-    void refresh_create_group_action();
-    // The members one per line, as written: a list that would read as markup is escaped.
-    static QString group_tooltip(const QStringList &members);
 
     // The selected texts go, after one question, from the corpus, their groups, the
     // speaker list and every selection and result that names them. Refused while a
@@ -2697,6 +2621,9 @@ private:
     class ImportHostAdapter;
     std::unique_ptr<ImportHostAdapter> _import_host;
     std::unique_ptr<ImportArea> _import_area;
+    // Before the area, which it outlives.
+    std::unique_ptr<CorpusHost> _corpus_host;
+    std::unique_ptr<CorpusArea> _corpus_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3038,20 +2965,6 @@ private:
     // ignored meanwhile.
     bool _syncing_active_selection = false;
 
-    // ---- Corpus files, groups, drops and result menus -----------------------------------------
-
-    QList<QPointer<QWidget>> _import_editor_drop_targets;
-    QList<QPointer<QWidget>> _project_drop_targets;
-    QList<QPointer<QWidget>> _file_drop_targets;
-    QPointer<QGraphicsEffect> _corpus_drop_blur_effect;
-
-    // The source list (texts or speakers) or the group list of the showing sidebar tab;
-    // null on any other tab.
-    QListWidget *showing_sidebar_list(bool groups) const;
-    // The search scope field and the active selection follow a renamed or edited group.
-    void refresh_scope_after_group_change();
-    void add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget);
-
     // ---- Popups, overlays and tooltips ---------------------------------------------------------
 
     // The tiles that replaced the form's action buttons, in the order of the flip table.
@@ -3154,40 +3067,16 @@ private:
     // Hides the scrim unless a prompt run still waits behind it.
     void settle_modal_scrim();
 
-    // ---- Sidebar lists: filters and order ---------------------------------------------------
-    // Keyed by the list widget itself; the lists live as long as the window.
+    // ---- corpus/: sidebar lists ------------------------------------------------------------
 
     friend class TestSidebarLists;
     friend class TestSidebarLayout;
-
-    QList<QPointer<ScopeLineEdit>> _sidebar_filter_edits;
-    QHash<QListWidget *, QPointer<ScopeLineEdit>> _sidebar_filter_for_view;
-    QList<QPointer<QFrame>> _sidebar_sort_rows;
-    QHash<QListWidget *, QPointer<QPushButton>> _sidebar_sort_button_for_view;
-    QHash<QListWidget *, QPointer<QLabel>> _sidebar_sort_label_for_view;
-    QHash<QListWidget *, QString> _sidebar_sort_state;
-    QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
-    QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
-    // The lists being reordered now: their own insertions and resets are no new content.
-    QSet<QListWidget *> _sidebar_sorting_views;
-    // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
-    QHash<QListWidget *, bool> _sidebar_filling_views;
-    // The context of every sidebar connection. As a member it goes before the lists do, so
-    // the notices the lists' models send while the window's children are destroyed reach
-    // no handler.
-    QObject _sidebar_signal_scope;
-
-    veldran::sidebar::SidebarList sidebar_list_kind(const QListWidget *view) const;
-    // The list's items back in `positions` order (of the items taken out), selection and
-    // current item restored by text.
-    void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
-                               const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
+    class CorpusHostAdapter;
+    void make_corpus_area();
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
-    // The sort buttons of the sidebar lists, each a Tab stop of its own.
-    QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
 
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
     // form's menu bar, which deletes it and its menus: their form members are cleared.

@@ -9,6 +9,7 @@
 #include "widgets/veldran_modal_scrim.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
+#include "window/corpus/corpus_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -89,7 +90,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    if (filter_navigator_card_event(watched, event) || filter_import_editor_drop_event(watched, event)) {
+    if (_corpus_area->filter_navigator_card_event(watched, event) ||
+        _corpus_area->filter_import_editor_drop_event(watched, event)) {
         return true;
     }
 
@@ -139,7 +141,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     filter_popover_states(watched, event);
-    if (filter_text_file_delete(watched, event) || filter_project_corpus_drop_event(watched, event)) {
+    if (filter_text_file_delete(watched, event) || _corpus_area->filter_project_corpus_drop_event(watched, event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

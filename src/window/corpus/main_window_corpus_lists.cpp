@@ -4,6 +4,7 @@
 
 #include "base/item_roles_and_limits.h"
 #include "widgets/editing_item_delegate.h"
+#include "window/corpus/corpus_area.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -96,7 +97,7 @@ void Main::show_file_context_menu(const QPoint &position)
         QAction *create = menu->addAction(QStringLiteral("Create Text Group\u2026"));
         create->setShortcut(actionMerge->shortcut());
         create->setShortcutContext(Qt::WidgetShortcut);
-        effects.emplace_back(create, [this]() { create_group_from_selection(QStringLiteral("text")); });
+        effects.emplace_back(create, [this]() { _corpus_area->create_group_from_selection(QStringLiteral("text")); });
     }
     menu->addSeparator();
     QAction *remove =
@@ -136,7 +137,7 @@ void Main::show_speaker_code_context_menu(const QPoint &position)
         return;
     }
     if (several) {
-        create_group_from_selection(QStringLiteral("speaker"));
+        _corpus_area->create_group_from_selection(QStringLiteral("speaker"));
     } else {
         prompt_rename_speaker_code(item);
     }

@@ -343,7 +343,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         page_layout->setSpacing(0);
 
         // The live fields the sidebar set-up registered; a list it left out gets none.
-        QLineEdit *filter = _sidebar_filter_for_view.value(main_list).data();
+        QLineEdit *filter = sidebar_filter_for(main_list);
         if (_calm_reparent(filter, page) != nullptr) {
             filter->setObjectName(calm_name(row.key, QStringLiteral("Filter")));
             filter->setMinimumWidth(0);
@@ -359,7 +359,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             page_layout->addSpacing(7);
             _calm_sidebar_filters.append(filter);
         }
-        QAbstractButton *sort_button = _sidebar_sort_button_for_view.value(main_list).data();
+        QAbstractButton *sort_button = sidebar_sort_button_for(main_list);
         if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
             QWidget *order_row = _calm_reparent(sort_button->parentWidget(), page);
             order_row->setMinimumWidth(0);
@@ -367,7 +367,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             order_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             page_layout->addWidget(order_row);
             page_layout->addSpacing(10);
-            QLabel *status = _sidebar_sort_label_for_view.value(main_list).data();
+            QLabel *status = sidebar_sort_label_for(main_list);
             for (QWidget *widget : {order_row, static_cast<QWidget *>(sort_button), static_cast<QWidget *>(status)}) {
                 if (widget != nullptr) {
                     widget->setStyleSheet(QString());

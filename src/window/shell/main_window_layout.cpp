@@ -149,11 +149,11 @@ void Main::align_sidebar_list_widths()
     }
 
     QVBoxLayout *const page_layouts[] = {verticalLayout_6, verticalLayout_7, verticalLayout_10};
-    for (int index = 0; index < std::min(3, static_cast<int>(_sidebar_filter_edits.size())); ++index) {
-        fix(page_layouts[index], _sidebar_filter_edits[index]);
+    for (int index = 0; index < std::min(3, static_cast<int>(sidebar_filter_edits().size())); ++index) {
+        fix(page_layouts[index], sidebar_filter_edits()[index]);
     }
-    for (int index = 0; index < std::min(3, static_cast<int>(_sidebar_sort_rows.size())); ++index) {
-        fix(page_layouts[index], _sidebar_sort_rows[index]);
+    for (int index = 0; index < std::min(3, static_cast<int>(sidebar_sort_rows().size())); ++index) {
+        fix(page_layouts[index], sidebar_sort_rows()[index]);
     }
     fix(verticalLayout_6, label);
     fix(verticalLayout_7, label_2);

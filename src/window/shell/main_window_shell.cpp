@@ -55,7 +55,7 @@ void Main::configure_keyboard_navigation()
             control->setFocusPolicy(Qt::StrongFocus);
         }
     }
-    for (const QPointer<QAbstractButton> &button : _sidebar_sort_buttons) {
+    for (const QPointer<QAbstractButton> &button : sidebar_sort_buttons()) {
         if (!button.isNull()) {
             button->setFocusPolicy(Qt::StrongFocus);
         }

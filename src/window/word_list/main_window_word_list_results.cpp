@@ -308,7 +308,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     }
     refresh_word_list_sidebar(entries);
     set_sidebar_sort_mode(listview_lateral_wordlist,
-                          _sidebar_sort_state.value(listview_lateral_wordlist, QStringLiteral("az")));
+                          sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
     finish_word_list_generation();
 }
 
@@ -677,7 +677,7 @@ void Main::refresh_word_list_sidebar_from_proxy()
     if (model == nullptr) {
         return;
     }
-    const QString mode = _sidebar_sort_state.value(listview_lateral_wordlist, QStringLiteral("az"));
+    const QString mode = sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az"));
     if (const std::optional<std::vector<SidebarWordEntry>> slice = word_list_sidebar_entries_for_mode(mode)) {
         std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
         entries.reserve(slice->size());

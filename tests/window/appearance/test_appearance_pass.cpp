@@ -8,6 +8,7 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
+#include "window/corpus/corpus_area.h"
 #include "window/transcript/transcript_area.h"
 
 #include <QAbstractScrollArea>
@@ -487,7 +488,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
                                         qobject_cast<ElegantSpinBox *>(window->word_list_min_frequency.data()),
                                         window->calm_marker_limit_spin.data()};
     QList<ScopeLineEdit *> fields{window->field_search_scope, window->word_list_filter_edit};
-    for (const QPointer<ScopeLineEdit> &field : window->_sidebar_filter_edits) {
+    for (const QPointer<ScopeLineEdit> &field : window->corpus_area().filter_edits()) {
         fields << field.data();
     }
     QCOMPARE(fields.size(), 5);

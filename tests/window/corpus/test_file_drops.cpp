@@ -3,6 +3,7 @@
 // the registered widgets, with the overlays they show and the calls they make.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
 
 #include "base/zip_archive.h"
 #include "menu_answer.h"
@@ -130,6 +131,7 @@ private:
     // Sends the event to `target`; `consumed`: the window took and accepted it.
     void send(QWidget *target, QEvent::Type type, const QStringList &entries, bool *consumed = nullptr);
     QWidget *target_named(const QString &key) const;
+    const CorpusArea::DropOverlays &overlays() const { return window_->corpus_area().drop_overlays(); }
 
     QTemporaryDir config_home_;
     QTemporaryDir folder_;
@@ -264,8 +266,8 @@ void TestFileDrops::classification()
     QFETCH(QStringList, entries);
     const std::unique_ptr<QMimeData> mime = mime_of(entries);
     QTEST(Main::dropped_local_files(mime.get()), "local");
-    QTEST(Main::dropped_supported_files(mime.get()), "supported");
-    QTEST(Main::dropped_project_files(mime.get()), "projects");
+    QTEST(CorpusArea::dropped_supported_files(mime.get()), "supported");
+    QTEST(CorpusArea::dropped_project_files(mime.get()), "projects");
     QMimeData text_only;
     text_only.setText(QStringLiteral("/d/a.txt"));
     QVERIFY(Main::dropped_local_files(&text_only).isEmpty());
@@ -326,7 +328,7 @@ void TestFileDrops::editor_drop_text()
     } else {
         path = write(file_name, bytes);
     }
-    const Main::EditorDropText dropped = Main::prepare_import_editor_drop(path);
+    const CorpusArea::EditorDropText dropped = CorpusArea::prepare_import_editor_drop(path);
     if (name.isEmpty()) {
         QVERIFY(dropped.error.has_value());
         QCOMPARE(*dropped.error, text);
@@ -360,14 +362,14 @@ void TestFileDrops::editor_drop_refuses_what_is_no_regular_file()
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
-    const Main::EditorDropText dropped = Main::prepare_import_editor_drop(path);
+    const CorpusArea::EditorDropText dropped = CorpusArea::prepare_import_editor_drop(path);
     QVERIFY(dropped.error.has_value());
     QVERIFY2(dropped.error->contains(message), qPrintable(*dropped.error));
     // Shown as a notice when dropped on the editor; the editor keeps its text.
     window_->plainTextEdit->setPlainText(QStringLiteral("kept"));
     QString shown;
     script_->expect("VeldranNoticePrompt", "Unable to Load Text", read_notice(shown));
-    QVERIFY(!window_->populate_import_editor_from_file(path));
+    QVERIFY(!window_->corpus_area().populate_import_editor_from_file(path));
     QCOMPARE(shown, *dropped.error);
     QCOMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("kept"));
 }
@@ -428,15 +430,15 @@ void TestFileDrops::routing()
         bool accepted = false;
         send(widget, type, paths, &accepted);
         QCOMPARE(accepted, consumed);
-        QCOMPARE(window_->project_drop_overlay->isVisible(), overlay == QLatin1String("project"));
+        QCOMPARE(overlays().project_drop_overlay->isVisible(), overlay == QLatin1String("project"));
         // The Import workspace's editor card shows its overlay while one transcript is over it.
-        QVERIFY(!window_->import_editor_drop_overlay.isNull());
-        QCOMPARE(!window_->import_editor_drop_overlay->isHidden(), loaded);
+        QVERIFY(!overlays().import_editor_drop_overlay.isNull());
+        QCOMPARE(!overlays().import_editor_drop_overlay->isHidden(), loaded);
     }
     bool accepted = false;
     send(widget, QEvent::Drop, paths, &accepted);
     QCOMPARE(accepted, consumed);
-    QVERIFY(!window_->project_drop_overlay->isVisible());
+    QVERIFY(!overlays().project_drop_overlay->isVisible());
     // Opening a project and loading the editor wait for the next turn of the event loop.
     QVERIFY(!window_->plainTextEdit->toPlainText().contains(QStringLiteral("A: dropped")));
     if (!calls.isEmpty() && calls.front().startsWith(QLatin1String("open"))) {
@@ -491,18 +493,18 @@ void TestFileDrops::drags_onto_the_cards_as_built()
     QApplication::sendEvent(widget, &enter);
     QVERIFY(enter.isAccepted());
     const bool editor = overlay == QLatin1String("editor");
-    QVERIFY(window_->corpus_drop_overlay);
-    QVERIFY(window_->import_editor_drop_overlay);
-    QCOMPARE(!window_->corpus_drop_overlay->isHidden(), !editor);
-    QCOMPARE(!window_->import_editor_drop_overlay->isHidden(), editor);
-    QVERIFY(!window_->project_drop_overlay->isVisible());
+    QVERIFY(overlays().corpus_drop_overlay);
+    QVERIFY(overlays().import_editor_drop_overlay);
+    QCOMPARE(!overlays().corpus_drop_overlay->isHidden(), !editor);
+    QCOMPARE(!overlays().import_editor_drop_overlay->isHidden(), editor);
+    QVERIFY(!overlays().project_drop_overlay->isVisible());
 
     QDropEvent drop(QPointF(point), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     drop.ignore();
     QApplication::sendEvent(widget, &drop);
     QVERIFY(drop.isAccepted());
-    QVERIFY(window_->corpus_drop_overlay->isHidden());
-    QVERIFY(window_->import_editor_drop_overlay->isHidden());
+    QVERIFY(overlays().corpus_drop_overlay->isHidden());
+    QVERIFY(overlays().import_editor_drop_overlay->isHidden());
     if (editor) {
         QTRY_COMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("A: dropped"));
         QCOMPARE(window_->lineEdit_FileName->text(), QStringLiteral("a"));
@@ -517,11 +519,11 @@ void TestFileDrops::drag_leave_hides_every_overlay()
 {
     const QStringList paths{folder_.filePath(QStringLiteral("p.veldran"))};
     send(window_->centralwidget, QEvent::DragEnter, paths);
-    QVERIFY(window_->project_drop_overlay->isVisible());
+    QVERIFY(overlays().project_drop_overlay->isVisible());
     send(window_->centralwidget, QEvent::DragLeave, {});
-    QVERIFY(!window_->project_drop_overlay->isVisible());
-    QCOMPARE(window_->project_drop_overlay->objectName(), QStringLiteral("projectDropOverlay"));
-    QCOMPARE(window_->project_drop_overlay->geometry(), window_->rect());
+    QVERIFY(!overlays().project_drop_overlay->isVisible());
+    QCOMPARE(overlays().project_drop_overlay->objectName(), QStringLiteral("projectDropOverlay"));
+    QCOMPARE(overlays().project_drop_overlay->geometry(), window_->rect());
 }
 
 void TestFileDrops::dropped_projects_data()
@@ -564,7 +566,7 @@ void TestFileDrops::dropped_project_opens_in_the_window_as_built()
     Main window;
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
-    QVERIFY(window.open_dropped_project_files({path}));
+    QVERIFY(window.corpus_area().open_dropped_project_files({path}));
     QCOMPARE(window.listview_files_conc->count(), 1);
     QCOMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("Stored"));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QStringLiteral("; "))));
@@ -576,7 +578,7 @@ void TestFileDrops::filling_the_editor()
     window_->plainTextEdit->setPlainText(QStringLiteral("pasted, unsaved"));
     window_->lineEdit_FileName->setText(QStringLiteral("old"));
     const QString path = write(QStringLiteral("Interview 7.TXT"), "A: hi\r\nB: ho");
-    QVERIFY(window_->populate_import_editor_from_file(path));
+    QVERIFY(window_->corpus_area().populate_import_editor_from_file(path));
     QCOMPARE(window_->lineEdit_FileName->text(), QStringLiteral("Interview 7"));
     QCOMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("A: hi\nB: ho"));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Interview 7.TXT loaded for editing.")});
@@ -589,19 +591,19 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
     QWidget *card = window_->calm_navigator_card;
     QVERIFY(card != nullptr);
     QWidget *holder = card->parentWidget();
-    QVERIFY(window_->corpus_drop_overlay);
-    QCOMPARE(window_->corpus_drop_overlay->parentWidget(), holder);
-    QCOMPARE(window_->corpus_drop_overlay->objectName(), QStringLiteral("corpusDropOverlay"));
+    QVERIFY(overlays().corpus_drop_overlay);
+    QCOMPARE(overlays().corpus_drop_overlay->parentWidget(), holder);
+    QCOMPARE(overlays().corpus_drop_overlay->objectName(), QStringLiteral("corpusDropOverlay"));
 
     bool accepted = false;
     send(window_->listview_files_conc->viewport(), QEvent::DragEnter, {folder_.filePath("a.txt")}, &accepted);
     QVERIFY(accepted);
-    QVERIFY(window_->corpus_drop_overlay->isVisible());
+    QVERIFY(overlays().corpus_drop_overlay->isVisible());
     auto *blur = qobject_cast<QGraphicsBlurEffect *>(card->graphicsEffect());
     QVERIFY(blur != nullptr);
     QCOMPARE(blur->blurRadius(), 5.5);
     send(window_->listview_files_conc->viewport(), QEvent::DragLeave, {});
-    QVERIFY(!window_->corpus_drop_overlay->isVisible());
+    QVERIFY(!overlays().corpus_drop_overlay->isVisible());
     QVERIFY(card->graphicsEffect() == nullptr);
 
     // An effect of the card's own is neither replaced nor removed.
@@ -609,7 +611,7 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
     card->setGraphicsEffect(own);
     window_->show_corpus_drop_overlay();
     QCOMPARE(card->graphicsEffect(), own);
-    window_->hide_corpus_drop_overlay();
+    window_->corpus_area().hide_corpus_drop_overlay();
     QCOMPARE(card->graphicsEffect(), own);
 }
 
@@ -619,10 +621,10 @@ void TestFileDrops::overlays_follow_their_cards()
     QVERIFY(card != nullptr);
     // Hidden or not, the corpus overlay stays over the card.
     card->setGeometry(30, 40, card->width(), 310);
-    QCOMPARE(window_->corpus_drop_overlay->geometry(), QRect(30, 40, card->width(), 310));
-    window_->show_project_drop_overlay();
+    QCOMPARE(overlays().corpus_drop_overlay->geometry(), QRect(30, 40, card->width(), 310));
+    window_->corpus_area().show_project_drop_overlay();
     window_->resize(900, 700);
-    QCOMPARE(window_->project_drop_overlay->geometry(), window_->rect());
+    QCOMPARE(overlays().project_drop_overlay->geometry(), window_->rect());
 }
 
 QTEST_MAIN(TestFileDrops)

@@ -4,6 +4,7 @@
 // enabling rule, and a seeded run of random commands against a plain model of them.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
@@ -280,7 +281,7 @@ void TestGroupCommands::creating()
     if (!message.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
     }
-    const bool created = window_->create_group_from_selection(kind);
+    const bool created = window_->corpus_area().create_group_from_selection(kind);
     QCOMPARE(created, message.isEmpty() && !cancel);
     QCOMPARE(notices_, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(list_texts(groups_list), groups);
@@ -526,7 +527,7 @@ void TestGroupCommands::editing()
     if (!notice.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
     }
-    window_->edit_group_item(group);
+    window_->corpus_area().edit_group_item(group);
     QCOMPARE(offered, FILES);
     QCOMPARE(first, (QStringList{"A.txt", "B.txt"}));
     QCOMPARE(Main::merge_item_members(group), members);
@@ -567,7 +568,7 @@ void TestGroupCommands::deleting()
     window_->tabWidget->setCurrentIndex(tab);
     // Nothing selected: the notice alone.
     script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
-    window_->delete_merged_items();
+    window_->corpus_area().delete_merged_items();
     list->item(0)->setSelected(true);
     list->item(2)->setSelected(true);
     QString asked;
@@ -686,9 +687,10 @@ void TestGroupCommands::controls_are_set_up()
     // The word list tab names no kind.
     window_->tabWidget->setCurrentIndex(2);
     script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
-    window_->MERGE();
+    window_->corpus_area().MERGE();
     QCOMPARE(notices_, QStringList{"Open Text File(s) or Speaker Code and select at least two items."});
-    QVERIFY_EXCEPTION_THROWN(window_->create_group_from_selection(QStringLiteral("word")), std::invalid_argument);
+    QVERIFY_EXCEPTION_THROWN(window_->corpus_area().create_group_from_selection(QStringLiteral("word")),
+                             std::invalid_argument);
 }
 
 void TestGroupCommands::random_commands_agree_with_a_model_data()
@@ -814,7 +816,7 @@ void TestGroupCommands::random_commands_agree_with_a_model()
             for (int i = 0; i < expected_notices.size(); ++i) {
                 script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
             }
-            window_->create_group_from_selection(kind);
+            window_->corpus_area().create_group_from_selection(kind);
         } else {
             const int row = pick(static_cast<int>(groups.size()));
             ModelGroup &group = groups[static_cast<std::size_t>(row)];
@@ -860,12 +862,12 @@ void TestGroupCommands::random_commands_agree_with_a_model()
                         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
                     }
                 }
-                window_->edit_group_item(item);
+                window_->corpus_area().edit_group_item(item);
             } else if (command == 3) {  // delete
                 const bool yes = pick(2) == 0;
                 script_->expect("VeldranDecisionPrompt", "Confirm Group Deletion",
                                 PromptScript::click(yes ? QStringLiteral("Yes") : QStringLiteral("No")));
-                window_->delete_group_items(list, {item});
+                window_->corpus_area().delete_group_items(list, {item});
                 if (yes) {
                     groups.erase(groups.begin() + row);
                 }

@@ -2,6 +2,7 @@
 // the form as the designer file builds it.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/equal_width_tab_bar.h"
@@ -234,8 +235,8 @@ void TestSidebarLayout::widths_follow_the_header()
                                     w.listview_speaker_code,     w.listview_speaker_code_merged,
                                     w.listview_lateral_wordlist, w.listview_WL_active};
     for (int page = 0; page < 3; ++page) {
-        moved.push_back(w._sidebar_filter_edits.value(page));
-        moved.push_back(w._sidebar_sort_rows.value(page));
+        moved.push_back(w.corpus_area().filter_edits().value(page));
+        moved.push_back(w.corpus_area().sort_rows().value(page));
     }
     for (QWidget *widget : moved) {
         QVERIFY(widget);

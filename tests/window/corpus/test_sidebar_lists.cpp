@@ -3,6 +3,7 @@
 // and the words list refilled from the word list result through each kind of proxy.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
 #include "window/import_test_support.h"
 
 #include "base/item_roles_and_limits.h"
@@ -94,9 +95,9 @@ private slots:
 
 private:
     Main &window() { return *window_; }
-    ScopeLineEdit *field_of(QListWidget *list) { return window()._sidebar_filter_for_view.value(list); }
-    QLabel *label_of(QListWidget *list) { return window()._sidebar_sort_label_for_view.value(list); }
-    void click_order(QListWidget *list) { window()._sidebar_sort_button_for_view.value(list)->click(); }
+    ScopeLineEdit *field_of(QListWidget *list) { return window().corpus_area().filter_for(list); }
+    QLabel *label_of(QListWidget *list) { return window().corpus_area().sort_label_for(list); }
+    void click_order(QListWidget *list) { window().corpus_area().sort_button_for(list)->click(); }
 
     QTemporaryDir home_;
     std::unique_ptr<Main> window_;
@@ -173,7 +174,7 @@ void TestSidebarLists::rows_after_building()
 
     auto *order_button = row->findChild<QPushButton *>(button);
     QVERIFY(order_button);
-    QCOMPARE(order_button, window()._sidebar_sort_button_for_view.value(view).data());
+    QCOMPARE(order_button, window().corpus_area().sort_button_for(view));
     QCOMPARE(order_button->text(), QStringLiteral("Change order"));
     QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
     // 25 high, and at least 100 wide: wider when its text needs it in the theme's font.
@@ -263,7 +264,7 @@ void TestSidebarLists::file_orders_follow_the_numbering()
     settle();
     QCOMPARE(list_texts(files), (QStringList{"b", "C", "a"}));
     // Reorders number nothing anew.
-    QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(3));
+    QCOMPARE(window().corpus_area().next_original_index(files), std::int64_t(3));
 }
 
 void TestSidebarLists::added_item_takes_its_place_a_turn_later()
@@ -328,7 +329,7 @@ void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
     settle();
     QCOMPARE(list_texts(files), (QStringList{"F", "E"}));
     QCOMPARE(label_of(files)->text(), QStringLiteral("Order: Last added"));
-    QCOMPARE(window()._sidebar_next_original_index.value(files), std::int64_t(2));
+    QCOMPARE(window().corpus_area().next_original_index(files), std::int64_t(2));
 }
 
 void TestSidebarLists::speaker_clicks_and_refused_modes()
@@ -507,7 +508,7 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
         QCoreApplication::processEvents();
         QWidget *card = window().calm_navigator_card;
         QVERIFY(card->isVisible());
-        QVERIFY(window()._sidebar_sort_button_for_view.value(page == 0 ? files : speakers)->isVisible());
+        QVERIFY(window().corpus_area().sort_button_for(page == 0 ? files : speakers)->isVisible());
         pages[page] = card->grab().toImage();
     }
     // The form's old tab bar, whose labels its equal widths cut, shows nowhere.

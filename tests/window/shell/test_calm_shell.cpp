@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -337,15 +338,8 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
     // The texts page has no order row registered: no row and no gap there.
     sort_buttons.remove(w.listview_files_conc);
     // In place of what the sidebar set-up registered.
-    w._sidebar_filter_for_view.clear();
-    w._sidebar_sort_button_for_view.clear();
-    w._sidebar_sort_label_for_view.clear();
     for (QListWidget *list : filters.keys()) {
-        w._sidebar_filter_for_view.insert(list, filters.value(list));
-        if (sort_buttons.contains(list)) {
-            w._sidebar_sort_button_for_view.insert(list, sort_buttons.value(list));
-        }
-        w._sidebar_sort_label_for_view.insert(list, labels.value(list));
+        w.corpus_area().replace_list_controls(list, filters.value(list), sort_buttons.value(list), labels.value(list));
     }
     QWidget body;
     w._build_calm_corpus_card(&body);

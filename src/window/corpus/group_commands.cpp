@@ -1,8 +1,12 @@
 // Creating, renaming, editing and deleting merge groups, their menus, and the Create
 // Group action that follows the sidebar's selection.
 
-#include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
+
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
+#include "window/corpus/corpus_host.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -52,22 +56,22 @@ QStringList offered_members(const QListWidget *source)
 
 }  // namespace
 
-QListWidget *Main::showing_sidebar_list(bool groups) const
+QListWidget *CorpusArea::showing_sidebar_list(bool groups) const
 {
-    switch (tabWidget->currentIndex()) {
+    switch (_form.tabWidget->currentIndex()) {
     case 0:
-        return groups ? listview_files_conc_merged : listview_files_conc;
+        return groups ? _form.listview_files_conc_merged : _form.listview_files_conc;
     case 1:
-        return groups ? listview_speaker_code_merged : listview_speaker_code;
+        return groups ? _form.listview_speaker_code_merged : _form.listview_speaker_code;
     default:
         return nullptr;
     }
 }
 
-void Main::refresh_scope_after_group_change() { update_search_scope_options(); }
+void CorpusArea::refresh_scope_after_group_change() { _host.refresh_search_scope(); }
 
-QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QStringList &members,
-                                             const QListWidgetItem *exclude) const
+QListWidgetItem *CorpusArea::find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                                   const QListWidgetItem *exclude) const
 {
     const QSet<QString> wanted(members.begin(), members.end());
     for (int row = 0; row < list_widget->count(); ++row) {
@@ -84,7 +88,7 @@ QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QSt
     return nullptr;
 }
 
-std::optional<QString> Main::validate_group_name(const QString &name, const QListWidgetItem *exclude) const
+std::optional<QString> CorpusArea::validate_group_name(const QString &name, const QListWidgetItem *exclude) const
 {
     if (name.isEmpty()) {
         return std::nullopt;
@@ -93,7 +97,7 @@ std::optional<QString> Main::validate_group_name(const QString &name, const QLis
         return QStringLiteral("Group names must contain no more than 80 characters.");
     }
     const QString wanted = casefolded(name);
-    for (const QListWidget *list : {listview_files_conc_merged, listview_speaker_code_merged}) {
+    for (const QListWidget *list : {_form.listview_files_conc_merged, _form.listview_speaker_code_merged}) {
         for (int row = 0; row < list->count(); ++row) {
             const QListWidgetItem *item = list->item(row);
             if (item != exclude && casefolded(group_item_name(item)) == wanted) {
@@ -104,25 +108,25 @@ std::optional<QString> Main::validate_group_name(const QString &name, const QLis
     return std::nullopt;
 }
 
-bool Main::create_group_from_selection(const QString &kind)
+bool CorpusArea::create_group_from_selection(const QString &kind)
 {
     const bool text = kind == QLatin1String("text");
     if (!text && kind != QLatin1String("speaker")) {
         throw std::invalid_argument(("Unsupported group kind: " + kind).toStdString());
     }
-    QListWidget *source = text ? listview_files_conc : listview_speaker_code;
-    QListWidget *groups = text ? listview_files_conc_merged : listview_speaker_code_merged;
+    QListWidget *source = text ? _form.listview_files_conc : _form.listview_speaker_code;
+    QListWidget *groups = text ? _form.listview_files_conc_merged : _form.listview_speaker_code_merged;
     const QList<QListWidgetItem *> selected = source->selectedItems();
     QStringList members;
     for (const QListWidgetItem *item : selected) {
         members.append(item->text());
     }
     if (!text && std::any_of(selected.begin(), selected.end(), is_no_speaker_item)) {
-        display_file_status(QStringLiteral("No speaker assigned cannot be added to a speaker group."));
+        _host.show_corpus_status(QStringLiteral("No speaker assigned cannot be added to a speaker group."));
         return false;
     }
     if (members.size() < 2) {
-        display_file_status(QStringLiteral("Select at least two items to create a group."));
+        _host.show_corpus_status(QStringLiteral("Select at least two items to create a group."));
         return false;
     }
     const auto refuse_duplicate = [this, groups](const QStringList &wanted) {
@@ -132,7 +136,7 @@ bool Main::create_group_from_selection(const QString &kind)
         }
         groups->setCurrentItem(existing);
         existing->setSelected(true);
-        display_file_status(QStringLiteral("A group with exactly these members already exists."));
+        _host.show_corpus_status(QStringLiteral("A group with exactly these members already exists."));
         return true;
     };
     if (refuse_duplicate(members)) {
@@ -142,8 +146,8 @@ bool Main::create_group_from_selection(const QString &kind)
         text ? QStringLiteral("Create Text Group") : QStringLiteral("Create Speaker Group"),
         QStringLiteral("Selected %1: %2")
             .arg(text ? QStringLiteral("texts") : QStringLiteral("speakers"), QString::number(members.size())),
-        offered_members(source), members, QString(), 2, this);
-    if (execute_veldran_popup(editor).toInt() != QDialog::Accepted) {
+        offered_members(source), members, QString(), 2, _context.context_window());
+    if (_host.run_corpus_popup(editor).toInt() != QDialog::Accepted) {
         return false;
     }
     members = editor->selected_members();
@@ -152,16 +156,16 @@ bool Main::create_group_from_selection(const QString &kind)
         return false;
     }
     if (const std::optional<QString> message = validate_group_name(name)) {
-        display_file_status(*message);
+        _host.show_corpus_status(*message);
         return false;
     }
     add_merge_item(groups, members, name, kind);
     return true;
 }
 
-void Main::MERGE()
+void CorpusArea::MERGE()
 {
-    switch (tabWidget->currentIndex()) {
+    switch (_form.tabWidget->currentIndex()) {
     case 0:
         create_group_from_selection(QStringLiteral("text"));
         break;
@@ -169,12 +173,12 @@ void Main::MERGE()
         create_group_from_selection(QStringLiteral("speaker"));
         break;
     default:
-        display_file_status(QStringLiteral("Open Text File(s) or Speaker Code and select at least two items."));
+        _host.show_corpus_status(QStringLiteral("Open Text File(s) or Speaker Code and select at least two items."));
         break;
     }
 }
 
-void Main::show_group_context_menu(QListWidget *list, const QPoint &position)
+void CorpusArea::show_group_context_menu(QListWidget *list, const QPoint &position)
 {
     QListWidgetItem *item = list->itemAt(position);
     if (item == nullptr) {
@@ -183,19 +187,19 @@ void Main::show_group_context_menu(QListWidget *list, const QPoint &position)
     if (!item->isSelected()) {
         list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
     }
-    std::unique_ptr<QMenu> menu(create_popup_menu(list));
+    std::unique_ptr<QMenu> menu(_host.create_corpus_menu(list));
     QAction *activate = menu->addAction(QStringLiteral("Set as Active Selection"));
     menu->addSeparator();
     QAction *edit = menu->addAction(QStringLiteral("View/Edit Members"));
     QAction *rename = menu->addAction(QStringLiteral("Rename Group"));
     menu->addSeparator();
     QAction *remove = menu->addAction(QStringLiteral("Delete Group"));
-    QAction *chosen = exec_popup_menu(menu.get(), list->viewport()->mapToGlobal(position));
+    QAction *chosen = _host.exec_corpus_menu(menu.get(), list->viewport()->mapToGlobal(position));
     if (chosen == nullptr) {
         return;
     }
     if (chosen == activate) {
-        set_active_selection_from_list(list);
+        _host.set_active_selection_from_list(list);
     } else if (chosen == edit) {
         edit_group_item(item);
     } else if (chosen == rename) {
@@ -205,54 +209,54 @@ void Main::show_group_context_menu(QListWidget *list, const QPoint &position)
     }
 }
 
-void Main::rename_group_item(QListWidgetItem *item)
+void CorpusArea::rename_group_item(QListWidgetItem *item)
 {
-    const QPair<QString, bool> answer = request_text_input(
+    const std::optional<QString> answer = _host.ask_corpus_text(
         QStringLiteral("Rename Group"), QStringLiteral("Group name (leave blank to use an automatic preview):"),
         group_item_name(item));
-    if (!answer.second) {
+    if (!answer) {
         return;
     }
-    const QString name = nfc_stripped(answer.first);
+    const QString name = nfc_stripped(*answer);
     if (const std::optional<QString> message = validate_group_name(name, item)) {
-        display_file_status(*message);
+        _host.show_corpus_status(*message);
         return;
     }
     item->setData(GROUP_NAME_ROLE, name);
     update_group_item_display(item);
-    mark_project_dirty();
+    _context.mark_project_dirty();
     refresh_scope_after_group_change();
 }
 
-void Main::edit_group_item(QListWidgetItem *item)
+void CorpusArea::edit_group_item(QListWidgetItem *item)
 {
     const bool text = group_item_kind(item) == QLatin1String("text");
-    QListWidget *source = text ? listview_files_conc : listview_speaker_code;
+    QListWidget *source = text ? _form.listview_files_conc : _form.listview_speaker_code;
     auto *editor = new GroupEditorDialog(
         QStringLiteral("Edit %1 Group").arg(text ? QStringLiteral("Text") : QStringLiteral("Speaker")),
         QStringLiteral("Group members"), offered_members(source), merge_item_members(item), group_item_name(item), 1,
-        this);
-    if (execute_veldran_popup(editor).toInt() != QDialog::Accepted) {
+        _context.context_window());
+    if (_host.run_corpus_popup(editor).toInt() != QDialog::Accepted) {
         return;
     }
     const QStringList members = editor->selected_members();
     const QString name = editor->group_name();
     if (find_group_by_members(item->listWidget(), members, item) != nullptr) {
-        display_file_status(QStringLiteral("A group with exactly these members already exists."));
+        _host.show_corpus_status(QStringLiteral("A group with exactly these members already exists."));
         return;
     }
     if (const std::optional<QString> message = validate_group_name(name, item)) {
-        display_file_status(*message);
+        _host.show_corpus_status(*message);
         return;
     }
     item->setData(GROUP_MEMBERS_ROLE, members);
     item->setData(GROUP_NAME_ROLE, name);
     update_group_item_display(item);
-    mark_project_dirty();
+    _context.mark_project_dirty();
     refresh_scope_after_group_change();
 }
 
-void Main::delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items)
+void CorpusArea::delete_group_items(QListWidget *list, const QList<QListWidgetItem *> &items)
 {
     if (items.isEmpty()) {
         return;
@@ -261,9 +265,9 @@ void Main::delete_group_items(QListWidget *list, const QList<QListWidgetItem *> 
                              ? QStringLiteral("The original text files will remain in your VELDRAN concordance.")
                              : QStringLiteral("The speakers and their transcripts will remain in your VELDRAN "
                                               "concordance.");
-    if (ask_yes_no(QStringLiteral("Confirm Group Deletion"),
-                   QStringLiteral("Are you sure you want to delete the selected group(s)?\n\n") + note,
-                   QMessageBox::No) != QMessageBox::Yes) {
+    if (!_host.confirm_corpus_change(QStringLiteral("Confirm Group Deletion"),
+                                     QStringLiteral("Are you sure you want to delete the selected group(s)?\n\n") +
+                                         note)) {
         return;
     }
     for (QListWidgetItem *item : items) {
@@ -271,17 +275,17 @@ void Main::delete_group_items(QListWidget *list, const QList<QListWidgetItem *> 
     }
 }
 
-void Main::delete_merged_items()
+void CorpusArea::delete_merged_items()
 {
     QListWidget *list = showing_sidebar_list(true);
     if (list == nullptr || list->selectedItems().isEmpty()) {
-        display_file_status(QStringLiteral("Please select a group to delete."));
+        _host.show_corpus_status(QStringLiteral("Please select a group to delete."));
         return;
     }
     delete_group_items(list, list->selectedItems());
 }
 
-void Main::retain_available_merge_members(QListWidget *list, const QStringList &available)
+void CorpusArea::retain_available_merge_members(QListWidget *list, const QStringList &available)
 {
     const QSet<QString> names(available.begin(), available.end());
     for (int row = list->count() - 1; row >= 0; --row) {
@@ -301,49 +305,52 @@ void Main::retain_available_merge_members(QListWidget *list, const QStringList &
     }
 }
 
-void Main::configure_group_controls()
+void CorpusArea::configure_group_controls()
 {
-    label->setText(QStringLiteral("Text Groups:"));
-    label_2->setText(QStringLiteral("Speaker Groups:"));
-    actionMerge->setText(QStringLiteral("Create Group"));
-    actionMerge->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+G")));
-    actionMerge->setShortcutContext(Qt::WindowShortcut);
-    actionDelete_Merge->setText(QStringLiteral("Delete Group"));
+    _form.label->setText(QStringLiteral("Text Groups:"));
+    _form.label_2->setText(QStringLiteral("Speaker Groups:"));
+    _form.actionMerge->setText(QStringLiteral("Create Group"));
+    _form.actionMerge->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+G")));
+    _form.actionMerge->setShortcutContext(Qt::WindowShortcut);
+    _form.actionDelete_Merge->setText(QStringLiteral("Delete Group"));
     // The window carries the action, so its shortcut works while the menus are closed.
-    if (!actions().contains(actionMerge)) {
-        addAction(actionMerge);
+    QWidget *window = _context.context_window();
+    if (!window->actions().contains(_form.actionMerge)) {
+        window->addAction(_form.actionMerge);
     }
-    connect(actionMerge, &QAction::triggered, this, &Main::MERGE, Qt::UniqueConnection);
-    connect(actionDelete_Merge, &QAction::triggered, this, &Main::delete_merged_items, Qt::UniqueConnection);
+    QObject *scope = &_signal_scope;
+    QObject::connect(_form.actionMerge, &QAction::triggered, scope, [this] { MERGE(); });
+    QObject::connect(_form.actionDelete_Merge, &QAction::triggered, scope, [this] { delete_merged_items(); });
 
-    connect(tabWidget, &QTabWidget::currentChanged, this, &Main::refresh_create_group_action);
-    connect(listview_files_conc, &QListWidget::itemSelectionChanged, this, &Main::refresh_create_group_action);
-    connect(listview_speaker_code, &QListWidget::itemSelectionChanged, this, &Main::refresh_create_group_action);
+    const auto refresh = [this] { refresh_create_group_action(); };
+    QObject::connect(_form.tabWidget, &QTabWidget::currentChanged, scope, refresh);
+    QObject::connect(_form.listview_files_conc, &QListWidget::itemSelectionChanged, scope, refresh);
+    QObject::connect(_form.listview_speaker_code, &QListWidget::itemSelectionChanged, scope, refresh);
 
-    for (QListWidget *list : {listview_files_conc_merged, listview_speaker_code_merged}) {
+    for (QListWidget *list : {_form.listview_files_conc_merged, _form.listview_speaker_code_merged}) {
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QListWidget::customContextMenuRequested, this,
-                [this, list](const QPoint &position) { show_group_context_menu(list, position); });
-        connect(list, &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem *item) { rename_group_item(item); });
+        QObject::connect(list, &QListWidget::customContextMenuRequested, scope,
+                         [this, list](const QPoint &position) { show_group_context_menu(list, position); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, scope,
+                         [this](QListWidgetItem *item) { rename_group_item(item); });
     }
     refresh_create_group_action();
 }
 
-void Main::refresh_create_group_action()
+void CorpusArea::refresh_create_group_action()
 {
     QListWidget *list = showing_sidebar_list(false);
     bool enabled = false;
     if (list != nullptr) {
         const QList<QListWidgetItem *> selected = list->selectedItems();
-        enabled = selected.size() >= 2 &&
-                  (list != listview_speaker_code || std::none_of(selected.begin(), selected.end(), is_no_speaker_item));
+        enabled = selected.size() >= 2 && (list != _form.listview_speaker_code ||
+                                           std::none_of(selected.begin(), selected.end(), is_no_speaker_item));
     }
-    actionMerge->setEnabled(enabled);
+    _form.actionMerge->setEnabled(enabled);
 }
 
-QString Main::group_tooltip(const QStringList &members)
+QString CorpusArea::group_tooltip(const QStringList &members)
 {
     const QString text = members.join(QLatin1Char('\n'));
     if (!Qt::mightBeRichText(text) && !VeldranTooltipPopup::looks_like_rich_text(text)) {

@@ -1,7 +1,11 @@
 // Files dragged onto the window: a project anywhere opens it, transcripts on the text
 // lists are imported, one transcript on the Import editor is loaded there for review.
 
-#include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
+
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
+#include "window/corpus/corpus_host.h"
 
 #include "analysis/text/docx_extraction.h"
 #include "base/code_point_text.h"
@@ -45,7 +49,7 @@ bool is_supported_transcript(const QString &path)
 QStringList paths_where(const QMimeData *mime_data, bool (*keep)(const QString &))
 {
     QStringList kept;
-    for (const QString &path : Main::dropped_local_files(mime_data)) {
+    for (const QString &path : CorpusArea::dropped_local_files(mime_data)) {
         if (keep(path)) {
             kept.append(path);
         }
@@ -53,7 +57,7 @@ QStringList paths_where(const QMimeData *mime_data, bool (*keep)(const QString &
     return kept;
 }
 
-Main::EditorDropText refused(const QString &message) { return {QString(), QString(), message}; }
+CorpusArea::EditorDropText refused(const QString &message) { return {QString(), QString(), message}; }
 
 // The card an overlay covers: the corpus overlay names it, the import editor's lies on it.
 // Kept on the overlay so the event filter, which sees every resize and drag of the
@@ -76,7 +80,7 @@ void place_overlay(QWidget *overlay, const QRect &geometry)
 
 }  // namespace
 
-QStringList Main::dropped_local_files(const QMimeData *mime_data)
+QStringList CorpusArea::dropped_local_files(const QMimeData *mime_data)
 {
     QStringList paths;
     if (mime_data == nullptr || !mime_data->hasUrls()) {
@@ -90,17 +94,17 @@ QStringList Main::dropped_local_files(const QMimeData *mime_data)
     return paths;
 }
 
-QStringList Main::dropped_supported_files(const QMimeData *mime_data)
+QStringList CorpusArea::dropped_supported_files(const QMimeData *mime_data)
 {
     return paths_where(mime_data, is_supported_transcript);
 }
 
-QStringList Main::dropped_project_files(const QMimeData *mime_data)
+QStringList CorpusArea::dropped_project_files(const QMimeData *mime_data)
 {
     return paths_where(mime_data, has_project_extension);
 }
 
-void Main::add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget)
+void CorpusArea::add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widget)
 {
     if (widget == nullptr || targets.contains(widget)) {
         return;
@@ -108,109 +112,113 @@ void Main::add_file_drop_target(QList<QPointer<QWidget>> &targets, QWidget *widg
     targets.append(widget);
 }
 
-void Main::configure_file_drop()
+void CorpusArea::configure_file_drop()
 {
     // A second registration, once the shell's cards exist, starts afresh.
     _import_editor_drop_targets.clear();
     _project_drop_targets.clear();
     _file_drop_targets.clear();
-    for (QPointer<QWidget> *overlay : {&project_drop_overlay, &corpus_drop_overlay, &import_editor_drop_overlay}) {
+    for (QPointer<QWidget> *overlay : {&_drop_overlays.project_drop_overlay, &_drop_overlays.corpus_drop_overlay,
+                                       &_drop_overlays.import_editor_drop_overlay}) {
         delete overlay->data();
     }
-    setAcceptDrops(true);
-    centralwidget->setAcceptDrops(true);
+    QWidget *window = _context.context_window();
+    const CorpusDropCards cards = _host.corpus_drop_cards();
+    window->setAcceptDrops(true);
+    _form.centralwidget->setAcceptDrops(true);
     // Dropped transcripts take the same path as "Add files", a dropped project that of
     // "Open"; tests may watch them instead.
 
     // The Import workspace's cards come with its shell; a window without them has no
     // editor targets beyond the form's own fields.
-    add_file_drop_target(_import_editor_drop_targets, calm_import_editor_card);
-    add_file_drop_target(_import_editor_drop_targets, calm_import_toolbar);
-    add_file_drop_target(_import_editor_drop_targets, lineEdit_FileName);
-    add_file_drop_target(_import_editor_drop_targets, plainTextEdit);
-    if (plainTextEdit != nullptr) {
-        add_file_drop_target(_import_editor_drop_targets, plainTextEdit->viewport());
+    add_file_drop_target(_import_editor_drop_targets, cards.import_editor_card);
+    add_file_drop_target(_import_editor_drop_targets, cards.import_toolbar);
+    add_file_drop_target(_import_editor_drop_targets, _form.lineEdit_FileName);
+    add_file_drop_target(_import_editor_drop_targets, _form.plainTextEdit);
+    if (_form.plainTextEdit != nullptr) {
+        add_file_drop_target(_import_editor_drop_targets, _form.plainTextEdit->viewport());
     }
-    add_file_drop_target(_import_editor_drop_targets, calm_import_footer);
+    add_file_drop_target(_import_editor_drop_targets, cards.import_footer);
     for (const QPointer<QWidget> &target : _import_editor_drop_targets) {
         target->setAcceptDrops(true);
-        target->installEventFilter(this);
+        target->installEventFilter(window);
         target->setToolTip(QStringLiteral("Drop a UTF-8 .txt or Word .docx transcript here"));
     }
 
-    add_file_drop_target(_project_drop_targets, this);
-    add_file_drop_target(_project_drop_targets, centralwidget);
-    for (QWidget *widget : findChildren<QWidget *>()) {
+    add_file_drop_target(_project_drop_targets, window);
+    add_file_drop_target(_project_drop_targets, _form.centralwidget);
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->acceptDrops()) {
             add_file_drop_target(_project_drop_targets, widget);
         }
     }
     for (const QPointer<QWidget> &target : _project_drop_targets) {
-        target->installEventFilter(this);
+        target->installEventFilter(window);
     }
 
     for (QWidget *widget :
-         {static_cast<QWidget *>(tab_3), static_cast<QWidget *>(listview_files_conc), listview_files_conc->viewport(),
-          static_cast<QWidget *>(listview_files_conc_merged), listview_files_conc_merged->viewport()}) {
+         {static_cast<QWidget *>(_form.tab_3), static_cast<QWidget *>(_form.listview_files_conc),
+          _form.listview_files_conc->viewport(), static_cast<QWidget *>(_form.listview_files_conc_merged),
+          _form.listview_files_conc_merged->viewport()}) {
         _file_drop_targets.append(widget);
         widget->setAcceptDrops(true);
-        widget->installEventFilter(this);
+        widget->installEventFilter(window);
         widget->setToolTip(QStringLiteral("Drop UTF-8 .txt or Word .docx transcripts here"));
     }
 
-    auto *project_overlay = new ProjectDropOverlay(this);
+    auto *project_overlay = new ProjectDropOverlay(window);
     project_overlay->setObjectName(QStringLiteral("projectDropOverlay"));
     project_overlay->hide();
-    project_drop_overlay = project_overlay;
+    _drop_overlays.project_drop_overlay = project_overlay;
 
-    if (QWidget *card = calm_navigator_card) {
-        card->installEventFilter(this);
+    if (QWidget *card = cards.navigator_card) {
+        card->installEventFilter(window);
         auto *overlay = new CorpusDropOverlay(card->parentWidget());
         overlay->setObjectName(QStringLiteral("corpusDropOverlay"));
         overlay->setProperty(COVERED_CARD_PROPERTY, QVariant::fromValue<QObject *>(card));
         overlay->setGeometry(card->geometry());
         overlay->hide();
-        corpus_drop_overlay = overlay;
+        _drop_overlays.corpus_drop_overlay = overlay;
         _corpus_drop_blur_effect = nullptr;
     }
 
-    if (QWidget *card = calm_import_editor_card) {
-        card->installEventFilter(this);
+    if (QWidget *card = cards.import_editor_card) {
+        card->installEventFilter(window);
         auto *overlay = new CorpusDropOverlay(card);
         overlay->setObjectName(QStringLiteral("importEditorDropOverlay"));
         overlay->setProperty(COVERED_CARD_PROPERTY, QVariant::fromValue<QObject *>(card));
         overlay->set_message(IMPORT_EDITOR_DROP_MESSAGE);
         overlay->setGeometry(0, 0, card->width(), card->height());
         overlay->hide();
-        import_editor_drop_overlay = overlay;
+        _drop_overlays.import_editor_drop_overlay = overlay;
     }
 }
 
-void Main::show_project_drop_overlay()
+void CorpusArea::show_project_drop_overlay()
 {
-    auto *overlay = qobject_cast<ProjectDropOverlay *>(project_drop_overlay.data());
+    auto *overlay = qobject_cast<ProjectDropOverlay *>(_drop_overlays.project_drop_overlay.data());
     if (overlay == nullptr) {
         return;
     }
-    overlay->set_appearance(effective_appearance_mode() == QLatin1String("light"), accent_colors().base);
-    place_overlay(overlay, rect());
+    overlay->set_appearance(_host.corpus_drop_light_appearance(), _host.corpus_drop_accent());
+    place_overlay(overlay, _context.context_window()->rect());
 }
 
-void Main::hide_project_drop_overlay()
+void CorpusArea::hide_project_drop_overlay()
 {
-    if (project_drop_overlay) {
-        project_drop_overlay->hide();
+    if (_drop_overlays.project_drop_overlay) {
+        _drop_overlays.project_drop_overlay->hide();
     }
 }
 
-void Main::show_corpus_drop_overlay(const QString &message)
+void CorpusArea::show_corpus_drop_overlay(const QString &message)
 {
-    auto *overlay = qobject_cast<CorpusDropOverlay *>(corpus_drop_overlay.data());
+    auto *overlay = qobject_cast<CorpusDropOverlay *>(_drop_overlays.corpus_drop_overlay.data());
     QWidget *card = covered_card(overlay);
     if (overlay == nullptr || card == nullptr) {
         return;
     }
-    overlay->set_appearance(effective_appearance_mode() == QLatin1String("light"), accent_colors().base);
+    overlay->set_appearance(_host.corpus_drop_light_appearance(), _host.corpus_drop_accent());
     overlay->set_message(message);
     if (card->graphicsEffect() == nullptr) {
         auto *blur = new QGraphicsBlurEffect(card);
@@ -222,12 +230,12 @@ void Main::show_corpus_drop_overlay(const QString &message)
     place_overlay(overlay, card->geometry());
 }
 
-void Main::hide_corpus_drop_overlay()
+void CorpusArea::hide_corpus_drop_overlay()
 {
-    if (corpus_drop_overlay) {
-        corpus_drop_overlay->hide();
+    if (_drop_overlays.corpus_drop_overlay) {
+        _drop_overlays.corpus_drop_overlay->hide();
     }
-    QWidget *card = covered_card(corpus_drop_overlay);
+    QWidget *card = covered_card(_drop_overlays.corpus_drop_overlay);
     // Only the blur this overlay put there goes; an effect of the card's own stays.
     if (card != nullptr && _corpus_drop_blur_effect) {
         card->setGraphicsEffect(nullptr);
@@ -235,42 +243,42 @@ void Main::hide_corpus_drop_overlay()
     }
 }
 
-void Main::show_import_editor_drop_overlay()
+void CorpusArea::show_import_editor_drop_overlay()
 {
-    auto *overlay = qobject_cast<CorpusDropOverlay *>(import_editor_drop_overlay.data());
+    auto *overlay = qobject_cast<CorpusDropOverlay *>(_drop_overlays.import_editor_drop_overlay.data());
     QWidget *card = covered_card(overlay);
     if (overlay == nullptr || card == nullptr) {
         return;
     }
     hide_project_drop_overlay();
     hide_corpus_drop_overlay();
-    overlay->set_appearance(effective_appearance_mode() == QLatin1String("light"), accent_colors().base);
+    overlay->set_appearance(_host.corpus_drop_light_appearance(), _host.corpus_drop_accent());
     overlay->set_message(IMPORT_EDITOR_DROP_MESSAGE);
     place_overlay(overlay, card->rect());
 }
 
-void Main::hide_import_editor_drop_overlay()
+void CorpusArea::hide_import_editor_drop_overlay()
 {
-    if (import_editor_drop_overlay) {
-        import_editor_drop_overlay->hide();
+    if (_drop_overlays.import_editor_drop_overlay) {
+        _drop_overlays.import_editor_drop_overlay->hide();
     }
 }
 
-bool Main::filter_navigator_card_event(QObject *watched, QEvent *event)
+bool CorpusArea::filter_navigator_card_event(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Resize && type != QEvent::Move) || !corpus_drop_overlay) {
+    if ((type != QEvent::Resize && type != QEvent::Move) || !_drop_overlays.corpus_drop_overlay) {
         return false;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
     // The overlay follows its card whether or not it shows.
-    if (widget != nullptr && widget == covered_card(corpus_drop_overlay)) {
-        corpus_drop_overlay->setGeometry(widget->geometry());
+    if (widget != nullptr && widget == covered_card(_drop_overlays.corpus_drop_overlay)) {
+        _drop_overlays.corpus_drop_overlay->setGeometry(widget->geometry());
     }
     return false;
 }
 
-bool Main::filter_import_editor_drop_event(QObject *watched, QEvent *event)
+bool CorpusArea::filter_import_editor_drop_event(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -278,9 +286,9 @@ bool Main::filter_import_editor_drop_event(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::Resize) {
-        if (import_editor_drop_overlay && import_editor_drop_overlay->isVisible() &&
-            widget == covered_card(import_editor_drop_overlay)) {
-            import_editor_drop_overlay->setGeometry(widget->rect());
+        if (_drop_overlays.import_editor_drop_overlay && _drop_overlays.import_editor_drop_overlay->isVisible() &&
+            widget == covered_card(_drop_overlays.import_editor_drop_overlay)) {
+            _drop_overlays.import_editor_drop_overlay->setGeometry(widget->rect());
         }
         return false;
     }
@@ -306,11 +314,11 @@ bool Main::filter_import_editor_drop_event(QObject *watched, QEvent *event)
     }
     hide_import_editor_drop_overlay();
     const QString path = supported.front();
-    QTimer::singleShot(0, this, [this, path]() { populate_import_editor_from_file(path); });
+    QTimer::singleShot(0, _context.context_window(), [this, path]() { populate_import_editor_from_file(path); });
     return true;
 }
 
-bool Main::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
+bool CorpusArea::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -322,8 +330,10 @@ bool Main::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::Resize) {
-        if (widget == this && project_drop_overlay && project_drop_overlay->isVisible()) {
-            project_drop_overlay->setGeometry(rect());
+        QWidget *window = _context.context_window();
+        if (widget == window && _drop_overlays.project_drop_overlay &&
+            _drop_overlays.project_drop_overlay->isVisible()) {
+            _drop_overlays.project_drop_overlay->setGeometry(window->rect());
         }
         return false;
     }
@@ -362,20 +372,20 @@ bool Main::filter_project_corpus_drop_event(QObject *watched, QEvent *event)
     if (!projects.isEmpty()) {
         hide_corpus_drop_overlay();
         drop->acceptProposedAction();
-        QTimer::singleShot(0, this, [this, local]() { open_dropped_project_files(local); });
+        QTimer::singleShot(0, _context.context_window(), [this, local]() { open_dropped_project_files(local); });
         return true;
     }
     const QStringList supported = dropped_supported_files(drop->mimeData());
     if (file_target && !supported.isEmpty()) {
         drop->acceptProposedAction();
         hide_corpus_drop_overlay();
-        start_file_import(supported);
+        _host.import_dropped_files(supported);
         return true;
     }
     return false;
 }
 
-bool Main::open_dropped_project_files(const QStringList &local_paths)
+bool CorpusArea::open_dropped_project_files(const QStringList &local_paths)
 {
     QStringList projects;
     for (const QString &path : local_paths) {
@@ -384,14 +394,14 @@ bool Main::open_dropped_project_files(const QStringList &local_paths)
         }
     }
     if (local_paths.size() != 1 || projects.size() != 1) {
-        show_notice(QStringLiteral("Open VELDRAN Project"),
-                    QStringLiteral("Please open one VELDRAN project at a time."), QMessageBox::Warning);
+        _context.show_notice(QStringLiteral("Open VELDRAN Project"),
+                             QStringLiteral("Please open one VELDRAN project at a time."), QMessageBox::Warning);
         return false;
     }
-    return load_state(projects.front());
+    return _host.open_dropped_project(projects.front());
 }
 
-Main::EditorDropText Main::prepare_import_editor_drop(const QString &path)
+CorpusArea::EditorDropText CorpusArea::prepare_import_editor_drop(const QString &path)
 {
     const QString kind = folded_suffix(path);
     const bool txt = kind == QLatin1String(".txt");
@@ -449,16 +459,16 @@ Main::EditorDropText Main::prepare_import_editor_drop(const QString &path)
     return {name.name, text, std::nullopt};
 }
 
-bool Main::populate_import_editor_from_file(const QString &path)
+bool CorpusArea::populate_import_editor_from_file(const QString &path)
 {
     const EditorDropText dropped = prepare_import_editor_drop(path);
     if (dropped.error) {
-        show_notice(QStringLiteral("Unable to Load Text"), *dropped.error, QMessageBox::Warning);
+        _context.show_notice(QStringLiteral("Unable to Load Text"), *dropped.error, QMessageBox::Warning);
         return false;
     }
-    lineEdit_FileName->setText(dropped.name);
-    plainTextEdit->setPlainText(dropped.text);
-    plainTextEdit->setFocus();
-    show_toast(path_name(path) + QStringLiteral(" loaded for editing."));
+    _form.lineEdit_FileName->setText(dropped.name);
+    _form.plainTextEdit->setPlainText(dropped.text);
+    _form.plainTextEdit->setFocus();
+    _context.show_toast(path_name(path) + QStringLiteral(" loaded for editing."));
     return true;
 }

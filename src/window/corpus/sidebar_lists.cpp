@@ -1,17 +1,16 @@
 // The sidebar lists' filter fields and order rows: filtering hides rows, reordering moves
 // items, and neither touches the corpus, the items' data, the selection or the scope.
 
-#include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
+
+#include "window/core/main_window_form.h"
+#include "window/corpus/corpus_host.h"
+#include "window/corpus/sidebar_rules.h"
 
 #include "base/item_roles_and_limits.h"
-#include "models/word_list_filter_proxy_model.h"
-#include "models/word_list_index_proxy_model.h"
-#include "models/word_list_table_model.h"
 #include "widgets/fitted_label.h"
 #include "widgets/scope_line_edit.h"
 
-#include <QAbstractProxyModel>
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,15 +44,15 @@ private:
 
 }  // namespace
 
-sb::SidebarList Main::sidebar_list_kind(const QListWidget *view) const
+sb::SidebarList CorpusArea::sidebar_list_kind(const QListWidget *view) const
 {
-    if (view != nullptr && view == listview_files_conc) {
+    if (view != nullptr && view == _form.listview_files_conc) {
         return sb::SidebarList::files;
     }
-    if (view != nullptr && view == listview_speaker_code) {
+    if (view != nullptr && view == _form.listview_speaker_code) {
         return sb::SidebarList::speakers;
     }
-    if (view != nullptr && view == listview_lateral_wordlist) {
+    if (view != nullptr && view == _form.listview_lateral_wordlist) {
         return sb::SidebarList::words;
     }
     return sb::SidebarList::other;
@@ -61,7 +60,7 @@ sb::SidebarList Main::sidebar_list_kind(const QListWidget *view) const
 
 // ---- Filters --------------------------------------------------------------------------------
 
-void Main::configure_sidebar_filters()
+void CorpusArea::configure_sidebar_filters()
 {
     _sidebar_filter_edits.clear();
     _sidebar_filter_for_view.clear();
@@ -72,12 +71,12 @@ void Main::configure_sidebar_filters()
         QListWidget *target;
     };
     const ListControls list_controls[] = {
-        {QStringLiteral("sidebar_file_filter"), QStringLiteral("Filter text files\u2026"), verticalLayout_6,
-         listview_files_conc},
-        {QStringLiteral("sidebar_speaker_filter"), QStringLiteral("Filter speaker codes\u2026"), verticalLayout_7,
-         listview_speaker_code},
-        {QStringLiteral("sidebar_word_filter"), QStringLiteral("Filter words\u2026"), verticalLayout_10,
-         listview_lateral_wordlist},
+        {QStringLiteral("sidebar_file_filter"), QStringLiteral("Filter text files\u2026"), _form.verticalLayout_6,
+         _form.listview_files_conc},
+        {QStringLiteral("sidebar_speaker_filter"), QStringLiteral("Filter speaker codes\u2026"), _form.verticalLayout_7,
+         _form.listview_speaker_code},
+        {QStringLiteral("sidebar_word_filter"), QStringLiteral("Filter words\u2026"), _form.verticalLayout_10,
+         _form.listview_lateral_wordlist},
     };
     for (const ListControls &controls : list_controls) {
         auto *editor = new ScopeLineEdit(QString(), controls.target->parentWidget());
@@ -98,13 +97,13 @@ void Main::configure_sidebar_filters()
             }
             apply_sidebar_filter(field, list);
         };
-        connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
-        connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, [field](const QString &text) {
+        QObject::connect(editor, &ScopeLineEdit::clearScopeRequested, editor, &QLineEdit::clear);
+        QObject::connect(editor, &QLineEdit::textChanged, &_signal_scope, [field](const QString &text) {
             if (field) {
                 field->setResetVisible(!text.isEmpty());
             }
         });
-        connect(editor, &QLineEdit::textChanged, &_sidebar_signal_scope, filter);
+        QObject::connect(editor, &QLineEdit::textChanged, &_signal_scope, filter);
         controls.layout->insertWidget(0, editor);
         _sidebar_filter_edits.append(editor);
         _sidebar_filter_for_view.insert(controls.target, editor);
@@ -112,20 +111,20 @@ void Main::configure_sidebar_filters()
         QAbstractItemModel *model = controls.target->model();
         // The rows already there were filtered by the same query: only the new ones are
         // tested, or a folder of texts would test every listed name once per text.
-        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope,
-                [this, field, list](const QModelIndex &, int first, int last) {
-                    const auto filling = _sidebar_filling_views.find(list.data());
-                    if (filling != _sidebar_filling_views.end()) {
-                        filling.value() = true;
-                        return;
-                    }
-                    apply_sidebar_filter(field, list, first, last);
-                });
-        connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, filter);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope,
+                         [this, field, list](const QModelIndex &, int first, int last) {
+                             const auto filling = _sidebar_filling_views.find(list.data());
+                             if (filling != _sidebar_filling_views.end()) {
+                                 filling.value() = true;
+                                 return;
+                             }
+                             apply_sidebar_filter(field, list, first, last);
+                         });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &_signal_scope, filter);
     }
 }
 
-void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first, int last)
+void CorpusArea::apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first, int last)
 {
     if (editor == nullptr || target == nullptr) {
         return;
@@ -138,18 +137,9 @@ void Main::apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int firs
     }
 }
 
-void Main::apply_system_font()
-{
-    const QFont font = QApplication::font();
-    setFont(font);
-    for (QWidget *widget : findChildren<QWidget *>()) {
-        widget->setFont(font);
-    }
-}
-
 // ---- Order rows -------------------------------------------------------------------------------
 
-void Main::configure_sidebar_sort_controls()
+void CorpusArea::configure_sidebar_sort_controls()
 {
     _sidebar_sort_rows.clear();
     _sidebar_sort_buttons.clear();
@@ -164,15 +154,15 @@ void Main::configure_sidebar_sort_controls()
         QString object_name;
         QVBoxLayout *layout;
         QListWidget *view;
-        QPointer<QPushButton> Main::*attribute;
+        QPointer<QPushButton> CorpusArea::*attribute;
     };
     const ListControls list_controls[] = {
-        {QStringLiteral("sidebar_file_sort_button"), verticalLayout_6, listview_files_conc,
-         &Main::sidebar_file_sort_button},
-        {QStringLiteral("sidebar_speaker_sort_button"), verticalLayout_7, listview_speaker_code,
-         &Main::sidebar_speaker_sort_button},
-        {QStringLiteral("sidebar_word_sort_button"), verticalLayout_10, listview_lateral_wordlist,
-         &Main::sidebar_word_sort_button},
+        {QStringLiteral("sidebar_file_sort_button"), _form.verticalLayout_6, _form.listview_files_conc,
+         &CorpusArea::sidebar_file_sort_button},
+        {QStringLiteral("sidebar_speaker_sort_button"), _form.verticalLayout_7, _form.listview_speaker_code,
+         &CorpusArea::sidebar_speaker_sort_button},
+        {QStringLiteral("sidebar_word_sort_button"), _form.verticalLayout_10, _form.listview_lateral_wordlist,
+         &CorpusArea::sidebar_word_sort_button},
     };
     for (const ListControls &controls : list_controls) {
         QListWidget *view = controls.view;
@@ -209,7 +199,7 @@ void Main::configure_sidebar_sort_controls()
         button->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
         this->*controls.attribute = button;
         const QPointer<QListWidget> list = view;
-        connect(button, &QPushButton::clicked, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(button, &QPushButton::clicked, &_signal_scope, [this, list] {
             if (list) {
                 cycle_sidebar_sort_mode(list);
             }
@@ -227,12 +217,12 @@ void Main::configure_sidebar_sort_controls()
         update_sidebar_sort_button(view);
 
         QAbstractItemModel *model = view->model();
-        connect(model, &QAbstractItemModel::rowsInserted, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope, [this, list] {
             if (list) {
                 sidebar_rows_inserted(list);
             }
         });
-        connect(model, &QAbstractItemModel::modelReset, &_sidebar_signal_scope, [this, list] {
+        QObject::connect(model, &QAbstractItemModel::modelReset, &_signal_scope, [this, list] {
             if (list) {
                 reset_sidebar_order_tracking(list);
             }
@@ -241,7 +231,7 @@ void Main::configure_sidebar_sort_controls()
     }
 }
 
-bool Main::capture_sidebar_original_positions(QListWidget *view)
+bool CorpusArea::capture_sidebar_original_positions(QListWidget *view)
 {
     if (view == nullptr) {
         return false;
@@ -261,7 +251,7 @@ bool Main::capture_sidebar_original_positions(QListWidget *view)
     return true;
 }
 
-void Main::reset_sidebar_order_tracking(QListWidget *view)
+void CorpusArea::reset_sidebar_order_tracking(QListWidget *view)
 {
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
         return;
@@ -271,7 +261,7 @@ void Main::reset_sidebar_order_tracking(QListWidget *view)
     QTimer::singleShot(0, view, [this, view] { sidebar_rows_inserted(view); });
 }
 
-void Main::sidebar_rows_inserted(QListWidget *view)
+void CorpusArea::sidebar_rows_inserted(QListWidget *view)
 {
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
         return;
@@ -291,7 +281,7 @@ void Main::sidebar_rows_inserted(QListWidget *view)
     }
 }
 
-void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
+void CorpusArea::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
 {
     // Each reaction reads the whole list, so once per row makes a long fill quadratic;
     // they depend only on the list as it ends up, so once at the end leaves it the same.
@@ -314,13 +304,13 @@ void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fil
     finish();
 }
 
-void Main::cycle_sidebar_sort_mode(QListWidget *view)
+void CorpusArea::cycle_sidebar_sort_mode(QListWidget *view)
 {
     const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));
     set_sidebar_sort_mode(view, sb::next_mode(_sidebar_sort_cycle.value(view), mode));
 }
 
-void Main::update_sidebar_sort_button(QListWidget *view)
+void CorpusArea::update_sidebar_sort_button(QListWidget *view)
 {
     QPushButton *button = _sidebar_sort_button_for_view.value(view);
     QLabel *status_label = _sidebar_sort_label_for_view.value(view);
@@ -334,13 +324,8 @@ void Main::update_sidebar_sort_button(QListWidget *view)
     button->setToolTip(QStringLiteral("Show the next available ordering"));
 }
 
-sb::FrequencySortKey Main::sidebar_frequency_sort_key(const QListWidgetItem *item, bool descending)
-{
-    return sb::frequency_sort_key(item->data(WORD_LIST_FREQUENCY_ROLE), item->text(), descending);
-}
-
-void Main::restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
-                                 const QSet<QString> &selected_texts, const std::optional<QString> &current_text)
+void CorpusArea::restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
+                                       const QSet<QString> &selected_texts, const std::optional<QString> &current_text)
 {
     for (QListWidgetItem *item : items) {
         if (item->listWidget() != view) {
@@ -354,7 +339,7 @@ void Main::restore_sidebar_items(QListWidget *view, const std::vector<QListWidge
     }
 }
 
-std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
+std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
 {
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
         return std::nullopt;
@@ -376,9 +361,9 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
         current_text = current->text();
     }
 
-    std::optional<std::vector<SidebarWordEntry>> entries;
+    std::optional<std::vector<CorpusHost::SidebarWordEntry>> entries;
     if (kind == sb::SidebarList::words) {
-        entries = word_list_sidebar_entries_for_mode(mode);
+        entries = _host.word_list_sidebar_entries(mode);
     }
     if (entries) {
         const SortingGuard guard(_sidebar_sorting_views, view);
@@ -387,7 +372,7 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
         for (const auto &[word, frequency] : *entries) {
             shown.emplace_back(word, frequency);
         }
-        refresh_word_list_sidebar(shown);
+        _host.refresh_word_list_sidebar(shown);
         std::vector<QListWidgetItem *> refilled;
         for (int row = 0; row < view->count(); ++row) {
             refilled.push_back(view->item(row));
@@ -424,33 +409,30 @@ std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString
     return true;
 }
 
-// ---- Words list slice ------------------------------------------------------------------------
+// ---- The lists' controls ----------------------------------------------------------------------
 
-std::optional<std::vector<Main::SidebarWordEntry>> Main::word_list_sidebar_entries_for_mode(const QString &mode) const
+ScopeLineEdit *CorpusArea::filter_for(QListWidget *view) const { return _sidebar_filter_for_view.value(view); }
+
+QPushButton *CorpusArea::sort_button_for(QListWidget *view) const { return _sidebar_sort_button_for_view.value(view); }
+
+QLabel *CorpusArea::sort_label_for(QListWidget *view) const { return _sidebar_sort_label_for_view.value(view); }
+
+void CorpusArea::replace_list_controls(QListWidget *view, ScopeLineEdit *filter, QPushButton *sort_button,
+                                       QLabel *sort_label)
 {
-    namespace vm = veldran::models;
-    QAbstractItemModel *model = tableWidget_word_list != nullptr ? tableWidget_word_list->model() : nullptr;
-    std::optional<std::vector<int>> allowed_source_rows;
-    if (auto *index_proxy = qobject_cast<vm::WordListIndexProxyModel *>(model)) {
-        if (const vm::RowListPtr rows = index_proxy->visible_source_rows()) {
-            allowed_source_rows = *rows;
+    const auto place = [view](auto &registered, auto *control) {
+        if (control != nullptr) {
+            registered.insert(view, control);
+        } else {
+            registered.remove(view);
         }
-        model = index_proxy->sourceModel();
-    } else if (auto *filter_proxy = qobject_cast<vm::WordListFilterProxyModel *>(model)) {
-        model = filter_proxy->sourceModel();
-    }
-    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
-        model = proxy->sourceModel();
-    }
-    const auto *table = qobject_cast<const vm::WordListTableModel *>(model);
-    if (table == nullptr) {
-        return std::nullopt;
-    }
-    if (!allowed_source_rows) {
-        if (const vm::RowListPtr rows = table->visible_source_indices()) {
-            allowed_source_rows = *rows;
-        }
-    }
-    const auto [column, order] = sb::word_list_sort_for_mode(mode);
-    return table->sidebar_entries(column, order, WORD_LIST_SIDEBAR_LIMIT, allowed_source_rows);
+    };
+    place(_sidebar_filter_for_view, filter);
+    place(_sidebar_sort_button_for_view, sort_button);
+    place(_sidebar_sort_label_for_view, sort_label);
+}
+
+QString CorpusArea::sort_mode(QListWidget *view, const QString &fallback) const
+{
+    return _sidebar_sort_state.value(view, fallback);
 }

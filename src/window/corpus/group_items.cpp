@@ -1,7 +1,9 @@
 // Merge groups of texts and of speakers: each group lives in one list item, whose data
 // roles are the truth and whose text and tooltip are derived from them.
 
-#include "window/core/main_window.h"
+#include "window/corpus/corpus_area.h"
+
+#include "window/core/main_window_form.h"
 #include "window/core/window_display_forms.h"
 
 #include "base/code_point_text.h"
@@ -20,11 +22,11 @@ using veldran::window_forms::casefolded;
 
 }  // namespace
 
-QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringList &members, const QString &name,
-                                      const std::optional<QString> &kind, const std::optional<QString> &group_id)
+QListWidgetItem *CorpusArea::add_merge_item(QListWidget *list_widget, const QStringList &members, const QString &name,
+                                            const std::optional<QString> &kind, const std::optional<QString> &group_id)
 {
-    const QString item_kind =
-        kind.value_or(list_widget == listview_files_conc_merged ? QStringLiteral("text") : QStringLiteral("speaker"));
+    const QString item_kind = kind.value_or(
+        list_widget == _form.listview_files_conc_merged ? QStringLiteral("text") : QStringLiteral("speaker"));
     auto *item = new QListWidgetItem();
     item->setData(GROUP_MEMBERS_ROLE, members);
     item->setData(GROUP_NAME_ROLE, name);
@@ -39,7 +41,7 @@ QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringLis
     return item;
 }
 
-QStringList Main::merge_item_members(const QListWidgetItem *item)
+QStringList CorpusArea::merge_item_members(const QListWidgetItem *item)
 {
     const QVariant stored = item->data(GROUP_MEMBERS_ROLE);
     if (stored.userType() == QMetaType::QStringList) {
@@ -62,13 +64,13 @@ QStringList Main::merge_item_members(const QListWidgetItem *item)
     return members;
 }
 
-QString Main::group_item_name(const QListWidgetItem *item)
+QString CorpusArea::group_item_name(const QListWidgetItem *item)
 {
     const QVariant stored = item->data(GROUP_NAME_ROLE);
     return stored.userType() == QMetaType::QString ? stored.toString() : QString();
 }
 
-QString Main::group_item_kind(const QListWidgetItem *item) const
+QString CorpusArea::group_item_kind(const QListWidgetItem *item) const
 {
     const QVariant stored = item->data(GROUP_KIND_ROLE);
     if (stored.userType() == QMetaType::QString) {
@@ -77,20 +79,21 @@ QString Main::group_item_kind(const QListWidgetItem *item) const
             return kind;
         }
     }
-    return item->listWidget() != nullptr && item->listWidget() == listview_files_conc_merged
+    return item->listWidget() != nullptr && item->listWidget() == _form.listview_files_conc_merged
                ? QStringLiteral("text")
                : QStringLiteral("speaker");
 }
 
-QString Main::merge_item_text(const QStringList &members, const QString &name, const QString &kind,
-                              const QListWidgetItem *item) const
+QString CorpusArea::merge_item_text(const QStringList &members, const QString &name, const QString &kind,
+                                    const QListWidgetItem *item) const
 {
     if (!name.isEmpty()) {
         return name + QStringLiteral(" (") + group_count_text(kind, static_cast<int>(members.size())) +
                QLatin1Char(')');
     }
     const QString base = compact_group_preview(members);
-    QListWidget *list = kind == QLatin1String("text") ? listview_files_conc_merged : listview_speaker_code_merged;
+    QListWidget *list =
+        kind == QLatin1String("text") ? _form.listview_files_conc_merged : _form.listview_speaker_code_merged;
     QSet<QString> taken;
     for (int row = 0; list != nullptr && row < list->count(); ++row) {
         const QListWidgetItem *other = list->item(row);
@@ -105,7 +108,7 @@ QString Main::merge_item_text(const QStringList &members, const QString &name, c
     return candidate;
 }
 
-QString Main::compact_group_preview(const QStringList &members)
+QString CorpusArea::compact_group_preview(const QStringList &members)
 {
     if (members.isEmpty()) {
         return QStringLiteral("Empty group");
@@ -117,13 +120,13 @@ QString Main::compact_group_preview(const QStringList &members)
            QString::number(members.size() - 2) + QStringLiteral(" more");
 }
 
-QString Main::group_count_text(const QString &kind, int count)
+QString CorpusArea::group_count_text(const QString &kind, int count)
 {
     const QString noun = kind == QLatin1String("text") ? QStringLiteral("text") : QStringLiteral("speaker");
     return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-void Main::update_group_item_display(QListWidgetItem *item)
+void CorpusArea::update_group_item_display(QListWidgetItem *item)
 {
     const QStringList members = merge_item_members(item);
     item->setText(merge_item_text(members, group_item_name(item), group_item_kind(item), item));

@@ -77,7 +77,7 @@ void Main::_configure_calm_clipboard_results()
     QTableView *table = table_results_to_export;
     _calm_reparent(table, card);
     // Later appearance passes neither restore nor re-derive the form's dark sheet on it.
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, table);
+    forget_dark_widget_style(table);
     table->setObjectName(QStringLiteral("calmResultsTable"));
     table->setProperty("calmClipboard", true);
     table->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "window/appearance/appearance_area.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
@@ -26,8 +27,7 @@
 
 #include <algorithm>
 
-Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
-    : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
+Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance) : QMainWindow(parent)
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
@@ -40,6 +40,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
+    _appearance_area = std::make_unique<AppearanceArea>(*this, std::move(startup_appearance));
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -12,6 +12,14 @@
 
 namespace veldran::appearance {
 
+// The stored appearance read before any window exists: mode, custom accent (none for the
+// native accent) and visual style.
+struct AppearancePreferences {
+    QString mode;
+    std::optional<QString> custom_accent;
+    QString visual_style;
+};
+
 struct AppearanceState {
     // The mode last applied: "dark" or "light"; "dark" until an appearance is applied.
     QString appearance_mode = QStringLiteral("dark");

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -90,7 +91,7 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
             // Counted only once shown.
             ++windows_seen;
             title = window->windowTitle();
-            startup_appearance = window->_startup_appearance;
+            startup_appearance = window->appearance_area().startup_appearance();
             window->close();
         }
     });

@@ -18,6 +18,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_modal_scrim.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -63,11 +64,23 @@ SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
     return veldran::appearance::appearance_surface_roles(appearance, light);
 }
 
+void Main::forget_applied_appearance_signature() { _appearance_area->last_applied_appearance_signature().reset(); }
+
+std::array<QColor, 3> Main::transcript_speaker_chip_colours() const
+{
+    return _appearance_area->transcript_speaker_chip_colours();
+}
+
+std::optional<std::array<QColor, 3>> Main::statistics_percentage_colours() const
+{
+    return _appearance_area->statistics_percentage_colours();
+}
+
 // ---- Set-up -----------------------------------------------------------------------------------
 
 void Main::configure_appearance()
 {
-    const AppearancePreferences startup = _startup_appearance.value_or(
+    const AppearancePreferences startup = _appearance_area->startup_appearance().value_or(
         AppearancePreferences{QStringLiteral("dark"), std::nullopt, QStringLiteral("calm")});
     const QString mode = known_mode(startup.mode.isEmpty() ? QStringLiteral("dark") : startup.mode);
     const std::optional<QString> accent = veldran::appearance::normalize_custom_accent(startup.custom_accent);
@@ -78,10 +91,10 @@ void Main::configure_appearance()
     // The toolbar is evened out in the dark, native state.
     appearance.custom_accent_color = std::nullopt;
 
-    _light_canvas_widgets = {
+    _appearance_area->light_canvas_widgets() = {
         centralwidget, sidebar_scroll, main_tabs_container,     tab_3, tab_4, tab, tab_5, tab_6, tab_7,
         tab_2,         tab_8,          scrollAreaWidgetContents};
-    _light_secondary_labels = {label_n_tkn_found, label_time_taken};
+    _appearance_area->light_secondary_labels() = {label_n_tkn_found, label_time_taken};
 
     appearance_menu = new QMenu(this);
     action_dark_mode = new QAction(QStringLiteral("VELDRAN Dark"), this);
@@ -122,25 +135,25 @@ void Main::configure_appearance()
 
     normalize_toolbar_items();
 
-    _content_views = {listview_files_conc,
-                      listview_files_conc_merged,
-                      listview_speaker_code,
-                      listview_speaker_code_merged,
-                      listview_lateral_wordlist,
-                      listview_WL_active,
-                      scope_details_list,
-                      table_results_concordance,
-                      tableWidget_word_list,
-                      list_FileView_participants,
-                      file_view_text.data(),
-                      table_results_to_export,
-                      plainTextEdit};
+    _appearance_area->content_views() = {listview_files_conc,
+                                         listview_files_conc_merged,
+                                         listview_speaker_code,
+                                         listview_speaker_code_merged,
+                                         listview_lateral_wordlist,
+                                         listview_WL_active,
+                                         scope_details_list,
+                                         table_results_concordance,
+                                         tableWidget_word_list,
+                                         list_FileView_participants,
+                                         file_view_text.data(),
+                                         table_results_to_export,
+                                         plainTextEdit};
 
-    _dark_palette = QPalette(QApplication::palette());
-    _dark_widget_styles.clear();
-    _dark_widget_styles.emplace_back(this, styleSheet());
+    _appearance_area->dark_palette() = QPalette(QApplication::palette());
+    _appearance_area->dark_widget_styles().clear();
+    _appearance_area->dark_widget_styles().emplace_back(this, styleSheet());
     for (QWidget *child : findChildren<QWidget *>()) {
-        _dark_widget_styles.emplace_back(child, child->styleSheet());
+        _appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
     }
 
     connect(action_dark_mode, &QAction::triggered, this,
@@ -156,8 +169,8 @@ void Main::configure_appearance()
 void Main::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!_first_show_appearance_finalized) {
-        _first_show_appearance_finalized = true;
+    if (!_appearance_area->first_show_appearance_finalized()) {
+        _appearance_area->set_first_show_appearance_finalized();
         apply_appearance(appearance.appearance_mode, false, true);
     }
 }
@@ -217,7 +230,7 @@ QPalette Main::active_appearance_palette(bool light) const
     if (is_clarity()) {
         return clarity_palette(light);
     }
-    return light ? light_palette() : apply_accent_to_palette(_dark_palette);
+    return light ? light_palette() : apply_accent_to_palette(_appearance_area->dark_palette());
 }
 
 void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
@@ -226,7 +239,8 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     appearance.custom_accent_color = veldran::appearance::normalize_custom_accent(appearance.custom_accent_color);
     const veldran::appearance::AppearanceSignature signature =
         veldran::appearance::appearance_signature(appearance, mode);
-    const std::optional<veldran::appearance::AppearanceSignature> previous = _last_applied_appearance_signature;
+    const std::optional<veldran::appearance::AppearanceSignature> previous =
+        _appearance_area->last_applied_appearance_signature();
     appearance.appearance_mode = mode;
 
     const bool custom = appearance.custom_accent_color.has_value();
@@ -261,15 +275,15 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     const StyleDerivation derivation = style_derivation();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
-    kept.reserve(_dark_widget_styles.size());
+    kept.reserve(_appearance_area->dark_widget_styles().size());
     std::vector<QPointer<QWidget>> repainted;
-    for (const auto &[widget, dark_style] : _dark_widget_styles) {
+    for (const auto &[widget, dark_style] : _appearance_area->dark_widget_styles()) {
         if (widget == nullptr) {
             continue;  // destroyed since the set-up: it leaves the records
         }
-        const bool refreshed =
-            !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
-                                  !holds(_light_canvas_widgets, widget) && widget != tabWidget_Concordance);
+        const bool refreshed = !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
+                                                     !holds(_appearance_area->light_canvas_widgets(), widget) &&
+                                                     widget != tabWidget_Concordance);
         bool sheet_set = false;
         if (refreshed) {
             widget->setPalette(active_palette);
@@ -286,7 +300,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
         kept.emplace_back(widget, dark_style);
     }
-    _dark_widget_styles = std::move(kept);
+    _appearance_area->dark_widget_styles() = std::move(kept);
 
     // A new palette replaces the colours the style sheets had laid over the old one, and
     // only a changed sheet lays them again; polishing lays the sheets that apply to a widget
@@ -362,7 +376,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     style_popup_surfaces();
     refresh_calm_shell_theme();
 
-    _last_applied_appearance_signature = signature;
+    _appearance_area->last_applied_appearance_signature() = signature;
     // A style's sheets change the fonts and paddings the workspaces' controls need.
     fit_transcript_find_count();
     fit_window_minimum_to_workspaces();
@@ -383,7 +397,7 @@ void Main::apply_content_view_surfaces(const QPalette &active_palette, bool ligh
         sequence_table.data(),     plainTextEdit,         file_view_text.data()};
     const bool styled_surface = is_aurora() || is_clarity();
     const QString reading = styled_surface ? appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
-    for (const QPointer<QWidget> &entry : _content_views) {
+    for (const QPointer<QWidget> &entry : _appearance_area->content_views()) {
         auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
         if (view == nullptr) {
             continue;

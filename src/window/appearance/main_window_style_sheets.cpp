@@ -7,6 +7,7 @@
 #include "appearance/window_palettes.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -25,12 +26,14 @@ QPalette Main::apply_accent_to_palette(const QPalette &palette) const
 
 QPalette Main::aurora_palette(bool light) const
 {
-    return veldran::appearance::aurora_palette(light, appearance_surface_roles(light), accent_colors(), _dark_palette);
+    return veldran::appearance::aurora_palette(light, appearance_surface_roles(light), accent_colors(),
+                                               _appearance_area->dark_palette());
 }
 
 QPalette Main::clarity_palette(bool light) const
 {
-    return veldran::appearance::clarity_palette(light, appearance_surface_roles(light), accent_colors(), _dark_palette);
+    return veldran::appearance::clarity_palette(light, appearance_surface_roles(light), accent_colors(),
+                                                _appearance_area->dark_palette());
 }
 
 // ---- Style sheets --------------------------------------------------------------------------------
@@ -38,8 +41,8 @@ QPalette Main::clarity_palette(bool light) const
 ComponentStyleTargets Main::component_style_targets() const
 {
     ComponentStyleTargets targets;
-    targets.light_canvas_widgets = _light_canvas_widgets;
-    targets.light_secondary_labels = _light_secondary_labels;
+    targets.light_canvas_widgets = _appearance_area->light_canvas_widgets();
+    targets.light_secondary_labels = _appearance_area->light_secondary_labels();
     targets.tool_bar = toolBar;
     targets.btn_execute_search = btn_execute_search;
     targets.btn_edit_file_view_transcript = btn_edit_file_view_transcript;
@@ -83,23 +86,11 @@ QString Main::apply_accent_to_stylesheet(const QString &style) const
     return veldran::appearance::apply_accent_to_stylesheet(style, accent_colors());
 }
 
-QString Main::dark_widget_style(const QWidget *widget) const
-{
-    for (const auto &[recorded, dark_style] : _dark_widget_styles) {
-        if (recorded.data() == widget) {
-            return dark_style;
-        }
-    }
-    return QString();
-}
+QString Main::dark_widget_style(const QWidget *widget) const { return _appearance_area->dark_widget_style(widget); }
 
-void Main::forget_dark_widget_style(QWidget *widget)
-{
-    _dark_widget_styles.erase(
-        std::remove_if(_dark_widget_styles.begin(), _dark_widget_styles.end(),
-                       [widget](const std::pair<QPointer<QWidget>, QString> &entry) { return entry.first == widget; }),
-        _dark_widget_styles.end());
-}
+const QPalette &Main::dark_palette() const { return _appearance_area->dark_palette(); }
+
+void Main::forget_dark_widget_style(QWidget *widget) { _appearance_area->forget_dark_widget_style(widget); }
 
 // ---- Result table colours ------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/word_list_overview_card.h"
 #include "widgets/word_list_sidebar_delegate.h"
+#include "window/appearance/appearance_area.h"
 #include "window/appearance/main_window_theme_widgets.h"
 
 #include <QAbstractItemView>
@@ -117,9 +118,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (auto *delegate = findChild<WordListSidebarDelegate *>()) {
         delegate->set_colours(QColor(c.ink), QColor(c.muted), QColor(c.selected_ink));
     }
-    _transcript_speaker_chip_fill = QColor(c.speaker_chip_fill);
-    _transcript_speaker_chip_border = QColor(c.speaker_chip_border);
-    _transcript_speaker_chip_ink = QColor(c.speaker_chip_ink);
+    _appearance_area->set_transcript_speaker_chip_colours(QColor(c.speaker_chip_fill), QColor(c.speaker_chip_border),
+                                                          QColor(c.speaker_chip_ink));
     if (auto *progress =
             veldran::window_lookup::named_child<QProgressBar>(this, QStringLiteral("calmWordListProgress"))) {
         set_sheet(progress, QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
@@ -286,12 +286,12 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (btn_edit_file_view_transcript != nullptr) {
         set_sheet(btn_edit_file_view_transcript, transcript_edit_button_qss(c));
     }
-    _calm_workspace_theme_qss = workspace_style_sheet(c);
-    _calm_workspace_surface = c.workspace_surface;
+    _appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
+    _appearance_area->calm_workspace_surface() = c.workspace_surface;
     if (isVisible()) {
         _apply_current_calm_workspace_theme_qss(true, true);
     } else if (calm_workspace_shell != nullptr) {
-        set_sheet(calm_workspace_shell, *_calm_workspace_theme_qss);
+        set_sheet(calm_workspace_shell, *_appearance_area->calm_workspace_theme_qss());
     }
 
     // ---- Direct styling after the workspace sheet ----
@@ -463,4 +463,47 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
                   QStringLiteral("QFrame#fileViewMatchGroup { background: transparent; border: none; }"));
     }
     set_styled_sheet(named<QFrame>(transcript_page, QStringLiteral("fileViewZoomGroup")), zoom_group_qss(c));
+}
+
+void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed_after)
+{
+    const QString workspace_sheet = _appearance_area->calm_workspace_theme_qss().value_or(QString());
+    if (workspace_sheet.isEmpty() || calm_content_stack.isNull()) {
+        return;
+    }
+    const QString surface = _appearance_area->calm_workspace_surface().value_or(QStringLiteral("transparent"));
+    QWidget *page =
+        calm_content_stack->currentIndex() == 0 ? calm_concordance_page.data() : tabWidget_Concordance->currentWidget();
+    for (QWidget *root : {static_cast<QWidget *>(calm_corpus_card.data()), page}) {
+        if (root == nullptr) {
+            continue;
+        }
+        // Composing a sheet its page theme replaces moments later would re-polish the
+        // whole page once for nothing.
+        if (pages_themed_after && (root == calm_concordance_page.data() || root == calm_sequences_page.data() ||
+                                   root == calm_statistics_page.data())) {
+            root->update();
+            continue;
+        }
+        QString sheet;
+        if (!root->objectName().isEmpty()) {
+            sheet = QStringLiteral("QWidget#") + root->objectName() + QStringLiteral(" { background:") + surface +
+                    QStringLiteral("; border:none; }\n");
+        }
+        sheet += workspace_sheet;
+        if (root == calm_statistics_page.data()) {
+            sheet += _appearance_area->statistics_theme_qss().value_or(QString());
+        } else if (root == calm_sequences_page.data()) {
+            sheet += _appearance_area->sequences_theme_qss().value_or(QString());
+        } else if (root == calm_concordance_page.data()) {
+            sheet += _appearance_area->concordance_theme_qss().value_or(QString());
+        }
+        if (force || root->styleSheet() != sheet) {
+            root->setStyleSheet(sheet);
+        }
+        root->update();
+    }
+    if (!calm_workspace_body.isNull()) {
+        calm_workspace_body->update();
+    }
 }

@@ -79,7 +79,7 @@ public:
     StatisticsPrimaryDelegate *adopt_results_table(QTableView *table, QWidget *card) override
     {
         Main::_calm_reparent(table, card);
-        veldran::window::forget_dark_widget_style(_window._dark_widget_styles, table);
+        _window.forget_dark_widget_style(table);
         return _window._install_calm_selected_row_delegate(table);
     }
     QMenu *create_popup_menu(QWidget *parent) override { return _window.create_popup_menu(parent); }

@@ -143,7 +143,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
 
     auto *search_button = qobject_cast<QPushButton *>(btn_execute_search.data());
     _calm_reparent(search_button, search_card);
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, search_button);
+    forget_dark_widget_style(search_button);
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
     search_button->setText(QStringLiteral("Search"));
     search_button->setFixedSize(150, 36);
@@ -165,7 +165,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
-        veldran::window::forget_dark_widget_style(_dark_widget_styles, box);
+        forget_dark_widget_style(box);
         box->setFont(normal_weight_application_font());
         box->setText(text);
         box->hide();
@@ -461,7 +461,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     // ---- Results table and pager ----
     _calm_reparent(table_results_concordance, card);
     table_results_concordance->setObjectName(QStringLiteral("calmResultsTable"));
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, table_results_concordance);
+    forget_dark_widget_style(table_results_concordance);
     table_results_concordance->setFrameShape(QFrame::NoFrame);
     // A page of results paints over a hundred text cells at once; this delegate shapes each
     // text once instead of several times, with the same pixels.

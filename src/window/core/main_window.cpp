@@ -5,6 +5,7 @@
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/appearance/appearance_area.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
@@ -31,8 +32,7 @@
 
 #include <algorithm>
 
-Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
-    : QMainWindow(parent), _startup_appearance(std::move(startup_appearance))
+Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance) : QMainWindow(parent)
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
@@ -49,6 +49,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _import_host = std::make_unique<ImportHostAdapter>(*this);
     _import_area = std::make_unique<ImportArea>(*_import_host);
     make_corpus_area();
+    _appearance_area = std::make_unique<AppearanceArea>(*this, std::move(startup_appearance));
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

@@ -221,6 +221,7 @@ class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
 class ClipboardArea;
+class AppearanceArea;
 class ConcordanceArea;
 class CorpusArea;
 class CorpusHost;
@@ -307,13 +308,7 @@ public:
 
     // ---- Records of the shared state ---------------------------------------------------
 
-    // The stored appearance read before the window exists: mode, custom accent (none for
-    // the native accent) and visual style.
-    struct AppearancePreferences {
-        QString mode;
-        std::optional<QString> custom_accent;
-        QString visual_style;
-    };
+    using AppearancePreferences = veldran::appearance::AppearancePreferences;
 
     // What the next analysis covers: the whole corpus, or selected texts, speakers or groups.
     struct AnalysisScope {
@@ -1267,8 +1262,14 @@ public:
     // cell by cell.
     void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
     void update_matched_token_highlighting();
-    // A feature that styles a widget itself takes it out of the appearance pass.
+    // What the appearance area keeps and other features read (AppearanceArea).
+    AppearanceArea &appearance_area() { return *_appearance_area; }
     void forget_dark_widget_style(QWidget *widget);
+    QString dark_widget_style(const QWidget *widget) const;
+    const QPalette &dark_palette() const;
+    void forget_applied_appearance_signature();
+    std::array<QColor, 3> transcript_speaker_chip_colours() const;
+    std::optional<std::array<QColor, 3>> statistics_percentage_colours() const;
 
     // ---- Legacy toolbar (main_window_toolbar.cpp) -----------------------------------------
 
@@ -2624,6 +2625,7 @@ private:
     // Before the area, which it outlives.
     std::unique_ptr<CorpusHost> _corpus_host;
     std::unique_ptr<CorpusArea> _corpus_area;
+    std::unique_ptr<AppearanceArea> _appearance_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2735,11 +2737,6 @@ private:
     // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
     // one of the known keys or "unknown".
     static QString _diagnostic_operation_name(const QString &value);
-
-    // ---- Appearance at start ---------------------------------------------------------------
-
-    std::optional<AppearancePreferences> _startup_appearance;
-    bool _first_show_appearance_finalized = false;
 
     // ---- Project -----------------------------------------------------------------------------
 
@@ -2973,23 +2970,11 @@ private:
 
     // ---- Appearance ----------------------------------------------------------------------------
 
-    // The signature of the last pass that ran to its end.
-    std::optional<veldran::appearance::AppearanceSignature> _last_applied_appearance_signature;
-    // The application palette and every widget's style sheet when the appearance was set
-    // up: the form's dark designs, from which every pass derives.
-    QPalette _dark_palette;
-    std::vector<std::pair<QPointer<QWidget>, QString>> _dark_widget_styles;
-    std::vector<QPointer<QWidget>> _light_canvas_widgets;
-    std::vector<QPointer<QWidget>> _light_secondary_labels;
-    std::vector<QPointer<QWidget>> _content_views;
-
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;
     // The pass's palette for the current style and mode.
     QPalette active_appearance_palette(bool light) const;
     void apply_content_view_surfaces(const QPalette &active_palette, bool light);
-    // The stored dark sheet of a widget, empty when it has none.
-    QString dark_widget_style(const QWidget *widget) const;
 
     // ---- Legacy toolbar ---------------------------------------------------------------------
 
@@ -3086,26 +3071,6 @@ private:
     // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
     // application.
     void remove_shell_event_filters();
-    // ---- Workspace switching and page themes ---------------------------------------------
-
-    // The last sheets the themes built; none before their first run.
-    std::optional<QString> _calm_workspace_theme_qss;
-    std::optional<QString> _calm_workspace_surface;
-    std::optional<QString> _sequences_theme_qss;
-    std::optional<QString> _statistics_theme_qss;
-    // The concordance page's own sheet: the workspace sheet is composed with it, so a
-    // switch back to the page does not drop it.
-    std::optional<QString> _concordance_theme_qss;
-
-    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
-
-    // The speaker chip colours the transcript workspace builds its chips' sheet from.
-    QColor _transcript_speaker_chip_fill;
-    QColor _transcript_speaker_chip_border;
-    QColor _transcript_speaker_chip_ink;
-    // Track, fill and ink of the statistics percentage bars, for delegates installed later.
-    std::optional<std::array<QColor, 3>> _statistics_percentage_colours;
-
     // ---- Window services ---------------------------------------------------------------
 
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.

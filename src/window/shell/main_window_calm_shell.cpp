@@ -196,7 +196,7 @@ void Main::configure_calm_shell()
     sync_calm_workspace(tabWidget_Concordance->currentIndex());
     refresh_calm_shell_theme();
     // The next whole-window appearance takes its full path, not the style-only one.
-    _last_applied_appearance_signature.reset();
+    forget_applied_appearance_signature();
     update_project_title();
 }
 
@@ -351,9 +351,9 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             filter->setFixedHeight(35);
             filter->setPlaceholderText(row.placeholder);
-            veldran::window::forget_dark_widget_style(_dark_widget_styles, filter);
+            forget_dark_widget_style(filter);
             if (auto *scope_filter = qobject_cast<ScopeLineEdit *>(filter)) {
-                veldran::window::forget_dark_widget_style(_dark_widget_styles, scope_filter->reset_button);
+                forget_dark_widget_style(scope_filter->reset_button);
             }
             page_layout->addWidget(filter);
             page_layout->addSpacing(7);
@@ -504,7 +504,7 @@ void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimu
     if (auto *list = qobject_cast<QListWidget *>(list_widget)) {
         list->setSpacing(1);
     }
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, list_widget);
+    forget_dark_widget_style(list_widget);
     list_widget->setAutoFillBackground(false);
     list_widget->viewport()->setAutoFillBackground(false);
     list_widget->viewport()->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

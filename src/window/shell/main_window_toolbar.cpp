@@ -385,7 +385,7 @@ void Main::reset_toolbar_popup_button(QWidget *widget)
         }
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
-    const QPalette resting_palette = light ? light_palette() : apply_accent_to_palette(_dark_palette);
+    const QPalette resting_palette = light ? light_palette() : apply_accent_to_palette(dark_palette());
     button->setPalette(with_text_colour(resting_palette, QColor(resting_text_colour(light))));
     button->setStyleSheet(themed_stylesheet(dark_widget_style(button), button));
     button->setAutoRaise(true);

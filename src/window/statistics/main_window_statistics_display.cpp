@@ -128,8 +128,8 @@ void Main::_install_statistics_percentage_delegate(QTableView *table, int column
         delegate = new StatisticsPercentageDelegate(table);
         table->setItemDelegateForColumn(column, delegate);
     }
-    if (_statistics_percentage_colours) {
-        const auto &colours = *_statistics_percentage_colours;
+    if (const auto colours_shown = statistics_percentage_colours()) {
+        const auto &colours = *colours_shown;
         delegate->set_colours(colours[0], colours[1], colours[2]);
     }
     statistics_percentage_delegates[key] = delegate;
@@ -142,8 +142,8 @@ void Main::_install_statistics_primary_delegate(QTableView *table, const QString
         delegate = new StatisticsPrimaryDelegate(table);
         table->setItemDelegateForColumn(0, delegate);
     }
-    if (_statistics_percentage_colours) {
-        delegate->set_colour((*_statistics_percentage_colours)[1]);
+    if (const auto colours = statistics_percentage_colours()) {
+        delegate->set_colour((*colours)[1]);
     }
     statistics_primary_delegates[key] = delegate;
 }

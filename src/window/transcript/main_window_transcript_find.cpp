@@ -510,10 +510,10 @@ QString Main::transcript_speaker_chip_stylesheet() const
     const auto colour = [](const QColor &value, const char *fallback) {
         return (value.isValid() ? value : QColor(QLatin1String(fallback))).name();
     };
+    const auto [fill, border, ink] = transcript_speaker_chip_colours();
     return QStringLiteral("QLabel#calmTranscriptSpeakerChip { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 8px; font-size: 10px; font-weight: 400; padding: 0 7px; }")
-        .arg(colour(_transcript_speaker_chip_fill, "#DCEEF8"), colour(_transcript_speaker_chip_ink, "#24536A"),
-             colour(_transcript_speaker_chip_border, "#B8D9EA"));
+        .arg(colour(fill, "#DCEEF8"), colour(ink, "#24536A"), colour(border, "#B8D9EA"));
 }
 
 void Main::refresh_transcript_speaker_chip_styles()

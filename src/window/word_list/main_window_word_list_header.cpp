@@ -479,13 +479,13 @@ void Main::_configure_calm_word_list_results()
                            static_cast<QWidget *>(word_list_min_frequency.data())}) {
         word_list_page().word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
-        veldran::window::forget_dark_widget_style(_dark_widget_styles, moved);
+        forget_dark_widget_style(moved);
         moved->setStyleSheet(QString());
     }
     // The field's clear button was listed with the form's dark sheets too; left there, the
     // next appearance pass would give it the dark sheet back.
     if (word_list_filter_edit->reset_button != nullptr) {
-        veldran::window::forget_dark_widget_style(_dark_widget_styles, word_list_filter_edit->reset_button);
+        forget_dark_widget_style(word_list_filter_edit->reset_button);
         word_list_filter_edit->reset_button->setStyleSheet(QString());
     }
     word_list_filter_edit->setFixedHeight(32);
@@ -538,7 +538,7 @@ void Main::_configure_calm_word_list_results()
              {check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
               QStringLiteral("Count forms with different capitalization separately")}}) {
         _calm_reparent(box, rules);
-        veldran::window::forget_dark_widget_style(_dark_widget_styles, box);
+        forget_dark_widget_style(box);
         box->setStyleSheet(QString());
         box->setText(text);
         box->setToolTip(tooltip);
@@ -557,7 +557,7 @@ void Main::_configure_calm_word_list_results()
     word_list_page().word_list_filter_group->hide();
     word_list_page().word_list_middle_column->hide();
     _calm_reparent(btn_compare_word_lists, rules);
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, btn_compare_word_lists);
+    forget_dark_widget_style(btn_compare_word_lists);
     btn_compare_word_lists->setStyleSheet(QString());
     btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
     if (auto *compare = qobject_cast<QPushButton *>(btn_compare_word_lists.data())) {
@@ -635,7 +635,7 @@ void Main::_configure_calm_word_list_results()
     card_layout->addWidget(rules);
 
     _calm_reparent(tableWidget_word_list, card);
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, tableWidget_word_list);
+    forget_dark_widget_style(tableWidget_word_list);
     tableWidget_word_list->setStyleSheet(QString());
     tableWidget_word_list->setObjectName(QStringLiteral("calmResultsTable"));
     tableWidget_word_list->setFrameShape(QFrame::NoFrame);
@@ -681,8 +681,8 @@ void Main::_configure_calm_word_list_results()
 
     gridLayout_7->addWidget(card, 0, 0, 1, 1);
     word_list_summary_group->setParent(tab_6);
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, word_list_summary_group);
-    veldran::window::forget_dark_widget_style(_dark_widget_styles, label_file_name);
+    forget_dark_widget_style(word_list_summary_group);
+    forget_dark_widget_style(label_file_name);
     word_list_summary_group->setStyleSheet(QString());
     label_file_name->setStyleSheet(QString());
     word_list_summary_group->show();

@@ -9,6 +9,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/corpus/corpus_area.h"
+#include "window/appearance/appearance_area.h"
 #include "window/transcript/transcript_area.h"
 
 #include <QAbstractScrollArea>
@@ -173,7 +174,7 @@ void TestAppearancePass::window_palette()
                          : veldran::appearance::apply_accent_to_palette(application, roles);
     }
     QCOMPARE(palette_text(window->palette()), palette_text(expected));
-    QCOMPARE(window->_dark_palette, application);
+    QCOMPARE(window->appearance_area().dark_palette(), application);
 }
 
 void TestAppearancePass::same_appearance_is_skipped_unless_forced()
@@ -254,12 +255,12 @@ void TestAppearancePass::clarity_is_always_a_full_pass()
 void TestAppearancePass::destroyed_widgets_leave_the_records()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    const size_t before = window->_dark_widget_styles.size();
+    const size_t before = window->appearance_area().dark_widget_styles().size();
     const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget);
     delete window->label_time_taken;
     window->label_time_taken = nullptr;
     window->apply_appearance(QStringLiteral("light"), false);
-    QCOMPARE(window->_dark_widget_styles.size(), before - 1);
+    QCOMPARE(window->appearance_area().dark_widget_styles().size(), before - 1);
     QCOMPARE(window->dark_widget_style(window->tabWidget), dark_tab_sheet);
     window->apply_appearance(QStringLiteral("dark"), false);
     QCOMPARE(window->tabWidget->styleSheet(), window->themed_stylesheet(dark_tab_sheet, window->tabWidget));

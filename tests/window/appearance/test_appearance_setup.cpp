@@ -2,6 +2,7 @@
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -106,7 +107,7 @@ void TestAppearanceSetup::startup_appearance()
             .join(QLatin1Char('|'));
     QCOMPARE(actual, expected);
     QCOMPARE(window->action_accent_color->icon().isNull(), !window->appearance.custom_accent_color.has_value());
-    QVERIFY(window->_last_applied_appearance_signature.has_value());
+    QVERIFY(window->appearance_area().last_applied_appearance_signature().has_value());
 }
 
 void TestAppearanceSetup::menu_and_toolbar_entries()
@@ -146,26 +147,26 @@ void TestAppearanceSetup::menu_and_toolbar_entries()
 void TestAppearanceSetup::records_of_the_set_up()
 {
     const auto window = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"));
-    QCOMPARE(window->_light_canvas_widgets.size(), size_t(12));
-    QCOMPARE(window->_light_canvas_widgets.front().data(), window->centralwidget);
-    QCOMPARE(window->_light_canvas_widgets.back().data(), window->scrollAreaWidgetContents);
-    QCOMPARE(window->_light_secondary_labels.size(), size_t(2));
-    QCOMPARE(window->_content_views.size(), size_t(13));
-    QCOMPARE(window->_content_views.front().data(), window->listview_files_conc);
-    QCOMPARE(window->_content_views.back().data(), window->plainTextEdit);
+    QCOMPARE(window->appearance_area().light_canvas_widgets().size(), size_t(12));
+    QCOMPARE(window->appearance_area().light_canvas_widgets().front().data(), window->centralwidget);
+    QCOMPARE(window->appearance_area().light_canvas_widgets().back().data(), window->scrollAreaWidgetContents);
+    QCOMPARE(window->appearance_area().light_secondary_labels().size(), size_t(2));
+    QCOMPARE(window->appearance_area().content_views().size(), size_t(13));
+    QCOMPARE(window->appearance_area().content_views().front().data(), window->listview_files_conc);
+    QCOMPARE(window->appearance_area().content_views().back().data(), window->plainTextEdit);
 
     // The dark designs as the form wrote them: the window first, then its descendants
     // in order; the light start-up changed the sheets shown, not the ones recorded.
-    QCOMPARE(window->_dark_widget_styles.front().first.data(), window.get());
+    QCOMPARE(window->appearance_area().dark_widget_styles().front().first.data(), window.get());
     const QList<QWidget *> children = window->findChildren<QWidget *>();
-    QVERIFY(window->_dark_widget_styles.size() <= size_t(children.size()) + 1);
-    QCOMPARE(window->_dark_widget_styles.at(1).first.data(), children.first());
+    QVERIFY(window->appearance_area().dark_widget_styles().size() <= size_t(children.size()) + 1);
+    QCOMPARE(window->appearance_area().dark_widget_styles().at(1).first.data(), children.first());
     // The sidebar tab bar's dark sheet is kept while the light one is shown.
     QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("#B53464")));
     QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("#B53464")));
 
     // The dark palette is the application's when the appearance was set up.
-    QCOMPARE(window->_dark_palette, QApplication::palette());
+    QCOMPARE(window->appearance_area().dark_palette(), QApplication::palette());
 }
 
 void TestAppearanceSetup::presets_data()
@@ -213,13 +214,13 @@ void TestAppearanceSetup::presets()
 void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
 {
     const auto window = window_with(QStringLiteral("light"));
-    const auto signature = window->_last_applied_appearance_signature;
+    const auto signature = window->appearance_area().last_applied_appearance_signature();
     window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
     window->action_light_mode->trigger();
     QVERIFY(window->action_light_mode->isChecked());
     // Unchanged: no pass re-derived the sheet.
     QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
-    QCOMPARE(window->_last_applied_appearance_signature, signature);
+    QCOMPARE(window->appearance_area().last_applied_appearance_signature(), signature);
 }
 
 void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()

@@ -21,6 +21,7 @@
 #include "support/test_support.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -234,7 +235,7 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QVERIFY(w.clipboard_area().card().calm_clipboard_primary_delegate);
     QCOMPARE(table->itemDelegateForColumn(0), w.clipboard_area().card().calm_clipboard_primary_delegate.data());
     QVERIFY(w._calm_selected_row_delegates.contains(w.clipboard_area().card().calm_clipboard_primary_delegate));
-    for (const auto &entry : w._dark_widget_styles) {
+    for (const auto &entry : w.appearance_area().dark_widget_styles()) {
         QVERIFY(entry.first.data() != table);
     }
     // An appearance pass does not bring the form's dark sheet back.

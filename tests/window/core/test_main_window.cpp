@@ -1,6 +1,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
 
+#include "window/appearance/appearance_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/project/project_area.h"
 
@@ -118,7 +119,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(window._word_list_typeahead_text.isEmpty());
 
     // The rest of the shared state, at its initial value.
-    QVERIFY(!window._first_show_appearance_finalized);
+    QVERIFY(!window.appearance_area().first_show_appearance_finalized());
     QVERIFY(window._performance_history.empty());
     QVERIFY(window.import_metadata.empty());
     QVERIFY(window._transcript_undo_history.empty());
@@ -157,15 +158,16 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
 void TestMainWindow::keeps_the_startup_appearance()
 {
     Main plain;
-    QVERIFY(!plain._startup_appearance.has_value());
+    QVERIFY(!plain.appearance_area().startup_appearance().has_value());
 
     Main window(nullptr, Main::AppearancePreferences{QStringLiteral("light"), QStringLiteral("#1E90FF"),
                                                      QStringLiteral("aurora")});
-    QVERIFY(window._startup_appearance.has_value());
-    QCOMPARE(window._startup_appearance->mode, QStringLiteral("light"));
-    QCOMPARE(window._startup_appearance->custom_accent.value_or(QString()), QStringLiteral("#1E90FF"));
-    QCOMPARE(window._startup_appearance->visual_style, QStringLiteral("aurora"));
-    QVERIFY(!window._first_show_appearance_finalized);
+    QVERIFY(window.appearance_area().startup_appearance().has_value());
+    QCOMPARE(window.appearance_area().startup_appearance()->mode, QStringLiteral("light"));
+    QCOMPARE(window.appearance_area().startup_appearance()->custom_accent.value_or(QString()),
+             QStringLiteral("#1E90FF"));
+    QCOMPARE(window.appearance_area().startup_appearance()->visual_style, QStringLiteral("aurora"));
+    QVERIFY(!window.appearance_area().first_show_appearance_finalized());
 }
 
 void TestMainWindow::word_index_caches_key_by_value()

@@ -8,6 +8,7 @@
 #include "widgets/calm_notification_lane_frame.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -294,7 +295,7 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
     QCOMPARE(stack->widget(2)->layout()->indexOf(w.listview_WL_active), -1);
     for (QAbstractItemView *list : {static_cast<QAbstractItemView *>(w.listview_files_conc),
                                     static_cast<QAbstractItemView *>(w.listview_files_conc_merged)}) {
-        for (const auto &entry : w._dark_widget_styles) {
+        for (const auto &entry : w.appearance_area().dark_widget_styles()) {
             QVERIFY(entry.first.data() != list);
         }
     }
@@ -325,7 +326,7 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         filter->setFixedHeight(28);
         filter->setPlaceholderText(QStringLiteral("old"));
         filter->setStyleSheet(QStringLiteral("color: red;"));
-        w._dark_widget_styles.emplace_back(filter, QStringLiteral("color: red;"));
+        w.appearance_area().dark_widget_styles().emplace_back(filter, QStringLiteral("color: red;"));
         filters.insert(list, filter);
         auto *row = new QFrame(&holder);
         row->setFixedHeight(32);
@@ -357,7 +358,7 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         QVERIFY(filter->styleSheet().isEmpty());
         QCOMPARE(filter->parentWidget(), w.calm_sidebar_stack->widget(index));
     }
-    for (const auto &entry : w._dark_widget_styles) {
+    for (const auto &entry : w.appearance_area().dark_widget_styles()) {
         QVERIFY(!filters.values().contains(qobject_cast<ScopeLineEdit *>(entry.first.data())));
     }
     QPushButton *speaker_sort = sort_buttons.value(w.listview_speaker_code);

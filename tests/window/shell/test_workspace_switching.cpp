@@ -8,6 +8,7 @@
 #include "shell/calm_project_header.h"
 #include "shell/calm_rail_button.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QAction>
 #include <QLabel>
@@ -90,8 +91,8 @@ void TestWorkspaceSwitching::init()
     stack_->addWidget(new QWidget);
     window_->calm_concordance_page = concordance_page;
     // The construction's theme cached a workspace sheet; each case sets the one it needs.
-    window_->_calm_workspace_theme_qss.reset();
-    window_->_calm_workspace_surface.reset();
+    window_->appearance_area().calm_workspace_theme_qss().reset();
+    window_->appearance_area().calm_workspace_surface().reset();
 }
 
 void TestWorkspaceSwitching::cleanup() { window_.reset(); }
@@ -300,19 +301,19 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     window_->open_calm_workspace(3);
     QCOMPARE(card->styleSheet(), QString());
 
-    window_->_calm_workspace_theme_qss = workspace;
-    window_->_calm_workspace_surface = QStringLiteral("#f4f5f7");
-    window_->_statistics_theme_qss = QStringLiteral("QTableView { color:#222222; }\n");
+    window_->appearance_area().calm_workspace_theme_qss() = workspace;
+    window_->appearance_area().calm_workspace_surface() = QStringLiteral("#f4f5f7");
+    window_->appearance_area().statistics_theme_qss() = QStringLiteral("QTableView { color:#222222; }\n");
     window_->_apply_current_calm_workspace_theme_qss();
     QCOMPARE(card->styleSheet(),
              QStringLiteral("QWidget#calmCorpusCard { background:#f4f5f7; border:none; }\n") + workspace);
     QCOMPARE(window_->calm_statistics_page->styleSheet(),
              QStringLiteral("QWidget#calmStatisticsPage { background:#f4f5f7; border:none; }\n") + workspace +
-                 *window_->_statistics_theme_qss);
+                 *window_->appearance_area().statistics_theme_qss());
 
     // A page without an object name gets no root rule; a hidden page keeps its last sheet.
     window_->tabWidget_Concordance->widget(4)->setObjectName(QString());
-    window_->_calm_workspace_surface.reset();
+    window_->appearance_area().calm_workspace_surface().reset();
     window_->open_calm_workspace(5);
     QCOMPARE(window_->tabWidget_Concordance->widget(4)->styleSheet(), workspace);
     QVERIFY(card->styleSheet().startsWith(QStringLiteral("QWidget#calmCorpusCard { background:transparent;")));
@@ -321,13 +322,13 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
 
 void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
 {
-    window_->_calm_workspace_theme_qss = QStringLiteral("QLabel { color:#111111; }\n");
-    window_->_concordance_theme_qss = QStringLiteral("QTableView#results { color:#333333; }\n");
+    window_->appearance_area().calm_workspace_theme_qss() = QStringLiteral("QLabel { color:#111111; }\n");
+    window_->appearance_area().concordance_theme_qss() = QStringLiteral("QTableView#results { color:#333333; }\n");
     window_->open_calm_workspace(1);
     window_->open_calm_workspace(0);
     const QString sheet = window_->calm_concordance_page->styleSheet();
     QVERIFY(sheet.startsWith(QStringLiteral("QWidget#calmConcordancePage { background:transparent;")));
-    QVERIFY(sheet.endsWith(*window_->_concordance_theme_qss));
+    QVERIFY(sheet.endsWith(*window_->appearance_area().concordance_theme_qss()));
     // The tab page behind the concordance page is not a root while the page shows.
     QCOMPARE(window_->tabWidget_Concordance->widget(0)->styleSheet(), QString());
 }

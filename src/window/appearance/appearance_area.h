@@ -1,0 +1,109 @@
+#pragma once
+
+// The appearance area's state: the start-up appearance, the form's dark designs every
+// appearance pass derives from, the widget groups the pass treats apart, the signature of
+// the last pass, and the sheets and colours the workspace and page themes built last. The
+// window runs the pass over its widgets; what the pass and the themes keep between runs
+// lives here.
+
+#include "appearance/appearance_state.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class WindowContext;
+
+class AppearanceArea {
+public:
+    using AppearancePreferences = veldran::appearance::AppearancePreferences;
+    using AppearanceSignature = veldran::appearance::AppearanceSignature;
+    using DarkWidgetStyles = std::vector<std::pair<QPointer<QWidget>, QString>>;
+    using WidgetGroup = std::vector<QPointer<QWidget>>;
+
+    AppearanceArea(WindowContext &context, std::optional<AppearancePreferences> startup_appearance);
+    AppearanceArea(const AppearanceArea &) = delete;
+    AppearanceArea &operator=(const AppearanceArea &) = delete;
+    ~AppearanceArea();
+
+    // ---- At start -----------------------------------------------------------------------
+
+    // What the window was made with; none takes dark, the native accent and calm.
+    const std::optional<AppearancePreferences> &startup_appearance() const { return _startup_appearance; }
+    // The first show re-applies the appearance once, when the window's real surfaces exist.
+    bool first_show_appearance_finalized() const { return _first_show_appearance_finalized; }
+    void set_first_show_appearance_finalized() { _first_show_appearance_finalized = true; }
+
+    // ---- The appearance pass --------------------------------------------------------------
+
+    // The signature of the last pass that ran to its end; forgetting it makes the next pass
+    // take its full path.
+    std::optional<AppearanceSignature> &last_applied_appearance_signature()
+    {
+        return _last_applied_appearance_signature;
+    }
+    // The application palette and every widget's style sheet when the appearance was set
+    // up: the form's dark designs, from which every pass derives.
+    QPalette &dark_palette() { return _dark_palette; }
+    const QPalette &dark_palette() const { return _dark_palette; }
+    DarkWidgetStyles &dark_widget_styles() { return _dark_widget_styles; }
+    const DarkWidgetStyles &dark_widget_styles() const { return _dark_widget_styles; }
+    // The stored dark sheet of a widget, empty when it has none.
+    QString dark_widget_style(const QWidget *widget) const;
+    // A feature that styles a widget itself takes it out of the pass.
+    void forget_dark_widget_style(QWidget *widget);
+    // The canvas surfaces and the two result labels the light sheet treats apart, and the
+    // views whose viewports the pass paints.
+    WidgetGroup &light_canvas_widgets() { return _light_canvas_widgets; }
+    const WidgetGroup &light_canvas_widgets() const { return _light_canvas_widgets; }
+    WidgetGroup &light_secondary_labels() { return _light_secondary_labels; }
+    const WidgetGroup &light_secondary_labels() const { return _light_secondary_labels; }
+    WidgetGroup &content_views() { return _content_views; }
+
+    // ---- Workspace and page themes --------------------------------------------------------
+
+    // The last sheets the themes built; none before their first run. The workspace sheet
+    // is composed with the concordance, sequences and statistics pages' own sheets, so a
+    // switch back to a page does not drop them.
+    std::optional<QString> &calm_workspace_theme_qss() { return _calm_workspace_theme_qss; }
+    std::optional<QString> &calm_workspace_surface() { return _calm_workspace_surface; }
+    std::optional<QString> &sequences_theme_qss() { return _sequences_theme_qss; }
+    std::optional<QString> &statistics_theme_qss() { return _statistics_theme_qss; }
+    std::optional<QString> &concordance_theme_qss() { return _concordance_theme_qss; }
+    // The speaker chip colours the transcript workspace builds its chips' sheet from:
+    // fill, border and ink.
+    std::array<QColor, 3> transcript_speaker_chip_colours() const
+    {
+        return {_transcript_speaker_chip_fill, _transcript_speaker_chip_border, _transcript_speaker_chip_ink};
+    }
+    void set_transcript_speaker_chip_colours(const QColor &fill, const QColor &border, const QColor &ink);
+    // Track, fill and ink of the statistics percentage bars, for delegates installed later.
+    std::optional<std::array<QColor, 3>> &statistics_percentage_colours() { return _statistics_percentage_colours; }
+
+private:
+    WindowContext &_context;
+    std::optional<AppearancePreferences> _startup_appearance;
+    bool _first_show_appearance_finalized = false;
+    std::optional<AppearanceSignature> _last_applied_appearance_signature;
+    QPalette _dark_palette;
+    DarkWidgetStyles _dark_widget_styles;
+    WidgetGroup _light_canvas_widgets;
+    WidgetGroup _light_secondary_labels;
+    WidgetGroup _content_views;
+    std::optional<QString> _calm_workspace_theme_qss;
+    std::optional<QString> _calm_workspace_surface;
+    std::optional<QString> _sequences_theme_qss;
+    std::optional<QString> _statistics_theme_qss;
+    std::optional<QString> _concordance_theme_qss;
+    QColor _transcript_speaker_chip_fill;
+    QColor _transcript_speaker_chip_border;
+    QColor _transcript_speaker_chip_ink;
+    std::optional<std::array<QColor, 3>> _statistics_percentage_colours;
+};

@@ -13,6 +13,7 @@
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
+#include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
@@ -40,6 +41,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
+    _shell_area = make_shell_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -79,7 +81,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     align_sidebar_list_widths();
     configure_appearance();
     Handel_Buttons();
-    capture_final_toolbar_geometry();
+    _shell_area->capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
     configure_calm_shell();
@@ -109,7 +111,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _menus_area->configure_native_desktop_menus();
     // The menus gave the form's actions their full texts ("New Project"); the legacy
     // toolbar shows the same actions, so its frozen widths are measured again.
-    capture_final_toolbar_geometry();
+    _shell_area->capture_final_toolbar_geometry();
     configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
     fit_window_minimum_to_workspaces();

@@ -55,7 +55,6 @@
 #include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/settings/settings_prompt_access.h"
-#include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_host.h"
@@ -231,6 +230,7 @@ class DiagnosticsArea;
 class HousekeepingArea;
 class MenusArea;
 class SequencesArea;
+class ShellArea;
 class StatisticsArea;
 class ProjectArea;
 class TranscriptArea;
@@ -1313,35 +1313,13 @@ public:
     // A feature that styles a widget itself takes it out of the appearance pass.
     void forget_dark_widget_style(QWidget *widget);
 
-    // ---- Legacy toolbar (main_window_toolbar.cpp) -----------------------------------------
+    // ---- Legacy toolbar (shell/: ShellArea) -----------------------------------------------
 
-    // One font, style and fixed height for every button, widths once frozen, the window as
-    // their event filter, and a resting text colour while the pressed overlay is in use.
     void normalize_toolbar_items();
-    // Freezes every button's natural width, measured with its text.
-    void capture_final_toolbar_geometry();
-    // A permanent label on every button in light mode or with a custom accent, else only
-    // on the two popup buttons.
     void configure_toolbar_popup_labels();
-    // Paints a permanent label for "rest", "hover" or "pressed".
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
-    bool is_toolbar_popup_button(const QWidget *button) const;
-    bool toolbar_uses_pressed_overlay() const;
-    // The pressed look of an ordinary button, and its exact undoing.
-    void activate_light_toolbar_button(QWidget *button);
-    void restore_light_toolbar_button(QWidget *button);
-    void defer_light_toolbar_press(QToolButton *button);
-    void defer_light_toolbar_restore(QToolButton *button);
-    // The popup menus below their buttons.
     void show_appearance_menu(bool checked = false);
     void show_check_formatting_menu(bool checked = false);
-    void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
-    // Clears every transient state of a button: down, checked, focus, hover, a pressed
-    // overlay and a pending press.
-    void reset_toolbar_popup_button(QWidget *button);
-    // A button's permanent label and pressed overlay label, or null.
-    QLabel *toolbar_popup_label(const QWidget *button) const;
-    QLabel *toolbar_pressed_label(const QWidget *button) const;
 
     // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
     //      main_window_close.cpp) -------------------------------------------------------------
@@ -1746,7 +1724,7 @@ public:
     QStringList selected_corpus_file_names() const;
     static QString corpus_source_format_label(const std::optional<QString> &source_type);
 
-    // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
+    // ---- Workspace switching (shell/: ShellArea) ------------------------------------------
 
     // Shell parts the switch keeps in step, set by the shell and the workspace builders
     // during construction.
@@ -1756,27 +1734,16 @@ public:
     QPointer<QWidget> calm_sequences_page;
     QPointer<QWidget> calm_statistics_page;
 
-    // Makes the tab of a rail index current; an index outside the rail's table is ignored.
+    ShellArea &shell_area() { return *_shell_area; }
     void open_calm_workspace(int index);
-    // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
-    void open_calm_local_workspace(int index);
-    // The key of the shown workspace; "search" while the current tab is no workspace.
     QString current_workspace_key() const;
-    // The tab index of a workspace key, or `fallback` for a key that names none.
     int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
-    // The header's title of a rail index (0..6).
-    static QString workspace_header_title(int rail_index);
-    // Follows the tab widget's current tab: rail, View menu, header, content stack,
-    // statistics actions, workspace sheet, timing text and diagnostics marker.
     void sync_calm_workspace(int index);
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     // With `pages_themed_after`, the pages whose own themes follow in the same pass (and
     // set their sheets) are left to them.
     void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
-    // The content stack asks the window for no width, so that long rows never widen it;
-    // the window's least width instead leaves the widest workspace the room its fixed
-    // controls need in the current fonts, measured with the rail collapsed.
     void fit_window_minimum_to_workspaces();
 
     // ---- menus/: desktop menus, edit and window commands (MenusArea) ----------------------
@@ -2832,6 +2799,9 @@ private:
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
+    class ShellHostAdapter;
+    std::unique_ptr<ShellArea> make_shell_area();
+    std::unique_ptr<ShellArea> _shell_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -3241,21 +3211,6 @@ private:
     void apply_content_view_surfaces(const QPalette &active_palette, bool light);
     // The stored dark sheet of a widget, empty when it has none.
     QString dark_widget_style(const QWidget *widget) const;
-
-    // ---- Legacy toolbar ---------------------------------------------------------------------
-
-    std::optional<int> _toolbar_dark_item_height;
-    std::optional<int> _toolbar_dark_height;
-    std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
-    using ToolbarPressState = veldran::window::ToolbarPressState;
-    using ToolbarButtonState = veldran::window::ToolbarButtonState;
-    std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
-
-    ToolbarButtonState &toolbar_button_state(QToolButton *button);
-    const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
-    std::vector<QToolButton *> toolbar_buttons() const;
-    // The toolbar rows of the event filter; never consumes the event.
-    void filter_toolbar_event(QToolButton *button, QEvent *event);
 
     // ---- Wiring, event filter and close ---------------------------------------------------
 

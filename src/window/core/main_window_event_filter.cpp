@@ -8,6 +8,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "window/concordance/concordance_area.h"
+#include "window/shell/shell_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -117,7 +118,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         apply_tooltip_appearance();
     }
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
-        filter_toolbar_event(button, event);
+        _shell_area->filter_toolbar_event(button, event);
     }
     filter_central_resize(watched, event);
 

@@ -13,6 +13,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/calm_adoption.h"
+#include "window/shell/shell_area.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -182,7 +183,8 @@ void Main::configure_calm_shell()
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     rail->set_action_sections(calm_application_action_sections());
 
-    connect(header, &CalmProjectHeader::localRequested, this, &Main::open_calm_local_workspace);
+    connect(header, &CalmProjectHeader::localRequested, this,
+            [this](int index) { _shell_area->open_calm_local_workspace(index); });
     connect(header, &CalmProjectHeader::checkFormattingRequested, this, [this] {
         if (action_check_selected_formatting != nullptr) {
             action_check_selected_formatting->trigger();

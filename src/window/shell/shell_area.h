@@ -1,0 +1,112 @@
+#pragma once
+
+// The window's shell: which workspace is shown, and the form's legacy toolbar. The current
+// tab of the workspace tab widget is the only record of the shown workspace: the rail, the
+// header's local navigation and the View menu only set that tab, and its change signal
+// brings every other display into line. The toolbar is hidden by the shell but stays wired
+// and themed: uniform buttons of frozen size, permanent labels that paint the text of every
+// state, the pressed overlay of ordinary buttons, and the two buttons that open menus.
+
+#include "window/shell/toolbar_records.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QEvent;
+class QLabel;
+class QMenu;
+class QPoint;
+class QToolButton;
+class QWidget;
+class ShellHost;
+class ShellOwner;
+class WindowContext;
+
+class ShellArea {
+public:
+    // The area keeps the host it is given.
+    ShellArea(WindowContext &context, ShellOwner &owner, std::unique_ptr<ShellHost> host);
+    ShellArea(const ShellArea &) = delete;
+    ShellArea &operator=(const ShellArea &) = delete;
+    ~ShellArea();
+
+    // ---- Workspace switching --------------------------------------------------------------
+
+    // Makes the tab of a rail index current; an index outside the rail's table is ignored.
+    void open_calm_workspace(int index);
+    // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
+    void open_calm_local_workspace(int index);
+    // The key of the shown workspace; "search" while the current tab is no workspace.
+    QString current_workspace_key() const;
+    // The tab index of a workspace key, or `fallback` for a key that names none.
+    int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
+    // The header's title of a rail index (0..6).
+    static QString workspace_header_title(int rail_index);
+    // Follows the tab widget's current tab: rail, View menu, header, content stack, the
+    // page's commands and sheet, the window's least width, timing text and diagnostics.
+    void sync_calm_workspace(int index);
+    // The content stack asks the window for no width, so that long rows never widen it;
+    // the window's least width instead leaves the widest workspace the room its fixed
+    // controls need in the current fonts, measured with the rail collapsed.
+    void fit_window_minimum_to_workspaces();
+
+    // ---- The legacy toolbar -----------------------------------------------------------------
+
+    // One font, style and fixed height for every button, widths once frozen, the window as
+    // their event filter, and a resting text colour while the pressed overlay is in use.
+    void normalize_toolbar_items();
+    // Freezes every button's natural width, measured with its text.
+    void capture_final_toolbar_geometry();
+    // A permanent label on every button in light mode or with a custom accent, else only
+    // on the two popup buttons.
+    void configure_toolbar_popup_labels();
+    // Paints a permanent label for "rest", "hover" or "pressed".
+    void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
+    bool is_toolbar_popup_button(const QWidget *button) const;
+    bool toolbar_uses_pressed_overlay() const;
+    // The pressed look of an ordinary button, and its exact undoing.
+    void activate_light_toolbar_button(QWidget *button);
+    void restore_light_toolbar_button(QWidget *button);
+    void defer_light_toolbar_press(QToolButton *button);
+    void defer_light_toolbar_restore(QToolButton *button);
+    // The popup menus below their buttons.
+    void show_appearance_menu();
+    void show_check_formatting_menu();
+    // Clears every transient state of a button: down, checked, focus, hover, a pressed
+    // overlay and a pending press.
+    void reset_toolbar_popup_button(QWidget *button);
+    // A button's permanent label and pressed overlay label, or null.
+    QLabel *toolbar_popup_label(const QWidget *button) const;
+    QLabel *toolbar_pressed_label(const QWidget *button) const;
+    // The toolbar's buttons in action order.
+    std::vector<QToolButton *> toolbar_buttons() const;
+    // The toolbar rows of the window's event filter; never consumes the event.
+    void filter_toolbar_event(QToolButton *button, QEvent *event);
+    // The heights measured from the native buttons and the frozen widths; none before.
+    const std::optional<int> &toolbar_item_height() const { return _toolbar_dark_item_height; }
+    const std::optional<int> &toolbar_height() const { return _toolbar_dark_height; }
+    const std::optional<std::map<QAction *, int>> &toolbar_frozen_widths() const { return _toolbar_final_dark_widths; }
+
+private:
+    using ToolbarPressState = veldran::window::ToolbarPressState;
+    using ToolbarButtonState = veldran::window::ToolbarButtonState;
+
+    ToolbarButtonState &toolbar_button_state(QToolButton *button);
+    const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
+    void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
+    bool light_mode() const;
+
+    WindowContext &_context;
+    ShellOwner &_owner;
+    std::unique_ptr<ShellHost> _host;
+
+    std::optional<int> _toolbar_dark_item_height;
+    std::optional<int> _toolbar_dark_height;
+    std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
+    std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
+};

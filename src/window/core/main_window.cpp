@@ -97,7 +97,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     mark_project_clean();
     configure_recovery();
 
-    install_window_frame();
+    _shell_area->install_window_frame();
     apply_veldran_window_surface();
     configure_clipboard();
     configure_concordance_context_menu();
@@ -112,7 +112,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // The menus gave the form's actions their full texts ("New Project"); the legacy
     // toolbar shows the same actions, so its frozen widths are measured again.
     _shell_area->capture_final_toolbar_geometry();
-    configure_keyboard_navigation();
+    _shell_area->configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
     fit_window_minimum_to_workspaces();
 }

@@ -159,7 +159,6 @@ class QMenuBar;
 class QKeySequence;
 class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
-class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
@@ -1585,12 +1584,12 @@ public:
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
 
-    // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
+    // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) ----------
 
     // The rail in the central grid's first column, made by configure_calm_shell.
     QPointer<CalmNavigationRail> calm_navigation_rail;
-    // Shell widgets the Tab route and the keyboard set-up reach by name, set where their
-    // features build them during construction.
+    // Widgets the Tab route and the keyboard set-up reach, set where their features build
+    // them during construction.
     QPointer<QWidget> calm_corpus_card;
     QPointer<QWidget> calm_concordance_page;
     QPointer<QWidget> calm_context_popover;
@@ -1613,15 +1612,6 @@ public:
     QPointer<QAbstractButton> calm_context_characters_button;
     QPointer<QWidget> calm_context_value_spin;
     QPointer<QWidget> calm_context_apply_button;
-
-    // One focus contract over the finished window: the focus ring filter on the
-    // application, strong focus for the small named controls, roving focus in the sidebar
-    // and context unit groups, and Tab leaving item views and text editors.
-    void configure_keyboard_navigation();
-    // The current Tab route: an open popover alone, else the rail's stops, the corpus card
-    // (the whole window while there is none) and the current workspace page.
-    veldran::shell::WidgetList keyboard_focus_widgets();
-    // shell/ (main_window_shell.cpp)
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
@@ -3231,8 +3221,6 @@ private:
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);
-    bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
-    bool filter_context_unit_keys(QObject *watched, QEvent *event);
     bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
     void filter_query_focus(QObject *watched, QEvent *event);
     bool filter_word_list_scope_label(QObject *watched, QEvent *event);
@@ -3304,18 +3292,10 @@ private:
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
-    QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
     // The sort buttons of the sidebar lists, each a Tab stop of its own.
     QList<QPointer<QAbstractButton>> _sidebar_sort_buttons;
-
-    // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
-    // form's menu bar, which deletes it and its menus: their form members are cleared.
-    void install_window_frame();
-    void _sync_sidebar_keyboard_focus();
     void _sync_context_unit_keyboard_focus();
-    // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
-    // application.
-    void remove_shell_event_filters();
+
     // ---- Workspace switching and page themes ---------------------------------------------
 
     // The last sheets the themes built; none before their first run.

@@ -1,13 +1,17 @@
 #pragma once
 
-// The window's shell: which workspace is shown, and the form's legacy toolbar. The current
-// tab of the workspace tab widget is the only record of the shown workspace: the rail, the
-// header's local navigation and the View menu only set that tab, and its change signal
-// brings every other display into line. The toolbar is hidden by the shell but stays wired
-// and themed: uniform buttons of frozen size, permanent labels that paint the text of every
-// state, the pressed overlay of ordinary buttons, and the two buttons that open menus.
+// The window's shell: which workspace is shown, the frameless window's frame, the keyboard
+// contract and the form's legacy toolbar. The current tab of the workspace tab widget is
+// the only record of the shown workspace: the rail, the header's local navigation and the
+// View menu only set that tab, and its change signal brings every other display into
+// line. The toolbar is hidden by the shell but stays wired and themed: uniform buttons of
+// frozen size, permanent labels that paint the text of every state, the pressed overlay of
+// ordinary buttons, and the two buttons that open menus.
 
+#include "shell/keyboard_navigation.h"
 #include "window/shell/toolbar_records.h"
+
+#include <QPointer>
 
 #include <QString>
 
@@ -20,11 +24,13 @@ class QAction;
 class QEvent;
 class QLabel;
 class QMenu;
+class QObject;
 class QPoint;
 class QToolButton;
 class QWidget;
 class ShellHost;
 class ShellOwner;
+class VeldranKeyboardFocusFilter;
 class WindowContext;
 
 class ShellArea {
@@ -92,6 +98,29 @@ public:
     const std::optional<int> &toolbar_height() const { return _toolbar_dark_height; }
     const std::optional<std::map<QAction *, int>> &toolbar_frozen_widths() const { return _toolbar_final_dark_widths; }
 
+    // ---- Window frame and keyboard navigation -------------------------------------------------
+
+    // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
+    // form's menu bar, which deletes it and its menus: their form members are cleared.
+    void install_window_frame();
+    // One focus contract over the finished window: the focus ring filter on the
+    // application, strong focus for the small controls, roving focus in the sidebar and
+    // context unit groups, and Tab leaving item views and text editors.
+    void configure_keyboard_navigation();
+    // The current Tab route: an open popover alone, else the rail's stops, the corpus card
+    // (the whole window while there is none) and the current workspace page.
+    veldran::shell::WidgetList keyboard_focus_widgets();
+    // The shown sidebar page's button, and the checked context unit, is its group's Tab stop.
+    void sync_sidebar_keyboard_focus();
+    void sync_context_unit_keyboard_focus();
+    // The arrow, Home and End keys within the sidebar's buttons and the context unit pair,
+    // steps of the window's event filter; true when they consumed the key.
+    bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
+    bool filter_context_unit_keys(QObject *watched, QEvent *event);
+    // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
+    // application.
+    void remove_shell_event_filters();
+
 private:
     using ToolbarPressState = veldran::window::ToolbarPressState;
     using ToolbarButtonState = veldran::window::ToolbarButtonState;
@@ -104,6 +133,8 @@ private:
     WindowContext &_context;
     ShellOwner &_owner;
     std::unique_ptr<ShellHost> _host;
+
+    QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
 
     std::optional<int> _toolbar_dark_item_height;
     std::optional<int> _toolbar_dark_height;

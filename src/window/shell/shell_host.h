@@ -1,16 +1,22 @@
 #pragma once
 
 // What the shell area needs of the rest of the window beyond the shared context: the form
-// it arranges, the rail and the project header it keeps in step, the appearance's colours
+// it arranges, the rail and the project header it keeps in step, the controls the keyboard
+// contract reaches, the appearance's colours
 // and sheets the legacy toolbar paints with, and the displays of other areas that follow
 // the shown workspace.
 
 #include "appearance/appearance_roles.h"
+#include "shell/keyboard_navigation.h"
+
+#include <QList>
+#include <QPointer>
 
 #include <QString>
 
 class CalmNavigationRail;
 class CalmProjectHeader;
+class QAbstractButton;
 class QMenu;
 class QPalette;
 class QStackedWidget;
@@ -56,4 +62,25 @@ public:
     virtual void theme_shown_workspace() = 0;
     // The header's timing text and the diagnostics' last action.
     virtual void record_workspace_navigation() = 0;
+
+    // ---- The keyboard contract ------------------------------------------------------------
+
+    // The small controls their features built without focus: each becomes one Tab stop.
+    virtual veldran::shell::WidgetList single_tab_stops() const = 0;
+    // The sidebar's page buttons and the stack of its pages: a roving group.
+    virtual const QList<QPointer<QAbstractButton>> &sidebar_buttons() const = 0;
+    virtual QStackedWidget *sidebar_stack() const = 0;
+    // Shows sidebar page `index`.
+    virtual void show_sidebar_panel(int index) = 0;
+    // The context popover's unit pair, words first: a roving group; and every control of
+    // the popover whose keys the window filters.
+    virtual QList<QPointer<QAbstractButton>> context_unit_buttons() const = 0;
+    virtual veldran::shell::WidgetList context_unit_controls() const = 0;
+    // Counts the context in "words" or "characters", the value's focus left where it is.
+    virtual void show_context_unit(const QString &mode) = 0;
+    // The popovers in priority order, the corpus card and the concordance page, for the
+    // Tab route; null while not built.
+    virtual veldran::shell::WidgetList keyboard_popovers() const = 0;
+    virtual QWidget *corpus_card() const = 0;
+    virtual QWidget *concordance_page() const = 0;
 };

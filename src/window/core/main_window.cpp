@@ -57,11 +57,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_flip_button_prototype();
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
-    configure_equal_sidebar_tabs();
+    _shell_area->configure_equal_sidebar_tabs();
     configure_sidebar_filters();
     configure_sidebar_sort_controls();
-    configure_navigation_tabs();
-    configure_stable_layout();
+    _shell_area->configure_navigation_tabs();
+    _shell_area->configure_stable_layout();
     arrange_word_list_header();
     configure_import_text_editor();
     configure_import_workspace();
@@ -78,7 +78,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_group_controls();
     configure_transient_notifications();
     apply_system_font();
-    align_sidebar_list_widths();
+    _shell_area->align_sidebar_list_widths();
     configure_appearance();
     Handel_Buttons();
     _shell_area->capture_final_toolbar_geometry();

@@ -1526,23 +1526,6 @@ public:
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     QVariant download_word_list();
 
-    // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
-
-    // Holds the workspace tab widget edge to edge inside `main_tabs_container`.
-    QPointer<QVBoxLayout> main_tabs_layout;
-
-    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
-    // tooltips, enabled states and the current page carried over.
-    void configure_equal_sidebar_tabs();
-    // Both tab bars share one height and baseline, in fixed dark sheets.
-    void configure_navigation_tabs();
-    // A sidebar column of bounded width in a scroll area beside a workspace column that
-    // takes all the rest, so result contents never widen the panels.
-    void configure_stable_layout();
-    // Every sidebar list, filter field, order row and group heading takes the width of
-    // the three-tab header, once.
-    void align_sidebar_list_widths();
-
     // ---- Sidebar lists: filters and order (main_window_sidebar.cpp) --------------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
@@ -1640,10 +1623,7 @@ public:
     // The project and product commands the rail's menus list.
     RailActionSections calm_application_action_sections() const;
     QWidget *_build_calm_corpus_card(QWidget *parent);
-    // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
-    // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
     void set_calm_sidebar_panel(int index, bool sync_legacy = true);
-    void sync_calm_sidebar_from_legacy(int legacy_index);
     void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
 
     // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------

@@ -1,5 +1,5 @@
-// The frameless window's frame and the keyboard contract over the finished window: the
-// focus ring filter, the roving button groups and the Tab route.
+// The frameless window's frame, the sidebar's layers and the keyboard contract over the
+// finished window: the focus ring filter, the roving button groups and the Tab route.
 
 #include "window/shell/shell_area.h"
 
@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -152,7 +154,7 @@ bool ShellArea::filter_sidebar_button_keys(QObject *watched, QEvent *event)
     default:
         return false;
     }
-    _host->show_sidebar_panel(target);
+    set_calm_sidebar_panel(target);
     if (buttons[target] != nullptr) {
         buttons[target]->setFocus(Qt::OtherFocusReason);
     }
@@ -191,6 +193,37 @@ bool ShellArea::filter_context_unit_keys(QObject *watched, QEvent *event)
     group[target]->setFocus(Qt::OtherFocusReason);
     event->accept();
     return true;
+}
+
+// ---- Sidebar pages ----------------------------------------------------------------------------
+
+void ShellArea::set_calm_sidebar_panel(int index, bool sync_legacy)
+{
+    QStackedWidget *stack = _host->sidebar_stack();
+    const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
+    QTabWidget *legacy_tabs = _host->shell_form().tabWidget;
+    if (stack == nullptr || index < 0 || index >= stack->count()) {
+        return;
+    }
+    for (int position = 0; position < buttons.size(); ++position) {
+        if (QAbstractButton *button = buttons.at(position)) {
+            button->setChecked(position == index);
+        }
+    }
+    veldran::shell::_set_roving_button_focus(as_widget_list(buttons), index);
+    stack->setCurrentIndex(index);
+    if (sync_legacy && legacy_tabs != nullptr && legacy_tabs->currentIndex() != index) {
+        // No slot of the legacy tab runs for a switch made in the shell.
+        const QSignalBlocker blocker(legacy_tabs);
+        legacy_tabs->setCurrentIndex(index);
+    }
+}
+
+void ShellArea::sync_calm_sidebar_from_legacy(int legacy_index)
+{
+    if (legacy_index >= 0 && legacy_index < 3) {
+        set_calm_sidebar_panel(legacy_index, false);
+    }
 }
 
 // ---- Close ------------------------------------------------------------------------------------

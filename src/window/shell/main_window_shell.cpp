@@ -4,10 +4,12 @@
 #include "window/core/main_window.h"
 
 #include "shell/calm_project_header.h"
+#include "widgets/scope_line_edit.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_host.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QStackedWidget>
 
 class Main::ShellHostAdapter final : public ShellHost {
@@ -18,6 +20,28 @@ public:
     CalmNavigationRail *navigation_rail() const override { return _window.calm_navigation_rail.data(); }
     CalmProjectHeader *project_header() const override { return _window.calm_project_header.data(); }
     QStackedWidget *content_stack() const override { return _window.calm_content_stack.data(); }
+
+    void adopt_layout_columns(QWidget *sidebar_scroll, QWidget *tabs_container) override
+    {
+        _window.sidebar_scroll = sidebar_scroll;
+        _window.main_tabs_container = tabs_container;
+    }
+    QList<QWidget *> sidebar_filter_fields() const override
+    {
+        QList<QWidget *> fields;
+        for (const QPointer<ScopeLineEdit> &field : _window._sidebar_filter_edits) {
+            fields.append(field.data());
+        }
+        return fields;
+    }
+    QList<QWidget *> sidebar_order_rows() const override
+    {
+        QList<QWidget *> rows;
+        for (const QPointer<QFrame> &row : _window._sidebar_sort_rows) {
+            rows.append(row.data());
+        }
+        return rows;
+    }
 
     QToolButton *appearance_popup_button() const override { return _window.appearance_button.data(); }
     QToolButton *formatting_popup_button() const override { return _window.formatting_button.data(); }
@@ -70,7 +94,6 @@ public:
     }
     const QList<QPointer<QAbstractButton>> &sidebar_buttons() const override { return _window.calm_sidebar_buttons; }
     QStackedWidget *sidebar_stack() const override { return _window.calm_sidebar_stack.data(); }
-    void show_sidebar_panel(int index) override { _window.set_calm_sidebar_panel(index); }
     QList<QPointer<QAbstractButton>> context_unit_buttons() const override
     {
         return {_window.calm_context_words_button, _window.calm_context_characters_button};

@@ -27,6 +27,7 @@ class QMenu;
 class QObject;
 class QPoint;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 class ShellHost;
 class ShellOwner;
@@ -98,6 +99,23 @@ public:
     const std::optional<int> &toolbar_height() const { return _toolbar_dark_height; }
     const std::optional<std::map<QAction *, int>> &toolbar_frozen_widths() const { return _toolbar_final_dark_widths; }
 
+    // ---- Stable layout and navigation tab bars ---------------------------------------------
+
+    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
+    // tooltips, enabled states and the current page carried over.
+    void configure_equal_sidebar_tabs();
+    // Both tab bars share one height and baseline, in fixed dark sheets.
+    void configure_navigation_tabs();
+    // A sidebar column of bounded width in a scroll area beside a workspace column that
+    // takes all the rest, so result contents never widen the panels.
+    void configure_stable_layout();
+    // Every sidebar list, filter field, order row and group heading takes the width of
+    // the three-tab header, once.
+    void align_sidebar_list_widths();
+    // Holds the workspace tab widget edge to edge in the workspace column; null before
+    // the stable layout.
+    QVBoxLayout *main_tabs_layout() const { return _main_tabs_layout.data(); }
+
     // ---- Window frame and keyboard navigation -------------------------------------------------
 
     // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
@@ -117,6 +135,11 @@ public:
     // steps of the window's event filter; true when they consumed the key.
     bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
     bool filter_context_unit_keys(QObject *watched, QEvent *event);
+    // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
+    // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
+    void set_calm_sidebar_panel(int index, bool sync_legacy = true);
+    // The shell's layer follows a page the legacy sidebar tab showed.
+    void sync_calm_sidebar_from_legacy(int legacy_index);
     // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
     // application.
     void remove_shell_event_filters();
@@ -135,6 +158,7 @@ private:
     std::unique_ptr<ShellHost> _host;
 
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
+    QPointer<QVBoxLayout> _main_tabs_layout;
 
     std::optional<int> _toolbar_dark_item_height;
     std::optional<int> _toolbar_dark_height;

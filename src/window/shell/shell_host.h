@@ -1,7 +1,7 @@
 #pragma once
 
 // What the shell area needs of the rest of the window beyond the shared context: the form
-// it arranges, the rail and the project header it keeps in step, the controls the keyboard
+// it arranges and the columns it makes, the rail and the project header it keeps in step, the controls the keyboard
 // contract reaches, the appearance's colours
 // and sheets the legacy toolbar paints with, and the displays of other areas that follow
 // the shown workspace.
@@ -39,6 +39,15 @@ public:
     // The stack beside the corpus card: page 0 the concordance page, page 1 the tabs.
     virtual QStackedWidget *content_stack() const = 0;
 
+    // ---- The stable layout -----------------------------------------------------------------
+
+    // The sidebar's scroll area and the workspace column, which the window's appearance
+    // styles, handed over once the layout made them.
+    virtual void adopt_layout_columns(QWidget *sidebar_scroll, QWidget *tabs_container) = 0;
+    // The sidebar pages' filter fields and order rows, in page order.
+    virtual QList<QWidget *> sidebar_filter_fields() const = 0;
+    virtual QList<QWidget *> sidebar_order_rows() const = 0;
+
     // ---- The legacy toolbar -------------------------------------------------------------
 
     // The two entries that open menus and their menus; null until the appearance made them.
@@ -70,8 +79,6 @@ public:
     // The sidebar's page buttons and the stack of its pages: a roving group.
     virtual const QList<QPointer<QAbstractButton>> &sidebar_buttons() const = 0;
     virtual QStackedWidget *sidebar_stack() const = 0;
-    // Shows sidebar page `index`.
-    virtual void show_sidebar_panel(int index) = 0;
     // The context popover's unit pair, words first: a roving group; and every control of
     // the popover whose keys the window filters.
     virtual QList<QPointer<QAbstractButton>> context_unit_buttons() const = 0;

@@ -19,6 +19,7 @@
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/main_window_icon.h"
+#include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
@@ -50,6 +51,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _import_area = std::make_unique<ImportArea>(*_import_host);
     make_corpus_area();
     _appearance_area = std::make_unique<AppearanceArea>(*this, std::move(startup_appearance));
+    _shell_area = make_shell_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -65,11 +67,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_flip_button_prototype();
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
-    configure_equal_sidebar_tabs();
+    _shell_area->configure_equal_sidebar_tabs();
     _corpus_area->configure_sidebar_filters();
     _corpus_area->configure_sidebar_sort_controls();
-    configure_navigation_tabs();
-    configure_stable_layout();
+    _shell_area->configure_navigation_tabs();
+    _shell_area->configure_stable_layout();
     arrange_word_list_header();
     configure_import_text_editor();
     configure_import_workspace();
@@ -86,10 +88,10 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _corpus_area->configure_group_controls();
     configure_transient_notifications();
     apply_system_font();
-    align_sidebar_list_widths();
+    _shell_area->align_sidebar_list_widths();
     configure_appearance();
     Handel_Buttons();
-    capture_final_toolbar_geometry();
+    _shell_area->capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
     configure_calm_shell();
@@ -105,7 +107,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     mark_project_clean();
     configure_recovery();
 
-    install_window_frame();
+    _shell_area->install_window_frame();
     apply_veldran_window_surface();
     _clipboard_area->configure();
     configure_concordance_context_menu();
@@ -119,8 +121,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _menus_area->configure_native_desktop_menus();
     // The menus gave the form's actions their full texts ("New Project"); the legacy
     // toolbar shows the same actions, so its frozen widths are measured again.
-    capture_final_toolbar_geometry();
-    configure_keyboard_navigation();
+    _shell_area->capture_final_toolbar_geometry();
+    _shell_area->configure_keyboard_navigation();
     apply_appearance(appearance.appearance_mode, false);
     fit_window_minimum_to_workspaces();
 }

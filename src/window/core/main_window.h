@@ -55,7 +55,6 @@
 #include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/settings/settings_prompt_access.h"
-#include "window/shell/toolbar_records.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_host.h"
@@ -159,7 +158,6 @@ class QMenuBar;
 class QKeySequence;
 class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
-class VeldranKeyboardFocusFilter;
 class VeldranModalScrim;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
@@ -230,6 +228,7 @@ class HousekeepingArea;
 class ImportArea;
 class MenusArea;
 class SequencesArea;
+class ShellArea;
 class StatisticsArea;
 class ProjectArea;
 class TranscriptArea;
@@ -1271,35 +1270,13 @@ public:
     std::array<QColor, 3> transcript_speaker_chip_colours() const;
     std::optional<std::array<QColor, 3>> statistics_percentage_colours() const;
 
-    // ---- Legacy toolbar (main_window_toolbar.cpp) -----------------------------------------
+    // ---- Legacy toolbar (shell/: ShellArea) -----------------------------------------------
 
-    // One font, style and fixed height for every button, widths once frozen, the window as
-    // their event filter, and a resting text colour while the pressed overlay is in use.
     void normalize_toolbar_items();
-    // Freezes every button's natural width, measured with its text.
-    void capture_final_toolbar_geometry();
-    // A permanent label on every button in light mode or with a custom accent, else only
-    // on the two popup buttons.
     void configure_toolbar_popup_labels();
-    // Paints a permanent label for "rest", "hover" or "pressed".
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
-    bool is_toolbar_popup_button(const QWidget *button) const;
-    bool toolbar_uses_pressed_overlay() const;
-    // The pressed look of an ordinary button, and its exact undoing.
-    void activate_light_toolbar_button(QWidget *button);
-    void restore_light_toolbar_button(QWidget *button);
-    void defer_light_toolbar_press(QToolButton *button);
-    void defer_light_toolbar_restore(QToolButton *button);
-    // The popup menus below their buttons.
     void show_appearance_menu(bool checked = false);
     void show_check_formatting_menu(bool checked = false);
-    void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
-    // Clears every transient state of a button: down, checked, focus, hover, a pressed
-    // overlay and a pending press.
-    void reset_toolbar_popup_button(QWidget *button);
-    // A button's permanent label and pressed overlay label, or null.
-    QLabel *toolbar_popup_label(const QWidget *button) const;
-    QLabel *toolbar_pressed_label(const QWidget *button) const;
 
     // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
     //      main_window_close.cpp) -------------------------------------------------------------
@@ -1547,12 +1524,12 @@ public:
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
 
-    // ---- Shell: rail, window frame and keyboard navigation (main_window_shell.cpp) ------
+    // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) ----------
 
     // The rail in the central grid's first column, made by configure_calm_shell.
     QPointer<CalmNavigationRail> calm_navigation_rail;
-    // Shell widgets the Tab route and the keyboard set-up reach by name, set where their
-    // features build them during construction.
+    // Widgets the Tab route and the keyboard set-up reach, set where their features build
+    // them during construction.
     QPointer<QWidget> calm_corpus_card;
     QPointer<QWidget> calm_concordance_page;
     QPointer<QWidget> calm_context_popover;
@@ -1575,15 +1552,6 @@ public:
     QPointer<QAbstractButton> calm_context_characters_button;
     QPointer<QWidget> calm_context_value_spin;
     QPointer<QWidget> calm_context_apply_button;
-
-    // One focus contract over the finished window: the focus ring filter on the
-    // application, strong focus for the small named controls, roving focus in the sidebar
-    // and context unit groups, and Tab leaving item views and text editors.
-    void configure_keyboard_navigation();
-    // The current Tab route: an open popover alone, else the rail's stops, the corpus card
-    // (the whole window while there is none) and the current workspace page.
-    veldran::shell::WidgetList keyboard_focus_widgets();
-    // shell/ (main_window_shell.cpp)
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
@@ -1612,10 +1580,7 @@ public:
     // The project and product commands the rail's menus list.
     RailActionSections calm_application_action_sections() const;
     QWidget *_build_calm_corpus_card(QWidget *parent);
-    // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
-    // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
     void set_calm_sidebar_panel(int index, bool sync_legacy = true);
-    void sync_calm_sidebar_from_legacy(int legacy_index);
     void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
 
     // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------
@@ -1686,7 +1651,7 @@ public:
     QStringList selected_corpus_file_names() const;
     static QString corpus_source_format_label(const std::optional<QString> &source_type);
 
-    // ---- Workspace switching (main_window_workspaces.cpp) ---------------------------------
+    // ---- Workspace switching (shell/: ShellArea) ------------------------------------------
 
     // Shell parts the switch keeps in step, set by the shell and the workspace builders
     // during construction.
@@ -1696,27 +1661,16 @@ public:
     QPointer<QWidget> calm_sequences_page;
     QPointer<QWidget> calm_statistics_page;
 
-    // Makes the tab of a rail index current; an index outside the rail's table is ignored.
+    ShellArea &shell_area() { return *_shell_area; }
     void open_calm_workspace(int index);
-    // The header's local navigation positions 0..2 open the rail indexes 0, 1 and 4.
-    void open_calm_local_workspace(int index);
-    // The key of the shown workspace; "search" while the current tab is no workspace.
     QString current_workspace_key() const;
-    // The tab index of a workspace key, or `fallback` for a key that names none.
     int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
-    // The header's title of a rail index (0..6).
-    static QString workspace_header_title(int rail_index);
-    // Follows the tab widget's current tab: rail, View menu, header, content stack,
-    // statistics actions, workspace sheet, timing text and diagnostics marker.
     void sync_calm_workspace(int index);
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     // With `pages_themed_after`, the pages whose own themes follow in the same pass (and
     // set their sheets) are left to them.
     void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
-    // The content stack asks the window for no width, so that long rows never widen it;
-    // the window's least width instead leaves the widest workspace the room its fixed
-    // controls need in the current fonts, measured with the rail collapsed.
     void fit_window_minimum_to_workspaces();
 
     // ---- menus/: desktop menus, edit and window commands (MenusArea) ----------------------
@@ -2626,6 +2580,9 @@ private:
     std::unique_ptr<CorpusHost> _corpus_host;
     std::unique_ptr<CorpusArea> _corpus_area;
     std::unique_ptr<AppearanceArea> _appearance_area;
+    class ShellHostAdapter;
+    std::unique_ptr<ShellArea> make_shell_area();
+    std::unique_ptr<ShellArea> _shell_area;
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2976,21 +2933,6 @@ private:
     QPalette active_appearance_palette(bool light) const;
     void apply_content_view_surfaces(const QPalette &active_palette, bool light);
 
-    // ---- Legacy toolbar ---------------------------------------------------------------------
-
-    std::optional<int> _toolbar_dark_item_height;
-    std::optional<int> _toolbar_dark_height;
-    std::optional<std::map<QAction *, int>> _toolbar_final_dark_widths;
-    using ToolbarPressState = veldran::window::ToolbarPressState;
-    using ToolbarButtonState = veldran::window::ToolbarButtonState;
-    std::map<const QWidget *, ToolbarButtonState> _toolbar_button_states;
-
-    ToolbarButtonState &toolbar_button_state(QToolButton *button);
-    const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
-    std::vector<QToolButton *> toolbar_buttons() const;
-    // The toolbar rows of the event filter; never consumes the event.
-    void filter_toolbar_event(QToolButton *button, QEvent *event);
-
     // ---- Wiring, event filter and close ---------------------------------------------------
 
     friend class TestWindowWiring;
@@ -3010,8 +2952,6 @@ private:
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);
-    bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
-    bool filter_context_unit_keys(QObject *watched, QEvent *event);
     bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
     void filter_query_focus(QObject *watched, QEvent *event);
     bool filter_word_list_scope_label(QObject *watched, QEvent *event);
@@ -3061,16 +3001,8 @@ private:
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
-    QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
-
-    // The frameless window's title bar, chrome and edge resizing. The chrome replaces the
-    // form's menu bar, which deletes it and its menus: their form members are cleared.
-    void install_window_frame();
-    void _sync_sidebar_keyboard_focus();
     void _sync_context_unit_keyboard_focus();
-    // Takes the keyboard focus filter, the tooltip filter and the resize controller off the
-    // application.
-    void remove_shell_event_filters();
+
     // ---- Window services ---------------------------------------------------------------
 
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.

@@ -10,6 +10,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
+#include "window/shell/shell_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -63,8 +64,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     // Keyboard in the context popover and the roving button groups.
     if (type == QEvent::KeyPress) {
-        if (filter_popover_escape(watched, event) || filter_sidebar_button_keys(watched, event) ||
-            filter_context_unit_keys(watched, event)) {
+        if (filter_popover_escape(watched, event) || _shell_area->filter_sidebar_button_keys(watched, event) ||
+            _shell_area->filter_context_unit_keys(watched, event)) {
             return true;
         }
     }
@@ -120,7 +121,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         apply_tooltip_appearance();
     }
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
-        filter_toolbar_event(button, event);
+        _shell_area->filter_toolbar_event(button, event);
     }
     filter_central_resize(watched, event);
 
@@ -162,78 +163,6 @@ bool Main::filter_popover_escape(QObject *watched, QEvent *event)
     if (calm_context_width_button != nullptr) {
         calm_context_width_button->setFocus(Qt::OtherFocusReason);
     }
-    return consume(event);
-}
-
-bool Main::filter_sidebar_button_keys(QObject *watched, QEvent *event)
-{
-    const int n = static_cast<int>(calm_sidebar_buttons.size());
-    int current = -1;
-    for (int i = 0; i < n; ++i) {
-        if (same(watched, calm_sidebar_buttons[i])) {
-            current = i;
-            break;
-        }
-    }
-    if (current < 0) {
-        return false;
-    }
-    int target = 0;
-    switch (key_of(event)) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        target = (current - 1 + n) % n;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        target = (current + 1) % n;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = n - 1;
-        break;
-    default:
-        return false;
-    }
-    set_calm_sidebar_panel(target);
-    if (calm_sidebar_buttons[target] != nullptr) {
-        calm_sidebar_buttons[target]->setFocus(Qt::OtherFocusReason);
-    }
-    return consume(event);
-}
-
-bool Main::filter_context_unit_keys(QObject *watched, QEvent *event)
-{
-    QList<QAbstractButton *> group;
-    for (const QPointer<QAbstractButton> &button : {calm_context_words_button, calm_context_characters_button}) {
-        if (button != nullptr) {
-            group.append(button.data());
-        }
-    }
-    auto *button = qobject_cast<QAbstractButton *>(watched);
-    if (button == nullptr || !group.contains(button)) {
-        return false;
-    }
-    int target = 0;
-    switch (key_of(event)) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_End:
-        target = static_cast<int>(group.size()) - 1;
-        break;
-    default:
-        return false;
-    }
-    const QString mode = target == 0 ? QStringLiteral("words") : QStringLiteral("characters");
-    set_calm_context_popover_mode(mode, false);
-    group[target]->setFocus(Qt::OtherFocusReason);
     return consume(event);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/calm_adoption.h"
+#include "window/shell/shell_area.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -182,7 +183,8 @@ void Main::configure_calm_shell()
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
     rail->set_action_sections(calm_application_action_sections());
 
-    connect(header, &CalmProjectHeader::localRequested, this, &Main::open_calm_local_workspace);
+    connect(header, &CalmProjectHeader::localRequested, this,
+            [this](int index) { _shell_area->open_calm_local_workspace(index); });
     connect(header, &CalmProjectHeader::checkFormattingRequested, this, [this] {
         if (action_check_selected_formatting != nullptr) {
             action_check_selected_formatting->trigger();
@@ -450,7 +452,8 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         list->setAcceptDrops(false);
     }
     if (tabWidget != nullptr) {
-        connect(tabWidget, &QTabWidget::currentChanged, this, &Main::sync_calm_sidebar_from_legacy);
+        connect(tabWidget, &QTabWidget::currentChanged, this,
+                [this](int index) { _shell_area->sync_calm_sidebar_from_legacy(index); });
     }
     QAbstractItemModel *files_model = listview_files_conc->model();
     connect(files_model, &QAbstractItemModel::rowsInserted, this, &Main::update_corpus_empty_state);
@@ -463,30 +466,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
 
 void Main::set_calm_sidebar_panel(int index, bool sync_legacy)
 {
-    if (calm_sidebar_stack.isNull() || index < 0 || index >= calm_sidebar_stack->count()) {
-        return;
-    }
-    veldran::shell::WidgetList buttons;
-    for (int position = 0; position < calm_sidebar_buttons.size(); ++position) {
-        if (QAbstractButton *button = calm_sidebar_buttons.at(position)) {
-            button->setChecked(position == index);
-        }
-        buttons.append(calm_sidebar_buttons.at(position).data());
-    }
-    veldran::shell::_set_roving_button_focus(buttons, index);
-    calm_sidebar_stack->setCurrentIndex(index);
-    if (sync_legacy && tabWidget != nullptr && tabWidget->currentIndex() != index) {
-        // No slot of the legacy tab runs for a switch made in the shell.
-        const QSignalBlocker blocker(tabWidget);
-        tabWidget->setCurrentIndex(index);
-    }
-}
-
-void Main::sync_calm_sidebar_from_legacy(int legacy_index)
-{
-    if (legacy_index >= 0 && legacy_index < 3) {
-        set_calm_sidebar_panel(legacy_index, false);
-    }
+    _shell_area->set_calm_sidebar_panel(index, sync_legacy);
 }
 
 void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height)

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
+#include "window/shell/shell_area.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/equal_width_tab_bar.h"
@@ -162,7 +163,7 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(container->objectName(), QStringLiteral("mainTabsContainer"));
     // The workspace theme restyles the container after the layout made it.
     QVERIFY(container->styleSheet().contains(QStringLiteral("QWidget#mainTabsContainer")));
-    QCOMPARE(static_cast<QLayout *>(window().main_tabs_layout.data()), container->layout());
+    QCOMPARE(static_cast<QLayout *>(window().shell_area().main_tabs_layout()), container->layout());
     QCOMPARE(container->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
     QCOMPARE(container->layout()->spacing(), 0);
     QCOMPARE(container->layout()->indexOf(window().tabWidget_Concordance), 0);

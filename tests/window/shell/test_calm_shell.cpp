@@ -1,5 +1,6 @@
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
+#include "window/shell/shell_area.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -260,8 +261,8 @@ void TestCalmShell::legacy_tab_moves_the_shell_without_feedback()
     QCOMPARE(legacy.count(), 1);  // the direct change only: the shell wrote nothing back
     QCOMPARE(w.calm_sidebar_stack->currentIndex(), 2);
     QVERIFY(w.calm_sidebar_buttons.at(2)->isChecked());
-    w.sync_calm_sidebar_from_legacy(-1);
-    w.sync_calm_sidebar_from_legacy(3);
+    w.shell_area().sync_calm_sidebar_from_legacy(-1);
+    w.shell_area().sync_calm_sidebar_from_legacy(3);
     QCOMPARE(w.calm_sidebar_stack->currentIndex(), 2);
     w.calm_sidebar_buttons.at(1)->click();
     QCOMPARE(w.tabWidget->currentIndex(), 1);

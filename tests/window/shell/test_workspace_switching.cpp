@@ -1,5 +1,6 @@
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
@@ -189,7 +190,7 @@ void TestWorkspaceSwitching::out_of_range_requests_change_nothing()
         window_->open_calm_workspace(index);
     }
     for (int position : {3, -1}) {
-        window_->open_calm_local_workspace(position);
+        window_->shell_area().open_calm_local_workspace(position);
     }
     QCOMPARE(changes.count(), 0);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), 3);
@@ -209,7 +210,7 @@ void TestWorkspaceSwitching::local_navigation()
     QFETCH(int, position);
     QFETCH(int, tab);
     window_->open_calm_workspace(6);
-    window_->open_calm_local_workspace(position);
+    window_->shell_area().open_calm_local_workspace(position);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
     QVERIFY(header_->local_buttons.at(position)->isChecked());
 }

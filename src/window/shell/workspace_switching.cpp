@@ -2,10 +2,13 @@
 // of it: the rail, the header's local navigation and the View menu only set that tab, and
 // its change signal brings every other display into line.
 
-#include "window/core/main_window.h"
+#include "window/shell/shell_area.h"
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_project_header.h"
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
+#include "window/shell/shell_host.h"
 
 #include <QStackedWidget>
 
@@ -43,15 +46,25 @@ std::optional<int> local_position_of_rail_index(int rail_index)
 
 }  // namespace
 
-void Main::open_calm_workspace(int index)
+ShellHost::~ShellHost() = default;
+
+ShellArea::ShellArea(WindowContext &context, ShellOwner &owner, std::unique_ptr<ShellHost> host)
+    : _context(context), _owner(owner), _host(std::move(host))
+{
+}
+
+ShellArea::~ShellArea() = default;
+
+void ShellArea::open_calm_workspace(int index)
 {
     if (index < 0 || index >= workspace_count) {
         return;
     }
-    tabWidget_Concordance->setCurrentIndex(Rail::WORKSPACE_TAB_INDEXES.at(static_cast<std::size_t>(index)));
+    _host->shell_form().tabWidget_Concordance->setCurrentIndex(
+        Rail::WORKSPACE_TAB_INDEXES.at(static_cast<std::size_t>(index)));
 }
 
-void Main::open_calm_local_workspace(int index)
+void ShellArea::open_calm_local_workspace(int index)
 {
     if (index < 0 || index >= static_cast<int>(local_navigation_rail_indexes.size())) {
         return;
@@ -59,16 +72,16 @@ void Main::open_calm_local_workspace(int index)
     open_calm_workspace(local_navigation_rail_indexes.at(static_cast<std::size_t>(index)));
 }
 
-QString Main::current_workspace_key() const
+QString ShellArea::current_workspace_key() const
 {
-    const std::optional<int> rail_index = rail_index_of_tab(tabWidget_Concordance->currentIndex());
+    const std::optional<int> rail_index = rail_index_of_tab(_host->shell_form().tabWidget_Concordance->currentIndex());
     if (!rail_index) {
         return QStringLiteral("search");
     }
     return Rail::WORKSPACES.at(static_cast<std::size_t>(*rail_index)).first;
 }
 
-int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback) const
+int ShellArea::workspace_tab_for_key(const std::optional<QString> &key, int fallback) const
 {
     if (!key) {
         return fallback;
@@ -81,77 +94,57 @@ int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback)
     return fallback;
 }
 
-QString Main::workspace_header_title(int rail_index)
+QString ShellArea::workspace_header_title(int rail_index)
 {
     const auto &entry = Rail::WORKSPACES.at(static_cast<std::size_t>(rail_index));
     return entry.first == QLatin1String("stats") ? QStringLiteral("Corpus Statistics") : entry.second;
 }
 
-void Main::sync_calm_workspace(int index)
+void ShellArea::sync_calm_workspace(int index)
 {
-    CalmNavigationRail *rail = calm_navigation_rail.data();
-    CalmProjectHeader *header = calm_project_header.data();
+    CalmNavigationRail *rail = _host->navigation_rail();
+    CalmProjectHeader *header = _host->project_header();
     // A page beyond the seven workspaces is passed to the rail under its own number.
     const int rail_index = rail != nullptr ? rail_index_of_tab(index).value_or(index) : index;
 
     if (rail != nullptr) {
         rail->set_current_workspace(rail_index);
     }
-    refresh_workspace_view_actions();
+    _host->refresh_workspace_view_actions();
     if (rail != nullptr && header != nullptr && rail_index >= 0 && rail_index < workspace_count) {
         // A workspace without a local position unchecks all three: -1 matches no button.
         header->set_workspace(workspace_header_title(rail_index),
                               local_position_of_rail_index(rail_index).value_or(-1));
     }
-    if (!calm_content_stack.isNull()) {
-        calm_content_stack->setCurrentIndex(index == 0 ? 0 : 1);
+    if (QStackedWidget *stack = _host->content_stack()) {
+        stack->setCurrentIndex(index == 0 ? 0 : 1);
     }
-    if (!calm_statistics_page.isNull() && tabWidget_Concordance->currentWidget() == calm_statistics_page.data()) {
-        refresh_statistics_commands();
-    }
-    _apply_current_calm_workspace_theme_qss();
+    _host->theme_shown_workspace();
     fit_window_minimum_to_workspaces();
-    refresh_current_workspace_performance();
-    _last_diagnostic_action = QStringLiteral("navigate");
-    refresh_crash_diagnostics_marker();
+    _host->record_workspace_navigation();
 }
 
-void Main::fit_window_minimum_to_workspaces()
+void ShellArea::fit_window_minimum_to_workspaces()
 {
-    if (calm_content_stack.isNull() || calm_navigation_rail.isNull()) {
+    CalmNavigationRail *rail = _host->navigation_rail();
+    QTabWidget *tabs = _host->shell_form().tabWidget_Concordance;
+    QStackedWidget *stack = _host->content_stack();
+    if (stack == nullptr || rail == nullptr) {
         return;
     }
-    int widest =
-        calm_content_stack->widget(0) != nullptr ? calm_content_stack->widget(0)->minimumSizeHint().width() : 0;
+    int widest = stack->widget(0) != nullptr ? stack->widget(0)->minimumSizeHint().width() : 0;
     // The concordance page stands in for the first tab, which the stack never shows.
-    for (int page = 1; page < tabWidget_Concordance->count(); ++page) {
-        widest = std::max(widest, tabWidget_Concordance->widget(page)->minimumSizeHint().width());
+    for (int page = 1; page < tabs->count(); ++page) {
+        widest = std::max(widest, tabs->widget(page)->minimumSizeHint().width());
     }
     // An expanded rail takes its extra width from the workspace while it is open rather
     // than widening the window.
-    const int rail_extra = std::max(0, calm_navigation_rail->width() - calm_navigation_rail->collapsed_width());
+    const int rail_extra = std::max(0, rail->width() - rail->collapsed_width());
     // An explicit least width: the stack keeps its ignored size hint, so long rows still
     // never widen the window, and the window's layout adds this width to the rail's and
     // the sidebar's. A window given a least size of its own keeps that.
     const int least = std::max(0, widest - rail_extra);
-    if (least != calm_content_stack->minimumWidth()) {
-        calm_content_stack->setMinimumWidth(least);
+    if (least != stack->minimumWidth()) {
+        stack->setMinimumWidth(least);
     }
-}
-
-void Main::refresh_current_workspace_performance()
-{
-    CalmProjectHeader *header = calm_project_header.data();
-    if (header == nullptr) {
-        return;
-    }
-    const auto entry = _performance_display_by_workspace.constFind(current_workspace_key());
-    const std::optional<QPair<QString, QString>> display = entry != _performance_display_by_workspace.constEnd()
-                                                               ? std::optional<QPair<QString, QString>>(*entry)
-                                                               : _global_performance_display;
-    if (!display) {
-        header->set_performance(QString(), QString());
-        return;
-    }
-    header->set_performance(display->first, display->second);
 }

@@ -2,9 +2,12 @@
 // the text of every state, the pressed overlay of ordinary buttons, and the two buttons
 // that open menus. The shell hides the toolbar, but it stays wired and themed.
 
-#include "window/core/main_window.h"
+#include "window/shell/shell_area.h"
 
-#include "appearance/window_palettes.h"
+#include "shell/shell_owner.h"
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
+#include "window/shell/shell_host.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -46,7 +49,7 @@ void discard_label(QPointer<QLabel> &label)
 
 // ---- Button records ------------------------------------------------------------------------------
 
-Main::ToolbarButtonState &Main::toolbar_button_state(QToolButton *button)
+ShellArea::ToolbarButtonState &ShellArea::toolbar_button_state(QToolButton *button)
 {
     ToolbarButtonState &state = _toolbar_button_states[button];
     if (state.button == nullptr) {
@@ -57,7 +60,7 @@ Main::ToolbarButtonState &Main::toolbar_button_state(QToolButton *button)
     return state;
 }
 
-const Main::ToolbarButtonState *Main::find_toolbar_button_state(const QWidget *button) const
+const ShellArea::ToolbarButtonState *ShellArea::find_toolbar_button_state(const QWidget *button) const
 {
     const auto found = _toolbar_button_states.find(button);
     if (found == _toolbar_button_states.end() || found->second.button != button) {
@@ -66,73 +69,75 @@ const Main::ToolbarButtonState *Main::find_toolbar_button_state(const QWidget *b
     return &found->second;
 }
 
-QLabel *Main::toolbar_popup_label(const QWidget *button) const
+QLabel *ShellArea::toolbar_popup_label(const QWidget *button) const
 {
     const ToolbarButtonState *state = find_toolbar_button_state(button);
     return state == nullptr ? nullptr : state->popup_label.data();
 }
 
-QLabel *Main::toolbar_pressed_label(const QWidget *button) const
+QLabel *ShellArea::toolbar_pressed_label(const QWidget *button) const
 {
     const ToolbarButtonState *state = find_toolbar_button_state(button);
     return state == nullptr ? nullptr : state->pressed_label.data();
 }
 
-std::vector<QToolButton *> Main::toolbar_buttons() const
+std::vector<QToolButton *> ShellArea::toolbar_buttons() const
 {
+    Ui_MainWindow &form = _host->shell_form();
     std::vector<QToolButton *> buttons;
-    for (QAction *action : toolBar->actions()) {
+    for (QAction *action : form.toolBar->actions()) {
         if (action->isSeparator()) {
             continue;
         }
-        if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
+        if (auto *button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(action))) {
             buttons.push_back(button);
         }
     }
     return buttons;
 }
 
-bool Main::is_toolbar_popup_button(const QWidget *button) const
+bool ShellArea::is_toolbar_popup_button(const QWidget *button) const
 {
-    return button != nullptr && (button == formatting_button.data() || button == appearance_button.data());
+    return button != nullptr &&
+           (button == _host->formatting_popup_button() || button == _host->appearance_popup_button());
 }
 
-bool Main::toolbar_uses_pressed_overlay() const
-{
-    return appearance.appearance_mode == QLatin1String("light") || appearance.custom_accent_color.has_value();
-}
+bool ShellArea::light_mode() const { return _owner.effective_appearance_mode() == QLatin1String("light"); }
+
+bool ShellArea::toolbar_uses_pressed_overlay() const { return light_mode() || _host->custom_accent_active(); }
 
 // ---- Items and geometry ----------------------------------------------------------------------------
 
-void Main::normalize_toolbar_items()
+void ShellArea::normalize_toolbar_items()
 {
-    auto *reference = qobject_cast<QToolButton *>(toolBar->widgetForAction(actionAdd_File));
+    Ui_MainWindow &form = _host->shell_form();
+    auto *reference = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(form.actionAdd_File));
     if (reference == nullptr) {
         return;
     }
     const QFont font = reference->font();
     const Qt::ToolButtonStyle style = reference->toolButtonStyle();
-    toolBar->setFont(font);
+    form.toolBar->setFont(font);
     if (!_toolbar_dark_item_height) {
         // Measured once, from the native buttons, before any permanent button_label exists.
         _toolbar_dark_item_height = reference->sizeHint().height();
-        _toolbar_dark_height = toolBar->sizeHint().height();
+        _toolbar_dark_height = form.toolBar->sizeHint().height();
     }
     if (_toolbar_dark_height.value_or(0) > 0) {
-        toolBar->setFixedHeight(*_toolbar_dark_height);
+        form.toolBar->setFixedHeight(*_toolbar_dark_height);
     }
     const bool overlay = toolbar_uses_pressed_overlay();
-    const QColor resting(resting_text_colour(effective_appearance_mode() == QLatin1String("light")));
-    for (QAction *action : toolBar->actions()) {
+    const QColor resting(resting_text_colour(light_mode()));
+    for (QAction *action : form.toolBar->actions()) {
         if (action->isSeparator()) {
             continue;
         }
         action->setFont(font);
-        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
+        auto *button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(action));
         if (button == nullptr) {
             continue;
         }
-        button->installEventFilter(this);
+        button->installEventFilter(_context.context_window());
         toolbar_button_state(button);
         button->setFont(font);
         button->setToolButtonStyle(style);
@@ -155,8 +160,9 @@ void Main::normalize_toolbar_items()
     }
 }
 
-void Main::capture_final_toolbar_geometry()
+void ShellArea::capture_final_toolbar_geometry()
 {
+    Ui_MainWindow &form = _host->shell_form();
     // Every labelled button is measured with its action's text, not with the empty text
     // its button_label stands over, or its frozen width would not fit the button_label.
     std::vector<QPointer<QLabel>> hidden;
@@ -173,11 +179,11 @@ void Main::capture_final_toolbar_geometry()
     _toolbar_final_dark_widths = std::map<QAction *, int>();
     normalize_toolbar_items();
     std::map<QAction *, int> widths;
-    for (QAction *action : toolBar->actions()) {
+    for (QAction *action : form.toolBar->actions()) {
         if (action->isSeparator()) {
             continue;
         }
-        if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
+        if (auto *button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(action))) {
             widths[action] = button->sizeHint().width();
         }
     }
@@ -193,12 +199,13 @@ void Main::capture_final_toolbar_geometry()
 
 // ---- Permanent labels --------------------------------------------------------------------------------
 
-void Main::configure_toolbar_popup_labels()
+void ShellArea::configure_toolbar_popup_labels()
 {
-    const bool light = effective_appearance_mode() == QLatin1String("light");
-    const bool custom = appearance.custom_accent_color.has_value();
-    QFont label_font = toolBar->font();
-    if (auto *quit = qobject_cast<QToolButton *>(toolBar->widgetForAction(actionQuit))) {
+    Ui_MainWindow &form = _host->shell_form();
+    const bool light = light_mode();
+    const bool custom = _host->custom_accent_active();
+    QFont label_font = form.toolBar->font();
+    if (auto *quit = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(form.actionQuit))) {
         label_font = quit->font();
     }
     for (QToolButton *button : toolbar_buttons()) {
@@ -227,7 +234,7 @@ void Main::configure_toolbar_popup_labels()
     }
 }
 
-void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &state)
+void ShellArea::set_toolbar_popup_visual_state(QToolButton *button, const QString &state)
 {
     QLabel *button_label = toolbar_popup_label(button);
     if (button_label == nullptr) {
@@ -236,8 +243,8 @@ void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &st
     if (button->defaultAction() != nullptr) {
         button_label->setText(button->defaultAction()->text());
     }
-    const bool light = effective_appearance_mode() == QLatin1String("light");
-    const bool custom = appearance.custom_accent_color.has_value();
+    const bool light = light_mode();
+    const bool custom = _host->custom_accent_active();
     const bool hover = state == QLatin1String("hover");
     const bool pressed = state == QLatin1String("pressed");
     QString colour;
@@ -248,8 +255,8 @@ void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &st
     } else if (pressed && !custom && light) {
         colour = QStringLiteral("#FFFFFF");
     } else if (hover || pressed) {
-        colour = accent_hex(pressed ? veldran::appearance::AccentRole::on_pressed
-                                    : veldran::appearance::AccentRole::on_hover);
+        colour = _host->accent_hex(pressed ? veldran::appearance::AccentRole::on_pressed
+                                           : veldran::appearance::AccentRole::on_hover);
     } else {
         colour = resting_text_colour(light);
     }
@@ -261,7 +268,7 @@ void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &st
 
 // ---- Pressed overlay ----------------------------------------------------------------------------------
 
-void Main::activate_light_toolbar_button(QWidget *widget)
+void ShellArea::activate_light_toolbar_button(QWidget *widget)
 {
     auto *button = qobject_cast<QToolButton *>(widget);
     if (button == nullptr || is_toolbar_popup_button(button)) {
@@ -274,11 +281,11 @@ void Main::activate_light_toolbar_button(QWidget *widget)
     state.press_state = ToolbarPressState{button->styleSheet(), button->palette(), button->autoRaise(), button->text()};
     button->setPalette(with_text_colour(button->palette(), QColor(QStringLiteral("#FFFFFF"))));
     button->setAutoRaise(false);
-    const bool custom = appearance.custom_accent_color.has_value();
+    const bool custom = _host->custom_accent_active();
     const QString background =
-        custom ? accent_hex(veldran::appearance::AccentRole::pressed) : QStringLiteral("#7D1F45");
+        custom ? _host->accent_hex(veldran::appearance::AccentRole::pressed) : QStringLiteral("#7D1F45");
     const QString foreground =
-        custom ? accent_hex(veldran::appearance::AccentRole::on_pressed) : QStringLiteral("#FFFFFF");
+        custom ? _host->accent_hex(veldran::appearance::AccentRole::on_pressed) : QStringLiteral("#FFFFFF");
     button->setStyleSheet(QStringLiteral("background-color: ") + background + QStringLiteral("; color: ") + foreground +
                           QStringLiteral("; border: none;"));
     const QString label_text = button->text();
@@ -296,7 +303,7 @@ void Main::activate_light_toolbar_button(QWidget *widget)
     state.pressed_label = button_label;
 }
 
-void Main::restore_light_toolbar_button(QWidget *widget)
+void ShellArea::restore_light_toolbar_button(QWidget *widget)
 {
     auto *button = qobject_cast<QToolButton *>(widget);
     if (button == nullptr) {
@@ -316,7 +323,7 @@ void Main::restore_light_toolbar_button(QWidget *widget)
     button->setAutoRaise(saved.auto_raise);
 }
 
-void Main::defer_light_toolbar_press(QToolButton *button)
+void ShellArea::defer_light_toolbar_press(QToolButton *button)
 {
     const int generation = toolbar_button_state(button).press_generation;
     // Timers with the button as context never fire for a destroyed button.
@@ -327,35 +334,35 @@ void Main::defer_light_toolbar_press(QToolButton *button)
     });
 }
 
-void Main::defer_light_toolbar_restore(QToolButton *button)
+void ShellArea::defer_light_toolbar_restore(QToolButton *button)
 {
     QTimer::singleShot(0, button, [this, button] { restore_light_toolbar_button(button); });
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------------
 
-void Main::show_appearance_menu(bool /*checked*/)
+void ShellArea::show_appearance_menu()
 {
-    if (appearance_button != nullptr) {
-        exec_toolbar_popup_menu(appearance_button, appearance_menu,
-                                appearance_button->mapToGlobal(QPoint(0, appearance_button->height())));
+    if (QToolButton *button = _host->appearance_popup_button()) {
+        exec_toolbar_popup_menu(button, _host->appearance_popup_menu(),
+                                button->mapToGlobal(QPoint(0, button->height())));
     }
 }
 
-void Main::show_check_formatting_menu(bool /*checked*/)
+void ShellArea::show_check_formatting_menu()
 {
-    if (formatting_button != nullptr) {
-        exec_toolbar_popup_menu(formatting_button, check_formatting_menu,
-                                formatting_button->mapToGlobal(QPoint(0, formatting_button->height())));
+    if (QToolButton *button = _host->formatting_popup_button()) {
+        exec_toolbar_popup_menu(button, _host->formatting_popup_menu(),
+                                button->mapToGlobal(QPoint(0, button->height())));
     }
 }
 
-void Main::exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position)
+void ShellArea::exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position)
 {
     // The menu runs its own event loop, so the button's states are cleared before it opens,
     // when it closes and once more after the events that closing left behind.
     reset_toolbar_popup_button(button);
-    style_popup_menu(menu);
+    _owner.style_popup_menu(menu);
     const QPointer<QToolButton> guarded(button);
     menu->exec(position);
     if (guarded == nullptr) {
@@ -365,7 +372,7 @@ void Main::exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoin
     QTimer::singleShot(0, button, [this, button] { reset_toolbar_popup_button(button); });
 }
 
-void Main::reset_toolbar_popup_button(QWidget *widget)
+void ShellArea::reset_toolbar_popup_button(QWidget *widget)
 {
     auto *button = qobject_cast<QToolButton *>(widget);
     if (button == nullptr) {
@@ -384,10 +391,9 @@ void Main::reset_toolbar_popup_button(QWidget *widget)
             button->setText(action->text());
         }
     }
-    const bool light = effective_appearance_mode() == QLatin1String("light");
-    const QPalette resting_palette = light ? light_palette() : apply_accent_to_palette(dark_palette());
-    button->setPalette(with_text_colour(resting_palette, QColor(resting_text_colour(light))));
-    button->setStyleSheet(themed_stylesheet(dark_widget_style(button), button));
+    const bool light = light_mode();
+    button->setPalette(with_text_colour(_host->resting_toolbar_palette(light), QColor(resting_text_colour(light))));
+    button->setStyleSheet(_host->resting_toolbar_style_sheet(button));
     button->setAutoRaise(true);
     button->setDown(false);
     button->setChecked(false);
@@ -403,7 +409,7 @@ void Main::reset_toolbar_popup_button(QWidget *widget)
 
 // ---- Events ----------------------------------------------------------------------------------------------
 
-void Main::filter_toolbar_event(QToolButton *button, QEvent *event)
+void ShellArea::filter_toolbar_event(QToolButton *button, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (QLabel *button_label = toolbar_popup_label(button)) {
@@ -429,7 +435,7 @@ void Main::filter_toolbar_event(QToolButton *button, QEvent *event)
             break;
         }
     }
-    if (button->parentWidget() != toolBar || !toolbar_uses_pressed_overlay() ||
+    if (button->parentWidget() != _host->shell_form().toolBar || !toolbar_uses_pressed_overlay() ||
         toolbar_popup_label(button) != nullptr) {
         return;
     }

@@ -1,0 +1,246 @@
+// The frameless window's frame, the sidebar's layers and the keyboard contract over the
+// finished window: the focus ring filter, the roving button groups and the Tab route.
+
+#include "window/shell/shell_area.h"
+
+#include "shell/frameless_resize_controller.h"
+#include "shell/keyboard_focus_regions.h"
+#include "shell/shell_owner.h"
+#include "shell/veldran_keyboard_focus_filter.h"
+#include "shell/veldran_window_chrome.h"
+#include "widgets/veldran_tooltip_filter.h"
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
+#include "window/shell/shell_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace {
+
+veldran::shell::WidgetList as_widget_list(const QList<QPointer<QAbstractButton>> &buttons)
+{
+    veldran::shell::WidgetList widgets;
+    for (const QPointer<QAbstractButton> &button : buttons) {
+        widgets.append(button.data());
+    }
+    return widgets;
+}
+
+int pressed_key(const QEvent *event) { return static_cast<const QKeyEvent *>(event)->key(); }
+
+}  // namespace
+
+// ---- Window frame ---------------------------------------------------------------------------
+
+void ShellArea::install_window_frame()
+{
+    auto *window = qobject_cast<QMainWindow *>(_context.context_window());
+    if (window == nullptr) {
+        return;
+    }
+    veldran::shell::install_veldran_titlebar(window, QCoreApplication::instance());
+    // setMenuWidget has scheduled the form's menu bar, and with it its menus, for deletion.
+    Ui_MainWindow &form = _host->shell_form();
+    form.menubar = nullptr;
+    form.menuFile = nullptr;
+    form.menuWindow = nullptr;
+    form.menuAbout = nullptr;
+}
+
+// ---- Keyboard navigation ----------------------------------------------------------------------
+
+void ShellArea::configure_keyboard_navigation()
+{
+    QWidget *window = _context.context_window();
+    _keyboard_focus_filter = new VeldranKeyboardFocusFilter(window);
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        application->installEventFilter(_keyboard_focus_filter);
+    }
+    // Several of these were built without focus; each is one Tab stop.
+    for (const QPointer<QWidget> &control : _host->single_tab_stops()) {
+        if (!control.isNull()) {
+            control->setFocusPolicy(Qt::StrongFocus);
+        }
+    }
+    // The window's own event filter moves between the buttons of these groups.
+    for (const QPointer<QAbstractButton> &button : _host->sidebar_buttons()) {
+        if (!button.isNull()) {
+            button->installEventFilter(window);
+        }
+    }
+    sync_sidebar_keyboard_focus();
+    for (const QPointer<QWidget> &control : _host->context_unit_controls()) {
+        if (!control.isNull()) {
+            control->installEventFilter(window);
+        }
+    }
+    sync_context_unit_keyboard_focus();
+    // Tab leaves item views and text editors instead of moving inside them.
+    veldran::shell::_let_tab_leave_views_and_editors(window);
+}
+
+veldran::shell::WidgetList ShellArea::keyboard_focus_widgets()
+{
+    veldran::shell::KeyboardFocusRegions regions;
+    QWidget *window = _context.context_window();
+    regions.window = window;
+    regions.popovers = _host->keyboard_popovers();
+    regions.rail = _host->navigation_rail();
+    QWidget *corpus_card = _host->corpus_card();
+    regions.sidebar = corpus_card != nullptr ? corpus_card : window;
+    Ui_MainWindow &form = _host->shell_form();
+    QWidget *page = form.tabWidget_Concordance != nullptr ? form.tabWidget_Concordance->currentWidget() : nullptr;
+    // The concordance page stands in for the first tab, which the stack never shows.
+    if (page != nullptr && page == form.tab_5 && _host->concordance_page() != nullptr) {
+        page = _host->concordance_page();
+    }
+    regions.workspace = page;
+    return veldran::shell::keyboard_focus_route(regions);
+}
+
+void ShellArea::sync_sidebar_keyboard_focus()
+{
+    const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
+    QStackedWidget *stack = _host->sidebar_stack();
+    if (stack == nullptr || buttons.isEmpty()) {
+        return;
+    }
+    veldran::shell::_set_roving_button_focus(as_widget_list(buttons), stack->currentIndex());
+}
+
+void ShellArea::sync_context_unit_keyboard_focus()
+{
+    const QList<QPointer<QAbstractButton>> units = _host->context_unit_buttons();
+    const int active = units.isEmpty() || units.front().isNull() || !units.front()->isChecked() ? 1 : 0;
+    veldran::shell::_set_roving_button_focus(as_widget_list(units), active);
+}
+
+bool ShellArea::filter_sidebar_button_keys(QObject *watched, QEvent *event)
+{
+    const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
+    const int n = static_cast<int>(buttons.size());
+    int current = -1;
+    for (int i = 0; i < n; ++i) {
+        if (buttons[i] != nullptr && watched == buttons[i]) {
+            current = i;
+            break;
+        }
+    }
+    if (current < 0) {
+        return false;
+    }
+    int target = 0;
+    switch (pressed_key(event)) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target = (current - 1 + n) % n;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        target = (current + 1) % n;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = n - 1;
+        break;
+    default:
+        return false;
+    }
+    set_calm_sidebar_panel(target);
+    if (buttons[target] != nullptr) {
+        buttons[target]->setFocus(Qt::OtherFocusReason);
+    }
+    event->accept();
+    return true;
+}
+
+bool ShellArea::filter_context_unit_keys(QObject *watched, QEvent *event)
+{
+    QList<QAbstractButton *> group;
+    for (const QPointer<QAbstractButton> &button : _host->context_unit_buttons()) {
+        if (button != nullptr) {
+            group.append(button.data());
+        }
+    }
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (button == nullptr || !group.contains(button)) {
+        return false;
+    }
+    int target = 0;
+    switch (pressed_key(event)) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_End:
+        target = static_cast<int>(group.size()) - 1;
+        break;
+    default:
+        return false;
+    }
+    _host->show_context_unit(target == 0 ? QStringLiteral("words") : QStringLiteral("characters"));
+    group[target]->setFocus(Qt::OtherFocusReason);
+    event->accept();
+    return true;
+}
+
+// ---- Sidebar pages ----------------------------------------------------------------------------
+
+void ShellArea::set_calm_sidebar_panel(int index, bool sync_legacy)
+{
+    QStackedWidget *stack = _host->sidebar_stack();
+    const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
+    QTabWidget *legacy_tabs = _host->shell_form().tabWidget;
+    if (stack == nullptr || index < 0 || index >= stack->count()) {
+        return;
+    }
+    for (int position = 0; position < buttons.size(); ++position) {
+        if (QAbstractButton *button = buttons.at(position)) {
+            button->setChecked(position == index);
+        }
+    }
+    veldran::shell::_set_roving_button_focus(as_widget_list(buttons), index);
+    stack->setCurrentIndex(index);
+    if (sync_legacy && legacy_tabs != nullptr && legacy_tabs->currentIndex() != index) {
+        // No slot of the legacy tab runs for a switch made in the shell.
+        const QSignalBlocker blocker(legacy_tabs);
+        legacy_tabs->setCurrentIndex(index);
+    }
+}
+
+void ShellArea::sync_calm_sidebar_from_legacy(int legacy_index)
+{
+    if (legacy_index >= 0 && legacy_index < 3) {
+        set_calm_sidebar_panel(legacy_index, false);
+    }
+}
+
+// ---- Close ------------------------------------------------------------------------------------
+
+void ShellArea::remove_shell_event_filters()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    if (!_keyboard_focus_filter.isNull()) {
+        application->removeEventFilter(_keyboard_focus_filter);
+    }
+    if (VeldranTooltipFilter *tooltips = _owner.veldran_tooltip_filter()) {
+        application->removeEventFilter(tooltips);
+    }
+    if (FramelessResizeController *controller = _owner.veldran_resize_controller()) {
+        application->removeEventFilter(controller);
+    }
+}

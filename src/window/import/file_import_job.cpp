@@ -370,8 +370,7 @@ PastedImportJob::PastedImportJob(Main *owner_, QString file_name_, QString text_
       text(std::move(text_))
 {
     // The footer shows the import's own time: the waits in its prompts are taken off.
-    owner->_import_timing_active = true;
-    owner->_import_interaction_seconds = 0.0;
+    owner->begin_import_prompt_timing();
 }
 
 void PastedImportJob::_start_next_file()

@@ -140,9 +140,7 @@ void Main::update_import_time_label()
 
 void Main::finish_pasted_import_timing(std::optional<double> elapsed_seconds)
 {
-    const double waited = _import_interaction_seconds;
-    _import_timing_active = false;
-    _import_interaction_seconds = 0.0;
+    const double waited = finish_import_prompt_timing();
     if (!elapsed_seconds) {
         return;
     }

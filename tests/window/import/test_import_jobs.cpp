@@ -14,6 +14,7 @@
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
 #include "window/project/project_area.h"
+#include "window/services/services_area.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -601,7 +602,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     qobject_cast<FileImportJob *>(window()._file_import_job.data())->cancel();
     QTRY_VERIFY_WITH_TIMEOUT(window()._file_import_job.isNull(), 20000);
     QCOMPARE(label->text(), before);
-    QVERIFY(!window()._import_timing_active);
+    QVERIFY(!window().services_area().import_timing_active());
 
     // Clearing forgets the timings.
     window().record_import_paste_time(-1.0);

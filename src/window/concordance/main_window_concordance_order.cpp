@@ -82,11 +82,12 @@ bool Main::concordance_result_row_job_pending() const
     const auto names_rows = [](const QString &key) {
         return key == QStringLiteral("csv_export") || key == QStringLiteral("clipboard_add");
     };
-    if (csv_export_job() != nullptr || (_heavy_operation_active && names_rows(_heavy_operation_active->key))) {
+    const auto &active = active_heavy_operation();
+    if (csv_export_job() != nullptr || (active && names_rows(active->key))) {
         return true;
     }
-    return std::any_of(_heavy_operation_queue.begin(), _heavy_operation_queue.end(),
-                       [&](const HeavyOperationWaiting &waiting) { return names_rows(waiting.key); });
+    return heavy_operation_is_queued(QStringLiteral("csv_export")) ||
+           heavy_operation_is_queued(QStringLiteral("clipboard_add"));
 }
 
 void Main::sort_concordance_by_header(int column)

@@ -316,7 +316,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     finish_diagnostic_operation(operation, QStringLiteral("failed"));
     if (operation == QLatin1String("sequences")) {
         note_sequence_run_failed();
-        if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+        if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
                                       "changed. Please try again."),
                        7000);
@@ -325,7 +325,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     }
     if (operation == QLatin1String("word_list")) {
         note_word_list_run_failed();
-        if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+        if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate the Word List. Your corpus and project data were "
                                       "not changed. Please try again."),
                        7000);
@@ -340,7 +340,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     _concordance_area->set_completion_request_id(std::nullopt);
     // A word that waited for this search would keep every later result marked stale.
     _concordance_area->set_pending_word_token(std::nullopt);
-    if (!_heavy_operation_shutting_down && !_analyses_shut_down) {
+    if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
                                   "changed. Please try again."),
                    7000);

@@ -18,6 +18,7 @@
 #include "window/menus/menus_area.h"
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
+#include "window/services/services_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
@@ -37,6 +38,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
+    _services_area = make_services_area();
     _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);

@@ -229,6 +229,7 @@ class ImportArea;
 class MenusArea;
 class SequencesArea;
 class ShellArea;
+class ServicesArea;
 class StatisticsArea;
 class ProjectArea;
 class TranscriptArea;
@@ -517,33 +518,23 @@ public:
     // The speaker list's codes, without the no-speaker item.
     QStringList listed_speaker_code_names() const;
 
-    // ---- Heavy-operation queue (main_window_heavy_operations.cpp) ---------------------
+    // ---- Heavy-operation queue (services/: ServicesArea) -------------------------------
 
-    // Starts an operation with the inputs captured when it was requested: true while it
-    // runs (its completion finishes the slot), false when it declined to start.
     using HeavyOperationStarter = std::function<bool()>;
-
-    // True when the slot was free and is now claimed for `key`: the caller starts at once.
-    // Otherwise the starter waits in the queue (or replaces the waiting entry of `key` in
-    // its place when `replace_queued`), or the request is refused as a duplicate or
-    // because the window is closing; the result is then false.
     bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
                                  bool replace_queued = false);
-    // Removes the waiting entry of `key`; true when there was one.
     bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
-    // Frees the slot when `key` holds it (true), and lets the next waiting entry start on
-    // the next turn of the event loop.
     bool finish_heavy_operation(const QString &key);
-    // Starts the oldest waiting entry while the slot is free.
-    void start_next_heavy_operation();
     bool heavy_operation_is_active(const QString &key) const;
     bool heavy_operation_is_queued(const QString &key) const;
-    // The active entry's label, "" while the slot is free.
-    QString heavy_operation_active_label() const;
-    // Brings the buttons whose wording shows queued work up to date.
     void refresh_heavy_operation_actions();
-    // The window closes: nothing is claimed or started any more, and the waiting entries go.
     void shut_down_heavy_operation_queue();
+    bool heavy_operations_shutting_down() const;
+    const std::optional<veldran::window::HeavyOperationActive> &active_heavy_operation() const;
+    std::size_t queued_heavy_operation_count() const;
+    void clear_heavy_operation_queue();
+    ServicesArea &services_area() { return *_services_area; }
+    const ServicesArea &services_area() const { return *_services_area; }
 
     // ---- Diagnostics seen by the window's services --------------------------------------
 
@@ -2114,59 +2105,39 @@ public:
     // cut-off cell texts in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
 
-    // ---- Prompts (main_window_prompts.cpp) ------------------------------------------------
+    // ---- Prompts (services/: ServicesArea) ------------------------------------------------
 
-    // Each call builds one of the program's prompts over the window and waits for its
-    // answer in a local event loop (execute_veldran_popup).
     QMessageBox::StandardButton display_info_box(const QString &message);
     QMessageBox::StandardButton display_file_status(const QString &message);
     QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
-    // Always QMessageBox::Ok.
     QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
                                             int icon = QMessageBox::Information,
                                             bool emphasize_statement = true) override;
-    // "No" then "Yes"; Escape and closing answer No.
     QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
                                            QMessageBox::StandardButton default_result = QMessageBox::No);
-    // The chosen action's result, the escape result, or none.
     QVariant request_decision(const QString &title, const QString &statement, const QString &information = QString(),
                               const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
                               const QVariant &escape_result = QVariant(),
                               const QString &icon = QStringLiteral("question"));
-    // The summary with its details view; the chosen action's result, the escape result or none.
     QVariant show_expandable_summary(const QString &title, const QString &statement,
                                      const QString &information = QString(), const QString &details = QString(),
                                      const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
                                      const QVariant &escape_result = QVariant(),
                                      int icon = QMessageBox::Information) override;
-    // The field's text and whether OK or Return answered (only a boolean true counts).
     QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
                                             const QString &text = QString(),
                                             QLineEdit::EchoMode echo_mode = QLineEdit::Normal);
     QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text = QString());
-    // The semantic icon of a message-box icon; anything unknown is "information".
     static QString notice_icon_name(int icon);
-
-    // Where a dialog of `size` goes: centred on `frame`, its top-left kept inside
-    // `available` (the left or top edge when it is larger than the area).
-    static QPoint dialog_position(const QRect &frame, const QSize &size, const QRect &available);
-    // Creates the dialog's native window and places it before its first show, so its
-    // first frame is already where it stays.
-    void position_dialog_before_show(QWidget *dialog);
-    // Runs `popup` modally over the window's scrim and returns its result; the popup is
-    // deleted once control returns to the event loop, so its fields can still be read.
-    // With `keep_popup` a popup that finished is only hidden, to be run again.
     QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
-    // Called by every run once its popup is shown and focused, before the wait; tests
-    // answer prompts through it. An empty function removes it.
     using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
     void set_prompt_answerer(PromptAnswerer answerer);
-    // Floats a job's progress popup over the window, without the scrim, at a fixed size.
     void show_csv_export_progress(VeldranExportProgressPopup *popup);
-    // Ends and deletes the popup without letting it signal; null only settles the scrim.
     void hide_csv_export_progress(VeldranExportProgressPopup *popup);
-
-    // The window's one scrim, made by the first prompt that needs it.
+    void begin_import_prompt_timing();
+    double finish_import_prompt_timing();
+    // The window's one scrim, made by the first prompt that needs it; the appearance and
+    // the window's resizing reach it too.
     QPointer<VeldranModalScrim> veldran_modal_scrim;
 
     // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
@@ -2563,6 +2534,8 @@ signals:
 private:
     // ---- The window's areas, each owning its state --------------------------------------
 
+    // First made and last gone: every other area reaches the services.
+    std::unique_ptr<ServicesArea> _services_area;
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
@@ -2772,11 +2745,11 @@ private:
 
     QPointer<QObject> _statistics_export_job;
 
-    // ---- Heavy-operation queue ---------------------------------------------------------------
+    // ---- Window services ---------------------------------------------------------------
 
-    std::optional<HeavyOperationActive> _heavy_operation_active;
-    std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
-    bool _heavy_operation_shutting_down = false;
+    // Implements the services' host by forwarding to the window's members.
+    class ServicesHostAdapter;
+    std::unique_ptr<ServicesArea> make_services_area();
 
     // ---- Performance records -------------------------------------------------------------
 
@@ -2968,29 +2941,6 @@ private:
     QStringList _close_step_failures;
     // Set by close_keeping_recovery_copy: the close asks nothing.
     bool _closing_without_question = false;
-
-    // ---- Prompts ------------------------------------------------------------------------------
-
-    // The popup of the innermost prompt run; null while none runs.
-    QPointer<VeldranPopupWindow> _active_veldran_popup;
-    // While an import is timed, the seconds spent waiting in prompts are added up.
-    bool _import_timing_active = false;
-    double _import_interaction_seconds = 0.0;
-    // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
-    int _waiting_scrim_runs = 0;
-    PromptAnswerer _prompt_answerer;
-    // Decision prompts kept for their next run, most recently used first, each under its
-    // kind (title, icon and actions): asking again builds no new window, which was most of
-    // the cost of the thousands of questions a large import can ask.
-    std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
-    // The kept prompt of `kind` ready for a new run, or null when there is none or its run
-    // still waits.
-    VeldranDecisionPrompt *reusable_decision_prompt(const QString &kind);
-
-    // Shows the scrim over the whole window, in the window's mode, above its children.
-    void show_modal_scrim();
-    // Hides the scrim unless a prompt run still waits behind it.
-    void settle_modal_scrim();
 
     // ---- corpus/: sidebar lists ------------------------------------------------------------
 

@@ -220,16 +220,16 @@ ordered_json Main::_diagnostic_active_operation() const
         record_key = _diagnostic_direct_operation->key;
         provisional = _diagnostic_direct_operation->stage;
         started_at = _diagnostic_direct_operation->started_at;
-    } else if (_heavy_operation_active) {
-        record_key = _heavy_operation_active->key;
-        provisional = _heavy_operation_active->stage;
-        started_at = _heavy_operation_active->started_at;
+    } else if (const auto &active = active_heavy_operation()) {
+        record_key = active->key;
+        provisional = active->stage;
+        started_at = active->started_at;
     } else {
         record["name"] = "idle";
         record["stage"] = "idle";
         record["status"] = "idle";
         record["elapsed_seconds"] = nullptr;
-        record["queued_operations"] = static_cast<std::int64_t>(_heavy_operation_queue.size());
+        record["queued_operations"] = static_cast<std::int64_t>(queued_heavy_operation_count());
         record["cancellation_requested"] = false;
         return record;
     }
@@ -271,7 +271,7 @@ ordered_json Main::_diagnostic_active_operation() const
     record["stage"] = stages.contains(stage) ? text_of(stage) : std::string("unknown");
     record["status"] = "running";
     record["elapsed_seconds"] = started_at ? rounded_seconds(monotonic_seconds() - *started_at) : 0.0;
-    record["queued_operations"] = static_cast<std::int64_t>(_heavy_operation_queue.size());
+    record["queued_operations"] = static_cast<std::int64_t>(queued_heavy_operation_count());
     record["cancellation_requested"] = cancellation;
     return record;
 }

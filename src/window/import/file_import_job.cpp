@@ -372,8 +372,7 @@ PastedImportJob::PastedImportJob(Main *owner_, QString file_name_, QString text_
       text(std::move(text_))
 {
     // The footer shows the import's own time: the waits in its prompts are taken off.
-    owner->_import_timing_active = true;
-    owner->_import_interaction_seconds = 0.0;
+    owner->begin_import_prompt_timing();
 }
 
 void PastedImportJob::_start_next_file()
@@ -392,8 +391,7 @@ void PastedImportJob::_start_next_file()
 void PastedImportJob::_finish(bool cancelled)
 {
     if (!is_finished()) {
-        const double waited = std::exchange(owner->_import_interaction_seconds, 0.0);
-        owner->_import_timing_active = false;
+        const double waited = owner->finish_import_prompt_timing();
         owner->import_area().finish_pasted_timing(cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()),
                                                   waited);
     }

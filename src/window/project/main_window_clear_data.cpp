@@ -30,7 +30,7 @@ void Main::clear_all_data()
 {
     // Background work that could still reach the old project stops first; a heavy
     // operation already running keeps its slot until it ends.
-    _heavy_operation_queue.clear();
+    clear_heavy_operation_queue();
     refresh_heavy_operation_actions();
     if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(csv_export_job())) {
         csv_job->cancel(false);

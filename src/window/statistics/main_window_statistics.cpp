@@ -55,7 +55,7 @@ bool Main::statistics_keep_apostrophe_forms() const { return keep_apostrophe_for
 
 bool Main::statistics_analyses_shut_down() const { return _analyses_shut_down; }
 
-bool Main::statistics_heavy_operations_shutting_down() const { return _heavy_operation_shutting_down; }
+bool Main::statistics_heavy_operations_shutting_down() const { return heavy_operations_shutting_down(); }
 
 bool Main::statistics_run_queued() const { return heavy_operation_is_queued(STATISTICS_KEY); }
 

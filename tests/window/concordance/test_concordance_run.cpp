@@ -4,6 +4,7 @@
 // waiting word; a request that fails after claiming the slot gives it back).
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -470,7 +471,7 @@ void TestConcordanceRun::clearing()
     window_->last_concordance_request = Main::ConcordanceRequest();
 
     // A clipboard addition running refuses the clearing and changes nothing.
-    window_->_heavy_operation_active = Main::HeavyOperationActive{
+    window_->services_area().active_heavy_operation() = ServicesArea::HeavyOperationActive{
         QStringLiteral("clipboard_add"), QStringLiteral("Clipboard addition"), QStringLiteral("running"), 0.0};
     QVERIFY(!window_->clear_results_conc());
     QCOMPARE(toasts_.last(),
@@ -478,7 +479,7 @@ void TestConcordanceRun::clearing()
     QVERIFY(window_->table_results_concordance->model() != nullptr);
     QVERIFY(window_->concordance_area().request_active());
     QCOMPARE(window_->concordance_area().request_id(), 7);
-    window_->_heavy_operation_active.reset();
+    window_->services_area().active_heavy_operation().reset();
 
     QVERIFY(window_->clear_results_conc());
     QCOMPARE(window_->table_results_concordance->model(), nullptr);

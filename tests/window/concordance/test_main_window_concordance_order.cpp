@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "analysis/concordance/concordance_analysis.h"
 #include "analysis/corpus/corpus_table.h"
@@ -284,13 +285,14 @@ void TestMainWindowConcordanceOrder::refusals()
     window_->sort_concordance_by_header(2);
     QCOMPARE(resets.count(), 1);
     for (const QString &key : {QStringLiteral("csv_export"), QStringLiteral("clipboard_add")}) {
-        window_->_heavy_operation_queue.push_back({key, QStringLiteral("job"), [] { return true; }});
+        window_->services_area().heavy_operation_queue().push_back({key, QStringLiteral("job"), [] { return true; }});
         click_heading(2);
         window_->restore_concordance_original_order();
-        window_->_heavy_operation_queue.clear();
-        window_->_heavy_operation_active = Main::HeavyOperationActive{key, QStringLiteral("job"), QString(), 0.0};
+        window_->services_area().heavy_operation_queue().clear();
+        window_->services_area().active_heavy_operation() =
+            ServicesArea::HeavyOperationActive{key, QStringLiteral("job"), QString(), 0.0};
         click_heading(5);
-        window_->_heavy_operation_active.reset();
+        window_->services_area().active_heavy_operation().reset();
     }
     QCOMPARE(toasts_.size(), 6);
     QCOMPARE(toasts_.count(QStringLiteral("Sorting will be available when the current job is complete.")), 6);
@@ -299,7 +301,8 @@ void TestMainWindowConcordanceOrder::refusals()
     QCOMPARE(indicator(), QStringLiteral("2 0"));
 
     // Another job does not hold the order.
-    window_->_heavy_operation_active = Main::HeavyOperationActive{QStringLiteral("word_list"), "", "", 0.0};
+    window_->services_area().active_heavy_operation() =
+        ServicesArea::HeavyOperationActive{QStringLiteral("word_list"), "", "", 0.0};
     window_->restore_concordance_original_order();
     QCOMPARE(resets.count(), 2);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));

@@ -1,5 +1,6 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "window/appearance/appearance_area.h"
 #include "window/concordance/concordance_area.h"
@@ -106,9 +107,9 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window._speaker_scope_file_cache_revision, -1);
     QCOMPARE(window.project_area().last_recovery_revision(), -1);
 
-    QVERIFY(!window._heavy_operation_active.has_value());
-    QVERIFY(window._heavy_operation_queue.empty());
-    QVERIFY(!window._heavy_operation_shutting_down);
+    QVERIFY(!window.services_area().active_heavy_operation().has_value());
+    QVERIFY(window.services_area().heavy_operation_queue().empty());
+    QVERIFY(!window.services_area().heavy_operations_shutting_down());
     // The construction shows the first workspace, which is a navigation.
     QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
 

@@ -9,6 +9,7 @@
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
+#include "window/services/services_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
@@ -523,7 +524,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     window_->findChild<QAction *>(action)->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->isVisible(), !closes);
-    QCOMPARE(window_->_heavy_operation_shutting_down, closes);
+    QCOMPARE(window_->services_area().heavy_operations_shutting_down(), closes);
     QCOMPARE(steps_.isEmpty(), !closes);
     if (!closes) {
         // A refused close changes nothing, and the next close asks again.

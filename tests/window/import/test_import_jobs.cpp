@@ -15,6 +15,7 @@
 #include "window/import/file_import_job.h"
 #include "window/import/import_area.h"
 #include "window/project/project_area.h"
+#include "window/services/services_area.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -604,7 +605,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     qobject_cast<FileImportJob *>(window().import_area().file_import_job().data())->cancel();
     QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
     QCOMPARE(label->text(), before);
-    QVERIFY(!window()._import_timing_active);
+    QVERIFY(!window().services_area().import_timing_active());
 
     // Clearing forgets the timings.
     window().import_area().record_paste_time(-1.0);

@@ -4,6 +4,7 @@
 // toasts and notices are recorded.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
@@ -286,7 +287,7 @@ void TestHeavyOperationQueue::scripts()
     // Each waiting entry's starter is run once more here to learn which request it came
     // with; what it logs is taken out again.
     QStringList waiting;
-    for (auto &entry : window._heavy_operation_queue) {
+    for (auto &entry : window.services_area().heavy_operation_queue()) {
         const int before = log.size();
         try {
             entry.starter();
@@ -295,7 +296,9 @@ void TestHeavyOperationQueue::scripts()
         waiting << QStringLiteral("%1/%2").arg(entry.key, log.value(before).section(QLatin1Char(' '), 2));
         log = log.mid(0, before);
     }
-    const QString active = window._heavy_operation_active ? window._heavy_operation_active->key : QString();
+    const QString active = window.services_area().active_heavy_operation()
+                               ? window.services_area().active_heavy_operation()->key
+                               : QString();
     QCOMPARE(QStringLiteral("%1 | %2").arg(active, waiting.join(", ")).trimmed(), expected_state.trimmed());
 }
 
@@ -304,7 +307,7 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     Main window;
     QStringList log;
     record(window, log);
-    QCOMPARE(window.heavy_operation_active_label(), QString(""));
+    QCOMPARE(window.services_area().heavy_operation_active_label(), QString(""));
     QVERIFY(!window.heavy_operation_is_active("statistics"));
 
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
@@ -313,10 +316,10 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     QVERIFY(!window.heavy_operation_is_active("sequences"));
     QVERIFY(window.heavy_operation_is_queued("sequences"));
     QVERIFY(!window.heavy_operation_is_queued("statistics"));
-    QCOMPARE(window.heavy_operation_active_label(), QString("Corpus Statistics"));
-    QCOMPARE(window._heavy_operation_active->stage, QString("starting"));
+    QCOMPARE(window.services_area().heavy_operation_active_label(), QString("Corpus Statistics"));
+    QCOMPARE(window.services_area().active_heavy_operation()->stage, QString("starting"));
     // The slot's start is a reading of the monotonic clock, so it is never after now.
-    QVERIFY(window._heavy_operation_active->started_at <= Main::monotonic_seconds());
+    QVERIFY(window.services_area().active_heavy_operation()->started_at <= Main::monotonic_seconds());
     QCOMPARE(window._last_diagnostic_action, QString("statistics"));
 
     QVERIFY(window.finish_heavy_operation("statistics"));
@@ -336,11 +339,11 @@ void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
     QVERIFY(!window.request_heavy_operation("sequences", "Sequence generation", [] { return true; }));
     window.shut_down_heavy_operation_queue();
-    QVERIFY(window._heavy_operation_shutting_down);
-    QVERIFY(window._heavy_operation_queue.empty());
+    QVERIFY(window.services_area().heavy_operations_shutting_down());
+    QVERIFY(window.services_area().heavy_operation_queue().empty());
     QVERIFY(window.heavy_operation_is_active("statistics"));
     QVERIFY(window.finish_heavy_operation("statistics"));
-    QVERIFY(!window._heavy_operation_active);
+    QVERIFY(!window.services_area().active_heavy_operation());
 }
 
 void TestHeavyOperationQueue::workspace_buttons_follow_the_queue_data()
@@ -512,7 +515,9 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
             }
 
             // The window and the model agree after every step.
-            const QString active = window._heavy_operation_active ? window._heavy_operation_active->key : QString();
+            const QString active = window.services_area().active_heavy_operation()
+                                       ? window.services_area().active_heavy_operation()->key
+                                       : QString();
             if (active != model_active.value_or(QString())) {
                 violation = true;
                 failure =
@@ -520,7 +525,7 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
             }
             QStringList window_keys;
             QStringList model_keys;
-            for (const auto &entry : window._heavy_operation_queue) {
+            for (const auto &entry : window.services_area().heavy_operation_queue()) {
                 window_keys << entry.key;
             }
             for (const Waiting &entry : model_queue) {

@@ -2,6 +2,7 @@
 // the prompt runner (nesting, clean-up, timing, hooks) and the progress display.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "resources/veldran_resources.h"
 #include "support/pixel_difference.h"
@@ -186,7 +187,7 @@ void TestMainWindowPrompts::placement()
     QFETCH(QSize, size);
     QFETCH(QRect, available);
     QFETCH(QPoint, position);
-    QCOMPARE(Main::dialog_position(frame, size, available), position);
+    QCOMPARE(ServicesArea::dialog_position(frame, size, available), position);
 }
 
 void TestMainWindowPrompts::the_first_frame_is_placed()
@@ -207,7 +208,7 @@ void TestMainWindowPrompts::the_first_frame_is_placed()
     Q_UNUSED(size);
     window_->execute_veldran_popup(notice);
     const QRect available = window_->screen()->availableGeometry();
-    QCOMPARE(placed, Main::dialog_position(window_->frameGeometry(), notice->size(), available));
+    QCOMPARE(placed, ServicesArea::dialog_position(window_->frameGeometry(), notice->size(), available));
 }
 
 void TestMainWindowPrompts::notices_data()
@@ -409,7 +410,7 @@ void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
         QCOMPARE(popups.size(), 2);
         QVERIFY(popups[0] != popups[1]);
         QVERIFY(!scrim_visible());
-        QVERIFY(window_->_active_veldran_popup.isNull());
+        QVERIFY(window_->services_area().active_popup().isNull());
     }
 }
 
@@ -552,12 +553,12 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
 {
     QPointer<VeldranPopupWindow> seen;
     QPointer<VeldranPopupWindow> earlier(new VeldranPopupWindow("Earlier", window_.get()));
-    window_->_active_veldran_popup = earlier;
+    window_->services_area().active_popup() = earlier;
     script_->expect("VeldranNoticePrompt", "First",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &popup) {
                             seen = &popup;
-                            QCOMPARE(window_->_active_veldran_popup.data(), &popup);
+                            QCOMPARE(window_->services_area().active_popup().data(), &popup);
                             QVERIFY(scrim_visible());
                             QCOMPARE(window_->veldran_modal_scrim->geometry(), window_->rect());
                             QCOMPARE(window_->veldran_modal_scrim->objectName(), QStringLiteral("veldranModalScrim"));
@@ -569,7 +570,7 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     QVERIFY(!seen.isNull());
     QCOMPARE(seen->result_value(), QVariant(int(QMessageBox::Ok)));
     QVERIFY(!scrim_visible());
-    QCOMPARE(window_->_active_veldran_popup.data(), earlier.data());
+    QCOMPARE(window_->services_area().active_popup().data(), earlier.data());
     QTRY_VERIFY(seen.isNull());
 
     VeldranModalScrim *scrim = window_->veldran_modal_scrim;
@@ -700,19 +701,19 @@ void TestMainWindowPrompts::a_non_modal_popup_leaves_the_scrim()
 
 void TestMainWindowPrompts::import_timing()
 {
-    window_->_import_interaction_seconds = 1.5;
+    window_->services_area().import_interaction_seconds() = 1.5;
     script_->expect("VeldranNoticePrompt", "Untimed", PromptScript::key(Qt::Key_Escape));
     window_->show_notice("Untimed", "x");
-    QCOMPARE(window_->_import_interaction_seconds, 1.5);
+    QCOMPARE(window_->services_area().import_interaction_seconds(), 1.5);
 
     // Answered from a timer, so some time passes inside the wait.
-    window_->_import_timing_active = true;
+    window_->services_area().import_timing_active() = true;
     window_->set_prompt_answerer([](VeldranPopupWindow &popup) {
         QTimer::singleShot(30, &popup, [&popup]() { popup.finish_with(int(QMessageBox::Ok)); });
     });
     script_.reset();
     window_->show_notice("Timed", "x");
-    QVERIFY(window_->_import_interaction_seconds > 1.5);
+    QVERIFY(window_->services_area().import_interaction_seconds() > 1.5);
 }
 
 void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
@@ -722,7 +723,7 @@ void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
     popup->fail_styling = true;
     QVERIFY_EXCEPTION_THROWN(window_->execute_veldran_popup(popup), std::runtime_error);
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->_active_veldran_popup.isNull());
+    QVERIFY(window_->services_area().active_popup().isNull());
     QTRY_VERIFY(popup.isNull());
     // The window takes clicks again: the next prompt runs over a fresh scrim count.
     script_->expect("VeldranNoticePrompt", "After",
@@ -740,7 +741,7 @@ void TestMainWindowPrompts::a_popup_deleted_while_waiting_gives_none()
     const QVariant result = window_->request_decision("Gone", "x", QString(), {{"A", "a"}}, "a", "escape");
     QVERIFY(!result.isValid());
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->_active_veldran_popup.isNull());
+    QVERIFY(window_->services_area().active_popup().isNull());
 }
 
 void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
@@ -754,7 +755,7 @@ void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
                 seen << QStringLiteral("inner %1").arg(int(inner));
                 // The question behind the notice still waits: the window stays covered.
                 seen << QStringLiteral("scrim %1").arg(scrim_visible());
-                seen << QStringLiteral("active outer %1").arg(window_->_active_veldran_popup == outer);
+                seen << QStringLiteral("active outer %1").arg(window_->services_area().active_popup() == outer);
                 QTest::mouseClick(PromptScript::button_of(*outer, "Yes"), Qt::LeftButton);
             });
             return;
@@ -767,7 +768,7 @@ void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
     QCOMPARE(seen, (QStringList{"Inner scrim 1", QStringLiteral("inner %1").arg(int(QMessageBox::Ok)), "scrim 1",
                                 "active outer 1"}));
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->_active_veldran_popup.isNull());
+    QVERIFY(window_->services_area().active_popup().isNull());
 }
 
 void TestMainWindowPrompts::random_nests()
@@ -797,7 +798,7 @@ void TestMainWindowPrompts::random_nests()
         QTimer::singleShot(0, prompt, [&, self, children, ending, id]() {
             for (int child = 0; child < children; ++child) {
                 run_level(depth + 1, modal_stack);
-                if (window_->_active_veldran_popup != self) {
+                if (window_->services_area().active_popup() != self) {
                     problems << QStringLiteral("run %1 not active again").arg(id);
                 }
             }
@@ -832,7 +833,7 @@ void TestMainWindowPrompts::random_nests()
         if (scrim_visible()) {
             problems << QStringLiteral("scrim left after nest %1").arg(nest);
         }
-        if (!window_->_active_veldran_popup.isNull()) {
+        if (!window_->services_area().active_popup().isNull()) {
             problems << QStringLiteral("active popup left after nest %1").arg(nest);
         }
     }

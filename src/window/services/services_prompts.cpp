@@ -1,8 +1,9 @@
-// The window's questions and notices: the message calls, the placement of popups, the
+// The window's questions and notices: the prompts, the placement of popups, the
 // prompt runner over the scrim and the progress display of long jobs.
 
-#include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
+#include "shell/shell_owner.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
@@ -11,6 +12,8 @@
 #include "widgets/veldran_notice_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/veldran_unique_speaker_code_prompt.h"
+#include "window/core/window_context.h"
+#include "window/services/services_host.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -19,10 +22,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -57,31 +60,16 @@ constexpr std::size_t KEPT_DECISION_KINDS = 8;
 
 // ---- Message calls --------------------------------------------------------------------------
 
-QMessageBox::StandardButton Main::display_info_box(const QString &message)
+QMessageBox::StandardButton ServicesArea::show_notice(const QString &title, const QString &text, int icon,
+                                                      bool emphasize_statement)
 {
-    return show_notice(QStringLiteral("Information"), message);
+    auto *prompt = new VeldranNoticePrompt(title, text, notice_icon_name(icon), QStringLiteral("OK"),
+                                           _context.context_window(), emphasize_statement);
+    return standard_button(execute_popup(prompt));
 }
 
-QMessageBox::StandardButton Main::display_file_status(const QString &message)
-{
-    return show_notice(QStringLiteral("Information"), message);
-}
-
-QMessageBox::StandardButton Main::show_standard_message(int icon, const QString &title, const QString &text)
-{
-    return show_notice(title, text, icon);
-}
-
-QMessageBox::StandardButton Main::show_notice(const QString &title, const QString &text, int icon,
-                                              bool emphasize_statement)
-{
-    auto *prompt =
-        new VeldranNoticePrompt(title, text, notice_icon_name(icon), QStringLiteral("OK"), this, emphasize_statement);
-    return standard_button(execute_veldran_popup(prompt));
-}
-
-QMessageBox::StandardButton Main::ask_yes_no(const QString &title, const QString &text,
-                                             QMessageBox::StandardButton default_result)
+QMessageBox::StandardButton ServicesArea::ask_yes_no(const QString &title, const QString &text,
+                                                     QMessageBox::StandardButton default_result)
 {
     const QVariant answer =
         request_decision(title, text, QString(),
@@ -90,17 +78,17 @@ QMessageBox::StandardButton Main::ask_yes_no(const QString &title, const QString
     return standard_button(answer);
 }
 
-QVariant Main::request_decision(const QString &title, const QString &statement, const QString &information,
-                                const PromptActions &actions, const QVariant &default_result,
-                                const QVariant &escape_result, const QString &icon)
+QVariant ServicesArea::request_decision(const QString &title, const QString &statement, const QString &information,
+                                        const PromptActions &actions, const QVariant &default_result,
+                                        const QVariant &escape_result, const QString &icon)
 {
     const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
     if (VeldranDecisionPrompt *kept = reusable_decision_prompt(kind)) {
         kept->set_texts(statement, information);
-        return execute_veldran_popup(kept, nullptr, true);
+        return execute_popup(kept, nullptr, true);
     }
-    auto *prompt =
-        new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result, icon, this);
+    auto *prompt = new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result,
+                                             icon, _context.context_window());
     const bool kind_is_kept =
         std::any_of(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
                     [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
@@ -118,10 +106,10 @@ QVariant Main::request_decision(const QString &title, const QString &statement, 
             }
         }
     }
-    return execute_veldran_popup(prompt, nullptr, !kind_is_kept);
+    return execute_popup(prompt, nullptr, !kind_is_kept);
 }
 
-VeldranDecisionPrompt *Main::reusable_decision_prompt(const QString &kind)
+VeldranDecisionPrompt *ServicesArea::reusable_decision_prompt(const QString &kind)
 {
     const auto found =
         std::find_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
@@ -139,31 +127,32 @@ VeldranDecisionPrompt *Main::reusable_decision_prompt(const QString &kind)
     return prompt;
 }
 
-QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
-                                       const QString &details, const PromptActions &actions,
-                                       const QVariant &default_result, const QVariant &escape_result, int icon)
+QVariant ServicesArea::show_expandable_summary(const QString &title, const QString &statement,
+                                               const QString &information, const QString &details,
+                                               const PromptActions &actions, const QVariant &default_result,
+                                               const QVariant &escape_result, int icon)
 {
     auto *prompt = new VeldranExpandableSummaryPrompt(title, statement, information, details, actions, default_result,
-                                                      escape_result, notice_icon_name(icon), this);
-    return execute_veldran_popup(prompt);
+                                                      escape_result, notice_icon_name(icon), _context.context_window());
+    return execute_popup(prompt);
 }
 
-QPair<QString, bool> Main::request_text_input(const QString &title, const QString &prompt_text, const QString &text,
-                                              QLineEdit::EchoMode echo_mode)
+QPair<QString, bool> ServicesArea::request_text_input(const QString &title, const QString &prompt_text,
+                                                      const QString &text, QLineEdit::EchoMode echo_mode)
 {
-    auto *prompt = new VeldranTextInputPrompt(title, prompt_text, text, echo_mode, this);
-    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    auto *prompt = new VeldranTextInputPrompt(title, prompt_text, text, echo_mode, _context.context_window());
+    const QVariant result = execute_popup(prompt, prompt->text_field);
     return {prompt->value(), is_boolean_true(result)};
 }
 
-QPair<QString, bool> Main::request_unique_speaker_code(const QString &prompt_text, const QString &text)
+QPair<QString, bool> ServicesArea::request_unique_speaker_code(const QString &prompt_text, const QString &text)
 {
-    auto *prompt = new VeldranUniqueSpeakerCodePrompt(prompt_text, text, this);
-    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    auto *prompt = new VeldranUniqueSpeakerCodePrompt(prompt_text, text, _context.context_window());
+    const QVariant result = execute_popup(prompt, prompt->text_field);
     return {prompt->value(), is_boolean_true(result)};
 }
 
-QString Main::notice_icon_name(int icon)
+QString ServicesArea::notice_icon_name(int icon)
 {
     switch (icon) {
     case QMessageBox::Warning:
@@ -179,7 +168,7 @@ QString Main::notice_icon_name(int icon)
 
 // ---- Placement ------------------------------------------------------------------------------
 
-QPoint Main::dialog_position(const QRect &frame, const QSize &size, const QRect &available)
+QPoint ServicesArea::dialog_position(const QRect &frame, const QSize &size, const QRect &available)
 {
     QRect target(QPoint(0, 0), size);
     target.moveCenter(frame.center());
@@ -190,15 +179,16 @@ QPoint Main::dialog_position(const QRect &frame, const QSize &size, const QRect 
     return {x, y};
 }
 
-void Main::position_dialog_before_show(QWidget *dialog)
+void ServicesArea::position_dialog_before_show(QWidget *dialog)
 {
     dialog->winId();
-    const QScreen *screen = this->screen();
+    const QWidget *window = _context.context_window();
+    const QScreen *screen = window->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    const QRect available = screen != nullptr ? screen->availableGeometry() : frameGeometry();
-    const QPoint position = dialog_position(frameGeometry(), dialog->size(), available);
+    const QRect available = screen != nullptr ? screen->availableGeometry() : window->frameGeometry();
+    const QPoint position = dialog_position(window->frameGeometry(), dialog->size(), available);
     if (QWindow *handle = dialog->windowHandle()) {
         handle->setPosition(position);
     }
@@ -208,33 +198,33 @@ void Main::position_dialog_before_show(QWidget *dialog)
 
 // ---- The prompt runner ----------------------------------------------------------------------
 
-void Main::set_prompt_answerer(PromptAnswerer answerer) { _prompt_answerer = std::move(answerer); }
-
-void Main::show_modal_scrim()
+void ServicesArea::show_modal_scrim()
 {
-    if (veldran_modal_scrim.isNull()) {
-        veldran_modal_scrim = new VeldranModalScrim(this);
-        veldran_modal_scrim->setObjectName(QStringLiteral("veldranModalScrim"));
+    QPointer<VeldranModalScrim> &scrim = _host->modal_scrim();
+    if (scrim.isNull()) {
+        scrim = new VeldranModalScrim(_context.context_window());
+        scrim->setObjectName(QStringLiteral("veldranModalScrim"));
     }
-    veldran_modal_scrim->set_appearance(effective_appearance_mode() == QLatin1String("light"));
-    veldran_modal_scrim->setGeometry(rect());
-    veldran_modal_scrim->show();
-    veldran_modal_scrim->raise();
+    scrim->set_appearance(_host->appearance_owner().effective_appearance_mode() == QLatin1String("light"));
+    scrim->setGeometry(_context.context_window()->rect());
+    scrim->show();
+    scrim->raise();
 }
 
-void Main::settle_modal_scrim()
+void ServicesArea::settle_modal_scrim()
 {
-    if (_waiting_scrim_runs == 0 && !veldran_modal_scrim.isNull()) {
-        veldran_modal_scrim->hide();
+    QPointer<VeldranModalScrim> &scrim = _host->modal_scrim();
+    if (_waiting_scrim_runs == 0 && !scrim.isNull()) {
+        scrim->hide();
     }
 }
 
-QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
+QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
 {
     // Everything a run changes on the window is undone here, also when styling, sizing,
     // placing or waiting fails: a scrim left up would block the window for good.
     struct RunGuard {
-        Main &window;
+        ServicesArea &area;
         QPointer<VeldranPopupWindow> popup;
         QPointer<VeldranPopupWindow> previous;
         bool uses_scrim = false;
@@ -244,18 +234,18 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
         ~RunGuard()
         {
             if (started_at) {
-                window._import_interaction_seconds += std::max(0.0, monotonic_seconds() - *started_at);
+                area._import_interaction_seconds += std::max(0.0, clock_seconds() - *started_at);
             }
             if (uses_scrim) {
-                --window._waiting_scrim_runs;
-                window.settle_modal_scrim();
+                --area._waiting_scrim_runs;
+                area.settle_modal_scrim();
             }
             // A kept popup whose run failed is not trusted with another.
             if (!popup.isNull() && !(keep_popup && popup->is_finished())) {
                 popup->deleteLater();
             }
-            if (window._active_veldran_popup == popup) {
-                window._active_veldran_popup = previous;
+            if (area._active_veldran_popup == popup) {
+                area._active_veldran_popup = previous;
             }
         }
     };
@@ -271,13 +261,13 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     }
 
     if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {
-        popup->apply_appearance(this, styler);
+        popup->apply_appearance(&_host->appearance_owner(), styler);
     }
     for (QComboBox *combo : popup->findChildren<QComboBox *>()) {
-        style_combo_popup(combo);
+        _host->appearance_owner().style_combo_popup(combo);
     }
     for (QMenu *menu : popup->findChildren<QMenu *>()) {
-        style_popup_menu(menu);
+        _host->appearance_owner().style_popup_menu(menu);
     }
 
     popup->prepare_keyboard_navigation();
@@ -313,9 +303,10 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
         // among them. A kept popup makes none, so that activation may come after the
         // popup's and hand the keys to the covered window: it gets them back.
         focus_back.connection =
-            connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
                 QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;
-                if (owner != nullptr && owner->window() == this && popup->isVisible() && !popup->is_finished()) {
+                if (owner != nullptr && owner->window() == _context.context_window() && popup->isVisible() &&
+                    !popup->is_finished()) {
                     popup->windowHandle()->requestActivate();
                 }
             });
@@ -330,7 +321,7 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     }
 
     if (_import_timing_active) {
-        guard.started_at = monotonic_seconds();
+        guard.started_at = clock_seconds();
     }
     if (_prompt_answerer) {
         _prompt_answerer(*popup);
@@ -339,8 +330,8 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     // waited for.
     if (!guard.popup.isNull() && !guard.popup->is_finished()) {
         QEventLoop loop;
-        connect(popup, &VeldranPopupWindow::finished, &loop, &QEventLoop::quit);
-        connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QObject::connect(popup, &VeldranPopupWindow::finished, &loop, &QEventLoop::quit);
+        QObject::connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return guard.popup.isNull() ? QVariant() : guard.popup->result_value();
@@ -348,12 +339,12 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
 
 // ---- Progress display -----------------------------------------------------------------------
 
-void Main::show_csv_export_progress(VeldranExportProgressPopup *popup)
+void ServicesArea::show_progress_popup(VeldranExportProgressPopup *popup)
 {
     popup->setWindowModality(Qt::NonModal);
     settle_modal_scrim();
     if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {
-        popup->apply_appearance(this, styler);
+        popup->apply_appearance(&_host->appearance_owner(), styler);
     }
     popup->ensurePolished();
     if (QLayout *layout = popup->layout()) {
@@ -367,7 +358,7 @@ void Main::show_csv_export_progress(VeldranExportProgressPopup *popup)
     popup->raise();
 }
 
-void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup)
+void ServicesArea::hide_progress_popup(VeldranExportProgressPopup *popup)
 {
     settle_modal_scrim();
     if (popup == nullptr) {
@@ -377,4 +368,20 @@ void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup)
     popup->finish_with(QVariant());
     popup->blockSignals(were_blocked);
     popup->deleteLater();
+}
+
+// ---- Import timing --------------------------------------------------------------------------
+
+void ServicesArea::begin_import_timing()
+{
+    _import_timing_active = true;
+    _import_interaction_seconds = 0.0;
+}
+
+double ServicesArea::finish_import_timing()
+{
+    const double waited = _import_interaction_seconds;
+    _import_timing_active = false;
+    _import_interaction_seconds = 0.0;
+    return waited;
 }

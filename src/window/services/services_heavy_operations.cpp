@@ -1,12 +1,15 @@
 // One heavy operation at a time: the slot of the running operation and the queue of
 // those that wait for it, with the toasts and notices that tell the user so.
 
-#include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
-#include <QPushButton>
+#include "window/core/window_context.h"
+#include "window/services/services_host.h"
+
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -18,19 +21,18 @@ const int STARTING_TOAST_MS = 3500;
 
 }  // namespace
 
-bool Main::request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
-                                   bool replace_queued)
+bool ServicesArea::request_heavy_operation(const QString &key, const QString &display_label,
+                                           HeavyOperationStarter starter, bool replace_queued)
 {
     if (_heavy_operation_shutting_down) {
         return false;
     }
     if (!_heavy_operation_active) {
         // The caller starts its work itself; its starter is not needed.
-        _heavy_operation_active =
-            HeavyOperationActive{key, display_label, QStringLiteral("starting"), monotonic_seconds()};
-        _last_diagnostic_action = _diagnostic_operation_name(key);
-        refresh_crash_diagnostics_marker();
-        refresh_heavy_operation_actions();
+        _heavy_operation_active = HeavyOperationActive{key, display_label, QStringLiteral("starting"), clock_seconds()};
+        _host->note_diagnostic_action(key);
+        _host->refresh_crash_diagnostics_marker();
+        _host->refresh_heavy_operation_actions();
         return true;
     }
 
@@ -39,7 +41,7 @@ bool Main::request_heavy_operation(const QString &key, const QString &display_la
     const bool waiting = found != _heavy_operation_queue.end();
     const bool updated = waiting && replace_queued;
     if (waiting && !updated) {
-        show_toast(display_label + QStringLiteral(" is already queued."), DUPLICATE_TOAST_MS);
+        _context.show_toast(display_label + QStringLiteral(" is already queued."), DUPLICATE_TOAST_MS);
         return false;
     }
     HeavyOperationWaiting entry{key, display_label, std::move(starter)};
@@ -53,18 +55,18 @@ bool Main::request_heavy_operation(const QString &key, const QString &display_la
     const QString active_label =
         _heavy_operation_active->label.isEmpty() ? QStringLiteral("current task") : _heavy_operation_active->label;
     if (updated) {
-        show_toast(QStringLiteral("Queued ") + display_label + QStringLiteral(" updated."), QUEUED_TOAST_MS);
+        _context.show_toast(QStringLiteral("Queued ") + display_label + QStringLiteral(" updated."), QUEUED_TOAST_MS);
     } else {
-        show_toast(display_label + QStringLiteral(" queued. It will start after ") + active_label +
-                       QStringLiteral(" finishes."),
-                   QUEUED_TOAST_MS);
+        _context.show_toast(display_label + QStringLiteral(" queued. It will start after ") + active_label +
+                                QStringLiteral(" finishes."),
+                            QUEUED_TOAST_MS);
     }
-    refresh_crash_diagnostics_marker();
-    refresh_heavy_operation_actions();
+    _host->refresh_crash_diagnostics_marker();
+    _host->refresh_heavy_operation_actions();
     return false;
 }
 
-bool Main::cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label)
+bool ServicesArea::cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label)
 {
     const auto before = _heavy_operation_queue.size();
     _heavy_operation_queue.erase(std::remove_if(_heavy_operation_queue.begin(), _heavy_operation_queue.end(),
@@ -74,30 +76,30 @@ bool Main::cancel_queued_heavy_operation(const QString &key, const std::optional
         return false;
     }
     const QString name = display_label.value_or(QString()).isEmpty() ? key : *display_label;
-    show_toast(name + QStringLiteral(" removed from the queue."), REMOVED_TOAST_MS);
-    refresh_crash_diagnostics_marker();
-    refresh_heavy_operation_actions();
+    _context.show_toast(name + QStringLiteral(" removed from the queue."), REMOVED_TOAST_MS);
+    _host->refresh_crash_diagnostics_marker();
+    _host->refresh_heavy_operation_actions();
     return true;
 }
 
-bool Main::finish_heavy_operation(const QString &key)
+bool ServicesArea::finish_heavy_operation(const QString &key)
 {
     // A late or repeated completion never frees another operation's slot.
     if (!_heavy_operation_active || _heavy_operation_active->key != key) {
         return false;
     }
     _heavy_operation_active.reset();
-    _last_diagnostic_action = _diagnostic_operation_name(key);
-    refresh_crash_diagnostics_marker();
-    refresh_heavy_operation_actions();
+    _host->note_diagnostic_action(key);
+    _host->refresh_crash_diagnostics_marker();
+    _host->refresh_heavy_operation_actions();
     if (!_heavy_operation_queue.empty() && !_heavy_operation_shutting_down) {
         // The finishing operation's completion handler returns before the next one begins.
-        QTimer::singleShot(0, this, &Main::start_next_heavy_operation);
+        QTimer::singleShot(0, _context.context_window(), [this] { start_next_heavy_operation(); });
     }
     return true;
 }
 
-void Main::start_next_heavy_operation()
+void ServicesArea::start_next_heavy_operation()
 {
     if (_heavy_operation_shutting_down || _heavy_operation_active || _heavy_operation_queue.empty()) {
         return;
@@ -105,12 +107,11 @@ void Main::start_next_heavy_operation()
     HeavyOperationWaiting entry = std::move(_heavy_operation_queue.front());
     _heavy_operation_queue.pop_front();
 
-    _heavy_operation_active =
-        HeavyOperationActive{entry.key, entry.label, QStringLiteral("starting"), monotonic_seconds()};
-    _last_diagnostic_action = _diagnostic_operation_name(entry.key);
-    refresh_crash_diagnostics_marker();
-    refresh_heavy_operation_actions();
-    show_toast(QStringLiteral("Starting ") + entry.label + QStringLiteral("."), STARTING_TOAST_MS);
+    _heavy_operation_active = HeavyOperationActive{entry.key, entry.label, QStringLiteral("starting"), clock_seconds()};
+    _host->note_diagnostic_action(entry.key);
+    _host->refresh_crash_diagnostics_marker();
+    _host->refresh_heavy_operation_actions();
+    _context.show_toast(QStringLiteral("Starting ") + entry.label + QStringLiteral("."), STARTING_TOAST_MS);
 
     std::optional<QString> failure;
     bool running = true;
@@ -128,12 +129,12 @@ void Main::start_next_heavy_operation()
         if (_heavy_operation_active && _heavy_operation_active->key == entry.key) {
             _heavy_operation_active.reset();
         }
-        refresh_crash_diagnostics_marker();
-        refresh_heavy_operation_actions();
+        _host->refresh_crash_diagnostics_marker();
+        _host->refresh_heavy_operation_actions();
         const QString notice =
             QStringLiteral("VELDRAN could not start ") + entry.label + QStringLiteral(".\n\n") + *failure;
-        display_file_status(notice);
-        QTimer::singleShot(0, this, &Main::start_next_heavy_operation);
+        _context.show_notice(QStringLiteral("Information"), notice);
+        QTimer::singleShot(0, _context.context_window(), [this] { start_next_heavy_operation(); });
         return;
     }
     if (!running) {
@@ -142,43 +143,38 @@ void Main::start_next_heavy_operation()
     }
 }
 
-bool Main::heavy_operation_is_active(const QString &key) const
+bool ServicesArea::heavy_operation_is_active(const QString &key) const
 {
     return _heavy_operation_active && _heavy_operation_active->key == key;
 }
 
-bool Main::heavy_operation_is_queued(const QString &key) const
+bool ServicesArea::heavy_operation_is_queued(const QString &key) const
 {
     return std::any_of(_heavy_operation_queue.begin(), _heavy_operation_queue.end(),
                        [&](const HeavyOperationWaiting &entry) { return entry.key == key; });
 }
 
-QString Main::heavy_operation_active_label() const
+QString ServicesArea::heavy_operation_active_label() const
 {
     return _heavy_operation_active ? _heavy_operation_active->label : QStringLiteral("");
 }
 
-void Main::refresh_heavy_operation_actions()
-{
-    // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
-    // waits has its control and refresher here; a control the window lacks is skipped.
-    const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
-        {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
-        {calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
-        {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
-        {statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
-        {table_results_to_export, [this] { update_clipboard_operation_actions(); }},
-        {calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
-    };
-    for (const auto &row : refreshers) {
-        if (row.first && row.second) {
-            row.second();
-        }
-    }
-}
-
-void Main::shut_down_heavy_operation_queue()
+void ServicesArea::shut_down_heavy_operation_queue()
 {
     _heavy_operation_shutting_down = true;
     _heavy_operation_queue.clear();
+}
+
+ServicesArea::ServicesArea(WindowContext &context, std::unique_ptr<ServicesHost> host)
+    : _context(context), _host(std::move(host))
+{
+}
+
+ServicesArea::~ServicesArea() = default;
+
+ServicesHost::~ServicesHost() = default;
+
+double ServicesArea::clock_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -1,0 +1,160 @@
+// What the window hands over to its services, and what the services ask of the window: the
+// crash diagnostics, the controls whose wording shows queued work, and the look and the
+// scrim of its prompts.
+
+#include "window/core/main_window.h"
+
+#include "window/services/services_area.h"
+#include "window/services/services_host.h"
+
+class Main::ServicesHostAdapter : public ServicesHost {
+public:
+    explicit ServicesHostAdapter(Main &window) : _window(window) {}
+
+    void note_diagnostic_action(const QString &key) override
+    {
+        _window._last_diagnostic_action = _diagnostic_operation_name(key);
+    }
+    void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
+    void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
+    ShellOwner &appearance_owner() override { return _window; }
+    QPointer<VeldranModalScrim> &modal_scrim() override { return _window.veldran_modal_scrim; }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<ServicesArea> Main::make_services_area()
+{
+    return std::make_unique<ServicesArea>(*this, std::make_unique<ServicesHostAdapter>(*this));
+}
+
+// ---- Heavy-operation queue ------------------------------------------------------------------
+
+bool Main::request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
+                                   bool replace_queued)
+{
+    return _services_area->request_heavy_operation(key, display_label, std::move(starter), replace_queued);
+}
+
+bool Main::cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label)
+{
+    return _services_area->cancel_queued_heavy_operation(key, display_label);
+}
+
+bool Main::finish_heavy_operation(const QString &key) { return _services_area->finish_heavy_operation(key); }
+
+bool Main::heavy_operation_is_active(const QString &key) const
+{
+    return _services_area->heavy_operation_is_active(key);
+}
+
+bool Main::heavy_operation_is_queued(const QString &key) const
+{
+    return _services_area->heavy_operation_is_queued(key);
+}
+
+void Main::shut_down_heavy_operation_queue() { _services_area->shut_down_heavy_operation_queue(); }
+
+bool Main::heavy_operations_shutting_down() const { return _services_area->heavy_operations_shutting_down(); }
+
+const std::optional<veldran::window::HeavyOperationActive> &Main::active_heavy_operation() const
+{
+    return _services_area->active_heavy_operation();
+}
+
+std::size_t Main::queued_heavy_operation_count() const { return _services_area->heavy_operation_queue().size(); }
+
+void Main::clear_heavy_operation_queue() { _services_area->heavy_operation_queue().clear(); }
+
+void Main::refresh_heavy_operation_actions()
+{
+    // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
+    // waits has its control and refresher here; a control the window lacks is skipped.
+    const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
+        {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
+        {calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
+        {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
+        {statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
+        {table_results_to_export, [this] { update_clipboard_operation_actions(); }},
+        {calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
+    };
+    for (const auto &row : refreshers) {
+        if (row.first && row.second) {
+            row.second();
+        }
+    }
+}
+
+// ---- Prompts --------------------------------------------------------------------------------
+
+QMessageBox::StandardButton Main::display_info_box(const QString &message)
+{
+    return show_notice(QStringLiteral("Information"), message);
+}
+
+QMessageBox::StandardButton Main::display_file_status(const QString &message)
+{
+    return show_notice(QStringLiteral("Information"), message);
+}
+
+QMessageBox::StandardButton Main::show_standard_message(int icon, const QString &title, const QString &text)
+{
+    return show_notice(title, text, icon);
+}
+
+QMessageBox::StandardButton Main::show_notice(const QString &title, const QString &text, int icon,
+                                              bool emphasize_statement)
+{
+    return _services_area->show_notice(title, text, icon, emphasize_statement);
+}
+
+QMessageBox::StandardButton Main::ask_yes_no(const QString &title, const QString &text,
+                                             QMessageBox::StandardButton default_result)
+{
+    return _services_area->ask_yes_no(title, text, default_result);
+}
+
+QVariant Main::request_decision(const QString &title, const QString &statement, const QString &information,
+                                const PromptActions &actions, const QVariant &default_result,
+                                const QVariant &escape_result, const QString &icon)
+{
+    return _services_area->request_decision(title, statement, information, actions, default_result, escape_result,
+                                            icon);
+}
+
+QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
+                                       const QString &details, const PromptActions &actions,
+                                       const QVariant &default_result, const QVariant &escape_result, int icon)
+{
+    return _services_area->show_expandable_summary(title, statement, information, details, actions, default_result,
+                                                   escape_result, icon);
+}
+
+QPair<QString, bool> Main::request_text_input(const QString &title, const QString &prompt_text, const QString &text,
+                                              QLineEdit::EchoMode echo_mode)
+{
+    return _services_area->request_text_input(title, prompt_text, text, echo_mode);
+}
+
+QPair<QString, bool> Main::request_unique_speaker_code(const QString &prompt_text, const QString &text)
+{
+    return _services_area->request_unique_speaker_code(prompt_text, text);
+}
+
+QString Main::notice_icon_name(int icon) { return ServicesArea::notice_icon_name(icon); }
+
+QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
+{
+    return _services_area->execute_popup(popup, focus_widget, keep_popup);
+}
+
+void Main::set_prompt_answerer(PromptAnswerer answerer) { _services_area->set_prompt_answerer(std::move(answerer)); }
+
+void Main::show_csv_export_progress(VeldranExportProgressPopup *popup) { _services_area->show_progress_popup(popup); }
+
+void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup) { _services_area->hide_progress_popup(popup); }
+
+void Main::begin_import_prompt_timing() { _services_area->begin_import_timing(); }
+
+double Main::finish_import_prompt_timing() { return _services_area->finish_import_timing(); }

@@ -1,0 +1,155 @@
+#pragma once
+
+// The window's services that every area uses: the heavy-operation queue, which runs the
+// long operations one at a time, and the prompt runner, which shows the program's questions
+// and notices over the window's scrim and waits for their answers. The window keeps the
+// entry points (every area reaches them through it) and hands each over to this area.
+
+#include "widgets/decision_result.h"
+#include "window/services/heavy_operation_records.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPoint;
+class QRect;
+class QSize;
+class QWidget;
+class ServicesHost;
+class VeldranDecisionPrompt;
+class VeldranExportProgressPopup;
+class VeldranPopupWindow;
+class WindowContext;
+
+class ServicesArea {
+public:
+    using HeavyOperationActive = veldran::window::HeavyOperationActive;
+    using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
+    // Starts an operation with the inputs captured when it was requested: true while it
+    // runs (its completion finishes the slot), false when it declined to start.
+    using HeavyOperationStarter = std::function<bool()>;
+    // Called by every prompt run once its popup is shown and focused, before the wait.
+    using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
+
+    ServicesArea(WindowContext &context, std::unique_ptr<ServicesHost> host);
+    ServicesArea(const ServicesArea &) = delete;
+    ServicesArea &operator=(const ServicesArea &) = delete;
+    ~ServicesArea();
+
+    // ---- Heavy-operation queue ----------------------------------------------------------
+
+    // True when the slot was free and is now claimed for `key`: the caller starts at once.
+    // Otherwise the starter waits in the queue (or replaces the waiting entry of `key` in
+    // its place when `replace_queued`), or the request is refused as a duplicate or
+    // because the window is closing; the result is then false.
+    bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
+                                 bool replace_queued);
+    // Removes the waiting entry of `key`; true when there was one.
+    bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label);
+    // Frees the slot when `key` holds it (true), and lets the next waiting entry start on
+    // the next turn of the event loop.
+    bool finish_heavy_operation(const QString &key);
+    bool heavy_operation_is_active(const QString &key) const;
+    bool heavy_operation_is_queued(const QString &key) const;
+    // The active entry's label, "" while the slot is free.
+    QString heavy_operation_active_label() const;
+    // The window closes: nothing is claimed or started any more, and the waiting entries go.
+    void shut_down_heavy_operation_queue();
+    bool heavy_operations_shutting_down() const { return _heavy_operation_shutting_down; }
+    // The operation holding the slot, none while it is free.
+    std::optional<HeavyOperationActive> &active_heavy_operation() { return _heavy_operation_active; }
+    const std::optional<HeavyOperationActive> &active_heavy_operation() const { return _heavy_operation_active; }
+    // The waiting operations, oldest first.
+    std::deque<HeavyOperationWaiting> &heavy_operation_queue() { return _heavy_operation_queue; }
+    const std::deque<HeavyOperationWaiting> &heavy_operation_queue() const { return _heavy_operation_queue; }
+
+    // ---- Prompts ------------------------------------------------------------------------
+
+    // Each call builds one of the program's prompts over the window and waits for its
+    // answer in a local event loop (execute_popup).
+    // Always QMessageBox::Ok.
+    QMessageBox::StandardButton show_notice(const QString &title, const QString &text, int icon,
+                                            bool emphasize_statement);
+    // "No" then "Yes"; Escape and closing answer No.
+    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
+                                           QMessageBox::StandardButton default_result);
+    // The chosen action's result, the escape result, or none.
+    QVariant request_decision(const QString &title, const QString &statement, const QString &information,
+                              const PromptActions &actions, const QVariant &default_result,
+                              const QVariant &escape_result, const QString &icon);
+    // The summary with its details view; the chosen action's result, the escape result or none.
+    QVariant show_expandable_summary(const QString &title, const QString &statement, const QString &information,
+                                     const QString &details, const PromptActions &actions,
+                                     const QVariant &default_result, const QVariant &escape_result, int icon);
+    // The field's text and whether OK or Return answered (only a boolean true counts).
+    QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text, const QString &text,
+                                            QLineEdit::EchoMode echo_mode);
+    QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text);
+    // The semantic icon of a message-box icon; anything unknown is "information".
+    static QString notice_icon_name(int icon);
+    // Where a dialog of `size` goes: centred on `frame`, its top-left kept inside
+    // `available` (the left or top edge when it is larger than the area).
+    static QPoint dialog_position(const QRect &frame, const QSize &size, const QRect &available);
+    // Runs `popup` modally over the window's scrim and returns its result; the popup is
+    // deleted once control returns to the event loop, so its fields can still be read.
+    // With `keep_popup` a popup that finished is only hidden, to be run again.
+    QVariant execute_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
+    // Tests answer prompts through it. An empty function removes it.
+    void set_prompt_answerer(PromptAnswerer answerer) { _prompt_answerer = std::move(answerer); }
+    // Floats a job's progress popup over the window, without the scrim, at a fixed size.
+    void show_progress_popup(VeldranExportProgressPopup *popup);
+    // Ends and deletes the popup without letting it signal; null only settles the scrim.
+    void hide_progress_popup(VeldranExportProgressPopup *popup);
+    // The popup of the innermost prompt run; null while none runs.
+    QPointer<VeldranPopupWindow> &active_popup() { return _active_veldran_popup; }
+    // While an import is timed, the seconds spent waiting in prompts are added up: from
+    // zero at the begin, handed back at the finish.
+    void begin_import_timing();
+    double finish_import_timing();
+    bool &import_timing_active() { return _import_timing_active; }
+    double &import_interaction_seconds() { return _import_interaction_seconds; }
+
+private:
+    void start_next_heavy_operation();
+    // The kept prompt of `kind` ready for a new run, or null when there is none or its run
+    // still waits.
+    VeldranDecisionPrompt *reusable_decision_prompt(const QString &kind);
+    // Creates the dialog's native window and places it before its first show, so its
+    // first frame is already where it stays.
+    void position_dialog_before_show(QWidget *dialog);
+    // Shows the scrim over the whole window, in the window's mode, above its children.
+    void show_modal_scrim();
+    // Hides the scrim unless a prompt run still waits behind it.
+    void settle_modal_scrim();
+    // Seconds on the steady clock.
+    static double clock_seconds();
+
+    WindowContext &_context;
+    std::unique_ptr<ServicesHost> _host;
+
+    std::optional<HeavyOperationActive> _heavy_operation_active;
+    std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
+    bool _heavy_operation_shutting_down = false;
+
+    QPointer<VeldranPopupWindow> _active_veldran_popup;
+    bool _import_timing_active = false;
+    double _import_interaction_seconds = 0.0;
+    // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
+    int _waiting_scrim_runs = 0;
+    PromptAnswerer _prompt_answerer;
+    // Decision prompts kept for their next run, most recently used first, each under its
+    // kind (title, icon and actions): asking again builds no new window, which was most of
+    // the cost of the thousands of questions a large import can ask.
+    std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
+};

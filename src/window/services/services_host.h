@@ -1,0 +1,32 @@
+#pragma once
+
+// What the window's services need of the rest of the window beyond the shared context: the
+// crash diagnostics the heavy-operation queue keeps current, the controls whose wording
+// shows queued work, and the look and the scrim a prompt is shown with.
+
+#include <QPointer>
+#include <QString>
+
+class ShellOwner;
+class VeldranModalScrim;
+
+class ServicesHost {
+public:
+    ServicesHost() = default;
+    ServicesHost(const ServicesHost &) = delete;
+    ServicesHost &operator=(const ServicesHost &) = delete;
+    virtual ~ServicesHost();
+
+    // The operation of `key` was claimed, started or ended: the crash report names it as
+    // the last action.
+    virtual void note_diagnostic_action(const QString &key) = 0;
+    // Rewrites the crash-diagnostics session marker after the queue changed.
+    virtual void refresh_crash_diagnostics_marker() = 0;
+    // Brings the buttons whose wording shows queued work up to date.
+    virtual void refresh_heavy_operation_actions() = 0;
+    // What popups take their look from: the mode, the style and the popup surfaces.
+    virtual ShellOwner &appearance_owner() = 0;
+    // The window's one scrim, which other parts of the window also resize and repaint;
+    // null until the first prompt that needs it.
+    virtual QPointer<VeldranModalScrim> &modal_scrim() = 0;
+};

@@ -11,6 +11,7 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
 
@@ -183,7 +184,8 @@ void TestMenusStripSession::session_through_the_strip()
     auto *search = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
     QVERIFY(search != nullptr && search->isEnabled());
     search->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w.concordance_results_model() != nullptr && w.conc_thread.isNull(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.concordance_results_model() != nullptr && w.concordance_area().search_thread().isNull(),
+                             30000);
     ConcordanceTableModel *results = w.concordance_results_model();
     QVERIFY(results->total_row_count() > 0);
     QApplication::setActiveWindow(&w);

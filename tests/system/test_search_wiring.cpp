@@ -219,7 +219,7 @@ void TestSearchWiring::drive_the_window()
     // sends is shown after the answer.
     QVERIFY(veldran::test::wait_for_concordance_idle(window));
     QVERIFY(veldran::test::click_search(window, QStringLiteral("a")));
-    QPointer<QThread> thread = window.conc_thread;
+    QPointer<QThread> thread = window.concordance_area().search_thread();
     QPointer<ConcordanceTableModel> shown;
     int64_t shown_rows = -1;
     script.expect("VeldranDecisionPrompt", "Unsaved Changes", [&](VeldranPopupWindow &prompt) {
@@ -317,9 +317,9 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     });
     worker->moveToThread(search);
     connect(search, &QThread::finished, worker, &QObject::deleteLater);
-    window.conc_thread = search;
-    window.conc_worker = worker;
-    window._concordance_cancellation = worker->cancellation();
+    window.concordance_area().set_search_thread(search);
+    window.concordance_area().set_search_worker(worker);
+    window.concordance_area().set_search_cancellation(worker->cancellation());
     window.concordance_area().set_request_active(true);
     search->start();
 

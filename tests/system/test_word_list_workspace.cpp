@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_comparison_popup.h"
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/word_list/word_list_area.h"
 #include "worker/worker.h"
@@ -283,7 +284,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window->table_results_concordance->model() != nullptr &&
                                  window->table_results_concordance->model()->rowCount() > 0,
                              30000);
-    QTRY_VERIFY(window->conc_thread.isNull());
+    QTRY_VERIFY(window->concordance_area().search_thread().isNull());
     QVERIFY(
         window->table_results_concordance->model()->index(0, 2).data().toString().contains(word, Qt::CaseInsensitive));
 

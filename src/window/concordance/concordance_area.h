@@ -2,12 +2,13 @@
 
 // The concordance area: the search mode the query and the match controls are in, the
 // one-shot hints the word list lends the next search, the stages of the search request
-// (known by its number, so that the results of a replaced request are dropped), the word
-// context prepared for the results on a thread of its own, the order the results are shown
-// in (kept apart from the rows, so that a click which sorts nothing can put back the
-// header's indicator) and the widths of the results columns, remembered as proportions of
-// their own total and scaled to the viewport on every fit. The page's controls and the
-// search itself are still the window's; the area reaches them through its host.
+// (known by its number, so that the results of a replaced request are dropped) with the
+// thread, worker and cancel of the running search, the word context prepared for the
+// results on a thread of its own, the order the results are shown in (kept apart from the
+// rows, so that a click which sorts nothing can put back the header's indicator) and the
+// widths of the results columns, remembered as proportions of their own total and scaled
+// to the viewport on every fit. Starting and publishing a search are still the window's;
+// the area reaches what it needs of them through its host.
 
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_data.h"
@@ -18,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <Qt>
 
 #include <memory>
@@ -26,13 +28,14 @@
 
 class ConcordanceHost;
 class ConcordanceTableModel;
-class QAbstractItemModel;
+class QObject;
 class QRadioButton;
 class QTimer;
 class WindowContext;
 
 namespace veldran {
 class CancelEvent;
+class WorkerCancellation;
 namespace window {
 class SingleWorkerQueue;
 }
@@ -55,9 +58,6 @@ public:
     // The query is a start and an end marker with the words between them.
     bool between_markers_active() const { return _between_markers_active; }
     void set_between_markers_active(bool active) { _between_markers_active = active; }
-    // Whether the match control last offered the phrase choices.
-    bool query_was_phrase() const { return _calm_query_was_phrase; }
-    void set_query_was_phrase(bool phrase) { _calm_query_was_phrase = phrase; }
     // The single-word match option to check again when a phrase turns back into one word.
     const QPointer<QRadioButton> &single_token_match_option() const { return _single_token_match_option; }
     void set_single_token_match_option(QRadioButton *option) { _single_token_match_option = option; }
@@ -112,6 +112,30 @@ public:
     std::optional<double> &started_at() { return _concordance_started_at; }
     // Single-shot, made stopped with the area: it ends a publication.
     QTimer *completion_timer() const { return _concordance_completion_timer; }
+
+    // ---- The search thread ---------------------------------------------------------------
+
+    // The thread and worker of the running search, null once its thread ended.
+    const QPointer<QThread> &search_thread() const { return _search_thread; }
+    const QPointer<QObject> &search_worker() const { return _search_worker; }
+    void set_search_thread(QThread *thread) { _search_thread = thread; }
+    void set_search_worker(QObject *worker) { _search_worker = worker; }
+    // Forgets the thread and worker; the cancel stays for a thread still winding down.
+    void release_search()
+    {
+        _search_thread = nullptr;
+        _search_worker = nullptr;
+    }
+    // The latest search's cancel, reachable after its worker is gone.
+    const std::shared_ptr<veldran::WorkerCancellation> &search_cancellation() const { return _search_cancellation; }
+    void set_search_cancellation(std::shared_ptr<veldran::WorkerCancellation> cancellation)
+    {
+        _search_cancellation = std::move(cancellation);
+    }
+    // Whether the search thread still runs; forgets the worker once the thread is gone.
+    bool search_running();
+    // Tells the latest search to stop; it looks at the flag between steps.
+    void request_search_cancel();
 
     // ---- Word context of the results -----------------------------------------------------
 
@@ -188,7 +212,6 @@ private:
 
     bool _phrase_search_active = false;
     bool _between_markers_active = false;
-    bool _calm_query_was_phrase = false;
     QPointer<QRadioButton> _single_token_match_option;
     std::optional<QString> _calm_context_draft_mode;
 
@@ -204,9 +227,9 @@ private:
     bool _concordance_failure_pending = false;
     bool _queued_concordance_search = false;
     std::optional<QString> _pending_word_concordance_token;
-    std::optional<int> _concordance_progressive_request_id;
-    // The results model of the request in progress, until that request completes.
-    QPointer<QAbstractItemModel> _pending_concordance_model;
+    QPointer<QThread> _search_thread;
+    QPointer<QObject> _search_worker;
+    std::shared_ptr<veldran::WorkerCancellation> _search_cancellation;
     std::optional<double> _concordance_started_at;
     QTimer *_concordance_completion_timer = nullptr;
 

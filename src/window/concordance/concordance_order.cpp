@@ -1,11 +1,14 @@
-// The one-shot hints of the next search, the stored order of the concordance results and
+// The one-shot hints of the next search, the cancel of the running one, the stored order of the concordance results and
 // the header's indicator of it.
 
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_host.h"
 
+#include "worker/worker.h"
+
 #include <QHeaderView>
 #include <QTableView>
+#include <QThread>
 
 void ConcordanceArea::set_word_hints(std::optional<QStringList> files, std::optional<SpanHint> match_spans,
                                      std::optional<SourceCacheHint> source_cache)
@@ -13,6 +16,23 @@ void ConcordanceArea::set_word_hints(std::optional<QStringList> files, std::opti
     _next_concordance_candidate_files = std::move(files);
     _next_concordance_match_spans = std::move(match_spans);
     _next_concordance_source_cache = std::move(source_cache);
+}
+
+void ConcordanceArea::request_search_cancel()
+{
+    if (_search_cancellation) {
+        _search_cancellation->request_concordance_cancel();
+    }
+}
+
+bool ConcordanceArea::search_running()
+{
+    if (_search_thread.isNull()) {
+        // A thread object that is gone leaves no worker to talk to either.
+        _search_worker = nullptr;
+        return false;
+    }
+    return _search_thread->isRunning();
 }
 
 void ConcordanceArea::set_sequence_hints(std::optional<SpanHint> anchor_spans,

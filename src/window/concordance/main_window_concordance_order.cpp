@@ -54,15 +54,7 @@ ConcordanceTableModel *Main::concordance_results_model() const
     return qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
 }
 
-bool Main::concordance_search_running()
-{
-    if (conc_thread.isNull()) {
-        // A thread object that is gone leaves no worker to talk to either.
-        conc_worker = nullptr;
-        return false;
-    }
-    return conc_thread->isRunning();
-}
+bool Main::concordance_search_running() { return _concordance_area->search_running(); }
 
 bool Main::select_all_concordance_results()
 {

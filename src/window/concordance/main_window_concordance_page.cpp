@@ -545,7 +545,6 @@ void Main::_configure_calm_match_modes()
     const bool phrase = query_is_phrase(lineEdit->text());
     // A marker search always holds two markers with a blank between them: the marker
     // choice stays when a word turns into a phrase, so nothing here clears it.
-    _concordance_area->set_query_was_phrase(phrase);
     const QStringList labels = veldran::window::match_choice_labels(phrase);
     QStringList current;
     for (int index = 0; index < calm_match_combo->count(); ++index) {

@@ -68,6 +68,27 @@ QString grouped_count(qint64 count)
     return count < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+// The options as the request record keeps them, the candidate files among them.
+veldran::ordered_json concordance_options_record(const veldran::window::ConcordanceSearchOptions &options)
+{
+    veldran::ordered_json record = veldran::ordered_json::object();
+    record["query"] = options.query.toStdString();
+    record["match_mode"] = options.match_mode.toStdString();
+    record["keep_apostrophe_forms"] = options.keep_apostrophe_forms;
+    record["case_sensitive"] = options.case_sensitive;
+    record["exclude_exact"] = options.exclude_exact;
+    record["partial_final_word"] = options.partial_final_word;
+    record["max_between_words"] = options.max_between_words;
+    if (options.candidate_file_names) {
+        veldran::ordered_json names = veldran::ordered_json::array();
+        for (const QString &name : *options.candidate_file_names) {
+            names.push_back(name.toStdString());
+        }
+        record["_candidate_file_names"] = names;
+    }
+    return record;
+}
+
 }  // namespace
 
 // ---- The request -------------------------------------------------------------------------
@@ -108,26 +129,6 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     return options;
 }
 
-veldran::ordered_json Main::concordance_options_record(const ConcordanceSearchOptions &options)
-{
-    veldran::ordered_json record = veldran::ordered_json::object();
-    record["query"] = options.query.toStdString();
-    record["match_mode"] = options.match_mode.toStdString();
-    record["keep_apostrophe_forms"] = options.keep_apostrophe_forms;
-    record["case_sensitive"] = options.case_sensitive;
-    record["exclude_exact"] = options.exclude_exact;
-    record["partial_final_word"] = options.partial_final_word;
-    record["max_between_words"] = options.max_between_words;
-    if (options.candidate_file_names) {
-        veldran::ordered_json names = veldran::ordered_json::array();
-        for (const QString &name : *options.candidate_file_names) {
-            names.push_back(name.toStdString());
-        }
-        record["_candidate_file_names"] = names;
-    }
-    return record;
-}
-
 bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
                           const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
                           std::optional<bool> include_comments, std::optional<ConcordanceSearchOptions> search_options,
@@ -163,11 +164,10 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 
         // A thread left here never started: its request failed while being prepared.
         try {
-            stop_thread(conc_thread);
+            stop_thread(_concordance_area->search_thread());
         } catch (...) {
         }
-        conc_thread = nullptr;
-        conc_worker = nullptr;
+        _concordance_area->release_search();
 
         if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
             const QStringList speaker_files = speaker_scope_file_names(*speakers);
@@ -228,15 +228,15 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                     &QProgressBar::setValue);
         }
         connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
-        _concordance_cancellation = worker->cancellation();
+        _concordance_area->set_search_cancellation(worker->cancellation());
         QThread *thread = veldran::new_analysis_thread(
             worker, &veldran::Worker::run_concordance_safely, this,
             [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
                 handle_analysis_worker_failure(operation, error_type, stack);
             });
         connect(thread, &QThread::finished, this, &Main::finish_concordance_thread);
-        conc_thread = thread;
-        conc_worker = worker;
+        _concordance_area->set_search_thread(thread);
+        _concordance_area->set_search_worker(worker);
         thread->start();
     } catch (const std::exception &error) {
         // The results on screen belonged to the previous request either way.
@@ -245,10 +245,10 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         // operation would wait for it until the program restarts.
         _concordance_area->set_request_active(false);
         _concordance_area->started_at().reset();
-        if (!conc_thread.isNull() && !conc_thread->isRunning()) {
-            conc_thread->deleteLater();
-            conc_thread = nullptr;
-            conc_worker = nullptr;
+        const QPointer<QThread> &unstarted = _concordance_area->search_thread();
+        if (!unstarted.isNull() && !unstarted->isRunning()) {
+            unstarted->deleteLater();
+            _concordance_area->release_search();
         }
         if (calm_concordance_progress) {
             calm_concordance_progress->setValue(0);
@@ -350,13 +350,13 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
 void Main::finish_concordance_thread()
 {
     QObject *origin = sender();
-    if (origin != nullptr && !conc_thread.isNull() && origin != conc_thread.data()) {
+    const QPointer<QThread> &thread = _concordance_area->search_thread();
+    if (origin != nullptr && !thread.isNull() && origin != thread.data()) {
         return;
     }
     const bool queued_search = _concordance_area->queued_search();
     const bool failed = _concordance_area->failure_pending();
-    conc_thread = nullptr;
-    conc_worker = nullptr;
+    _concordance_area->release_search();
     _concordance_area->set_cancel_pending(false);
     _concordance_area->set_queued_search(false);
     _concordance_area->set_failure_pending(false);
@@ -546,11 +546,9 @@ void Main::cancel_concordance_browse(bool clear_pending)
         _concordance_area->set_pending_word_token(std::nullopt);
     }
     _concordance_area->next_request();
-    if (_concordance_cancellation) {
-        _concordance_cancellation->request_concordance_cancel();
-    }
-    if (!conc_thread.isNull()) {
-        conc_thread->requestInterruption();
+    _concordance_area->request_search_cancel();
+    if (const QPointer<QThread> &thread = _concordance_area->search_thread(); !thread.isNull()) {
+        thread->requestInterruption();
     }
 }
 

@@ -148,7 +148,6 @@ void Main::build_search_and_match_groups()
 
     _concordance_area->set_phrase_search_active(false);
     _concordance_area->set_between_markers_active(false);
-    _concordance_area->set_query_was_phrase(false);
     _concordance_area->set_single_token_match_option(radio_equals);
 
     check_partial_final_word = new QCheckBox(QStringLiteral("Allow a partially typed final word"), tab_5);

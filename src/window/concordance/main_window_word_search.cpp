@@ -219,7 +219,7 @@ void Main::run_word_concordance(const std::optional<QString> &token)
         _concordance_area->set_pending_word_token(query);
         _concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
-        if (auto *worker = qobject_cast<veldran::Worker *>(conc_worker.data())) {
+        if (auto *worker = qobject_cast<veldran::Worker *>(_concordance_area->search_worker().data())) {
             worker->cancellation()->request_concordance_cancel();
         }
         return;

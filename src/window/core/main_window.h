@@ -373,9 +373,6 @@ public:
     std::optional<QStringList> wordlist_selected_files;
     std::optional<QStringList> wordlist_selected_speakers;
     std::optional<ConcordanceRequest> last_concordance_request;
-    // The concordance worker thread and its worker object, while a search runs.
-    QPointer<QThread> conc_thread;
-    QPointer<QObject> conc_worker;
     // The corpus's speaker codes, in first-appearance order.
     QStringList actual_speaker_code_names;
 
@@ -2158,21 +2155,7 @@ public:
     // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
     //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
 
-    // What one search runs with. The match mode is the engine's name for it; the hints are
-    // one-shot and absent unless a word or sequence concordance supplied them.
-    struct ConcordanceSearchOptions {
-        QString query;
-        QString match_mode = QStringLiteral("equals");
-        bool keep_apostrophe_forms = false;
-        bool case_sensitive = false;
-        bool exclude_exact = false;
-        bool partial_final_word = false;
-        std::int64_t max_between_words = 0;
-        std::optional<QStringList> candidate_file_names;
-        std::optional<veldran::analysis_index::Posting> candidate_match_spans;
-        std::optional<veldran::analysis_index::Posting> candidate_phrase_anchor_spans;
-        std::optional<veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>> candidate_source_cache;
-    };
+    using ConcordanceSearchOptions = veldran::window::ConcordanceSearchOptions;
     // Makes the worker of one search: the table-model worker. Virtual so that tests can
     // hold a search or make it fail.
     virtual veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields);
@@ -2188,7 +2171,6 @@ public:
     // line; the rows are freed on the next pass of the event loop.
     void release_shown_concordance_rows();
     ConcordanceSearchOptions concordance_page_search_options() const;
-    static veldran::ordered_json concordance_options_record(const ConcordanceSearchOptions &options);
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
     Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
@@ -2920,8 +2902,6 @@ private:
     bool _word_list_scope_elision_pending = false;
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
-    // The running concordance search's cancel handle, usable after its worker is gone.
-    std::shared_ptr<veldran::WorkerCancellation> _concordance_cancellation;
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);

@@ -126,12 +126,11 @@ void Main::shutdown_running_analyses()
     _analyses_shut_down = true;
     _transcript_area->shutdown_load_threads();
     shutdown_word_list_run();
-    if (_concordance_cancellation) {
-        _concordance_cancellation->request_concordance_cancel();
-    }
+    _concordance_area->request_search_cancel();
     request_sequence_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{conc_thread, sequence_run_thread(), statistics_run_thread()};
+    const std::vector<QPointer<QThread>> threads{_concordance_area->search_thread(), sequence_run_thread(),
+                                                 statistics_run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

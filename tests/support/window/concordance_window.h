@@ -9,6 +9,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/corpus/corpus_table.h"
 #include "models/concordance_table_model.h"
 #include "support/prompts/prompt_script.h"
@@ -75,7 +77,7 @@ inline bool wait_for_concordance_idle(Main &window, int timeout = 30000)
 {
     return QTest::qWaitFor(
         [&window] {
-            return window.conc_thread.isNull() && !window.concordance_request_active() &&
+            return window.concordance_area().search_thread().isNull() && !window.concordance_request_active() &&
                    !window.heavy_operation_is_active(QStringLiteral("concordance"));
         },
         timeout);
@@ -91,7 +93,7 @@ inline bool click_search(Main &window, const QString &query)
         return false;
     }
     button->click();
-    return !window.conc_thread.isNull();
+    return !window.concordance_area().search_thread().isNull();
 }
 
 // A search of `query` with the page's settings, from the click until its rows are shown

@@ -163,10 +163,10 @@ void TestResultMenus::init()
 void TestResultMenus::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-    if (window_->conc_thread) {
-        window_->conc_thread->quit();
-        window_->conc_thread->wait();
-        delete window_->conc_thread.data();
+    if (window_->concordance_area().search_thread()) {
+        window_->concordance_area().search_thread()->quit();
+        window_->concordance_area().search_thread()->wait();
+        delete window_->concordance_area().search_thread().data();
     }
     window_.reset();
 }
@@ -426,8 +426,8 @@ void TestResultMenus::concordance_menu()
         window_->concordance_area().set_column_proportions(std::nullopt);
     }
     if (searching) {
-        window_->conc_thread = new QThread();
-        window_->conc_thread->start();
+        window_->concordance_area().set_search_thread(new QThread());
+        window_->concordance_area().search_thread()->start();
     }
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(window_->table_results_concordance,

@@ -578,14 +578,14 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     // waits for them.
     QThread search;
     search.start();
-    w.conc_thread = &search;
+    w.concordance_area().set_search_thread(&search);
     w.last_concordance_request = Main::ConcordanceRequest();
     w.toggle_calm_context_popover();
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
     w.apply_calm_context_width();
     search.quit();
     search.wait();
-    w.conc_thread = nullptr;
+    w.concordance_area().set_search_thread(nullptr);
     QCOMPARE(w.concordance_area().pending_context().value_or(QString()), QStringLiteral("words"));
 }
 

@@ -135,7 +135,8 @@ bool TestConcordanceRun::wait_idle()
 {
     return QTest::qWaitFor(
         [this] {
-            return window_->conc_thread.isNull() && !window_->heavy_operation_is_active(QStringLiteral("concordance"));
+            return window_->concordance_area().search_thread().isNull() &&
+                   !window_->heavy_operation_is_active(QStringLiteral("concordance"));
         },
         30000);
 }

@@ -119,8 +119,9 @@ void TestConcordanceRunProperty::random_sequences()
         int quiet = 0;
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
-            const bool parked = !gated.gates.empty() && !gated.gates.back()->opened() && !window.conc_thread.isNull();
-            quiet = (window.conc_thread.isNull() || parked) ? quiet + 1 : 0;
+            const bool parked = !gated.gates.empty() && !gated.gates.back()->opened() &&
+                                !window.concordance_area().search_thread().isNull();
+            quiet = (window.concordance_area().search_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -167,7 +168,7 @@ void TestConcordanceRunProperty::random_sequences()
 
         // What the window did by itself meanwhile: a thread ended (its re-run may have
         // started a new one), a worker started, results arrived.
-        const bool alive = !window.conc_thread.isNull();
+        const bool alive = !window.concordance_area().search_thread().isNull();
         const bool started = gated.gates.size() > workers_before;
         if (model.thread_alive && (!alive || started)) {
             model.cancel_pending = false;
@@ -202,7 +203,7 @@ void TestConcordanceRunProperty::random_sequences()
         gated.open_all(WorkerGate::Outcome::publish);
         QVERIFY(settle());
     }
-    QVERIFY(window.conc_thread.isNull());
+    QVERIFY(window.concordance_area().search_thread().isNull());
     QVERIFY(window.clear_results_conc());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QPointer<QObject> &made : *gated.models) {

@@ -269,16 +269,16 @@ void TestMainWindowConcordanceOrder::refusals()
     // A search still running.
     QThread running;
     running.start();
-    window_->conc_thread = &running;
+    window_->concordance_area().set_search_thread(&running);
     click_heading(2);
     QCOMPARE(toasts_, QStringList{"Sorting will be available when the search is complete."});
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
     running.quit();
     running.wait();
-    window_->conc_thread = nullptr;
-    window_->conc_worker = &running;
+    window_->concordance_area().set_search_thread(nullptr);
+    window_->concordance_area().set_search_worker(&running);
     QVERIFY(!window_->concordance_search_running());
-    QVERIFY(window_->conc_worker.isNull());
+    QVERIFY(window_->concordance_area().search_worker().isNull());
 
     // An export or clipboard addition running or queued names rows by position.
     toasts_.clear();

@@ -95,7 +95,7 @@ void TestMainWindowConcordanceSearch::search_results_are_shown()
     QVERIFY(model != nullptr);
     QCOMPARE(model->thread(), qApp->thread());
     QCOMPARE(model->parent(), window_->table_results_concordance);
-    QVERIFY(window_->conc_worker.isNull());
+    QVERIFY(window_->concordance_area().search_worker().isNull());
     QVERIFY(!window_->concordance_search_running());
     const int64_t first_count = model->total_row_count();
     QVERIFY(first_count >= 8);

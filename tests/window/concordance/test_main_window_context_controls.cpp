@@ -311,14 +311,14 @@ void TestMainWindowContextControls::context_without_results()
     QThread thread;
     if (running) {
         thread.start();
-        window_->conc_thread = &thread;
+        window_->concordance_area().set_search_thread(&thread);
     }
     const bool result =
         window_->update_context_results(mode == QLatin1String("-") ? std::nullopt : std::optional<QString>(mode));
     if (running) {
         thread.quit();
         thread.wait();
-        window_->conc_thread = nullptr;
+        window_->concordance_area().set_search_thread(nullptr);
     }
     QTEST(result, "result");
     QTEST(window_->context_mode, "context_mode");

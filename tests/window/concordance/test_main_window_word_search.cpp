@@ -161,7 +161,7 @@ void TestMainWindowWordSearch::init()
 void TestMainWindowWordSearch::cleanup()
 {
     QCOMPARE(script_->failures(), QStringList());
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
     window_.reset();
     model_.reset();
 }
@@ -329,7 +329,7 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
 {
     QThread running;
     running.start();
-    window_->conc_thread = &running;
+    window_->concordance_area().set_search_thread(&running);
     const int page = window_->tabWidget_Concordance->currentIndex();
     const int request = window_->concordance_area().request_id();
 
@@ -342,7 +342,7 @@ void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), page);
     running.quit();
     running.wait();
-    window_->conc_thread = nullptr;
+    window_->concordance_area().set_search_thread(nullptr);
 
     // Once the thread is gone the word runs and no longer waits.
     window_->run_word_concordance(*window_->concordance_area().pending_word_token());
@@ -610,7 +610,7 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("bark"));
     // A word asked while a search runs waits for it; here each is asked after the last ended.
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
     // The list's deferred reorder after the fill puts "bark" back as current: no word to browse.
     QTRY_VERIFY(!window_->concordance_request_active());
     QTest::qWait(5 * Main::WORD_LIST_BROWSE_DELAY_MS);
@@ -628,7 +628,7 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
     QCOMPARE(calls_[1].query, QStringLiteral("apple"));
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
     QTRY_VERIFY(!window_->concordance_request_active());
 
     // Without a text file the workspace still switches, and only the notice follows.

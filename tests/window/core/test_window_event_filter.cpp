@@ -488,7 +488,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         }
         QTest::qWait(60);
         QCOMPARE(requests.fields.size(), std::size_t(results_page ? 1 : 0));
-        QTRY_VERIFY(window_->conc_thread.isNull());
+        QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
     }
 
     // Losing the focus while a key is held ends the navigation.
@@ -531,7 +531,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QVERIFY(window_->_word_list_typeahead_text.isEmpty());
     QCOMPARE(requests.queries(), QStringList{QStringLiteral("bark")});
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
 }
 
 void TestWindowEventFilter::scope_label_resizes_fit_once()

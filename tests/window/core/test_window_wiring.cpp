@@ -180,7 +180,7 @@ bool window_idle(Main &window)
             return false;
         }
     }
-    return window.conc_thread.isNull() && window.word_list_area().run_thread().isNull() &&
+    return window.concordance_area().search_thread().isNull() && window.word_list_area().run_thread().isNull() &&
            window.sequences_area().thread() == nullptr && window.statistics_area().run_thread().isNull() &&
            window.transcript_area().load_thread().isNull() && !window.statistics_area().generation_running() &&
            !window.word_list_area().generation_running();
@@ -486,14 +486,14 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     QTRY_COMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
     QTest::qWait(80);
     QCOMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
 
     // A double click searches the word it made current, at once.
     list->setCurrentRow(2);
     emit list->itemDoubleClicked(list->item(2));
     QCOMPARE(searches.queries(), QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
     QVERIFY(!window_->word_list_browse_timer->isActive());
-    QTRY_VERIFY(window_->conc_thread.isNull());
+    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
 }
 
 void TestWindowWiring::quit_actions_close_through_the_question_data()
@@ -691,9 +691,9 @@ void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
     });
     worker->moveToThread(thread);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    window_->conc_thread = thread;
-    window_->conc_worker = worker;
-    window_->_concordance_cancellation = worker->cancellation();
+    window_->concordance_area().set_search_thread(thread);
+    window_->concordance_area().set_search_worker(worker);
+    window_->concordance_area().set_search_cancellation(worker->cancellation());
     thread->start();
 
     QCloseEvent event;

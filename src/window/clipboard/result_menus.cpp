@@ -1,4 +1,5 @@
-// The concordance results' selection, checks, copy and export, and their context menu.
+// The concordance results' selection, checks, copy and export, their context menu, and
+// the clipboard table's context menu.
 
 #include "window/clipboard/clipboard_area.h"
 
@@ -7,6 +8,7 @@
 #include "window/core/window_context.h"
 
 #include "base/item_roles_and_limits.h"
+#include "models/clipboard_table_model.h"
 #include "models/concordance_result_rows.h"
 #include "models/concordance_table_model.h"
 #include "models/csv_export.h"
@@ -259,4 +261,34 @@ void ClipboardArea::show_concordance_context_menu(const QPoint &position)
     add(QStringLiteral("Reset Column Widths"), _host.concordance_column_widths_remembered(),
         [this]() { _host.reset_concordance_column_widths(); });
     run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
+}
+
+void ClipboardArea::show_context_menu(const QPoint &position)
+{
+    QTableView *table = _host.clipboard_form().table_results_to_export;
+    std::unique_ptr<QMenu> menu(_host.create_popup_menu(table));
+    const bool selected = !selected_rows().empty();
+    const bool locked = busy();
+    QAbstractItemModel *model = table->model();
+    std::int64_t rows = 0;
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        rows = clipboard->total_row_count();
+    } else if (model != nullptr) {
+        rows = model->rowCount();
+    }
+    std::vector<std::pair<QAction *, std::function<void()>>> effects;
+    const auto add = [&](const QString &text, bool enabled, const std::function<void()> &effect) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        effects.emplace_back(action, effect);
+    };
+    const auto export_rows = [this](bool selected_only) {
+        return [this, selected_only]() { export_clipboard(selected_only, false); };
+    };
+    add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
+    add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));
+    menu->addSeparator();
+    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() { delete_selected_rows(); });
+    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() { clear(); });
+    run_chosen(menu->exec(table->viewport()->mapToGlobal(position)), effects);
 }

@@ -95,7 +95,8 @@ public:
     // Installs `target_model` in the table (restyled first when asked), its headers and
     // columns, and brings the empty state, count and size up to date.
     void update(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
-    // The same for a plain item model, which then takes the store's place in the commands.
+    // The same for a plain item model, which then takes the store's place in the commands;
+    // the clear commands empty it by rows, in slices from CLIPBOARD_PROGRESS_CLEAR_THRESHOLD.
     void update(QStandardItemModel *target_model, bool refresh_appearance = true);
     // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
     static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});

@@ -30,6 +30,7 @@ class QModelIndex;
 class QPoint;
 class QPushButton;
 class QStandardItemModel;
+class QVariant;
 class QWidget;
 class StatisticsPrimaryDelegate;
 class VeldranExportProgressPopup;
@@ -94,7 +95,8 @@ public:
     // Installs `target_model` in the table (restyled first when asked), its headers and
     // columns, and brings the empty state, count and size up to date.
     void update(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
-    // The same for a plain item model, which then takes the store's place in the commands.
+    // The same for a plain item model, which then takes the store's place in the commands;
+    // the clear commands empty it by rows, in slices from CLIPBOARD_PROGRESS_CLEAR_THRESHOLD.
     void update(QStandardItemModel *target_model, bool refresh_appearance = true);
     // The first column headed `header` or one of `aliases`; -1 when none is (or no model).
     static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
@@ -169,6 +171,23 @@ public:
     bool capacity_warning_shown() const { return _clipboard_capacity_warning_shown; }
     void set_capacity_warning_shown(bool shown) { _clipboard_capacity_warning_shown = shown; }
     bool capacity_warning_pending() const { return _clipboard_capacity_warning_pending; }
+
+    // ---- The concordance results' commands and menu ------------------------------------------
+
+    // The results table's custom context menu; once, while the window is built.
+    void configure_concordance_context_menu();
+    void show_concordance_context_menu(const QPoint &position);
+    // Selected rows of the shown results page, ascending and distinct.
+    std::vector<int> concordance_selected_rows() const;
+    // A right-click on an unselected row selects that row alone first.
+    void select_concordance_context_row(const QPoint &position);
+    // Checks every selected row unless all are checked, then unchecks them; the rows.
+    int toggle_selected_concordance_checks();
+    bool open_current_concordance_result();
+    // The rows' cells but the check column, tab-separated, on the system clipboard.
+    bool copy_concordance_rows(const std::vector<int> &rows);
+    QVariant export_concordance_rows(const std::vector<int> &rows);
+    QVariant export_all_concordance();
 
     // ---- Table export --------------------------------------------------------------------------
 

@@ -1,9 +1,8 @@
 // The clipboard's results card: the action bar with the row count, the size estimate,
-// Export and Clear; the clipboard table moved into the card, with its context menu; the
-// pager over its pages; and the one warning when the clipboard grows very large. Every
-// refresh recomputes what it shows from the model's counters and the heavy-operation
-// queue, never from the store, so any of them may run at any moment and as often as the
-// model signals.
+// Export and Clear; the clipboard table moved into the card; the pager over its pages;
+// and the one warning when the clipboard grows very large. Every refresh recomputes what
+// it shows from the model's counters and the heavy-operation queue, never from the store,
+// so any of them may run at any moment and as often as the model signals.
 
 #include "window/clipboard/clipboard_area.h"
 
@@ -19,12 +18,10 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/results_card_frame.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -32,8 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 namespace rules = veldran::models;
 using veldran::models::ClipboardTableModel;
@@ -397,7 +392,7 @@ bool ClipboardArea::show_capacity_warning()
     return false;
 }
 
-// ---- The table and its context menu ---------------------------------------------------------
+// ---- The table ----------------------------------------------------------------------------------
 
 void ClipboardArea::configure()
 {
@@ -488,40 +483,4 @@ void ClipboardArea::configure()
     }
     update_empty_state();
     update_count();
-}
-
-void ClipboardArea::show_context_menu(const QPoint &position)
-{
-    QTableView *table = _host.clipboard_form().table_results_to_export;
-    std::unique_ptr<QMenu> menu(_host.create_popup_menu(table));
-    const bool selected = !selected_rows().empty();
-    const bool locked = busy();
-    QAbstractItemModel *model = table->model();
-    std::int64_t rows = 0;
-    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
-        rows = clipboard->total_row_count();
-    } else if (model != nullptr) {
-        rows = model->rowCount();
-    }
-    std::vector<std::pair<QAction *, std::function<void()>>> effects;
-    const auto add = [&](const QString &text, bool enabled, const std::function<void()> &effect) {
-        QAction *action = menu->addAction(text);
-        action->setEnabled(enabled);
-        effects.emplace_back(action, effect);
-    };
-    const auto export_rows = [this](bool selected_only) {
-        return [this, selected_only]() { export_clipboard(selected_only, false); };
-    };
-    add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
-    add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));
-    menu->addSeparator();
-    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() { delete_selected_rows(); });
-    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() { clear(); });
-    QAction *chosen = menu->exec(table->viewport()->mapToGlobal(position));
-    for (const auto &[action, effect] : effects) {
-        if (chosen != nullptr && action == chosen) {
-            effect();
-            break;
-        }
-    }
 }

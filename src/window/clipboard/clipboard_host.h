@@ -90,6 +90,11 @@ public:
     virtual QMenu *create_popup_menu(QWidget *parent) = 0;
     // Shows the text of the result under `index` in the Transcript workspace.
     virtual void open_result_in_transcript(const QModelIndex &index) = 0;
+    // The concordance page's state and commands its results menu offers.
+    virtual bool concordance_search_running() = 0;
+    virtual bool select_all_concordance_results() = 0;
+    virtual bool concordance_column_widths_remembered() const = 0;
+    virtual void reset_concordance_column_widths() = 0;
 
     // ---- Exports -----------------------------------------------------------------------------
 

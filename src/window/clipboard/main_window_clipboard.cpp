@@ -87,6 +87,13 @@ public:
     {
         _window.open_concordance_result_in_file_view(index);
     }
+    bool concordance_search_running() override { return _window.concordance_search_running(); }
+    bool select_all_concordance_results() override { return _window.select_all_concordance_results(); }
+    bool concordance_column_widths_remembered() const override
+    {
+        return _window.concordance_column_widths_remembered();
+    }
+    void reset_concordance_column_widths() override { _window.reset_concordance_column_widths(); }
 
     QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                              bool confirm_overwrite) override
@@ -181,6 +188,10 @@ bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldr
 }
 
 void Main::_configure_calm_clipboard_results() { _clipboard_area->build_card(); }
+
+std::vector<int> Main::concordance_selected_rows() const { return _clipboard_area->concordance_selected_rows(); }
+
+QVariant Main::export_all_concordance() { return _clipboard_area->export_all_concordance(); }
 
 bool Main::export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                                const veldran::models::CsvExportOptions &options, const QString &empty_message,

@@ -112,7 +112,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _shell_area->install_window_frame();
     apply_veldran_window_surface();
     _clipboard_area->configure();
-    configure_concordance_context_menu();
+    _clipboard_area->configure_concordance_context_menu();
     configure_file_renaming();
     configure_file_context_menu();
     configure_speaker_code_controls();

@@ -2387,6 +2387,8 @@ public:
     bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                  bool reset_checks = false, bool result_rows = false);
     void _configure_calm_clipboard_results();
+    std::vector<int> concordance_selected_rows() const;
+    QVariant export_all_concordance();
 
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
@@ -2485,18 +2487,6 @@ public:
     void configure_speaker_code_controls();
     void show_file_context_menu(const QPoint &position);
     void show_speaker_code_context_menu(const QPoint &position);
-
-    // Concordance rows: selection, checks, copy, export and the menu.
-    std::vector<int> concordance_selected_rows() const;
-    void select_concordance_context_row(const QPoint &position);
-    int toggle_selected_concordance_checks();
-    bool open_current_concordance_result();
-    bool copy_concordance_rows(const std::vector<int> &rows);
-    QVariant export_concordance_rows(const std::vector<int> &rows);
-    QVariant export_all_concordance();
-    void show_concordance_context_menu(const QPoint &position);
-    // The results table's custom context menu; once, while the window is built.
-    void configure_concordance_context_menu();
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -249,16 +249,16 @@ bool Main::filter_concordance_table_keys(QObject *watched, QEvent *event)
     const int key = key_event->key();
     bool handled = false;
     if (is_return(key)) {
-        handled = open_current_concordance_result();
+        handled = _clipboard_area->open_current_concordance_result();
     } else if (key == Qt::Key_Space) {
-        handled = toggle_selected_concordance_checks() != 0;
+        handled = _clipboard_area->toggle_selected_concordance_checks() != 0;
     } else if (key == Qt::Key_Escape) {
         table_results_concordance->clearSelection();
         handled = true;
     } else if (key_event->matches(QKeySequence::SelectAll)) {
         handled = select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
-        handled = copy_concordance_rows(concordance_selected_rows());
+        handled = _clipboard_area->copy_concordance_rows(_clipboard_area->concordance_selected_rows());
     }
     // A key nothing handled keeps the table's own behaviour.
     return handled && consume(event);

@@ -1,25 +1,28 @@
-// The concordance results' selection, checks, copy and export, and their context menu.
+// The concordance results' selection, checks, copy and export, their context menu, and
+// the clipboard table's context menu.
 
-#include "window/core/main_window.h"
+#include "window/clipboard/clipboard_area.h"
+
+#include "window/clipboard/clipboard_host.h"
+#include "window/core/main_window_form.h"
+#include "window/core/window_context.h"
 
 #include "base/item_roles_and_limits.h"
-#include "models/clipboard_add_job.h"
-#include "models/clipboard_clear_job.h"
 #include "models/clipboard_table_model.h"
+#include "models/concordance_result_rows.h"
 #include "models/concordance_table_model.h"
+#include "models/csv_export.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -89,10 +92,14 @@ void run_chosen(QAction *chosen, const std::vector<std::pair<QAction *, std::fun
 
 }  // namespace
 
-std::vector<int> Main::concordance_selected_rows() const { return selected_view_rows(table_results_concordance); }
-
-void Main::select_concordance_context_row(const QPoint &position)
+std::vector<int> ClipboardArea::concordance_selected_rows() const
 {
+    return selected_view_rows(_host.clipboard_form().table_results_concordance);
+}
+
+void ClipboardArea::select_concordance_context_row(const QPoint &position)
+{
+    QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     const QModelIndex index = table_results_concordance->indexAt(position);
     if (!index.isValid()) {
         return;
@@ -108,8 +115,9 @@ void Main::select_concordance_context_row(const QPoint &position)
     selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
-int Main::toggle_selected_concordance_checks()
+int ClipboardArea::toggle_selected_concordance_checks()
 {
+    QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     QAbstractItemModel *model = table_results_concordance->model();
     const std::vector<int> rows = concordance_selected_rows();
     const int column = model_column(model, CHECK_COLUMN_HEADER);
@@ -132,8 +140,9 @@ int Main::toggle_selected_concordance_checks()
     return static_cast<int>(rows.size());
 }
 
-bool Main::open_current_concordance_result()
+bool ClipboardArea::open_current_concordance_result()
 {
+    QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     QModelIndex index = table_results_concordance->currentIndex();
     if (!index.isValid()) {
         const std::vector<int> rows = concordance_selected_rows();
@@ -143,16 +152,17 @@ bool Main::open_current_concordance_result()
         }
         index = model->index(rows.front(), 0);
     }
-    open_concordance_result_in_file_view(index);
+    _host.open_result_in_transcript(index);
     return true;
 }
 
-bool Main::copy_concordance_rows(const std::vector<int> &rows)
+bool ClipboardArea::copy_concordance_rows(const std::vector<int> &rows)
 {
+    QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     QAbstractItemModel *model = table_results_concordance->model();
     const std::vector<int> distinct = distinct_ascending(rows);
     if (model == nullptr || distinct.empty()) {
-        show_toast(QStringLiteral("Select one or more concordance results first."));
+        _context.show_toast(QStringLiteral("Select one or more concordance results first."));
         return false;
     }
     // Every column but the last, the check column.
@@ -167,28 +177,30 @@ bool Main::copy_concordance_rows(const std::vector<int> &rows)
     }
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
     const auto count = distinct.size();
-    show_toast(QStringLiteral("Copied %1 %2.")
-                   .arg(QString::number(count), count == 1 ? QStringLiteral("result") : QStringLiteral("results")));
+    _context.show_toast(
+        QStringLiteral("Copied %1 %2.")
+            .arg(QString::number(count), count == 1 ? QStringLiteral("result") : QStringLiteral("results")));
     return true;
 }
 
-QVariant Main::export_concordance_rows(const std::vector<int> &rows)
+QVariant ClipboardArea::export_concordance_rows(const std::vector<int> &rows)
 {
     const QString suggested =
-        suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query());
+        _host.suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), _host.concordance_export_query());
     veldran::models::CsvExportOptions options;
     options.rows.emplace();
     for (const int row : distinct_ascending(rows)) {
         options.rows->push_back(row);
     }
     options.maximum_columns = 6;
-    return export_model_to_csv(table_results_concordance->model(), suggested, options);
+    return export_model_to_csv(_host.clipboard_form().table_results_concordance->model(), suggested, options);
 }
 
-QVariant Main::export_all_concordance()
+QVariant ClipboardArea::export_all_concordance()
 {
-    QAbstractItemModel *model = table_results_concordance->model();
-    const QString suggested = suggested_csv_filename(QStringLiteral("Dududividur"), concordance_export_query());
+    QAbstractItemModel *model = _host.clipboard_form().table_results_concordance->model();
+    const QString suggested =
+        _host.suggested_csv_filename(QStringLiteral("Dududividur"), _host.concordance_export_query());
     std::int64_t total = 0;
     if (auto *paged = qobject_cast<ConcordanceTableModel *>(model)) {
         total = paged->total_row_count();
@@ -202,22 +214,24 @@ QVariant Main::export_all_concordance()
     return export_model_to_csv(model, suggested, options);
 }
 
-void Main::configure_concordance_context_menu()
+void ClipboardArea::configure_concordance_context_menu()
 {
-    table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table_results_concordance, &QTableView::customContextMenuRequested, this,
-            &Main::show_concordance_context_menu);
+    QTableView *table = _host.clipboard_form().table_results_concordance;
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(table, &QTableView::customContextMenuRequested, _context.context_window(),
+                     [this](const QPoint &position) { show_concordance_context_menu(position); });
 }
 
-void Main::show_concordance_context_menu(const QPoint &position)
+void ClipboardArea::show_concordance_context_menu(const QPoint &position)
 {
+    QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     select_concordance_context_row(position);
     const std::vector<int> rows = concordance_selected_rows();
     QAbstractItemModel *model = table_results_concordance->model();
     const bool has_results = model != nullptr && model->rowCount() > 0;
-    const bool complete_results = has_results && !concordance_search_running();
+    const bool complete_results = has_results && !_host.concordance_search_running();
 
-    std::unique_ptr<QMenu> menu(create_popup_menu(table_results_concordance));
+    std::unique_ptr<QMenu> menu(_host.create_popup_menu(table_results_concordance));
     std::vector<std::pair<QAction *, std::function<void()>>> effects;
     const auto add = [&](const QString &text, bool enabled, std::function<void()> effect) {
         QAction *action = menu->addAction(text);
@@ -227,15 +241,14 @@ void Main::show_concordance_context_menu(const QPoint &position)
     add(QStringLiteral("Open in Transcript"), !rows.empty(), [this]() { open_current_concordance_result(); });
     menu->addSeparator();
     add(QStringLiteral("Add Selected to VELDRAN Clipboard"), !rows.empty(), [this, rows]() {
-        add_concordance_rows_to_clipboard(
+        add_concordance_rows(
             veldran::models::ConcordanceResultRows(std::vector<std::int64_t>(rows.begin(), rows.end())));
     });
     add(QStringLiteral("Add All Results to VELDRAN Clipboard"), complete_results, [this, model]() {
         // The paged model numbers results over all pages; any other model only has its rows.
         auto *paged = qobject_cast<ConcordanceTableModel *>(model);
         const std::int64_t count = paged != nullptr ? paged->total_row_count() : model->rowCount();
-        add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, count), false,
-                                          paged != nullptr);
+        add_concordance_rows(veldran::models::ConcordanceResultRows::range(0, count), false, paged != nullptr);
     });
     menu->addSeparator();
     add(QStringLiteral("Copy Selected Results"), !rows.empty(), [this, rows]() { copy_concordance_rows(rows); });
@@ -243,9 +256,39 @@ void Main::show_concordance_context_menu(const QPoint &position)
         [this, rows]() { export_concordance_rows(rows); });
     add(QStringLiteral("Export All Results\u2026"), complete_results, [this]() { export_all_concordance(); });
     menu->addSeparator();
-    add(QStringLiteral("Select All"), has_results, [this]() { select_all_concordance_results(); });
+    add(QStringLiteral("Select All"), has_results, [this]() { _host.select_all_concordance_results(); });
     menu->addSeparator();
-    add(QStringLiteral("Reset Column Widths"), concordance_column_widths_remembered(),
-        [this]() { reset_concordance_column_widths(); });
+    add(QStringLiteral("Reset Column Widths"), _host.concordance_column_widths_remembered(),
+        [this]() { _host.reset_concordance_column_widths(); });
     run_chosen(menu->exec(table_results_concordance->viewport()->mapToGlobal(position)), effects);
+}
+
+void ClipboardArea::show_context_menu(const QPoint &position)
+{
+    QTableView *table = _host.clipboard_form().table_results_to_export;
+    std::unique_ptr<QMenu> menu(_host.create_popup_menu(table));
+    const bool selected = !selected_rows().empty();
+    const bool locked = busy();
+    QAbstractItemModel *model = table->model();
+    std::int64_t rows = 0;
+    if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+        rows = clipboard->total_row_count();
+    } else if (model != nullptr) {
+        rows = model->rowCount();
+    }
+    std::vector<std::pair<QAction *, std::function<void()>>> effects;
+    const auto add = [&](const QString &text, bool enabled, const std::function<void()> &effect) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        effects.emplace_back(action, effect);
+    };
+    const auto export_rows = [this](bool selected_only) {
+        return [this, selected_only]() { export_clipboard(selected_only, false); };
+    };
+    add(QStringLiteral("Export Selected Rows\u2026"), selected, export_rows(true));
+    add(QStringLiteral("Export All Rows\u2026"), rows > 0, export_rows(false));
+    menu->addSeparator();
+    add(QStringLiteral("Delete Selected Rows"), selected && !locked, [this]() { delete_selected_rows(); });
+    add(QStringLiteral("Clear Clipboard"), rows > 0 && !locked, [this]() { clear(); });
+    run_chosen(menu->exec(table->viewport()->mapToGlobal(position)), effects);
 }

@@ -1,6 +1,7 @@
 #include "entry/release_smoke_test.h"
 
 #include "window/core/main_window.h"
+#include "window/import/import_area.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -56,7 +57,7 @@ void run_release_smoke_test(Main &window)
 {
     namespace smoke = veldran::release_smoke;
     window._project_tracking_suspended = true;
-    window.import_summary_handler = [](const std::vector<Main::ImportOutcome> &, bool) {};
+    window.import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
     window.lineEdit_FileName->setText(smoke::FILE_NAME);
     window.plainTextEdit->setPlainText(smoke::TEXT);
     window._release_smoke_deadline = smoke::steady_seconds() + smoke::IMPORT_SECONDS;

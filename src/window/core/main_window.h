@@ -389,8 +389,6 @@ public:
     // Virtual: tests of what reaches an import override it.
     virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
 
-    // The corpus text named like `proposed_name` under full case folding, in its own spelling.
-    std::optional<QString> existing_file_name(const QString &proposed_name) const;
     // The first other corpus text with the lines' content hash; missing stored hashes of
     // the texts looked at are stored on the way (without marking the project dirty).
     std::optional<QString> existing_content_name(const QStringList &lines,
@@ -458,17 +456,7 @@ public:
     QPointer<QFrame> calm_import_footer_divider;
     QPointer<QFrame> calm_import_footer;
 
-    // The formatting error prompt's answer: "review", "import" or "cancel", with the
-    // problem selected.
-    struct FormattingErrorChoice {
-        QString action;
-        int selected_error_index = 0;
-    };
-
-    // entry/ release smoke test (release_smoke_test.cpp): its state on the window. While
-    // set, the handler takes the import summaries of the rest of the run instead of the
-    // prompt; the smoke test silences them with one that does nothing.
-    std::function<void(const std::vector<ImportOutcome> &outcomes, bool force)> import_summary_handler;
+    // entry/ release smoke test (release_smoke_test.cpp): its state on the window.
     // Steady-clock seconds at which a running smoke-test import counts as timed out.
     double _release_smoke_deadline = 0.0;
     friend void run_release_smoke_test(Main &window);
@@ -2841,9 +2829,6 @@ private:
     friend class TestMainWindowContextControls;
     friend class TestSearchWiring;
 
-    // Runs the starter of a request the slot granted at once: a starter that declines or
-    // fails frees the slot, and a failure is told as the queue tells it.
-    bool run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter);
     // Closing and clearing all data stop a running import silently.
     void shutdown_file_import_job();
     // Whether the running file import was asked to stop, for the crash snapshot.
@@ -2851,12 +2836,9 @@ private:
 
     // The corrected text of the last review that continued an import.
     std::optional<QString> _last_reviewed_text;
-    // The formatting error dialog and the transcript review dialog, run over the window.
-    FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
+    // The transcript review dialog, run over the window.
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                              int error_index);
-    // A new code for the incoming person, or none when the user gives up.
-    std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
 
     // ---- Clipboard and analysis scope ------------------------------------------------------
 

@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,12 @@ public:
     QPointer<QObject> &file_import_job() { return _file_import_job; }
     const QPointer<QObject> &file_import_job() const { return _file_import_job; }
 
+    // While set, the handler takes the import summaries instead of the prompt; the release
+    // smoke test silences them with one that does nothing.
+    using SummaryHandler =
+        std::function<void(const std::vector<veldran::corpus_import::ImportOutcome> &outcomes, bool force)>;
+    SummaryHandler &summary_handler() { return _summary_handler; }
+
     // ---- The footer: timings and word count ---------------------------------------------------
 
     std::optional<double> &last_paste_seconds() { return _last_import_paste_seconds; }
@@ -103,6 +111,26 @@ public:
     bool clipboard_prefetch_pending() const { return _import_clipboard_prefetch_pending; }
     const QMimeData *clipboard_mime_identity() const { return _import_clipboard_mime_identity; }
 
+    // ---- The chain's own steps ------------------------------------------------------------
+
+    using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
+    // The formatting error prompt's answer: "review", "import" or "cancel", with the
+    // problem selected.
+    struct FormattingErrorChoice {
+        QString action;
+        int selected_error_index = 0;
+    };
+
+    // Runs the starter of a request the heavy-operation slot granted at once: a starter
+    // that declines or fails frees the slot, and a failure is told as the queue tells it.
+    bool run_claimed_starter(const QString &display_label, const std::function<bool()> &starter);
+    // The formatting error dialog over the window.
+    FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
+    // A new code for the incoming person, or none when the user gives up.
+    std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
+    // The corpus text named like `proposed_name` under full case folding, in its own spelling.
+    std::optional<QString> existing_file_name(const QString &proposed_name) const;
+
     // ---- What every imported text is checked against ---------------------------------------
 
     // The index of the listed texts for the corpus as it is now, built again when the
@@ -124,6 +152,7 @@ private:
     // process: they end with the area, before the window's children go.
     std::unique_ptr<QObject> _receiver;
     QPointer<QObject> _file_import_job;
+    SummaryHandler _summary_handler;
     std::optional<double> _last_import_paste_seconds;
     std::optional<double> _last_import_elapsed_seconds;
     PhaseTimes _last_import_phase_times;

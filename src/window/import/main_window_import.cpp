@@ -5,7 +5,6 @@
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
-#include "widgets/formatting_error_dialog.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
@@ -57,34 +56,6 @@ bool Main::upload_files()
     return start_file_import(files);
 }
 
-bool Main::run_claimed_import_starter(const QString &display_label, const HeavyOperationStarter &starter)
-{
-    // The queue guards the starters it runs; one run at once is guarded here, or a failure
-    // would keep the slot for good.
-    std::optional<QString> failure;
-    bool started = false;
-    try {
-        started = starter();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (failure) {
-        if (!_import_area->file_import_job().isNull()) {
-            _import_area->file_import_job()->deleteLater();
-        }
-        _import_area->file_import_job() = nullptr;
-        finish_heavy_operation(QStringLiteral("import"));
-        const QString notice =
-            QStringLiteral("VELDRAN could not start ") + display_label + QStringLiteral(".\n\n") + *failure;
-        display_file_status(notice);
-        return false;
-    }
-    if (!started) {
-        finish_heavy_operation(QStringLiteral("import"));
-    }
-    return started;
-}
-
 bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
 {
     if (files.isEmpty()) {
@@ -100,7 +71,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
         if (!request_heavy_operation(QStringLiteral("import"), display_label, starter)) {
             return true;
         }
-        return run_claimed_import_starter(display_label, starter);
+        return _import_area->run_claimed_starter(display_label, starter);
     }
     ExportProgressOptions options;
     options.title = QStringLiteral("Adding Texts to the Corpus");
@@ -167,7 +138,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
         if (!request_heavy_operation(QStringLiteral("import"), display_label, starter)) {
             return true;
         }
-        return run_claimed_import_starter(display_label, starter);
+        return _import_area->run_claimed_starter(display_label, starter);
     }
     ExportProgressOptions options;
     options.title = QStringLiteral("Adding Text to the Corpus");
@@ -190,16 +161,6 @@ void Main::clear_imported_text()
 }
 
 // ---- Duplicate text step --------------------------------------------------------------------
-
-std::optional<QString> Main::existing_file_name(const QString &proposed_name) const
-{
-    const ImportArea::ListedTextIndex &index = _import_area->listed_text_index();
-    const auto found = index.by_folded_name.constFind(ci::casefold_text(proposed_name));
-    if (found == index.by_folded_name.constEnd()) {
-        return std::nullopt;
-    }
-    return *found;
-}
 
 std::optional<QString> Main::existing_content_name(const QStringList &lines, const std::optional<QString> &exclude_name)
 {
@@ -252,7 +213,7 @@ std::optional<QString> Main::existing_content_name(const QStringList &lines, con
 std::optional<std::pair<Main::ImportCandidate, std::optional<QString>>> Main::resolve_external_import_conflict(
     ImportCandidate candidate)
 {
-    const std::optional<QString> same_name = existing_file_name(candidate.file_name);
+    const std::optional<QString> same_name = _import_area->existing_file_name(candidate.file_name);
     const std::optional<QString> same_content = existing_content_name(candidate.lines, same_name);
     const std::optional<QString> conflict = same_name ? same_name : same_content;
     if (!conflict) {
@@ -281,7 +242,7 @@ std::optional<std::pair<Main::ImportCandidate, std::optional<QString>>> Main::re
         display_info_box(*check.error);
         return std::nullopt;
     }
-    if (existing_file_name(check.name)) {
+    if (_import_area->existing_file_name(check.name)) {
         display_info_box(QStringLiteral("The text-file name \u201C") + check.name +
                          QStringLiteral("\u201D is already in use."));
         return std::nullopt;
@@ -299,7 +260,7 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
         return QStringLiteral("import");
     }
     const QString source = source_display_name.isEmpty() ? file_name : source_display_name;
-    const FormattingErrorChoice choice = ask_formatting_error_choice(errors, source);
+    const ImportArea::FormattingErrorChoice choice = _import_area->ask_formatting_error_choice(errors, source);
     if (choice.action == QLatin1String("import")) {
         return QStringLiteral("import");
     }
@@ -313,18 +274,6 @@ QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const Q
     }
     _last_reviewed_text = *corrected;
     return QStringLiteral("import");
-}
-
-Main::FormattingErrorChoice Main::ask_formatting_error_choice(const FormatDiagnostics &errors,
-                                                              const QString &source_name)
-{
-    // The dialog is deleted once control returns to the event loop: read it at once.
-    QPointer<FormattingErrorDialog> dialog = new FormattingErrorDialog(errors, source_name, this);
-    execute_veldran_popup(dialog);
-    if (dialog.isNull()) {
-        return FormattingErrorChoice{QStringLiteral("cancel"), 0};
-    }
-    return FormattingErrorChoice{dialog->result_action, dialog->selected_error_index};
 }
 
 std::optional<QString> Main::review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
@@ -556,7 +505,7 @@ std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(Import
                     unavailable << own_key;
                 }
             }
-            resulting = choose_new_speaker_code(code, unavailable);
+            resulting = _import_area->choose_new_speaker_code(code, unavailable);
             if (!resulting) {
                 return std::nullopt;
             }
@@ -589,24 +538,6 @@ std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(Import
         copy.metadata["speaker_code_resolutions"] = std::move(resolutions);
     }
     return copy;
-}
-
-std::optional<QString> Main::choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable)
-{
-    const QString prompt_text = QStringLiteral("New code for the person currently identified as \u201C") +
-                                incoming_code + QStringLiteral("\u201D:");
-    const QString suggestion = incoming_code + QStringLiteral("_2");
-    for (;;) {
-        const QPair<QString, bool> entered = request_unique_speaker_code(prompt_text, suggestion);
-        if (!entered.second) {
-            return std::nullopt;
-        }
-        const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(entered.first, unavailable);
-        if (!check.error) {
-            return check.code;
-        }
-        display_info_box(*check.error);
-    }
 }
 
 std::pair<QString, std::optional<QString>> Main::ask_speaker_code_identity(const QString &code,

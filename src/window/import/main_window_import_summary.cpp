@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/import/import_area.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -13,8 +15,8 @@ namespace ci = veldran::corpus_import;
 
 void Main::show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force)
 {
-    if (import_summary_handler) {
-        import_summary_handler(outcomes, force);
+    if (const ImportArea::SummaryHandler &handler = _import_area->summary_handler()) {
+        handler(outcomes, force);
         return;
     }
     const ci::ImportSummary summary = ci::import_summary(outcomes, force);

@@ -492,7 +492,7 @@ void TestImportJobs::a_starter_that_fails_frees_the_slot()
     QStringList notices;
     script_->expect(NOTICE, "Information", seen(notices, PromptScript::click("OK")));
     QVERIFY(window().request_heavy_operation("import", "File import", [] { return true; }));
-    const bool started = window().run_claimed_import_starter(
+    const bool started = window().import_area().run_claimed_starter(
         "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
     QVERIFY(!started);
     QVERIFY(!window().heavy_operation_is_active("import"));

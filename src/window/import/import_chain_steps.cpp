@@ -1,0 +1,80 @@
+// The import chain's steps that need nothing of the window beyond its prompts and the
+// heavy-operation slot: starting a claimed import, the formatting error prompt, a new
+// speaker code and the duplicate step's name lookup.
+
+#include "window/import/import_area.h"
+
+#include "widgets/formatting_error_dialog.h"
+#include "window/import/import_host.h"
+
+#include <exception>
+
+namespace ci = veldran::corpus_import;
+
+bool ImportArea::run_claimed_starter(const QString &display_label, const std::function<bool()> &starter)
+{
+    // The queue guards the starters it runs; one run at once is guarded here, or a failure
+    // would keep the slot for good.
+    std::optional<QString> failure;
+    bool started = false;
+    try {
+        started = starter();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        if (!_file_import_job.isNull()) {
+            _file_import_job->deleteLater();
+        }
+        _file_import_job = nullptr;
+        _host.release_import_slot();
+        _host.report_import_start_failure(QStringLiteral("VELDRAN could not start ") + display_label +
+                                          QStringLiteral(".\n\n") + *failure);
+        return false;
+    }
+    if (!started) {
+        _host.release_import_slot();
+    }
+    return started;
+}
+
+ImportArea::FormattingErrorChoice ImportArea::ask_formatting_error_choice(const FormatDiagnostics &errors,
+                                                                          const QString &source_name)
+{
+    // The dialog is deleted once control returns to the event loop: read it at once.
+    QPointer<FormattingErrorDialog> dialog =
+        new FormattingErrorDialog(errors, source_name, _host.import_dialog_parent());
+    _host.run_import_popup(dialog);
+    if (dialog.isNull()) {
+        return FormattingErrorChoice{QStringLiteral("cancel"), 0};
+    }
+    return FormattingErrorChoice{dialog->result_action, dialog->selected_error_index};
+}
+
+std::optional<QString> ImportArea::choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable)
+{
+    const QString prompt_text = QStringLiteral("New code for the person currently identified as \u201C") +
+                                incoming_code + QStringLiteral("\u201D:");
+    const QString suggestion = incoming_code + QStringLiteral("_2");
+    for (;;) {
+        const QPair<QString, bool> entered = _host.ask_unique_speaker_code(prompt_text, suggestion);
+        if (!entered.second) {
+            return std::nullopt;
+        }
+        const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(entered.first, unavailable);
+        if (!check.error) {
+            return check.code;
+        }
+        _host.show_import_notice(*check.error);
+    }
+}
+
+std::optional<QString> ImportArea::existing_file_name(const QString &proposed_name) const
+{
+    const ListedTextIndex &index = listed_text_index();
+    const auto found = index.by_folded_name.constFind(ci::casefold_text(proposed_name));
+    if (found == index.by_folded_name.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}

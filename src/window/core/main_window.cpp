@@ -113,9 +113,9 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     apply_veldran_window_surface();
     _clipboard_area->configure();
     _clipboard_area->configure_concordance_context_menu();
-    configure_file_renaming();
-    configure_file_context_menu();
-    configure_speaker_code_controls();
+    _corpus_area->configure_file_renaming();
+    _corpus_area->configure_file_context_menu();
+    _corpus_area->configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
     _corpus_area->configure_file_drop();
     // The menus copy the form's actions the wiring connected, and the strip goes onto the

@@ -44,7 +44,6 @@
 #include "window/core/main_window_form.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
-#include "window/corpus/sidebar_rules.h"
 #include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
@@ -221,6 +220,9 @@ class ContentShareColumn;
 class ClipboardArea;
 class AppearanceArea;
 class ConcordanceArea;
+namespace veldran::sidebar {
+struct FrequencySortKey;
+}
 class CorpusArea;
 class CorpusHost;
 class DiagnosticsArea;
@@ -2454,9 +2456,8 @@ public:
     // message on to the handler installed before; installed once per process.
     static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-    // ---- Corpus files, groups, drops and result menus (main_window_drops.cpp,
-    //      main_window_corpus_lists.cpp, main_window_group_commands.cpp,
-    //      main_window_result_menus.cpp) ---------------------------------------------------
+    // ---- corpus/: drops (CorpusArea) and deleting texts (main_window_delete_texts.cpp);
+    //      result menus (main_window_result_menus.cpp) -------------------------------------
 
     static QStringList dropped_local_files(const QMimeData *mime_data);
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
@@ -2469,12 +2470,6 @@ public:
     // the corpus, and disables the context buttons that would rerun that search.
     void forget_corpus_selections();
 
-    // The text file and speaker lists.
-    void configure_file_renaming();
-    void configure_file_context_menu();
-    void configure_speaker_code_controls();
-    void show_file_context_menu(const QPoint &position);
-    void show_speaker_code_context_menu(const QPoint &position);
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -125,6 +125,13 @@ public:
     void configure_group_controls();
     void refresh_create_group_action();
 
+    // ---- The text file and speaker lists -----------------------------------------------
+
+    // Renaming a text in place, and the two lists' context menus.
+    void configure_file_renaming();
+    void configure_file_context_menu();
+    void configure_speaker_code_controls();
+
     // ---- Files dragged onto the window ------------------------------------------------
     // A project anywhere opens it, transcripts on the text lists are imported, one
     // transcript on the Import editor is loaded there for review.
@@ -188,6 +195,8 @@ private:
     void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
                                const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
 
+    void show_file_context_menu(const QPoint &position);
+    void show_speaker_code_context_menu(const QPoint &position);
     void show_group_context_menu(QListWidget *list, const QPoint &position);
     // The source list (texts or speakers) or the group list of the showing sidebar tab;
     // null on any other tab.

@@ -3,8 +3,8 @@
 // What the corpus area needs of the rest of the window beyond the shared context: the form
 // whose lists and layouts the sidebar shows, the word list's result, which the words list
 // shows a slice of, the cards files are dropped on, the look of the drop overlays, the
-// import and the open a drop starts, the window's prompts and menus, and the search scope
-// that follows the groups.
+// import and the open a drop starts, the window's prompts and menus, the search scope that
+// follows the groups, and the commands the text and speaker lists' menus run.
 
 #include <QColor>
 #include <QString>
@@ -18,6 +18,7 @@
 
 class QAction;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -74,4 +75,22 @@ public:
     virtual void set_active_selection_from_list(QListWidget *list) = 0;
     // The search scope field and the active selection follow the groups.
     virtual void refresh_search_scope() = 0;
+
+    // The commands of the text list's menu that act on the selected text.
+    enum class TextCommand {
+        open_in_transcript,
+        text_information,
+        check_formatting,
+        edit_transcript,
+        replace_text,
+        export_transcript,
+        undo_last_change,
+    };
+    virtual void run_text_command(TextCommand command) = 0;
+    // Whether the text has a change to undo.
+    virtual bool has_transcript_undo(const QString &name) const = 0;
+    // The item's edited name renames the text throughout the corpus.
+    virtual void rename_corpus_file(QListWidgetItem *item) = 0;
+    virtual void prompt_rename_speaker_code(QListWidgetItem *item) = 0;
+    virtual void delete_selected_texts() = 0;
 };

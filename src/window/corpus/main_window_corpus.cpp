@@ -1,6 +1,7 @@
 // What the window hands over to the corpus area, and what the area asks of the window: the
 // form's lists, the word list result the words list shows a slice of, the shell's cards
-// that take drops, the window's look, and the import and the open a drop starts.
+// that take drops, the window's look, the import and the open a drop starts, the prompts
+// and menus, and the text commands the lists' menus run.
 
 #include "window/core/main_window.h"
 
@@ -10,6 +11,7 @@
 #include "models/word_list_table_model.h"
 #include "window/corpus/corpus_area.h"
 #include "window/corpus/corpus_host.h"
+#include "window/corpus/sidebar_rules.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -59,6 +61,40 @@ public:
     }
     void set_active_selection_from_list(QListWidget *list) override { _window.set_active_selection_from_list(list); }
     void refresh_search_scope() override { _window.update_search_scope_options(); }
+    void run_text_command(TextCommand command) override
+    {
+        switch (command) {
+        case TextCommand::open_in_transcript:
+            _window.show_selected_transcription();
+            break;
+        case TextCommand::text_information:
+            _window.show_selected_text_information();
+            break;
+        case TextCommand::check_formatting:
+            _window.check_selected_corpus_formatting();
+            break;
+        case TextCommand::edit_transcript:
+            _window.edit_selected_corpus_text();
+            break;
+        case TextCommand::replace_text:
+            _window.replace_selected_corpus_text();
+            break;
+        case TextCommand::export_transcript:
+            _window.export_selected_transcript();
+            break;
+        case TextCommand::undo_last_change:
+            _window.undo_last_transcript_change();
+            break;
+        }
+    }
+    bool has_transcript_undo(const QString &name) const override
+    {
+        const auto history = _window._transcript_undo_history.find(name);
+        return history != _window._transcript_undo_history.end() && !history->second.empty();
+    }
+    void rename_corpus_file(QListWidgetItem *item) override { _window.rename_corpus_file(item); }
+    void prompt_rename_speaker_code(QListWidgetItem *item) override { _window.prompt_rename_speaker_code(item); }
+    void delete_selected_texts() override { _window.delete_selected_items(); }
 
 private:
     Main &_window;

@@ -19,12 +19,14 @@
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "window/appearance/appearance_area.h"
+#include "window/appearance/appearance_host.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -43,7 +45,40 @@ QString known_mode(const QString &mode)
 
 using veldran::window_forms::holds;
 
+// What the appearance area reads of the window.
+class MainAppearanceHost : public AppearanceHost {
+public:
+    explicit MainAppearanceHost(const Main &window) : _window(window) {}
+
+    const veldran::appearance::AppearanceState &appearance_state() const override { return _window.appearance; }
+    QVariant stored_setting(const QSettings &store, const QString &key) const override
+    {
+        return Main::stored_setting(store, key);
+    }
+
+private:
+    const Main &_window;
+};
+
 }  // namespace
+
+std::unique_ptr<AppearanceArea> Main::make_appearance_area(std::optional<AppearancePreferences> startup_appearance)
+{
+    return std::make_unique<AppearanceArea>(*this, std::make_unique<MainAppearanceHost>(*this),
+                                            std::move(startup_appearance));
+}
+
+std::unique_ptr<QSettings> Main::picker_settings() { return window_preferences(); }
+
+void Main::prepare_colour_picker()
+{
+    AppearanceArea::install_curated_accent_palette();
+    _appearance_area->load_picker_custom_colours();
+}
+
+void Main::save_picker_custom_colours() { _appearance_area->save_picker_custom_colours(); }
+
+void Main::clear_picker_custom_colours(QWidget *dialog) { _appearance_area->clear_picker_custom_colours(dialog); }
 
 // ---- State and roles ------------------------------------------------------------------------
 

@@ -40,7 +40,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
-    _appearance_area = std::make_unique<AppearanceArea>(*this, std::move(startup_appearance));
+    _appearance_area = make_appearance_area(std::move(startup_appearance));
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

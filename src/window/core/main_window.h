@@ -1269,25 +1269,10 @@ public:
                                                               bool custom_accent, const QString &visual_style,
                                                               const QString &initial_page);
 
-    // The 48 curated colours into the colour dialog's standard slots.
-    void install_curated_accent_palette();
-    // The saved picker colours: the colour dialog's custom slots, kept under
-    // appearance/custom_colours, where white counts as an empty slot.
     static std::unique_ptr<QSettings> picker_settings();
-    void load_picker_custom_colours();
-    void save_picker_custom_colours();
-    // Empties every slot and the stored list and repaints the colour grids under `dialog`.
-    void clear_picker_custom_colours(QWidget *dialog);
-    void custom_colour_added(QColorDialog *dialog);
-    // Gives Qt's own colour dialog (not the platform's) the program's wording, round wells,
-    // a Clear button and button colours. Once per dialog, before it is shown.
-    void configure_accent_colour_dialog(QColorDialog *dialog);
-    // The layout under `layout` that holds `target` directly, and the target's index in it.
-    static std::optional<std::pair<QLayout *, int>> find_layout_containing_widget(QLayout *layout, QWidget *target);
-    // The hex label and field of every colour shower at the bottom of their cells.
-    static void align_accent_colour_dialog_bottoms(QWidget *dialog);
-    // The corrections only the shown dialog's layout can measure.
-    static void synchronize_accent_colour_dialog_bottoms(QWidget *dialog);
+    void prepare_colour_picker();
+    void save_picker_custom_colours() override;
+    void clear_picker_custom_colours(QWidget *dialog) override;
 
     // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
 
@@ -2834,6 +2819,7 @@ private:
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
     std::unique_ptr<AppearanceArea> _appearance_area;
+    std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

@@ -129,8 +129,7 @@ std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QStri
     const bool custom = opening_accent && !opening_accent->isEmpty();
     const QColor starting_colour(custom ? *opening_accent : QString(VELDRAN_ACCENT_COLOR));
 
-    install_curated_accent_palette();
-    load_picker_custom_colours();
+    prepare_colour_picker();
     VeldranAccentColourPrompt *prompt =
         create_settings_prompt(starting_colour, opening_mode, custom, opening_style, initial_page);
     AccentColourPromptAccess access(prompt);

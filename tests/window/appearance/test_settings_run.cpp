@@ -4,6 +4,7 @@
 #include "widgets/round_colour_well_grid.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_settings_check_box.h"
+#include "window/appearance/appearance_area.h"
 #include "window/settings/accent_colour_prompt_access.h"
 #include "window/settings/settings_preview_session.h"
 
@@ -530,7 +531,7 @@ void TestSettingsRun::saved_colours_load()
         Main::window_preferences()->setValue(Main::APPEARANCE_CUSTOM_COLOURS_KEY, stored);
     }
     const auto window = window_with(QStringLiteral("dark"));
-    window->load_picker_custom_colours();
+    window->appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().mid(0, 4), expected);
     if (stored.type() == QVariant::StringList && stored.toStringList().size() == 20) {
         QCOMPARE(custom_slots(), stored.toStringList().mid(0, QColorDialog::customCount()));
@@ -569,7 +570,7 @@ void TestSettingsRun::saved_colours_save_and_clear()
     QCOMPARE(custom_slots(), QStringList(QVector<QString>(QColorDialog::customCount(), "#FFFFFF").toList()));
     QVERIFY(!Main::window_preferences()->contains(Main::APPEARANCE_CUSTOM_COLOURS_KEY));
     QColorDialog::setCustomColor(0, QColor(QStringLiteral("#222222")));
-    window->load_picker_custom_colours();
+    window->appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().first(), QStringLiteral("#222222"));
 
     // A widget with no grids at all still empties both.
@@ -588,17 +589,17 @@ void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
 
     // Without the grid reference it only saves.
     QColorDialog plain;
-    window->custom_colour_added(&plain);
+    window->appearance_area().custom_colour_added(&plain);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().first(),
              QStringLiteral("#0A0B0C"));
 
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
     auto *grid = dialog.property("_veldran_custom_colour_grid").value<QObject *>();
     QVERIFY(qobject_cast<RoundColourWellGrid *>(grid) != nullptr);
     QColorDialog::setCustomColor(1, QColor(QStringLiteral("#0d0e0f")));
-    window->custom_colour_added(&dialog);
+    window->appearance_area().custom_colour_added(&dialog);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().mid(0, 2),
              QStringList({"#0A0B0C", "#0D0E0F"}));
 }

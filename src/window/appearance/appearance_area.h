@@ -3,7 +3,7 @@
 // The appearance area: the start-up appearance, the form's dark designs every appearance
 // pass derives from, the widget groups the pass treats apart, the signature of the last
 // pass, the sheets and colours the workspace and page themes built last, and the colour
-// picker's shared colours and arrangement. The window runs the pass over its widgets;
+// picker's shared colours and arrangement, and the appearance menu. The window runs the pass over its widgets;
 // what the pass and the themes keep between runs lives here.
 
 #include "appearance/appearance_state.h"
@@ -21,8 +21,11 @@
 #include <vector>
 
 class AppearanceHost;
+class QAction;
+class QActionGroup;
 class QColorDialog;
 class QLayout;
+class QMenu;
 class WindowContext;
 
 class AppearanceArea {
@@ -72,6 +75,27 @@ public:
     const WidgetGroup &light_secondary_labels() const { return _light_secondary_labels; }
     WidgetGroup &content_views() { return _content_views; }
 
+    // ---- The appearance menu -----------------------------------------------------------------
+
+    // "VELDRAN Dark", "VELDRAN Light" and the custom entry in one exclusive group, owned by
+    // the window; the presets take the native accent, the custom entry runs the Settings
+    // prompt.
+    void build_appearance_menu();
+    QMenu *appearance_menu() const { return _appearance_menu; }
+    QAction *action_dark_mode() const { return _action_dark_mode; }
+    QAction *action_light_mode() const { return _action_light_mode; }
+    QAction *action_accent_color() const { return _action_accent_color; }
+    QActionGroup *appearance_action_group() const { return _appearance_action_group; }
+    // The native accent with the given mode, from the appearance menu.
+    void select_standard_appearance(const QString &mode);
+    // The presets' check marks for a pass to `mode`: each preset checked only for its mode
+    // with the native accent.
+    void check_standard_entries(const QString &mode);
+    // Exactly one checked preset; the custom entry's text and swatch.
+    void update_accent_menu_action();
+    // "light" stays "light"; every other mode is "dark".
+    static QString known_mode(const QString &mode);
+
     // ---- The colour picker --------------------------------------------------------------
 
     // The 48 curated colours into the colour dialog's standard slots.
@@ -116,6 +140,11 @@ public:
 private:
     WindowContext &_context;
     std::unique_ptr<AppearanceHost> _host;
+    QMenu *_appearance_menu = nullptr;
+    QAction *_action_dark_mode = nullptr;
+    QAction *_action_light_mode = nullptr;
+    QAction *_action_accent_color = nullptr;
+    QActionGroup *_appearance_action_group = nullptr;
     std::optional<AppearancePreferences> _startup_appearance;
     bool _first_show_appearance_finalized = false;
     std::optional<AppearanceSignature> _last_applied_appearance_signature;

@@ -1203,13 +1203,7 @@ public:
     };
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
-    // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
-    // exclusive group, run as a popup from the legacy toolbar.
-    QMenu *appearance_menu = nullptr;
-    QAction *action_dark_mode = nullptr;
-    QAction *action_light_mode = nullptr;
-    QAction *action_accent_color = nullptr;
-    QActionGroup *appearance_action_group = nullptr;
+    QMenu *appearance_menu() const;
     // The legacy toolbar's two popup entries, their buttons and the formatting menu.
     QAction *action_appearance = nullptr;
     QAction *action_check_formatting = nullptr;
@@ -1240,10 +1234,6 @@ public:
     // style equal the last one's only sets the check marks (and stores the preferences
     // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
     void apply_appearance(const QString &mode, bool persist = true, bool force = false);
-    // The native accent with the given mode, from the appearance menu.
-    void select_standard_appearance(const QString &mode);
-    // Exactly one checked preset; the custom entry's text and swatch.
-    void update_accent_menu_action();
     // The Settings prompt on its General page.
     void show_settings(bool checked = false);
     // Runs the Settings prompt and applies and stores the appearance chosen there.

@@ -337,7 +337,7 @@ void Main::defer_light_toolbar_restore(QToolButton *button)
 void Main::show_appearance_menu(bool /*checked*/)
 {
     if (appearance_button != nullptr) {
-        exec_toolbar_popup_menu(appearance_button, appearance_menu,
+        exec_toolbar_popup_menu(appearance_button, appearance_menu(),
                                 appearance_button->mapToGlobal(QPoint(0, appearance_button->height())));
     }
 }

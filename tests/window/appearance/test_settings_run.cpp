@@ -199,7 +199,7 @@ void TestSettingsRun::opening()
     QFETCH(QString, expected);
 
     const auto window = window_with(mode, accent);
-    QVERIFY(window->action_accent_color->isEnabled());
+    QVERIFY(window->appearance_area().action_accent_color()->isEnabled());
     QString seen;
     QColor standard_47;
     PromptScript script;
@@ -254,7 +254,7 @@ void TestSettingsRun::cancel_restores_the_opening_appearance()
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("aurora"));
     QCOMPARE(look_of(*window), opening);
-    QVERIFY(window->action_accent_color->isChecked());
+    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
     // A preview writes nothing.
     const auto store = Main::window_preferences();
     QVERIFY(!store->contains(Main::APPEARANCE_MODE_KEY));
@@ -341,23 +341,23 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
                       },
                       QStringLiteral("OK")));
     window->set_prompt_answerer(script.answerer());
-    window->action_accent_color->trigger();
+    window->appearance_area().action_accent_color()->trigger();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
-    QVERIFY(window->action_accent_color->isChecked());
-    QCOMPARE(window->action_accent_color->text(), QStringLiteral("Custom Light"));
+    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
+    QCOMPARE(window->appearance_area().action_accent_color()->text(), QStringLiteral("Custom Light"));
 
     // Cancelled from the menu: the custom entry's check goes back to the preset on screen.
     const auto native = window_with(QStringLiteral("light"));
     PromptScript cancelled;
     cancelled.expect(PROMPT_CLASS, QStringLiteral("Settings"), PromptScript::click(QStringLiteral("Cancel")));
     native->set_prompt_answerer(cancelled.answerer());
-    native->action_accent_color->trigger();
+    native->appearance_area().action_accent_color()->trigger();
     QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
-    QVERIFY(native->action_light_mode->isChecked());
-    QVERIFY(!native->action_accent_color->isChecked());
+    QVERIFY(native->appearance_area().action_light_mode()->isChecked());
+    QVERIFY(!native->appearance_area().action_accent_color()->isChecked());
 }
 
 void TestSettingsRun::previews_data()

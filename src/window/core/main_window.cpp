@@ -13,6 +13,7 @@
 #include "window/menus/menus_area.h"
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
+#include "window/settings/settings_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
@@ -41,6 +42,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
     _appearance_area = make_appearance_area(std::move(startup_appearance));
+    _settings_area = make_settings_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is

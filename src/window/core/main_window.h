@@ -234,6 +234,7 @@ class MenusArea;
 class SequencesArea;
 class StatisticsArea;
 class ProjectArea;
+class SettingsArea;
 class TranscriptArea;
 struct TranscriptPage;
 class WordListArea;
@@ -1239,18 +1240,9 @@ public:
     // Runs the Settings prompt and applies and stores the appearance chosen there.
     void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
 
-    // What the Settings prompt returned on OK; none when it was cancelled.
-    struct SettingsChoice {
-        QColor colour;
-        QString base_mode;
-        QString accent_family;  // "veldran" or "custom"
-        QString visual_style;
-    };
+    using SettingsChoice = ::SettingsChoice;
     // ---- Settings prompt (settings/) -------------------------------------------------------
 
-    // Runs the Settings prompt with a live preview of every appearance choice. After OK it
-    // first stores the default folder, the start-up, crash-prompt and update options;
-    // Cancel, and OK with no valid colour, put back the appearance shown when it opened.
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
     // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
@@ -1282,6 +1274,7 @@ public:
     void update_matched_token_highlighting();
     // What the appearance area keeps and other features read (AppearanceArea).
     AppearanceArea &appearance_area() { return *_appearance_area; }
+    SettingsArea &settings_area() { return *_settings_area; }
     void forget_dark_widget_style(QWidget *widget);
     QString dark_widget_style(const QWidget *widget) const;
     const QPalette &dark_palette() const;
@@ -2810,6 +2803,8 @@ private:
     std::unique_ptr<TranscriptArea> _transcript_area;
     std::unique_ptr<AppearanceArea> _appearance_area;
     std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
+    std::unique_ptr<SettingsArea> _settings_area;
+    std::unique_ptr<SettingsArea> make_settings_area();
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

@@ -6,6 +6,7 @@
 #include "widgets/veldran_settings_check_box.h"
 #include "window/appearance/appearance_area.h"
 #include "window/settings/accent_colour_prompt_access.h"
+#include "window/settings/settings_area.h"
 #include "window/settings/settings_preview_session.h"
 
 #include <QAction>
@@ -473,7 +474,7 @@ void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
     auto *prompt = new WatchedPrompt(*window, QColor(QStringLiteral("#B53464")), window.get());
     prompt->lock_geometry();
     CountingAccess access(prompt);
-    SettingsPreviewSession session(*window, access, veldran_dialog_button_filter());
+    SettingsPreviewSession session(window->settings_area().host(), access, veldran_dialog_button_filter());
 
     prompt->fail_geometry = true;
     QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);

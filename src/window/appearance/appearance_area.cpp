@@ -1,9 +1,13 @@
 #include "window/appearance/appearance_area.h"
 
+#include "window/appearance/appearance_host.h"
 #include "window/common/calm_adoption.h"
 
-AppearanceArea::AppearanceArea(WindowContext &context, std::optional<AppearancePreferences> startup_appearance)
-    : _context(context), _startup_appearance(std::move(startup_appearance))
+AppearanceHost::~AppearanceHost() = default;
+
+AppearanceArea::AppearanceArea(WindowContext &context, std::unique_ptr<AppearanceHost> host,
+                               std::optional<AppearancePreferences> startup_appearance)
+    : _context(context), _host(std::move(host)), _startup_appearance(std::move(startup_appearance))
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// The appearance area's state: the start-up appearance, the form's dark designs every
-// appearance pass derives from, the widget groups the pass treats apart, the signature of
-// the last pass, and the sheets and colours the workspace and page themes built last. The
-// window runs the pass over its widgets; what the pass and the themes keep between runs
-// lives here.
+// The appearance area: the start-up appearance, the form's dark designs every appearance
+// pass derives from, the widget groups the pass treats apart, the signature of the last
+// pass, the sheets and colours the workspace and page themes built last, and the colour
+// picker's shared colours and arrangement, and the appearance menu. The window runs the pass over its widgets;
+// what the pass and the themes keep between runs lives here.
 
 #include "appearance/appearance_state.h"
 
@@ -15,10 +15,17 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class AppearanceHost;
+class QAction;
+class QActionGroup;
+class QColorDialog;
+class QLayout;
+class QMenu;
 class WindowContext;
 
 class AppearanceArea {
@@ -28,7 +35,8 @@ public:
     using DarkWidgetStyles = std::vector<std::pair<QPointer<QWidget>, QString>>;
     using WidgetGroup = std::vector<QPointer<QWidget>>;
 
-    AppearanceArea(WindowContext &context, std::optional<AppearancePreferences> startup_appearance);
+    AppearanceArea(WindowContext &context, std::unique_ptr<AppearanceHost> host,
+                   std::optional<AppearancePreferences> startup_appearance);
     AppearanceArea(const AppearanceArea &) = delete;
     AppearanceArea &operator=(const AppearanceArea &) = delete;
     ~AppearanceArea();
@@ -67,6 +75,48 @@ public:
     const WidgetGroup &light_secondary_labels() const { return _light_secondary_labels; }
     WidgetGroup &content_views() { return _content_views; }
 
+    // ---- The appearance menu -----------------------------------------------------------------
+
+    // "VELDRAN Dark", "VELDRAN Light" and the custom entry in one exclusive group, owned by
+    // the window; the presets take the native accent, the custom entry runs the Settings
+    // prompt.
+    void build_appearance_menu();
+    QMenu *appearance_menu() const { return _appearance_menu; }
+    QAction *action_dark_mode() const { return _action_dark_mode; }
+    QAction *action_light_mode() const { return _action_light_mode; }
+    QAction *action_accent_color() const { return _action_accent_color; }
+    QActionGroup *appearance_action_group() const { return _appearance_action_group; }
+    // The native accent with the given mode, from the appearance menu.
+    void select_standard_appearance(const QString &mode);
+    // The presets' check marks for a pass to `mode`: each preset checked only for its mode
+    // with the native accent.
+    void check_standard_entries(const QString &mode);
+    // Exactly one checked preset; the custom entry's text and swatch.
+    void update_accent_menu_action();
+    // "light" stays "light"; every other mode is "dark".
+    static QString known_mode(const QString &mode);
+
+    // ---- The colour picker --------------------------------------------------------------
+
+    // The 48 curated colours into the colour dialog's standard slots.
+    static void install_curated_accent_palette();
+    // The saved picker colours: the colour dialog's custom slots, kept under
+    // appearance/custom_colours, where white counts as an empty slot.
+    void load_picker_custom_colours();
+    void save_picker_custom_colours();
+    // Empties every slot and the stored list and repaints the colour grids under `dialog`.
+    void clear_picker_custom_colours(QWidget *dialog);
+    void custom_colour_added(QColorDialog *dialog);
+    // Gives Qt's own colour dialog (not the platform's) the program's wording, round wells,
+    // a Clear button and button colours. Once per dialog, before it is shown.
+    void configure_accent_colour_dialog(QColorDialog *dialog);
+    // The layout under `layout` that holds `target` directly, and the target's index in it.
+    static std::optional<std::pair<QLayout *, int>> find_layout_containing_widget(QLayout *layout, QWidget *target);
+    // The hex label and field of every colour shower at the bottom of their cells.
+    static void align_accent_colour_dialog_bottoms(QWidget *dialog);
+    // The corrections only the shown dialog's layout can measure.
+    static void synchronize_accent_colour_dialog_bottoms(QWidget *dialog);
+
     // ---- Workspace and page themes --------------------------------------------------------
 
     // The last sheets the themes built; none before their first run. The workspace sheet
@@ -89,6 +139,12 @@ public:
 
 private:
     WindowContext &_context;
+    std::unique_ptr<AppearanceHost> _host;
+    QMenu *_appearance_menu = nullptr;
+    QAction *_action_dark_mode = nullptr;
+    QAction *_action_light_mode = nullptr;
+    QAction *_action_accent_color = nullptr;
+    QActionGroup *_appearance_action_group = nullptr;
     std::optional<AppearancePreferences> _startup_appearance;
     bool _first_show_appearance_finalized = false;
     std::optional<AppearanceSignature> _last_applied_appearance_signature;

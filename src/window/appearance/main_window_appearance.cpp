@@ -19,12 +19,14 @@
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "window/appearance/appearance_area.h"
+#include "window/appearance/appearance_host.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -36,14 +38,46 @@ using veldran::appearance::SurfaceRoles;
 
 namespace {
 
-QString known_mode(const QString &mode)
-{
-    return mode == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark");
-}
-
 using veldran::window_forms::holds;
 
+QString known_mode(const QString &mode) { return AppearanceArea::known_mode(mode); }
+
+// What the appearance area reads of the window.
+class MainAppearanceHost : public AppearanceHost {
+public:
+    explicit MainAppearanceHost(Main &window) : _window(window) {}
+
+    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance; }
+    void apply_appearance(const QString &mode) override { _window.apply_appearance(mode); }
+    void choose_accent_color(bool checked) override { _window.choose_accent_color(checked); }
+    QVariant stored_setting(const QSettings &store, const QString &key) const override
+    {
+        return Main::stored_setting(store, key);
+    }
+
+private:
+    Main &_window;
+};
+
 }  // namespace
+
+std::unique_ptr<AppearanceArea> Main::make_appearance_area(std::optional<AppearancePreferences> startup_appearance)
+{
+    return std::make_unique<AppearanceArea>(*this, std::make_unique<MainAppearanceHost>(*this),
+                                            std::move(startup_appearance));
+}
+
+std::unique_ptr<QSettings> Main::picker_settings() { return window_preferences(); }
+
+void Main::prepare_colour_picker()
+{
+    AppearanceArea::install_curated_accent_palette();
+    _appearance_area->load_picker_custom_colours();
+}
+
+void Main::save_picker_custom_colours() { _appearance_area->save_picker_custom_colours(); }
+
+void Main::clear_picker_custom_colours(QWidget *dialog) { _appearance_area->clear_picker_custom_colours(dialog); }
 
 // ---- State and roles ------------------------------------------------------------------------
 
@@ -96,23 +130,7 @@ void Main::configure_appearance()
         tab_2,         tab_8,          scrollAreaWidgetContents};
     _appearance_area->light_secondary_labels() = {label_n_tkn_found, label_time_taken};
 
-    appearance_menu = new QMenu(this);
-    action_dark_mode = new QAction(QStringLiteral("VELDRAN Dark"), this);
-    action_dark_mode->setCheckable(true);
-    action_light_mode = new QAction(QStringLiteral("VELDRAN Light"), this);
-    action_light_mode->setCheckable(true);
-    appearance_action_group = new QActionGroup(this);
-    appearance_action_group->setExclusive(true);
-    appearance_action_group->addAction(action_dark_mode);
-    appearance_action_group->addAction(action_light_mode);
-    appearance_menu->addAction(action_dark_mode);
-    appearance_menu->addAction(action_light_mode);
-    appearance_menu->addSeparator();
-    action_accent_color = new QAction(QStringLiteral("Custom Appearance…"), this);
-    action_accent_color->setCheckable(true);
-    action_accent_color->setIconVisibleInMenu(true);
-    appearance_action_group->addAction(action_accent_color);
-    appearance_menu->addAction(action_accent_color);
+    _appearance_area->build_appearance_menu();
 
     action_appearance = new QAction(QStringLiteral("Appearance"), this);
     toolBar->insertAction(actionQuit, action_appearance);
@@ -156,12 +174,6 @@ void Main::configure_appearance()
         _appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
     }
 
-    connect(action_dark_mode, &QAction::triggered, this,
-            [this] { select_standard_appearance(QStringLiteral("dark")); });
-    connect(action_light_mode, &QAction::triggered, this,
-            [this] { select_standard_appearance(QStringLiteral("light")); });
-    connect(action_accent_color, &QAction::triggered, this, [this](bool checked) { choose_accent_color(checked); });
-
     appearance.custom_accent_color = accent;
     apply_appearance(mode, false);
 }
@@ -177,30 +189,7 @@ void Main::showEvent(QShowEvent *event)
 
 // ---- Presets and the appearance menu ----------------------------------------------------------
 
-void Main::select_standard_appearance(const QString &mode)
-{
-    appearance.custom_accent_color = std::nullopt;
-    apply_appearance(known_mode(mode));
-}
-
-void Main::update_accent_menu_action()
-{
-    if (action_accent_color == nullptr) {
-        return;
-    }
-    const bool light = appearance.appearance_mode == QLatin1String("light");
-    if (appearance.custom_accent_color) {
-        action_accent_color->setText(light ? QStringLiteral("Custom Light") : QStringLiteral("Custom Dark"));
-        action_accent_color->setIcon(veldran::appearance::accent_swatch_icon(QColor(*appearance.custom_accent_color)));
-        action_accent_color->setChecked(true);
-        return;
-    }
-    action_accent_color->setText(QStringLiteral("Custom Appearance…"));
-    action_accent_color->setIcon(QIcon());
-    action_accent_color->setChecked(false);
-    action_dark_mode->setChecked(!light);
-    action_light_mode->setChecked(light);
-}
+QMenu *Main::appearance_menu() const { return _appearance_area->appearance_menu(); }
 
 void Main::show_settings(bool /*checked*/) { choose_accent_color(false, QStringLiteral("general")); }
 
@@ -209,7 +198,7 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
     const std::optional<SettingsChoice> choice = accent_color_dialog_choice(initial_page);
     if (!choice) {
         // The prompt has put the appearance back; only the check mark may have moved.
-        update_accent_menu_action();
+        _appearance_area->update_accent_menu_action();
         return;
     }
     appearance.visual_style = veldran::appearance::normalize_visual_style(choice->visual_style);
@@ -243,12 +232,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         _appearance_area->last_applied_appearance_signature();
     appearance.appearance_mode = mode;
 
-    const bool custom = appearance.custom_accent_color.has_value();
-    if (action_dark_mode != nullptr) {
-        action_dark_mode->setChecked(mode == QLatin1String("dark") && !custom);
-        action_light_mode->setChecked(mode == QLatin1String("light") && !custom);
-    }
-    update_accent_menu_action();
+    _appearance_area->check_standard_entries(mode);
 
     if (previous && *previous == signature && !force) {
         if (persist) {

@@ -5,6 +5,7 @@
 
 #include "appearance/appearance_roles.h"
 #include "appearance/colour_blending.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -55,7 +56,7 @@ void Main::restore_appearance_preferences()
     const AppearancePreferences preferences = stored_appearance_preferences();
     appearance.visual_style = normalize_visual_style(preferences.visual_style);
     appearance.custom_accent_color = preferences.custom_accent;
-    update_accent_menu_action();
+    _appearance_area->update_accent_menu_action();
     // Applied without being written back: the store stays exactly as it was.
     apply_appearance(preferences.mode, false);
 }

@@ -19,6 +19,7 @@
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/services/services_area.h"
+#include "window/settings/settings_area.h"
 #include "window/shell/main_window_icon.h"
 #include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
@@ -52,7 +53,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _import_host = std::make_unique<ImportHostAdapter>(*this);
     _import_area = std::make_unique<ImportArea>(*_import_host);
     make_corpus_area();
-    _appearance_area = std::make_unique<AppearanceArea>(*this, std::move(startup_appearance));
+    _appearance_area = make_appearance_area(std::move(startup_appearance));
+    _settings_area = make_settings_area();
     _shell_area = make_shell_area();
 
     setupUi(this);

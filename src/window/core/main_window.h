@@ -234,6 +234,7 @@ class ShellArea;
 class ServicesArea;
 class StatisticsArea;
 class ProjectArea;
+class SettingsArea;
 class TranscriptArea;
 struct TranscriptPage;
 class WordListArea;
@@ -1137,13 +1138,7 @@ public:
     };
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
-    // The appearance menu: "VELDRAN Dark", "VELDRAN Light" and the custom entry in one
-    // exclusive group, run as a popup from the legacy toolbar.
-    QMenu *appearance_menu = nullptr;
-    QAction *action_dark_mode = nullptr;
-    QAction *action_light_mode = nullptr;
-    QAction *action_accent_color = nullptr;
-    QActionGroup *appearance_action_group = nullptr;
+    QMenu *appearance_menu() const;
     // The legacy toolbar's two popup entries, their buttons and the formatting menu.
     QAction *action_appearance = nullptr;
     QAction *action_check_formatting = nullptr;
@@ -1174,27 +1169,14 @@ public:
     // style equal the last one's only sets the check marks (and stores the preferences
     // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
     void apply_appearance(const QString &mode, bool persist = true, bool force = false);
-    // The native accent with the given mode, from the appearance menu.
-    void select_standard_appearance(const QString &mode);
-    // Exactly one checked preset; the custom entry's text and swatch.
-    void update_accent_menu_action();
     // The Settings prompt on its General page.
     void show_settings(bool checked = false);
     // Runs the Settings prompt and applies and stores the appearance chosen there.
     void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
 
-    // What the Settings prompt returned on OK; none when it was cancelled.
-    struct SettingsChoice {
-        QColor colour;
-        QString base_mode;
-        QString accent_family;  // "veldran" or "custom"
-        QString visual_style;
-    };
+    using SettingsChoice = ::SettingsChoice;
     // ---- Settings prompt (settings/) -------------------------------------------------------
 
-    // Runs the Settings prompt with a live preview of every appearance choice. After OK it
-    // first stores the default folder, the start-up, crash-prompt and update options;
-    // Cancel, and OK with no valid colour, put back the appearance shown when it opened.
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
     // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
@@ -1203,25 +1185,10 @@ public:
                                                               bool custom_accent, const QString &visual_style,
                                                               const QString &initial_page);
 
-    // The 48 curated colours into the colour dialog's standard slots.
-    void install_curated_accent_palette();
-    // The saved picker colours: the colour dialog's custom slots, kept under
-    // appearance/custom_colours, where white counts as an empty slot.
     static std::unique_ptr<QSettings> picker_settings();
-    void load_picker_custom_colours();
-    void save_picker_custom_colours();
-    // Empties every slot and the stored list and repaints the colour grids under `dialog`.
-    void clear_picker_custom_colours(QWidget *dialog);
-    void custom_colour_added(QColorDialog *dialog);
-    // Gives Qt's own colour dialog (not the platform's) the program's wording, round wells,
-    // a Clear button and button colours. Once per dialog, before it is shown.
-    void configure_accent_colour_dialog(QColorDialog *dialog);
-    // The layout under `layout` that holds `target` directly, and the target's index in it.
-    static std::optional<std::pair<QLayout *, int>> find_layout_containing_widget(QLayout *layout, QWidget *target);
-    // The hex label and field of every colour shower at the bottom of their cells.
-    static void align_accent_colour_dialog_bottoms(QWidget *dialog);
-    // The corrections only the shown dialog's layout can measure.
-    static void synchronize_accent_colour_dialog_bottoms(QWidget *dialog);
+    void prepare_colour_picker();
+    void save_picker_custom_colours() override;
+    void clear_picker_custom_colours(QWidget *dialog) override;
 
     // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
 
@@ -1241,6 +1208,7 @@ public:
     void update_matched_token_highlighting();
     // What the appearance area keeps and other features read (AppearanceArea).
     AppearanceArea &appearance_area() { return *_appearance_area; }
+    SettingsArea &settings_area() { return *_settings_area; }
     void forget_dark_widget_style(QWidget *widget);
     QString dark_widget_style(const QWidget *widget) const;
     const QPalette &dark_palette() const;
@@ -2511,6 +2479,9 @@ private:
     class ShellHostAdapter;
     std::unique_ptr<ShellArea> make_shell_area();
     std::unique_ptr<ShellArea> _shell_area;
+    std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
+    std::unique_ptr<SettingsArea> _settings_area;
+    std::unique_ptr<SettingsArea> make_settings_area();
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;

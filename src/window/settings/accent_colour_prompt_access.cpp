@@ -2,7 +2,6 @@
 
 #include "widgets/veldran_accent_colour_prompt.h"
 #include "widgets/veldran_settings_check_box.h"
-#include "window/core/main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +32,7 @@ void AccentColourPromptAccess::connect_previews(QObject *receiver, const Setting
     QObject::connect(prompt_, &VeldranAccentColourPrompt::colourPreviewRequested, receiver, handlers.colour);
 }
 
-void AccentColourPromptAccess::apply_appearance(Main &owner, DialogButtonStyler *dialog_styler)
+void AccentColourPromptAccess::apply_appearance(ShellOwner &owner, DialogButtonStyler *dialog_styler)
 {
     prompt_->apply_appearance(&owner, dialog_styler);
 }

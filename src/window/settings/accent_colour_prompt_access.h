@@ -24,7 +24,7 @@ public:
     QWidget *crash_diagnostics_checkbox() const override;
     QWidget *hex_field() const override;
     void connect_previews(QObject *receiver, const SettingsPreviewHandlers &handlers) override;
-    void apply_appearance(Main &owner, DialogButtonStyler *dialog_styler) override;
+    void apply_appearance(ShellOwner &owner, DialogButtonStyler *dialog_styler) override;
     void restore_locked_geometry() override;
     void reset_default_folder_selection() override;
     void show_privacy_status(const QString &text) override;

@@ -1,118 +1,62 @@
-// Opening the Settings prompt: its live preview of every appearance choice, and what it
-// returns when it closes.
+// What the window hands over to the settings area, and what the area asks of the window.
 
 #include "window/core/main_window.h"
 
-#include "appearance/colour_blending.h"
-#include "base/code_point_text.h"
-#include "base/unicode.h"
 #include "widgets/veldran_accent_colour_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
-#include "widgets/veldran_settings_check_box.h"
-#include "window/settings/accent_colour_prompt_access.h"
-#include "window/settings/settings_preview_session.h"
+#include "window/settings/settings_area.h"
+#include "window/settings/settings_host.h"
 
-#include <QDialog>
-#include <QPushButton>
-#include <QWidget>
+namespace {
 
-void SettingsPromptAccess::request_repaint() { popup()->update(); }
-void SettingsPromptAccess::reset_default_folder_selection() {}
-void SettingsPromptAccess::show_privacy_status(const QString & /*text*/) {}
+class MainSettingsHost : public SettingsHost {
+public:
+    explicit MainSettingsHost(Main &window) : _window(window) {}
 
-// ---- Live preview ---------------------------------------------------------------------------------
-
-SettingsPreviewSession::SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt,
-                                               DialogButtonStyler *dialog_styler)
-    : window_(window), prompt_(prompt), dialog_styler_(dialog_styler)
-{
-}
-
-void SettingsPreviewSession::apply_live_preview(const std::function<void()> &change, bool restyle_popup)
-{
-    QWidget *popup = prompt_.popup();
-    const bool painting = popup->updatesEnabled();
-    popup->setUpdatesEnabled(false);
-    try {
-        change();
-        if (restyle_popup && dialog_styler_ != nullptr) {
-            prompt_.apply_appearance(window_, dialog_styler_);
-        }
-        prompt_.restore_locked_geometry();
-    } catch (...) {
-        popup->setUpdatesEnabled(painting);
-        throw;
+    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance; }
+    void preview_appearance(const QString &mode) override { _window.apply_appearance(mode, false); }
+    void prepare_colour_picker() override { _window.prepare_colour_picker(); }
+    ShellOwner &prompt_owner() override { return _window; }
+    DialogButtonStyler *dialog_button_styler() override { return veldran_dialog_button_filter(); }
+    VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
+                                                      bool custom_accent, const QString &visual_style,
+                                                      const QString &initial_page) override
+    {
+        return _window.create_settings_prompt(initial, base_mode, custom_accent, visual_style, initial_page);
     }
-    popup->setUpdatesEnabled(painting);
-    prompt_.request_repaint();
-}
-
-void SettingsPreviewSession::guarded(const std::function<void()> &change, bool restyle_popup)
-{
-    try {
-        apply_live_preview(change, restyle_popup);
-    } catch (...) {
-        // The window keeps what the change did before it failed; the prompt is not repainted.
+    QVariant execute_settings_prompt(VeldranAccentColourPrompt *prompt, QWidget *focus_widget) override
+    {
+        return _window.execute_veldran_popup(prompt, focus_widget);
     }
-}
-
-void SettingsPreviewSession::preview_base_mode(const QString &mode)
-{
-    if (mode != QLatin1String("dark") && mode != QLatin1String("light")) {
-        return;
+    void show_clear_local_research_data_prompt(SettingsPromptAccess *prompt) override
+    {
+        _window.show_clear_local_research_data_prompt(prompt);
     }
-    guarded([this, mode] { window_.apply_appearance(mode, false); }, true);
-}
-
-void SettingsPreviewSession::preview_accent_colour(const QColor &colour)
-{
-    if (prompt_.selected_accent_family() != QLatin1String("custom") || !colour.isValid()) {
-        return;
+    void set_configured_default_directory(const QString &directory) override
+    {
+        _window.set_configured_default_directory(directory);
     }
-    // Colour previews follow every movement in the editor, so they leave the prompt's style.
-    guarded(
-        [this, colour] {
-            window_.appearance.custom_accent_color =
-                veldran::appearance::normalize_custom_accent(colour.name(QColor::HexRgb));
-            window_.apply_appearance(prompt_.selected_base_mode(), false);
-        },
-        false);
-}
+    void set_reopen_last_project_enabled(bool enabled) override { _window.set_reopen_last_project_enabled(enabled); }
+    void set_crash_diagnostics_prompt_enabled(bool enabled) override
+    {
+        _window.set_crash_diagnostics_prompt_enabled(enabled);
+    }
+    bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
+    void set_automatic_update_checks_enabled(bool enabled) override
+    {
+        _window.set_automatic_update_checks_enabled(enabled);
+    }
 
-void SettingsPreviewSession::preview_accent_family(const QString &family)
+private:
+    Main &_window;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsArea> Main::make_settings_area()
 {
-    guarded(
-        [this, family] {
-            window_.appearance.custom_accent_color =
-                family == QLatin1String("veldran")
-                    ? std::nullopt
-                    : veldran::appearance::normalize_custom_accent(prompt_.selected_colour().name(QColor::HexRgb));
-            window_.apply_appearance(prompt_.selected_base_mode(), false);
-        },
-        true);
+    return std::make_unique<SettingsArea>(std::make_unique<MainSettingsHost>(*this));
 }
-
-void SettingsPreviewSession::preview_visual_style(const QString &style)
-{
-    guarded(
-        [this, style] {
-            window_.appearance.visual_style = veldran::appearance::normalize_visual_style(style);
-            window_.apply_appearance(prompt_.selected_base_mode(), false);
-        },
-        true);
-}
-
-SettingsPreviewHandlers SettingsPreviewSession::handlers()
-{
-    SettingsPreviewHandlers handlers;
-    handlers.base_mode = [this](const QString &mode) { preview_base_mode(mode); };
-    handlers.accent_family = [this](const QString &family) { preview_accent_family(family); };
-    handlers.visual_style = [this](const QString &style) { preview_visual_style(style); };
-    handlers.colour = [this](const QColor &colour) { preview_accent_colour(colour); };
-    return handlers;
-}
-
-// ---- The prompt's run --------------------------------------------------------------------------------
 
 VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, const QString &base_mode,
                                                         bool custom_accent, const QString &visual_style,
@@ -123,57 +67,5 @@ VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, c
 
 std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QString &initial_page)
 {
-    const QString opening_mode = appearance.appearance_mode;
-    const std::optional<QString> opening_accent = appearance.custom_accent_color;
-    const QString opening_style = appearance.visual_style;
-    const bool custom = opening_accent && !opening_accent->isEmpty();
-    const QColor starting_colour(custom ? *opening_accent : QString(VELDRAN_ACCENT_COLOR));
-
-    install_curated_accent_palette();
-    load_picker_custom_colours();
-    VeldranAccentColourPrompt *prompt =
-        create_settings_prompt(starting_colour, opening_mode, custom, opening_style, initial_page);
-    AccentColourPromptAccess access(prompt);
-
-    // Connected only now, so that the prompt's own initial state previews nothing.
-    SettingsPreviewSession session(*this, access, veldran_dialog_button_filter());
-    access.connect_previews(&session, session.handlers());
-    connect(prompt->clear_local_data_button, &QPushButton::clicked, &session,
-            [this, &access] { show_clear_local_research_data_prompt(&access); });
-
-    const QString page =
-        veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(initial_page)));
-    QWidget *focus_widget = prompt->hex_field;
-    if (page == QLatin1String("general")) {
-        focus_widget = prompt->reopen_last_project_checkbox;
-    } else if (page == QLatin1String("updates")) {
-        focus_widget = prompt->automatic_updates_checkbox;
-    } else if (page == QLatin1String("privacy") || page == QLatin1String("privacy & storage")) {
-        focus_widget = prompt->crash_diagnostics_checkbox;
-    }
-    const QVariant result = execute_veldran_popup(prompt, focus_widget);
-    // The runner deletes the prompt only once control is back in the event loop.
-    const bool accepted = result.isValid() && result == QVariant(static_cast<int>(QDialog::Accepted));
-
-    if (accepted) {
-        set_configured_default_directory(prompt->selected_default_directory());
-        set_reopen_last_project_enabled(prompt->selected_reopen_last_project());
-        set_crash_diagnostics_prompt_enabled(prompt->selected_crash_diagnostics_prompt());
-        // The update option is stored only when it changed, as its menu toggle would.
-        const bool update_checks = prompt->selected_automatic_update_checks();
-        if (update_checks != automatic_update_checks_enabled()) {
-            set_automatic_update_checks_enabled(update_checks);
-        }
-        const QString family = prompt->selected_accent_family();
-        const QColor colour =
-            family == QLatin1String("veldran") ? QColor(VELDRAN_ACCENT_COLOR) : prompt->selected_colour();
-        if (colour.isValid()) {
-            return SettingsChoice{colour, prompt->selected_base_mode(), family, prompt->selected_visual_style()};
-        }
-        // No colour to apply: the preview goes, as for Cancel, rather than stay unstored.
-    }
-    appearance.custom_accent_color = opening_accent;
-    appearance.visual_style = opening_style;
-    apply_appearance(opening_mode, false);
-    return std::nullopt;
+    return _settings_area->run_settings_prompt(initial_page);
 }

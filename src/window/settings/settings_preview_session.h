@@ -10,13 +10,13 @@
 
 #include <functional>
 
-class Main;
+class SettingsHost;
 
 class SettingsPreviewSession : public QObject {
     Q_OBJECT
 
 public:
-    SettingsPreviewSession(Main &window, SettingsPromptAccess &prompt, DialogButtonStyler *dialog_styler);
+    SettingsPreviewSession(SettingsHost &window, SettingsPromptAccess &prompt, DialogButtonStyler *dialog_styler);
 
     // Runs one change with the prompt's painting off; restyles the prompt when asked and a
     // dialog button styler exists, and puts it back to its locked size. Painting is put
@@ -38,7 +38,7 @@ private:
     // A preview that fails ends there; nothing crosses the signal that asked for it.
     void guarded(const std::function<void()> &change, bool restyle_popup);
 
-    Main &window_;
+    SettingsHost &window_;
     SettingsPromptAccess &prompt_;
     DialogButtonStyler *dialog_styler_;
 };

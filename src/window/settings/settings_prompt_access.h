@@ -10,10 +10,18 @@
 #include <functional>
 
 class DialogButtonStyler;
-class Main;
 class QAbstractButton;
 class QObject;
 class QWidget;
+class ShellOwner;
+
+// What the Settings prompt returned on OK.
+struct SettingsChoice {
+    QColor colour;
+    QString base_mode;
+    QString accent_family;  // "veldran" or "custom"
+    QString visual_style;
+};
 
 // The handlers of the prompt's preview signals.
 struct SettingsPreviewHandlers {
@@ -48,7 +56,7 @@ public:
     virtual void connect_previews(QObject *receiver, const SettingsPreviewHandlers &handlers) = 0;
     // Restyles the whole prompt from the owner's appearance, its buttons through the
     // application's dialog button styler.
-    virtual void apply_appearance(Main &owner, DialogButtonStyler *dialog_styler) = 0;
+    virtual void apply_appearance(ShellOwner &owner, DialogButtonStyler *dialog_styler) = 0;
     // Puts the prompt back to its locked size when its size limits have drifted from it.
     virtual void restore_locked_geometry() = 0;
     // Asks for one repaint of the prompt.

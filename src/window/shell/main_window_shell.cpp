@@ -45,7 +45,7 @@ public:
 
     QToolButton *appearance_popup_button() const override { return _window.appearance_button.data(); }
     QToolButton *formatting_popup_button() const override { return _window.formatting_button.data(); }
-    QMenu *appearance_popup_menu() const override { return _window.appearance_menu; }
+    QMenu *appearance_popup_menu() const override { return _window.appearance_menu(); }
     QMenu *formatting_popup_menu() const override { return _window.check_formatting_menu; }
     bool custom_accent_active() const override { return _window.appearance.custom_accent_color.has_value(); }
     QString accent_hex(veldran::appearance::AccentRole role) const override { return _window.accent_hex(role); }

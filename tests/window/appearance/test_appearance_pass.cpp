@@ -68,10 +68,10 @@ QStringList sheets_of(Main &window)
     return sheets;
 }
 
-QString checked_preset(const Main &window)
+QString checked_preset(Main &window)
 {
     QStringList checked;
-    for (QAction *action : window.appearance_action_group->actions()) {
+    for (QAction *action : window.appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
@@ -181,10 +181,10 @@ void TestAppearancePass::same_appearance_is_skipped_unless_forced()
 {
     const auto window = window_with(QStringLiteral("light"));
     window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->action_light_mode->setChecked(false);
+    window->appearance_area().action_light_mode()->setChecked(false);
     window->apply_appearance(QStringLiteral("light"), false);
     // Skipped: the check marks are set again, nothing is re-derived.
-    QVERIFY(window->action_light_mode->isChecked());
+    QVERIFY(window->appearance_area().action_light_mode()->isChecked());
     QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     window->apply_appearance(QStringLiteral("light"), false, true);
     QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#b53464")));
@@ -205,8 +205,8 @@ void TestAppearancePass::custom_accent_checks_neither_native_preset()
     const auto window = window_with(QStringLiteral("light"));
     window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
-    QVERIFY(!window->action_dark_mode->isChecked());
-    QVERIFY(!window->action_light_mode->isChecked());
+    QVERIFY(!window->appearance_area().action_dark_mode()->isChecked());
+    QVERIFY(!window->appearance_area().action_light_mode()->isChecked());
     QCOMPARE(checked_preset(*window), QStringLiteral("Custom Light"));
     // A custom accent equal to the native one is no custom accent.
     window->appearance.custom_accent_color = QStringLiteral("#b53464");
@@ -418,7 +418,9 @@ void TestAppearancePass::random_passes_end_like_a_fresh_window()
         for (int step = 0; step < 8; ++step) {
             switch (random.bounded(4)) {
             case 0:
-                (random.bounded(2) == 0 ? window->action_dark_mode : window->action_light_mode)->trigger();
+                (random.bounded(2) == 0 ? window->appearance_area().action_dark_mode()
+                                        : window->appearance_area().action_light_mode())
+                    ->trigger();
                 break;
             case 1:
                 window->appearance.visual_style = styles.at(random.bounded(styles.size()));
@@ -473,7 +475,7 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(tiles_of(*window) != native);
     QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
-    window->action_dark_mode->trigger();
+    window->appearance_area().action_dark_mode()->trigger();
     QCOMPARE(tiles_of(*window), native);
 }
 
@@ -534,7 +536,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0],
                  window->accent_colors().base.name() + QLatin1Char('/') + window->accent_colors().on_base.name());
-        window->action_dark_mode->trigger();
+        window->appearance_area().action_dark_mode()->trigger();
     }
     QCOMPARE(highlights(), dark_highlights);
 }

@@ -95,7 +95,7 @@ void TestAppearanceSetup::startup_appearance()
 
     std::unique_ptr<Main> window = given ? window_with(mode, accent, style) : std::make_unique<Main>();
     QStringList checked;
-    for (QAction *action : window->appearance_action_group->actions()) {
+    for (QAction *action : window->appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
@@ -103,10 +103,12 @@ void TestAppearanceSetup::startup_appearance()
     QCOMPARE(checked.size(), 1);
     const QString actual =
         QStringList{window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
-                    window->appearance.visual_style, checked.first(), window->action_accent_color->text()}
+                    window->appearance.visual_style, checked.first(),
+                    window->appearance_area().action_accent_color()->text()}
             .join(QLatin1Char('|'));
     QCOMPARE(actual, expected);
-    QCOMPARE(window->action_accent_color->icon().isNull(), !window->appearance.custom_accent_color.has_value());
+    QCOMPARE(window->appearance_area().action_accent_color()->icon().isNull(),
+             !window->appearance.custom_accent_color.has_value());
     QVERIFY(window->appearance_area().last_applied_appearance_signature().has_value());
 }
 
@@ -114,17 +116,20 @@ void TestAppearanceSetup::menu_and_toolbar_entries()
 {
     const auto window = window_with(QStringLiteral("dark"));
     QStringList entries;
-    for (QAction *action : window->appearance_menu->actions()) {
+    for (QAction *action : window->appearance_area().appearance_menu()->actions()) {
         entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
     QCOMPARE(entries, QStringList({"VELDRAN Dark", "VELDRAN Light", "---", "Custom Appearance…"}));
-    QVERIFY(window->appearance_action_group->isExclusive());
-    QCOMPARE(window->appearance_action_group->actions(),
-             QList<QAction *>({window->action_dark_mode, window->action_light_mode, window->action_accent_color}));
-    QVERIFY(window->action_dark_mode->isCheckable() && window->action_light_mode->isCheckable() &&
-            window->action_accent_color->isCheckable());
-    QVERIFY(window->action_accent_color->isIconVisibleInMenu());
-    QCOMPARE(window->appearance_menu->parent(), window.get());
+    QVERIFY(window->appearance_area().appearance_action_group()->isExclusive());
+    QCOMPARE(
+        window->appearance_area().appearance_action_group()->actions(),
+        QList<QAction *>({window->appearance_area().action_dark_mode(), window->appearance_area().action_light_mode(),
+                          window->appearance_area().action_accent_color()}));
+    QVERIFY(window->appearance_area().action_dark_mode()->isCheckable() &&
+            window->appearance_area().action_light_mode()->isCheckable() &&
+            window->appearance_area().action_accent_color()->isCheckable());
+    QVERIFY(window->appearance_area().action_accent_color()->isIconVisibleInMenu());
+    QCOMPARE(window->appearance_area().appearance_menu()->parent(), window.get());
 
     QStringList formatting;
     for (QAction *action : window->check_formatting_menu->actions()) {
@@ -195,20 +200,22 @@ void TestAppearanceSetup::presets()
 
     const auto window =
         window_with(pick == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light"), accent, style);
-    (pick == QLatin1String("light") ? window->action_light_mode : window->action_dark_mode)->trigger();
+    (pick == QLatin1String("light") ? window->appearance_area().action_light_mode()
+                                    : window->appearance_area().action_dark_mode())
+        ->trigger();
     QStringList checked;
-    for (QAction *action : window->appearance_action_group->actions()) {
+    for (QAction *action : window->appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
     }
     QCOMPARE(checked.size(), 1);
-    QCOMPARE(
-        QStringList({window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
-                     window->appearance.visual_style, checked.first(), window->action_accent_color->text(),
-                     window->action_accent_color->icon().isNull() ? "none" : "swatch"})
-            .join(QLatin1Char('|')),
-        expected);
+    QCOMPARE(QStringList({window->appearance.appearance_mode,
+                          window->appearance.custom_accent_color.value_or(QString()), window->appearance.visual_style,
+                          checked.first(), window->appearance_area().action_accent_color()->text(),
+                          window->appearance_area().action_accent_color()->icon().isNull() ? "none" : "swatch"})
+                 .join(QLatin1Char('|')),
+             expected);
 }
 
 void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
@@ -216,8 +223,8 @@ void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
     const auto window = window_with(QStringLiteral("light"));
     const auto signature = window->appearance_area().last_applied_appearance_signature();
     window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->action_light_mode->trigger();
-    QVERIFY(window->action_light_mode->isChecked());
+    window->appearance_area().action_light_mode()->trigger();
+    QVERIFY(window->appearance_area().action_light_mode()->isChecked());
     // Unchanged: no pass re-derived the sheet.
     QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
     QCOMPARE(window->appearance_area().last_applied_appearance_signature(), signature);
@@ -227,11 +234,11 @@ void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()
 {
     const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
     // The Settings prompt always exists, so the entry that opens it is never off.
-    QVERIFY(window->action_accent_color->isEnabled());
+    QVERIFY(window->appearance_area().action_accent_color()->isEnabled());
     // The swatch of a white accent has a black mark, that of a black accent a white one.
     window->appearance.custom_accent_color = QStringLiteral("#FFFFFF");
-    window->update_accent_menu_action();
-    const QImage white = window->action_accent_color->icon().pixmap(16, 16).toImage();
+    window->appearance_area().update_accent_menu_action();
+    const QImage white = window->appearance_area().action_accent_color()->icon().pixmap(16, 16).toImage();
     QCOMPARE(QColor(white.pixel(7, 10)).name(), QStringLiteral("#000000"));
     QCOMPARE(QColor(white.pixel(3, 12)).name(), QStringLiteral("#ffffff"));
 }

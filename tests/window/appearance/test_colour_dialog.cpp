@@ -1,6 +1,7 @@
 #include "appearance_test_support.h"
 
 #include "widgets/round_colour_well_grid.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QBoxLayout>
 #include <QColorDialog>
@@ -99,7 +100,7 @@ struct AlignmentFixture {
     void set_shower_bottom_margin(int margin)
     {
         shower_grid->setContentsMargins(0, 0, 0, margin);
-        Main::align_accent_colour_dialog_bottoms(&dialog);
+        AppearanceArea::align_accent_colour_dialog_bottoms(&dialog);
     }
     int hex_bottom() const { return top_in(&dialog, hex_field) + hex_field->height(); }
     void place_clear_button(int top, int height = 20) { clear_button->setGeometry(450, top, 120, height); }
@@ -164,7 +165,7 @@ void TestColourDialog::arranged_dialog()
     const auto window = window_with(mode);
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
 
     QStringList labels;
     for (QLabel *label : dialog.findChildren<QLabel *>()) {
@@ -227,7 +228,7 @@ void TestColourDialog::grids_show_the_tables_in_slot_order()
     }
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -246,14 +247,14 @@ void TestColourDialog::add_and_clear_buttons()
     const auto window = window_with(QStringLiteral("dark"));
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
 
     QPushButton *add = button_named(&dialog, QStringLiteral("Add to Custom Colours"));
     QPushButton *clear = button_named(&dialog, QStringLiteral("Clear Custom Colours"));
     QVERIFY(add != nullptr);
     QVERIFY(clear != nullptr);
     QCOMPARE(clear->toolTip(), QStringLiteral("Remove all saved custom colours"));
-    const auto found = Main::find_layout_containing_widget(dialog.layout(), add);
+    const auto found = AppearanceArea::find_layout_containing_widget(dialog.layout(), add);
     QVERIFY(found);
     auto *box = qobject_cast<QBoxLayout *>(found->first);
     const int index = found->second;
@@ -290,7 +291,7 @@ void TestColourDialog::deferred_alignment_holds()
     const auto window = window_with(QStringLiteral("light"));
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
     QPushButton *add = button_named(&dialog, QStringLiteral("Add to Custom Colours"));
     // Record the add button's top the moment the deferred step has moved it.
     std::optional<int> add_top;
@@ -350,7 +351,7 @@ void TestColourDialog::a_dialog_deleted_before_the_timer_is_harmless()
     const auto window = window_with(QStringLiteral("dark"));
     QPointer<QColorDialog> dialog = new QColorDialog;
     dialog->setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(dialog);
+    window->appearance_area().configure_accent_colour_dialog(dialog);
     delete dialog;
     QCoreApplication::processEvents();
     QTest::qWait(10);
@@ -377,12 +378,12 @@ void TestColourDialog::layout_search()
     auto *hidden_away = new QLabel(nested_host);
     (new QVBoxLayout(nested_host))->addWidget(hidden_away);
 
-    const auto found = Main::find_layout_containing_widget(outer, target);
+    const auto found = AppearanceArea::find_layout_containing_widget(outer, target);
     QVERIFY(found);
     QCOMPARE(found->first, static_cast<QLayout *>(inner));
     QCOMPARE(found->second, 1);
-    QCOMPARE(Main::find_layout_containing_widget(outer, first)->second, 0);
-    QVERIFY(!Main::find_layout_containing_widget(outer, hidden_away));
+    QCOMPARE(AppearanceArea::find_layout_containing_widget(outer, first)->second, 0);
+    QVERIFY(!AppearanceArea::find_layout_containing_widget(outer, hidden_away));
 }
 
 void TestColourDialog::label_and_preview_tops_data()
@@ -407,7 +408,7 @@ void TestColourDialog::label_and_preview_tops()
     fixture.custom_label->setText(QStringLiteral("Custom colours"));
     fixture.custom_label->move(400, 100 + label_offset);
     fixture.place_clear_button(400);
-    Main::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
+    AppearanceArea::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
     QCOMPARE(fixture.spacer->sizeHint().height(), expected);
     QCOMPARE(fixture.spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
@@ -415,7 +416,7 @@ void TestColourDialog::label_and_preview_tops()
     AlignmentFixture untouched(spacer_height);
     untouched.custom_label->setText(QStringLiteral("Custom colors"));
     untouched.custom_label->move(400, 100 + label_offset);
-    Main::synchronize_accent_colour_dialog_bottoms(&untouched.dialog);
+    AppearanceArea::synchronize_accent_colour_dialog_bottoms(&untouched.dialog);
     QCOMPARE(untouched.spacer->sizeHint().height(), spacer_height);
 }
 
@@ -442,7 +443,7 @@ void TestColourDialog::hex_bottom_and_clear_bottom()
     fixture.set_shower_bottom_margin(margin);
     QCOMPARE(fixture.hex_bottom(), 100 - margin);
     fixture.place_clear_button(fixture.hex_bottom() + clear_below - 20);
-    Main::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
+    AppearanceArea::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
     QCOMPARE(fixture.shower_grid->contentsMargins().bottom(), expected);
     QCOMPARE(fixture.hex_bottom(), 100 - expected);
 }
@@ -466,7 +467,7 @@ void TestColourDialog::add_button_between_grid_and_clear()
     fixture.set_shower_bottom_margin(0);
     fixture.add_button->setFixedHeight(20);
     fixture.place_clear_button(clear_top);
-    Main::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
+    AppearanceArea::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
     QCOMPARE(top_in(&fixture.dialog, fixture.add_button), expected);
     QCOMPARE(fixture.add_button->x(), 7);
 }
@@ -477,7 +478,7 @@ void TestColourDialog::a_missing_hex_field_ends_before_the_add_button()
     fixture.set_shower_bottom_margin(0);
     delete fixture.hex_field;
     fixture.place_clear_button(261);
-    Main::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
+    AppearanceArea::synchronize_accent_colour_dialog_bottoms(&fixture.dialog);
     QCOMPARE(top_in(&fixture.dialog, fixture.add_button), 50);
 }
 

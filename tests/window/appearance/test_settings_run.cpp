@@ -4,7 +4,9 @@
 #include "widgets/round_colour_well_grid.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_settings_check_box.h"
+#include "window/appearance/appearance_area.h"
 #include "window/settings/accent_colour_prompt_access.h"
+#include "window/settings/settings_area.h"
 #include "window/settings/settings_preview_session.h"
 
 #include <QAction>
@@ -198,7 +200,7 @@ void TestSettingsRun::opening()
     QFETCH(QString, expected);
 
     const auto window = window_with(mode, accent);
-    QVERIFY(window->action_accent_color->isEnabled());
+    QVERIFY(window->appearance_area().action_accent_color()->isEnabled());
     QString seen;
     QColor standard_47;
     PromptScript script;
@@ -253,7 +255,7 @@ void TestSettingsRun::cancel_restores_the_opening_appearance()
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("aurora"));
     QCOMPARE(look_of(*window), opening);
-    QVERIFY(window->action_accent_color->isChecked());
+    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
     // A preview writes nothing.
     const auto store = Main::window_preferences();
     QVERIFY(!store->contains(Main::APPEARANCE_MODE_KEY));
@@ -340,23 +342,23 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
                       },
                       QStringLiteral("OK")));
     window->set_prompt_answerer(script.answerer());
-    window->action_accent_color->trigger();
+    window->appearance_area().action_accent_color()->trigger();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
-    QVERIFY(window->action_accent_color->isChecked());
-    QCOMPARE(window->action_accent_color->text(), QStringLiteral("Custom Light"));
+    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
+    QCOMPARE(window->appearance_area().action_accent_color()->text(), QStringLiteral("Custom Light"));
 
     // Cancelled from the menu: the custom entry's check goes back to the preset on screen.
     const auto native = window_with(QStringLiteral("light"));
     PromptScript cancelled;
     cancelled.expect(PROMPT_CLASS, QStringLiteral("Settings"), PromptScript::click(QStringLiteral("Cancel")));
     native->set_prompt_answerer(cancelled.answerer());
-    native->action_accent_color->trigger();
+    native->appearance_area().action_accent_color()->trigger();
     QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
-    QVERIFY(native->action_light_mode->isChecked());
-    QVERIFY(!native->action_accent_color->isChecked());
+    QVERIFY(native->appearance_area().action_light_mode()->isChecked());
+    QVERIFY(!native->appearance_area().action_accent_color()->isChecked());
 }
 
 void TestSettingsRun::previews_data()
@@ -472,7 +474,7 @@ void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
     auto *prompt = new WatchedPrompt(*window, QColor(QStringLiteral("#B53464")), window.get());
     prompt->lock_geometry();
     CountingAccess access(prompt);
-    SettingsPreviewSession session(*window, access, veldran_dialog_button_filter());
+    SettingsPreviewSession session(window->settings_area().host(), access, veldran_dialog_button_filter());
 
     prompt->fail_geometry = true;
     QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);
@@ -530,7 +532,7 @@ void TestSettingsRun::saved_colours_load()
         Main::window_preferences()->setValue(Main::APPEARANCE_CUSTOM_COLOURS_KEY, stored);
     }
     const auto window = window_with(QStringLiteral("dark"));
-    window->load_picker_custom_colours();
+    window->appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().mid(0, 4), expected);
     if (stored.type() == QVariant::StringList && stored.toStringList().size() == 20) {
         QCOMPARE(custom_slots(), stored.toStringList().mid(0, QColorDialog::customCount()));
@@ -569,7 +571,7 @@ void TestSettingsRun::saved_colours_save_and_clear()
     QCOMPARE(custom_slots(), QStringList(QVector<QString>(QColorDialog::customCount(), "#FFFFFF").toList()));
     QVERIFY(!Main::window_preferences()->contains(Main::APPEARANCE_CUSTOM_COLOURS_KEY));
     QColorDialog::setCustomColor(0, QColor(QStringLiteral("#222222")));
-    window->load_picker_custom_colours();
+    window->appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().first(), QStringLiteral("#222222"));
 
     // A widget with no grids at all still empties both.
@@ -588,17 +590,17 @@ void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
 
     // Without the grid reference it only saves.
     QColorDialog plain;
-    window->custom_colour_added(&plain);
+    window->appearance_area().custom_colour_added(&plain);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().first(),
              QStringLiteral("#0A0B0C"));
 
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->configure_accent_colour_dialog(&dialog);
+    window->appearance_area().configure_accent_colour_dialog(&dialog);
     auto *grid = dialog.property("_veldran_custom_colour_grid").value<QObject *>();
     QVERIFY(qobject_cast<RoundColourWellGrid *>(grid) != nullptr);
     QColorDialog::setCustomColor(1, QColor(QStringLiteral("#0d0e0f")));
-    window->custom_colour_added(&dialog);
+    window->appearance_area().custom_colour_added(&dialog);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().mid(0, 2),
              QStringList({"#0A0B0C", "#0D0E0F"}));
 }

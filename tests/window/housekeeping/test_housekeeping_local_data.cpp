@@ -98,7 +98,7 @@ public:
     QWidget *crash_diagnostics_checkbox() const override { return nullptr; }
     QWidget *hex_field() const override { return nullptr; }
     void connect_previews(QObject *, const SettingsPreviewHandlers &) override {}
-    void apply_appearance(Main &, DialogButtonStyler *) override {}
+    void apply_appearance(ShellOwner &, DialogButtonStyler *) override {}
     void restore_locked_geometry() override {}
     void reset_default_folder_selection() override { ++folder_resets; }
     void show_privacy_status(const QString &text) override { statuses << text; }

@@ -15,6 +15,7 @@
 #include "widgets/veldran_notice_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/window_silhouette.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QBackingStore>
 
@@ -452,8 +453,10 @@ void TestMainWindowPrompts::a_kept_decision_takes_the_new_look()
         QCOMPARE(window_->request_decision("Look", "Keep it?", QString(), actions, "keep", "drop", "warning"),
                  QVariant("keep"));
     };
-    QAction *start = starts_light ? window_->action_light_mode : window_->action_dark_mode;
-    QAction *change = starts_light ? window_->action_dark_mode : window_->action_light_mode;
+    QAction *start =
+        starts_light ? window_->appearance_area().action_light_mode() : window_->appearance_area().action_dark_mode();
+    QAction *change =
+        starts_light ? window_->appearance_area().action_dark_mode() : window_->appearance_area().action_light_mode();
     start->trigger();
     Look before;
     ask(before);

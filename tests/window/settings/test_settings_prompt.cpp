@@ -10,6 +10,7 @@
 #include "widgets/veldran_settings_category_rail.h"
 #include "widgets/veldran_settings_check_box.h"
 #include "widgets/veldran_settings_form_label.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -541,7 +542,7 @@ void TestSettingsPrompt::family_states()
 void TestSettingsPrompt::colour_synchronisation()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    window->install_curated_accent_palette();
+    AppearanceArea::install_curated_accent_palette();
     QColorDialog::setCustomColor(0, QColor(QStringLiteral("#808080")));
     const auto prompt = prompt_for(*window);
     prompt->show();

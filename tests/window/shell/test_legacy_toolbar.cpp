@@ -1,6 +1,8 @@
 #include "appearance_test_support.h"
 #include "window/shell/shell_area.h"
 
+#include "window/appearance/appearance_area.h"
+
 #include <QAction>
 #include <QResizeEvent>
 #include <QApplication>
@@ -141,12 +143,12 @@ void TestLegacyToolbar::labels_per_appearance()
 void TestLegacyToolbar::labels_follow_a_change_of_appearance()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    window->select_standard_appearance(QStringLiteral("light"));
+    window->appearance_area().select_standard_appearance(QStringLiteral("light"));
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         QVERIFY(window->shell_area().toolbar_popup_label(button) != nullptr);
         QVERIFY(button->text().isEmpty());
     }
-    window->select_standard_appearance(QStringLiteral("dark"));
+    window->appearance_area().select_standard_appearance(QStringLiteral("dark"));
     flush_deferred_deletes();
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         const bool popup = window->shell_area().is_toolbar_popup_button(button);
@@ -178,7 +180,7 @@ void TestLegacyToolbar::uniform_items_and_frozen_sizes()
     QFont larger = reference->font();
     larger.setPointSize(larger.pointSize() + 6);
     reference->setFont(larger);
-    window->select_standard_appearance(QStringLiteral("light"));
+    window->appearance_area().select_standard_appearance(QStringLiteral("light"));
     QCOMPARE(button_of(*window, window->actionQuit)->maximumWidth(), quit_width);
     QCOMPARE(button_of(*window, window->actionQuit)->maximumHeight(), item_height);
 }
@@ -199,7 +201,7 @@ void TestLegacyToolbar::frozen_widths_fit_the_labels()
     QFETCH(QString, accent);
 
     const auto window = window_with(mode, accent);
-    window->select_standard_appearance(QStringLiteral("light"));  // every button labelled
+    window->appearance_area().select_standard_appearance(QStringLiteral("light"));  // every button labelled
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         QLabel *label = window->shell_area().toolbar_popup_label(button);
         QVERIFY(label != nullptr);
@@ -364,7 +366,7 @@ void TestLegacyToolbar::pressed_overlay_through_the_event_filter()
 
     // In dark mode with the native accent the overlay is not used.
     window->shell_area().restore_light_toolbar_button(button);
-    window->select_standard_appearance(QStringLiteral("dark"));
+    window->appearance_area().select_standard_appearance(QStringLiteral("dark"));
     send(button, QEvent::MouseButtonPress);
     QTest::qWait(20);
     QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
@@ -404,7 +406,7 @@ void TestLegacyToolbar::menus_open_below_their_buttons()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     for (bool appearance_menu : {true, false}) {
         QToolButton *button = appearance_menu ? window->appearance_button.data() : window->formatting_button.data();
-        QMenu *menu = appearance_menu ? window->appearance_menu : window->check_formatting_menu;
+        QMenu *menu = appearance_menu ? window->appearance_area().appearance_menu() : window->check_formatting_menu;
         QPoint opened_at;
         QTimer::singleShot(50, menu, [menu, &opened_at] {
             opened_at = menu->pos();

@@ -3,12 +3,15 @@
 // wording, round wells, a Clear button, and the alignment that only the shown layout can
 // measure. Qt's private widgets are found by their class names and English texts.
 
-#include "window/core/main_window.h"
+#include "window/appearance/appearance_area.h"
 
 #include "appearance/curated_accent_palette.h"
 #include "base/python_number.h"
 #include "widgets/hex_colour_field_controller.h"
 #include "widgets/round_colour_well_grid.h"
+#include "window/appearance/appearance_host.h"
+#include "window/core/window_constants.h"
+#include "window/core/window_context.h"
 
 #include <QBoxLayout>
 #include <QColorDialog>
@@ -103,7 +106,7 @@ const QString UTILITY_BUTTON_STYLE = QStringLiteral(
 
 // ---- Standard and custom colours ----------------------------------------------------------------
 
-void Main::install_curated_accent_palette()
+void AppearanceArea::install_curated_accent_palette()
 {
     const std::vector<QColor> palette = veldran::appearance::curated_accent_palette();
     for (size_t slot = 0; slot < palette.size(); ++slot) {
@@ -111,14 +114,13 @@ void Main::install_curated_accent_palette()
     }
 }
 
-std::unique_ptr<QSettings> Main::picker_settings() { return window_preferences(); }
-
-void Main::load_picker_custom_colours()
+void AppearanceArea::load_picker_custom_colours()
 {
-    const std::unique_ptr<QSettings> store = picker_settings();
+    const std::unique_ptr<QSettings> store = _context.context_preferences();
     // A list of one comes back from the store as a single text; the reading rule of the
     // key makes it a list again.
-    const QStringList stored = stored_setting(*store, APPEARANCE_CUSTOM_COLOURS_KEY).toStringList();
+    const QStringList stored =
+        _host->stored_setting(*store, WindowConstants::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList();
     for (int slot = 0; slot < QColorDialog::customCount() && slot < stored.size(); ++slot) {
         const QColor colour(stored.at(slot));
         if (colour.isValid()) {
@@ -127,21 +129,21 @@ void Main::load_picker_custom_colours()
     }
 }
 
-void Main::save_picker_custom_colours()
+void AppearanceArea::save_picker_custom_colours()
 {
     QStringList colours;
     for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
         colours << QColorDialog::customColor(slot).name(QColor::HexRgb).toUpper();
     }
-    picker_settings()->setValue(APPEARANCE_CUSTOM_COLOURS_KEY, colours);
+    _context.context_preferences()->setValue(WindowConstants::APPEARANCE_CUSTOM_COLOURS_KEY, colours);
 }
 
-void Main::clear_picker_custom_colours(QWidget *dialog)
+void AppearanceArea::clear_picker_custom_colours(QWidget *dialog)
 {
     for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
         QColorDialog::setCustomColor(slot, QColor(Qt::white));
     }
-    picker_settings()->remove(APPEARANCE_CUSTOM_COLOURS_KEY);
+    _context.context_preferences()->remove(WindowConstants::APPEARANCE_CUSTOM_COLOURS_KEY);
     if (dialog == nullptr) {
         return;
     }
@@ -152,7 +154,7 @@ void Main::clear_picker_custom_colours(QWidget *dialog)
     }
 }
 
-void Main::custom_colour_added(QColorDialog *dialog)
+void AppearanceArea::custom_colour_added(QColorDialog *dialog)
 {
     save_picker_custom_colours();
     if (dialog == nullptr) {
@@ -165,7 +167,7 @@ void Main::custom_colour_added(QColorDialog *dialog)
 
 // ---- Arrangement of the standard dialog ------------------------------------------------------------
 
-void Main::configure_accent_colour_dialog(QColorDialog *dialog)
+void AppearanceArea::configure_accent_colour_dialog(QColorDialog *dialog)
 {
     static const std::array<std::pair<const char *, const char *>, 4> renamed = {{
         {"Basic colors", "Basic colours"},
@@ -227,7 +229,7 @@ void Main::configure_accent_colour_dialog(QColorDialog *dialog)
             return basic ? QColorDialog::standardColor(entry) : QColorDialog::customColor(entry);
         };
         auto *grid = new RoundColourWellGrid(provider, count, 8, dialog);
-        connect(grid, &RoundColourWellGrid::colourSelected, dialog, &QColorDialog::setCurrentColor);
+        QObject::connect(grid, &RoundColourWellGrid::colourSelected, dialog, &QColorDialog::setCurrentColor);
         if (const auto found = find_layout_containing_widget(dialog->layout(), well)) {
             well->hide();
             if (auto *box = qobject_cast<QBoxLayout *>(found->first)) {
@@ -263,13 +265,14 @@ void Main::configure_accent_colour_dialog(QColorDialog *dialog)
     if (add_button != nullptr) {
         add_button->setText(QStringLiteral("Add to Custom Colours"));
         // After every handler of the click, the dialog's own, which stores the colour.
-        connect(add_button, &QPushButton::clicked, dialog,
-                [this, dialog] { QTimer::singleShot(0, dialog, [this, dialog] { custom_colour_added(dialog); }); });
+        QObject::connect(add_button, &QPushButton::clicked, dialog, [this, dialog] {
+            QTimer::singleShot(0, dialog, [this, dialog] { custom_colour_added(dialog); });
+        });
         if (const auto found = find_layout_containing_widget(dialog->layout(), add_button)) {
             auto *clear_button = new QPushButton(QStringLiteral("Clear Custom Colours"), dialog);
             clear_button->setToolTip(QStringLiteral("Remove all saved custom colours"));
-            connect(clear_button, &QPushButton::clicked, dialog,
-                    [this, dialog] { clear_picker_custom_colours(dialog); });
+            QObject::connect(clear_button, &QPushButton::clicked, dialog,
+                             [this, dialog] { clear_picker_custom_colours(dialog); });
             if (auto *box = qobject_cast<QBoxLayout *>(found->first)) {
                 const int index = found->second;
                 auto *spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -287,7 +290,8 @@ void Main::configure_accent_colour_dialog(QColorDialog *dialog)
         screen_button->hide();
     }
 
-    const bool dark = effective_appearance_mode() == QLatin1String("dark");
+    const bool dark =
+        veldran::appearance::effective_appearance_mode(_host->appearance_state()) == QLatin1String("dark");
     const QColor text(dark ? QStringLiteral("#F7F7F8") : QStringLiteral("#202124"));
     const QColor disabled_text(dark ? QStringLiteral("#9CA1AA") : QStringLiteral("#A4A8B0"));
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
@@ -313,7 +317,7 @@ void Main::configure_accent_colour_dialog(QColorDialog *dialog)
 
 // ---- Alignment ----------------------------------------------------------------------------------------
 
-std::optional<std::pair<QLayout *, int>> Main::find_layout_containing_widget(QLayout *layout, QWidget *target)
+std::optional<std::pair<QLayout *, int>> AppearanceArea::find_layout_containing_widget(QLayout *layout, QWidget *target)
 {
     if (layout == nullptr) {
         return std::nullopt;
@@ -332,7 +336,7 @@ std::optional<std::pair<QLayout *, int>> Main::find_layout_containing_widget(QLa
     return std::nullopt;
 }
 
-void Main::align_accent_colour_dialog_bottoms(QWidget *dialog)
+void AppearanceArea::align_accent_colour_dialog_bottoms(QWidget *dialog)
 {
     for (QWidget *shower : dialog->findChildren<QWidget *>()) {
         if (!class_named(shower, "QColorShower")) {
@@ -356,7 +360,7 @@ void Main::align_accent_colour_dialog_bottoms(QWidget *dialog)
     }
 }
 
-void Main::synchronize_accent_colour_dialog_bottoms(QWidget *dialog)
+void AppearanceArea::synchronize_accent_colour_dialog_bottoms(QWidget *dialog)
 {
     align_accent_colour_dialog_bottoms(dialog);
 

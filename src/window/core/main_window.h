@@ -227,6 +227,7 @@ class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
 class ConcordanceArea;
+struct ConcordancePage;
 class DiagnosticsArea;
 class HousekeepingArea;
 class MenusArea;
@@ -2397,43 +2398,14 @@ public:
     std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
-    QHBoxLayout *calm_query_row = nullptr;
     QPointer<QFrame> calm_query_control;
-    QPointer<QFrame> calm_match_control;
-    QPointer<CalmMatchComboBox> calm_match_combo;
     QPointer<CalmResultsCard> calm_results_card;
-    QPointer<QPushButton> calm_case_option_button;
-    QPointer<QPushButton> calm_comments_option_button;
-    QPointer<QPushButton> calm_apostrophe_option_button;
-    QPointer<QWidget> calm_marker_limit_control;
-    QPointer<QLabel> calm_marker_limit_label;
     QPointer<ElegantSpinBox> calm_marker_limit_spin;
-    QPointer<QFrame> calm_scope_pill;
     QPointer<QFrame> calm_results_actions;
-    QPointer<CenteredCheckBoxDelegate> calm_results_checkbox_delegate;
-    QPointer<StatisticsPrimaryDelegate> calm_concordance_primary_delegate;
     QPointer<QFrame> calm_concordance_pager;
-    QPointer<QPushButton> calm_concordance_previous_page;
-    QPointer<QLabel> calm_concordance_page_label;
-    QPointer<QPushButton> calm_concordance_next_page;
     QPointer<QPushButton> calm_add_to_clipboard_button;
     QPointer<CalmChevronToolButton> calm_export_results_button;
-    QPointer<QMenu> calm_export_results_menu;
-    QPointer<QAction> calm_export_selected_action;
-    QPointer<QAction> calm_export_full_action;
-    QPointer<QPushButton> calm_clear_results_button;
-    QPointer<QProgressBar> calm_concordance_progress;
-    QPointer<QLabel> calm_results_selection_label;
-    QPointer<CalmChevronToolButton> calm_select_results_button;
-    QPointer<QMenu> calm_results_selection_menu;
-    QPointer<QAction> calm_select_current_page_action;
-    QPointer<QAction> calm_select_all_results_action;
-    QPointer<QAction> calm_deselect_current_page_action;
-    QPointer<QAction> calm_deselect_all_results_action;
     QPointer<CalmChevronToolButton> calm_context_width_button;
-    QPointer<QLabel> calm_context_units_label;
-    QPointer<QButtonGroup> calm_context_unit_group;
-    QPointer<QLabel> calm_context_value_label;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
@@ -2467,6 +2439,7 @@ public:
     // The area that owns the concordance state; the operations below hand over to it.
     ConcordanceArea &concordance_area() { return *_concordance_area; }
     const ConcordanceArea &concordance_area() const { return *_concordance_area; }
+    ConcordancePage &concordance_page() const;
     // Wires the results table's header, selection, context menu and filter; once, after
     // the page is built.
     void configure_concordance_results();
@@ -2634,36 +2607,13 @@ public:
     QStringList live_search_scope_details;
     QString live_search_scope_kind = QStringLiteral("files");
 
-    QGroupBox *search_group = nullptr;
-    QGroupBox *match_group = nullptr;
-    QGroupBox *context_group = nullptr;
-    QVBoxLayout *concordance_options_layout = nullptr;
-    QHBoxLayout *phrase_status_layout = nullptr;
-    QHBoxLayout *search_primary_flags_layout = nullptr;
-    QHBoxLayout *search_token_flags_layout = nullptr;
-    QVBoxLayout *search_flags_layout = nullptr;
-    QLabel *phrase_search_label = nullptr;
     QCheckBox *check_partial_final_word = nullptr;
     QCheckBox *check_exclude_exact = nullptr;
     QCheckBox *check_case_sensitive = nullptr;
     QCheckBox *check_search_comments = nullptr;
-    QCheckBox *check_keep_apostrophes = nullptr;
-    QLabel *label_search_in = nullptr;
     ScopeLineEdit *field_search_scope = nullptr;
-    QWidget *search_status_container = nullptr;
-    QVBoxLayout *search_status_layout = nullptr;
-    QHBoxLayout *search_status_row = nullptr;
-    QToolButton *btn_scope_details = nullptr;
     QToolButton *btn_scope_arrow = nullptr;
-    QWidget *concordance_order_stack = nullptr;
-    QWidget *concordance_order_original_page = nullptr;
-    QLabel *label_concordance_original_order = nullptr;
-    QWidget *concordance_order_sorted_page = nullptr;
-    QLabel *label_concordance_order = nullptr;
-    QPushButton *btn_restore_concordance_order = nullptr;
-    QLabel *label_context_words = nullptr;
     ElegantSpinBox *spin_context_words = nullptr;
-    QLabel *label_context_per_side = nullptr;
     ElegantSpinBox *spin_context_chars = nullptr;
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----

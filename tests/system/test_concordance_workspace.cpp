@@ -269,7 +269,8 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
 
     veldran::WorkerFields fields;
-    fields.pattern = Main::concordance_search_pattern(QStringLiteral("begin"), Main::PatternRadio::starts_with, false);
+    fields.pattern = veldran::window::concordance_search_pattern(QStringLiteral("begin"),
+                                                                 veldran::window::PatternRadio::starts_with, false);
     fields.org_df = window.combined_files_lines;
     fields.search_query = QStringLiteral("begin");
     fields.match_mode = veldran::text_processing::MatchMode::starts_with;

@@ -37,18 +37,6 @@ QtMessageHandler previous_message_handler = nullptr;
 
 }  // namespace
 
-QString Main::concordance_order_label(const QString &heading, Qt::SortOrder order)
-{
-    const bool ascending = order != Qt::DescendingOrder;
-    QString direction;
-    if (heading == QStringLiteral("Line")) {
-        direction = ascending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
-    } else {
-        direction = ascending ? QStringLiteral("A\u2013Z") : QStringLiteral("Z\u2013A");
-    }
-    return QStringLiteral("Order: ") + heading + QLatin1Char(' ') + direction;
-}
-
 ConcordanceTableModel *Main::concordance_results_model() const
 {
     return qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
@@ -109,7 +97,7 @@ void Main::sort_concordance_by_header(int column)
     header->setSortIndicator(column, order);
     header->setSortIndicatorShown(true);
     if (concordance_page().label_concordance_order != nullptr) {
-        concordance_page().label_concordance_order->setText(concordance_order_label(heading, order));
+        concordance_page().label_concordance_order->setText(veldran::window::concordance_order_label(heading, order));
     }
     show_order_page(concordance_page().concordance_order_stack, concordance_page().concordance_order_sorted_page);
     table_results_concordance->scrollToTop();

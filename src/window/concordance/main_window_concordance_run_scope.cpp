@@ -24,12 +24,17 @@
 
 #include <algorithm>
 
-QString Main::scope_detail_display_text(const QString &detail)
+namespace {
+
+// The speaker scope's placeholder for lines without a speaker shows as its label.
+QString scope_detail_display_text(const QString &detail)
 {
     return detail == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
                ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL
                : detail;
 }
+
+}  // namespace
 
 QString Main::scope_button_text(const QString &summary) const
 {

@@ -308,22 +308,6 @@ void Main::build_search_scope_row()
     concordance_page().search_status_row->addStretch(1);
 }
 
-int Main::restore_order_width(const QFontMetrics &button_metrics)
-{
-    return std::max(154, button_metrics.horizontalAdvance(QStringLiteral("Restore original order")) + 24);
-}
-
-int Main::order_label_width(const QFontMetrics &label_metrics)
-{
-    int widest = 0;
-    for (const QString &text :
-         {QStringLiteral("Order: Speaker Z\u2013A"), QStringLiteral("Order: Token Z\u2013A"),
-          QStringLiteral("Order: Source Z\u2013A"), QStringLiteral("Order: Line High\u2013Low")}) {
-        widest = std::max(widest, label_metrics.horizontalAdvance(text));
-    }
-    return widest;
-}
-
 void Main::build_order_indicator_and_scope_popover()
 {
     // The sort steps find the stack and its pages by these names.
@@ -362,12 +346,14 @@ void Main::build_order_indicator_and_scope_popover()
     concordance_page().btn_restore_concordance_order->setToolTip(
         QStringLiteral("Return results to their original corpus sequence"));
     concordance_page().btn_restore_concordance_order->setFixedHeight(24);
-    const int restore_width = restore_order_width(concordance_page().btn_restore_concordance_order->fontMetrics());
+    const int restore_width =
+        veldran::window::restore_order_width(concordance_page().btn_restore_concordance_order->fontMetrics());
     concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
     connect(concordance_page().btn_restore_concordance_order, &QPushButton::clicked, this,
             &Main::restore_concordance_original_order);
 
-    const int label_width = order_label_width(concordance_page().label_concordance_order->fontMetrics());
+    const int label_width =
+        veldran::window::order_label_width(concordance_page().label_concordance_order->fontMetrics());
     concordance_page().label_concordance_order->setFixedWidth(label_width);
     sorted_order_layout->addWidget(concordance_page().label_concordance_order, 0, Qt::AlignVCenter);
     sorted_order_layout->addWidget(concordance_page().btn_restore_concordance_order, 0, Qt::AlignVCenter);
@@ -459,14 +445,14 @@ void Main::assemble_context_header()
     verticalLayout_8->setSpacing(8);
     for (QGroupBox *group :
          {concordance_page().search_group, concordance_page().match_group, concordance_page().context_group}) {
-        group->setFixedHeight(CONTEXT_HEADER_GROUP_HEIGHT);
+        group->setFixedHeight(veldran::window::CONTEXT_HEADER_GROUP_HEIGHT);
         horizontalLayout_9->setAlignment(group, Qt::AlignTop);
     }
     concordance_page().search_status_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     concordance_page().search_status_container->setFixedHeight(24);
     table_results_concordance->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     table_results_concordance->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    const int minimum_heights[] = {CONTEXT_HEADER_GROUP_HEIGHT, 24, 0, 68};
+    const int minimum_heights[] = {veldran::window::CONTEXT_HEADER_GROUP_HEIGHT, 24, 0, 68};
     const int stretches[] = {0, 0, 1, 0};
     for (int row = 0; row < 4; ++row) {
         gridLayout->setRowMinimumHeight(row, minimum_heights[row]);

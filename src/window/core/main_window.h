@@ -104,7 +104,6 @@ class CalmNotificationLaneFrame;
 class CalmProjectHeader;
 class CalmResultsCard;
 class CalmWordListHeader;
-class CenteredCheckBoxDelegate;
 class ClipboardGutterExtension;
 class ConcordanceTableModel;
 class FlipActionButton;
@@ -135,8 +134,6 @@ class QMenu;
 class QToolButton;
 class QCloseEvent;
 class QCheckBox;
-class QFontMetrics;
-class QGroupBox;
 class QHBoxLayout;
 class QKeyEvent;
 class QListWidget;
@@ -2329,7 +2326,6 @@ public:
     void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                     const QString &mode, const QVariant &merge_tab = QVariant());
     QString scope_button_text(const QString &summary) const;
-    static QString scope_detail_display_text(const QString &detail);
     static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                          const QString &detail_kind, bool click_for_more = false);
     void toggle_scope_details();
@@ -2342,10 +2338,6 @@ public:
     static QString active_selection_search_summary(const AnalysisScope &scope);
     QString word_in();
     QString modify_token(const QString &token) const;
-    // The pattern of `token` for the first checked radio: equals, starts with, ends with,
-    // or anything else (contains).
-    enum class PatternRadio { equals, starts_with, ends_with, anywhere };
-    static QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive);
 
     void execute_concordance_search();
     bool cancel_active_concordance_search();
@@ -2587,15 +2579,10 @@ public:
 
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
-    static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
-
     using CompletedSearchScope = veldran::window::CompletedSearchScope;
 
     // The classic header of the concordance page, built once.
     void configure_context_controls();
-    // Width of the restore button and of the sorted order label, from font metrics.
-    static int restore_order_width(const QFontMetrics &button_metrics);
-    static int order_label_width(const QFontMetrics &label_metrics);
 
     // The single entry point of every change of the shown context; `mode` "words",
     // "characters" or none (apply the current unit again).
@@ -2618,9 +2605,6 @@ public:
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
-    // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
-    // for "Line").
-    static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
     // The concordance model shown in the results table, or null.
     ConcordanceTableModel *concordance_results_model() const override;
     bool concordance_search_running();

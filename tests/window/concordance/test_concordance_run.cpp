@@ -155,7 +155,7 @@ void TestConcordanceRun::search_pattern_data()
     QTest::addColumn<int>("radio");
     QTest::addColumn<bool>("case_sensitive");
     QTest::addColumn<QString>("pattern");
-    using R = Main::PatternRadio;
+    using R = veldran::window::PatternRadio;
     QTest::newRow("exact") << "well" << int(R::equals) << false << "\\bwell\\b";
     QTest::newRow("begins") << "well" << int(R::starts_with) << false << "\\bwell\\w*\\b";
     QTest::newRow("ends") << "well" << int(R::ends_with) << false << "\\b\\w*well\\b";
@@ -182,7 +182,9 @@ void TestConcordanceRun::search_pattern()
     QFETCH(int, radio);
     QFETCH(bool, case_sensitive);
     QFETCH(QString, pattern);
-    QCOMPARE(Main::concordance_search_pattern(query, static_cast<Main::PatternRadio>(radio), case_sensitive), pattern);
+    QCOMPARE(veldran::window::concordance_search_pattern(query, static_cast<veldran::window::PatternRadio>(radio),
+                                                         case_sensitive),
+             pattern);
 }
 
 void TestConcordanceRun::scope_preview_data()

@@ -202,7 +202,7 @@ void TestMainWindowConcordanceOrder::order_label()
 {
     QFETCH(QString, heading);
     QFETCH(int, order);
-    QTEST(Main::concordance_order_label(heading, static_cast<Qt::SortOrder>(order)), "label");
+    QTEST(veldran::window::concordance_order_label(heading, static_cast<Qt::SortOrder>(order)), "label");
 }
 
 void TestMainWindowConcordanceOrder::header_clicks_sort_the_search_results()

@@ -180,7 +180,7 @@ void TestMainWindowContextControls::header_after_construction()
 
     for (QGroupBox *group :
          {w.concordance_page().search_group, w.concordance_page().match_group, w.concordance_page().context_group}) {
-        QCOMPARE(group->height(), Main::CONTEXT_HEADER_GROUP_HEIGHT);
+        QCOMPARE(group->height(), veldran::window::CONTEXT_HEADER_GROUP_HEIGHT);
         QCOMPARE(w.horizontalLayout_9->itemAt(w.horizontalLayout_9->indexOf(group))->alignment(), Qt::AlignTop);
     }
     QVERIFY(w.concordance_page().search_group->width() <= 640);
@@ -253,14 +253,15 @@ void TestMainWindowContextControls::order_indicator_widths()
     // A very small font still leaves the restore button 154 wide; a wide text sets the label.
     QFont tiny;
     tiny.setPixelSize(2);
-    QCOMPARE(Main::restore_order_width(QFontMetrics(tiny)), 154);
+    QCOMPARE(veldran::window::restore_order_width(QFontMetrics(tiny)), 154);
     QFont large;
     large.setPixelSize(30);
     const QFontMetrics metrics(large);
-    QCOMPARE(Main::order_label_width(metrics), std::max({metrics.horizontalAdvance("Order: Speaker Z\u2013A"),
-                                                         metrics.horizontalAdvance("Order: Token Z\u2013A"),
-                                                         metrics.horizontalAdvance("Order: Source Z\u2013A"),
-                                                         metrics.horizontalAdvance("Order: Line High\u2013Low")}));
+    QCOMPARE(veldran::window::order_label_width(metrics),
+             std::max({metrics.horizontalAdvance("Order: Speaker Z\u2013A"),
+                       metrics.horizontalAdvance("Order: Token Z\u2013A"),
+                       metrics.horizontalAdvance("Order: Source Z\u2013A"),
+                       metrics.horizontalAdvance("Order: Line High\u2013Low")}));
 
     // The width holds whatever order is shown.
     const QSize before = w.concordance_page().concordance_order_stack->size();

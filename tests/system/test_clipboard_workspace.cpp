@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
     QVERIFY(results);
     QCOMPARE(results->total_row_count(), 2500);
-    window.calm_select_all_results_action->trigger();
+    window.concordance_page().calm_select_all_results_action->trigger();
     QCOMPARE(results->checked_count(), 2500);
     QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
     veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;

@@ -21,6 +21,7 @@
 #include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/common/window_placement.h"
+#include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
@@ -390,7 +391,7 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     CalmNavigationRail *rail = window.calm_navigation_rail;
     // A search, and its rows on the Clipboard.
     QVERIFY(veldran::test::search_through_window(window, QStringLiteral("the")) != nullptr);
-    window.calm_select_all_results_action->trigger();
+    window.concordance_page().calm_select_all_results_action->trigger();
     QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
 
     // A word list, then a comparison of the corpus with one speaker.

@@ -140,12 +140,14 @@ void TestSearchWiring::drive_the_window()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(header->sortIndicatorSection(), 2);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    QCOMPARE(Main::concordance_order_label(model->headerData(2, Qt::Horizontal).toString(), Qt::AscendingOrder),
-             QString::fromUtf8("Order: Token A\u2013Z"));
+    QCOMPARE(
+        veldran::window::concordance_order_label(model->headerData(2, Qt::Horizontal).toString(), Qt::AscendingOrder),
+        QString::fromUtf8("Order: Token A\u2013Z"));
     // The status row shows the order; the picture holds the header's groups, that row and
     // the sorted rows.
-    QVERIFY(window.label_concordance_order != nullptr && window.label_concordance_order->isVisible());
-    QCOMPARE(window.label_concordance_order->text(), QString::fromUtf8("Order: Token A\u2013Z"));
+    QVERIFY(window.concordance_page().label_concordance_order != nullptr &&
+            window.concordance_page().label_concordance_order->isVisible());
+    QCOMPARE(window.concordance_page().label_concordance_order->text(), QString::fromUtf8("Order: Token A\u2013Z"));
     QCoreApplication::processEvents();
     const QString picture = veldran::test::screenshot_path(QStringLiteral("search-header.png"));
     const QPixmap shot = window.grab();

@@ -12,6 +12,7 @@
 
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_data.h"
+#include "window/concordance/concordance_page.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 
@@ -49,6 +50,9 @@ public:
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
+
+    // The page's controls that only the concordance reads.
+    ConcordancePage &page() { return _page; }
 
     // ---- Search mode -----------------------------------------------------------------------
 
@@ -209,6 +213,7 @@ public:
 private:
     WindowContext &_context;
     ConcordanceHost &_host;
+    ConcordancePage _page;
 
     bool _phrase_search_active = false;
     bool _between_markers_active = false;

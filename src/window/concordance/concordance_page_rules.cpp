@@ -55,6 +55,68 @@ QStringList match_choice_labels(bool phrase)
     return labels;
 }
 
+namespace {
+
+const QString APOSTROPHE_CLASS = QStringLiteral("['\u2019\u2018\u02bc]");
+
+bool is_apostrophe(QChar c)
+{
+    return c == QChar(0x0027) || c == QChar(0x2019) || c == QChar(0x2018) || c == QChar(0x02bc);
+}
+
+bool needs_escape(QChar c)
+{
+    static const QString special = QStringLiteral("()[]{}?*+-|^$\\.&~# \t\n\r\v\f");
+    return special.contains(c);
+}
+
+// One whitespace-free part: any apostrophe form matches all four, the rest literally.
+QString escape_part(const QString &part)
+{
+    QString escaped;
+    for (const QChar c : part) {
+        if (is_apostrophe(c)) {
+            escaped += APOSTROPHE_CLASS;
+        } else {
+            if (needs_escape(c)) {
+                escaped += QLatin1Char('\\');
+            }
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive)
+{
+    QStringList escaped_parts;
+    for (const QString &part : veldran::py::split_whitespace(veldran::py::strip(token))) {
+        escaped_parts << escape_part(part);
+    }
+    const QString escaped = escaped_parts.join(QStringLiteral("\\s+"));
+    QString pattern;
+    switch (radio) {
+    case PatternRadio::equals:
+        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\b");
+        break;
+    case PatternRadio::starts_with:
+        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\w*\\b");
+        break;
+    case PatternRadio::ends_with:
+        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\b");
+        break;
+    case PatternRadio::anywhere:
+        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\w*\\b");
+        break;
+    }
+    if (case_sensitive) {
+        pattern = QStringLiteral("(?-i:") + pattern + QLatin1Char(')');
+    }
+    return pattern;
+}
+
 QPoint query_clear_button_position(const QSize &field, const QSize &button)
 {
     const int x = std::max(0, field.width() - button.width() - 6);
@@ -189,6 +251,34 @@ QString concordance_pager_text(std::int64_t page_index, std::int64_t page_count,
     return QStringLiteral("Page ") + grouped_number(page_index + 1) + QStringLiteral(" of ") +
            grouped_number(page_count) + QStringLiteral("  \u00b7  Results ") + grouped_number(start + 1) +
            QStringLiteral("\u2013") + grouped_number(end) + QStringLiteral(" of ") + grouped_number(total);
+}
+
+QString concordance_order_label(const QString &heading, Qt::SortOrder order)
+{
+    const bool ascending = order != Qt::DescendingOrder;
+    QString direction;
+    if (heading == QStringLiteral("Line")) {
+        direction = ascending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
+    } else {
+        direction = ascending ? QStringLiteral("A\u2013Z") : QStringLiteral("Z\u2013A");
+    }
+    return QStringLiteral("Order: ") + heading + QLatin1Char(' ') + direction;
+}
+
+int restore_order_width(const QFontMetrics &button_metrics)
+{
+    return std::max(154, button_metrics.horizontalAdvance(QStringLiteral("Restore original order")) + 24);
+}
+
+int order_label_width(const QFontMetrics &label_metrics)
+{
+    int widest = 0;
+    for (const QString &text :
+         {QStringLiteral("Order: Speaker Z\u2013A"), QStringLiteral("Order: Token Z\u2013A"),
+          QStringLiteral("Order: Source Z\u2013A"), QStringLiteral("Order: Line High\u2013Low")}) {
+        widest = std::max(widest, label_metrics.horizontalAdvance(text));
+    }
+    return widest;
 }
 
 QString context_width_button_text(bool words, int value)

@@ -1,19 +1,22 @@
 #pragma once
 
-// The concordance page's rules that need no widget: the phrase test, the result column
-// layouts and their stored form, the pager, selection and context texts, and where the
-// query's clear button and the context popover go. Pure functions, so the tests can give
-// them any width, count or screen.
+// The concordance page's rules that need no widget: the phrase test, the pattern a query
+// becomes, the result column layouts and their stored form, the pager, order, selection
+// and context texts, and where the query's clear button and the context popover go. Pure
+// functions, so the tests can give them any width, count or screen.
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+
+class QFontMetrics;
 
 namespace veldran::window {
 
@@ -32,6 +35,14 @@ inline const QString BETWEEN_MARKERS_LABEL = QStringLiteral("Between markers");
 const std::array<MatchChoice, 5> &single_word_match_choices();
 const std::array<MatchChoice, 3> &phrase_match_choices();
 QStringList match_choice_labels(bool phrase);
+
+// The pattern of `token` for the first checked radio: equals, starts with, ends with,
+// or anything else (contains). Any apostrophe form matches all four forms.
+enum class PatternRadio { equals, starts_with, ends_with, anywhere };
+QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive);
+
+// The classic header's groups share one height.
+inline constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
 
 // The clear button's top-left inside a query field of `field`: 6 px in from the right,
 // centred vertically, never negative.
@@ -70,6 +81,12 @@ QString grouped_number(std::int64_t value);
 // (inclusive) and end (exclusive).
 QString concordance_pager_text(std::int64_t page_index, std::int64_t page_count, std::int64_t start, std::int64_t end,
                                std::int64_t total);
+// "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
+// for "Line").
+QString concordance_order_label(const QString &heading, Qt::SortOrder order);
+// Width of the restore button and of the sorted order label, from font metrics.
+int restore_order_width(const QFontMetrics &button_metrics);
+int order_label_width(const QFontMetrics &label_metrics);
 // "Context · 80 characters/side"; "word"/"character" for exactly 1.
 QString context_width_button_text(bool words, int value);
 

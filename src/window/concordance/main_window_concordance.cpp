@@ -19,6 +19,8 @@ void Main::configure_concordance_results()
     table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+ConcordancePage &Main::concordance_page() const { return _concordance_area->page(); }
+
 void Main::concordance_column_resized() { _concordance_area->concordance_column_resized(); }
 
 veldran::window::ColumnWidths Main::scaled_concordance_column_widths(

@@ -37,18 +37,6 @@ QtMessageHandler previous_message_handler = nullptr;
 
 }  // namespace
 
-QString Main::concordance_order_label(const QString &heading, Qt::SortOrder order)
-{
-    const bool ascending = order != Qt::DescendingOrder;
-    QString direction;
-    if (heading == QStringLiteral("Line")) {
-        direction = ascending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
-    } else {
-        direction = ascending ? QStringLiteral("A\u2013Z") : QStringLiteral("Z\u2013A");
-    }
-    return QStringLiteral("Order: ") + heading + QLatin1Char(' ') + direction;
-}
-
 ConcordanceTableModel *Main::concordance_results_model() const
 {
     return qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
@@ -109,10 +97,10 @@ void Main::sort_concordance_by_header(int column)
     QHeaderView *header = table_results_concordance->horizontalHeader();
     header->setSortIndicator(column, order);
     header->setSortIndicatorShown(true);
-    if (label_concordance_order != nullptr) {
-        label_concordance_order->setText(concordance_order_label(heading, order));
+    if (concordance_page().label_concordance_order != nullptr) {
+        concordance_page().label_concordance_order->setText(veldran::window::concordance_order_label(heading, order));
     }
-    show_order_page(concordance_order_stack, concordance_order_sorted_page);
+    show_order_page(concordance_page().concordance_order_stack, concordance_page().concordance_order_sorted_page);
     table_results_concordance->scrollToTop();
 }
 
@@ -138,10 +126,10 @@ void Main::restore_concordance_original_order()
 void Main::reset_concordance_sort_state()
 {
     _concordance_area->reset_sort();
-    if (label_concordance_order != nullptr) {
-        label_concordance_order->clear();
+    if (concordance_page().label_concordance_order != nullptr) {
+        concordance_page().label_concordance_order->clear();
     }
-    show_order_page(concordance_order_stack, concordance_order_original_page);
+    show_order_page(concordance_page().concordance_order_stack, concordance_page().concordance_order_original_page);
 }
 
 void Main::suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)

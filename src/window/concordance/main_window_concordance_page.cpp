@@ -79,9 +79,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     search_card_layout->setContentsMargins(8, 10, 8, 12);
     search_card_layout->setSpacing(0);
 
-    calm_query_row = new QHBoxLayout();
-    calm_query_row->setContentsMargins(0, 0, 0, 0);
-    calm_query_row->setSpacing(10);
+    concordance_page().calm_query_row = new QHBoxLayout();
+    concordance_page().calm_query_row->setContentsMargins(0, 0, 0, 0);
+    concordance_page().calm_query_row->setSpacing(10);
 
     auto *query_control = new QFrame(search_card);
     query_control->setObjectName(QStringLiteral("calmQueryControl"));
@@ -116,7 +116,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     position_calm_query_clear_button();
     clear->setVisible(!lineEdit->text().isEmpty());
     query_control_layout->addWidget(lineEdit);
-    calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
+    concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
 
     auto *match_control = new QFrame(search_card);
     match_control->setObjectName(QStringLiteral("calmMatchControl"));
@@ -124,12 +124,12 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *match_layout = new QHBoxLayout(match_control);
     match_layout->setContentsMargins(0, 0, 0, 0);
     match_layout->setSpacing(0);
-    calm_match_control = match_control;
+    concordance_page().calm_match_control = match_control;
     auto *combo = new CalmMatchComboBox(match_control);
     combo->setObjectName(QStringLiteral("calmMatchCombo"));
     veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
-    calm_match_combo = combo;
+    concordance_page().calm_match_combo = combo;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_calm_match_mode_changed);
     for (QAbstractButton *radio :
          {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
@@ -139,7 +139,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     }
     connect(lineEdit, &QLineEdit::textChanged, this, &Main::_configure_calm_match_modes);
     match_layout->addWidget(combo);
-    calm_query_row->addWidget(match_control);
+    concordance_page().calm_query_row->addWidget(match_control);
 
     auto *search_button = qobject_cast<QPushButton *>(btn_execute_search.data());
     _calm_reparent(search_button, search_card);
@@ -147,8 +147,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
     search_button->setText(QStringLiteral("Search"));
     search_button->setFixedSize(150, 36);
-    calm_query_row->addWidget(search_button);
-    search_card_layout->addLayout(calm_query_row);
+    concordance_page().calm_query_row->addWidget(search_button);
+    search_card_layout->addLayout(concordance_page().calm_query_row);
     page_layout->addWidget(search_card, 0);
 
     // ---- Search options: hidden check boxes, visible mirror buttons ----
@@ -161,7 +161,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     const std::vector<std::pair<QAbstractButton *, QString>> option_boxes{
         {check_case_sensitive, QStringLiteral("Case-sensitive")},
         {check_search_comments, QStringLiteral("Include comments")},
-        {check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
+        {concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
@@ -187,14 +187,15 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         option_row->addWidget(button);
         return button;
     };
-    calm_case_option_button =
+    concordance_page().calm_case_option_button =
         option_button(QString(), QStringLiteral("Case-sensitive"), check_case_sensitive, QStringLiteral("case"));
-    calm_comments_option_button =
+    concordance_page().calm_comments_option_button =
         option_button(QString(), QStringLiteral("Include comments"), check_search_comments, QStringLiteral("comments"));
-    calm_apostrophe_option_button =
+    concordance_page().calm_apostrophe_option_button =
         option_button(QStringLiteral("Join at apostrophes"), QStringLiteral("Join at apostrophes"),
-                      check_keep_apostrophes, QStringLiteral("links"));
-    for (QPushButton *icon_only : {calm_case_option_button.data(), calm_comments_option_button.data()}) {
+                      concordance_page().check_keep_apostrophes, QStringLiteral("links"));
+    for (QPushButton *icon_only :
+         {concordance_page().calm_case_option_button.data(), concordance_page().calm_comments_option_button.data()}) {
         icon_only->setProperty("calmIconOnly", true);
         icon_only->setFixedWidth(36);
     }
@@ -224,33 +225,35 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     option_row->addWidget(limit_control, 0, Qt::AlignVCenter);
     limit_control->hide();
     option_row->addStretch(1);
-    calm_marker_limit_control = limit_control;
-    calm_marker_limit_label = limit_label;
+    concordance_page().calm_marker_limit_control = limit_control;
+    concordance_page().calm_marker_limit_label = limit_label;
     calm_marker_limit_spin = limit_spin;
-    calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
+    concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
     for (QWidget *item : {static_cast<QWidget *>(query_control), static_cast<QWidget *>(match_control),
                           static_cast<QWidget *>(option_bar), static_cast<QWidget *>(search_button)}) {
-        calm_query_row->setAlignment(item, Qt::AlignVCenter);
+        concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
     }
 
     // ---- Status row ----
-    QWidget *status = _calm_reparent(search_status_container, page);
+    QWidget *status = _calm_reparent(concordance_page().search_status_container, page);
     status->setObjectName(QStringLiteral("calmSearchStatus"));
     status->setFixedHeight(26);
     auto *status_layout = qobject_cast<QVBoxLayout *>(status->layout());
     status_layout->setContentsMargins(5, 0, 5, 0);
     auto *status_row = qobject_cast<QHBoxLayout *>(status_layout->itemAt(0)->layout());
-    if (concordance_order_stack != nullptr) {
-        concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
+    if (concordance_page().concordance_order_stack != nullptr) {
+        concordance_page().concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
     }
-    for (QWidget *order_page : {concordance_order_original_page, concordance_order_sorted_page}) {
+    for (QWidget *order_page :
+         {concordance_page().concordance_order_original_page, concordance_page().concordance_order_sorted_page}) {
         if (order_page != nullptr) {
             order_page->setObjectName(QStringLiteral("calmOrderPage"));
         }
     }
     // The strip's background shows through the indicator.
     for (QWidget *order_part :
-         {concordance_order_stack, concordance_order_original_page, concordance_order_sorted_page}) {
+         {concordance_page().concordance_order_stack, concordance_page().concordance_order_original_page,
+          concordance_page().concordance_order_sorted_page}) {
         if (order_part != nullptr) {
             order_part->setAutoFillBackground(false);
             order_part->setStyleSheet(QString());
@@ -262,8 +265,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *pill_layout = new QHBoxLayout(pill);
     pill_layout->setContentsMargins(9, 1, 6, 1);
     pill_layout->setSpacing(3);
-    calm_scope_pill = pill;
-    QAbstractButton *scope_button = btn_scope_details;
+    concordance_page().calm_scope_pill = pill;
+    QAbstractButton *scope_button = concordance_page().btn_scope_details;
     status_row->removeWidget(scope_button);
     // The header's plain arrow gives way to the painted chevron under the same member, so
     // whatever turns or enables the arrow reaches the new one.
@@ -288,7 +291,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pill_layout->addWidget(arrow, 0, Qt::AlignVCenter);
     status_row->insertWidget(0, pill);
     for (QWidget *item : {static_cast<QWidget *>(pill), static_cast<QWidget *>(label_n_tkn_found),
-                          static_cast<QWidget *>(label_time_taken), concordance_order_stack}) {
+                          static_cast<QWidget *>(label_time_taken), concordance_page().concordance_order_stack}) {
         if (item != nullptr) {
             status_row->setAlignment(item, Qt::AlignVCenter);
         }
@@ -378,9 +381,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     popover->adjustSize();
     popover->hide();
     calm_context_popover = popover;
-    calm_context_units_label = heading;
-    calm_context_unit_group = unit_group;
-    calm_context_value_label = value_label;
+    concordance_page().calm_context_units_label = heading;
+    concordance_page().calm_context_unit_group = unit_group;
+    concordance_page().calm_context_value_label = value_label;
     calm_context_value_spin = value_spin;
     calm_context_reset_button = reset_button;
     calm_context_apply_button = apply_button;
@@ -388,28 +391,30 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     // Selection label and select button with its menu.
     auto *selection_label = new QLabel(QString(), bar);
     selection_label->setObjectName(QStringLiteral("calmResultsSelectionLabel"));
-    calm_results_selection_label = selection_label;
+    concordance_page().calm_results_selection_label = selection_label;
     auto *select_button = new CalmChevronToolButton(bar);
     select_button->setText(QStringLiteral("Select all"));
     select_button->setObjectName(QStringLiteral("calmResultActionMenu"));
     select_button->setProperty("calmChevronVisible", false);
     select_button->setToolTip(QStringLiteral("Select or clear results"));
     connect(select_button, &QToolButton::clicked, this, [this] { handle_calm_select_results_button(); });
-    calm_select_results_button = select_button;
+    concordance_page().calm_select_results_button = select_button;
     QMenu *selection_menu = create_popup_menu(select_button);
-    calm_results_selection_menu = selection_menu;
-    calm_select_current_page_action = selection_menu->addAction(QStringLiteral("Select current page"));
-    calm_select_all_results_action = selection_menu->addAction(QStringLiteral("Select all results"));
+    concordance_page().calm_results_selection_menu = selection_menu;
+    concordance_page().calm_select_current_page_action =
+        selection_menu->addAction(QStringLiteral("Select current page"));
+    concordance_page().calm_select_all_results_action = selection_menu->addAction(QStringLiteral("Select all results"));
     selection_menu->addSeparator();
-    calm_deselect_current_page_action = selection_menu->addAction(QStringLiteral("Deselect current page"));
-    calm_deselect_all_results_action = selection_menu->addAction(QStringLiteral("Deselect all"));
-    connect(calm_select_current_page_action, &QAction::triggered, this,
+    concordance_page().calm_deselect_current_page_action =
+        selection_menu->addAction(QStringLiteral("Deselect current page"));
+    concordance_page().calm_deselect_all_results_action = selection_menu->addAction(QStringLiteral("Deselect all"));
+    connect(concordance_page().calm_select_current_page_action, &QAction::triggered, this,
             [this] { set_current_concordance_page_checked(true); });
-    connect(calm_select_all_results_action, &QAction::triggered, this,
+    connect(concordance_page().calm_select_all_results_action, &QAction::triggered, this,
             [this] { set_all_concordance_results_checked(true); });
-    connect(calm_deselect_current_page_action, &QAction::triggered, this,
+    connect(concordance_page().calm_deselect_current_page_action, &QAction::triggered, this,
             [this] { set_current_concordance_page_checked(false); });
-    connect(calm_deselect_all_results_action, &QAction::triggered, this,
+    connect(concordance_page().calm_deselect_all_results_action, &QAction::triggered, this,
             [this] { set_all_concordance_results_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
@@ -430,18 +435,20 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     connect(export_button, &QToolButton::clicked, this, [this] { show_calm_concordance_export_menu(); });
     calm_export_results_button = export_button;
     QMenu *export_menu = create_popup_menu(export_button);
-    calm_export_results_menu = export_menu;
-    calm_export_selected_action = export_menu->addAction(QStringLiteral("Selected results\u2026"));
-    calm_export_full_action = export_menu->addAction(QStringLiteral("Full concordance\u2026"));
-    connect(calm_export_selected_action, &QAction::triggered, btn_export_results, &QPushButton::click);
-    connect(calm_export_full_action, &QAction::triggered, btn_export_full_concordance, &QPushButton::click);
+    concordance_page().calm_export_results_menu = export_menu;
+    concordance_page().calm_export_selected_action = export_menu->addAction(QStringLiteral("Selected results\u2026"));
+    concordance_page().calm_export_full_action = export_menu->addAction(QStringLiteral("Full concordance\u2026"));
+    connect(concordance_page().calm_export_selected_action, &QAction::triggered, btn_export_results,
+            &QPushButton::click);
+    connect(concordance_page().calm_export_full_action, &QAction::triggered, btn_export_full_concordance,
+            &QPushButton::click);
     auto *clear_results = new QPushButton(QStringLiteral("Clear"), bar);
     clear_results->setObjectName(QStringLiteral("calmResultAction"));
     clear_results->setProperty("destructive", true);
     clear_results->setToolTip(QStringLiteral("Clear the current Dududividur results"));
     connect(clear_results, &QPushButton::clicked, btn_clear_results, &QPushButton::click);
     connect(clear_results, &QPushButton::clicked, this, [this] { sync_calm_results_actions(); });
-    calm_clear_results_button = clear_results;
+    concordance_page().calm_clear_results_button = clear_results;
     bar_layout->addWidget(add_button);
     bar_layout->addWidget(export_button);
     bar_layout->addWidget(clear_results);
@@ -454,7 +461,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->setValue(0);
     progress->hide();
-    calm_concordance_progress = progress;
+    concordance_page().calm_concordance_progress = progress;
     bar->installEventFilter(this);
     position_calm_concordance_progress();
 
@@ -467,7 +474,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     // text once instead of several times, with the same pixels.
     table_results_concordance->setItemDelegate(new ConcordanceTextDelegate(table_results_concordance));
     auto *check_delegate = new CenteredCheckBoxDelegate(table_results_concordance);
-    calm_results_checkbox_delegate = check_delegate;
+    concordance_page().calm_results_checkbox_delegate = check_delegate;
     table_results_concordance->setItemDelegateForColumn(6, check_delegate);
     table_results_concordance->verticalHeader()->hide();
     table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
@@ -475,7 +482,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     table_results_concordance->setShowGrid(true);
     // Stroked one pixel at a time, the grid lines cost a results page more than its text.
     FilledTableGrid::install(table_results_concordance);
-    calm_concordance_primary_delegate = _install_calm_selected_row_delegate(table_results_concordance);
+    concordance_page().calm_concordance_primary_delegate =
+        _install_calm_selected_row_delegate(table_results_concordance);
     card_layout->addWidget(table_results_concordance, 1);
 
     auto *pager = new QFrame(card);
@@ -506,9 +514,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pager->setProperty(PAGER_NEEDS_POLISH, true);
     card_layout->addWidget(pager, 0);
     calm_concordance_pager = pager;
-    calm_concordance_previous_page = previous;
-    calm_concordance_page_label = page_label;
-    calm_concordance_next_page = next;
+    concordance_page().calm_concordance_previous_page = previous;
+    concordance_page().calm_concordance_page_label = page_label;
+    concordance_page().calm_concordance_next_page = next;
     page_layout->addWidget(card, 1);
 
     for (QPushButton *legacy : {btn_check_boxes_results, btn_add_to_list, btn_export_results,
@@ -539,7 +547,7 @@ void Main::position_calm_query_clear_button()
 
 void Main::_configure_calm_match_modes()
 {
-    if (calm_match_combo.isNull()) {
+    if (concordance_page().calm_match_combo.isNull()) {
         return;
     }
     const bool phrase = query_is_phrase(lineEdit->text());
@@ -547,18 +555,18 @@ void Main::_configure_calm_match_modes()
     // choice stays when a word turns into a phrase, so nothing here clears it.
     const QStringList labels = veldran::window::match_choice_labels(phrase);
     QStringList current;
-    for (int index = 0; index < calm_match_combo->count(); ++index) {
-        current.append(calm_match_combo->itemText(index));
+    for (int index = 0; index < concordance_page().calm_match_combo->count(); ++index) {
+        current.append(concordance_page().calm_match_combo->itemText(index));
     }
     if (current != labels) {
-        const QSignalBlocker blocker(calm_match_combo);
-        calm_match_combo->clear();
-        calm_match_combo->addItems(labels);
+        const QSignalBlocker blocker(concordance_page().calm_match_combo);
+        concordance_page().calm_match_combo->clear();
+        concordance_page().calm_match_combo->addItems(labels);
         for (int index = 0; index < labels.size(); ++index) {
             const QString tooltip =
                 phrase ? veldran::window::phrase_match_choices().at(static_cast<std::size_t>(index)).tooltip
                        : veldran::window::single_word_match_choices().at(static_cast<std::size_t>(index)).tooltip;
-            calm_match_combo->setItemData(index, tooltip, Qt::ToolTipRole);
+            concordance_page().calm_match_combo->setItemData(index, tooltip, Qt::ToolTipRole);
         }
     }
     _sync_calm_match_combo();
@@ -566,7 +574,8 @@ void Main::_configure_calm_match_modes()
 
 void Main::_calm_match_mode_changed(int index)
 {
-    const QString text = calm_match_combo.isNull() ? QString() : calm_match_combo->itemText(index);
+    const QString text =
+        concordance_page().calm_match_combo.isNull() ? QString() : concordance_page().calm_match_combo->itemText(index);
     const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
     if (between != _concordance_area->between_markers_active()) {
         _concordance_area->set_between_markers_active(between);
@@ -591,12 +600,12 @@ void Main::_calm_match_mode_changed(int index)
 
 void Main::_sync_calm_match_combo()
 {
-    if (calm_match_combo.isNull()) {
+    if (concordance_page().calm_match_combo.isNull()) {
         return;
     }
     int target = 0;
     if (_concordance_area->between_markers_active()) {
-        target = calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
+        target = concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
         target = check_partial_final_word->isChecked() ? 1 : 0;
     } else {
@@ -605,9 +614,9 @@ void Main::_sync_calm_match_combo()
             std::find_if(radios.begin(), radios.end(), [](QRadioButton *radio) { return radio->isChecked(); });
         target = checked == radios.end() ? 0 : static_cast<int>(checked - radios.begin());
     }
-    if (calm_match_combo->currentIndex() != target) {
-        const QSignalBlocker blocker(calm_match_combo);
-        calm_match_combo->setCurrentIndex(target);
+    if (concordance_page().calm_match_combo->currentIndex() != target) {
+        const QSignalBlocker blocker(concordance_page().calm_match_combo);
+        concordance_page().calm_match_combo->setCurrentIndex(target);
     }
 }
 
@@ -667,10 +676,10 @@ void Main::sync_concordance_pager()
         return;
     }
     const auto bounds = model->page_bounds();
-    calm_concordance_page_label->setText(
+    concordance_page().calm_concordance_page_label->setText(
         veldran::window::concordance_pager_text(model->page_index(), pages, bounds.first, bounds.second, total));
-    calm_concordance_previous_page->setEnabled(model->page_index() > 0);
-    calm_concordance_next_page->setEnabled(model->page_index() + 1 < pages);
+    concordance_page().calm_concordance_previous_page->setEnabled(model->page_index() > 0);
+    concordance_page().calm_concordance_next_page->setEnabled(model->page_index() + 1 < pages);
 }
 
 bool Main::sync_result_table_header(QAbstractItemView *table)
@@ -711,7 +720,7 @@ bool Main::sync_result_table_header(QAbstractItemView *table)
 
 void Main::sync_calm_results_actions()
 {
-    if (calm_select_results_button.isNull()) {
+    if (concordance_page().calm_select_results_button.isNull()) {
         return;
     }
     QAbstractItemModel *model = table_results_concordance->model();
@@ -763,7 +772,7 @@ void Main::sync_calm_results_actions()
     input.clipboard_locked = add_active || export_active || export_queued;
     const veldran::window::ResultsActionsState state = veldran::window::results_actions_state(input);
 
-    CalmChevronToolButton *select = calm_select_results_button;
+    CalmChevronToolButton *select = concordance_page().calm_select_results_button;
     select->setText(state.select_text);
     if (select->property("calmChevronVisible").toBool() != state.select_chevron) {
         select->setProperty("calmChevronVisible", state.select_chevron);
@@ -773,43 +782,43 @@ void Main::sync_calm_results_actions()
     }
     select->update();
     select->setEnabled(state.select_enabled);
-    calm_select_current_page_action->setText(state.select_page_text);
-    calm_select_all_results_action->setText(state.select_all_text);
-    calm_select_current_page_action->setEnabled(state.select_page_enabled);
-    calm_select_all_results_action->setEnabled(state.select_all_enabled);
-    calm_deselect_current_page_action->setEnabled(state.deselect_page_enabled);
-    calm_deselect_all_results_action->setEnabled(state.deselect_all_enabled);
+    concordance_page().calm_select_current_page_action->setText(state.select_page_text);
+    concordance_page().calm_select_all_results_action->setText(state.select_all_text);
+    concordance_page().calm_select_current_page_action->setEnabled(state.select_page_enabled);
+    concordance_page().calm_select_all_results_action->setEnabled(state.select_all_enabled);
+    concordance_page().calm_deselect_current_page_action->setEnabled(state.deselect_page_enabled);
+    concordance_page().calm_deselect_all_results_action->setEnabled(state.deselect_all_enabled);
     calm_add_to_clipboard_button->setText(state.add_text);
     calm_add_to_clipboard_button->setEnabled(state.add_enabled);
     calm_export_results_button->setEnabled(state.export_enabled);
-    calm_export_selected_action->setEnabled(state.export_selected_enabled);
-    calm_export_full_action->setEnabled(state.export_full_enabled);
-    calm_clear_results_button->setEnabled(state.clear_enabled);
-    calm_results_selection_label->setText(state.selection_label);
+    concordance_page().calm_export_selected_action->setEnabled(state.export_selected_enabled);
+    concordance_page().calm_export_full_action->setEnabled(state.export_full_enabled);
+    concordance_page().calm_clear_results_button->setEnabled(state.clear_enabled);
+    concordance_page().calm_results_selection_label->setText(state.selection_label);
     sync_concordance_pager();
 }
 
 bool Main::show_calm_concordance_export_menu()
 {
-    if (calm_export_results_button.isNull() || calm_export_results_menu.isNull() ||
+    if (calm_export_results_button.isNull() || concordance_page().calm_export_results_menu.isNull() ||
         !calm_export_results_button->isEnabled()) {
         return false;
     }
-    style_popup_menu(calm_export_results_menu);
-    calm_export_results_menu->popup(
+    style_popup_menu(concordance_page().calm_export_results_menu);
+    concordance_page().calm_export_results_menu->popup(
         calm_export_results_button->mapToGlobal(QPoint(0, calm_export_results_button->height() + 2)));
     return true;
 }
 
 void Main::position_calm_concordance_progress()
 {
-    if (calm_concordance_progress.isNull() || calm_results_actions.isNull()) {
+    if (concordance_page().calm_concordance_progress.isNull() || calm_results_actions.isNull()) {
         return;
     }
-    const int height = calm_concordance_progress->height();
-    calm_concordance_progress->setGeometry(0, std::max(0, calm_results_actions->height() - height),
-                                           calm_results_actions->width(), height);
-    calm_concordance_progress->raise();
+    const int height = concordance_page().calm_concordance_progress->height();
+    concordance_page().calm_concordance_progress->setGeometry(0, std::max(0, calm_results_actions->height() - height),
+                                                              calm_results_actions->width(), height);
+    concordance_page().calm_concordance_progress->raise();
 }
 
 // ---- Result selection ---------------------------------------------------------------------
@@ -827,15 +836,17 @@ bool Main::handle_calm_select_results_button()
 
 bool Main::show_calm_concordance_selection_menu()
 {
-    if (calm_select_results_button.isNull() || calm_results_selection_menu.isNull() ||
-        !calm_select_results_button->isEnabled()) {
+    if (concordance_page().calm_select_results_button.isNull() ||
+        concordance_page().calm_results_selection_menu.isNull() ||
+        !concordance_page().calm_select_results_button->isEnabled()) {
         return false;
     }
     sync_calm_results_actions();
-    style_popup_menu(calm_results_selection_menu);
-    const QPoint requested =
-        calm_select_results_button->mapToGlobal(QPoint(0, calm_select_results_button->height() + 2));
-    calm_results_selection_menu->popup(popup_menu_position(calm_results_selection_menu, requested));
+    style_popup_menu(concordance_page().calm_results_selection_menu);
+    const QPoint requested = concordance_page().calm_select_results_button->mapToGlobal(
+        QPoint(0, concordance_page().calm_select_results_button->height() + 2));
+    concordance_page().calm_results_selection_menu->popup(
+        popup_menu_position(concordance_page().calm_results_selection_menu, requested));
     return true;
 }
 

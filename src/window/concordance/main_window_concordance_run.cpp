@@ -223,8 +223,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         hand_over.apply_to(fields);
 
         veldran::Worker *worker = new_concordance_worker(fields);
-        if (calm_concordance_progress) {
-            connect(worker, &veldran::Worker::concordance_progress, calm_concordance_progress.data(),
+        if (concordance_page().calm_concordance_progress) {
+            connect(worker, &veldran::Worker::concordance_progress, concordance_page().calm_concordance_progress.data(),
                     &QProgressBar::setValue);
         }
         connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
@@ -250,9 +250,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             unstarted->deleteLater();
             _concordance_area->release_search();
         }
-        if (calm_concordance_progress) {
-            calm_concordance_progress->setValue(0);
-            calm_concordance_progress->hide();
+        if (concordance_page().calm_concordance_progress) {
+            concordance_page().calm_concordance_progress->setValue(0);
+            concordance_page().calm_concordance_progress->hide();
         }
         label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
         label_time_taken->setText(QStringLiteral("Time: ") + DASH);
@@ -271,9 +271,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     // The search runs from here on; the screen catches up with it meanwhile, so none of
     // this delays the results.
     release_shown_concordance_rows();
-    if (calm_concordance_progress) {
-        calm_concordance_progress->setValue(1);
-        calm_concordance_progress->show();
+    if (concordance_page().calm_concordance_progress) {
+        concordance_page().calm_concordance_progress->setValue(1);
+        concordance_page().calm_concordance_progress->show();
     }
     btn_update_context->setEnabled(true);
     btn_update_context_words->setEnabled(true);
@@ -362,9 +362,9 @@ void Main::finish_concordance_thread()
     _concordance_area->set_failure_pending(false);
     finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
-        if (calm_concordance_progress) {
-            calm_concordance_progress->setValue(0);
-            calm_concordance_progress->hide();
+        if (concordance_page().calm_concordance_progress) {
+            concordance_page().calm_concordance_progress->setValue(0);
+            concordance_page().calm_concordance_progress->hide();
         }
     };
     if (failed) {
@@ -466,9 +466,9 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
     }
     // Hidden first: a visible bar repaints at once when its value changes, and that repaint
     // would paint the new rows now and again with the deferred update.
-    if (calm_concordance_progress) {
-        calm_concordance_progress->hide();
-        calm_concordance_progress->setValue(0);
+    if (concordance_page().calm_concordance_progress) {
+        concordance_page().calm_concordance_progress->hide();
+        concordance_page().calm_concordance_progress->setValue(0);
     }
     const double total = _concordance_area->started_at()
                              ? std::max(0.0, monotonic_seconds() - *_concordance_area->started_at())
@@ -581,9 +581,9 @@ bool Main::clear_results_conc()
     if (scope_popover) {
         scope_popover->hide();
     }
-    btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
-    btn_scope_details->setToolTip(QString());
-    btn_scope_details->setEnabled(false);
+    concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    concordance_page().btn_scope_details->setToolTip(QString());
+    concordance_page().btn_scope_details->setEnabled(false);
     btn_scope_arrow->setArrowType(Qt::RightArrow);
     btn_scope_arrow->setToolTip(QString());
     btn_scope_arrow->setEnabled(false);
@@ -592,9 +592,9 @@ bool Main::clear_results_conc()
     last_concordance_request.reset();
     btn_update_context->setEnabled(false);
     btn_update_context_words->setEnabled(false);
-    if (calm_concordance_progress) {
-        calm_concordance_progress->setValue(0);
-        calm_concordance_progress->hide();
+    if (concordance_page().calm_concordance_progress) {
+        concordance_page().calm_concordance_progress->setValue(0);
+        concordance_page().calm_concordance_progress->hide();
     }
     sync_calm_results_actions();
     return true;
@@ -723,7 +723,7 @@ void Main::configure_concordance_run()
     connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
     connect(_concordance_area->completion_timer(), &QTimer::timeout, this, &Main::finish_concordance_publication);
     // The page's own arrow is wired where the page builds it.
-    connect(btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
+    connect(concordance_page().btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
     if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this](QListWidgetItem *item) { locate_scope_detail(item); });

@@ -6,6 +6,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_page.h"
+
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "window/concordance/scope_popover_geometry.h"
@@ -22,17 +24,22 @@
 
 #include <algorithm>
 
-QString Main::scope_detail_display_text(const QString &detail)
+namespace {
+
+// The speaker scope's placeholder for lines without a speaker shows as its label.
+QString scope_detail_display_text(const QString &detail)
 {
     return detail == veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
                ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL
                : detail;
 }
 
+}  // namespace
+
 QString Main::scope_button_text(const QString &summary) const
 {
     return QStringLiteral("Results from: ") +
-           QFontMetrics(btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
+           QFontMetrics(concordance_page().btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
 }
 
 QString Main::scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
@@ -88,9 +95,9 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     }
     const QString tooltip =
         plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
-    btn_scope_details->setText(scope_button_text(summary));
-    btn_scope_details->setToolTip(tooltip);
-    btn_scope_details->setEnabled(!details.isEmpty());
+    concordance_page().btn_scope_details->setText(scope_button_text(summary));
+    concordance_page().btn_scope_details->setToolTip(tooltip);
+    concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
     btn_scope_arrow->setToolTip(tooltip);
     btn_scope_arrow->setEnabled(!details.isEmpty());
     btn_scope_arrow->setArrowType(Qt::RightArrow);
@@ -120,10 +127,11 @@ void Main::toggle_scope_details()
     list->setFixedHeight(size.list_height);
     scope_popover->resize(size.popover);
 
-    const QRect button(btn_scope_details->mapToGlobal(QPoint(0, 0)), btn_scope_details->size());
+    const QRect button(concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
+                       concordance_page().btn_scope_details->size());
     QScreen *screen = QGuiApplication::screenAt(button.topLeft());
     if (screen == nullptr) {
-        screen = btn_scope_details->screen();
+        screen = concordance_page().btn_scope_details->screen();
     }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
     scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));

@@ -18,68 +18,12 @@
 namespace {
 
 const QString EMPTY_QUERY_SENTINEL = QStringLiteral("_THISISANEMPTYSTRING__");
-const QString APOSTROPHE_CLASS = QStringLiteral("['\u2019\u2018\u02bc]");
-
-bool is_apostrophe(QChar c)
-{
-    return c == QChar(0x0027) || c == QChar(0x2019) || c == QChar(0x2018) || c == QChar(0x02bc);
-}
-
-bool needs_escape(QChar c)
-{
-    static const QString special = QStringLiteral("()[]{}?*+-|^$\\.&~# \t\n\r\v\f");
-    return special.contains(c);
-}
-
-// One whitespace-free part: any apostrophe form matches all four, the rest literally.
-QString escape_part(const QString &part)
-{
-    QString escaped;
-    for (const QChar c : part) {
-        if (is_apostrophe(c)) {
-            escaped += APOSTROPHE_CLASS;
-        } else {
-            if (needs_escape(c)) {
-                escaped += QLatin1Char('\\');
-            }
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 }  // namespace
 
-QString Main::concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive)
-{
-    QStringList escaped_parts;
-    for (const QString &part : veldran::py::split_whitespace(veldran::py::strip(token))) {
-        escaped_parts << escape_part(part);
-    }
-    const QString escaped = escaped_parts.join(QStringLiteral("\\s+"));
-    QString pattern;
-    switch (radio) {
-    case PatternRadio::equals:
-        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\b");
-        break;
-    case PatternRadio::starts_with:
-        pattern = QStringLiteral("\\b") + escaped + QStringLiteral("\\w*\\b");
-        break;
-    case PatternRadio::ends_with:
-        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\b");
-        break;
-    case PatternRadio::anywhere:
-        pattern = QStringLiteral("\\b\\w*") + escaped + QStringLiteral("\\w*\\b");
-        break;
-    }
-    if (case_sensitive) {
-        pattern = QStringLiteral("(?-i:") + pattern + QLatin1Char(')');
-    }
-    return pattern;
-}
-
 QString Main::modify_token(const QString &token) const
 {
+    using veldran::window::PatternRadio;
     PatternRadio radio = PatternRadio::anywhere;
     if (radio_equals->isChecked()) {
         radio = PatternRadio::equals;
@@ -88,7 +32,7 @@ QString Main::modify_token(const QString &token) const
     } else if (radio_ends_with->isChecked()) {
         radio = PatternRadio::ends_with;
     }
-    return concordance_search_pattern(token, radio, check_case_sensitive->isChecked());
+    return veldran::window::concordance_search_pattern(token, radio, check_case_sensitive->isChecked());
 }
 
 QString Main::word_in()

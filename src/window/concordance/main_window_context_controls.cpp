@@ -135,16 +135,17 @@ void Main::build_search_and_match_groups()
     label_3->hide();
     label_4->hide();
 
-    concordance_options_layout = new QVBoxLayout();
-    concordance_options_layout->setSpacing(4);
-    concordance_options_layout->addLayout(released(gridLayout_5));
+    concordance_page().concordance_options_layout = new QVBoxLayout();
+    concordance_page().concordance_options_layout->setSpacing(4);
+    concordance_page().concordance_options_layout->addLayout(released(gridLayout_5));
 
-    phrase_search_label = new QLabel(QString(), tab_5);
-    phrase_search_label->setToolTip(QStringLiteral("Words separated by spaces are searched together in this order"));
-    phrase_search_label->setStyleSheet(QStringLiteral("color: white; font-style: italic;"));
-    phrase_search_label->setFixedHeight(18);
-    phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    phrase_search_label->show();
+    concordance_page().phrase_search_label = new QLabel(QString(), tab_5);
+    concordance_page().phrase_search_label->setToolTip(
+        QStringLiteral("Words separated by spaces are searched together in this order"));
+    concordance_page().phrase_search_label->setStyleSheet(QStringLiteral("color: white; font-style: italic;"));
+    concordance_page().phrase_search_label->setFixedHeight(18);
+    concordance_page().phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    concordance_page().phrase_search_label->show();
 
     _concordance_area->set_phrase_search_active(false);
     _concordance_area->set_between_markers_active(false);
@@ -155,12 +156,12 @@ void Main::build_search_and_match_groups()
     check_partial_final_word->setEnabled(false);
     check_partial_final_word->setToolTip(QStringLiteral("Match the beginning of the final word when it is incomplete"));
 
-    phrase_status_layout = new QHBoxLayout();
-    phrase_status_layout->setContentsMargins(0, 0, 0, 0);
-    phrase_status_layout->setSpacing(14);
-    phrase_status_layout->addWidget(phrase_search_label);
-    phrase_status_layout->addWidget(check_partial_final_word);
-    phrase_status_layout->addStretch(1);
+    concordance_page().phrase_status_layout = new QHBoxLayout();
+    concordance_page().phrase_status_layout->setContentsMargins(0, 0, 0, 0);
+    concordance_page().phrase_status_layout->setSpacing(14);
+    concordance_page().phrase_status_layout->addWidget(concordance_page().phrase_search_label);
+    concordance_page().phrase_status_layout->addWidget(check_partial_final_word);
+    concordance_page().phrase_status_layout->addStretch(1);
 
     gridLayout_5->setVerticalSpacing(2);
     for (QRadioButton *radio : {radio_equals, radio_starts_with, radio_ends_with, radio_anywhere}) {
@@ -175,49 +176,49 @@ void Main::build_search_and_match_groups()
         QStringLiteral("QCheckBox { color: white; } QCheckBox:disabled { color: rgb(144, 147, 146); }"));
     check_exclude_exact->setFixedHeight(24);
     check_exclude_exact->setToolTip(QStringLiteral("Return only longer words containing the search text"));
-    concordance_options_layout->addStretch(1);
-    concordance_options_layout->addWidget(check_exclude_exact);
+    concordance_page().concordance_options_layout->addStretch(1);
+    concordance_page().concordance_options_layout->addWidget(check_exclude_exact);
 
-    search_group = new QGroupBox(QStringLiteral("Search"), tab_5);
-    search_group->setStyleSheet(OPTION_GROUP_STYLE);
-    search_group->setLayout(released(verticalLayout_8));
-    search_group->setMaximumWidth(640);
+    concordance_page().search_group = new QGroupBox(QStringLiteral("Search"), tab_5);
+    concordance_page().search_group->setStyleSheet(OPTION_GROUP_STYLE);
+    concordance_page().search_group->setLayout(released(verticalLayout_8));
+    concordance_page().search_group->setMaximumWidth(640);
 
-    match_group = new QGroupBox(QStringLiteral("Match"), tab_5);
-    match_group->setStyleSheet(OPTION_GROUP_STYLE);
-    match_group->setLayout(concordance_options_layout);
-    match_group->setMinimumWidth(205);
+    concordance_page().match_group = new QGroupBox(QStringLiteral("Match"), tab_5);
+    concordance_page().match_group->setStyleSheet(OPTION_GROUP_STYLE);
+    concordance_page().match_group->setLayout(concordance_page().concordance_options_layout);
+    concordance_page().match_group->setMinimumWidth(205);
 
     check_case_sensitive = make_option_box(tab_5, QStringLiteral("Case-sensitive"),
                                            QStringLiteral("Match uppercase and lowercase letters exactly"));
     check_search_comments = make_option_box(
         tab_5, QStringLiteral("Extend search to comments"),
         QStringLiteral("Include parenthetical comments in Dududividur results. Other analyses remain unchanged"));
-    check_keep_apostrophes = make_option_box(tab_5, QStringLiteral("Join at apostrophes"),
-                                             QStringLiteral("Treat text joined by an apostrophe as one word"));
+    concordance_page().check_keep_apostrophes = make_option_box(
+        tab_5, QStringLiteral("Join at apostrophes"), QStringLiteral("Treat text joined by an apostrophe as one word"));
 
-    search_primary_flags_layout = new QHBoxLayout();
-    search_primary_flags_layout->setContentsMargins(0, 0, 0, 0);
-    search_primary_flags_layout->setSpacing(18);
-    search_primary_flags_layout->addWidget(check_case_sensitive);
-    search_primary_flags_layout->addWidget(check_search_comments);
-    search_primary_flags_layout->addStretch(1);
-    search_token_flags_layout = new QHBoxLayout();
-    search_token_flags_layout->setContentsMargins(0, 0, 0, 0);
-    search_token_flags_layout->addWidget(check_keep_apostrophes);
-    search_token_flags_layout->addStretch(1);
-    search_flags_layout = new QVBoxLayout();
-    search_flags_layout->setContentsMargins(0, 0, 0, 0);
-    search_flags_layout->setSpacing(2);
-    search_flags_layout->addLayout(search_primary_flags_layout);
-    search_flags_layout->addLayout(search_token_flags_layout);
+    concordance_page().search_primary_flags_layout = new QHBoxLayout();
+    concordance_page().search_primary_flags_layout->setContentsMargins(0, 0, 0, 0);
+    concordance_page().search_primary_flags_layout->setSpacing(18);
+    concordance_page().search_primary_flags_layout->addWidget(check_case_sensitive);
+    concordance_page().search_primary_flags_layout->addWidget(check_search_comments);
+    concordance_page().search_primary_flags_layout->addStretch(1);
+    concordance_page().search_token_flags_layout = new QHBoxLayout();
+    concordance_page().search_token_flags_layout->setContentsMargins(0, 0, 0, 0);
+    concordance_page().search_token_flags_layout->addWidget(concordance_page().check_keep_apostrophes);
+    concordance_page().search_token_flags_layout->addStretch(1);
+    concordance_page().search_flags_layout = new QVBoxLayout();
+    concordance_page().search_flags_layout->setContentsMargins(0, 0, 0, 0);
+    concordance_page().search_flags_layout->setSpacing(2);
+    concordance_page().search_flags_layout->addLayout(concordance_page().search_primary_flags_layout);
+    concordance_page().search_flags_layout->addLayout(concordance_page().search_token_flags_layout);
 
-    verticalLayout_8->insertLayout(1, phrase_status_layout);
-    verticalLayout_8->insertLayout(2, search_flags_layout);
+    verticalLayout_8->insertLayout(1, concordance_page().phrase_status_layout);
+    verticalLayout_8->insertLayout(2, concordance_page().search_flags_layout);
 
     // One toggle of either apostrophe box reaches the setting once: the setting mirrors
     // the other box with its signals blocked.
-    connect(check_keep_apostrophes, &QCheckBox::toggled, this,
+    connect(concordance_page().check_keep_apostrophes, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("search")); });
     connect(check_partial_final_word, &QCheckBox::toggled, this, [this] { update_phrase_status_label(); });
 
@@ -233,8 +234,8 @@ void Main::build_search_scope_row()
     take_all_items(horizontalLayout_7,
                    veldran::window_lookup::named_child<QObject>(this, QStringLiteral("retired_header_layouts")));
 
-    label_search_in = new QLabel(QStringLiteral("Search in:"), tab_5);
-    label_search_in->setStyleSheet(WHITE_TEXT);
+    concordance_page().label_search_in = new QLabel(QStringLiteral("Search in:"), tab_5);
+    concordance_page().label_search_in->setStyleSheet(WHITE_TEXT);
 
     field_search_scope = new ScopeLineEdit(QStringLiteral("All text files"), tab_5);
     field_search_scope->setReadOnly(true);
@@ -256,7 +257,7 @@ void Main::build_search_scope_row()
                        "QPushButton:disabled { background-color: rgb(52, 59, 72); color: rgb(144, 147, 146); }"));
     btn_execute_search = search_button;
 
-    horizontalLayout_7->addWidget(label_search_in);
+    horizontalLayout_7->addWidget(concordance_page().label_search_in);
     horizontalLayout_7->addWidget(field_search_scope);
     horizontalLayout_7->addWidget(search_button);
     horizontalLayout_7->addStretch(1);
@@ -271,23 +272,23 @@ void Main::build_search_scope_row()
     gridLayout->removeWidget(label_9);
     label_9->hide();
 
-    search_status_container = new QWidget(tab_5);
-    search_status_layout = new QVBoxLayout(search_status_container);
-    search_status_layout->setContentsMargins(0, 0, 0, 0);
-    search_status_layout->setSpacing(4);
-    search_status_row = new QHBoxLayout();
-    search_status_row->setContentsMargins(0, 0, 0, 0);
+    concordance_page().search_status_container = new QWidget(tab_5);
+    concordance_page().search_status_layout = new QVBoxLayout(concordance_page().search_status_container);
+    concordance_page().search_status_layout->setContentsMargins(0, 0, 0, 0);
+    concordance_page().search_status_layout->setSpacing(4);
+    concordance_page().search_status_row = new QHBoxLayout();
+    concordance_page().search_status_row->setContentsMargins(0, 0, 0, 0);
 
-    btn_scope_details = new QToolButton(search_status_container);
-    btn_scope_details->setText(QStringLiteral("Results from: \u2014"));
-    btn_scope_details->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btn_scope_details->setMaximumWidth(400);
-    btn_scope_details->setEnabled(false);
-    btn_scope_details->setStyleSheet(QStringLiteral(
+    concordance_page().btn_scope_details = new QToolButton(concordance_page().search_status_container);
+    concordance_page().btn_scope_details->setText(QStringLiteral("Results from: \u2014"));
+    concordance_page().btn_scope_details->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    concordance_page().btn_scope_details->setMaximumWidth(400);
+    concordance_page().btn_scope_details->setEnabled(false);
+    concordance_page().btn_scope_details->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; background: transparent; border: none; padding: 2px 0px; text-align: left; } "
         "QToolButton:hover { text-decoration: underline; }"));
 
-    btn_scope_arrow = new QToolButton(search_status_container);
+    btn_scope_arrow = new QToolButton(concordance_page().search_status_container);
     btn_scope_arrow->setArrowType(Qt::RightArrow);
     btn_scope_arrow->setFixedSize(12, 16);
     btn_scope_arrow->setEnabled(false);
@@ -298,79 +299,72 @@ void Main::build_search_scope_row()
     label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2014"));
     label_time_taken->setText(QStringLiteral("Time: \u2014"));
 
-    search_status_row->addWidget(btn_scope_details);
-    search_status_row->addWidget(btn_scope_arrow, 0, Qt::AlignVCenter);
-    search_status_row->addSpacing(28);
-    search_status_row->addWidget(label_n_tkn_found);
-    search_status_row->addSpacing(28);
-    search_status_row->addWidget(label_time_taken);
-    search_status_row->addStretch(1);
-}
-
-int Main::restore_order_width(const QFontMetrics &button_metrics)
-{
-    return std::max(154, button_metrics.horizontalAdvance(QStringLiteral("Restore original order")) + 24);
-}
-
-int Main::order_label_width(const QFontMetrics &label_metrics)
-{
-    int widest = 0;
-    for (const QString &text :
-         {QStringLiteral("Order: Speaker Z\u2013A"), QStringLiteral("Order: Token Z\u2013A"),
-          QStringLiteral("Order: Source Z\u2013A"), QStringLiteral("Order: Line High\u2013Low")}) {
-        widest = std::max(widest, label_metrics.horizontalAdvance(text));
-    }
-    return widest;
+    concordance_page().search_status_row->addWidget(concordance_page().btn_scope_details);
+    concordance_page().search_status_row->addWidget(btn_scope_arrow, 0, Qt::AlignVCenter);
+    concordance_page().search_status_row->addSpacing(28);
+    concordance_page().search_status_row->addWidget(label_n_tkn_found);
+    concordance_page().search_status_row->addSpacing(28);
+    concordance_page().search_status_row->addWidget(label_time_taken);
+    concordance_page().search_status_row->addStretch(1);
 }
 
 void Main::build_order_indicator_and_scope_popover()
 {
     // The sort steps find the stack and its pages by these names.
-    auto *stack = new QStackedWidget(search_status_container);
+    auto *stack = new QStackedWidget(concordance_page().search_status_container);
     stack->setObjectName(QStringLiteral("concordance_order_stack"));
-    concordance_order_stack = stack;
+    concordance_page().concordance_order_stack = stack;
 
-    concordance_order_original_page = new QWidget(stack);
-    concordance_order_original_page->setObjectName(QStringLiteral("concordance_order_original_page"));
-    auto *original_order_layout = new QHBoxLayout(concordance_order_original_page);
+    concordance_page().concordance_order_original_page = new QWidget(stack);
+    concordance_page().concordance_order_original_page->setObjectName(
+        QStringLiteral("concordance_order_original_page"));
+    auto *original_order_layout = new QHBoxLayout(concordance_page().concordance_order_original_page);
     original_order_layout->setContentsMargins(0, 0, 0, 0);
     original_order_layout->setSpacing(0);
-    label_concordance_original_order = new QLabel(QStringLiteral("Order: Original"), concordance_order_original_page);
-    label_concordance_original_order->setObjectName(QStringLiteral("label_concordance_original_order"));
-    label_concordance_original_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    original_order_layout->addWidget(label_concordance_original_order);
+    concordance_page().label_concordance_original_order =
+        new QLabel(QStringLiteral("Order: Original"), concordance_page().concordance_order_original_page);
+    concordance_page().label_concordance_original_order->setObjectName(
+        QStringLiteral("label_concordance_original_order"));
+    concordance_page().label_concordance_original_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    original_order_layout->addWidget(concordance_page().label_concordance_original_order);
 
-    concordance_order_sorted_page = new QWidget(stack);
-    concordance_order_sorted_page->setObjectName(QStringLiteral("concordance_order_sorted_page"));
-    auto *sorted_order_layout = new QHBoxLayout(concordance_order_sorted_page);
+    concordance_page().concordance_order_sorted_page = new QWidget(stack);
+    concordance_page().concordance_order_sorted_page->setObjectName(QStringLiteral("concordance_order_sorted_page"));
+    auto *sorted_order_layout = new QHBoxLayout(concordance_page().concordance_order_sorted_page);
     sorted_order_layout->setContentsMargins(0, 0, 0, 0);
     sorted_order_layout->setSpacing(8);
-    label_concordance_order = new QLabel(QString(), concordance_order_sorted_page);
-    label_concordance_order->setObjectName(QStringLiteral("label_concordance_order"));
-    label_concordance_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    concordance_page().label_concordance_order =
+        new QLabel(QString(), concordance_page().concordance_order_sorted_page);
+    concordance_page().label_concordance_order->setObjectName(QStringLiteral("label_concordance_order"));
+    concordance_page().label_concordance_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    btn_restore_concordance_order = new QPushButton(concordance_order_sorted_page);
-    btn_restore_concordance_order->setObjectName(QStringLiteral("calmResultAction"));
-    btn_restore_concordance_order->setProperty("compactOrderAction", true);
-    btn_restore_concordance_order->setText(QStringLiteral("Restore original order"));
-    btn_restore_concordance_order->setToolTip(QStringLiteral("Return results to their original corpus sequence"));
-    btn_restore_concordance_order->setFixedHeight(24);
-    const int restore_width = restore_order_width(btn_restore_concordance_order->fontMetrics());
-    btn_restore_concordance_order->setFixedWidth(restore_width);
-    connect(btn_restore_concordance_order, &QPushButton::clicked, this, &Main::restore_concordance_original_order);
+    concordance_page().btn_restore_concordance_order =
+        new QPushButton(concordance_page().concordance_order_sorted_page);
+    concordance_page().btn_restore_concordance_order->setObjectName(QStringLiteral("calmResultAction"));
+    concordance_page().btn_restore_concordance_order->setProperty("compactOrderAction", true);
+    concordance_page().btn_restore_concordance_order->setText(QStringLiteral("Restore original order"));
+    concordance_page().btn_restore_concordance_order->setToolTip(
+        QStringLiteral("Return results to their original corpus sequence"));
+    concordance_page().btn_restore_concordance_order->setFixedHeight(24);
+    const int restore_width =
+        veldran::window::restore_order_width(concordance_page().btn_restore_concordance_order->fontMetrics());
+    concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
+    connect(concordance_page().btn_restore_concordance_order, &QPushButton::clicked, this,
+            &Main::restore_concordance_original_order);
 
-    const int label_width = order_label_width(label_concordance_order->fontMetrics());
-    label_concordance_order->setFixedWidth(label_width);
-    sorted_order_layout->addWidget(label_concordance_order, 0, Qt::AlignVCenter);
-    sorted_order_layout->addWidget(btn_restore_concordance_order, 0, Qt::AlignVCenter);
+    const int label_width =
+        veldran::window::order_label_width(concordance_page().label_concordance_order->fontMetrics());
+    concordance_page().label_concordance_order->setFixedWidth(label_width);
+    sorted_order_layout->addWidget(concordance_page().label_concordance_order, 0, Qt::AlignVCenter);
+    sorted_order_layout->addWidget(concordance_page().btn_restore_concordance_order, 0, Qt::AlignVCenter);
 
     stack->setFixedSize(label_width + sorted_order_layout->spacing() + restore_width, 26);
-    stack->addWidget(concordance_order_original_page);
-    stack->addWidget(concordance_order_sorted_page);
-    stack->setCurrentWidget(concordance_order_original_page);
+    stack->addWidget(concordance_page().concordance_order_original_page);
+    stack->addWidget(concordance_page().concordance_order_sorted_page);
+    stack->setCurrentWidget(concordance_page().concordance_order_original_page);
 
-    search_status_row->addWidget(stack);
-    search_status_layout->addLayout(search_status_row);
+    concordance_page().search_status_row->addWidget(stack);
+    concordance_page().search_status_layout->addLayout(concordance_page().search_status_row);
 
     auto *popover = new CalmContextPopover(this);
     popover->setObjectName(QStringLiteral("scopePopover"));
@@ -390,45 +384,47 @@ void Main::build_order_indicator_and_scope_popover()
     scope_popover = popover;
     scope_details_list = details;
 
-    gridLayout->addWidget(search_status_container, 1, 0, 1, 1);
+    gridLayout->addWidget(concordance_page().search_status_container, 1, 0, 1, 1);
 }
 
 void Main::build_context_group()
 {
     last_completed_scope.reset();
-    context_group = new QGroupBox(QStringLiteral("Context"), tab_5);
-    context_group->setStyleSheet(OPTION_GROUP_STYLE);
-    context_group->setMinimumWidth(270);
-    auto *grid = new QGridLayout(context_group);
+    concordance_page().context_group = new QGroupBox(QStringLiteral("Context"), tab_5);
+    concordance_page().context_group->setStyleSheet(OPTION_GROUP_STYLE);
+    concordance_page().context_group->setMinimumWidth(270);
+    auto *grid = new QGridLayout(concordance_page().context_group);
     grid->setVerticalSpacing(9);
     grid->setRowStretch(0, 1);
     context_mode = QStringLiteral("characters");
 
-    label_context_words = new QLabel(QStringLiteral("Words per side:"), context_group);
-    label_context_words->setStyleSheet(CAPTION_STYLE);
-    grid->addWidget(label_context_words, 1, 0, 1, 2);
-    spin_context_words = make_context_spin(context_group, 1, 200, 1, 10, QStringLiteral(" words"),
+    concordance_page().label_context_words =
+        new QLabel(QStringLiteral("Words per side:"), concordance_page().context_group);
+    concordance_page().label_context_words->setStyleSheet(CAPTION_STYLE);
+    grid->addWidget(concordance_page().label_context_words, 1, 0, 1, 2);
+    spin_context_words = make_context_spin(concordance_page().context_group, 1, 200, 1, 10, QStringLiteral(" words"),
                                            QStringLiteral("Maximum words shown on each side of a result"));
     grid->addWidget(spin_context_words, 2, 0);
-    auto *words_button =
-        make_update_button(context_group, QStringLiteral("Refresh the current concordance using this word count"));
+    auto *words_button = make_update_button(concordance_page().context_group,
+                                            QStringLiteral("Refresh the current concordance using this word count"));
     btn_update_context_words = words_button;
     grid->addWidget(words_button, 2, 1);
 
-    label_context_per_side = new QLabel(QStringLiteral("Characters per side:"), context_group);
-    label_context_per_side->setStyleSheet(CAPTION_STYLE);
+    concordance_page().label_context_per_side =
+        new QLabel(QStringLiteral("Characters per side:"), concordance_page().context_group);
+    concordance_page().label_context_per_side->setStyleSheet(CAPTION_STYLE);
     grid->setRowMinimumHeight(3, 18);
-    grid->addWidget(label_context_per_side, 4, 0, 1, 2);
-    spin_context_chars = make_context_spin(context_group, 20, 2000, 10, 80, QStringLiteral(" chars"),
+    grid->addWidget(concordance_page().label_context_per_side, 4, 0, 1, 2);
+    spin_context_chars = make_context_spin(concordance_page().context_group, 20, 2000, 10, 80, QStringLiteral(" chars"),
                                            QStringLiteral("Maximum characters shown on each side of a result"));
     grid->addWidget(spin_context_chars, 5, 0);
-    auto *characters_button =
-        make_update_button(context_group, QStringLiteral("Refresh the current concordance with this context size"));
+    auto *characters_button = make_update_button(
+        concordance_page().context_group, QStringLiteral("Refresh the current concordance with this context size"));
     btn_update_context = characters_button;
     grid->addWidget(characters_button, 5, 1);
 
     // Checked before it is connected: building the header recolours nothing.
-    auto *highlight = new QCheckBox(QStringLiteral("Use VELDRAN colour for matches"), context_group);
+    auto *highlight = new QCheckBox(QStringLiteral("Use VELDRAN colour for matches"), concordance_page().context_group);
     highlight->setChecked(true);
     highlight->setToolTip(QStringLiteral("Use the accent colour for matches"));
     connect(highlight, &QCheckBox::toggled, this, [this] { update_matched_token_highlighting(); });
@@ -440,22 +436,23 @@ void Main::build_context_group()
 void Main::assemble_context_header()
 {
     horizontalLayout_9->setSpacing(0);
-    horizontalLayout_9->addWidget(search_group);
+    horizontalLayout_9->addWidget(concordance_page().search_group);
     horizontalLayout_9->addSpacing(24);
-    horizontalLayout_9->addWidget(match_group);
+    horizontalLayout_9->addWidget(concordance_page().match_group);
     horizontalLayout_9->addSpacing(24);
-    horizontalLayout_9->addWidget(context_group);
+    horizontalLayout_9->addWidget(concordance_page().context_group);
     horizontalLayout_9->addStretch(1);
     verticalLayout_8->setSpacing(8);
-    for (QGroupBox *group : {search_group, match_group, context_group}) {
-        group->setFixedHeight(CONTEXT_HEADER_GROUP_HEIGHT);
+    for (QGroupBox *group :
+         {concordance_page().search_group, concordance_page().match_group, concordance_page().context_group}) {
+        group->setFixedHeight(veldran::window::CONTEXT_HEADER_GROUP_HEIGHT);
         horizontalLayout_9->setAlignment(group, Qt::AlignTop);
     }
-    search_status_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    search_status_container->setFixedHeight(24);
+    concordance_page().search_status_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    concordance_page().search_status_container->setFixedHeight(24);
     table_results_concordance->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     table_results_concordance->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    const int minimum_heights[] = {CONTEXT_HEADER_GROUP_HEIGHT, 24, 0, 68};
+    const int minimum_heights[] = {veldran::window::CONTEXT_HEADER_GROUP_HEIGHT, 24, 0, 68};
     const int stretches[] = {0, 0, 1, 0};
     for (int row = 0; row < 4; ++row) {
         gridLayout->setRowMinimumHeight(row, minimum_heights[row]);

@@ -36,29 +36,29 @@ void Main::update_search_mode(const std::optional<QString> &query)
         }
         check_partial_final_word->setChecked(false);
         check_partial_final_word->setEnabled(false);
-        check_keep_apostrophes->setEnabled(false);
-        check_keep_apostrophes->hide();
-        if (!calm_apostrophe_option_button.isNull()) {
-            calm_apostrophe_option_button->hide();
+        concordance_page().check_keep_apostrophes->setEnabled(false);
+        concordance_page().check_keep_apostrophes->hide();
+        if (!concordance_page().calm_apostrophe_option_button.isNull()) {
+            concordance_page().calm_apostrophe_option_button->hide();
         }
-        if (!calm_marker_limit_control.isNull()) {
-            calm_marker_limit_control->show();
+        if (!concordance_page().calm_marker_limit_control.isNull()) {
+            concordance_page().calm_marker_limit_control->show();
         }
-        check_keep_apostrophes->setToolTip(
+        concordance_page().check_keep_apostrophes->setToolTip(
             QStringLiteral("Between Markers reads both markers literally, so this setting does not apply"));
-        phrase_search_label->setText(QStringLiteral("Between marker search"));
+        concordance_page().phrase_search_label->setText(QStringLiteral("Between marker search"));
         update_exclude_exact_availability();
         return;
     }
-    check_keep_apostrophes->setEnabled(true);
-    check_keep_apostrophes->hide();
-    if (!calm_apostrophe_option_button.isNull()) {
-        calm_apostrophe_option_button->show();
+    concordance_page().check_keep_apostrophes->setEnabled(true);
+    concordance_page().check_keep_apostrophes->hide();
+    if (!concordance_page().calm_apostrophe_option_button.isNull()) {
+        concordance_page().calm_apostrophe_option_button->show();
     }
-    if (!calm_marker_limit_control.isNull()) {
-        calm_marker_limit_control->hide();
+    if (!concordance_page().calm_marker_limit_control.isNull()) {
+        concordance_page().calm_marker_limit_control->hide();
     }
-    check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
+    concordance_page().check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
 
     const bool phrase = veldran::window::query_is_phrase(text);
     const bool was_phrase = _concordance_area->phrase_search_active();
@@ -86,7 +86,7 @@ void Main::update_search_mode(const std::optional<QString> &query)
         if (was_phrase && !_concordance_area->single_token_match_option().isNull()) {
             _concordance_area->single_token_match_option()->setChecked(true);
         }
-        phrase_search_label->setText(QString());
+        concordance_page().phrase_search_label->setText(QString());
         check_partial_final_word->setChecked(false);
         check_partial_final_word->setEnabled(false);
     }
@@ -96,12 +96,13 @@ void Main::update_search_mode(const std::optional<QString> &query)
 void Main::update_phrase_status_label()
 {
     if (!_concordance_area->phrase_search_active()) {
-        phrase_search_label->setText(QString());
+        concordance_page().phrase_search_label->setText(QString());
         return;
     }
-    phrase_search_label->setText(check_partial_final_word->isChecked()
-                                     ? QStringLiteral("Phrase search \u00b7 partially typed final word allowed")
-                                     : QStringLiteral("Exact phrase search"));
+    concordance_page().phrase_search_label->setText(
+        check_partial_final_word->isChecked()
+            ? QStringLiteral("Phrase search \u00b7 partially typed final word allowed")
+            : QStringLiteral("Exact phrase search"));
 }
 
 void Main::update_exclude_exact_availability()
@@ -151,13 +152,13 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
             }
         }
     };
-    mirror(check_keep_apostrophes);
+    mirror(concordance_page().check_keep_apostrophes);
     mirror(check_keep_apostrophes_word_list);
     mirror(sequence_apostrophe_rule_button.data());
     mirror(statistics_apostrophe_rule_button.data());
     mirror(action_word_list_apostrophes);
     mirror(calm_word_apostrophe_rule_button.data());
-    mirror(calm_apostrophe_option_button.data());
+    mirror(concordance_page().calm_apostrophe_option_button.data());
     refresh_word_list_apostrophe_action_button();
 
     const bool restoring = source == QLatin1String("restore");

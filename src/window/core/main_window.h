@@ -102,7 +102,6 @@ class CalmNotificationLaneFrame;
 class CalmProjectHeader;
 class CalmResultsCard;
 class CalmWordListHeader;
-class CenteredCheckBoxDelegate;
 class ClipboardGutterExtension;
 class ConcordanceTableModel;
 class FlipActionButton;
@@ -132,8 +131,6 @@ class QMenu;
 class QToolButton;
 class QCloseEvent;
 class QCheckBox;
-class QFontMetrics;
-class QGroupBox;
 class QHBoxLayout;
 class QKeyEvent;
 class QListWidget;
@@ -225,6 +222,7 @@ struct FrequencySortKey;
 }
 class CorpusArea;
 class CorpusHost;
+struct ConcordancePage;
 class DiagnosticsArea;
 class HousekeepingArea;
 class ImportArea;
@@ -2151,7 +2149,6 @@ public:
     void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                     const QString &mode, const QVariant &merge_tab = QVariant());
     QString scope_button_text(const QString &summary) const;
-    static QString scope_detail_display_text(const QString &detail);
     static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                          const QString &detail_kind, bool click_for_more = false);
     void toggle_scope_details();
@@ -2164,10 +2161,6 @@ public:
     static QString active_selection_search_summary(const AnalysisScope &scope);
     QString word_in();
     QString modify_token(const QString &token) const;
-    // The pattern of `token` for the first checked radio: equals, starts with, ends with,
-    // or anything else (contains).
-    enum class PatternRadio { equals, starts_with, ends_with, anywhere };
-    static QString concordance_search_pattern(const QString &token, PatternRadio radio, bool case_sensitive);
 
     void execute_concordance_search();
     bool cancel_active_concordance_search();
@@ -2220,43 +2213,14 @@ public:
     std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
-    QHBoxLayout *calm_query_row = nullptr;
     QPointer<QFrame> calm_query_control;
-    QPointer<QFrame> calm_match_control;
-    QPointer<CalmMatchComboBox> calm_match_combo;
     QPointer<CalmResultsCard> calm_results_card;
-    QPointer<QPushButton> calm_case_option_button;
-    QPointer<QPushButton> calm_comments_option_button;
-    QPointer<QPushButton> calm_apostrophe_option_button;
-    QPointer<QWidget> calm_marker_limit_control;
-    QPointer<QLabel> calm_marker_limit_label;
     QPointer<ElegantSpinBox> calm_marker_limit_spin;
-    QPointer<QFrame> calm_scope_pill;
     QPointer<QFrame> calm_results_actions;
-    QPointer<CenteredCheckBoxDelegate> calm_results_checkbox_delegate;
-    QPointer<StatisticsPrimaryDelegate> calm_concordance_primary_delegate;
     QPointer<QFrame> calm_concordance_pager;
-    QPointer<QPushButton> calm_concordance_previous_page;
-    QPointer<QLabel> calm_concordance_page_label;
-    QPointer<QPushButton> calm_concordance_next_page;
     QPointer<QPushButton> calm_add_to_clipboard_button;
     QPointer<CalmChevronToolButton> calm_export_results_button;
-    QPointer<QMenu> calm_export_results_menu;
-    QPointer<QAction> calm_export_selected_action;
-    QPointer<QAction> calm_export_full_action;
-    QPointer<QPushButton> calm_clear_results_button;
-    QPointer<QProgressBar> calm_concordance_progress;
-    QPointer<QLabel> calm_results_selection_label;
-    QPointer<CalmChevronToolButton> calm_select_results_button;
-    QPointer<QMenu> calm_results_selection_menu;
-    QPointer<QAction> calm_select_current_page_action;
-    QPointer<QAction> calm_select_all_results_action;
-    QPointer<QAction> calm_deselect_current_page_action;
-    QPointer<QAction> calm_deselect_all_results_action;
     QPointer<CalmChevronToolButton> calm_context_width_button;
-    QPointer<QLabel> calm_context_units_label;
-    QPointer<QButtonGroup> calm_context_unit_group;
-    QPointer<QLabel> calm_context_value_label;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
@@ -2290,6 +2254,7 @@ public:
     // The area that owns the concordance state; the operations below hand over to it.
     ConcordanceArea &concordance_area() { return *_concordance_area; }
     const ConcordanceArea &concordance_area() const { return *_concordance_area; }
+    ConcordancePage &concordance_page() const;
     // Wires the results table's header, selection, context menu and filter; once, after
     // the page is built.
     void configure_concordance_results();
@@ -2350,15 +2315,10 @@ public:
 
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
-    static constexpr int CONTEXT_HEADER_GROUP_HEIGHT = 208;
-
     using CompletedSearchScope = veldran::window::CompletedSearchScope;
 
     // The classic header of the concordance page, built once.
     void configure_context_controls();
-    // Width of the restore button and of the sorted order label, from font metrics.
-    static int restore_order_width(const QFontMetrics &button_metrics);
-    static int order_label_width(const QFontMetrics &label_metrics);
 
     // The single entry point of every change of the shown context; `mode` "words",
     // "characters" or none (apply the current unit again).
@@ -2370,43 +2330,17 @@ public:
     QStringList live_search_scope_details;
     QString live_search_scope_kind = QStringLiteral("files");
 
-    QGroupBox *search_group = nullptr;
-    QGroupBox *match_group = nullptr;
-    QGroupBox *context_group = nullptr;
-    QVBoxLayout *concordance_options_layout = nullptr;
-    QHBoxLayout *phrase_status_layout = nullptr;
-    QHBoxLayout *search_primary_flags_layout = nullptr;
-    QHBoxLayout *search_token_flags_layout = nullptr;
-    QVBoxLayout *search_flags_layout = nullptr;
-    QLabel *phrase_search_label = nullptr;
     QCheckBox *check_partial_final_word = nullptr;
     QCheckBox *check_exclude_exact = nullptr;
     QCheckBox *check_case_sensitive = nullptr;
     QCheckBox *check_search_comments = nullptr;
-    QCheckBox *check_keep_apostrophes = nullptr;
-    QLabel *label_search_in = nullptr;
     ScopeLineEdit *field_search_scope = nullptr;
-    QWidget *search_status_container = nullptr;
-    QVBoxLayout *search_status_layout = nullptr;
-    QHBoxLayout *search_status_row = nullptr;
-    QToolButton *btn_scope_details = nullptr;
     QToolButton *btn_scope_arrow = nullptr;
-    QWidget *concordance_order_stack = nullptr;
-    QWidget *concordance_order_original_page = nullptr;
-    QLabel *label_concordance_original_order = nullptr;
-    QWidget *concordance_order_sorted_page = nullptr;
-    QLabel *label_concordance_order = nullptr;
-    QPushButton *btn_restore_concordance_order = nullptr;
-    QLabel *label_context_words = nullptr;
     ElegantSpinBox *spin_context_words = nullptr;
-    QLabel *label_context_per_side = nullptr;
     ElegantSpinBox *spin_context_chars = nullptr;
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
-    // "Order: " + heading + " " + the direction word ("A–Z"/"Z–A", "Low–High"/"High–Low"
-    // for "Line").
-    static QString concordance_order_label(const QString &heading, Qt::SortOrder order);
     // The concordance model shown in the results table, or null.
     ConcordanceTableModel *concordance_results_model() const override;
     bool concordance_search_running();

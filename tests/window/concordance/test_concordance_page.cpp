@@ -111,23 +111,24 @@ void TestConcordancePage::page_stands_in_the_stack()
     QVERIFY(w.calm_results_card->isAncestorOf(w.table_results_concordance));
     QCOMPARE(w.btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
     QVERIFY(w.btn_execute_search->styleSheet().isEmpty());
-    QCOMPARE(w.calm_query_row->indexOf(w.calm_query_control), 0);
-    QCOMPARE(w.calm_query_row->indexOf(w.calm_match_control), 1);
-    QCOMPARE(w.calm_query_row->itemAt(2)->widget()->objectName(), QStringLiteral("calmSearchOptions"));
-    QCOMPARE(w.calm_query_row->indexOf(w.btn_execute_search), 3);
+    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.calm_query_control), 0);
+    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_match_control), 1);
+    QCOMPARE(w.concordance_page().calm_query_row->itemAt(2)->widget()->objectName(),
+             QStringLiteral("calmSearchOptions"));
+    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.btn_execute_search), 3);
     for (QPushButton *legacy : {w.btn_check_boxes_results, w.btn_add_to_list, w.btn_export_results,
                                 w.btn_export_full_concordance, w.btn_clear_results}) {
         QVERIFY(legacy->isHidden());
     }
     QVERIFY(w.calm_concordance_pager->isHidden());
-    QCOMPARE(w.calm_match_combo->currentText(), QStringLiteral("Exact word"));
-    QCOMPARE(w.calm_match_combo->itemData(3, Qt::ToolTipRole).toString(),
+    QCOMPARE(w.concordance_page().calm_match_combo->currentText(), QStringLiteral("Exact word"));
+    QCOMPARE(w.concordance_page().calm_match_combo->itemData(3, Qt::ToolTipRole).toString(),
              QStringLiteral("Match words containing the search text anywhere"));
     // Before the first search every command of the bar is off.
-    for (QWidget *command : {static_cast<QWidget *>(w.calm_select_results_button.data()),
+    for (QWidget *command : {static_cast<QWidget *>(w.concordance_page().calm_select_results_button.data()),
                              static_cast<QWidget *>(w.calm_add_to_clipboard_button.data()),
                              static_cast<QWidget *>(w.calm_export_results_button.data()),
-                             static_cast<QWidget *>(w.calm_clear_results_button.data())}) {
+                             static_cast<QWidget *>(w.concordance_page().calm_clear_results_button.data())}) {
         QVERIFY(!command->isEnabled());
     }
 }
@@ -149,13 +150,13 @@ void TestConcordancePage::clear_button_follows_the_query()
     QVERIFY(w.lineEdit->geometry().bottom() < w.calm_query_control->height());
 
     w.lineEdit->setText(QStringLiteral("red house"));
-    QCOMPARE(w.calm_match_combo->count(), 3);
-    w.calm_match_combo->setFocus();
+    QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
+    w.concordance_page().calm_match_combo->setFocus();
     QTest::mouseClick(static_cast<QAbstractButton *>(clear), Qt::LeftButton);
     QVERIFY(w.lineEdit->text().isEmpty());
     QVERIFY(clear->isHidden());
     QVERIFY(w.lineEdit->hasFocus());
-    QCOMPARE(w.calm_match_combo->count(), 5);
+    QCOMPARE(w.concordance_page().calm_match_combo->count(), 5);
 
     w.resize(1100, 900);
     QTest::qWait(0);
@@ -168,7 +169,7 @@ void TestConcordancePage::query_focus_decorates_the_control()
     show_window();
     w.lineEdit->setFocus();
     QVERIFY(w.calm_query_control->property("focused").toBool());
-    w.calm_match_combo->setFocus();
+    w.concordance_page().calm_match_combo->setFocus();
     QVERIFY(!w.calm_query_control->property("focused").toBool());
 }
 
@@ -230,18 +231,18 @@ void TestConcordancePage::match_modes()
             w.lineEdit->setText(value);
             continue;
         }
-        const int index = w.calm_match_combo->findText(value);
+        const int index = w.concordance_page().calm_match_combo->findText(value);
         QVERIFY2(index >= 0, qPrintable(value));
         const int revision = w._project_revision;
-        w.calm_match_combo->setCurrentIndex(index);
+        w.concordance_page().calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
         if (w.concordance_area().between_markers_active() != last_marker) {
             last_marker = w.concordance_area().between_markers_active();
             QVERIFY(w._project_revision > revision);
         }
     }
-    QCOMPARE(w.calm_match_combo->currentText(), shown);
-    QCOMPARE(w.calm_match_combo->count(), entries);
+    QCOMPARE(w.concordance_page().calm_match_combo->currentText(), shown);
+    QCOMPARE(w.concordance_page().calm_match_combo->count(), entries);
     for (QRadioButton *radio : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
@@ -255,16 +256,17 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
 {
     Main &w = *window_;
     w.lineEdit->setText(QStringLiteral("r"));
-    QSignalSpy reset(w.calm_match_combo->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(w.calm_match_combo->model(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy chosen(w.calm_match_combo.data(), QOverload<int>::of(&QComboBox::currentIndexChanged));
+    QSignalSpy reset(w.concordance_page().calm_match_combo->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(w.concordance_page().calm_match_combo->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy chosen(w.concordance_page().calm_match_combo.data(),
+                      QOverload<int>::of(&QComboBox::currentIndexChanged));
     for (const QString &text : {QStringLiteral("re"), QStringLiteral("red"), QStringLiteral(" red ")}) {
         w.lineEdit->setText(text);
     }
     QCOMPARE(reset.count() + removed.count() + chosen.count(), 0);
     // The switch to a phrase rebuilds without a choice reaching the state.
     w.lineEdit->setText(QStringLiteral("red house"));
-    QCOMPARE(w.calm_match_combo->count(), 3);
+    QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
     QVERIFY(!w.concordance_area().between_markers_active());
 }
@@ -274,15 +276,16 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
     Main &w = *window_;
     show_window();
     const std::vector<std::pair<QPushButton *, QAbstractButton *>> pairs{
-        {w.calm_case_option_button, w.check_case_sensitive},
-        {w.calm_comments_option_button, w.check_search_comments},
-        {w.calm_apostrophe_option_button, w.check_keep_apostrophes},
+        {w.concordance_page().calm_case_option_button, w.check_case_sensitive},
+        {w.concordance_page().calm_comments_option_button, w.check_search_comments},
+        {w.concordance_page().calm_apostrophe_option_button, w.concordance_page().check_keep_apostrophes},
     };
-    QCOMPARE(w.calm_case_option_button->accessibleName(), QStringLiteral("Case-sensitive"));
-    QCOMPARE(w.calm_case_option_button->toolTip(), QStringLiteral("Match uppercase and lowercase letters exactly"));
-    QCOMPARE(w.calm_apostrophe_option_button->text(), QStringLiteral("Join at apostrophes"));
-    QVERIFY(w.calm_case_option_button->property("calmIconOnly").toBool());
-    QVERIFY(!w.calm_apostrophe_option_button->property("calmIconOnly").isValid());
+    QCOMPARE(w.concordance_page().calm_case_option_button->accessibleName(), QStringLiteral("Case-sensitive"));
+    QCOMPARE(w.concordance_page().calm_case_option_button->toolTip(),
+             QStringLiteral("Match uppercase and lowercase letters exactly"));
+    QCOMPARE(w.concordance_page().calm_apostrophe_option_button->text(), QStringLiteral("Join at apostrophes"));
+    QVERIFY(w.concordance_page().calm_case_option_button->property("calmIconOnly").toBool());
+    QVERIFY(!w.concordance_page().calm_apostrophe_option_button->property("calmIconOnly").isValid());
     for (const auto &[button, box] : pairs) {
         QVERIFY(box->isHidden());
         QSignalSpy toggled(box, &QAbstractButton::toggled);
@@ -295,8 +298,8 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
         QVERIFY(button->isChecked());
         QCOMPARE(toggled.count(), 3);
     }
-    QVERIFY(w.calm_marker_limit_control->isHidden());
-    QVERIFY(!w.calm_apostrophe_option_button->isHidden());
+    QVERIFY(w.concordance_page().calm_marker_limit_control->isHidden());
+    QVERIFY(!w.concordance_page().calm_apostrophe_option_button->isHidden());
 }
 
 void TestConcordancePage::marker_limit_spin_reads_its_range()
@@ -344,22 +347,22 @@ void TestConcordancePage::results_actions_follow_the_model()
     }
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QCOMPARE(w.calm_select_results_button->text(), select);
-    QCOMPARE(w.calm_results_selection_label->text(), label);
+    QCOMPARE(w.concordance_page().calm_select_results_button->text(), select);
+    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), label);
     QCOMPARE(!w.calm_concordance_pager->isHidden(), pager);
     QCOMPARE(w.calm_add_to_clipboard_button->isEnabled(), add);
-    QCOMPARE(w.calm_clear_results_button->isEnabled(), rows > 0);
+    QCOMPARE(w.concordance_page().calm_clear_results_button->isEnabled(), rows > 0);
     // The concordance table keeps its headings over an empty result.
     QVERIFY(!w.table_results_concordance->horizontalHeader()->isHidden());
     if (rows > 0) {
-        QCOMPARE(w.calm_select_all_results_action->text(),
+        QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
                  QStringLiteral("Select all results (%1 rows)")
                      .arg(rows == 2500 ? QStringLiteral("2,500") : QString::number(rows)));
     }
     // One checked row more: the bar follows through the model's own signal.
     if (rows > checked) {
         model->set_result_check_state(checked, Qt::Checked);
-        QVERIFY(w.calm_results_selection_label->text().endsWith(QStringLiteral(" selected")));
+        QVERIFY(w.concordance_page().calm_results_selection_label->text().endsWith(QStringLiteral(" selected")));
         QVERIFY(w.calm_add_to_clipboard_button->isEnabled());
     }
 }
@@ -371,14 +374,16 @@ void TestConcordancePage::pager_turns_pages()
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
     QVERIFY(!w.calm_concordance_pager->isHidden());
-    QCOMPARE(w.calm_concordance_page_label->text(),
+    QCOMPARE(w.concordance_page().calm_concordance_page_label->text(),
              QStringLiteral("Page 1 of 2  \u00b7  Results 1\u20131,000 of 1,001"));
-    QVERIFY(!w.calm_concordance_previous_page->isEnabled() && w.calm_concordance_next_page->isEnabled());
+    QVERIFY(!w.concordance_page().calm_concordance_previous_page->isEnabled() &&
+            w.concordance_page().calm_concordance_next_page->isEnabled());
     w.table_results_concordance->selectRow(3);
-    QTest::mouseClick(w.calm_concordance_next_page, Qt::LeftButton);
-    QCOMPARE(w.calm_concordance_page_label->text(),
+    QTest::mouseClick(w.concordance_page().calm_concordance_next_page, Qt::LeftButton);
+    QCOMPARE(w.concordance_page().calm_concordance_page_label->text(),
              QStringLiteral("Page 2 of 2  \u00b7  Results 1,001\u20131,001 of 1,001"));
-    QVERIFY(w.calm_concordance_previous_page->isEnabled() && !w.calm_concordance_next_page->isEnabled());
+    QVERIFY(w.concordance_page().calm_concordance_previous_page->isEnabled() &&
+            !w.concordance_page().calm_concordance_next_page->isEnabled());
     QVERIFY(w.table_results_concordance->selectionModel()->selectedRows().isEmpty());
     QVERIFY(!w.change_concordance_page(5));
     QVERIFY(w.change_concordance_page(-3));
@@ -401,13 +406,13 @@ void TestConcordancePage::select_button_toggles_one_page()
     ConcordanceTableModel *model = results(250, w.table_results_concordance);
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QTest::mouseClick(w.calm_select_results_button, Qt::LeftButton);
+    QTest::mouseClick(w.concordance_page().calm_select_results_button, Qt::LeftButton);
     QCOMPARE(model->checked_count(), int64_t(250));
-    QCOMPARE(w.calm_results_selection_label->text(), QStringLiteral("250 selected"));
-    QCOMPARE(w.calm_select_results_button->text(), QStringLiteral("Deselect all"));
-    QTest::mouseClick(w.calm_select_results_button, Qt::LeftButton);
+    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("250 selected"));
+    QCOMPARE(w.concordance_page().calm_select_results_button->text(), QStringLiteral("Deselect all"));
+    QTest::mouseClick(w.concordance_page().calm_select_results_button, Qt::LeftButton);
     QCOMPARE(model->checked_count(), int64_t(0));
-    QCOMPARE(w.calm_results_selection_label->text(), QString());
+    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QString());
     // A request that changes nothing sends no model signal but still refreshes.
     QSignalSpy changed(model, &ConcordanceTableModel::itemChanged);
     QVERIFY(!w.set_all_concordance_results_checked(false));
@@ -424,21 +429,23 @@ void TestConcordancePage::selection_menu_over_several_pages()
     ConcordanceTableModel *model = results(2500, w.table_results_concordance);
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QVERIFY(w.calm_select_results_button->property("calmChevronVisible").toBool());
+    QVERIFY(w.concordance_page().calm_select_results_button->property("calmChevronVisible").toBool());
     QVERIFY(w.handle_calm_select_results_button());
-    QVERIFY(w.calm_results_selection_menu->isVisible());
+    QVERIFY(w.concordance_page().calm_results_selection_menu->isVisible());
     QCOMPARE(model->checked_count(), int64_t(0));
-    w.calm_results_selection_menu->hide();
+    w.concordance_page().calm_results_selection_menu->hide();
 
-    w.calm_select_all_results_action->trigger();
+    w.concordance_page().calm_select_all_results_action->trigger();
     QVERIFY(w.change_concordance_page(1));
-    w.calm_deselect_current_page_action->trigger();
-    QCOMPARE(w.calm_results_selection_label->text(), QStringLiteral("1,500 selected"));
-    QVERIFY(w.calm_select_current_page_action->isEnabled());
-    QVERIFY(!w.calm_deselect_current_page_action->isEnabled());
+    w.concordance_page().calm_deselect_current_page_action->trigger();
+    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("1,500 selected"));
+    QVERIFY(w.concordance_page().calm_select_current_page_action->isEnabled());
+    QVERIFY(!w.concordance_page().calm_deselect_current_page_action->isEnabled());
     QVERIFY(w.change_concordance_page(1));
-    QCOMPARE(w.calm_select_current_page_action->text(), QStringLiteral("Select current page (500 rows)"));
-    QCOMPARE(w.calm_select_all_results_action->text(), QStringLiteral("Select all results (2,500 rows)"));
+    QCOMPARE(w.concordance_page().calm_select_current_page_action->text(),
+             QStringLiteral("Select current page (500 rows)"));
+    QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
+             QStringLiteral("Select all results (2,500 rows)"));
 }
 
 void TestConcordancePage::header_refresh_connects_once()
@@ -595,7 +602,7 @@ void TestConcordancePage::progress_line_spans_the_bar()
     show_window();
     w.resize(1200, 800);
     QTest::qWait(0);
-    QProgressBar *progress = w.calm_concordance_progress;
+    QProgressBar *progress = w.concordance_page().calm_concordance_progress;
     QCOMPARE(progress->geometry(), QRect(0, 34, w.calm_results_actions->width(), 3));
     QVERIFY(progress->testAttribute(Qt::WA_TransparentForMouseEvents));
 }

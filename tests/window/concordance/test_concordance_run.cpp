@@ -156,7 +156,7 @@ void TestConcordanceRun::search_pattern_data()
     QTest::addColumn<int>("radio");
     QTest::addColumn<bool>("case_sensitive");
     QTest::addColumn<QString>("pattern");
-    using R = Main::PatternRadio;
+    using R = veldran::window::PatternRadio;
     QTest::newRow("exact") << "well" << int(R::equals) << false << "\\bwell\\b";
     QTest::newRow("begins") << "well" << int(R::starts_with) << false << "\\bwell\\w*\\b";
     QTest::newRow("ends") << "well" << int(R::ends_with) << false << "\\b\\w*well\\b";
@@ -183,7 +183,9 @@ void TestConcordanceRun::search_pattern()
     QFETCH(int, radio);
     QFETCH(bool, case_sensitive);
     QFETCH(QString, pattern);
-    QCOMPARE(Main::concordance_search_pattern(query, static_cast<Main::PatternRadio>(radio), case_sensitive), pattern);
+    QCOMPARE(veldran::window::concordance_search_pattern(query, static_cast<veldran::window::PatternRadio>(radio),
+                                                         case_sensitive),
+             pattern);
 }
 
 void TestConcordanceRun::scope_preview_data()
@@ -491,9 +493,9 @@ void TestConcordanceRun::clearing()
     QVERIFY(!window_->concordance_area().completion_timer()->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    QCOMPARE(window_->btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
-    QVERIFY(!window_->btn_scope_details->isEnabled());
-    QVERIFY(window_->btn_scope_details->toolTip().isEmpty());
+    QCOMPARE(window_->concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
+    QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
+    QVERIFY(window_->concordance_page().btn_scope_details->toolTip().isEmpty());
     QVERIFY(!window_->btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
     QVERIFY(window_->clear_results_conc());
@@ -516,11 +518,12 @@ void TestConcordanceRun::completed_scope_and_popover()
     auto *list = qobject_cast<QListWidget *>(window_->scope_details_list.data());
     QCOMPARE(list->count(), 20);
     QCOMPARE(list->item(0)->text(), NO_SPEAKER_ASSIGNED_LABEL);
-    QCOMPARE(window_->btn_scope_details->text(), QStringLiteral("Results from: 20 selected speakers"));
-    QVERIFY(window_->btn_scope_details->isEnabled());
+    QCOMPARE(window_->concordance_page().btn_scope_details->text(),
+             QStringLiteral("Results from: 20 selected speakers"));
+    QVERIFY(window_->concordance_page().btn_scope_details->isEnabled());
     // Names that look like markup keep their brackets in the tooltip.
-    QVERIFY(window_->btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
-    QCOMPARE(window_->btn_scope_arrow->toolTip(), window_->btn_scope_details->toolTip());
+    QVERIFY(window_->concordance_page().btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
+    QCOMPARE(window_->btn_scope_arrow->toolTip(), window_->concordance_page().btn_scope_details->toolTip());
     window_->toggle_scope_details();
     QVERIFY(window_->scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
@@ -532,10 +535,10 @@ void TestConcordanceRun::completed_scope_and_popover()
                                         QStringLiteral("selected_files"));
     QVERIFY(!window_->scope_popover->isVisible());
     QCOMPARE(list->count(), 0);
-    QVERIFY(!window_->btn_scope_details->isEnabled());
-    QVERIFY(window_->btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
-    QVERIFY(window_->btn_scope_details->text().endsWith(QChar(0x2026)));
-    QCOMPARE(window_->btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
+    QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
+    QVERIFY(window_->concordance_page().btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
+    QVERIFY(window_->concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
+    QCOMPARE(window_->concordance_page().btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
     QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->toggle_scope_details();
     QVERIFY(!window_->scope_popover->isVisible());
@@ -610,8 +613,8 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
 {
     load_corpus();
     // The page's option buttons and context popover, by clicks only.
-    QTest::mouseClick(window_->calm_case_option_button, Qt::LeftButton);
-    QTest::mouseClick(window_->calm_comments_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_page().calm_comments_option_button, Qt::LeftButton);
     QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
     QVERIFY(window_->calm_context_popover->isVisible());
     QTest::mouseClick(window_->calm_context_words_button, Qt::LeftButton);
@@ -635,7 +638,7 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     }
 
     // Switched back from the page, the next search is case-blind and reads characters.
-    QTest::mouseClick(window_->calm_case_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
     QVERIFY(!window_->check_case_sensitive->isChecked());
     QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
     QTest::mouseClick(window_->calm_context_characters_button, Qt::LeftButton);
@@ -695,7 +698,7 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     QVERIFY(!window_->concordance_area().request_active());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    QVERIFY(!window_->calm_concordance_progress->isVisible());
+    QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
     QVERIFY(toasts_.contains(QStringLiteral(
         "VELDRAN could not complete this search. Your corpus and project data were not changed. Please try again.")));
     // No re-run after a failure; and the next search publishes again.
@@ -733,7 +736,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     // The old rows are gone with the old request; nothing claims to be searching.
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(window_->calm_concordance_pager->isHidden());
-    QVERIFY(!window_->calm_concordance_progress->isVisible());
+    QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
     QVERIFY(!window_->concordance_area().request_active());

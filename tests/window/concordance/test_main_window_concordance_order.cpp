@@ -203,7 +203,7 @@ void TestMainWindowConcordanceOrder::order_label()
 {
     QFETCH(QString, heading);
     QFETCH(int, order);
-    QTEST(Main::concordance_order_label(heading, static_cast<Qt::SortOrder>(order)), "label");
+    QTEST(veldran::window::concordance_order_label(heading, static_cast<Qt::SortOrder>(order)), "label");
 }
 
 void TestMainWindowConcordanceOrder::header_clicks_sort_the_search_results()
@@ -252,7 +252,7 @@ void TestMainWindowConcordanceOrder::header_clicks_sort_the_search_results()
 
     // Restore, clicked as the user clicks it: the search order, no indicator; the next
     // click starts ascending again.
-    QPushButton *restore = window_->btn_restore_concordance_order;
+    QPushButton *restore = window_->concordance_page().btn_restore_concordance_order;
     QTRY_VERIFY(restore->isVisible() && restore->isEnabled());
     QTest::mouseClick(restore, Qt::LeftButton);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));

@@ -287,14 +287,16 @@ const std::map<QString, SavedField> &saved_fields()
          {[](Main &w) { QTest::keyClicks(w.lineEdit, QStringLiteral("put a")); },
           [](Main &w) { return ordered_json(w.lineEdit->text().toStdString()); }}},
         {"radio_ends_with",
-         {[](Main &w) { w.calm_match_combo->setCurrentIndex(2); },
+         {[](Main &w) { w.concordance_page().calm_match_combo->setCurrentIndex(2); },
           [](Main &w) { return ordered_json(w.radio_ends_with->isChecked()); }}},
         {"between_markers",
          {[](Main &w) {
-              w.calm_match_combo->setCurrentIndex(w.calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL));
+              w.concordance_page().calm_match_combo->setCurrentIndex(
+                  w.concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL));
           },
           [](Main &w) {
-              return ordered_json(w.calm_match_combo->currentText() == veldran::window::BETWEEN_MARKERS_LABEL &&
+              return ordered_json(w.concordance_page().calm_match_combo->currentText() ==
+                                      veldran::window::BETWEEN_MARKERS_LABEL &&
                                   w.lineEdit->placeholderText().startsWith(QStringLiteral("Start marker")));
           }}},
         {"max_between_words",

@@ -1,3 +1,4 @@
+#include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
 #include "window/shell/shell_area.h"
@@ -214,7 +215,7 @@ void TestCalmShell::selected_row_delegates_are_listed_in_order()
     QCOMPARE(w._calm_selected_row_delegates.at(before).data(), a);
     QCOMPARE(w._calm_selected_row_delegates.at(before + 1).data(), b);
     // The concordance table's own delegate is listed from the start.
-    QVERIFY(w._calm_selected_row_delegates.contains(w.calm_concordance_primary_delegate));
+    QVERIFY(w._calm_selected_row_delegates.contains(w.concordance_page().calm_concordance_primary_delegate));
 }
 
 void TestCalmShell::sidebar_layers_data()

@@ -1,3 +1,4 @@
+#include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/transcript/transcript_area.h"
 
@@ -269,18 +270,18 @@ void TestWorkspaceTheme::real_concordance_page_follows_the_appearance()
 
     QWidget *page = w.calm_concordance_page.data();
     QVERIFY(page);
-    QVERIFY(w.calm_match_combo);
-    QCOMPARE(w.calm_match_combo->property("calmChevronColour").toString(), colours.header_ink);
+    QVERIFY(w.concordance_page().calm_match_combo);
+    QCOMPARE(w.concordance_page().calm_match_combo->property("calmChevronColour").toString(), colours.header_ink);
     auto *arrow = page->findChild<QWidget *>(QStringLiteral("calmScopeArrow"));
     QVERIFY(arrow);
     QCOMPARE(arrow->property("calmChevronColour").toString(), colours.selected_ink);
     // The export and select menus share an object name; only the export one has a chevron.
     QVERIFY(w.calm_export_results_button);
     QCOMPARE(w.calm_export_results_button->property("calmChevronColour").toString(), colours.header_ink);
-    QVERIFY(w.calm_select_results_button);
-    QVERIFY(!w.calm_select_results_button->property("calmChevronColour").isValid());
-    QVERIFY(w.calm_concordance_primary_delegate);
-    QCOMPARE(w.calm_concordance_primary_delegate->accent(), w.accent_colors().base);
+    QVERIFY(w.concordance_page().calm_select_results_button);
+    QVERIFY(!w.concordance_page().calm_select_results_button->property("calmChevronColour").isValid());
+    QVERIFY(w.concordance_page().calm_concordance_primary_delegate);
+    QCOMPARE(w.concordance_page().calm_concordance_primary_delegate->accent(), w.accent_colors().base);
 }
 
 void TestWorkspaceTheme::every_page_follows_the_appearance_data()

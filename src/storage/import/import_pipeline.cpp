@@ -1,6 +1,7 @@
 #include "storage/import/import_pipeline.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/docx_extraction.h"
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_masking.h"
@@ -406,35 +407,41 @@ QString transcript_content_hash(const QStringList &lines)
 
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
 {
-    // Each segment goes to the hash as its lines joined. A line feed also comes between
-    // two segments of a text, so no surrogate pair spans two pieces and every piece
-    // encodes as it does inside the whole text.
-    struct TextHash {
-        QCryptographicHash hash{QCryptographicHash::Sha256};
-        bool started = false;
-    };
-    std::unordered_map<QString, TextHash> hashes;
+    // Each text's segments in table order; the texts are hashed on several threads.
+    std::unordered_map<QString, std::size_t> text_of;
+    std::vector<QString> names;
     for (const QString &name : file_names) {
-        hashes.try_emplace(name);
+        if (text_of.try_emplace(name, names.size()).second) {
+            names.push_back(name);
+        }
     }
-    QString joined;
+    std::vector<std::vector<const CorpusTable::Segment *>> pieces(names.size());
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
-        const auto found = hashes.find(segment->file_name);
-        if (found == hashes.end()) {
-            continue;
+        const auto found = text_of.find(segment->file_name);
+        if (found != text_of.end()) {
+            pieces[found->second].push_back(segment.get());
         }
-        TextHash &text = found->second;
-        joined.resize(0);
-        if (text.started) {
-            joined.append(QLatin1Char('\n'));
-        }
-        text.started = true;
-        joined.append(segment->text().to_qstring());
-        text.hash.addData(joined.toUtf8());
     }
+    std::vector<QString> digests(names.size());
+    analysis_index::parallel_items(names.size(), [&](std::size_t text) {
+        // Each segment goes to the hash as its lines joined. A line feed also comes between
+        // two segments of a text, so no surrogate pair spans two pieces and every piece
+        // encodes as it does inside the whole text.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QString joined;
+        for (std::size_t piece = 0; piece < pieces[text].size(); ++piece) {
+            joined.resize(0);
+            if (piece > 0) {
+                joined.append(QLatin1Char('\n'));
+            }
+            joined.append(pieces[text][piece]->text().to_qstring());
+            hash.addData(joined.toUtf8());
+        }
+        digests[text] = QString::fromLatin1(hash.result().toHex());
+    });
     QHash<QString, QString> result;
-    for (auto &[name, text] : hashes) {
-        result.insert(name, QString::fromLatin1(text.hash.result().toHex()));
+    for (std::size_t text = 0; text < names.size(); ++text) {
+        result.insert(names[text], digests[text]);
     }
     return result;
 }

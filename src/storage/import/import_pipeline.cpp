@@ -8,9 +8,9 @@
 #include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
+#include "base/sha256.h"
 #include "base/unicode.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -395,14 +395,14 @@ QString transcript_content_hash(const QStringList &lines)
 {
     // A line at a time rather than the joined text: no surrogate pair spans two lines, so
     // each encodes as it does inside the whole, without a copy of the whole in memory.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            hash.addData("\n", 1);
+            hash.add("\n", 1);
         }
-        hash.addData(lines[i].toUtf8());
+        hash.add(lines[i].toUtf8());
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hex();
 }
 
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
@@ -427,7 +427,7 @@ QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, cons
         // Each segment goes to the hash as its lines joined. A line feed also comes between
         // two segments of a text, so no surrogate pair spans two pieces and every piece
         // encodes as it does inside the whole text.
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         QString joined;
         for (std::size_t piece = 0; piece < pieces[text].size(); ++piece) {
             joined.resize(0);
@@ -435,9 +435,9 @@ QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, cons
                 joined.append(QLatin1Char('\n'));
             }
             joined.append(pieces[text][piece]->text().to_qstring());
-            hash.addData(joined.toUtf8());
+            hash.add(joined.toUtf8());
         }
-        digests[text] = QString::fromLatin1(hash.result().toHex());
+        digests[text] = hash.hex();
     });
     QHash<QString, QString> result;
     for (std::size_t text = 0; text < names.size(); ++text) {

@@ -91,7 +91,11 @@ INSERT = ("INSERT OR IGNORE INTO clipboard_rows (speaker, left_context, token, r
         anchor="python3 sqlite3, json and hashlib", counts=["added", "total"],
         params=lambda workspace: {"rows": "100000"})
 def clipboard_add(corpus, rows="100000"):
+    """The caller's records (values and token span) are made before the clock starts, as
+    on our side; the key, the estimate and the insert are timed."""
     n = int(rows)
+    records = [(["S%d" % (i % 5), "left context number %d" % i, "w%d" % i, "right context %d" % (i % 100),
+                 "file%d.txt" % (i % 10), str(i)], i, i + 3, None) for i in range(n)]
     with tempfile.TemporaryDirectory() as folder:
         connection = sqlite3.connect(os.path.join(folder, "clipboard.sqlite"))
         connection.execute("PRAGMA journal_mode=WAL")
@@ -104,10 +108,7 @@ def clipboard_add(corpus, rows="100000"):
         added = 0
         for first in range(0, n, 2000):
             batch = []
-            for i in range(first, min(n, first + 2000)):
-                values = ["S%d" % (i % 5), "left context number %d" % i, "w%d" % i, "right context %d" % (i % 100),
-                          "file%d.txt" % (i % 10), str(i)]
-                start, end, full = i, i + 3, None
+            for values, start, end, full in records[first:first + 2000]:
                 key = hashlib.sha256(json.dumps(values + [start, end, full], ensure_ascii=False,
                                                 separators=(",", ":")).encode("utf-8")).hexdigest()
                 estimate = 768 + 2 * sum(len(v) for v in values)

@@ -131,6 +131,11 @@ void Statement::bind(int index, std::string_view text)
     check_bind(sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void Statement::bind_unowned(int index, std::string_view text)
+{
+    check_bind(sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void Statement::bind(int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();

@@ -72,6 +72,10 @@ public:
     void bind(int index, std::nullptr_t);
     void bind(int index, const SqlValue &value);
     void bind_int64(int index, std::int64_t value);
+    // Text bound without a copy: it must stay as it is until the parameter is bound
+    // again or the statement is gone, which saves a copy a row when many rows are
+    // inserted from one buffer.
+    void bind_unowned(int index, std::string_view text);
     void bind_blob(int index, const void *data, std::size_t size);
     void bind_null(int index) { bind(index, nullptr); }
 

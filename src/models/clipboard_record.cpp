@@ -1,10 +1,10 @@
 #include "models/clipboard_record.h"
 
+#include "base/sha256.h"
+
 #include "base/item_roles_and_limits.h"
 #include "base/python_number.h"
 #include "models/model_values.h"
-
-#include <QCryptographicHash>
 
 #include <cmath>
 
@@ -268,10 +268,7 @@ ClipboardRecord normalized_record(const ClipboardInput &input)
     return normalized_record(std::get<ordered_json>(input));
 }
 
-QString sha256_hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
+QString sha256_hex(const QByteArray &bytes) { return veldran::sha256_hex_of(bytes); }
 
 void register_veldran_sha256(Database &database)
 {

@@ -25,8 +25,10 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace veldran::models {
 namespace {
@@ -986,20 +988,37 @@ void add_insertable(InsertableChunk &chunk, const ClipboardInput &input)
     chunk.rows.push_back(std::move(row));
 }
 
-void bind_insertable(Statement &statement, const InsertableChunk &chunk, const InsertableChunk::Row &row)
+// Rows go in several to a statement: each run of a statement costs its setup and a write
+// of the table's AUTOINCREMENT sequence once for all of its rows. The rows of a
+// statement are inserted in order, each kept or ignored as it would be alone, so the
+// rows and their ids are those of one statement a row.
+constexpr std::size_t ROWS_PER_INSERT = 64;
+constexpr int INSERT_PARAMETERS = 13;
+
+std::string insert_records_sql(std::size_t rows)
+{
+    std::string sql = INSERT_RECORD;
+    for (std::size_t row = 1; row < rows; ++row)
+        sql += ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
+
+// The parameters of a row from `first` + 1 on.
+void bind_insertable(Statement &statement, const InsertableChunk &chunk, const InsertableChunk::Row &row, int first)
 {
     const auto text = [&](std::size_t i) {
         return std::string_view(chunk.utf8).substr(row.starts[i], row.starts[i + 1] - row.starts[i]);
     };
+    // The chunk outlives the statement, so its texts go in without a copy.
     for (int i = 0; i < 6; ++i)
-        statement.bind(i + 1, text(static_cast<std::size_t>(i)));
-    statement.bind(7, row.token_start);
-    statement.bind(8, row.token_end);
-    statement.bind(9, row.token_full);
-    statement.bind(10, row.token_open_ended);
-    statement.bind(11, text(6));
-    statement.bind(12, text(7));
-    statement.bind(13, row.estimated_bytes);
+        statement.bind_unowned(first + i + 1, text(static_cast<std::size_t>(i)));
+    statement.bind(first + 7, row.token_start);
+    statement.bind(first + 8, row.token_end);
+    statement.bind(first + 9, row.token_full);
+    statement.bind(first + 10, row.token_open_ended);
+    statement.bind_unowned(first + 11, text(6));
+    statement.bind_unowned(first + 12, text(7));
+    statement.bind(first + 13, row.estimated_bytes);
 }
 
 // Normalising is mostly the keys' JSON and hashes, which depend on their record alone: a
@@ -1051,7 +1070,8 @@ void insert_while_normalizing(Database &database, const std::vector<ClipboardInp
     } join{next, chunks, helpers};
     for (std::size_t i = 0; i < wanted; ++i)
         helpers.emplace_back(normalize);
-    Statement statement = database.prepare(INSERT_RECORD);
+    Statement full = database.prepare(insert_records_sql(ROWS_PER_INSERT));
+    std::unordered_map<std::size_t, Statement> shorter;
     for (std::size_t c = 0; c < chunks; ++c) {
         if (helpers.empty()) {
             normalize();
@@ -1062,11 +1082,22 @@ void insert_while_normalizing(Database &database, const std::vector<ClipboardInp
         const InsertableChunk &chunk = normalized[c];
         if (chunk.failure)
             std::rethrow_exception(chunk.failure);
-        for (const InsertableChunk::Row &row : chunk.rows) {
-            bind_insertable(statement, chunk, row);
-            statement.execute();
-            statement.reset();
-            bytes += row.estimated_bytes;
+        for (std::size_t first = 0; first < chunk.rows.size(); first += ROWS_PER_INSERT) {
+            const std::size_t count = std::min(ROWS_PER_INSERT, chunk.rows.size() - first);
+            Statement *statement = &full;
+            if (count < ROWS_PER_INSERT) {
+                auto found = shorter.find(count);
+                if (found == shorter.end())
+                    found = shorter.emplace(count, database.prepare(insert_records_sql(count))).first;
+                statement = &found->second;
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                const InsertableChunk::Row &row = chunk.rows[first + k];
+                bind_insertable(*statement, chunk, row, static_cast<int>(k) * INSERT_PARAMETERS);
+                bytes += row.estimated_bytes;
+            }
+            statement->execute();
+            statement->reset();
         }
     }
 }

@@ -9,12 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace veldran::storage {
 
 struct ProjectPayload;
+struct SchemaRules;
 
 // The tables a load reads, in name order; `text_file_speakers` is not among them.
 const std::vector<std::string> &required_tables();
@@ -61,6 +64,35 @@ std::string speaker_codes_json(const QStringList &codes);
 // error, storage errors included, is raised again unchanged. For readers, whose every
 // failure to read a file means the file is not a valid project.
 [[noreturn]] void rethrow_as_invalid_project();
+
+// validate_project's checks of the tables and their columns, on a connection to the file.
+void check_tables(Database &connection);
+
+// inspect_project's checks with SQLite's quick check on a thread of its own, so that a
+// load reads the rows while the file is checked. The header is checked at once (its
+// refusal raised from the constructor); version() gives the schema version from the
+// file's stamps and finish() waits for the check. Either raises the first refusal in
+// inspect_project's order, so a damaged file is refused as damaged whatever else was
+// read from it meanwhile.
+class ProjectInspection {
+public:
+    ProjectInspection(const QString &path, const SchemaRules &rules);
+    ~ProjectInspection();
+    ProjectInspection(const ProjectInspection &) = delete;
+    ProjectInspection &operator=(const ProjectInspection &) = delete;
+
+    // The file with every link resolved: the file whose header was read.
+    const QString &checked_path() const { return resolved_path_; }
+    int version();
+    int finish();
+
+private:
+    QString resolved_path_;
+    std::thread check_;
+    std::exception_ptr check_failure_;
+    std::exception_ptr stamp_failure_;
+    int version_ = 0;
+};
 
 // Closes the payload's clipboard source when it has a close operation.
 void close_clipboard_source(const ProjectPayload &payload);

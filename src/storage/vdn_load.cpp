@@ -1,6 +1,7 @@
 // Loading a project: inspection first, a migrated scratch copy for an older schema, then
 // every table through one connection. Nothing here writes to the file.
 
+#include "analysis/index/parallel_items.h"
 #include "base/sqlite_database.h"
 #include "base/utf8.h"
 #include "storage/storage_files.h"
@@ -12,7 +13,10 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace veldran::storage {
@@ -89,87 +93,185 @@ QStringList decode_speaker_codes(std::string_view json)
     return decoded;
 }
 
+// One text's rows as stored, copied out of SQLite on the reading thread and decoded into
+// its segment on any thread.
+struct StoredText {
+    QString name;
+    std::vector<qint64> line_numbers;
+    // Each row's speaker codes, previous, current and next line, one after another.
+    std::string bytes;
+    std::vector<std::size_t> ends;       // four a row: where each cell ends in `bytes`
+    std::vector<unsigned char> missing;  // a row's bits: previous, current, next line null
+    CorpusTable::SegmentPtr segment;
+    std::exception_ptr failure;
+};
+
+constexpr int row_cells = 4;
+constexpr unsigned char no_previous = 1;
+constexpr unsigned char no_current = 2;
+constexpr unsigned char no_next = 4;
+
+void add_stored_row(StoredText &text, sqlite3_stmt *statement)
+{
+    text.line_numbers.push_back(sqlite3_column_int64(statement, 1));
+    unsigned char missing = 0;
+    for (int column = 2; column < 2 + row_cells; ++column) {
+        if (column > 2 && sqlite3_column_type(statement, column) == SQLITE_NULL) {
+            missing |= static_cast<unsigned char>(1u << (column - 3));
+        } else {
+            const std::string_view cell = column_bytes(statement, column);
+            text.bytes.append(cell.data(), cell.size());
+        }
+        text.ends.push_back(text.bytes.size());
+    }
+    text.missing.push_back(missing);
+}
+
+// The segment of a text's stored rows; a cell that cannot be read stops it at that row,
+// as reading row after row would.
+void decode_stored_text(StoredText &text)
+{
+    CorpusTable::SegmentColumns columns;
+    const std::size_t rows = text.line_numbers.size();
+    columns.speaker_name.reserve(rows);
+    columns.pre_line.reserve(rows);
+    columns.current_line.reserve(rows);
+    columns.next_line.reserve(rows);
+    // Speaker codes decoded once per distinct stored text; every row gets its own list
+    // (QStringList copies on write, so rows never see each other's changes).
+    std::unordered_map<std::string_view, QStringList> codes_cache;
+    std::string_view previous_codes_json;
+    QStringList previous_codes;
+    bool have_previous_codes = false;
+    LineDecoder lines;
+    std::size_t row = 0;
+    const auto where = [&] {
+        return "Line " + std::to_string(text.line_numbers[row]) + " of the text " + quoted(text.name);
+    };
+    const auto cell = [&](int index) {
+        const std::size_t at = row * row_cells + static_cast<std::size_t>(index);
+        const std::size_t begin = at == 0 ? 0 : text.ends[at - 1];
+        return std::string_view(text.bytes).substr(begin, text.ends[at] - begin);
+    };
+    const auto line_text = [&](int index) { return lines.decode_line(checked_utf8(cell(index), where)); };
+    try {
+        for (; row < rows; ++row) {
+            const std::string_view codes_json = cell(0);
+            if (!have_previous_codes || codes_json != previous_codes_json) {
+                auto found = codes_cache.find(codes_json);
+                if (found == codes_cache.end()) {
+                    found = codes_cache.emplace(codes_json, decode_speaker_codes(codes_json)).first;
+                }
+                previous_codes = found->second;
+                previous_codes_json = codes_json;
+                have_previous_codes = true;
+            }
+            columns.speaker_name.push_back(previous_codes);
+            const unsigned char missing = text.missing[row];
+            if (missing & no_previous) {
+                columns.pre_line.emplace_back(std::nullopt);
+            } else {
+                columns.pre_line.emplace_back(line_text(1));
+            }
+            if (missing & no_current) {
+                columns.current_line.emplace_back();
+            } else {
+                columns.current_line.push_back(line_text(2));
+            }
+            if (missing & no_next) {
+                columns.next_line.emplace_back(std::nullopt);
+            } else {
+                columns.next_line.emplace_back(line_text(3));
+            }
+        }
+        columns.line_number = std::move(text.line_numbers);
+        text.segment = std::make_shared<const CorpusTable::Segment>(text.name, columns);
+    } catch (...) {
+        text.failure = std::current_exception();
+    }
+    text.bytes = std::string();
+    text.ends = std::vector<std::size_t>();
+    text.missing = std::vector<unsigned char>();
+}
+
+// The rows are stepped through here while other threads decode and compact each text
+// already read. The first failure in row order is raised, as reading row after row would
+// raise it.
 CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString> &file_name_by_id)
 {
     Statement select = connection.prepare(
         "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
         "FROM transcript_lines ORDER BY text_file_id, line_number");
     sqlite3_stmt *statement = select.handle();
-    std::vector<CorpusTable::SegmentPtr> segments;
-    // One text's rows at a time, compacted into its segment once the text is read.
-    CorpusTable::SegmentColumns columns;
-    QString segment_name;
-    bool have_segment = false;
-    std::int64_t segment_file_id = 0;
-    const auto finish_segment = [&]() {
-        if (have_segment) {
-            segments.push_back(std::make_shared<const CorpusTable::Segment>(segment_name, columns));
-            columns = CorpusTable::SegmentColumns();
+    StoredText filling;
+    std::int64_t filling_id = 0;
+    bool have_filling = false;
+    bool finished = false;
+    std::exception_ptr read_failure;
+    const auto make = [&](StoredText &text) {
+        if (finished) {
+            return false;
         }
-    };
-    // Speaker codes decoded once per distinct stored text; every row gets its own list
-    // (QStringList copies on write, so rows never see each other's changes).
-    std::unordered_map<std::string, QStringList> codes_cache;
-    std::string previous_codes_json;
-    QStringList previous_codes;
-    bool have_previous_codes = false;
-    LineDecoder lines;
-    std::int64_t line_number = 0;
-    const auto where = [&] { return "Line " + std::to_string(line_number) + " of the text " + quoted(segment_name); };
-    const auto line_text = [&](int column) {
-        return lines.decode_line(checked_utf8(column_bytes(statement, column), where));
-    };
-    while (select.step()) {
-        const std::int64_t file_id = sqlite3_column_int64(statement, 0);
-        if (!have_segment || file_id != segment_file_id) {
-            finish_segment();
-            have_segment = true;
-            segment_file_id = file_id;
-            // A line whose text file is gone keeps a missing file name.
-            segment_name = file_name_by_id.value(file_id);
-        }
-        line_number = sqlite3_column_int64(statement, 1);
-        columns.line_number.push_back(line_number);
-
-        const std::string_view codes_json = column_bytes(statement, 2);
-        if (!have_previous_codes || codes_json != previous_codes_json) {
-            std::string key(codes_json);
-            auto found = codes_cache.find(key);
-            if (found == codes_cache.end()) {
-                found = codes_cache.emplace(key, decode_speaker_codes(codes_json)).first;
+        try {
+            while (select.step()) {
+                const std::int64_t file_id = sqlite3_column_int64(statement, 0);
+                if (have_filling && file_id != filling_id) {
+                    text = std::move(filling);
+                    filling = StoredText();
+                    filling.name = file_name_by_id.value(file_id);
+                    filling_id = file_id;
+                    add_stored_row(filling, statement);
+                    return true;
+                }
+                if (!have_filling) {
+                    have_filling = true;
+                    filling_id = file_id;
+                    // A line whose text file is gone keeps a missing file name.
+                    filling.name = file_name_by_id.value(file_id);
+                }
+                add_stored_row(filling, statement);
             }
-            previous_codes = found->second;
-            previous_codes_json = std::move(key);
-            have_previous_codes = true;
+        } catch (...) {
+            // The rows read before the failure are still decoded: a fault among them
+            // comes first.
+            read_failure = std::current_exception();
         }
-        columns.speaker_name.push_back(previous_codes);
-
-        if (sqlite3_column_type(statement, 3) == SQLITE_NULL) {
-            columns.pre_line.emplace_back(std::nullopt);
-        } else {
-            columns.pre_line.emplace_back(line_text(3));
+        finished = true;
+        if (!have_filling) {
+            return false;
         }
-        if (sqlite3_column_type(statement, 4) == SQLITE_NULL) {
-            columns.current_line.emplace_back();
-        } else {
-            columns.current_line.push_back(line_text(4));
+        text = std::move(filling);
+        return true;
+    };
+    const std::size_t helpers = std::min<std::size_t>(analysis_index::usable_cores(), 8) - 1;
+    std::deque<StoredText> texts;
+    if (helpers == 0) {
+        for (StoredText text; make(text); text = StoredText()) {
+            decode_stored_text(text);
+            texts.push_back(std::move(text));
         }
-        if (sqlite3_column_type(statement, 5) == SQLITE_NULL) {
-            columns.next_line.emplace_back(std::nullopt);
-        } else {
-            columns.next_line.emplace_back(line_text(5));
-        }
+    } else {
+        texts = analysis_index::pipelined_items<StoredText>(make, decode_stored_text, helpers);
     }
-    finish_segment();
+    std::vector<CorpusTable::SegmentPtr> segments;
+    segments.reserve(texts.size());
+    for (StoredText &text : texts) {
+        if (text.failure) {
+            std::rethrow_exception(text.failure);
+        }
+        segments.push_back(std::move(text.segment));
+    }
+    if (read_failure) {
+        std::rethrow_exception(read_failure);
+    }
     return CorpusTable::from_segments(std::move(segments));
 }
 
 std::string quoted_key(const std::string &key) { return "'" + key + "'"; }
 
-// Reads every table of a validated file of the current schema.
-ProjectPayload read_project(const QString &path, bool stream_clipboard)
+// Reads every table of a validated file of the current schema, through `connection`.
+ProjectPayload read_project(Database &connection, const QString &path, bool stream_clipboard)
 {
-    Database connection = connect_project(path);
     try {
         ProjectPayload payload;
         payload.schema_version = SCHEMA_VERSION;
@@ -241,7 +343,33 @@ ProjectPayload read_project(const QString &path, bool stream_clipboard)
 ProjectPayload load_current_project(const QString &path, bool stream_clipboard, std::optional<int> inspected_version)
 {
     validate_project(path, inspected_version);
-    return read_project(path, stream_clipboard);
+    Database connection = connect_project(path);
+    return read_project(connection, path, stream_clipboard);
+}
+
+// The rows are read while the file is checked; the check's refusal comes first, so a
+// damaged file is refused as such even when its rows read without an error.
+ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QString &path, bool stream_clipboard)
+{
+    ProjectPayload payload;
+    try {
+        // Read only, so that nothing is written to the file (such as a journal's rollback)
+        // before the check has passed.
+        std::optional<Database> connection;
+        try {
+            connection.emplace(inspection.checked_path(), Database::OpenMode::read_only);
+            harden_connection(*connection);
+        } catch (...) {
+            rethrow_as_invalid_project();
+        }
+        check_tables(*connection);
+        payload = read_project(*connection, path, stream_clipboard);
+    } catch (...) {
+        inspection.finish();
+        throw;
+    }
+    inspection.finish();
+    return payload;
 }
 
 }  // namespace
@@ -253,10 +381,12 @@ ProjectPayload load_project(const QString &path, const LoadOptions &options)
 
 ProjectPayload load_project(const QString &path, const LoadOptions &options, const SchemaRules &rules)
 {
-    const int version = inspect_project(path, rules);
+    ProjectInspection inspection(path, rules);
+    const int version = inspection.version();
     if (version == SCHEMA_VERSION) {
-        return load_current_project(path, options.stream_clipboard, version);
+        return load_while_inspecting(inspection, path, options.stream_clipboard);
     }
+    inspection.finish();
     const QString migrated = migrate_project_copy(path, version, rules.steps ? *rules.steps : migrations());
     try {
         // The copy goes when this call returns, so its clipboard rows are read now.

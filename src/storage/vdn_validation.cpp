@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -160,32 +161,82 @@ int inspect_project(const QString &path) { return inspect_project(path, SchemaRu
 
 int inspect_project(const QString &path, const SchemaRules &rules)
 {
+    ProjectInspection inspection(path, rules);
+    return inspection.finish();
+}
+
+ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rules)
+{
     try {
         const std::string head = read_head(path, sizeof SQLITE_HEADER);
         if (head.size() != sizeof SQLITE_HEADER || std::memcmp(head.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
             throw InvalidVdnError("This is not a current SQLite-based VELDRAN project.");
         }
-        Database connection(resolved_path(path), Database::OpenMode::read_only);
-        harden_connection(connection);
-        {
+        resolved_path_ = resolved_path(path);
+    } catch (...) {
+        rethrow_as_invalid_project();
+    }
+    check_ = std::thread([this] {
+        try {
+            Database connection(resolved_path_, Database::OpenMode::read_only);
+            harden_connection(connection);
             // The check tests every cell of every page itself, so the same test made again
-            // as each page is read only slows it down (by about a seventh); it is back on
-            // for everything read after the check.
+            // as each page is read only slows it down (by about a seventh).
             connection.exec("PRAGMA cell_size_check = OFF");
             Statement check = connection.prepare("PRAGMA quick_check");
             const std::string verdict = check.step() ? check.column_text(0) : std::string();
             if (verdict != "ok") {
                 throw InvalidVdnError("Database integrity check failed: " + verdict);
             }
+        } catch (...) {
+            check_failure_ = std::current_exception();
         }
-        connection.exec("PRAGMA cell_size_check = ON");
+    });
+    try {
+        Database connection(resolved_path_, Database::OpenMode::read_only);
+        harden_connection(connection);
         if (integer_of(connection.scalar("PRAGMA application_id")) != APPLICATION_ID) {
             throw InvalidVdnError("The file is an SQLite database, but not a VELDRAN project.");
         }
-        return checked_version(integer_of(connection.scalar("PRAGMA user_version")), rules);
+        version_ = checked_version(integer_of(connection.scalar("PRAGMA user_version")), rules);
+    } catch (...) {
+        stamp_failure_ = std::current_exception();
+    }
+}
+
+ProjectInspection::~ProjectInspection()
+{
+    if (check_.joinable()) {
+        check_.join();
+    }
+}
+
+int ProjectInspection::version()
+{
+    if (stamp_failure_) {
+        finish();
+    }
+    return version_;
+}
+
+int ProjectInspection::finish()
+{
+    if (check_.joinable()) {
+        check_.join();
+    }
+    try {
+        // In the order the checks are listed: a damaged file is refused as damaged even when
+        // its stamps are wrong too.
+        if (check_failure_) {
+            std::rethrow_exception(check_failure_);
+        }
+        if (stamp_failure_) {
+            std::rethrow_exception(stamp_failure_);
+        }
     } catch (...) {
         rethrow_as_invalid_project();
     }
+    return version_;
 }
 
 void validate_project(const QString &path, std::optional<int> inspected_version)
@@ -196,6 +247,11 @@ void validate_project(const QString &path, std::optional<int> inspected_version)
                                 std::to_string(SCHEMA_VERSION) + ".");
     }
     Database connection = connect_project(path);
+    check_tables(connection);
+}
+
+void check_tables(Database &connection)
+{
     std::vector<std::string> present;
     try {
         Statement tables = connection.prepare("SELECT name FROM sqlite_master WHERE type='table'");

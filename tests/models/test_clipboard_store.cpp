@@ -61,6 +61,7 @@ private slots:
     void normalized_records_data();
     void normalized_records();
     void first_faulty_record_fails_a_batch();
+    void long_batches_keep_the_first_of_each_row_in_order();
     void record_key_golden_data();
     void record_key_golden();
     void random_rows_keyed_alike_by_sqlite();
@@ -261,6 +262,36 @@ void TestClipboardStore::first_faulty_record_fails_a_batch()
         if (bulk)
             model.finish_bulk_add(true);
         QCOMPARE(model.total_row_count(), 0LL);
+    }
+}
+
+// A long batch goes in many rows to a statement: a row repeated within one statement,
+// in a later statement or chunk, or already stored is still left out where it repeats.
+void TestClipboardStore::long_batches_keep_the_first_of_each_row_in_order()
+{
+    const auto row_for = [](int n) { return keyed_row({"A", "l", QStringLiteral("w%1").arg(n), "r", "f", "1"}, n, n); };
+    for (const bool bulk : {false, true}) {
+        ClipboardTableModel model(7);
+        model.append_records({row_for(5), row_for(500)});
+        QStringList expected{"w5", "w500"};
+        // Each number twice in a row, and from the 241st record the first numbers again.
+        std::vector<ClipboardInput> batch;
+        for (int i = 0; i < 300; ++i) {
+            const int n = (i / 2) % 120;
+            batch.emplace_back(row_for(n));
+            if (!expected.contains(QStringLiteral("w%1").arg(n)))
+                expected << QStringLiteral("w%1").arg(n);
+        }
+        if (bulk)
+            model.begin_bulk_add();
+        const std::int64_t added = model.append_records(batch);
+        if (bulk)
+            model.finish_bulk_add(true);
+        QCOMPARE(added, std::int64_t{119});
+        QStringList actual;
+        for (const ClipboardRecord &record : all_records(model))
+            actual << record.values[2];
+        QCOMPARE(actual, expected);
     }
 }
 

@@ -221,6 +221,11 @@ private slots:
             << "UPDATE transcript_lines SET next_text = CAST(x'eda080' AS TEXT) WHERE id = 1" << line_one;
         QTest::newRow("cut short") << "UPDATE transcript_lines SET current_text = CAST(x'41e282' AS TEXT) WHERE id = 1"
                                    << line_one;
+        QTest::newRow("two texts, the first in reading order named")
+            << "UPDATE transcript_lines SET current_text = CAST(x'ff' AS TEXT) WHERE text_file_id = "
+               "(SELECT id FROM text_files WHERE sort_order = 1); "
+               "UPDATE transcript_lines SET next_text = CAST(x'c0af' AS TEXT) WHERE line_number = 2"
+            << QStringLiteral("Line 2 of the text \"interview one.txt\"");
         QTest::newRow("a text name") << "UPDATE text_files SET display_name = CAST(x'ff' AS TEXT) WHERE sort_order = 0"
                                      << QStringLiteral("A text name");
         QTest::newRow("a speaker code") << "UPDATE speakers SET code = CAST(x'414efe' AS TEXT) WHERE code = 'ANN'"

@@ -1,15 +1,16 @@
 #include "storage/import/import_pipeline.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "analysis/index/parallel_items.h"
 #include "analysis/text/docx_extraction.h"
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
+#include "base/sha256.h"
 #include "base/unicode.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -394,47 +395,53 @@ QString transcript_content_hash(const QStringList &lines)
 {
     // A line at a time rather than the joined text: no surrogate pair spans two lines, so
     // each encodes as it does inside the whole, without a copy of the whole in memory.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            hash.addData("\n", 1);
+            hash.add("\n", 1);
         }
-        hash.addData(lines[i].toUtf8());
+        hash.add(lines[i].toUtf8());
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hex();
 }
 
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
 {
-    // Each segment goes to the hash as its lines joined. A line feed also comes between
-    // two segments of a text, so no surrogate pair spans two pieces and every piece
-    // encodes as it does inside the whole text.
-    struct TextHash {
-        QCryptographicHash hash{QCryptographicHash::Sha256};
-        bool started = false;
-    };
-    std::unordered_map<QString, TextHash> hashes;
+    // Each text's segments in table order; the texts are hashed on several threads.
+    std::unordered_map<QString, std::size_t> text_of;
+    std::vector<QString> names;
     for (const QString &name : file_names) {
-        hashes.try_emplace(name);
+        if (text_of.try_emplace(name, names.size()).second) {
+            names.push_back(name);
+        }
     }
-    QString joined;
+    std::vector<std::vector<const CorpusTable::Segment *>> pieces(names.size());
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
-        const auto found = hashes.find(segment->file_name);
-        if (found == hashes.end()) {
-            continue;
+        const auto found = text_of.find(segment->file_name);
+        if (found != text_of.end()) {
+            pieces[found->second].push_back(segment.get());
         }
-        TextHash &text = found->second;
-        joined.resize(0);
-        if (text.started) {
-            joined.append(QLatin1Char('\n'));
-        }
-        text.started = true;
-        joined.append(segment->text().to_qstring());
-        text.hash.addData(joined.toUtf8());
     }
+    std::vector<QString> digests(names.size());
+    analysis_index::parallel_items(names.size(), [&](std::size_t text) {
+        // Each segment goes to the hash as its lines joined. A line feed also comes between
+        // two segments of a text, so no surrogate pair spans two pieces and every piece
+        // encodes as it does inside the whole text.
+        Sha256 hash;
+        QString joined;
+        for (std::size_t piece = 0; piece < pieces[text].size(); ++piece) {
+            joined.resize(0);
+            if (piece > 0) {
+                joined.append(QLatin1Char('\n'));
+            }
+            joined.append(pieces[text][piece]->text().to_qstring());
+            hash.add(joined.toUtf8());
+        }
+        digests[text] = hash.hex();
+    });
     QHash<QString, QString> result;
-    for (auto &[name, text] : hashes) {
-        result.insert(name, QString::fromLatin1(text.hash.result().toHex()));
+    for (std::size_t text = 0; text < names.size(); ++text) {
+        result.insert(names[text], digests[text]);
     }
     return result;
 }

@@ -166,6 +166,9 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             add_corpus_file_item(name);
         }
     });
+    if (field_search_scope != nullptr) {
+        update_search_scope_options();
+    }
     // Listed after the texts, so that the "No speaker assigned" entry comes first.
     fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
     actual_speaker_code_names = payload.speaker_names;

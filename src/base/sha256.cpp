@@ -1,0 +1,59 @@
+#include "base/sha256.h"
+
+#include <openssl/evp.h>
+
+#include <new>
+
+namespace veldran {
+
+namespace {
+
+QString hex_of(const unsigned char *digest, unsigned int size)
+{
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(digest), static_cast<int>(size)).toHex());
+}
+
+void require(int done)
+{
+    // The digest functions fail only when memory runs out.
+    if (done != 1) {
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
+
+Sha256::Sha256() : context_(EVP_MD_CTX_new())
+{
+    if (context_ == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(context_);
+        throw std::bad_alloc();
+    }
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
+
+void Sha256::add(const char *data, std::size_t size) { require(EVP_DigestUpdate(context_, data, size)); }
+
+QString Sha256::hex()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    require(EVP_DigestFinal_ex(context_, digest, &size));
+    return hex_of(digest, size);
+}
+
+QString sha256_hex_of(const QByteArray &bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    require(
+        EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest, &size, EVP_sha256(), nullptr));
+    return hex_of(digest, size);
+}
+
+}  // namespace veldran

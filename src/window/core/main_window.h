@@ -880,15 +880,12 @@ public:
     virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                                      bool confirm_overwrite = true);
 
-    // ---- Window placement (main_window_placement.cpp) -----------------------------------
+    // ---- Window placement (services/: ServicesArea) ---------------------------------------
 
     void save_window_placement();
-    // Restores the saved geometry or centres the window, and whether to show it maximised.
     void restore_window_placement();
-    bool restore_window_maximized() const { return _restore_window_maximized; }
-    // Brings a window saved on a screen that is gone back onto a connected one.
+    bool restore_window_maximized() const;
     void ensure_window_is_visible();
-    void center_on_primary_screen();
 
     // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
 
@@ -1065,24 +1062,14 @@ public:
                                const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                const QString &reuse_source) override;
 
-    // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
+    // ---- Toasts (services/: ServicesArea) -------------------------------------------------
 
     void configure_transient_notifications();
-    // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
-    // replacing a toast on screen.
     void show_toast(const QString &message, double duration_ms = 3000) override;
     void style_transient_notification();
-    // Centres the lane over its parent, 14 pixels above the parent's lower edge.
     void position_transient_notification();
-    void fade_out_transient_notification();
     void hide_transient_notification();
-
-    QPointer<CalmNotificationLaneFrame> notification_lane;
-    QPointer<QLabel> toast_label;
-    QPointer<QGraphicsOpacityEffect> toast_opacity_effect;
-    QPointer<QPropertyAnimation> toast_fade_in;
-    QPointer<QPropertyAnimation> toast_fade_out;
-    QPointer<QTimer> toast_timer;
+    QWidget *notification_lane() const;
 
     // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
 
@@ -1129,7 +1116,7 @@ public:
     // Restyles the menus and combo lists open now, after the appearance changed.
     void style_popup_surfaces();
 
-    // ---- Performance record (main_window_performance.cpp) ------------------------------
+    // ---- Performance record (main_window_performance.cpp, services/: ServicesArea) ------
 
     // Phase names and seconds, in the order given.
     using PerformancePhases = std::vector<std::pair<QString, double>>;
@@ -1143,6 +1130,9 @@ public:
                                              std::optional<double> result_count = std::nullopt);
     // Shows the current workspace's performance entry on the project header.
     void refresh_current_workspace_performance();
+    std::optional<QPair<QString, QString>> workspace_performance_display(const QString &workspace) const;
+    void forget_performance_displays();
+    const std::deque<veldran::ordered_json> &performance_history() const;
 
     // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
 
@@ -3019,16 +3009,6 @@ private:
     class ServicesHostAdapter;
     std::unique_ptr<ServicesArea> make_services_area();
 
-    // ---- Performance records -------------------------------------------------------------
-
-    // The last performance records, oldest first, at most 200.
-    std::deque<veldran::ordered_json> _performance_history;
-    // Timing text and tooltip shown per workspace key.
-    QHash<QString, QPair<QString, QString>> _performance_display_by_workspace;
-    // Summary and details shown where a workspace has no entry of its own.
-    std::optional<QPair<QString, QString>> _global_performance_display;
-    std::optional<QString> _performance_log_path = performance_log_path_from_environment();
-
     // ---- Revisions -----------------------------------------------------------------------
 
     int _project_revision = 0;
@@ -3336,10 +3316,6 @@ private:
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.
     bool _window_destroying = false;
     QList<QMetaObject::Connection> _project_tracking_connections;
-    // Whether start-up shows the window maximised.
-    bool _restore_window_maximized = false;
-    // True from a toast's show until it is hidden.
-    bool _notification_active = false;
     // The local date and time; tests fix it.
     std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
     // Test hook: sees every toast shown; the program leaves it unset.

@@ -475,9 +475,10 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     snapshot["background_failure"] =
         _last_background_failure ? *_last_background_failure : ordered_json(ordered_json::object());
     ordered_json recent = ordered_json::array();
-    const std::size_t first = _performance_history.size() > 5 ? _performance_history.size() - 5 : 0;
-    for (std::size_t i = first; i < _performance_history.size(); ++i) {
-        recent.push_back(recent_operation(_performance_history[i]));
+    const std::deque<ordered_json> &history = performance_history();
+    const std::size_t first = history.size() > 5 ? history.size() - 5 : 0;
+    for (std::size_t i = first; i < history.size(); ++i) {
+        recent.push_back(recent_operation(history[i]));
     }
     snapshot["recent_operations"] = recent;
     return snapshot;

@@ -145,10 +145,7 @@ void Main::refresh_current_workspace_performance()
     if (header == nullptr) {
         return;
     }
-    const auto entry = _performance_display_by_workspace.constFind(current_workspace_key());
-    const std::optional<QPair<QString, QString>> display = entry != _performance_display_by_workspace.constEnd()
-                                                               ? std::optional<QPair<QString, QString>>(*entry)
-                                                               : _global_performance_display;
+    const std::optional<QPair<QString, QString>> display = workspace_performance_display(current_workspace_key());
     if (!display) {
         header->set_performance(QString(), QString());
         return;

@@ -3,6 +3,7 @@
 // the sliced job from 5,000 on, with every toast and prompt recorded.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
@@ -256,7 +257,7 @@ void TestTableExport::immediate_and_sliced_exports()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFSpeaker,Left Context,Token\r\nS0,left 0,w0\r\n"));
     QCOMPARE(bytes.count('\n'), rows + 1);
     QCOMPARE(QDir(folder_->filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"table.csv"});
-    const veldran::ordered_json &last = window_->_performance_history.back();
+    const veldran::ordered_json &last = window_->services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(last["operation"].get<std::string>()), QStringLiteral("CSV export"));
     if (!sliced) {
         QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("csv_export"));

@@ -118,7 +118,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
 
     // The rest of the shared state, at its initial value.
     QVERIFY(!window._first_show_appearance_finalized);
-    QVERIFY(window._performance_history.empty());
+    QVERIFY(window.services_area().performance_history().empty());
     QVERIFY(window.import_metadata.empty());
     QVERIFY(window._transcript_undo_history.empty());
     QVERIFY(window._speaker_code_report_cache.isEmpty());
@@ -282,9 +282,9 @@ void TestMainWindow::performance_log_path_from_environment()
     }
     Main window;
     if (expected.isNull()) {
-        QVERIFY(!window._performance_log_path.has_value());
+        QVERIFY(!window.services_area().performance_log_path().has_value());
     } else {
-        QCOMPARE(window._performance_log_path.value_or(QString()), expected);
+        QCOMPARE(window.services_area().performance_log_path().value_or(QString()), expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -427,12 +428,12 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     QVERIFY(!window.word_list_area().generation_started_at());
     QCOMPARE(window._last_diagnostic_action, QStringLiteral("word_list"));
     QCOMPARE((*window._last_background_failure)["error_type"].get<std::string>(), std::string("ValueError"));
-    QCOMPARE(window._performance_history.size(), std::size_t(1));
-    QCOMPARE(window._performance_history.back()["success"], ordered_json(false));
-    QVERIFY(window._performance_history.back()["elapsed_seconds"].get<double>() >= 2.0);
+    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
+    QCOMPARE(window.services_area().performance_history().back()["success"], ordered_json(false));
+    QVERIFY(window.services_area().performance_history().back()["elapsed_seconds"].get<double>() >= 2.0);
     // A second report of the same run times nothing again.
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
-    QCOMPARE(window._performance_history.size(), std::size_t(1));
+    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
 }
 
 void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()

@@ -169,7 +169,7 @@ void TestImportJobs::outcomes_in_file_order()
     QCOMPARE(lines[2], QStringLiteral("c|imported|"));
     QVERIFY(shown[0].contains("Imported: 2    Skipped: 0    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "a2", "c"}));
-    const veldran::ordered_json &record = window()._performance_history.back();
+    const veldran::ordered_json &record = window().services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
     QVERIFY(record["success"].get<bool>());
 }
@@ -418,7 +418,7 @@ void TestImportJobs::cancel_in_each_stage()
     QCOMPARE(outcome_lines(finished_outcomes_), expected);
     QCOMPARE(list_texts(window().listview_files_conc), corpus);
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
-    const veldran::ordered_json &record = window()._performance_history.back();
+    const veldran::ordered_json &record = window().services_area().performance_history().back();
     QVERIFY(!record["success"].get<bool>());
     QCOMPARE(record["result_count"].get<double>(), double(corpus.size()));
     QVERIFY(job.isNull());

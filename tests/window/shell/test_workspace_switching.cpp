@@ -1,5 +1,6 @@
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/services/services_area.h"
 #include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
@@ -266,8 +267,8 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
 {
     QLabel *timing = header_->performance_label;
     window_->open_calm_workspace(0);
-    window_->_performance_display_by_workspace.insert(QStringLiteral("search"),
-                                                      qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
+    window_->services_area().performance_display_by_workspace().insert(
+        QStringLiteral("search"), qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
     window_->refresh_current_workspace_performance();
     QCOMPARE(timing->text(), QStringLiteral("0.4 s"));
 
@@ -276,11 +277,12 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
     QCOMPARE(timing->text(), QString());
     QVERIFY(timing->isHidden());
     // Then the workspace-free entry, until the workspace has its own.
-    window_->_global_performance_display = qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
+    window_->services_area().global_performance_display() =
+        qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
     window_->open_calm_workspace(6);
     QCOMPARE(timing->text(), QStringLiteral("2.0 s"));
-    window_->_performance_display_by_workspace.insert(QStringLiteral("words"),
-                                                      qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
+    window_->services_area().performance_display_by_workspace().insert(
+        QStringLiteral("words"), qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
     window_->open_calm_workspace(1);
     QCOMPARE(timing->text(), QStringLiteral("1.1 s"));
     QCOMPARE(timing->toolTip(), QStringLiteral("words"));

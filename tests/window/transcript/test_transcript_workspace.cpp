@@ -3,6 +3,7 @@
 // opening a result's hit.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 #include "window/transcript/transcript_area.h"
 
 #include "resources/veldran_resources.h"
@@ -185,7 +186,7 @@ void TestTranscriptWorkspace::cleanup()
 int TestTranscriptWorkspace::transcript_records(const Main &window, bool success)
 {
     int count = 0;
-    for (const veldran::ordered_json &record : window._performance_history) {
+    for (const veldran::ordered_json &record : window.services_area().performance_history()) {
         if (record["operation"] == "Transcript" && record["success"] == success) {
             ++count;
         }

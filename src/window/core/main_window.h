@@ -586,6 +586,9 @@ public:
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+    const std::optional<veldran::window::DirectOperation> &diagnostic_direct_operation() const;
+    QString &last_diagnostic_action();
+    std::optional<veldran::ordered_json> &last_background_failure();
 
     // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ------------------------------
 
@@ -2189,16 +2192,14 @@ public:
     // its object name and form member, with its enabled state; runs before any button is
     // wired, so the wiring reaches the tiles.
     void configure_flip_button_prototype();
-    // The window's tooltips in its own tooltip window: the filter on the application.
-    void install_veldran_tooltip_filter();
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
 
     // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
 
-    // The filter of install_veldran_tooltip_filter, whose popup the table delegates show
-    // cut-off cell texts in; null before it is installed and after the window let it go.
+    // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
+    // in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
 
     // ---- Prompts (services/: ServicesArea) ------------------------------------------------
@@ -2874,9 +2875,6 @@ private:
     // position, so the order must stay until they are done.
     bool concordance_result_row_job_pending() const;
 
-    using HeavyOperationActive = veldran::window::HeavyOperationActive;
-    using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
-    using DirectOperation = veldran::window::DirectOperation;
     // A text's transcript and metadata before one change, for undoing it.
     struct TranscriptUndoSnapshot {
         QString text;
@@ -2984,14 +2982,8 @@ private:
     void build_context_group();
     void assemble_context_header();
 
-    // ---- Diagnostics the window's services record ------------------------------------------
-
-    std::optional<DirectOperation> _diagnostic_direct_operation;
-    // Diagnostic key of the operation last begun, claimed or ended.
-    QString _last_diagnostic_action = QStringLiteral("none");
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
-    std::optional<veldran::ordered_json> _last_background_failure;
 
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.
@@ -3173,7 +3165,6 @@ private:
 
     // The tiles that replaced the form's action buttons, in the order of the flip table.
     QList<QPointer<FlipActionButton>> _flip_action_buttons;
-    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
 
     // ---- Appearance ----------------------------------------------------------------------------
 

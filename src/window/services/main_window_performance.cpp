@@ -115,7 +115,7 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
         refresh_current_workspace_performance();
     }
 
-    _last_diagnostic_action = _diagnostic_operation_name(operation);
+    last_diagnostic_action() = _diagnostic_operation_name(operation);
     refresh_crash_diagnostics_marker();
     return record;
 }

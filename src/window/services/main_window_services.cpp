@@ -15,9 +15,9 @@ class Main::ServicesHostAdapter : public ServicesHost {
 public:
     explicit ServicesHostAdapter(Main &window) : _window(window) {}
 
-    void note_diagnostic_action(const QString &key) override
+    QString diagnostic_operation_name(const QString &value) const override
     {
-        _window._last_diagnostic_action = _diagnostic_operation_name(key);
+        return _diagnostic_operation_name(value);
     }
     void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
     void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
@@ -48,6 +48,41 @@ std::unique_ptr<ServicesArea> Main::make_services_area()
     area->set_performance_log_path(performance_log_path_from_environment());
     return area;
 }
+
+// ---- Diagnostics ----------------------------------------------------------------------------
+
+void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
+{
+    _services_area->begin_direct_operation(_diagnostic_operation_name(name), stage);
+    refresh_crash_diagnostics_marker();
+}
+
+void Main::update_diagnostic_operation(const QString &stage)
+{
+    if (_services_area->update_direct_operation(stage)) {
+        refresh_crash_diagnostics_marker();
+    }
+}
+
+void Main::finish_diagnostic_operation(const QString &name, const QString &)
+{
+    _services_area->finish_direct_operation(_diagnostic_operation_name(name));
+    refresh_crash_diagnostics_marker();
+}
+
+const std::optional<veldran::window::DirectOperation> &Main::diagnostic_direct_operation() const
+{
+    return _services_area->direct_operation();
+}
+
+QString &Main::last_diagnostic_action() { return _services_area->last_diagnostic_action(); }
+
+std::optional<veldran::ordered_json> &Main::last_background_failure()
+{
+    return _services_area->last_background_failure();
+}
+
+VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _services_area->veldran_tooltip_filter(); }
 
 // ---- Heavy-operation queue ------------------------------------------------------------------
 

@@ -39,12 +39,14 @@ class ServicesHost;
 class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
 class VeldranPopupWindow;
+class VeldranTooltipFilter;
 class WindowContext;
 
 class ServicesArea {
 public:
     using HeavyOperationActive = veldran::window::HeavyOperationActive;
     using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
+    using DirectOperation = veldran::window::DirectOperation;
     // Starts an operation with the inputs captured when it was requested: true while it
     // runs (its completion finishes the slot), false when it declined to start.
     using HeavyOperationStarter = std::function<bool()>;
@@ -82,6 +84,20 @@ public:
     // The waiting operations, oldest first.
     std::deque<HeavyOperationWaiting> &heavy_operation_queue() { return _heavy_operation_queue; }
     const std::deque<HeavyOperationWaiting> &heavy_operation_queue() const { return _heavy_operation_queue; }
+
+    // ---- Diagnostics the services record -----------------------------------------------
+
+    // The operation of diagnostic name `key` under way outside the heavy-operation queue,
+    // which a crash report names; beginning or ending it makes it the last action.
+    void begin_direct_operation(const QString &key, const QString &stage);
+    // False while no such operation is under way.
+    bool update_direct_operation(const QString &stage);
+    void finish_direct_operation(const QString &key);
+    std::optional<DirectOperation> &direct_operation() { return _diagnostic_direct_operation; }
+    // Diagnostic key of the operation last begun, claimed or ended.
+    QString &last_diagnostic_action() { return _last_diagnostic_action; }
+    // The last error a background thread caught, as the crash report shows it.
+    std::optional<veldran::ordered_json> &last_background_failure() { return _last_background_failure; }
 
     // ---- Prompts ------------------------------------------------------------------------
 
@@ -155,6 +171,13 @@ public:
     void hide_transient_notification();
     const Toast &toast() const { return _toast; }
 
+    // ---- Tooltips -----------------------------------------------------------------------
+
+    // The window's tooltips in its own tooltip window: the filter on the application.
+    void install_veldran_tooltip_filter();
+    // Null before it is installed and after the window let it go.
+    VeldranTooltipFilter *veldran_tooltip_filter() const;
+
     // ---- Window placement ---------------------------------------------------------------
 
     void save_window_placement();
@@ -206,6 +229,10 @@ private:
     std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
     bool _heavy_operation_shutting_down = false;
 
+    std::optional<DirectOperation> _diagnostic_direct_operation;
+    QString _last_diagnostic_action = QStringLiteral("none");
+    std::optional<veldran::ordered_json> _last_background_failure;
+
     QPointer<VeldranPopupWindow> _active_veldran_popup;
     bool _import_timing_active = false;
     double _import_interaction_seconds = 0.0;
@@ -218,6 +245,7 @@ private:
     std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
 
     Toast _toast;
+    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
 
     // Whether start-up shows the window maximised.
     bool _restore_window_maximized = false;

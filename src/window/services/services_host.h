@@ -20,9 +20,8 @@ public:
     ServicesHost &operator=(const ServicesHost &) = delete;
     virtual ~ServicesHost();
 
-    // The operation of `key` was claimed, started or ended: the crash report names it as
-    // the last action.
-    virtual void note_diagnostic_action(const QString &key) = 0;
+    // The diagnostic name of an operation's key or label, "unknown" for one it does not know.
+    virtual QString diagnostic_operation_name(const QString &value) const = 0;
     // Rewrites the crash-diagnostics session marker after the queue changed.
     virtual void refresh_crash_diagnostics_marker() = 0;
     // Brings the buttons whose wording shows queued work up to date.

@@ -125,8 +125,8 @@ void Main::remove_shell_event_filters()
     if (!_keyboard_focus_filter.isNull()) {
         application->removeEventFilter(_keyboard_focus_filter);
     }
-    if (!_veldran_tooltip_filter.isNull()) {
-        application->removeEventFilter(_veldran_tooltip_filter);
+    if (VeldranTooltipFilter *filter = veldran_tooltip_filter()) {
+        application->removeEventFilter(filter);
     }
     if (FramelessResizeController *controller = veldran_resize_controller()) {
         application->removeEventFilter(controller);

@@ -112,7 +112,7 @@ void Main::sync_calm_workspace(int index)
     _apply_current_calm_workspace_theme_qss();
     fit_window_minimum_to_workspaces();
     refresh_current_workspace_performance();
-    _last_diagnostic_action = QStringLiteral("navigate");
+    last_diagnostic_action() = QStringLiteral("navigate");
     refresh_crash_diagnostics_marker();
 }
 

@@ -585,7 +585,7 @@ void TestPopupSurfaces::open_popups_follow_a_change_of_mode()
 void TestPopupSurfaces::menus_and_combo_lists_of_the_window_are_styled_when_shown()
 {
     Main window;
-    QVERIFY(window._veldran_tooltip_filter != nullptr);
+    QVERIFY(window.services_area().veldran_tooltip_filter() != nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Neither was styled by its maker: the application-wide filter does it on show.

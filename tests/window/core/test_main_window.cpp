@@ -108,7 +108,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(window.services_area().heavy_operation_queue().empty());
     QVERIFY(!window.services_area().heavy_operations_shutting_down());
     // The construction shows the first workspace, which is a navigation.
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 
     QCOMPARE(window.concordance_area().request_id(), 0);
     QVERIFY(!window.concordance_area().request_active());

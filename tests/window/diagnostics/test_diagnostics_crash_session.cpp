@@ -396,8 +396,8 @@ void TestDiagnosticsCrashSession::background_failures()
     QFETCH(QString, frames);
     Main window;
     window.note_background_failure(QStringLiteral("Statistics"), error_type, stack);
-    QVERIFY(window._last_background_failure);
-    const ordered_json &failure = *window._last_background_failure;
+    QVERIFY(window.services_area().last_background_failure());
+    const ordered_json &failure = *window.services_area().last_background_failure();
     QCOMPARE(failure["operation"].get<std::string>(), std::string("statistics"));
     QCOMPARE(QString::fromStdString(failure["error_type"].get<std::string>()), stored_type);
     QStringList seen;
@@ -407,7 +407,7 @@ void TestDiagnosticsCrashSession::background_failures()
                     QString::fromStdString(f["function"].get<std::string>());
     }
     QCOMPARE(seen.join(' '), frames);
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("statistics"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("statistics"));
     // The snapshot carries it unchanged.
     QCOMPARE(window.build_crash_diagnostic_snapshot()["background_failure"], failure);
 }
@@ -418,16 +418,16 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     window._toast_observer = [](const QString &, int) {};
     // Outside the analyses: nothing at all.
     window.handle_analysis_worker_failure(QStringLiteral("statistics"), QStringLiteral("E"), {});
-    QVERIFY(!window._last_background_failure);
+    QVERIFY(!window.services_area().last_background_failure());
 
     window.begin_diagnostic_operation(QStringLiteral("Word list"));
     window.word_list_area().generation_started_at() = Main::monotonic_seconds() - 2.0;
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
     QVERIFY(window.word_list_area().failure_pending());
-    QVERIFY(!window._diagnostic_direct_operation);
+    QVERIFY(!window.services_area().direct_operation());
     QVERIFY(!window.word_list_area().generation_started_at());
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("word_list"));
-    QCOMPARE((*window._last_background_failure)["error_type"].get<std::string>(), std::string("ValueError"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("word_list"));
+    QCOMPARE((*window.services_area().last_background_failure())["error_type"].get<std::string>(), std::string("ValueError"));
     QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
     QCOMPARE(window.services_area().performance_history().back()["success"], ordered_json(false));
     QVERIFY(window.services_area().performance_history().back()["elapsed_seconds"].get<double>() >= 2.0);

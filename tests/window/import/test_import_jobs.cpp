@@ -390,11 +390,11 @@ void TestImportJobs::cancel_in_each_stage()
     const PromptScript::Answer cancel_while_open = [this, &job, &stages](VeldranPopupWindow &popup) {
         // The job finishes in a local loop while the prompt is open, as when the user
         // presses Cancel on the progress popup; deferred deletions run there too.
-        stages.push_back(window()._diagnostic_direct_operation->key + " " +
-                         window()._diagnostic_direct_operation->stage);
+        stages.push_back(window().services_area().direct_operation()->key + " " +
+                         window().services_area().direct_operation()->stage);
         job->cancel();
-        stages.push_back(window()._diagnostic_direct_operation->key + " " +
-                         window()._diagnostic_direct_operation->stage);
+        stages.push_back(window().services_area().direct_operation()->key + " " +
+                         window().services_area().direct_operation()->stage);
         QTest::qWait(50);
         PromptScript::click("Import Anyway")(popup);
     };
@@ -426,8 +426,8 @@ void TestImportJobs::cancel_in_each_stage()
     if (stage == QLatin1String("prompt")) {
         QCOMPARE(stages, (std::vector<QString>{"import processing", "import cancelling"}));
     }
-    QVERIFY(!window()._diagnostic_direct_operation);
-    QCOMPARE(window()._last_diagnostic_action, QStringLiteral("import"));
+    QVERIFY(!window().services_area().direct_operation());
+    QCOMPARE(window().services_area().last_diagnostic_action(), QStringLiteral("import"));
 }
 
 void TestImportJobs::shutdown_is_silent_and_waits()

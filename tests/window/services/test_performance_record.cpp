@@ -84,7 +84,7 @@ void TestPerformanceRecord::golden_log_line()
     QCOMPARE(log.readAll(), expected);
     // The history holds the same record that is returned.
     QCOMPARE(text_of(window.services_area().performance_history().front()), text_of(record));
-    QCOMPARE(window._last_diagnostic_action, QString("unknown"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("unknown"));
 }
 
 void TestPerformanceRecord::corpus_words_come_from_the_last_statistics()
@@ -239,7 +239,7 @@ void TestPerformanceRecord::display_goes_to_the_operations_workspace()
         QCOMPARE(window.services_area().performance_display_by_workspace().keys(), QStringList{workspace});
         QCOMPARE(window.services_area().performance_display_by_workspace().value(workspace).first, summary);
     }
-    QCOMPARE(window._last_diagnostic_action, diagnostic);
+    QCOMPARE(window.services_area().last_diagnostic_action(), diagnostic);
 }
 
 void TestPerformanceRecord::display_false_keeps_the_entries()
@@ -255,7 +255,7 @@ void TestPerformanceRecord::display_false_keeps_the_entries()
     QCOMPARE(window.services_area().global_performance_display(), global);
     QVERIFY(window.services_area().performance_display_by_workspace().isEmpty());
     QCOMPARE(window.services_area().performance_history().size(), std::size_t(3));
-    QCOMPARE(window._last_diagnostic_action, QString("word_list"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("word_list"));
     QFile log(log_path);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 3);
@@ -304,7 +304,7 @@ void TestPerformanceRecord::unwritable_log_loses_only_the_line()
     QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
     QCOMPARE(window.services_area().performance_display_by_workspace().value("import").first,
              QString("Import: 3.00 s"));
-    QCOMPARE(window._last_diagnostic_action, QString("import"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("import"));
 }
 
 QTEST_MAIN(TestPerformanceRecord)

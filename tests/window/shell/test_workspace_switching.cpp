@@ -126,7 +126,7 @@ void TestWorkspaceSwitching::numbering()
 
     // Start elsewhere so that every row is a real change of tab.
     window_->tabWidget_Concordance->setCurrentIndex(tab == 1 ? 2 : 1);
-    window_->_last_diagnostic_action = QStringLiteral("none");
+    window_->services_area().last_diagnostic_action() = QStringLiteral("none");
     window_->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
@@ -143,7 +143,7 @@ void TestWorkspaceSwitching::numbering()
         QCOMPARE(window_->menus_area().widgets().workspace_view_actions.at(position)->isChecked(),
                  position == rail_index);
     }
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("navigate"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 }
 
 void TestWorkspaceSwitching::current_key_outside_the_table()
@@ -217,9 +217,9 @@ void TestWorkspaceSwitching::local_navigation()
 void TestWorkspaceSwitching::requesting_the_shown_workspace_runs_no_sync()
 {
     window_->open_calm_workspace(1);
-    window_->_last_diagnostic_action = QStringLiteral("search");
+    window_->services_area().last_diagnostic_action() = QStringLiteral("search");
     window_->open_calm_workspace(1);
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("search"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("search"));
 }
 
 void TestWorkspaceSwitching::statistics_actions_follow_the_cache_data()

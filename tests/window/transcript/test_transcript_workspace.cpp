@@ -441,8 +441,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
-    QVERIFY(w._last_background_failure.has_value());
-    QCOMPARE((*w._last_background_failure)["operation"],
+    QVERIFY(w.services_area().last_background_failure().has_value());
+    QCOMPARE((*w.services_area().last_background_failure())["operation"],
              veldran::ordered_json(w._diagnostic_operation_name(QStringLiteral("file_view")).toStdString()));
 }
 

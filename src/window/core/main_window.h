@@ -538,6 +538,9 @@ public:
     // How many results the operation's workspace holds (the current workspace's without
     // an operation), or none when there is nothing to count.
     std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+    const std::optional<veldran::window::DirectOperation> &diagnostic_direct_operation() const;
+    QString &last_diagnostic_action();
+    std::optional<veldran::ordered_json> &last_background_failure();
 
     // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ------------------------------
 
@@ -817,15 +820,12 @@ public:
     virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                                      bool confirm_overwrite = true);
 
-    // ---- Window placement (main_window_placement.cpp) -----------------------------------
+    // ---- Window placement (services/: ServicesArea) ---------------------------------------
 
     void save_window_placement();
-    // Restores the saved geometry or centres the window, and whether to show it maximised.
     void restore_window_placement();
-    bool restore_window_maximized() const { return _restore_window_maximized; }
-    // Brings a window saved on a screen that is gone back onto a connected one.
+    bool restore_window_maximized() const;
     void ensure_window_is_visible();
-    void center_on_primary_screen();
 
     // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
 
@@ -1002,24 +1002,14 @@ public:
                                const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                const QString &reuse_source) override;
 
-    // ---- Toasts (main_window_notifications.cpp) ----------------------------------------
+    // ---- Toasts (services/: ServicesArea) -------------------------------------------------
 
     void configure_transient_notifications();
-    // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
-    // replacing a toast on screen.
     void show_toast(const QString &message, double duration_ms = 3000) override;
     void style_transient_notification();
-    // Centres the lane over its parent, 14 pixels above the parent's lower edge.
     void position_transient_notification();
-    void fade_out_transient_notification();
     void hide_transient_notification();
-
-    QPointer<CalmNotificationLaneFrame> notification_lane;
-    QPointer<QLabel> toast_label;
-    QPointer<QGraphicsOpacityEffect> toast_opacity_effect;
-    QPointer<QPropertyAnimation> toast_fade_in;
-    QPointer<QPropertyAnimation> toast_fade_out;
-    QPointer<QTimer> toast_timer;
+    QWidget *notification_lane() const;
 
     // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
 
@@ -1066,7 +1056,7 @@ public:
     // Restyles the menus and combo lists open now, after the appearance changed.
     void style_popup_surfaces();
 
-    // ---- Performance record (main_window_performance.cpp) ------------------------------
+    // ---- Performance record (main_window_performance.cpp, services/: ServicesArea) ------
 
     // Phase names and seconds, in the order given.
     using PerformancePhases = std::vector<std::pair<QString, double>>;
@@ -1080,6 +1070,9 @@ public:
                                              std::optional<double> result_count = std::nullopt);
     // Shows the current workspace's performance entry on the project header.
     void refresh_current_workspace_performance();
+    std::optional<QPair<QString, QString>> workspace_performance_display(const QString &workspace) const;
+    void forget_performance_displays();
+    const std::deque<veldran::ordered_json> &performance_history() const;
 
     // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
 
@@ -2046,16 +2039,14 @@ public:
     // its object name and form member, with its enabled state; runs before any button is
     // wired, so the wiring reaches the tiles.
     void configure_flip_button_prototype();
-    // The window's tooltips in its own tooltip window: the filter on the application.
-    void install_veldran_tooltip_filter();
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
 
     // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
 
-    // The filter of install_veldran_tooltip_filter, whose popup the table delegates show
-    // cut-off cell texts in; null before it is installed and after the window let it go.
+    // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
+    // in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
 
     // ---- Prompts (services/: ServicesArea) ------------------------------------------------
@@ -2486,9 +2477,6 @@ private:
     // position, so the order must stay until they are done.
     bool concordance_result_row_job_pending() const;
 
-    using HeavyOperationActive = veldran::window::HeavyOperationActive;
-    using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
-    using DirectOperation = veldran::window::DirectOperation;
     // A text's transcript and metadata before one change, for undoing it.
     struct TranscriptUndoSnapshot {
         QString text;
@@ -2591,14 +2579,8 @@ private:
     void build_context_group();
     void assemble_context_header();
 
-    // ---- Diagnostics the window's services record ------------------------------------------
-
-    std::optional<DirectOperation> _diagnostic_direct_operation;
-    // Diagnostic key of the operation last begun, claimed or ended.
-    QString _last_diagnostic_action = QStringLiteral("none");
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
-    std::optional<veldran::ordered_json> _last_background_failure;
 
     // ---- Jobs --------------------------------------------------------------------------------
     // The running job of each kind; cleared when the job is released.
@@ -2610,16 +2592,6 @@ private:
     // Implements the services' host by forwarding to the window's members.
     class ServicesHostAdapter;
     std::unique_ptr<ServicesArea> make_services_area();
-
-    // ---- Performance records -------------------------------------------------------------
-
-    // The last performance records, oldest first, at most 200.
-    std::deque<veldran::ordered_json> _performance_history;
-    // Timing text and tooltip shown per workspace key.
-    QHash<QString, QPair<QString, QString>> _performance_display_by_workspace;
-    // Summary and details shown where a workspace has no entry of its own.
-    std::optional<QPair<QString, QString>> _global_performance_display;
-    std::optional<QString> _performance_log_path = performance_log_path_from_environment();
 
     // ---- Revisions -----------------------------------------------------------------------
 
@@ -2750,7 +2722,6 @@ private:
 
     // The tiles that replaced the form's action buttons, in the order of the flip table.
     QList<QPointer<FlipActionButton>> _flip_action_buttons;
-    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
 
     // ---- Appearance ----------------------------------------------------------------------------
 
@@ -2810,10 +2781,6 @@ private:
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.
     bool _window_destroying = false;
     QList<QMetaObject::Connection> _project_tracking_connections;
-    // Whether start-up shows the window maximised.
-    bool _restore_window_maximized = false;
-    // True from a toast's show until it is hidden.
-    bool _notification_active = false;
     // The local date and time; tests fix it.
     std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
     // Test hook: sees every toast shown; the program leaves it unset.

@@ -216,10 +216,10 @@ ordered_json Main::_diagnostic_active_operation() const
     QString record_key;
     QString provisional;
     std::optional<double> started_at;
-    if (_diagnostic_direct_operation) {
-        record_key = _diagnostic_direct_operation->key;
-        provisional = _diagnostic_direct_operation->stage;
-        started_at = _diagnostic_direct_operation->started_at;
+    if (const auto &direct = diagnostic_direct_operation()) {
+        record_key = direct->key;
+        provisional = direct->stage;
+        started_at = direct->started_at;
     } else if (const auto &active = active_heavy_operation()) {
         record_key = active->key;
         provisional = active->stage;
@@ -417,7 +417,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
 
     ordered_json workspace = ordered_json::object();
     workspace["current_workspace"] = text_of(kind);
-    workspace["last_action"] = text_of(_last_diagnostic_action);
+    workspace["last_action"] = text_of(last_diagnostic_action());
     snapshot["workspace"] = workspace;
     snapshot["operation"] = _diagnostic_active_operation();
 
@@ -473,11 +473,12 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     snapshot["storage"] = storage;
 
     snapshot["background_failure"] =
-        _last_background_failure ? *_last_background_failure : ordered_json(ordered_json::object());
+        last_background_failure() ? *last_background_failure() : ordered_json(ordered_json::object());
     ordered_json recent = ordered_json::array();
-    const std::size_t first = _performance_history.size() > 5 ? _performance_history.size() - 5 : 0;
-    for (std::size_t i = first; i < _performance_history.size(); ++i) {
-        recent.push_back(recent_operation(_performance_history[i]));
+    const std::deque<ordered_json> &history = performance_history();
+    const std::size_t first = history.size() > 5 ? history.size() - 5 : 0;
+    for (std::size_t i = first; i < history.size(); ++i) {
+        recent.push_back(recent_operation(history[i]));
     }
     snapshot["recent_operations"] = recent;
     return snapshot;

@@ -97,8 +97,8 @@ void Main::note_background_failure(const QString &operation, const QString &erro
     failure["error_type"] = allowed_error_type(error_type).toStdString();
     failure["timestamp"] = _safe_crash_report_time().toStdString();
     failure["stack"] = frames;
-    _last_background_failure = failure;
-    _last_diagnostic_action = key;
+    last_background_failure() = failure;
+    last_diagnostic_action() = key;
     refresh_crash_diagnostics_marker();
 }
 
@@ -155,32 +155,6 @@ QString Main::_diagnostic_operation_name(const QString &value)
         veldran::unicode::casefold(veldran::code_points_of(veldran::py::strip(value))));
     reduced.replace(QLatin1Char(' '), QLatin1Char('_'));
     return keys.value(reduced, QStringLiteral("unknown"));
-}
-
-void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
-{
-    const QString key = _diagnostic_operation_name(name);
-    _diagnostic_direct_operation = DirectOperation{key, stage, monotonic_seconds()};
-    _last_diagnostic_action = key;
-    refresh_crash_diagnostics_marker();
-}
-
-void Main::update_diagnostic_operation(const QString &stage)
-{
-    if (_diagnostic_direct_operation) {
-        _diagnostic_direct_operation->stage = stage;
-        refresh_crash_diagnostics_marker();
-    }
-}
-
-void Main::finish_diagnostic_operation(const QString &name, const QString &)
-{
-    const QString key = _diagnostic_operation_name(name);
-    if (_diagnostic_direct_operation && _diagnostic_direct_operation->key == key) {
-        _diagnostic_direct_operation.reset();
-    }
-    _last_diagnostic_action = key;
-    refresh_crash_diagnostics_marker();
 }
 
 QString Main::crash_diagnostics_directory() { return DiagnosticsArea::crash_diagnostics_directory(); }

@@ -105,8 +105,7 @@ void Main::clear_all_data()
     update_word_list_empty_state();
 
     // The timings on the header were those of the old project's runs.
-    _performance_display_by_workspace.clear();
-    _global_performance_display.reset();
+    forget_performance_displays();
     refresh_current_workspace_performance();
 
     // Every cache of the old corpus goes, and the statistics with them.

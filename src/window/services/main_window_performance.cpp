@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/services/services_area.h"
+
 #include "analysis/statistics/corpus_statistics.h"
 #include "base/python_number.h"
 
@@ -16,8 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const std::size_t PERFORMANCE_HISTORY_LIMIT = 200;
 
 // The workspace an operation's timing is shown in; others show as the global entry.
 QString performance_workspace(const QString &operation)
@@ -91,11 +91,6 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
         }
     }
 
-    _performance_history.push_back(record);
-    while (_performance_history.size() > PERFORMANCE_HISTORY_LIMIT) {
-        _performance_history.pop_front();
-    }
-
     QStringList details{operation + QStringLiteral(": ") + two_decimals(elapsed) + QStringLiteral(" seconds"),
                         QStringLiteral("Status: ") +
                             (success ? QStringLiteral("Completed") : QStringLiteral("Failed"))};
@@ -110,33 +105,17 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     details.append(QStringLiteral("Text files: ") + grouped(record["text_files"].get<long long>()));
     details.append(QStringLiteral("Speakers: ") + grouped(record["speakers"].get<long long>()));
 
+    std::optional<QPair<QString, QString>> entry;
     if (display) {
-        const QPair<QString, QString> entry{operation + QStringLiteral(": ") + two_decimals(elapsed) +
-                                                QStringLiteral(" s"),
-                                            details.join(QLatin1Char('\n'))};
-        const QString workspace = performance_workspace(operation);
-        if (workspace.isEmpty()) {
-            _global_performance_display = entry;
-        } else {
-            _performance_display_by_workspace.insert(workspace, entry);
-        }
+        entry = QPair<QString, QString>{operation + QStringLiteral(": ") + two_decimals(elapsed) + QStringLiteral(" s"),
+                                        details.join(QLatin1Char('\n'))};
+    }
+    _services_area->keep_performance_record(record, performance_workspace(operation), entry);
+    if (display) {
         refresh_current_workspace_performance();
     }
 
-    if (_performance_log_path) {
-        veldran::py::DumpOptions options;
-        options.ensure_ascii = false;
-        const std::string line = veldran::py::dumps(record, options) + "\n";
-        // Opened anew for every record, so the log may be moved or emptied between them;
-        // a log that cannot be written loses the record and nothing else.
-        QFile log(*_performance_log_path);
-        if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            log.write(line.data(), static_cast<qint64>(line.size()));
-            log.close();
-        }
-    }
-
-    _last_diagnostic_action = _diagnostic_operation_name(operation);
+    last_diagnostic_action() = _diagnostic_operation_name(operation);
     refresh_crash_diagnostics_marker();
     return record;
 }

@@ -78,14 +78,6 @@ void Main::configure_flip_button_prototype()
     }
 }
 
-void Main::install_veldran_tooltip_filter()
-{
-    _veldran_tooltip_filter = new VeldranTooltipFilter(this);
-    if (QCoreApplication *application = QCoreApplication::instance()) {
-        application->installEventFilter(_veldran_tooltip_filter);
-    }
-}
-
 QListWidget *Main::corpus_file_list() const { return listview_files_conc; }
 
 QListWidget *Main::speaker_code_list() const { return listview_speaker_code; }

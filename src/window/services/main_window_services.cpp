@@ -7,18 +7,36 @@
 #include "window/services/services_area.h"
 #include "window/services/services_host.h"
 
+#include "widgets/calm_notification_lane_frame.h"
+
+#include <QSettings>
+
 class Main::ServicesHostAdapter : public ServicesHost {
 public:
     explicit ServicesHostAdapter(Main &window) : _window(window) {}
 
-    void note_diagnostic_action(const QString &key) override
+    QString diagnostic_operation_name(const QString &value) const override
     {
-        _window._last_diagnostic_action = _diagnostic_operation_name(key);
+        return _diagnostic_operation_name(value);
     }
     void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
     void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
     ShellOwner &appearance_owner() override { return _window; }
     QPointer<VeldranModalScrim> &modal_scrim() override { return _window.veldran_modal_scrim; }
+    void observe_toast(const QString &message, int duration_ms) override
+    {
+        if (_window._toast_observer) {
+            _window._toast_observer(message, duration_ms);
+        }
+    }
+    bool light_appearance_chosen() const override
+    {
+        return _window.appearance.appearance_mode == QLatin1String("light");
+    }
+    QVariant stored_window_setting(const QSettings &store, const QString &key) const override
+    {
+        return stored_setting(store, key);
+    }
 
 private:
     Main &_window;
@@ -26,8 +44,45 @@ private:
 
 std::unique_ptr<ServicesArea> Main::make_services_area()
 {
-    return std::make_unique<ServicesArea>(*this, std::make_unique<ServicesHostAdapter>(*this));
+    auto area = std::make_unique<ServicesArea>(*this, std::make_unique<ServicesHostAdapter>(*this));
+    area->set_performance_log_path(performance_log_path_from_environment());
+    return area;
 }
+
+// ---- Diagnostics ----------------------------------------------------------------------------
+
+void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
+{
+    _services_area->begin_direct_operation(_diagnostic_operation_name(name), stage);
+    refresh_crash_diagnostics_marker();
+}
+
+void Main::update_diagnostic_operation(const QString &stage)
+{
+    if (_services_area->update_direct_operation(stage)) {
+        refresh_crash_diagnostics_marker();
+    }
+}
+
+void Main::finish_diagnostic_operation(const QString &name, const QString &)
+{
+    _services_area->finish_direct_operation(_diagnostic_operation_name(name));
+    refresh_crash_diagnostics_marker();
+}
+
+const std::optional<veldran::window::DirectOperation> &Main::diagnostic_direct_operation() const
+{
+    return _services_area->direct_operation();
+}
+
+QString &Main::last_diagnostic_action() { return _services_area->last_diagnostic_action(); }
+
+std::optional<veldran::ordered_json> &Main::last_background_failure()
+{
+    return _services_area->last_background_failure();
+}
+
+VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _services_area->veldran_tooltip_filter(); }
 
 // ---- Heavy-operation queue ------------------------------------------------------------------
 
@@ -158,3 +213,45 @@ void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup) { _servic
 void Main::begin_import_prompt_timing() { _services_area->begin_import_timing(); }
 
 double Main::finish_import_prompt_timing() { return _services_area->finish_import_timing(); }
+
+// ---- Toasts ---------------------------------------------------------------------------------
+
+void Main::configure_transient_notifications() { _services_area->configure_transient_notifications(centralwidget); }
+
+void Main::show_toast(const QString &message, double duration_ms) { _services_area->show_toast(message, duration_ms); }
+
+void Main::style_transient_notification() { _services_area->style_transient_notification(); }
+
+void Main::position_transient_notification() { _services_area->position_transient_notification(); }
+
+void Main::hide_transient_notification() { _services_area->hide_transient_notification(); }
+
+QWidget *Main::notification_lane() const { return _services_area->toast().notification_lane; }
+
+// ---- Window placement -----------------------------------------------------------------------
+
+void Main::save_window_placement() { _services_area->save_window_placement(); }
+
+void Main::restore_window_placement() { _services_area->restore_window_placement(); }
+
+bool Main::restore_window_maximized() const { return _services_area->restore_window_maximized(); }
+
+void Main::ensure_window_is_visible() { _services_area->ensure_window_is_visible(); }
+
+// ---- Performance records --------------------------------------------------------------------
+
+std::optional<QPair<QString, QString>> Main::workspace_performance_display(const QString &workspace) const
+{
+    return _services_area->performance_display(workspace);
+}
+
+void Main::forget_performance_displays()
+{
+    _services_area->performance_display_by_workspace().clear();
+    _services_area->global_performance_display().reset();
+}
+
+const std::deque<veldran::ordered_json> &Main::performance_history() const
+{
+    return _services_area->performance_history();
+}

@@ -2,6 +2,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/services/services_area.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QToolTip>
@@ -18,7 +20,7 @@ void Main::configure_contextual_tooltips()
     }
     // The application's filters see events before a widget's, so the program's tooltip
     // window and the popup styling come first.
-    install_veldran_tooltip_filter();
+    _services_area->install_veldran_tooltip_filter();
 }
 
 void Main::apply_tooltip_appearance()

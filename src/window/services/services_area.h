@@ -1,13 +1,16 @@
 #pragma once
 
 // The window's services that every area uses: the heavy-operation queue, which runs the
-// long operations one at a time, and the prompt runner, which shows the program's questions
-// and notices over the window's scrim and waits for their answers. The window keeps the
+// long operations one at a time, the prompt runner, which shows the program's questions
+// and notices over the window's scrim and waits for their answers, the toasts, the
+// window's placement on the screens and the performance record. The window keeps the
 // entry points (every area reaches them through it) and hands each over to this area.
 
+#include "base/python_json.h"
 #include "widgets/decision_result.h"
 #include "window/services/heavy_operation_records.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPair>
@@ -22,6 +25,12 @@
 #include <utility>
 #include <vector>
 
+class CalmNotificationLaneFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPropertyAnimation;
+class QSettings;
+class QTimer;
 class QPoint;
 class QRect;
 class QSize;
@@ -30,12 +39,14 @@ class ServicesHost;
 class VeldranDecisionPrompt;
 class VeldranExportProgressPopup;
 class VeldranPopupWindow;
+class VeldranTooltipFilter;
 class WindowContext;
 
 class ServicesArea {
 public:
     using HeavyOperationActive = veldran::window::HeavyOperationActive;
     using HeavyOperationWaiting = veldran::window::HeavyOperationWaiting;
+    using DirectOperation = veldran::window::DirectOperation;
     // Starts an operation with the inputs captured when it was requested: true while it
     // runs (its completion finishes the slot), false when it declined to start.
     using HeavyOperationStarter = std::function<bool()>;
@@ -73,6 +84,20 @@ public:
     // The waiting operations, oldest first.
     std::deque<HeavyOperationWaiting> &heavy_operation_queue() { return _heavy_operation_queue; }
     const std::deque<HeavyOperationWaiting> &heavy_operation_queue() const { return _heavy_operation_queue; }
+
+    // ---- Diagnostics the services record -----------------------------------------------
+
+    // The operation of diagnostic name `key` under way outside the heavy-operation queue,
+    // which a crash report names; beginning or ending it makes it the last action.
+    void begin_direct_operation(const QString &key, const QString &stage);
+    // False while no such operation is under way.
+    bool update_direct_operation(const QString &stage);
+    void finish_direct_operation(const QString &key);
+    std::optional<DirectOperation> &direct_operation() { return _diagnostic_direct_operation; }
+    // Diagnostic key of the operation last begun, claimed or ended.
+    QString &last_diagnostic_action() { return _last_diagnostic_action; }
+    // The last error a background thread caught, as the crash report shows it.
+    std::optional<veldran::ordered_json> &last_background_failure() { return _last_background_failure; }
 
     // ---- Prompts ------------------------------------------------------------------------
 
@@ -120,6 +145,67 @@ public:
     bool &import_timing_active() { return _import_timing_active; }
     double &import_interaction_seconds() { return _import_interaction_seconds; }
 
+    // ---- Toasts -------------------------------------------------------------------------
+
+    // The lane a toast floats in and what shows and fades it.
+    struct Toast {
+        QPointer<CalmNotificationLaneFrame> notification_lane;
+        QPointer<QLabel> toast_label;
+        QPointer<QGraphicsOpacityEffect> toast_opacity_effect;
+        QPointer<QPropertyAnimation> toast_fade_in;
+        QPointer<QPropertyAnimation> toast_fade_out;
+        QPointer<QTimer> toast_timer;
+        // True from a toast's show until it is hidden.
+        bool notification_active = false;
+    };
+    // Builds the lane over `parent`, hidden until the first toast; it follows whatever
+    // widget holds it as that is resized.
+    void configure_transient_notifications(QWidget *parent);
+    // Shows `message` for `duration_ms` (cut to whole milliseconds, at least 500),
+    // replacing a toast on screen.
+    void show_toast(const QString &message, double duration_ms);
+    void style_transient_notification();
+    // Centres the lane over its parent, 14 pixels above the parent's lower edge.
+    void position_transient_notification();
+    void fade_out_transient_notification();
+    void hide_transient_notification();
+    const Toast &toast() const { return _toast; }
+
+    // ---- Tooltips -----------------------------------------------------------------------
+
+    // The window's tooltips in its own tooltip window: the filter on the application.
+    void install_veldran_tooltip_filter();
+    // Null before it is installed and after the window let it go.
+    VeldranTooltipFilter *veldran_tooltip_filter() const;
+
+    // ---- Window placement ---------------------------------------------------------------
+
+    void save_window_placement();
+    // Restores the saved geometry or centres the window, and whether to show it maximised.
+    void restore_window_placement();
+    bool restore_window_maximized() const { return _restore_window_maximized; }
+    // Brings a window saved on a screen that is gone back onto a connected one.
+    void ensure_window_is_visible();
+
+    // ---- Performance records ------------------------------------------------------------
+
+    // A workspace's timing text and its tooltip.
+    using PerformanceDisplay = QPair<QString, QString>;
+    // Keeps `record` (the last 200 are kept) and appends it to the performance log; with a
+    // `display`, shows it for `workspace`, or as the global entry when that is empty.
+    void keep_performance_record(const veldran::ordered_json &record, const QString &workspace,
+                                 const std::optional<PerformanceDisplay> &display);
+    // The last performance records, oldest first.
+    const std::deque<veldran::ordered_json> &performance_history() const { return _performance_history; }
+    // What `workspace` shows: its own entry, else the global one, else none.
+    std::optional<PerformanceDisplay> performance_display(const QString &workspace) const;
+    // Shown per workspace key, and where a workspace has no entry of its own.
+    QHash<QString, PerformanceDisplay> &performance_display_by_workspace() { return _performance_display_by_workspace; }
+    std::optional<PerformanceDisplay> &global_performance_display() { return _global_performance_display; }
+    // The file each record is appended to; none keeps no log.
+    const std::optional<QString> &performance_log_path() const { return _performance_log_path; }
+    void set_performance_log_path(std::optional<QString> path) { _performance_log_path = std::move(path); }
+
 private:
     void start_next_heavy_operation();
     // The kept prompt of `kind` ready for a new run, or null when there is none or its run
@@ -134,6 +220,7 @@ private:
     void settle_modal_scrim();
     // Seconds on the steady clock.
     static double clock_seconds();
+    void center_on_primary_screen();
 
     WindowContext &_context;
     std::unique_ptr<ServicesHost> _host;
@@ -141,6 +228,10 @@ private:
     std::optional<HeavyOperationActive> _heavy_operation_active;
     std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
     bool _heavy_operation_shutting_down = false;
+
+    std::optional<DirectOperation> _diagnostic_direct_operation;
+    QString _last_diagnostic_action = QStringLiteral("none");
+    std::optional<veldran::ordered_json> _last_background_failure;
 
     QPointer<VeldranPopupWindow> _active_veldran_popup;
     bool _import_timing_active = false;
@@ -152,4 +243,15 @@ private:
     // kind (title, icon and actions): asking again builds no new window, which was most of
     // the cost of the thousands of questions a large import can ask.
     std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
+
+    Toast _toast;
+    QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;
+
+    // Whether start-up shows the window maximised.
+    bool _restore_window_maximized = false;
+
+    std::deque<veldran::ordered_json> _performance_history;
+    QHash<QString, PerformanceDisplay> _performance_display_by_workspace;
+    std::optional<PerformanceDisplay> _global_performance_display;
+    std::optional<QString> _performance_log_path;
 };

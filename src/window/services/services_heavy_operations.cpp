@@ -30,7 +30,7 @@ bool ServicesArea::request_heavy_operation(const QString &key, const QString &di
     if (!_heavy_operation_active) {
         // The caller starts its work itself; its starter is not needed.
         _heavy_operation_active = HeavyOperationActive{key, display_label, QStringLiteral("starting"), clock_seconds()};
-        _host->note_diagnostic_action(key);
+        _last_diagnostic_action = _host->diagnostic_operation_name(key);
         _host->refresh_crash_diagnostics_marker();
         _host->refresh_heavy_operation_actions();
         return true;
@@ -89,7 +89,7 @@ bool ServicesArea::finish_heavy_operation(const QString &key)
         return false;
     }
     _heavy_operation_active.reset();
-    _host->note_diagnostic_action(key);
+    _last_diagnostic_action = _host->diagnostic_operation_name(key);
     _host->refresh_crash_diagnostics_marker();
     _host->refresh_heavy_operation_actions();
     if (!_heavy_operation_queue.empty() && !_heavy_operation_shutting_down) {
@@ -108,7 +108,7 @@ void ServicesArea::start_next_heavy_operation()
     _heavy_operation_queue.pop_front();
 
     _heavy_operation_active = HeavyOperationActive{entry.key, entry.label, QStringLiteral("starting"), clock_seconds()};
-    _host->note_diagnostic_action(entry.key);
+    _last_diagnostic_action = _host->diagnostic_operation_name(entry.key);
     _host->refresh_crash_diagnostics_marker();
     _host->refresh_heavy_operation_actions();
     _context.show_toast(QStringLiteral("Starting ") + entry.label + QStringLiteral("."), STARTING_TOAST_MS);
@@ -177,4 +177,29 @@ ServicesHost::~ServicesHost() = default;
 double ServicesArea::clock_seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- Diagnostics ----------------------------------------------------------------------------
+
+void ServicesArea::begin_direct_operation(const QString &key, const QString &stage)
+{
+    _diagnostic_direct_operation = DirectOperation{key, stage, clock_seconds()};
+    _last_diagnostic_action = key;
+}
+
+bool ServicesArea::update_direct_operation(const QString &stage)
+{
+    if (!_diagnostic_direct_operation) {
+        return false;
+    }
+    _diagnostic_direct_operation->stage = stage;
+    return true;
+}
+
+void ServicesArea::finish_direct_operation(const QString &key)
+{
+    if (_diagnostic_direct_operation && _diagnostic_direct_operation->key == key) {
+        _diagnostic_direct_operation.reset();
+    }
+    _last_diagnostic_action = key;
 }

@@ -2,11 +2,14 @@
 
 // What the window's services need of the rest of the window beyond the shared context: the
 // crash diagnostics the heavy-operation queue keeps current, the controls whose wording
-// shows queued work, and the look and the scrim a prompt is shown with.
+// shows queued work, the look and the scrim a prompt is shown with, the toasts' observer
+// and the settings store's rules.
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
+class QSettings;
 class ShellOwner;
 class VeldranModalScrim;
 
@@ -17,9 +20,8 @@ public:
     ServicesHost &operator=(const ServicesHost &) = delete;
     virtual ~ServicesHost();
 
-    // The operation of `key` was claimed, started or ended: the crash report names it as
-    // the last action.
-    virtual void note_diagnostic_action(const QString &key) = 0;
+    // The diagnostic name of an operation's key or label, "unknown" for one it does not know.
+    virtual QString diagnostic_operation_name(const QString &value) const = 0;
     // Rewrites the crash-diagnostics session marker after the queue changed.
     virtual void refresh_crash_diagnostics_marker() = 0;
     // Brings the buttons whose wording shows queued work up to date.
@@ -29,4 +31,10 @@ public:
     // The window's one scrim, which other parts of the window also resize and repaint;
     // null until the first prompt that needs it.
     virtual QPointer<VeldranModalScrim> &modal_scrim() = 0;
+    // Sees every toast shown (a test hook the program leaves unset).
+    virtual void observe_toast(const QString &message, int duration_ms) = 0;
+    // Whether the chosen appearance mode is "light"; the toasts' lane follows it.
+    virtual bool light_appearance_chosen() const = 0;
+    // A stored value of the window's settings, read by its key's rule.
+    virtual QVariant stored_window_setting(const QSettings &store, const QString &key) const = 0;
 };

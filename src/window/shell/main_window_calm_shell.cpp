@@ -161,9 +161,9 @@ void Main::configure_calm_shell()
     body_layout->addWidget(stack, 1);
     shell_layout->addWidget(body, 1);
 
-    if (notification_lane) {
-        notification_lane->setParent(shell);
-        notification_lane->hide();
+    if (QWidget *lane = notification_lane()) {
+        lane->setParent(shell);
+        lane->hide();
     }
     shell->installEventFilter(this);
 

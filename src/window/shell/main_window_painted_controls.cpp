@@ -4,4 +4,3 @@
 
 #include "widgets/veldran_tooltip_filter.h"
 
-VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _veldran_tooltip_filter.data(); }

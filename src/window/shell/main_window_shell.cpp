@@ -70,7 +70,7 @@ public:
     void record_workspace_navigation() override
     {
         _window.refresh_current_workspace_performance();
-        _window._last_diagnostic_action = QStringLiteral("navigate");
+        _window.last_diagnostic_action() = QStringLiteral("navigate");
         _window.refresh_crash_diagnostics_marker();
     }
 
@@ -157,10 +157,7 @@ void Main::refresh_current_workspace_performance()
     if (header == nullptr) {
         return;
     }
-    const auto entry = _performance_display_by_workspace.constFind(current_workspace_key());
-    const std::optional<QPair<QString, QString>> display = entry != _performance_display_by_workspace.constEnd()
-                                                               ? std::optional<QPair<QString, QString>>(*entry)
-                                                               : _global_performance_display;
+    const std::optional<QPair<QString, QString>> display = workspace_performance_display(current_workspace_key());
     if (!display) {
         header->set_performance(QString(), QString());
         return;

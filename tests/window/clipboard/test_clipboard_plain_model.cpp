@@ -4,6 +4,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_record.h"
@@ -253,7 +254,7 @@ void TestClipboardPlainModel::large_clipboard_is_emptied_in_slices_from_its_end(
     QCOMPARE(plain->rowCount(), 0);
     QCOMPARE(window_->table_results_to_export->model(), plain);
     QCOMPARE(toasts_, QStringList{"6000 VELDRAN Clipboard cleared."});
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("clipboard_clear"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
 }
 
 void TestClipboardPlainModel::a_clear_that_cannot_remove_rows_keeps_them()

@@ -4,6 +4,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
@@ -487,8 +488,8 @@ void TestMainWindowClipboard::clearing()
     QCOMPARE(clipboard()->total_row_count(), 0);
     QCOMPARE(window_->clipboard_area().estimated_bytes(), 0);
     QVERIFY(!window_->clipboard_area().capacity_warning_shown());
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("clipboard_clear"));
-    QVERIFY(!window_->_diagnostic_direct_operation);
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
+    QVERIFY(!window_->services_area().direct_operation());
     QVERIFY(!window_->clipboard_area().card().calm_clipboard_export_button->isEnabled());
 }
 

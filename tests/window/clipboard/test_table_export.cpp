@@ -4,6 +4,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
@@ -257,11 +258,11 @@ void TestTableExport::immediate_and_sliced_exports()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFSpeaker,Left Context,Token\r\nS0,left 0,w0\r\n"));
     QCOMPARE(bytes.count('\n'), rows + 1);
     QCOMPARE(QDir(folder_->filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"table.csv"});
-    const veldran::ordered_json &last = window_->_performance_history.back();
+    const veldran::ordered_json &last = window_->services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(last["operation"].get<std::string>()), QStringLiteral("CSV export"));
     if (!sliced) {
-        QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("csv_export"));
-        QVERIFY(!window_->_diagnostic_direct_operation);
+        QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
+        QVERIFY(!window_->services_area().direct_operation());
     }
 }
 
@@ -353,7 +354,7 @@ void TestTableExport::rows_outside_the_shown_page()
     QVERIFY(!window_->export_model_to_csv(clipboard, QStringLiteral("page.csv"), options));
     QVERIFY(notices.value(0).contains("There are no selected results to export."));
     QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("page.csv"))));
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("clipboard_export"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_export"));
 
     // Rows of the shown page: on page 2, rows 0 and 499 are clipboard rows 1,000 and 1,499.
     clipboard->set_page_index(1);
@@ -382,8 +383,8 @@ void TestTableExport::failed_write()
     QCOMPARE(toasts_, QStringList());
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocked"});
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("csv_export"));
-    QVERIFY(!window_->_diagnostic_direct_operation);
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
+    QVERIFY(!window_->services_area().direct_operation());
 }
 
 // 6,001 rows of awkward texts through the clipboard's export command and its job: the file

@@ -111,7 +111,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(window.services_area().heavy_operation_queue().empty());
     QVERIFY(!window.services_area().heavy_operations_shutting_down());
     // The construction shows the first workspace, which is a navigation.
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("navigate"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 
     QCOMPARE(window.concordance_area().request_id(), 0);
     QVERIFY(!window.concordance_area().request_active());
@@ -121,7 +121,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
 
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_area().first_show_appearance_finalized());
-    QVERIFY(window._performance_history.empty());
+    QVERIFY(window.services_area().performance_history().empty());
     QVERIFY(window.import_metadata.empty());
     QVERIFY(window._transcript_undo_history.empty());
     QVERIFY(window._speaker_code_report_cache.isEmpty());
@@ -287,9 +287,9 @@ void TestMainWindow::performance_log_path_from_environment()
     }
     Main window;
     if (expected.isNull()) {
-        QVERIFY(!window._performance_log_path.has_value());
+        QVERIFY(!window.services_area().performance_log_path().has_value());
     } else {
-        QCOMPARE(window._performance_log_path.value_or(QString()), expected);
+        QCOMPARE(window.services_area().performance_log_path().value_or(QString()), expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -395,8 +396,8 @@ void TestDiagnosticsCrashSession::background_failures()
     QFETCH(QString, frames);
     Main window;
     window.note_background_failure(QStringLiteral("Statistics"), error_type, stack);
-    QVERIFY(window._last_background_failure);
-    const ordered_json &failure = *window._last_background_failure;
+    QVERIFY(window.services_area().last_background_failure());
+    const ordered_json &failure = *window.services_area().last_background_failure();
     QCOMPARE(failure["operation"].get<std::string>(), std::string("statistics"));
     QCOMPARE(QString::fromStdString(failure["error_type"].get<std::string>()), stored_type);
     QStringList seen;
@@ -406,7 +407,7 @@ void TestDiagnosticsCrashSession::background_failures()
                     QString::fromStdString(f["function"].get<std::string>());
     }
     QCOMPARE(seen.join(' '), frames);
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("statistics"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("statistics"));
     // The snapshot carries it unchanged.
     QCOMPARE(window.build_crash_diagnostic_snapshot()["background_failure"], failure);
 }
@@ -417,22 +418,22 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     window._toast_observer = [](const QString &, int) {};
     // Outside the analyses: nothing at all.
     window.handle_analysis_worker_failure(QStringLiteral("statistics"), QStringLiteral("E"), {});
-    QVERIFY(!window._last_background_failure);
+    QVERIFY(!window.services_area().last_background_failure());
 
     window.begin_diagnostic_operation(QStringLiteral("Word list"));
     window.word_list_area().generation_started_at() = Main::monotonic_seconds() - 2.0;
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
     QVERIFY(window.word_list_area().failure_pending());
-    QVERIFY(!window._diagnostic_direct_operation);
+    QVERIFY(!window.services_area().direct_operation());
     QVERIFY(!window.word_list_area().generation_started_at());
-    QCOMPARE(window._last_diagnostic_action, QStringLiteral("word_list"));
-    QCOMPARE((*window._last_background_failure)["error_type"].get<std::string>(), std::string("ValueError"));
-    QCOMPARE(window._performance_history.size(), std::size_t(1));
-    QCOMPARE(window._performance_history.back()["success"], ordered_json(false));
-    QVERIFY(window._performance_history.back()["elapsed_seconds"].get<double>() >= 2.0);
+    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("word_list"));
+    QCOMPARE((*window.services_area().last_background_failure())["error_type"].get<std::string>(), std::string("ValueError"));
+    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
+    QCOMPARE(window.services_area().performance_history().back()["success"], ordered_json(false));
+    QVERIFY(window.services_area().performance_history().back()["elapsed_seconds"].get<double>() >= 2.0);
     // A second report of the same run times nothing again.
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
-    QCOMPARE(window._performance_history.size(), std::size_t(1));
+    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
 }
 
 void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()

@@ -171,7 +171,7 @@ void TestImportJobs::outcomes_in_file_order()
     QCOMPARE(lines[2], QStringLiteral("c|imported|"));
     QVERIFY(shown[0].contains("Imported: 2    Skipped: 0    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "a2", "c"}));
-    const veldran::ordered_json &record = window()._performance_history.back();
+    const veldran::ordered_json &record = window().services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
     QVERIFY(record["success"].get<bool>());
 }
@@ -392,11 +392,11 @@ void TestImportJobs::cancel_in_each_stage()
     const PromptScript::Answer cancel_while_open = [this, &job, &stages](VeldranPopupWindow &popup) {
         // The job finishes in a local loop while the prompt is open, as when the user
         // presses Cancel on the progress popup; deferred deletions run there too.
-        stages.push_back(window()._diagnostic_direct_operation->key + " " +
-                         window()._diagnostic_direct_operation->stage);
+        stages.push_back(window().services_area().direct_operation()->key + " " +
+                         window().services_area().direct_operation()->stage);
         job->cancel();
-        stages.push_back(window()._diagnostic_direct_operation->key + " " +
-                         window()._diagnostic_direct_operation->stage);
+        stages.push_back(window().services_area().direct_operation()->key + " " +
+                         window().services_area().direct_operation()->stage);
         QTest::qWait(50);
         PromptScript::click("Import Anyway")(popup);
     };
@@ -420,7 +420,7 @@ void TestImportJobs::cancel_in_each_stage()
     QCOMPARE(outcome_lines(finished_outcomes_), expected);
     QCOMPARE(list_texts(window().listview_files_conc), corpus);
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
-    const veldran::ordered_json &record = window()._performance_history.back();
+    const veldran::ordered_json &record = window().services_area().performance_history().back();
     QVERIFY(!record["success"].get<bool>());
     QCOMPARE(record["result_count"].get<double>(), double(corpus.size()));
     QVERIFY(job.isNull());
@@ -428,8 +428,8 @@ void TestImportJobs::cancel_in_each_stage()
     if (stage == QLatin1String("prompt")) {
         QCOMPARE(stages, (std::vector<QString>{"import processing", "import cancelling"}));
     }
-    QVERIFY(!window()._diagnostic_direct_operation);
-    QCOMPARE(window()._last_diagnostic_action, QStringLiteral("import"));
+    QVERIFY(!window().services_area().direct_operation());
+    QCOMPARE(window().services_area().last_diagnostic_action(), QStringLiteral("import"));
 }
 
 void TestImportJobs::shutdown_is_silent_and_waits()

@@ -320,15 +320,15 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     QCOMPARE(window.services_area().active_heavy_operation()->stage, QString("starting"));
     // The slot's start is a reading of the monotonic clock, so it is never after now.
     QVERIFY(window.services_area().active_heavy_operation()->started_at <= Main::monotonic_seconds());
-    QCOMPARE(window._last_diagnostic_action, QString("statistics"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("statistics"));
 
     QVERIFY(window.finish_heavy_operation("statistics"));
     drain_posted_starts();
     QVERIFY(window.heavy_operation_is_active("sequences"));
-    QCOMPARE(window._last_diagnostic_action, QString("sequences"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
     QVERIFY(window.request_heavy_operation("import", "File import", nullptr) == false);
     QVERIFY(window.finish_heavy_operation("sequences"));
-    QCOMPARE(window._last_diagnostic_action, QString("sequences"));
+    QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
 }
 
 void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()

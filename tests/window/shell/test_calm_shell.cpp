@@ -2,6 +2,7 @@
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
 #include "window/shell/shell_area.h"
+#include "window/services/services_area.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -90,7 +91,7 @@ void TestCalmShell::assembly_lays_out_the_window()
     QCOMPARE(w.tabWidget_Concordance->parentWidget(), w.main_tabs_container.data());
     QCOMPARE(w.calm_content_stack->currentIndex(), 0);
     QVERIFY(w.calm_navigation_rail->workspace_buttons.at(0)->isChecked());
-    QCOMPARE(w.notification_lane->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.services_area().toast().notification_lane->parentWidget(), w.calm_workspace_shell.data());
     QCOMPARE(w.calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     // A narrow window keeps the rail column and lets the content shrink.

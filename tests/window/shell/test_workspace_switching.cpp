@@ -1,6 +1,7 @@
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
 #include "window/shell/shell_area.h"
+#include "window/services/services_area.h"
 #include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
@@ -127,7 +128,7 @@ void TestWorkspaceSwitching::numbering()
 
     // Start elsewhere so that every row is a real change of tab.
     window_->tabWidget_Concordance->setCurrentIndex(tab == 1 ? 2 : 1);
-    window_->_last_diagnostic_action = QStringLiteral("none");
+    window_->services_area().last_diagnostic_action() = QStringLiteral("none");
     window_->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
@@ -144,7 +145,7 @@ void TestWorkspaceSwitching::numbering()
         QCOMPARE(window_->menus_area().widgets().workspace_view_actions.at(position)->isChecked(),
                  position == rail_index);
     }
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("navigate"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 }
 
 void TestWorkspaceSwitching::current_key_outside_the_table()
@@ -218,9 +219,9 @@ void TestWorkspaceSwitching::local_navigation()
 void TestWorkspaceSwitching::requesting_the_shown_workspace_runs_no_sync()
 {
     window_->open_calm_workspace(1);
-    window_->_last_diagnostic_action = QStringLiteral("search");
+    window_->services_area().last_diagnostic_action() = QStringLiteral("search");
     window_->open_calm_workspace(1);
-    QCOMPARE(window_->_last_diagnostic_action, QStringLiteral("search"));
+    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("search"));
 }
 
 void TestWorkspaceSwitching::statistics_actions_follow_the_cache_data()
@@ -268,8 +269,8 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
 {
     QLabel *timing = header_->performance_label;
     window_->open_calm_workspace(0);
-    window_->_performance_display_by_workspace.insert(QStringLiteral("search"),
-                                                      qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
+    window_->services_area().performance_display_by_workspace().insert(
+        QStringLiteral("search"), qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
     window_->refresh_current_workspace_performance();
     QCOMPARE(timing->text(), QStringLiteral("0.4 s"));
 
@@ -278,11 +279,12 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
     QCOMPARE(timing->text(), QString());
     QVERIFY(timing->isHidden());
     // Then the workspace-free entry, until the workspace has its own.
-    window_->_global_performance_display = qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
+    window_->services_area().global_performance_display() =
+        qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
     window_->open_calm_workspace(6);
     QCOMPARE(timing->text(), QStringLiteral("2.0 s"));
-    window_->_performance_display_by_workspace.insert(QStringLiteral("words"),
-                                                      qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
+    window_->services_area().performance_display_by_workspace().insert(
+        QStringLiteral("words"), qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
     window_->open_calm_workspace(1);
     QCOMPARE(timing->text(), QStringLiteral("1.1 s"));
     QCOMPARE(timing->toolTip(), QStringLiteral("words"));

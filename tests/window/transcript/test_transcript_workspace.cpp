@@ -3,6 +3,7 @@
 // opening a result's hit.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 #include "window/transcript/transcript_area.h"
 
 #include "resources/veldran_resources.h"
@@ -185,7 +186,7 @@ void TestTranscriptWorkspace::cleanup()
 int TestTranscriptWorkspace::transcript_records(const Main &window, bool success)
 {
     int count = 0;
-    for (const veldran::ordered_json &record : window._performance_history) {
+    for (const veldran::ordered_json &record : window.services_area().performance_history()) {
         if (record["operation"] == "Transcript" && record["success"] == success) {
             ++count;
         }
@@ -440,8 +441,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
-    QVERIFY(w._last_background_failure.has_value());
-    QCOMPARE((*w._last_background_failure)["operation"],
+    QVERIFY(w.services_area().last_background_failure().has_value());
+    QCOMPARE((*w.services_area().last_background_failure())["operation"],
              veldran::ordered_json(w._diagnostic_operation_name(QStringLiteral("file_view")).toStdString()));
 }
 

@@ -4,6 +4,7 @@
 // comparison's figures and the export headings.
 
 #include "window/core/main_window.h"
+#include "window/services/services_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
@@ -539,7 +540,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
     // One performance record per run, although completion passes twice.
     int records = 0;
-    for (const auto &record : window_->_performance_history) {
+    for (const auto &record : window_->services_area().performance_history()) {
         records += QString::fromStdString(record.value("operation", std::string())) == QLatin1String("Word list");
     }
     QCOMPARE(records, 1);

@@ -1,9 +1,11 @@
 // Toasts: short messages that float over the workspace, fade in, stay for their time and
 // fade out, never taking layout space or a mouse click.
 
-#include "window/core/main_window.h"
+#include "window/services/services_area.h"
 
 #include "widgets/calm_notification_lane_frame.h"
+#include "window/core/window_context.h"
+#include "window/services/services_host.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -101,9 +103,9 @@ int toast_duration_ms(double duration_ms)
 
 }  // namespace
 
-void Main::configure_transient_notifications()
+void ServicesArea::configure_transient_notifications(QWidget *parent)
 {
-    auto *lane = new CalmNotificationLaneFrame(LANE_RADIUS, centralwidget);
+    auto *lane = new CalmNotificationLaneFrame(LANE_RADIUS, parent);
     lane->setObjectName(QStringLiteral("veldranNotificationLane"));
     lane->setFixedSize(LANE_INITIAL_WIDTH, LANE_HEIGHT);
     lane->setAttribute(Qt::WA_StyledBackground, true);
@@ -111,7 +113,7 @@ void Main::configure_transient_notifications()
     auto *layout = new QHBoxLayout(lane);
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(0);
-    notification_lane = lane;
+    _toast.notification_lane = lane;
 
     auto *toast = new QLabel(lane);
     toast->setObjectName(QStringLiteral("veldranToast"));
@@ -122,134 +124,134 @@ void Main::configure_transient_notifications()
     toast->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     toast->setFixedHeight(LANE_HEIGHT);
     layout->addWidget(toast, 1);
-    toast_label = toast;
+    _toast.toast_label = toast;
 
-    _notification_active = false;
+    _toast.notification_active = false;
     toast->hide();
     lane->hide();
 
     auto *effect = new QGraphicsOpacityEffect(lane);
     effect->setOpacity(0.0);
     lane->setGraphicsEffect(effect);
-    toast_opacity_effect = effect;
+    _toast.toast_opacity_effect = effect;
 
-    toast_fade_in = new QPropertyAnimation(effect, "opacity", this);
-    toast_fade_in->setDuration(FADE_IN_MS);
-    toast_fade_in->setStartValue(0.0);
-    toast_fade_in->setEndValue(1.0);
-    toast_fade_in->setEasingCurve(QEasingCurve::OutCubic);
-    toast_fade_out = new QPropertyAnimation(effect, "opacity", this);
-    toast_fade_out->setDuration(FADE_OUT_MS);
-    toast_fade_out->setStartValue(1.0);
-    toast_fade_out->setEndValue(0.0);
-    toast_fade_out->setEasingCurve(QEasingCurve::InCubic);
-    connect(toast_fade_out, &QPropertyAnimation::finished, this, &Main::hide_transient_notification);
+    _toast.toast_fade_in = new QPropertyAnimation(effect, "opacity", _context.context_window());
+    _toast.toast_fade_in->setDuration(FADE_IN_MS);
+    _toast.toast_fade_in->setStartValue(0.0);
+    _toast.toast_fade_in->setEndValue(1.0);
+    _toast.toast_fade_in->setEasingCurve(QEasingCurve::OutCubic);
+    _toast.toast_fade_out = new QPropertyAnimation(effect, "opacity", _context.context_window());
+    _toast.toast_fade_out->setDuration(FADE_OUT_MS);
+    _toast.toast_fade_out->setStartValue(1.0);
+    _toast.toast_fade_out->setEndValue(0.0);
+    _toast.toast_fade_out->setEasingCurve(QEasingCurve::InCubic);
+    QObject::connect(_toast.toast_fade_out, &QPropertyAnimation::finished, _context.context_window(),
+                     [this] { hide_transient_notification(); });
 
     style_transient_notification();
 
-    toast_timer = new QTimer(this);
-    toast_timer->setSingleShot(true);
-    connect(toast_timer, &QTimer::timeout, this, &Main::fade_out_transient_notification);
+    _toast.toast_timer = new QTimer(_context.context_window());
+    _toast.toast_timer->setSingleShot(true);
+    QObject::connect(_toast.toast_timer, &QTimer::timeout, _context.context_window(),
+                     [this] { fade_out_transient_notification(); });
 
     new LaneFollower(lane, [this] {
         // A toast shown before the window was laid out (an open from the command line,
         // a recovery at start-up) was measured against a parent a few pixels wide and
         // would keep a fragment of its text; it takes the room the parent has now.
-        if (_notification_active && notification_lane && toast_label) {
-            fit_lane_to_text(notification_lane, toast_label);
+        if (_toast.notification_active && _toast.notification_lane && _toast.toast_label) {
+            fit_lane_to_text(_toast.notification_lane, _toast.toast_label);
         }
         position_transient_notification();
     });
 }
 
-void Main::show_toast(const QString &message, double duration_ms)
+void ServicesArea::show_toast(const QString &message, double duration_ms)
 {
     const int duration = toast_duration_ms(duration_ms);
-    if (_toast_observer) {
-        _toast_observer(message, duration);
-    }
-    if (!notification_lane || !toast_label) {
+    _host->observe_toast(message, duration);
+    if (!_toast.notification_lane || !_toast.toast_label) {
         return;
     }
     // Stopping the fade-out is not its end: the lane stays and fades in again.
-    toast_timer->stop();
-    toast_fade_in->stop();
-    toast_fade_out->stop();
+    _toast.toast_timer->stop();
+    _toast.toast_fade_in->stop();
+    _toast.toast_fade_out->stop();
 
-    toast_label->setText(message);
-    _notification_active = true;
+    _toast.toast_label->setText(message);
+    _toast.notification_active = true;
     style_transient_notification();
 
-    fit_lane_to_text(notification_lane, toast_label);
+    fit_lane_to_text(_toast.notification_lane, _toast.toast_label);
 
-    toast_opacity_effect->setOpacity(0.0);
-    notification_lane->show();
-    toast_label->show();
+    _toast.toast_opacity_effect->setOpacity(0.0);
+    _toast.notification_lane->show();
+    _toast.toast_label->show();
     position_transient_notification();
-    notification_lane->raise();
+    _toast.notification_lane->raise();
 
-    toast_fade_in->start();
+    _toast.toast_fade_in->start();
     // The toast's time counts from the start of its fade-in.
-    toast_timer->start(duration);
+    _toast.toast_timer->start(duration);
 }
 
-void Main::style_transient_notification()
+void ServicesArea::style_transient_notification()
 {
-    if (!toast_label) {
+    if (!_toast.toast_label) {
         return;
     }
     // Both modes show a dark, slightly translucent lane with white text.
-    const bool light = appearance.appearance_mode == QLatin1String("light");
-    notification_lane->setStyleSheet(LANE_STYLE);
+    const bool light = _host->light_appearance_chosen();
+    _toast.notification_lane->setStyleSheet(LANE_STYLE);
     if (light) {
-        notification_lane->set_colours(QColor(55, 62, 70, 224), QColor(255, 255, 255, 105));
+        _toast.notification_lane->set_colours(QColor(55, 62, 70, 224), QColor(255, 255, 255, 105));
     } else {
-        notification_lane->set_colours(QColor(43, 50, 58, 232), QColor(125, 139, 151, 105));
+        _toast.notification_lane->set_colours(QColor(43, 50, 58, 232), QColor(125, 139, 151, 105));
     }
-    toast_label->setStyleSheet(LABEL_STYLE);
+    _toast.toast_label->setStyleSheet(LABEL_STYLE);
 }
 
-void Main::position_transient_notification()
+void ServicesArea::position_transient_notification()
 {
-    if (!notification_lane) {
+    if (!_toast.notification_lane) {
         return;
     }
-    const QWidget *parent = notification_lane->parentWidget();
+    const QWidget *parent = _toast.notification_lane->parentWidget();
     if (parent == nullptr) {
         return;
     }
-    const int x = std::max(0, (parent->width() - notification_lane->width()) / 2);
-    const int y = std::max(0, parent->height() - notification_lane->height() - LANE_BOTTOM_GAP);
-    notification_lane->move(x, y);
+    const int x = std::max(0, (parent->width() - _toast.notification_lane->width()) / 2);
+    const int y = std::max(0, parent->height() - _toast.notification_lane->height() - LANE_BOTTOM_GAP);
+    _toast.notification_lane->move(x, y);
 }
 
-void Main::fade_out_transient_notification()
+void ServicesArea::fade_out_transient_notification()
 {
-    if (!_notification_active) {
+    if (!_toast.notification_active) {
         return;
     }
     // A toast caught fading in fades out from where it stands.
-    toast_fade_in->stop();
-    toast_fade_out->setStartValue(toast_opacity_effect->opacity());
-    toast_fade_out->start();
+    _toast.toast_fade_in->stop();
+    _toast.toast_fade_out->setStartValue(_toast.toast_opacity_effect->opacity());
+    _toast.toast_fade_out->start();
 }
 
-void Main::hide_transient_notification()
+void ServicesArea::hide_transient_notification()
 {
-    if (toast_timer) {
-        toast_timer->stop();
+    if (_toast.toast_timer) {
+        _toast.toast_timer->stop();
     }
-    if (toast_fade_in) {
-        toast_fade_in->stop();
+    if (_toast.toast_fade_in) {
+        _toast.toast_fade_in->stop();
     }
-    if (toast_fade_out) {
-        toast_fade_out->stop();
+    if (_toast.toast_fade_out) {
+        _toast.toast_fade_out->stop();
     }
-    _notification_active = false;
-    if (toast_label) {
-        toast_label->hide();
+    _toast.notification_active = false;
+    if (_toast.toast_label) {
+        _toast.toast_label->hide();
     }
-    if (notification_lane) {
-        notification_lane->hide();
+    if (_toast.notification_lane) {
+        _toast.notification_lane->hide();
     }
 }

@@ -1,0 +1,67 @@
+// Where the window was when it closed, and bringing it back onto a screen that is there.
+
+#include "window/services/services_area.h"
+
+#include "window/common/window_placement.h"
+#include "window/core/window_constants.h"
+#include "window/core/window_context.h"
+#include "window/services/services_host.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+void ServicesArea::save_window_placement()
+{
+    QWidget *window = _context.context_window();
+    const auto store = _context.context_preferences();
+    store->setValue(WindowConstants::WINDOW_GEOMETRY_KEY, window->saveGeometry());
+    store->setValue(WindowConstants::WINDOW_MAXIMIZED_KEY, window->isMaximized());
+    store->sync();
+}
+
+void ServicesArea::restore_window_placement()
+{
+    const auto store = _context.context_preferences();
+    const QVariant geometry = _host->stored_window_setting(*store, WindowConstants::WINDOW_GEOMETRY_KEY);
+    const bool restored = geometry.isValid() && _context.context_window()->restoreGeometry(geometry.toByteArray());
+    _restore_window_maximized = _host->stored_window_setting(*store, WindowConstants::WINDOW_MAXIMIZED_KEY).toBool();
+    if (!restored) {
+        center_on_primary_screen();
+    }
+}
+
+void ServicesArea::center_on_primary_screen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QWidget *window = _context.context_window();
+    const QRect target = veldran::window::centred_geometry(window->size(), screen->availableGeometry());
+    if (window->size() != target.size()) {
+        window->resize(target.size());
+    }
+    window->move(target.topLeft());
+}
+
+void ServicesArea::ensure_window_is_visible()
+{
+    QWidget *window = _context.context_window();
+    if (window->isMaximized()) {
+        return;
+    }
+    QVector<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        areas.append(screen->availableGeometry());
+    }
+    const std::optional<QRect> target = veldran::window::visible_geometry(window->frameGeometry(), areas);
+    if (!target) {
+        center_on_primary_screen();
+        return;
+    }
+    if (*target != window->geometry()) {
+        window->setGeometry(*target);
+    }
+}

@@ -1453,6 +1453,7 @@ public:
     QLabel *sidebar_sort_label_for(QListWidget *view) const;
     QString sidebar_sort_mode(QListWidget *view, const QString &fallback) const;
     bool sidebar_list_sorting(QListWidget *view) const;
+    bool sidebar_list_filling(QListWidget *view) const;
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
     static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,

@@ -78,6 +78,7 @@ public:
     QString sort_mode(QListWidget *view, const QString &fallback) const;
     // Whether the list is being reordered now: its insertions and resets are no new content.
     bool sorting(QListWidget *view) const { return _sidebar_sorting_views.contains(view); }
+    bool filling(QListWidget *view) const { return _sidebar_filling_views.contains(view); }
     // The number the list's next new item gets in the original order.
     std::int64_t next_original_index(QListWidget *view) const { return _sidebar_next_original_index.value(view, 0); }
 

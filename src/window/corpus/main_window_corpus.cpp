@@ -183,6 +183,8 @@ void Main::refresh_create_group_action() { _corpus_area->refresh_create_group_ac
 
 bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->sorting(view); }
 
+bool Main::sidebar_list_filling(QListWidget *view) const { return _corpus_area->filling(view); }
+
 void Main::apply_system_font()
 {
     const QFont font = QApplication::font();

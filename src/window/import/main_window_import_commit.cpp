@@ -123,7 +123,7 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     listview_files_conc->addItem(item);
     // The scope reads the whole list: a list being filled updates it once, when filled.
-    if (field_search_scope != nullptr && !_sidebar_filling_views.contains(listview_files_conc)) {
+    if (field_search_scope != nullptr && !sidebar_list_filling(listview_files_conc)) {
         update_search_scope_options();
     }
     update_word_list_generate_action();

@@ -1,5 +1,45 @@
 #include "widgets/editing_item_delegate.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
+
+namespace {
+
+// Everything of a prepared option the style's item size reads, as one key.
+QString size_key(const QStyleOptionViewItem &option, const QStyle *style)
+{
+    QString key;
+    const auto add = [&key](qulonglong value) {
+        key += QString::number(value, 36);
+        key += QLatin1Char(',');
+    };
+    add(reinterpret_cast<quintptr>(style));
+    add(static_cast<qulonglong>(option.features));
+    add(static_cast<qulonglong>(option.state));
+    add(static_cast<qulonglong>(option.viewItemPosition));
+    add(static_cast<qulonglong>(option.direction));
+    add(static_cast<qulonglong>(option.displayAlignment));
+    add(static_cast<qulonglong>(option.decorationAlignment));
+    add(static_cast<qulonglong>(option.decorationPosition));
+    add(static_cast<qulonglong>(option.textElideMode));
+    add(static_cast<qulonglong>(option.checkState));
+    add(static_cast<qulonglong>(option.decorationSize.width()));
+    add(static_cast<qulonglong>(option.decorationSize.height()));
+    add(option.icon.isNull() ? 0 : static_cast<qulonglong>(option.icon.cacheKey()));
+    // Wrapped text is measured at the width it is given.
+    add(option.features.testFlag(QStyleOptionViewItem::WrapText) ? static_cast<qulonglong>(option.rect.width()) : 0);
+    key += option.font.key();
+    key += QLatin1Char('\n');
+    key += option.text;
+    return key;
+}
+
+}  // namespace
+
+EditingItemDelegate::EditingItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
 QWidget *EditingItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                            const QModelIndex &index) const
 {
@@ -24,4 +64,78 @@ void EditingItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
     if (editing_.isValid() && editing_ == index) {
         option->text.clear();
     }
+}
+
+QSize EditingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // As QStyledItemDelegate measures, with the style's answer kept.
+    const QVariant given = index.data(Qt::SizeHintRole);
+    if (given.isValid()) {
+        return given.value<QSize>();
+    }
+    QStyleOptionViewItem prepared = option;
+    initStyleOption(&prepared, index);
+    const QWidget *widget = prepared.widget;
+    const QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
+    if (widget != nullptr) {
+        watch(const_cast<QWidget *>(widget));
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+            watch(view->viewport());
+        }
+    } else {
+        // Nothing would tell of a change.
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &prepared, QSize(), widget);
+    }
+    const QString key = size_key(prepared, style);
+    const auto found = sizes_.constFind(key);
+    if (found != sizes_.constEnd()) {
+        return *found;
+    }
+    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &prepared, QSize(), widget);
+    // Names renamed away leave their sizes behind: a bound on what they can hold.
+    if (sizes_.size() >= MAXIMUM_KEPT_SIZES) {
+        sizes_.clear();
+    }
+    sizes_.insert(key, size);
+    return size;
+}
+
+void EditingItemDelegate::watch(QObject *object) const
+{
+    if (object == nullptr || watched_.contains(object)) {
+        return;
+    }
+    watched_.append(object);
+    object->installEventFilter(const_cast<EditingItemDelegate *>(this));
+    QObject::connect(object, &QObject::destroyed, this, [this, object] {
+        watched_.removeAll(object);
+        sizes_.clear();
+    });
+}
+
+bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view and its viewport are watched for changes only; the base class reads every
+    // object it filters as an editor, and would take the view's own Tab and Escape keys.
+    if (!watched_.contains(watched)) {
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::LocaleChange:
+        sizes_.clear();
+        break;
+    default:
+        break;
+    }
+    return false;
 }

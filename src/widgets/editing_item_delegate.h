@@ -4,7 +4,14 @@
 // list whose viewport takes a transparent style sheet passes it on to the editor, so the
 // old name would show through what the user types; the list's own background, which the
 // theme paints, stays visible behind the editor instead.
+//
+// It also remembers the sizes it measured. A list view lays out every row again whenever
+// rows come or go, and measuring each row's text through the style made adding one name
+// to a list of thousands cost thousands of text layouts. A size is kept for the option
+// that produced it (text, font, state, decoration and the rest the style reads) and all
+// are forgotten when the view's style, font, palette, properties or screen change.
 
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -12,14 +19,23 @@ class EditingItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit EditingItemDelegate(QObject *parent = nullptr);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    static constexpr int MAXIMUM_KEPT_SIZES = 100000;
+
+    void watch(QObject *object) const;
+
     mutable QPersistentModelIndex editing_;
+    mutable QHash<QString, QSize> sizes_;
+    mutable QList<QObject *> watched_;
 };

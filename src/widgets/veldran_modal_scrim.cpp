@@ -40,6 +40,7 @@ void VeldranModalScrim::setVisible(bool visible)
         QPaintDevice *device = store != nullptr ? store->paintDevice() : nullptr;
         if (store_is_bare_ && device != nullptr && device->devType() == QInternal::Image) {
             backdrop_ = static_cast<const QImage *>(device)->copy();
+            dimmed_backdrop_ = QImage();
         }
         store_is_bare_ = false;
         setAttribute(Qt::WA_OpaquePaintEvent, backdrop_fits());
@@ -50,6 +51,7 @@ void VeldranModalScrim::setVisible(bool visible)
 void VeldranModalScrim::drop_backdrop()
 {
     backdrop_ = QImage();
+    dimmed_backdrop_ = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
@@ -74,21 +76,36 @@ void VeldranModalScrim::resizeEvent(QResizeEvent *event)
 
 void VeldranModalScrim::set_appearance(bool light)
 {
-    surface_ = light ? QColor(42, 44, 48, 142) : QColor(7, 10, 13, 142);
+    const QColor surface = light ? QColor(42, 44, 48, 142) : QColor(7, 10, 13, 142);
+    if (surface == surface_) {
+        return;
+    }
+    surface_ = surface;
+    dimmed_backdrop_ = QImage();
     update();
 }
 
 void VeldranModalScrim::paintEvent(QPaintEvent * /*event*/)
 {
+    const auto dim = [this](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(surface_);
+        painter.drawPath(veldran::widgets::window_silhouette(QRectF(rect()), top_radius_, bottom_radius_, this));
+    };
     QPainter painter(this);
     if (paints_backdrop()) {
+        // The frame is dimmed once, not at every paint: a prompt after another, and every
+        // activation change under one, repaint the scrim over the same frame.
+        if (dimmed_backdrop_.isNull()) {
+            dimmed_backdrop_ = backdrop_.copy();
+            QPainter dimming(&dimmed_backdrop_);
+            dim(dimming);
+        }
         // Copied as it is, the window's transparent corners included.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(rect()), backdrop_);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRectF(rect()), dimmed_backdrop_);
+        return;
     }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(surface_);
-    painter.drawPath(veldran::widgets::window_silhouette(QRectF(rect()), top_radius_, bottom_radius_, this));
+    dim(painter);
 }

@@ -48,6 +48,8 @@ private:
     bool backdrop_fits() const;
 
     QImage backdrop_;
+    // The frame with the scrim's dimming on it, made at the first paint over the frame.
+    QImage dimmed_backdrop_;
     // The window synced its backing store while the scrim was hidden: the store holds the
     // window as it is, without the scrim.
     bool store_is_bare_ = false;

@@ -115,13 +115,23 @@ void Main::add_speaker_code_items(const QStringList &speaker_names)
     listview_speaker_code->addItems(speaker_names);
 }
 
-QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
+namespace {
+
+QListWidgetItem *append_corpus_file_item(QListWidget &list, const QString &file_name)
 {
     auto *item = new QListWidgetItem(file_name);
     // The name last accepted: an in-place rename reads it as the old name.
     item->setData(Qt::UserRole, file_name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    listview_files_conc->addItem(item);
+    list.addItem(item);
+    return item;
+}
+
+}  // namespace
+
+QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
+{
+    QListWidgetItem *item = append_corpus_file_item(*listview_files_conc, file_name);
     // The scope reads the whole list: a list being filled updates it once, when filled.
     if (field_search_scope != nullptr && !sidebar_list_filling(listview_files_conc)) {
         update_search_scope_options();
@@ -237,7 +247,9 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         const veldran::CorpusTable text_rows = rows ? *rows : veldran::build_corpus_rows(target, candidate.lines);
         combined_files_lines = std::make_shared<const veldran::CorpusTable>(combined_files_lines->appended(text_rows));
         dirty.swapped = true;
-        add_corpus_file_item(target);
+        // The scope reads the whole list, and the refresh below updates it anyway.
+        append_corpus_file_item(*listview_files_conc, target);
+        update_word_list_generate_action();
     }
     veldran::ordered_json metadata =
         candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();

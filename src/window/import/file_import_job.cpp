@@ -337,11 +337,14 @@ void FileImportJob::_finish(bool cancelled)
     if (owner->import_area().file_import_job().data() == this) {
         owner->import_area().file_import_job() = nullptr;
     }
-    // The recovery copies waited for the import's end.
+    // The recovery copies and the speakers' hover figures waited for the import's end.
     owner->recovery_after_import();
     const auto imported = std::count_if(outcomes.begin(), outcomes.end(), [](const ci::ImportOutcome &outcome) {
         return outcome.state == QLatin1String("imported");
     });
+    if (imported > 0) {
+        owner->schedule_speaker_tooltip_statistics();
+    }
     owner->record_performance(QStringLiteral("Import"), elapsed_seconds(), {}, !cancelled, QString(), false,
                               static_cast<double>(imported));
     owner->finish_diagnostic_operation(QStringLiteral("import"),

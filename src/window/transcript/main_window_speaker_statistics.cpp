@@ -49,7 +49,9 @@ void Main::schedule_speaker_tooltip_statistics()
         _speaker_tooltip_cancel_event->set();
     }
     _speaker_tooltip_build_key.reset();
-    if (!combined_files_lines || combined_files_lines->empty()) {
+    // An import changes the corpus text after text, and each change would cancel a build of
+    // the whole corpus begun after the one before: the import asks for one when it ends.
+    if (!combined_files_lines || combined_files_lines->empty() || project_importing()) {
         _speaker_tooltip_timer->stop();
         return;
     }

@@ -71,6 +71,7 @@ private slots:
     void outcomes_in_file_order();
     void one_file_shows_only_a_failure();
     void recovery_copies_wait_for_the_import_to_end();
+    void speaker_figures_wait_for_the_import_to_end();
     void duplicates_of_texts_the_same_import_added_data();
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
@@ -253,6 +254,35 @@ void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
     // The copy held back follows the import.
     QTRY_VERIFY(window().project_area().recovery_future().has_value() ||
                 window().project_area().last_recovery_revision() != copied_before);
+}
+
+void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
+{
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two three\n");
+    // Asked while b's code is in question, after a was committed: a build of the figures
+    // for the corpus with a would be cancelled by b's commit.
+    bool due_while_importing = true;
+    bool figures_while_importing = true;
+    script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
+                            due_while_importing =
+                                window()._speaker_tooltip_timer->isActive() || window()._speaker_tooltip_build_key;
+                            figures_while_importing = window()._speaker_tooltip_statistics_key.has_value();
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"a.txt", "b.txt"}));
+    wait_until_done();
+    QVERIFY(!due_while_importing);
+    QVERIFY(!figures_while_importing);
+    // One build follows the import, for the corpus it left.
+    QTRY_VERIFY(window()._speaker_tooltip_statistics_key.has_value());
+    QCOMPARE(window()._speaker_tooltip_statistics_key->first, window()._corpus_revision);
+    QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
+             qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
 }
 
 void TestImportJobs::one_file_shows_only_a_failure()

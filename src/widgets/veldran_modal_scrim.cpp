@@ -40,7 +40,7 @@ void VeldranModalScrim::setVisible(bool visible)
         QPaintDevice *device = store != nullptr ? store->paintDevice() : nullptr;
         if (store_is_bare_ && device != nullptr && device->devType() == QInternal::Image) {
             backdrop_ = static_cast<const QImage *>(device)->copy();
-            dimmed_backdrop_ = QImage();
+            backdrop_dimmed_ = false;
         }
         store_is_bare_ = false;
         setAttribute(Qt::WA_OpaquePaintEvent, backdrop_fits());
@@ -51,7 +51,7 @@ void VeldranModalScrim::setVisible(bool visible)
 void VeldranModalScrim::drop_backdrop()
 {
     backdrop_ = QImage();
-    dimmed_backdrop_ = QImage();
+    backdrop_dimmed_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
@@ -81,7 +81,10 @@ void VeldranModalScrim::set_appearance(bool light)
         return;
     }
     surface_ = surface;
-    dimmed_backdrop_ = QImage();
+    // A frame dimmed in the old colour cannot be dimmed again: the window shows through.
+    if (backdrop_dimmed_) {
+        drop_backdrop();
+    }
     update();
 }
 
@@ -97,14 +100,14 @@ void VeldranModalScrim::paintEvent(QPaintEvent * /*event*/)
     if (paints_backdrop()) {
         // The frame is dimmed once, not at every paint: a prompt after another, and every
         // activation change under one, repaint the scrim over the same frame.
-        if (dimmed_backdrop_.isNull()) {
-            dimmed_backdrop_ = backdrop_.copy();
-            QPainter dimming(&dimmed_backdrop_);
+        if (!backdrop_dimmed_) {
+            QPainter dimming(&backdrop_);
             dim(dimming);
+            backdrop_dimmed_ = true;
         }
         // Copied as it is, the window's transparent corners included.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(rect()), dimmed_backdrop_);
+        painter.drawImage(QRectF(rect()), backdrop_);
         return;
     }
     dim(painter);

@@ -47,9 +47,9 @@ protected:
 private:
     bool backdrop_fits() const;
 
+    // Dimmed in place at the first paint over it, once.
     QImage backdrop_;
-    // The frame with the scrim's dimming on it, made at the first paint over the frame.
-    QImage dimmed_backdrop_;
+    bool backdrop_dimmed_ = false;
     // The window synced its backing store while the scrim was hidden: the store holds the
     // window as it is, without the scrim.
     bool store_is_bare_ = false;

@@ -92,7 +92,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *query_control_layout = new QHBoxLayout(query_control);
     query_control_layout->setContentsMargins(0, 0, 0, 0);
     query_control_layout->setSpacing(0);
-    calm_query_control = query_control;
+    concordance_page().calm_query_control = query_control;
 
     _calm_reparent(lineEdit, query_control);
     lineEdit->setProperty("calmSearchQuery", true);
@@ -305,7 +305,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *bar = frame.bar;
     auto *bar_layout = frame.bar_layout;
     calm_results_card = card;
-    calm_results_actions = bar;
+    concordance_page().calm_results_actions = bar;
 
     // Context width control and its popover.
     auto *context_button = new CalmChevronToolButton(bar);
@@ -409,13 +409,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         selection_menu->addAction(QStringLiteral("Deselect current page"));
     concordance_page().calm_deselect_all_results_action = selection_menu->addAction(QStringLiteral("Deselect all"));
     connect(concordance_page().calm_select_current_page_action, &QAction::triggered, this,
-            [this] { set_current_concordance_page_checked(true); });
+            [this] { _concordance_area->set_page_checked(true); });
     connect(concordance_page().calm_select_all_results_action, &QAction::triggered, this,
-            [this] { set_all_concordance_results_checked(true); });
+            [this] { _concordance_area->set_all_checked(true); });
     connect(concordance_page().calm_deselect_current_page_action, &QAction::triggered, this,
-            [this] { set_current_concordance_page_checked(false); });
+            [this] { _concordance_area->set_page_checked(false); });
     connect(concordance_page().calm_deselect_all_results_action, &QAction::triggered, this,
-            [this] { set_all_concordance_results_checked(false); });
+            [this] { _concordance_area->set_all_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
     bar_layout->addWidget(select_button);
@@ -463,7 +463,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     progress->hide();
     concordance_page().calm_concordance_progress = progress;
     bar->installEventFilter(this);
-    position_calm_concordance_progress();
+    _concordance_area->position_progress();
 
     // ---- Results table and pager ----
     _calm_reparent(table_results_concordance, card);
@@ -503,8 +503,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *next = new QPushButton(QStringLiteral("Next"), pager);
     next->setObjectName(QStringLiteral("calmResultAction"));
     next->setFixedSize(82, 25);
-    connect(previous, &QPushButton::clicked, this, [this] { change_concordance_page(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { change_concordance_page(1); });
+    connect(previous, &QPushButton::clicked, this, [this] { _concordance_area->change_page(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { _concordance_area->change_page(1); });
     pager_layout->addStretch(1);
     pager_layout->addWidget(previous);
     pager_layout->addWidget(page_label);
@@ -622,31 +622,6 @@ void Main::_sync_calm_match_combo()
 
 // ---- Pager and header ---------------------------------------------------------------------
 
-bool Main::change_concordance_page(int direction)
-{
-    auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
-    if (model == nullptr) {
-        return false;
-    }
-    const bool changed = model->set_page(model->page_index() + direction);
-    if (changed) {
-        table_results_concordance->clearSelection();
-        table_results_concordance->scrollToTop();
-        sync_concordance_pager();
-    }
-    return changed;
-}
-
-void Main::connect_concordance_pager_model(QAbstractItemModel *model)
-{
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
-    if (concordance == nullptr || concordance->property("calmPagerConnected").toBool()) {
-        return;
-    }
-    connect(concordance, &ConcordanceTableModel::pageStateChanged, this, [this] { sync_calm_results_actions(); });
-    concordance->setProperty("calmPagerConnected", true);
-}
-
 void Main::sync_concordance_pager()
 {
     if (calm_concordance_pager.isNull()) {
@@ -657,7 +632,7 @@ void Main::sync_concordance_pager()
         calm_concordance_pager->hide();
         return;
     }
-    connect_concordance_pager_model(model);
+    _concordance_area->connect_pager_model(model);
     const std::int64_t total = model->total_row_count();
     const std::int64_t pages = model->page_count();
     const bool show = total > model->page_size();
@@ -810,17 +785,6 @@ bool Main::show_calm_concordance_export_menu()
     return true;
 }
 
-void Main::position_calm_concordance_progress()
-{
-    if (concordance_page().calm_concordance_progress.isNull() || calm_results_actions.isNull()) {
-        return;
-    }
-    const int height = concordance_page().calm_concordance_progress->height();
-    concordance_page().calm_concordance_progress->setGeometry(0, std::max(0, calm_results_actions->height() - height),
-                                                              calm_results_actions->width(), height);
-    concordance_page().calm_concordance_progress->raise();
-}
-
 // ---- Result selection ---------------------------------------------------------------------
 
 bool Main::handle_calm_select_results_button()
@@ -829,7 +793,7 @@ bool Main::handle_calm_select_results_button()
     if (model != nullptr && model->page_count() > 1) {
         return show_calm_concordance_selection_menu();
     }
-    select_all_check_boxes();
+    _concordance_area->toggle_all_checks();
     sync_calm_results_actions();
     return true;
 }
@@ -848,57 +812,6 @@ bool Main::show_calm_concordance_selection_menu()
     concordance_page().calm_results_selection_menu->popup(
         popup_menu_position(concordance_page().calm_results_selection_menu, requested));
     return true;
-}
-
-bool Main::set_current_concordance_page_checked(bool checked)
-{
-    QAbstractItemModel *model = table_results_concordance->model();
-    if (model == nullptr || model->rowCount() == 0) {
-        return false;
-    }
-    bool changed = false;
-    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
-        changed = concordance->set_page_checked(checked);
-    } else {
-        const int check_column = model_column(model, QStringLiteral("\u2611"));
-        auto *standard = qobject_cast<QStandardItemModel *>(model);
-        if (check_column < 0 || standard == nullptr) {
-            return false;
-        }
-        const Qt::CheckState target = checked ? Qt::Checked : Qt::Unchecked;
-        for (int row = 0; row < standard->rowCount(); ++row) {
-            QStandardItem *item = standard->item(row, check_column);
-            if (item != nullptr && item->checkState() != target) {
-                item->setCheckable(true);
-                item->setCheckState(target);
-                changed = true;
-            }
-        }
-    }
-    sync_calm_results_actions();
-    return changed;
-}
-
-bool Main::set_all_concordance_results_checked(bool checked)
-{
-    QAbstractItemModel *model = table_results_concordance->model();
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
-    const std::int64_t total =
-        concordance != nullptr ? concordance->total_row_count() : (model != nullptr ? model->rowCount() : 0);
-    if (model == nullptr || total == 0) {
-        return false;
-    }
-    bool changed = false;
-    if (concordance != nullptr) {
-        changed = concordance->checked_count() != (checked ? total : 0);
-        if (changed) {
-            concordance->set_all_checked(checked);
-        }
-    } else {
-        changed = set_current_concordance_page_checked(checked);
-    }
-    sync_calm_results_actions();
-    return changed;
 }
 
 // ---- Context width popover ------------------------------------------------------------------

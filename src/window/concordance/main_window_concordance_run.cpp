@@ -451,7 +451,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
             model->setParent(table_results_concordance);
         }
         table_results_concordance->setModel(model);
-        connect_concordance_pager_model(model);
+        _concordance_area->connect_pager_model(model);
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         reset_concordance_sort_state();

@@ -245,8 +245,7 @@ void Main::build_search_scope_row()
     field_search_scope->set_appearance_mode(QStringLiteral("dark"));
 
     live_search_scope_mode = QStringLiteral("all");
-    live_search_scope_details.clear();
-    live_search_scope_kind = QStringLiteral("files");
+    _concordance_area->set_live_scope({}, QStringLiteral("files"));
 
     auto *search_button = new QPushButton(QStringLiteral("Search"), tab_5);
     search_button->setMinimumWidth(100);
@@ -350,7 +349,7 @@ void Main::build_order_indicator_and_scope_popover()
         veldran::window::restore_order_width(concordance_page().btn_restore_concordance_order->fontMetrics());
     concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
     connect(concordance_page().btn_restore_concordance_order, &QPushButton::clicked, this,
-            &Main::restore_concordance_original_order);
+            [this] { _concordance_area->restore_original_order(); });
 
     const int label_width =
         veldran::window::order_label_width(concordance_page().label_concordance_order->fontMetrics());

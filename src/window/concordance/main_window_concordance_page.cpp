@@ -62,6 +62,80 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+// A choice made in the match combo is written back to the radio buttons, the partial box
+// or the marker flag.
+void calm_match_mode_changed(Main &window, int index)
+{
+    const QString text = window.concordance_page().calm_match_combo.isNull()
+                             ? QString()
+                             : window.concordance_page().calm_match_combo->itemText(index);
+    const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
+    if (between != window.concordance_area().between_markers_active()) {
+        window.concordance_area().set_between_markers_active(between);
+        window.lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
+                                                    : QStringLiteral("Search the corpus\u2026"));
+        window.update_search_mode(window.lineEdit->text());
+        window.update_search_scope_options(false);
+        window.mark_project_dirty();
+    }
+    if (between) {
+        return;
+    }
+    if (query_is_phrase(window.lineEdit->text())) {
+        window.check_partial_final_word->setChecked(index == 1);
+        return;
+    }
+    const std::array<QRadioButton *, 4> radios{window.radio_equals, window.radio_starts_with, window.radio_ends_with,
+                                               window.radio_anywhere};
+    if (index >= 0 && index < 4) {
+        radios.at(static_cast<std::size_t>(index))->setChecked(true);
+    }
+}
+
+bool show_calm_concordance_selection_menu(Main &window)
+{
+    if (window.concordance_page().calm_select_results_button.isNull() ||
+        window.concordance_page().calm_results_selection_menu.isNull() ||
+        !window.concordance_page().calm_select_results_button->isEnabled()) {
+        return false;
+    }
+    window.sync_calm_results_actions();
+    window.style_popup_menu(window.concordance_page().calm_results_selection_menu);
+    const QPoint requested = window.concordance_page().calm_select_results_button->mapToGlobal(
+        QPoint(0, window.concordance_page().calm_select_results_button->height() + 2));
+    window.concordance_page().calm_results_selection_menu->popup(
+        window.popup_menu_position(window.concordance_page().calm_results_selection_menu, requested));
+    return true;
+}
+
+void position_calm_context_popover(Main &window)
+{
+    QWidget *popover = window.calm_context_popover;
+    QWidget *button = window.calm_context_width_button;
+    popover->adjustSize();
+    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
+    QRect area;
+    if (QScreen *screen = QGuiApplication::screenAt(anchor)) {
+        area = screen->availableGeometry();
+    } else if (QScreen *primary = QGuiApplication::primaryScreen()) {
+        area = primary->availableGeometry();
+    }
+    const int above_top = button->mapToGlobal(QPoint(0, 0)).y();
+    popover->move(veldran::window::context_popover_position(popover->size(), anchor, above_top, area));
+}
+
+void reset_calm_context_width_draft(Main &window)
+{
+    window.set_calm_context_popover_mode(QStringLiteral("characters"), true);
+    auto *value_box = qobject_cast<QSpinBox *>(window.calm_context_value_spin.data());
+    {
+        const QSignalBlocker blocker(value_box);
+        value_box->setValue(80);
+    }
+    value_box->selectAll();
+    value_box->setFocus(Qt::PopupFocusReason);
+}
+
 }  // namespace
 
 QWidget *Main::_build_calm_concordance_page(QWidget *parent)
@@ -130,7 +204,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
     concordance_page().calm_match_combo = combo;
-    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_calm_match_mode_changed);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { calm_match_mode_changed(*this, index); });
     for (QAbstractButton *radio :
          {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
           static_cast<QAbstractButton *>(radio_ends_with), static_cast<QAbstractButton *>(radio_anywhere),
@@ -368,7 +443,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     reset_button->setObjectName(QStringLiteral("calmContextReset"));
     reset_button->setFixedSize(54, 30);
     reset_button->setFocusPolicy(Qt::NoFocus);
-    connect(reset_button, &QPushButton::clicked, this, &Main::reset_calm_context_width_draft);
+    connect(reset_button, &QPushButton::clicked, this, [this] { reset_calm_context_width_draft(*this); });
     auto *apply_button = new QPushButton(QStringLiteral("Apply"), popover);
     apply_button->setObjectName(QStringLiteral("calmContextApply"));
     apply_button->setFixedSize(70, 30);
@@ -572,32 +647,6 @@ void Main::_configure_calm_match_modes()
     _sync_calm_match_combo();
 }
 
-void Main::_calm_match_mode_changed(int index)
-{
-    const QString text =
-        concordance_page().calm_match_combo.isNull() ? QString() : concordance_page().calm_match_combo->itemText(index);
-    const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
-    if (between != _concordance_area->between_markers_active()) {
-        _concordance_area->set_between_markers_active(between);
-        lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
-                                             : QStringLiteral("Search the corpus\u2026"));
-        update_search_mode(lineEdit->text());
-        update_search_scope_options(false);
-        mark_project_dirty();
-    }
-    if (between) {
-        return;
-    }
-    if (query_is_phrase(lineEdit->text())) {
-        check_partial_final_word->setChecked(index == 1);
-        return;
-    }
-    const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
-    if (index >= 0 && index < 4) {
-        radios.at(static_cast<std::size_t>(index))->setChecked(true);
-    }
-}
-
 void Main::_sync_calm_match_combo()
 {
     if (concordance_page().calm_match_combo.isNull()) {
@@ -791,26 +840,10 @@ bool Main::handle_calm_select_results_button()
 {
     auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
     if (model != nullptr && model->page_count() > 1) {
-        return show_calm_concordance_selection_menu();
+        return show_calm_concordance_selection_menu(*this);
     }
     _concordance_area->toggle_all_checks();
     sync_calm_results_actions();
-    return true;
-}
-
-bool Main::show_calm_concordance_selection_menu()
-{
-    if (concordance_page().calm_select_results_button.isNull() ||
-        concordance_page().calm_results_selection_menu.isNull() ||
-        !concordance_page().calm_select_results_button->isEnabled()) {
-        return false;
-    }
-    sync_calm_results_actions();
-    style_popup_menu(concordance_page().calm_results_selection_menu);
-    const QPoint requested = concordance_page().calm_select_results_button->mapToGlobal(
-        QPoint(0, concordance_page().calm_select_results_button->height() + 2));
-    concordance_page().calm_results_selection_menu->popup(
-        popup_menu_position(concordance_page().calm_results_selection_menu, requested));
     return true;
 }
 
@@ -855,22 +888,6 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     }
 }
 
-void Main::position_calm_context_popover()
-{
-    QWidget *popover = calm_context_popover;
-    QWidget *button = calm_context_width_button;
-    popover->adjustSize();
-    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
-    QRect area;
-    if (QScreen *screen = QGuiApplication::screenAt(anchor)) {
-        area = screen->availableGeometry();
-    } else if (QScreen *primary = QGuiApplication::primaryScreen()) {
-        area = primary->availableGeometry();
-    }
-    const int above_top = button->mapToGlobal(QPoint(0, 0)).y();
-    popover->move(veldran::window::context_popover_position(popover->size(), anchor, above_top, area));
-}
-
 void Main::toggle_calm_context_popover()
 {
     if (calm_context_popover.isNull()) {
@@ -881,7 +898,7 @@ void Main::toggle_calm_context_popover()
         return;
     }
     set_calm_context_popover_mode(context_mode, true);
-    position_calm_context_popover();
+    position_calm_context_popover(*this);
     calm_context_popover->show();
     calm_context_popover->raise();
 }
@@ -899,18 +916,6 @@ void Main::apply_calm_context_width()
     }
     refresh_calm_context_width_button();
     calm_context_popover->hide();
-}
-
-void Main::reset_calm_context_width_draft()
-{
-    set_calm_context_popover_mode(QStringLiteral("characters"), true);
-    auto *value_box = qobject_cast<QSpinBox *>(calm_context_value_spin.data());
-    {
-        const QSignalBlocker blocker(value_box);
-        value_box->setValue(80);
-    }
-    value_box->selectAll();
-    value_box->setFocus(Qt::PopupFocusReason);
 }
 
 // ---- Event filter -----------------------------------------------------------------------------

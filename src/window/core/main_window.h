@@ -2102,10 +2102,6 @@ public:
                         std::optional<bool> include_comments = std::nullopt,
                         std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
                         bool _heavy_claimed = false);
-    // Detaches the shown results from the table and brings the pager and the actions bar in
-    // line; the rows are freed on the next pass of the event loop.
-    void release_shown_concordance_rows();
-    ConcordanceSearchOptions concordance_page_search_options() const;
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
     Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
@@ -2113,7 +2109,6 @@ public:
     Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
                                             QObject *result_model);
     Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
-    void defer_concordance_publication_completion(qint64 request_id);
     void finish_concordance_publication();
     // True while a request is in flight or the thread of an ended one still runs.
     bool concordance_request_active();
@@ -2137,11 +2132,8 @@ public:
     void conc_results_active_selection();
     // The "Results from" line of a search over the scope.
     static QString active_selection_search_summary(const AnalysisScope &scope);
-    QString word_in();
-    QString modify_token(const QString &token) const;
 
     void execute_concordance_search();
-    bool cancel_active_concordance_search();
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
@@ -2192,11 +2184,8 @@ public:
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
-    // The match combo offers the choices of the query (word or phrase) and shows the
-    // state; a choice made in it is written back to the radio buttons, the partial box or
-    // the marker flag.
+    // The match combo offers the choices of the query (word or phrase) and shows the state.
     void _configure_calm_match_modes();
-    void _calm_match_mode_changed(int index);
     void _sync_calm_match_combo();
     // Pager, header and actions bar follow the results model, its checks and the queue.
     void sync_concordance_pager();
@@ -2204,13 +2193,10 @@ public:
     void sync_calm_results_actions();
     bool show_calm_concordance_export_menu();
     bool handle_calm_select_results_button();
-    bool show_calm_concordance_selection_menu();
     void refresh_calm_context_width_button();
     void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
-    void position_calm_context_popover();
     void toggle_calm_context_popover();
     void apply_calm_context_width();
-    void reset_calm_context_width_draft();
 
     // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea)
 
@@ -2525,14 +2511,6 @@ private:
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
-
-    // ---- Context controls: the header's parts (main_window_context_controls.cpp) -------------
-
-    void build_search_and_match_groups();
-    void build_search_scope_row();
-    void build_order_indicator_and_scope_popover();
-    void build_context_group();
-    void assemble_context_header();
 
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;

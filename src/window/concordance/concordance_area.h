@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QThread>
 #include <Qt>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -29,14 +30,21 @@
 
 class ConcordanceHost;
 class ConcordanceTableModel;
+class QAbstractItemModel;
+class QEvent;
+class QHeaderView;
 class QObject;
 class QRadioButton;
 class QTimer;
+class QWidget;
 class WindowContext;
 
 namespace veldran {
 class CancelEvent;
 class WorkerCancellation;
+namespace models {
+class WordListTableModel;
+}
 namespace window {
 class SingleWorkerQueue;
 }
@@ -46,7 +54,7 @@ class ConcordanceArea {
 public:
     using ColumnProportions = veldran::window::ColumnProportions;
 
-    ConcordanceArea(WindowContext &context, ConcordanceHost &host);
+    ConcordanceArea(WindowContext &context, std::unique_ptr<ConcordanceHost> host);
     ConcordanceArea(const ConcordanceArea &) = delete;
     ConcordanceArea &operator=(const ConcordanceArea &) = delete;
     ~ConcordanceArea();
@@ -85,6 +93,17 @@ public:
                         std::optional<SourceCacheHint> source_cache);
     void set_sequence_hints(std::optional<SpanHint> anchor_spans, std::optional<SourceCacheHint> source_cache);
     void clear_next_concordance_hints();
+
+    // The hints the shown word list holds for an exact-word search of `token`, each absent
+    // unless the list provably describes the search.
+    std::optional<QStringList> word_candidate_files(const QString &token);
+    std::optional<SpanHint> word_match_spans(const QString &token);
+    // The list's source records of every file of the spans, or none at all.
+    std::optional<SourceCacheHint> word_source_cache(const std::optional<SpanHint> &match_spans);
+    // The spans of a sequence's first word, when a single-word list of this rule holds them.
+    std::optional<SpanHint> sequence_anchor_spans(const std::optional<QString> &sequence);
+    // The case rule the shown word list was counted with; none while no list is shown.
+    std::optional<bool> word_list_case_sensitive() const;
 
     // ---- The search request ---------------------------------------------------------------
 
@@ -182,6 +201,64 @@ public:
     // The columns whose heading sorts; clicks on the others are swallowed.
     const QSet<int> &sortable_columns() const { return _concordance_sortable_columns; }
     void set_sortable_columns(const QSet<int> &columns) { _concordance_sortable_columns = columns; }
+    // A click on a heading: sorts a sortable column unless a search or a job that names rows
+    // by position runs, else puts the indicator back.
+    void sort_by_header(int column);
+    // The rows in `column`'s order, or in the search's own without one.
+    void reorder_rows(std::optional<int> column, Qt::SortOrder order);
+    // Back to the search's own order unless a job names rows by position.
+    void restore_original_order();
+    // The stored order, the indicator and the order label back to the search's own.
+    void reset_sort_state();
+
+    // ---- Pager and actions bar ---------------------------------------------------------------
+
+    // Turns the page of the results by `direction`; false when there is no other page.
+    bool change_page(int direction);
+    // The actions bar follows the model's page changes; each model is connected once.
+    void connect_pager_model(QAbstractItemModel *model);
+    // The search's progress line along the bottom of the actions bar.
+    void position_progress();
+
+    // ---- Results header --------------------------------------------------------------------
+
+    // How near a heading's right edge a click still reaches the header, to resize a column.
+    static constexpr int HEADER_RESIZE_MARGIN = 5;
+    // The header's viewport, whose clicks the window's event chain hands over here.
+    const QPointer<QWidget> &header_viewport() const { return _concordance_header_viewport; }
+    void set_header_viewport(QWidget *viewport) { _concordance_header_viewport = viewport; }
+    // Clicks on the headings that do not sort are swallowed, except near a section's right
+    // edge where a column is resized. True when the event is consumed.
+    bool filter_header_event(QEvent *event);
+    // Whether a click at `x` of the header's viewport may reach the header: near a
+    // section's right edge (to resize) or on a sortable column.
+    static bool header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
+
+    // ---- Check marks -----------------------------------------------------------------------
+
+    // Checks or clears the results of the page on show, or of every page; true when a
+    // check changed. The actions bar follows.
+    bool set_page_checked(bool checked);
+    bool set_all_checked(bool checked);
+    // Checks every result, on every page; true when a check changed.
+    bool select_all_results();
+    // Checks every result, or clears them all when all are checked.
+    void toggle_all_checks();
+    // Drops Qt's messages about QVector<int> crossing threads and passes every other
+    // message on to the handler installed before; the first toggle installs it.
+    static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    // ---- Scope of the search under way ---------------------------------------------------
+
+    // "Results from: " and the summary, elided to the scope button's room.
+    QString scope_button_text(const QString &summary) const;
+
+    // What the scope field names while it is being typed: its details and their kind.
+    void set_live_scope(QStringList details, QString kind)
+    {
+        _live_search_scope_details = std::move(details);
+        _live_search_scope_kind = std::move(kind);
+    }
 
     // ---- Result column widths ------------------------------------------------------------
 
@@ -211,7 +288,16 @@ public:
     QTimer *column_save_timer() const { return _concordance_column_save_timer; }
 
 private:
+    // The word list model behind the table's proxies, or null.
+    veldran::models::WordListTableModel *word_list_result_model() const;
+    // The tests every hint shares: comments off, the shown list current, of this scope
+    // and rules, and counted at this corpus revision.
+    bool word_list_describes_current_search();
+    // Those tests and a single-word list counted with the case rule the search uses.
+    bool word_list_hints_usable();
+
     WindowContext &_context;
+    std::unique_ptr<ConcordanceHost> _owned_host;
     ConcordanceHost &_host;
     ConcordancePage _page;
 
@@ -248,6 +334,10 @@ private:
     std::optional<int> _concordance_sort_column;
     Qt::SortOrder _concordance_sort_order = Qt::AscendingOrder;
     QSet<int> _concordance_sortable_columns;
+    QPointer<QWidget> _concordance_header_viewport;
+
+    QStringList _live_search_scope_details;
+    QString _live_search_scope_kind = QStringLiteral("files");
 
     std::optional<ColumnProportions> _concordance_column_proportions;
     bool _applying_concordance_column_widths = false;

@@ -18,8 +18,9 @@
 
 using veldran::window::CONCORDANCE_COLUMN_COUNT;
 
-ConcordanceArea::ConcordanceArea(WindowContext &context, ConcordanceHost &host)
-    : _context(context), _host(host), _concordance_completion_timer(new QTimer(context.context_window())),
+ConcordanceArea::ConcordanceArea(WindowContext &context, std::unique_ptr<ConcordanceHost> host)
+    : _context(context), _owned_host(std::move(host)), _host(*_owned_host),
+      _concordance_completion_timer(new QTimer(context.context_window())),
       _context_token_timer(new QTimer(context.context_window())),
       _concordance_column_save_timer(new QTimer(context.context_window()))
 {
@@ -129,5 +130,3 @@ void ConcordanceArea::reset_concordance_column_widths()
     fit_concordance_columns_to_viewport();
     _context.show_toast(QStringLiteral("Dududividur column widths reset."));
 }
-
-ConcordanceHost::~ConcordanceHost() = default;

@@ -4,8 +4,8 @@
 // control and options, the results card's pager, selection and export menus and progress
 // bar, the context popover's parts, and the classic header's groups, scope row and order
 // indicator. The page and the header fill them in as they build; every pointer is null
-// before. The controls other areas reach (the query field's frame, the actions bar, the
-// context button, the scope arrow, the match options the project saves) stay the window's.
+// before. The controls other areas reach (the context button, the scope arrow, the match
+// options the project saves) stay the window's.
 
 #include <QPointer>
 
@@ -29,6 +29,7 @@ class StatisticsPrimaryDelegate;
 
 struct ConcordancePage {
     // The query row: made once by the page's builder.
+    QPointer<QFrame> calm_query_control;
     QHBoxLayout *calm_query_row = nullptr;
     QPointer<QFrame> calm_match_control;
     QPointer<CalmMatchComboBox> calm_match_combo;
@@ -39,7 +40,8 @@ struct ConcordancePage {
     QPointer<QLabel> calm_marker_limit_label;
     QPointer<QFrame> calm_scope_pill;
 
-    // The results card: delegates, pager, export and selection menus, progress.
+    // The results card: delegates, actions bar, pager, export and selection menus, progress.
+    QPointer<QFrame> calm_results_actions;
     QPointer<CenteredCheckBoxDelegate> calm_results_checkbox_delegate;
     QPointer<StatisticsPrimaryDelegate> calm_concordance_primary_delegate;
     QPointer<QPushButton> calm_concordance_previous_page;

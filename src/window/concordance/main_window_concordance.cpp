@@ -1,13 +1,74 @@
 // The window's concordance operations hand over to the concordance area; the window lends
-// the area the results table of its form.
+// the area the results table of its form, the search controls, the jobs that name result
+// rows and the word list on show, through an adapter rather than overrides on the window.
 
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_host.h"
 
 #include "widgets/elegant_spin_box.h"
 
+#include <QCheckBox>
 #include <QTableView>
+
+ConcordanceHost::~ConcordanceHost() = default;
+
+class Main::ConcordanceHostAdapter final : public ConcordanceHost {
+public:
+    explicit ConcordanceHostAdapter(Main &window) : _window(window) {}
+
+    QTableView *concordance_results_table() const override { return _window.table_results_concordance; }
+    ConcordanceTableModel *concordance_results_model() const override { return _window.concordance_results_model(); }
+    QString concordance_context_mode() const override { return _window.context_mode; }
+    int concordance_context_characters() const override { return _window.spin_context_chars->value(); }
+    bool concordance_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
+    bool concordance_case_sensitive() const override
+    {
+        return _window.check_case_sensitive != nullptr && _window.check_case_sensitive->isChecked();
+    }
+    bool concordance_searches_comments() const override
+    {
+        return _window.check_search_comments != nullptr && _window.check_search_comments->isChecked();
+    }
+    // They name result rows by position, so the order must stay until they are done.
+    bool result_row_job_pending() const override
+    {
+        const auto names_rows = [](const QString &key) {
+            return key == QStringLiteral("csv_export") || key == QStringLiteral("clipboard_add");
+        };
+        const auto &active = _window.active_heavy_operation();
+        if (_window.csv_export_job() != nullptr || (active && names_rows(active->key))) {
+            return true;
+        }
+        return _window.heavy_operation_is_queued(QStringLiteral("csv_export")) ||
+               _window.heavy_operation_is_queued(QStringLiteral("clipboard_add"));
+    }
+    QAbstractItemModel *word_list_table_model() const override { return _window.word_list_proxy_model(); }
+    bool word_list_counted_for_current_scope() const override
+    {
+        if (_window.word_list_generation_stale()) {
+            return false;
+        }
+        const auto &generated = _window.word_list_generated_scope();
+        return generated && *generated == _window.word_list_generation_scope();
+    }
+    int corpus_revision() const override { return _window._corpus_revision; }
+    void sync_concordance_pager() override { _window.sync_concordance_pager(); }
+    void sync_results_actions() override { _window.sync_calm_results_actions(); }
+    int result_check_column(const QAbstractItemModel *model) const override
+    {
+        return Main::model_column(model, QStringLiteral("\u2611"));
+    }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<ConcordanceArea> Main::make_concordance_area()
+{
+    return std::make_unique<ConcordanceArea>(*this, std::make_unique<ConcordanceHostAdapter>(*this));
+}
 
 void Main::configure_concordance_results()
 {
@@ -45,11 +106,3 @@ void Main::set_concordance_between_markers_active(bool active)
 bool Main::concordance_publication_waiting() const { return _concordance_area->completion_request_id().has_value(); }
 
 std::optional<double> &Main::concordance_started_at() { return _concordance_area->started_at(); }
-
-QTableView *Main::concordance_results_table() const { return table_results_concordance; }
-
-QString Main::concordance_context_mode() const { return context_mode; }
-
-int Main::concordance_context_characters() const { return spin_context_chars->value(); }
-
-bool Main::concordance_keep_apostrophe_forms() const { return keep_apostrophe_forms; }

@@ -62,6 +62,80 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+// A choice made in the match combo is written back to the radio buttons, the partial box
+// or the marker flag.
+void calm_match_mode_changed(Main &window, int index)
+{
+    const QString text = window.concordance_page().calm_match_combo.isNull()
+                             ? QString()
+                             : window.concordance_page().calm_match_combo->itemText(index);
+    const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
+    if (between != window.concordance_area().between_markers_active()) {
+        window.concordance_area().set_between_markers_active(between);
+        window.lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
+                                                    : QStringLiteral("Search the corpus\u2026"));
+        window.update_search_mode(window.lineEdit->text());
+        window.update_search_scope_options(false);
+        window.mark_project_dirty();
+    }
+    if (between) {
+        return;
+    }
+    if (query_is_phrase(window.lineEdit->text())) {
+        window.check_partial_final_word->setChecked(index == 1);
+        return;
+    }
+    const std::array<QRadioButton *, 4> radios{window.radio_equals, window.radio_starts_with, window.radio_ends_with,
+                                               window.radio_anywhere};
+    if (index >= 0 && index < 4) {
+        radios.at(static_cast<std::size_t>(index))->setChecked(true);
+    }
+}
+
+bool show_calm_concordance_selection_menu(Main &window)
+{
+    if (window.concordance_page().calm_select_results_button.isNull() ||
+        window.concordance_page().calm_results_selection_menu.isNull() ||
+        !window.concordance_page().calm_select_results_button->isEnabled()) {
+        return false;
+    }
+    window.sync_calm_results_actions();
+    window.style_popup_menu(window.concordance_page().calm_results_selection_menu);
+    const QPoint requested = window.concordance_page().calm_select_results_button->mapToGlobal(
+        QPoint(0, window.concordance_page().calm_select_results_button->height() + 2));
+    window.concordance_page().calm_results_selection_menu->popup(
+        window.popup_menu_position(window.concordance_page().calm_results_selection_menu, requested));
+    return true;
+}
+
+void position_calm_context_popover(Main &window)
+{
+    QWidget *popover = window.calm_context_popover;
+    QWidget *button = window.calm_context_width_button;
+    popover->adjustSize();
+    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
+    QRect area;
+    if (QScreen *screen = QGuiApplication::screenAt(anchor)) {
+        area = screen->availableGeometry();
+    } else if (QScreen *primary = QGuiApplication::primaryScreen()) {
+        area = primary->availableGeometry();
+    }
+    const int above_top = button->mapToGlobal(QPoint(0, 0)).y();
+    popover->move(veldran::window::context_popover_position(popover->size(), anchor, above_top, area));
+}
+
+void reset_calm_context_width_draft(Main &window)
+{
+    window.set_calm_context_popover_mode(QStringLiteral("characters"), true);
+    auto *value_box = qobject_cast<QSpinBox *>(window.calm_context_value_spin.data());
+    {
+        const QSignalBlocker blocker(value_box);
+        value_box->setValue(80);
+    }
+    value_box->selectAll();
+    value_box->setFocus(Qt::PopupFocusReason);
+}
+
 }  // namespace
 
 QWidget *Main::_build_calm_concordance_page(QWidget *parent)
@@ -92,7 +166,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *query_control_layout = new QHBoxLayout(query_control);
     query_control_layout->setContentsMargins(0, 0, 0, 0);
     query_control_layout->setSpacing(0);
-    calm_query_control = query_control;
+    concordance_page().calm_query_control = query_control;
 
     _calm_reparent(lineEdit, query_control);
     lineEdit->setProperty("calmSearchQuery", true);
@@ -130,7 +204,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
     concordance_page().calm_match_combo = combo;
-    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Main::_calm_match_mode_changed);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { calm_match_mode_changed(*this, index); });
     for (QAbstractButton *radio :
          {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
           static_cast<QAbstractButton *>(radio_ends_with), static_cast<QAbstractButton *>(radio_anywhere),
@@ -305,7 +380,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *bar = frame.bar;
     auto *bar_layout = frame.bar_layout;
     calm_results_card = card;
-    calm_results_actions = bar;
+    concordance_page().calm_results_actions = bar;
 
     // Context width control and its popover.
     auto *context_button = new CalmChevronToolButton(bar);
@@ -368,7 +443,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     reset_button->setObjectName(QStringLiteral("calmContextReset"));
     reset_button->setFixedSize(54, 30);
     reset_button->setFocusPolicy(Qt::NoFocus);
-    connect(reset_button, &QPushButton::clicked, this, &Main::reset_calm_context_width_draft);
+    connect(reset_button, &QPushButton::clicked, this, [this] { reset_calm_context_width_draft(*this); });
     auto *apply_button = new QPushButton(QStringLiteral("Apply"), popover);
     apply_button->setObjectName(QStringLiteral("calmContextApply"));
     apply_button->setFixedSize(70, 30);
@@ -409,13 +484,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         selection_menu->addAction(QStringLiteral("Deselect current page"));
     concordance_page().calm_deselect_all_results_action = selection_menu->addAction(QStringLiteral("Deselect all"));
     connect(concordance_page().calm_select_current_page_action, &QAction::triggered, this,
-            [this] { set_current_concordance_page_checked(true); });
+            [this] { _concordance_area->set_page_checked(true); });
     connect(concordance_page().calm_select_all_results_action, &QAction::triggered, this,
-            [this] { set_all_concordance_results_checked(true); });
+            [this] { _concordance_area->set_all_checked(true); });
     connect(concordance_page().calm_deselect_current_page_action, &QAction::triggered, this,
-            [this] { set_current_concordance_page_checked(false); });
+            [this] { _concordance_area->set_page_checked(false); });
     connect(concordance_page().calm_deselect_all_results_action, &QAction::triggered, this,
-            [this] { set_all_concordance_results_checked(false); });
+            [this] { _concordance_area->set_all_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
     bar_layout->addWidget(select_button);
@@ -463,7 +538,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     progress->hide();
     concordance_page().calm_concordance_progress = progress;
     bar->installEventFilter(this);
-    position_calm_concordance_progress();
+    _concordance_area->position_progress();
 
     // ---- Results table and pager ----
     _calm_reparent(table_results_concordance, card);
@@ -503,8 +578,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *next = new QPushButton(QStringLiteral("Next"), pager);
     next->setObjectName(QStringLiteral("calmResultAction"));
     next->setFixedSize(82, 25);
-    connect(previous, &QPushButton::clicked, this, [this] { change_concordance_page(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { change_concordance_page(1); });
+    connect(previous, &QPushButton::clicked, this, [this] { _concordance_area->change_page(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { _concordance_area->change_page(1); });
     pager_layout->addStretch(1);
     pager_layout->addWidget(previous);
     pager_layout->addWidget(page_label);
@@ -572,32 +647,6 @@ void Main::_configure_calm_match_modes()
     _sync_calm_match_combo();
 }
 
-void Main::_calm_match_mode_changed(int index)
-{
-    const QString text =
-        concordance_page().calm_match_combo.isNull() ? QString() : concordance_page().calm_match_combo->itemText(index);
-    const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
-    if (between != _concordance_area->between_markers_active()) {
-        _concordance_area->set_between_markers_active(between);
-        lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
-                                             : QStringLiteral("Search the corpus\u2026"));
-        update_search_mode(lineEdit->text());
-        update_search_scope_options(false);
-        mark_project_dirty();
-    }
-    if (between) {
-        return;
-    }
-    if (query_is_phrase(lineEdit->text())) {
-        check_partial_final_word->setChecked(index == 1);
-        return;
-    }
-    const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
-    if (index >= 0 && index < 4) {
-        radios.at(static_cast<std::size_t>(index))->setChecked(true);
-    }
-}
-
 void Main::_sync_calm_match_combo()
 {
     if (concordance_page().calm_match_combo.isNull()) {
@@ -622,31 +671,6 @@ void Main::_sync_calm_match_combo()
 
 // ---- Pager and header ---------------------------------------------------------------------
 
-bool Main::change_concordance_page(int direction)
-{
-    auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
-    if (model == nullptr) {
-        return false;
-    }
-    const bool changed = model->set_page(model->page_index() + direction);
-    if (changed) {
-        table_results_concordance->clearSelection();
-        table_results_concordance->scrollToTop();
-        sync_concordance_pager();
-    }
-    return changed;
-}
-
-void Main::connect_concordance_pager_model(QAbstractItemModel *model)
-{
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
-    if (concordance == nullptr || concordance->property("calmPagerConnected").toBool()) {
-        return;
-    }
-    connect(concordance, &ConcordanceTableModel::pageStateChanged, this, [this] { sync_calm_results_actions(); });
-    concordance->setProperty("calmPagerConnected", true);
-}
-
 void Main::sync_concordance_pager()
 {
     if (calm_concordance_pager.isNull()) {
@@ -657,7 +681,7 @@ void Main::sync_concordance_pager()
         calm_concordance_pager->hide();
         return;
     }
-    connect_concordance_pager_model(model);
+    _concordance_area->connect_pager_model(model);
     const std::int64_t total = model->total_row_count();
     const std::int64_t pages = model->page_count();
     const bool show = total > model->page_size();
@@ -810,95 +834,17 @@ bool Main::show_calm_concordance_export_menu()
     return true;
 }
 
-void Main::position_calm_concordance_progress()
-{
-    if (concordance_page().calm_concordance_progress.isNull() || calm_results_actions.isNull()) {
-        return;
-    }
-    const int height = concordance_page().calm_concordance_progress->height();
-    concordance_page().calm_concordance_progress->setGeometry(0, std::max(0, calm_results_actions->height() - height),
-                                                              calm_results_actions->width(), height);
-    concordance_page().calm_concordance_progress->raise();
-}
-
 // ---- Result selection ---------------------------------------------------------------------
 
 bool Main::handle_calm_select_results_button()
 {
     auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
     if (model != nullptr && model->page_count() > 1) {
-        return show_calm_concordance_selection_menu();
+        return show_calm_concordance_selection_menu(*this);
     }
-    select_all_check_boxes();
+    _concordance_area->toggle_all_checks();
     sync_calm_results_actions();
     return true;
-}
-
-bool Main::show_calm_concordance_selection_menu()
-{
-    if (concordance_page().calm_select_results_button.isNull() ||
-        concordance_page().calm_results_selection_menu.isNull() ||
-        !concordance_page().calm_select_results_button->isEnabled()) {
-        return false;
-    }
-    sync_calm_results_actions();
-    style_popup_menu(concordance_page().calm_results_selection_menu);
-    const QPoint requested = concordance_page().calm_select_results_button->mapToGlobal(
-        QPoint(0, concordance_page().calm_select_results_button->height() + 2));
-    concordance_page().calm_results_selection_menu->popup(
-        popup_menu_position(concordance_page().calm_results_selection_menu, requested));
-    return true;
-}
-
-bool Main::set_current_concordance_page_checked(bool checked)
-{
-    QAbstractItemModel *model = table_results_concordance->model();
-    if (model == nullptr || model->rowCount() == 0) {
-        return false;
-    }
-    bool changed = false;
-    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
-        changed = concordance->set_page_checked(checked);
-    } else {
-        const int check_column = model_column(model, QStringLiteral("\u2611"));
-        auto *standard = qobject_cast<QStandardItemModel *>(model);
-        if (check_column < 0 || standard == nullptr) {
-            return false;
-        }
-        const Qt::CheckState target = checked ? Qt::Checked : Qt::Unchecked;
-        for (int row = 0; row < standard->rowCount(); ++row) {
-            QStandardItem *item = standard->item(row, check_column);
-            if (item != nullptr && item->checkState() != target) {
-                item->setCheckable(true);
-                item->setCheckState(target);
-                changed = true;
-            }
-        }
-    }
-    sync_calm_results_actions();
-    return changed;
-}
-
-bool Main::set_all_concordance_results_checked(bool checked)
-{
-    QAbstractItemModel *model = table_results_concordance->model();
-    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
-    const std::int64_t total =
-        concordance != nullptr ? concordance->total_row_count() : (model != nullptr ? model->rowCount() : 0);
-    if (model == nullptr || total == 0) {
-        return false;
-    }
-    bool changed = false;
-    if (concordance != nullptr) {
-        changed = concordance->checked_count() != (checked ? total : 0);
-        if (changed) {
-            concordance->set_all_checked(checked);
-        }
-    } else {
-        changed = set_current_concordance_page_checked(checked);
-    }
-    sync_calm_results_actions();
-    return changed;
 }
 
 // ---- Context width popover ------------------------------------------------------------------
@@ -942,22 +888,6 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     }
 }
 
-void Main::position_calm_context_popover()
-{
-    QWidget *popover = calm_context_popover;
-    QWidget *button = calm_context_width_button;
-    popover->adjustSize();
-    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
-    QRect area;
-    if (QScreen *screen = QGuiApplication::screenAt(anchor)) {
-        area = screen->availableGeometry();
-    } else if (QScreen *primary = QGuiApplication::primaryScreen()) {
-        area = primary->availableGeometry();
-    }
-    const int above_top = button->mapToGlobal(QPoint(0, 0)).y();
-    popover->move(veldran::window::context_popover_position(popover->size(), anchor, above_top, area));
-}
-
 void Main::toggle_calm_context_popover()
 {
     if (calm_context_popover.isNull()) {
@@ -968,7 +898,7 @@ void Main::toggle_calm_context_popover()
         return;
     }
     set_calm_context_popover_mode(context_mode, true);
-    position_calm_context_popover();
+    position_calm_context_popover(*this);
     calm_context_popover->show();
     calm_context_popover->raise();
 }
@@ -986,18 +916,6 @@ void Main::apply_calm_context_width()
     }
     refresh_calm_context_width_button();
     calm_context_popover->hide();
-}
-
-void Main::reset_calm_context_width_draft()
-{
-    set_calm_context_popover_mode(QStringLiteral("characters"), true);
-    auto *value_box = qobject_cast<QSpinBox *>(calm_context_value_spin.data());
-    {
-        const QSignalBlocker blocker(value_box);
-        value_box->setValue(80);
-    }
-    value_box->selectAll();
-    value_box->setFocus(Qt::PopupFocusReason);
 }
 
 // ---- Event filter -----------------------------------------------------------------------------

@@ -89,33 +89,30 @@ veldran::ordered_json concordance_options_record(const veldran::window::Concorda
     return record;
 }
 
-}  // namespace
-
-// ---- The request -------------------------------------------------------------------------
-
-Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
+Main::ConcordanceSearchOptions concordance_page_search_options(const Main &window)
 {
-    ConcordanceSearchOptions options;
-    options.query = veldran::py::strip(lineEdit->text());
-    if (_concordance_area->between_markers_active()) {
+    Main::ConcordanceSearchOptions options;
+    options.query = veldran::py::strip(window.lineEdit->text());
+    if (window.concordance_area().between_markers_active()) {
         options.match_mode = QStringLiteral("between_markers");
-    } else if (radio_starts_with->isChecked()) {
+    } else if (window.radio_starts_with->isChecked()) {
         options.match_mode = QStringLiteral("starts_with");
-    } else if (radio_ends_with->isChecked()) {
+    } else if (window.radio_ends_with->isChecked()) {
         options.match_mode = QStringLiteral("ends_with");
-    } else if (radio_anywhere->isChecked()) {
+    } else if (window.radio_anywhere->isChecked()) {
         options.match_mode = QStringLiteral("anywhere");
     } else {
         options.match_mode = QStringLiteral("equals");
     }
-    options.keep_apostrophe_forms = keep_apostrophe_forms;
-    options.case_sensitive = check_case_sensitive->isChecked();
-    options.exclude_exact = check_exclude_exact != nullptr && check_exclude_exact->isChecked();
-    options.partial_final_word = check_partial_final_word->isChecked();
-    options.max_between_words =
-        _concordance_area->between_markers_active() && calm_marker_limit_spin ? calm_marker_limit_spin->value() : 0;
+    options.keep_apostrophe_forms = window.keep_apostrophe_forms;
+    options.case_sensitive = window.check_case_sensitive->isChecked();
+    options.exclude_exact = window.check_exclude_exact != nullptr && window.check_exclude_exact->isChecked();
+    options.partial_final_word = window.check_partial_final_word->isChecked();
+    options.max_between_words = window.concordance_area().between_markers_active() && window.calm_marker_limit_spin
+                                    ? window.calm_marker_limit_spin->value()
+                                    : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
-    const ConcordanceArea &hints = *_concordance_area;
+    const ConcordanceArea &hints = window.concordance_area();
     options.candidate_file_names = hints.next_candidate_files();
     if (hints.next_match_spans()) {
         options.candidate_match_spans.emplace(*hints.next_match_spans());
@@ -129,6 +126,49 @@ Main::ConcordanceSearchOptions Main::concordance_page_search_options() const
     return options;
 }
 
+// Detaches the shown results from the table and brings the pager and the actions bar in
+// line; the rows are freed on the next pass of the event loop.
+void release_shown_concordance_rows(Main &window)
+{
+    // The old rows leave the view now but are freed on the next pass of the event loop: a
+    // large result takes a while to free, and nothing waits for it.
+    if (QAbstractItemModel *previous = window.table_results_concordance->model()) {
+        window.table_results_concordance->setModel(nullptr);
+        QTimer::singleShot(0, &window, [&window, released = QPointer<QAbstractItemModel>(previous)] {
+            window.release_result_models({released.data()});
+        });
+    }
+    window.sync_concordance_pager();
+    window.sync_calm_results_actions();
+}
+
+void defer_concordance_publication_completion(Main &window, qint64 request_id)
+{
+    window.concordance_area().set_completion_request_id(static_cast<int>(request_id));
+    window.concordance_area().completion_timer()->start();
+}
+
+bool cancel_active_concordance_search(Main &window)
+{
+    const bool running = window.concordance_search_running();
+    if (!window.concordance_request_active()) {
+        return false;
+    }
+    window.concordance_area().set_cancel_pending(true);
+    window.concordance_area().set_queued_search(false);
+    window.concordance_area().started_at().reset();
+    window.clear_results_conc();
+    if (!running) {
+        window.concordance_area().set_cancel_pending(false);
+    }
+    window.update_concordance_search_action();
+    return true;
+}
+
+}  // namespace
+
+// ---- The request -------------------------------------------------------------------------
+
 bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
                           const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
                           std::optional<bool> include_comments, std::optional<ConcordanceSearchOptions> search_options,
@@ -136,7 +176,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 {
     const std::optional<QStringList> speakers = veldran::speaker_statistics::normalize_speaker_scope_names(sp_names);
     const bool comments = include_comments.value_or(check_search_comments->isChecked());
-    ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options();
+    ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options(*this);
 
     if (!_heavy_claimed) {
         const auto starter = [this, patt, corpus, file_names, speakers, comments, options]() -> bool {
@@ -240,7 +280,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         thread->start();
     } catch (const std::exception &error) {
         // The results on screen belonged to the previous request either way.
-        release_shown_concordance_rows();
+        release_shown_concordance_rows(*this);
         // A request that failed while being prepared gives the slot back, or every heavy
         // operation would wait for it until the program restarts.
         _concordance_area->set_request_active(false);
@@ -270,7 +310,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 
     // The search runs from here on; the screen catches up with it meanwhile, so none of
     // this delays the results.
-    release_shown_concordance_rows();
+    release_shown_concordance_rows(*this);
     if (concordance_page().calm_concordance_progress) {
         concordance_page().calm_concordance_progress->setValue(1);
         concordance_page().calm_concordance_progress->show();
@@ -279,20 +319,6 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     btn_update_context_words->setEnabled(true);
     update_concordance_search_action();
     return false;
-}
-
-void Main::release_shown_concordance_rows()
-{
-    // The old rows leave the view now but are freed on the next pass of the event loop: a
-    // large result takes a while to free, and nothing waits for it.
-    if (QAbstractItemModel *previous = table_results_concordance->model()) {
-        table_results_concordance->setModel(nullptr);
-        QTimer::singleShot(0, this, [this, released = QPointer<QAbstractItemModel>(previous)] {
-            release_result_models({released.data()});
-        });
-    }
-    sync_concordance_pager();
-    sync_calm_results_actions();
 }
 
 // ---- The end of the thread and a failure -------------------------------------------------------
@@ -432,7 +458,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
         }
     }
     update_concordance_screen(token_count, seconds, model);
-    defer_concordance_publication_completion(request_id);
+    defer_concordance_publication_completion(*this, request_id);
     update_concordance_search_action();
 }
 
@@ -451,7 +477,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
             model->setParent(table_results_concordance);
         }
         table_results_concordance->setModel(model);
-        connect_concordance_pager_model(model);
+        _concordance_area->connect_pager_model(model);
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         reset_concordance_sort_state();
@@ -477,12 +503,6 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
     record_performance(QStringLiteral("Dududividur"), total,
                        {{QStringLiteral("Search worker"), seconds},
                         {QStringLiteral("Publish results"), std::max(0.0, total - seconds)}});
-}
-
-void Main::defer_concordance_publication_completion(qint64 request_id)
-{
-    _concordance_area->set_completion_request_id(static_cast<int>(request_id));
-    _concordance_area->completion_timer()->start();
 }
 
 void Main::finish_concordance_publication()
@@ -622,7 +642,7 @@ void Main::execute_concordance_search()
             update_concordance_search_action();
             return;
         }
-        cancel_active_concordance_search();
+        cancel_active_concordance_search(*this);
         return;
     }
     if (_concordance_area->between_markers_active() &&
@@ -637,23 +657,6 @@ void Main::execute_concordance_search()
     } else {
         conc_results_active_selection();
     }
-}
-
-bool Main::cancel_active_concordance_search()
-{
-    const bool running = concordance_search_running();
-    if (!concordance_request_active()) {
-        return false;
-    }
-    _concordance_area->set_cancel_pending(true);
-    _concordance_area->set_queued_search(false);
-    _concordance_area->started_at().reset();
-    clear_results_conc();
-    if (!running) {
-        _concordance_area->set_cancel_pending(false);
-    }
-    update_concordance_search_action();
-    return true;
 }
 
 veldran::Worker *Main::new_concordance_worker(const veldran::WorkerFields &fields)

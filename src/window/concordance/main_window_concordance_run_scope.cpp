@@ -6,7 +6,7 @@
 
 #include "window/core/main_window.h"
 
-#include "window/concordance/concordance_page.h"
+#include "window/concordance/concordance_area.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
@@ -35,12 +35,6 @@ QString scope_detail_display_text(const QString &detail)
 }
 
 }  // namespace
-
-QString Main::scope_button_text(const QString &summary) const
-{
-    return QStringLiteral("Results from: ") +
-           QFontMetrics(concordance_page().btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
-}
 
 QString Main::scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                     const QString &detail_kind, bool click_for_more)
@@ -95,7 +89,7 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     }
     const QString tooltip =
         plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
-    concordance_page().btn_scope_details->setText(scope_button_text(summary));
+    concordance_page().btn_scope_details->setText(_concordance_area->scope_button_text(summary));
     concordance_page().btn_scope_details->setToolTip(tooltip);
     concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
     btn_scope_arrow->setToolTip(tooltip);

@@ -19,28 +19,28 @@ namespace {
 
 const QString EMPTY_QUERY_SENTINEL = QStringLiteral("_THISISANEMPTYSTRING__");
 
-}  // namespace
-
-QString Main::modify_token(const QString &token) const
+QString modify_token(const Main &window, const QString &token)
 {
     using veldran::window::PatternRadio;
     PatternRadio radio = PatternRadio::anywhere;
-    if (radio_equals->isChecked()) {
+    if (window.radio_equals->isChecked()) {
         radio = PatternRadio::equals;
-    } else if (radio_starts_with->isChecked()) {
+    } else if (window.radio_starts_with->isChecked()) {
         radio = PatternRadio::starts_with;
-    } else if (radio_ends_with->isChecked()) {
+    } else if (window.radio_ends_with->isChecked()) {
         radio = PatternRadio::ends_with;
     }
-    return veldran::window::concordance_search_pattern(token, radio, check_case_sensitive->isChecked());
+    return veldran::window::concordance_search_pattern(token, radio, window.check_case_sensitive->isChecked());
 }
 
-QString Main::word_in()
+QString word_in(Main &window)
 {
-    const QString text = veldran::py::strip(lineEdit->text());
-    update_search_mode(text);
-    return modify_token(text.isEmpty() ? EMPTY_QUERY_SENTINEL : text);
+    const QString text = veldran::py::strip(window.lineEdit->text());
+    window.update_search_mode(text);
+    return modify_token(window, text.isEmpty() ? EMPTY_QUERY_SENTINEL : text);
 }
+
+}  // namespace
 
 QString Main::active_selection_search_summary(const AnalysisScope &scope)
 {
@@ -74,7 +74,7 @@ void Main::conc_results_all()
     }
     reset_conc_screen();
     // The search starts first: the scope's labels and list are filled while it runs.
-    populate_table(word_in(), combined_files_lines, std::nullopt, std::nullopt);
+    populate_table(word_in(*this), combined_files_lines, std::nullopt, std::nullopt);
     QStringList names;
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         names << listview_files_conc->item(row)->text();
@@ -111,7 +111,7 @@ void Main::conc_results_active_selection()
     reset_conc_screen();
     conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
     conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
-    populate_table(word_in(), combined_files_lines, file_names, speaker_names);
+    populate_table(word_in(*this), combined_files_lines, file_names, speaker_names);
     set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }
 

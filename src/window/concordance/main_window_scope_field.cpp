@@ -87,8 +87,7 @@ void Main::update_search_scope_options(bool reconcile)
         }
     }
     live_search_scope_mode = mode;
-    live_search_scope_details = details;
-    live_search_scope_kind = detail_kind;
+    _concordance_area->set_live_scope(details, detail_kind);
 
     if (field_search_scope != nullptr) {
         field_search_scope->setText(

@@ -47,7 +47,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _menus_area = std::make_unique<MenusArea>(*this, *this);
     _project_area = std::make_unique<ProjectArea>(*this, *this);
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
-    _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
+    _concordance_area = make_concordance_area();
     _transcript_area = std::make_unique<TranscriptArea>();
     _clipboard_area = make_clipboard_area();
     _import_host = std::make_unique<ImportHostAdapter>(*this);

@@ -38,7 +38,6 @@
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/clipboard/clipboard_records.h"
-#include "window/concordance/concordance_host.h"
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
@@ -250,8 +249,7 @@ class Main : public QMainWindow,
              public DiagnosticsHost,
              public MenusHost,
              public ProjectHost,
-             public WordListHost,
-             public ConcordanceHost {
+             public WordListHost {
     Q_OBJECT
 
 public:
@@ -1219,8 +1217,6 @@ public:
     //      main_window_close.cpp) -------------------------------------------------------------
 
     static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
-    // How near a heading's right edge a click still reaches the header, to resize a column.
-    static constexpr int CONCORDANCE_HEADER_RESIZE_MARGIN = 5;
 
     // Connects the actions, buttons, lists, tables and timers to their operations, in an
     // order that decides which operation runs first on a shared signal; once, while the
@@ -1243,9 +1239,6 @@ public:
     // Cancels every running analysis and waits for its thread, still delivering the
     // blocking failure reports meanwhile; nothing they send afterwards is shown.
     void shutdown_running_analyses();
-    // Whether a click at `x` of the concordance header's viewport may reach the header:
-    // near a section's right edge (to resize) or on a sortable column.
-    static bool concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns);
 
     // Widgets the event filter compares with, set where their features build them during
     // construction.
@@ -2094,12 +2087,6 @@ public:
     bool show_problem_report(bool _checked = false);
     static QString problem_report_category_label(const veldran::ordered_json &category);
 
-    // ---- Concordance results header (main_window_concordance_search.cpp) -----------------
-
-    // Clicks on the results headings that do not sort are swallowed, except near a
-    // section's right edge where a column is resized. True when the event is consumed.
-    bool filter_concordance_header_event(QEvent *event);
-
     // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
     //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
 
@@ -2115,10 +2102,6 @@ public:
                         std::optional<bool> include_comments = std::nullopt,
                         std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
                         bool _heavy_claimed = false);
-    // Detaches the shown results from the table and brings the pager and the actions bar in
-    // line; the rows are freed on the next pass of the event loop.
-    void release_shown_concordance_rows();
-    ConcordanceSearchOptions concordance_page_search_options() const;
     // The end of a search thread: frees the slot and runs what waited for it.
     void finish_concordance_thread();
     Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
@@ -2126,7 +2109,6 @@ public:
     Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
                                             QObject *result_model);
     Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
-    void defer_concordance_publication_completion(qint64 request_id);
     void finish_concordance_publication();
     // True while a request is in flight or the thread of an ended one still runs.
     bool concordance_request_active();
@@ -2140,7 +2122,6 @@ public:
 
     void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                     const QString &mode, const QVariant &merge_tab = QVariant());
-    QString scope_button_text(const QString &summary) const;
     static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                          const QString &detail_kind, bool click_for_more = false);
     void toggle_scope_details();
@@ -2151,11 +2132,8 @@ public:
     void conc_results_active_selection();
     // The "Results from" line of a search over the scope.
     static QString active_selection_search_summary(const AnalysisScope &scope);
-    QString word_in();
-    QString modify_token(const QString &token) const;
 
     void execute_concordance_search();
-    bool cancel_active_concordance_search();
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
@@ -2168,8 +2146,6 @@ public:
 
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
-    using SpanHint = veldran::analysis_index::Posting;
-    using SourceCacheHint = veldran::analysis_index::ByName<veldran::analysis_index::SourceRecordPtr>;
 
     // Single-shot; created with the window, so every use tolerates their absence in tests
     // that clear them.
@@ -2196,19 +2172,11 @@ public:
 
     // An exact-word search of `token` with the hints the shown word list holds for it.
     void run_word_concordance(const std::optional<QString> &token);
-    // The hints, each absent unless the shown list provably describes the search.
-    std::optional<QStringList> word_concordance_candidate_files(const QString &token);
-    std::optional<SpanHint> word_concordance_match_spans(const QString &token);
-    // The list's source records of every file of the spans, or none at all.
-    std::optional<SourceCacheHint> word_concordance_source_cache(const std::optional<SpanHint> &match_spans);
     void activate_sequence_concordance(const QModelIndex &index);
-    std::optional<SpanHint> sequence_concordance_anchor_spans(const std::optional<QString> &sequence);
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
-    QPointer<QFrame> calm_query_control;
     QPointer<CalmResultsCard> calm_results_card;
     QPointer<ElegantSpinBox> calm_marker_limit_spin;
-    QPointer<QFrame> calm_results_actions;
     QPointer<QFrame> calm_concordance_pager;
     QPointer<QPushButton> calm_add_to_clipboard_button;
     QPointer<CalmChevronToolButton> calm_export_results_button;
@@ -2216,32 +2184,21 @@ public:
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     void position_calm_query_clear_button();
-    // The match combo offers the choices of the query (word or phrase) and shows the
-    // state; a choice made in it is written back to the radio buttons, the partial box or
-    // the marker flag.
+    // The match combo offers the choices of the query (word or phrase) and shows the state.
     void _configure_calm_match_modes();
-    void _calm_match_mode_changed(int index);
     void _sync_calm_match_combo();
     // Pager, header and actions bar follow the results model, its checks and the queue.
-    bool change_concordance_page(int direction);
-    void connect_concordance_pager_model(QAbstractItemModel *model);
     void sync_concordance_pager();
     bool sync_result_table_header(QAbstractItemView *table);
     void sync_calm_results_actions();
     bool show_calm_concordance_export_menu();
-    void position_calm_concordance_progress();
     bool handle_calm_select_results_button();
-    bool show_calm_concordance_selection_menu();
-    bool set_current_concordance_page_checked(bool checked);
-    bool set_all_concordance_results_checked(bool checked);
     void refresh_calm_context_width_button();
     void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
-    void position_calm_context_popover();
     void toggle_calm_context_popover();
     void apply_calm_context_width();
-    void reset_calm_context_width_draft();
 
-    // ---- Concordance result column widths (ConcordanceArea) -----------------------------
+    // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea)
 
     // The area that owns the concordance state; the operations below hand over to it.
     ConcordanceArea &concordance_area() { return *_concordance_area; }
@@ -2263,11 +2220,6 @@ public:
     void set_concordance_between_markers_active(bool active);
     bool concordance_publication_waiting() const;
     std::optional<double> &concordance_started_at();
-    // What the area asks of the rest of the window.
-    QTableView *concordance_results_table() const override;
-    QString concordance_context_mode() const override;
-    int concordance_context_characters() const override;
-    bool concordance_keep_apostrophe_forms() const override;
 
     // ---- clipboard/: the clipboard, its card and its jobs (ClipboardArea) ------------------
 
@@ -2319,8 +2271,6 @@ public:
     QString context_mode = QStringLiteral("characters");
     std::optional<CompletedSearchScope> last_completed_scope;
     QString live_search_scope_mode = QStringLiteral("all");
-    QStringList live_search_scope_details;
-    QString live_search_scope_kind = QStringLiteral("files");
 
     QCheckBox *check_partial_final_word = nullptr;
     QCheckBox *check_exclude_exact = nullptr;
@@ -2334,21 +2284,15 @@ public:
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
     // The concordance model shown in the results table, or null.
-    ConcordanceTableModel *concordance_results_model() const override;
+    ConcordanceTableModel *concordance_results_model() const;
     bool concordance_search_running();
     // Checks every result, on every page; true when a check changed.
     bool select_all_concordance_results();
-    void sort_concordance_by_header(int column);
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
-    void restore_concordance_original_order();
     void reset_concordance_sort_state();
-    void select_all_check_boxes();
     // False when there is nothing to export; otherwise what the export returns.
     QVariant export_conc_results();
     void stop_thread(QThread *thread);
-    // Drops Qt's messages about QVector<int> crossing threads and passes every other
-    // message on to the handler installed before; installed once per process.
-    static void suppress_qt_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     // ---- corpus/: drops (CorpusArea) and deleting texts (main_window_delete_texts.cpp);
     //      result menus (main_window_result_menus.cpp) -------------------------------------
@@ -2393,6 +2337,8 @@ private:
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
+    class ConcordanceHostAdapter;
+    std::unique_ptr<ConcordanceArea> make_concordance_area();
     std::unique_ptr<TranscriptArea> _transcript_area;
     std::unique_ptr<ClipboardArea> _clipboard_area;
     class ImportHostAdapter;
@@ -2471,12 +2417,6 @@ private:
     friend class TestScopeField;
     friend class TestSearchMode;
     friend class TestScopeSpeakers;
-
-    // ---- Concordance order ---------------------------------------------------------------
-
-    // A CSV export or clipboard addition is running or queued: they name result rows by
-    // position, so the order must stay until they are done.
-    bool concordance_result_row_job_pending() const;
 
     // A text's transcript and metadata before one change, for undoing it.
     struct TranscriptUndoSnapshot {
@@ -2572,14 +2512,6 @@ private:
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
 
-    // ---- Context controls: the header's parts (main_window_context_controls.cpp) -------------
-
-    void build_search_and_match_groups();
-    void build_search_scope_row();
-    void build_order_indicator_and_scope_popover();
-    void build_context_group();
-    void assemble_context_header();
-
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
 
@@ -2671,15 +2603,7 @@ private:
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------
 
-    void configure_word_search();
     bool concordance_page_visible() const;
-    // The word list model behind the table's proxies, or null.
-    veldran::models::WordListTableModel *word_list_result_model() const;
-    // The tests every hint shares: comments off, the shown list current, of this scope
-    // and rules, and counted at this corpus revision.
-    bool word_list_describes_current_search();
-    // Those tests and a single-word list counted with the case rule the search uses.
-    bool word_list_hints_usable();
 
     // ---- Corpus data ---------------------------------------------------------------------------
 
@@ -2741,7 +2665,6 @@ private:
 
     // The minimum frequency waiting for its timer, or none.
     std::optional<int> _pending_word_list_minimum_frequency;
-    QPointer<QWidget> _concordance_header_viewport;
     // A fit of the scope label is scheduled and has not started yet.
     bool _word_list_scope_elision_pending = false;
     // Set once the close stopped the analyses: whatever a run still sends is dropped.

@@ -16,6 +16,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBitmap>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,8 +28,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-
-#include <cstdlib>
 
 namespace {
 
@@ -104,13 +103,13 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (watched == lineEdit) {
             position_calm_query_clear_button();
         }
-        if (same(watched, calm_results_actions)) {
-            position_calm_concordance_progress();
+        if (same(watched, concordance_page().calm_results_actions)) {
+            _concordance_area->position_progress();
         }
     }
 
     filter_query_focus(watched, event);
-    if (same(watched, _concordance_header_viewport) && filter_concordance_header_event(event)) {
+    if (same(watched, _concordance_area->header_viewport()) && _concordance_area->filter_header_event(event)) {
         return true;
     }
 
@@ -188,14 +187,15 @@ bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
 void Main::filter_query_focus(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched != lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) || calm_query_control == nullptr) {
+    QFrame *query_control = concordance_page().calm_query_control;
+    if (watched != lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) || query_control == nullptr) {
         return;
     }
     // The style sheet draws the border from the property; a re-polish applies it.
-    calm_query_control->setProperty("focused", type == QEvent::FocusIn);
-    calm_query_control->style()->unpolish(calm_query_control);
-    calm_query_control->style()->polish(calm_query_control);
-    calm_query_control->update();
+    query_control->setProperty("focused", type == QEvent::FocusIn);
+    query_control->style()->unpolish(query_control);
+    query_control->style()->polish(query_control);
+    query_control->update();
 }
 
 bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
@@ -382,21 +382,4 @@ void Main::filter_popover_states(QObject *watched, QEvent *event)
             }
         });
     }
-}
-
-// ---- Header clicks ---------------------------------------------------------------------------------
-
-bool Main::concordance_header_click_passes(const QHeaderView *header, int x, const QSet<int> &sortable_columns)
-{
-    for (int logical = 0; logical < header->count(); ++logical) {
-        if (header->isSectionHidden(logical)) {
-            continue;
-        }
-        const int right_edge = header->sectionViewportPosition(logical) + header->sectionSize(logical);
-        if (std::abs(x - right_edge) <= CONCORDANCE_HEADER_RESIZE_MARGIN) {
-            return true;
-        }
-    }
-    const int column = header->logicalIndexAt(x);
-    return column >= 0 && sortable_columns.contains(column);
 }

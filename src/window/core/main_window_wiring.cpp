@@ -64,7 +64,7 @@ void Main::Handel_Buttons()
             &Main::load_selected_file_when_file_view_opens);
     connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);
 
-    // The concordance results heading sorts only through sort_concordance_by_header, and
+    // The concordance results heading sorts only through the area's sort_by_header, and
     // only on the columns that have an order; the filter keeps the other headings' clicks
     // from reaching the header.
     QHeaderView *header = table_results_concordance->horizontalHeader();
@@ -74,10 +74,11 @@ void Main::Handel_Buttons()
     header->setSortIndicatorShown(true);
     header->setMinimumHeight(header->fontMetrics().height() + 8);
     table_results_concordance->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _concordance_header_viewport = header->viewport();
-    _concordance_header_viewport->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this, &Main::sort_concordance_by_header);
-    connect(btn_check_boxes_results, &QPushButton::clicked, this, &Main::select_all_check_boxes);
+    _concordance_area->set_header_viewport(header->viewport());
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { _concordance_area->sort_by_header(column); });
+    connect(btn_check_boxes_results, &QPushButton::clicked, this, [this] { _concordance_area->toggle_all_checks(); });
     connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
 
     QHeaderView *word_list_header = tableWidget_word_list->horizontalHeader();

@@ -3,6 +3,7 @@
 // the sliced job from 5,000 on, with every toast and prompt recorded.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
 
@@ -436,7 +437,7 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     QVERIFY(window_->export_conc_results().toBool());
     QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
     model->set_page(3);
-    window_->sort_concordance_by_header(2);
+    window_->concordance_area().sort_by_header(2);
     QCOMPARE(toasts_.last(), QStringLiteral("Sorting will be available when the current job is complete."));
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
     QCOMPARE(toasts_.last(), QStringLiteral("Exported 6000 row(s) to checked.csv."));

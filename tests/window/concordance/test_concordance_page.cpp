@@ -105,13 +105,13 @@ void TestConcordancePage::page_stands_in_the_stack()
 {
     Main &w = *window_;
     QCOMPARE(w.calm_concordance_page->objectName(), QStringLiteral("calmConcordancePage"));
-    QCOMPARE(w.lineEdit->parentWidget(), w.calm_query_control.data());
+    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
     QCOMPARE(w.lineEdit->placeholderText(), QStringLiteral("Search the corpus\u2026"));
     QCOMPARE(w.table_results_concordance->objectName(), QStringLiteral("calmResultsTable"));
     QVERIFY(w.calm_results_card->isAncestorOf(w.table_results_concordance));
     QCOMPARE(w.btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
     QVERIFY(w.btn_execute_search->styleSheet().isEmpty());
-    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.calm_query_control), 0);
+    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_query_control), 0);
     QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_match_control), 1);
     QCOMPARE(w.concordance_page().calm_query_row->itemAt(2)->widget()->objectName(),
              QStringLiteral("calmSearchOptions"));
@@ -147,7 +147,7 @@ void TestConcordancePage::clear_button_follows_the_query()
     QVERIFY(!clear->isHidden());
     // At the right end, centred in the field, which fills its control inside the border.
     QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, (w.lineEdit->height() - clear->height()) / 2));
-    QVERIFY(w.lineEdit->geometry().bottom() < w.calm_query_control->height());
+    QVERIFY(w.lineEdit->geometry().bottom() < w.concordance_page().calm_query_control->height());
 
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
@@ -168,9 +168,9 @@ void TestConcordancePage::query_focus_decorates_the_control()
     Main &w = *window_;
     show_window();
     w.lineEdit->setFocus();
-    QVERIFY(w.calm_query_control->property("focused").toBool());
+    QVERIFY(w.concordance_page().calm_query_control->property("focused").toBool());
     w.concordance_page().calm_match_combo->setFocus();
-    QVERIFY(!w.calm_query_control->property("focused").toBool());
+    QVERIFY(!w.concordance_page().calm_query_control->property("focused").toBool());
 }
 
 void TestConcordancePage::match_modes_data()
@@ -385,8 +385,8 @@ void TestConcordancePage::pager_turns_pages()
     QVERIFY(w.concordance_page().calm_concordance_previous_page->isEnabled() &&
             !w.concordance_page().calm_concordance_next_page->isEnabled());
     QVERIFY(w.table_results_concordance->selectionModel()->selectedRows().isEmpty());
-    QVERIFY(!w.change_concordance_page(5));
-    QVERIFY(w.change_concordance_page(-3));
+    QVERIFY(!w.concordance_area().change_page(5));
+    QVERIFY(w.concordance_area().change_page(-3));
     QCOMPARE(model->page_index(), 0);
 
     // Exactly one page hides the pager; so does a table without a concordance model.
@@ -396,7 +396,7 @@ void TestConcordancePage::pager_turns_pages()
     w.table_results_concordance->setModel(nullptr);
     w.sync_calm_results_actions();
     QVERIFY(w.calm_concordance_pager->isHidden());
-    QVERIFY(!w.change_concordance_page(1));
+    QVERIFY(!w.concordance_area().change_page(1));
 }
 
 void TestConcordancePage::select_button_toggles_one_page()
@@ -415,11 +415,11 @@ void TestConcordancePage::select_button_toggles_one_page()
     QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QString());
     // A request that changes nothing sends no model signal but still refreshes.
     QSignalSpy changed(model, &ConcordanceTableModel::itemChanged);
-    QVERIFY(!w.set_all_concordance_results_checked(false));
+    QVERIFY(!w.concordance_area().set_all_checked(false));
     QCOMPARE(changed.count(), 0);
     w.table_results_concordance->setModel(nullptr);
-    QVERIFY(!w.set_all_concordance_results_checked(true));
-    QVERIFY(!w.set_current_concordance_page_checked(true));
+    QVERIFY(!w.concordance_area().set_all_checked(true));
+    QVERIFY(!w.concordance_area().set_page_checked(true));
 }
 
 void TestConcordancePage::selection_menu_over_several_pages()
@@ -436,12 +436,12 @@ void TestConcordancePage::selection_menu_over_several_pages()
     w.concordance_page().calm_results_selection_menu->hide();
 
     w.concordance_page().calm_select_all_results_action->trigger();
-    QVERIFY(w.change_concordance_page(1));
+    QVERIFY(w.concordance_area().change_page(1));
     w.concordance_page().calm_deselect_current_page_action->trigger();
     QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("1,500 selected"));
     QVERIFY(w.concordance_page().calm_select_current_page_action->isEnabled());
     QVERIFY(!w.concordance_page().calm_deselect_current_page_action->isEnabled());
-    QVERIFY(w.change_concordance_page(1));
+    QVERIFY(w.concordance_area().change_page(1));
     QCOMPARE(w.concordance_page().calm_select_current_page_action->text(),
              QStringLiteral("Select current page (500 rows)"));
     QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
@@ -603,7 +603,7 @@ void TestConcordancePage::progress_line_spans_the_bar()
     w.resize(1200, 800);
     QTest::qWait(0);
     QProgressBar *progress = w.concordance_page().calm_concordance_progress;
-    QCOMPARE(progress->geometry(), QRect(0, 34, w.calm_results_actions->width(), 3));
+    QCOMPARE(progress->geometry(), QRect(0, 34, w.concordance_page().calm_results_actions->width(), 3));
     QVERIFY(progress->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 

@@ -282,12 +282,12 @@ void TestMainWindowConcordanceOrder::refusals()
 
     // An export or clipboard addition running or queued names rows by position.
     toasts_.clear();
-    window_->sort_concordance_by_header(2);
+    window_->concordance_area().sort_by_header(2);
     QCOMPARE(resets.count(), 1);
     for (const QString &key : {QStringLiteral("csv_export"), QStringLiteral("clipboard_add")}) {
         window_->services_area().heavy_operation_queue().push_back({key, QStringLiteral("job"), [] { return true; }});
         click_heading(2);
-        window_->restore_concordance_original_order();
+        window_->concordance_area().restore_original_order();
         window_->services_area().heavy_operation_queue().clear();
         window_->services_area().active_heavy_operation() =
             ServicesArea::HeavyOperationActive{key, QStringLiteral("job"), QString(), 0.0};
@@ -303,7 +303,7 @@ void TestMainWindowConcordanceOrder::refusals()
     // Another job does not hold the order.
     window_->services_area().active_heavy_operation() =
         ServicesArea::HeavyOperationActive{QStringLiteral("word_list"), "", "", 0.0};
-    window_->restore_concordance_original_order();
+    window_->concordance_area().restore_original_order();
     QCOMPARE(resets.count(), 2);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
 }
@@ -346,9 +346,9 @@ void TestMainWindowConcordanceOrder::select_all_over_every_page()
     window_->table_results_concordance->setModel(new ConcordanceTableModel(nullptr, nullptr, 80, std::nullopt, false,
                                                                            veldran::text_processing::MatchMode::equals,
                                                                            std::nullopt, 1000, window_.get()));
-    window_->select_all_check_boxes();
+    window_->concordance_area().toggle_all_checks();
     window_->table_results_concordance->setModel(nullptr);
-    window_->select_all_check_boxes();
+    window_->concordance_area().toggle_all_checks();
     QVERIFY(notices_.isEmpty() && toasts_.isEmpty());
 }
 
@@ -410,11 +410,11 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
 void TestMainWindowConcordanceOrder::message_filter_is_installed_once()
 {
     received_messages.clear();
-    window_->select_all_check_boxes();
-    window_->select_all_check_boxes();
+    window_->concordance_area().toggle_all_checks();
+    window_->concordance_area().toggle_all_checks();
     const QtMessageHandler current = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(current);
-    QVERIFY(current == &Main::suppress_qt_warnings);
+    QVERIFY(current == &ConcordanceArea::suppress_qt_warnings);
     qWarning("dataChanged roles QVector<int> across threads");
     qWarning("a warning the diagnostics keep");
     QCOMPARE(received_messages, QStringList{"a warning the diagnostics keep"});

@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/concordance/concordance_area.h"
+
 #include "analysis/corpus/corpus_table.h"
 #include "clipboard_test_support.h"
 #include "models/concordance_table_model.h"
@@ -143,10 +145,10 @@ void TestMainWindowConcordanceSearch::headings_that_do_not_sort_swallow_clicks()
     for (const QEvent::Type type :
          {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
         QMouseEvent event(type, QPointF(x, header->height() / 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QTEST(window_->filter_concordance_header_event(&event), "swallowed");
+        QTEST(window_->concordance_area().filter_header_event(&event), "swallowed");
     }
     QMouseEvent move(QEvent::MouseMove, QPointF(x, header->height() / 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QVERIFY(!window_->filter_concordance_header_event(&move));
+    QVERIFY(!window_->concordance_area().filter_header_event(&move));
 }
 
 void TestMainWindowConcordanceSearch::clicks_on_headings()

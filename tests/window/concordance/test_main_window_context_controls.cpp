@@ -174,7 +174,7 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(w.concordance_page().btn_scope_details->parentWidget(), w.concordance_page().calm_scope_pill.data());
     QCOMPARE(w.btn_scope_arrow->parentWidget(), w.concordance_page().calm_scope_pill.data());
     // The query field above them went to the page's query row.
-    QCOMPARE(w.lineEdit->parentWidget(), w.calm_query_control.data());
+    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
     QCOMPARE(w.verticalLayout_8->itemAt(0)->layout(), w.concordance_page().phrase_status_layout);
     QCOMPARE(w.verticalLayout_8->itemAt(1)->layout(), w.concordance_page().search_flags_layout);
 
@@ -496,7 +496,7 @@ void TestMainWindowContextControls::header_screenshot()
     // Sorted by "Token": the order indicator shows its sorted page.
     const int token = Main::model_column(model, QStringLiteral("Token"));
     QVERIFY(token >= 0);
-    window_->sort_concordance_by_header(token);
+    window_->concordance_area().sort_by_header(token);
     QCOMPARE(window_->concordance_page().label_concordance_order->text(), QStringLiteral("Order: Token A–Z"));
     QVERIFY(window_->concordance_page().label_concordance_order->isVisibleTo(page));
     QCoreApplication::processEvents();

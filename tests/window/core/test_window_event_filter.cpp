@@ -141,11 +141,11 @@ void TestWindowEventFilter::header_clicks()
     for (const QEvent::Type type :
          {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
         QMouseEvent event(type, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCOMPARE(filter(window_->_concordance_header_viewport, event), consumed);
+        QCOMPARE(filter(window_->concordance_area().header_viewport(), event), consumed);
     }
     // Any other object or event type is never gated.
     QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QVERIFY(!filter(window_->_concordance_header_viewport, move));
+    QVERIFY(!filter(window_->concordance_area().header_viewport(), move));
     QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(window_->table_results_concordance, elsewhere));
 }
@@ -603,7 +603,7 @@ void TestWindowEventFilter::scope_popover_mask_and_arrow()
 void TestWindowEventFilter::query_focus_property()
 {
     auto *frame = new QFrame(window_->centralwidget);
-    window_->calm_query_control = frame;
+    window_->concordance_page().calm_query_control = frame;
     QFocusEvent in(QEvent::FocusIn);
     QVERIFY(!filter(window_->lineEdit, in));
     QCOMPARE(frame->property("focused"), QVariant(true));

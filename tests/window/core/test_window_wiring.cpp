@@ -445,7 +445,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(header->minimumHeight() >= header->fontMetrics().height() + 8);
     QCOMPARE(w.table_results_concordance->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QVERIFY(!w.table_results_concordance->isSortingEnabled());
-    QCOMPARE(w._concordance_header_viewport.data(), header->viewport());
+    QCOMPARE(w.concordance_area().header_viewport().data(), header->viewport());
 
     const QHeaderView *word_list_header = w.tableWidget_word_list->horizontalHeader();
     QCOMPARE(word_list_header->sortIndicatorSection(), 0);

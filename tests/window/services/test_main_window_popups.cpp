@@ -1,6 +1,7 @@
 // The window's flip tiles in place of the form's action buttons, their icon files, and
 // the window's own tooltip window.
 
+#include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
 
@@ -235,7 +236,7 @@ void TestMainWindowPopups::screenshot()
     window_->resize(1280, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QWidget *bar = window_->calm_results_actions;
+    QWidget *bar = window_->concordance_page().calm_results_actions;
     QVERIFY(bar != nullptr && bar->isVisible());
     QVERIFY(window_->calm_add_to_clipboard_button->isVisible());
     QVERIFY(window_->calm_export_results_button->isVisible());

@@ -4,6 +4,8 @@
 // comparison's figures and the export headings.
 
 #include "window/core/main_window.h"
+
+#include "window/concordance/concordance_area.h"
 #include "window/services/services_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -549,7 +551,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
 void TestWordListWorkspace::listed_words_name_their_files()
 {
     load_corpus();
-    const auto files_of = [this](const char *word) { return window_->word_concordance_candidate_files(word); };
+    const auto files_of = [this](const char *word) { return window_->concordance_area().word_candidate_files(word); };
     // The first run scans the corpus and leaves its word index; the second is answered by it.
     for (int run = 0; run < 2; ++run) {
         QCOMPARE(window_->_word_count_index_cache.empty(), run == 0);

@@ -1,0 +1,112 @@
+// The results' pages: turning them, checking or clearing a page or every page, the
+// progress line the actions bar carries and the scope button above them.
+
+#include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_host.h"
+#include "window/core/window_context.h"
+
+#include "models/concordance_table_model.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+
+bool ConcordanceArea::change_page(int direction)
+{
+    QTableView *table = _host.concordance_results_table();
+    auto *model = qobject_cast<ConcordanceTableModel *>(table->model());
+    if (model == nullptr) {
+        return false;
+    }
+    const bool changed = model->set_page(model->page_index() + direction);
+    if (changed) {
+        table->clearSelection();
+        table->scrollToTop();
+        _host.sync_concordance_pager();
+    }
+    return changed;
+}
+
+void ConcordanceArea::connect_pager_model(QAbstractItemModel *model)
+{
+    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
+    if (concordance == nullptr || concordance->property("calmPagerConnected").toBool()) {
+        return;
+    }
+    QObject::connect(concordance, &ConcordanceTableModel::pageStateChanged, _context.context_window(),
+                     [this] { _host.sync_results_actions(); });
+    concordance->setProperty("calmPagerConnected", true);
+}
+
+void ConcordanceArea::position_progress()
+{
+    if (_page.calm_concordance_progress.isNull() || _page.calm_results_actions.isNull()) {
+        return;
+    }
+    const int height = _page.calm_concordance_progress->height();
+    _page.calm_concordance_progress->setGeometry(0, std::max(0, _page.calm_results_actions->height() - height),
+                                                 _page.calm_results_actions->width(), height);
+    _page.calm_concordance_progress->raise();
+}
+
+bool ConcordanceArea::set_page_checked(bool checked)
+{
+    QAbstractItemModel *model = _host.concordance_results_table()->model();
+    if (model == nullptr || model->rowCount() == 0) {
+        return false;
+    }
+    bool changed = false;
+    if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        changed = concordance->set_page_checked(checked);
+    } else {
+        const int check_column = _host.result_check_column(model);
+        auto *standard = qobject_cast<QStandardItemModel *>(model);
+        if (check_column < 0 || standard == nullptr) {
+            return false;
+        }
+        const Qt::CheckState target = checked ? Qt::Checked : Qt::Unchecked;
+        for (int row = 0; row < standard->rowCount(); ++row) {
+            QStandardItem *item = standard->item(row, check_column);
+            if (item != nullptr && item->checkState() != target) {
+                item->setCheckable(true);
+                item->setCheckState(target);
+                changed = true;
+            }
+        }
+    }
+    _host.sync_results_actions();
+    return changed;
+}
+
+bool ConcordanceArea::set_all_checked(bool checked)
+{
+    QAbstractItemModel *model = _host.concordance_results_table()->model();
+    auto *concordance = qobject_cast<ConcordanceTableModel *>(model);
+    const std::int64_t total =
+        concordance != nullptr ? concordance->total_row_count() : (model != nullptr ? model->rowCount() : 0);
+    if (model == nullptr || total == 0) {
+        return false;
+    }
+    bool changed = false;
+    if (concordance != nullptr) {
+        changed = concordance->checked_count() != (checked ? total : 0);
+        if (changed) {
+            concordance->set_all_checked(checked);
+        }
+    } else {
+        changed = set_page_checked(checked);
+    }
+    _host.sync_results_actions();
+    return changed;
+}
+
+QString ConcordanceArea::scope_button_text(const QString &summary) const
+{
+    return QStringLiteral("Results from: ") +
+           QFontMetrics(_page.btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
+}

@@ -1532,8 +1532,6 @@ public:
     void update_active_selection_block();
     // The default scope, the four scope lists cleared without their signals.
     void clear_active_analysis_selection();
-    // "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
-    static QString active_selection_count_text(const QString &mode, int count);
     // A tooltip that shows names as typed, even where Qt would guess it is markup.
     static QString plain_text_tooltip(const QString &text);
 
@@ -2758,7 +2756,6 @@ private:
     bool filter_find_field_return(QObject *watched, QEvent *event);
     bool filter_word_list_sidebar(QObject *watched, QEvent *event);
     void filter_popover_states(QObject *watched, QEvent *event);
-    bool filter_text_file_delete(QObject *watched, QEvent *event);
     // Runs one close step; a failure is recorded and the close goes on.
     void run_close_step(const char *name, const std::function<void()> &step);
     // "step: message" for every close step that failed, oldest first.

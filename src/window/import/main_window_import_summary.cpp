@@ -55,7 +55,7 @@ std::optional<std::vector<Main::ImportOutcome>> Main::import_text_files(const QS
             outcomes.push_back(ImportOutcome{name, QStringLiteral("problem"), QString::fromUtf8(error.what())});
             continue;
         }
-        auto conflict = resolve_external_import_conflict(std::move(prepared));
+        auto conflict = _import_area->resolve_external_import_conflict(std::move(prepared));
         if (!conflict) {
             skip(QStringLiteral("cancelled"));
             continue;
@@ -68,7 +68,7 @@ std::optional<std::vector<Main::ImportOutcome>> Main::import_text_files(const QS
             skip(QStringLiteral("review cancelled"));
             continue;
         }
-        apply_reviewed_text(candidate);
+        _import_area->apply_reviewed_text(candidate);
         auto attributed = resolve_missing_speaker_attribution(candidate);
         if (!attributed) {
             skip(QStringLiteral("speaker choice cancelled"));
@@ -85,19 +85,4 @@ std::optional<std::vector<Main::ImportOutcome>> Main::import_text_files(const QS
     QCoreApplication::processEvents();
     show_import_summary(outcomes, files.size() > 1);
     return outcomes;
-}
-
-void Main::set_import_controls_busy(bool busy)
-{
-    for (QWidget *button : {static_cast<QWidget *>(btn_import_text), static_cast<QWidget *>(btn_import_clear)}) {
-        if (button != nullptr) {
-            button->setEnabled(!busy);
-        }
-    }
-    if (lineEdit_FileName != nullptr) {
-        lineEdit_FileName->setReadOnly(busy);
-    }
-    if (plainTextEdit != nullptr) {
-        plainTextEdit->setReadOnly(busy);
-    }
 }

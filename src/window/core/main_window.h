@@ -890,8 +890,6 @@ public:
 
     // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
 
-    // After one question, every text goes with clear_all_data; an empty list asks nothing.
-    void delete_all_files();
     // The workspace back to an empty project, without a question. It never marks the
     // project dirty itself: its changes reach the tracking, which callers suspend when the
     // project must stay as they set it.

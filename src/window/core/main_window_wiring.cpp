@@ -8,6 +8,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_sidebar_delegate.h"
 #include "window/concordance/concordance_area.h"
+#include "window/corpus/corpus_area.h"
 #include "window/import/import_area.h"
 
 #include <QHeaderView>
@@ -51,7 +52,7 @@ void Main::Handel_Buttons()
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
-    connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
+    connect(actionDelete_All, &QAction::triggered, this, [this] { _corpus_area->delete_all_texts(); });
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
     connect(action_check_selected_formatting, &QAction::triggered, this,
             [this] { check_selected_corpus_formatting(); });

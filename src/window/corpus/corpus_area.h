@@ -129,6 +129,8 @@ public:
     // ---- The text file and speaker lists -----------------------------------------------
 
     // Renaming a text in place, and the two lists' context menus.
+    // After one question, every text goes; an empty list asks nothing.
+    void delete_all_texts();
     void configure_file_renaming();
     void configure_file_context_menu();
     void configure_speaker_code_controls();

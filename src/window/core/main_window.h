@@ -403,8 +403,6 @@ public:
     void commit_import_candidate(const ImportCandidate &candidate,
                                  const std::optional<QString> &replace_name = std::nullopt);
     void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
-    // The same chain on this thread, without cancel or progress; none for no files.
-    std::optional<std::vector<ImportOutcome>> import_text_files(const QStringList &files);
     // "Add to corpus": the Import workspace's text under the name in its field, checked
     // and then imported by a pasted import job (or queued with the name and text of now).
     bool start_pasted_import(bool _checked = false, bool _heavy_claimed = false,

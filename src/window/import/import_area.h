@@ -182,6 +182,10 @@ public:
     // The speaker code conflict step, as the missing attribution step.
     std::optional<ImportCandidate> resolve_speaker_code_conflicts(
         ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
+    // The same chain on this thread, without cancel or progress; none for no files.
+    std::optional<std::vector<veldran::corpus_import::ImportOutcome>> import_text_files(const QStringList &files);
+    // The summary of the texts an import took and left, unless the summary handler takes it.
+    void show_import_summary(const std::vector<veldran::corpus_import::ImportOutcome> &outcomes, bool force = false);
     // The speaker codes of the current corpus with the texts that carry them.
     std::vector<veldran::corpus_import::SpeakerCodeIndexEntry> corpus_speaker_code_index(
         const std::optional<QString> &exclude_file = std::nullopt,

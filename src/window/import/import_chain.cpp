@@ -1,15 +1,20 @@
 // The steps every imported text passes on the interface thread before its rows are built
 // and committed: the duplicate check by name and content, the formatting review, a speaker
-// for text that has none, and the speaker codes that are already in the corpus.
+// for text that has none, and the speaker codes that are already in the corpus; the same
+// chain run over files on this thread, and the summary an import ends with.
 
 #include "window/import/import_area.h"
 
+#include "base/error.h"
 #include "base/python_text.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "window/core/main_window_form.h"
 #include "window/import/import_host.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSet>
 
 #include <algorithm>
@@ -321,4 +326,76 @@ std::vector<ci::SpeakerCodeIndexEntry> ImportArea::corpus_speaker_code_index(
     auto &index = _speaker_code_index;
     index.update(_host.import_corpus());
     return index.entries(exclude_file, wanted_codes);
+}
+
+void ImportArea::show_import_summary(const std::vector<ci::ImportOutcome> &outcomes, bool force)
+{
+    if (const SummaryHandler &handler = _summary_handler) {
+        handler(outcomes, force);
+        return;
+    }
+    const ci::ImportSummary summary = ci::import_summary(outcomes, force);
+    if (summary.kind == ci::ImportSummary::Kind::Notice) {
+        _host.show_import_notice(summary.notice);
+    } else if (summary.kind == ci::ImportSummary::Kind::Summary) {
+        _host.show_import_details(QStringLiteral("Import Summary"), summary.statement, summary.details,
+                                  summary.has_problems ? QMessageBox::Warning : QMessageBox::Information);
+    }
+}
+
+std::optional<std::vector<ci::ImportOutcome>> ImportArea::import_text_files(const QStringList &files)
+{
+    if (files.isEmpty()) {
+        return std::nullopt;
+    }
+    std::vector<ci::ImportOutcome> outcomes;
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        const auto skip = [&outcomes, &name](const QString &detail) {
+            outcomes.push_back(ci::ImportOutcome{name, QStringLiteral("skipped"), detail});
+        };
+        const QString suffix = ci::casefold_text(ci::split_last_extension(name).suffix);
+        if (suffix != QLatin1String(".txt") && suffix != QLatin1String(".docx")) {
+            skip(QStringLiteral("unsupported file type"));
+            continue;
+        }
+        ci::ImportCandidate prepared;
+        try {
+            prepared = ci::prepare_import_candidate(path, nullptr, _host.import_local_now());
+        } catch (const veldran::Error &error) {
+            // The reading, decoding and naming failures the user can act on; anything
+            // else ends the import.
+            outcomes.push_back(ci::ImportOutcome{name, QStringLiteral("problem"), QString::fromUtf8(error.what())});
+            continue;
+        }
+        auto conflict = resolve_external_import_conflict(std::move(prepared));
+        if (!conflict) {
+            skip(QStringLiteral("cancelled"));
+            continue;
+        }
+        ImportCandidate candidate = std::move(conflict->first);
+        const std::optional<QString> replace_name = conflict->second;
+        _host.last_reviewed_text().reset();
+        if (resolve_formatting_errors(candidate.errors, candidate.file_name, candidate.review_text, name) !=
+            QLatin1String("import")) {
+            skip(QStringLiteral("review cancelled"));
+            continue;
+        }
+        apply_reviewed_text(candidate);
+        auto attributed = resolve_missing_speaker_attribution(candidate);
+        if (!attributed) {
+            skip(QStringLiteral("speaker choice cancelled"));
+            continue;
+        }
+        auto resolved = resolve_speaker_code_conflicts(*attributed, replace_name);
+        if (!resolved) {
+            skip(QStringLiteral("speaker identity not confirmed"));
+            continue;
+        }
+        _host.commit_import(*resolved, replace_name);
+        outcomes.push_back(ci::ImportOutcome{resolved->file_name, QStringLiteral("imported"), QString()});
+    }
+    QCoreApplication::processEvents();
+    show_import_summary(outcomes, files.size() > 1);
+    return outcomes;
 }

@@ -9,6 +9,8 @@
 #include "widgets/formatting_error_dialog.h"
 #include "window/import/import_host.h"
 
+#include <QMessageBox>
+
 #include <exception>
 
 namespace ci = veldran::corpus_import;
@@ -137,6 +139,7 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
             QStringLiteral("Occurrences of ") + existing_code,
             QStringLiteral("Review where \u201C") + existing_code + QStringLiteral("\u201D appears before deciding."),
             ci::speaker_code_occurrence_report(_host.import_corpus(), existing_code, existing_files, candidate.lines,
-                                               candidate.file_name));
+                                               candidate.file_name),
+            QMessageBox::Information);
     }
 }

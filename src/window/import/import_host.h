@@ -8,13 +8,16 @@
 #include "analysis/corpus/corpus_table.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
+#include "storage/import/import_pipeline.h"
 #include "widgets/decision_result.h"
 
+#include <QDateTime>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -69,8 +72,9 @@ public:
     virtual QVariant request_import_decision(const QString &title, const QString &statement, const QString &information,
                                              const PromptActions &actions, const QVariant &default_result,
                                              const QVariant &escape_result, const QString &icon) = 0;
-    // A summary with its details view and OK only.
-    virtual void show_import_details(const QString &title, const QString &statement, const QString &details) = 0;
+    // A summary with its details view and OK only; `icon` a QMessageBox::Icon.
+    virtual void show_import_details(const QString &title, const QString &statement, const QString &details,
+                                     int icon) = 0;
     // The text the user entered over `text` and whether it was confirmed.
     virtual QPair<QString, bool> request_import_text(const QString &title, const QString &prompt_text,
                                                      const QString &text) = 0;
@@ -90,6 +94,11 @@ public:
     virtual bool import_files(const QStringList &files) = 0;
     // A failure to start an import, told as the heavy-operation queue tells its failures.
     virtual void report_import_start_failure(const QString &notice) = 0;
+    // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
+    virtual void commit_import(const veldran::corpus_import::ImportCandidate &candidate,
+                               const std::optional<QString> &replace_name) = 0;
+    // The window's local clock, which imported texts are dated by; tests fix it.
+    virtual const std::function<QDateTime()> &import_local_now() const = 0;
     // The heavy-operation slot "import" is free again.
     virtual void release_import_slot() = 0;
 };

@@ -56,11 +56,11 @@ public:
     {
         return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
     }
-    void show_import_details(const QString &title, const QString &statement, const QString &details) override
+    void show_import_details(const QString &title, const QString &statement, const QString &details, int icon) override
     {
         _window.show_expandable_summary(title, statement, QString(), details,
                                         {{QStringLiteral("OK"), int(QMessageBox::Ok)}}, int(QMessageBox::Ok),
-                                        int(QMessageBox::Ok));
+                                        int(QMessageBox::Ok), icon);
     }
     QPair<QString, bool> request_import_text(const QString &title, const QString &prompt_text,
                                              const QString &text) override
@@ -78,6 +78,12 @@ public:
     void remember_import_directory(const QString &path) override { _window.remember_output_directory(path); }
     bool import_files(const QStringList &files) override { return _window.start_file_import(files); }
     void report_import_start_failure(const QString &notice) override { _window.display_file_status(notice); }
+    void commit_import(const veldran::corpus_import::ImportCandidate &candidate,
+                       const std::optional<QString> &replace_name) override
+    {
+        _window.commit_import_candidate(candidate, replace_name);
+    }
+    const std::function<QDateTime()> &import_local_now() const override { return _window._local_now; }
     void release_import_slot() override { _window.finish_heavy_operation(QStringLiteral("import")); }
 
 private:

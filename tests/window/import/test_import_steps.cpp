@@ -771,7 +771,7 @@ void TestImportSteps::synchronous_import()
     write_file(folder.filePath("bad.txt"), "caf\xe9\n");
     QStringList shown;
     script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click(QStringLiteral("OK"))));
-    const auto outcomes = window().import_text_files(
+    const auto outcomes = window().import_area().import_text_files(
         {folder.filePath("first.TXT"), folder.filePath("notes.pdf"), folder.filePath("bad.txt")});
     QVERIFY(outcomes);
     QCOMPARE(outcomes->size(), size_t(3));
@@ -780,7 +780,7 @@ void TestImportSteps::synchronous_import()
     QCOMPARE((*outcomes)[2].detail, ci::TXT_NOT_UTF8_MESSAGE);
     QVERIFY(shown[0].contains("Imported: 1    Skipped: 1    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"first"});
-    QCOMPARE(window().import_text_files({}), std::nullopt);
+    QCOMPARE(window().import_area().import_text_files({}), std::nullopt);
 }
 
 QTEST_MAIN(TestImportSteps)

@@ -24,7 +24,10 @@ QString Main::plain_text_tooltip(const QString &text)
            text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
-QString Main::active_selection_count_text(const QString &mode, int count)
+namespace {
+
+// "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
+QString active_selection_count_text(const QString &mode, int count)
 {
     static const QHash<QString, QPair<QString, QString>> nouns{
         {QStringLiteral("selected_files"), {QStringLiteral("text"), QStringLiteral("texts")}},
@@ -39,6 +42,8 @@ QString Main::active_selection_count_text(const QString &mode, int count)
     }
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? found->first : found->second);
 }
+
+}  // namespace
 
 void Main::update_active_selection_block()
 {

@@ -77,8 +77,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _shell_area->configure_navigation_tabs();
     _shell_area->configure_stable_layout();
     arrange_word_list_header();
-    configure_import_text_editor();
-    configure_import_workspace();
+    _import_area->configure_text_editor();
+    _import_area->configure_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.
     configure_context_controls();
     configure_file_view_display();

@@ -381,67 +381,31 @@ public:
     using ImportOutcome = veldran::corpus_import::ImportOutcome;
     using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
 
-    // The file dialog of "Add files"; what start_file_import answers.
-    bool upload_files();
     // Starts an import of the files in the heavy-operation slot "import" (or queues it):
     // false when nothing was started or queued.
     // Virtual: tests of what reaches an import override it.
     virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
 
-    // The first other corpus text with the lines' content hash; missing stored hashes of
-    // the texts looked at are stored on the way (without marking the project dirty).
     std::optional<QString> existing_content_name(const QStringList &lines,
-                                                 const std::optional<QString> &exclude_name = std::nullopt);
-    // The duplicate step: the candidate to go on with and the text it replaces, or none.
-    std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
-        ImportCandidate candidate);
-    // "import" or "cancel"; an accepted review leaves its text in _last_reviewed_text.
+                                                 const std::optional<QString> &exclude_name = {});
     QString resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
-                                      const QString &review_text, const QString &source_display_name = QString());
-    static QString formatting_error_report(const FormatDiagnostics &errors, const QString &source_name = QString());
-    // The text in the Import workspace with the chosen problem selected.
-    void prepare_import_text_review(const QString &file_name, const QString &text, const FormatDiagnostics &errors,
-                                    int focus_error_index = 0);
-    // After the formatting step said "import": the reviewed lines when there are, and the
-    // formatting flags of the metadata.
-    void apply_reviewed_text(ImportCandidate &candidate);
-    // The missing attribution step: the candidate to go on with (a changed copy when the
-    // user was asked), or none when cancelled. Only cache keys land on `candidate`.
+                                      const QString &review_text, const QString &source_display_name = {});
     std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
-    // "assign" with the validated code, "without" or "cancel". `opening` says that only the
-    // text before the first code lacks a speaker; the prompts read the same either way.
     std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
                                                                             bool opening = false);
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
-    bool candidate_has_unattributed_opening(ImportCandidate &candidate);
     static QStringList transcript_speaker_codes(const QStringList &lines);
-    // The speaker code conflict step, as the missing attribution step.
-    std::optional<ImportCandidate> resolve_speaker_code_conflicts(
-        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
-    // ("same", corpus spelling), ("different", none) or ("cancel", none).
-    std::pair<QString, std::optional<QString>> ask_speaker_code_identity(const QString &code,
-                                                                         const QString &existing_code,
-                                                                         const QStringList &existing_files,
-                                                                         const ImportCandidate &candidate);
+    std::optional<ImportCandidate> resolve_speaker_code_conflicts(ImportCandidate &candidate,
+                                                                  const std::optional<QString> &replace_name = {});
     // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
     void commit_import_candidate(const ImportCandidate &candidate,
                                  const std::optional<QString> &replace_name = std::nullopt);
     void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
-    // The same chain on this thread, without cancel or progress; none for no files.
-    std::optional<std::vector<ImportOutcome>> import_text_files(const QStringList &files);
     // "Add to corpus": the Import workspace's text under the name in its field, checked
     // and then imported by a pasted import job (or queued with the name and text of now).
     bool start_pasted_import(bool _checked = false, bool _heavy_claimed = false,
                              const std::optional<QString> &file_name = std::nullopt,
                              const std::optional<QString> &file_content = std::nullopt);
-    // Empties the name field and the editor and forgets the timings.
-    void clear_imported_text();
-    // Locks the Import workspace's inputs while an import runs.
-    void set_import_controls_busy(bool busy);
-    // The Import workspace (main_window_import_workspace.cpp): the form's editor becomes
-    // the line-numbered one, then the page becomes one card of toolbar, editor and footer.
-    void configure_import_text_editor();
-    void configure_import_workspace();
     void update_import_clipboard_monitor();
     void schedule_import_clipboard_prefetch();
     void finish_import_clipboard_prefetch();
@@ -462,7 +426,7 @@ public:
     friend void finish_when_ready(Main &window);
 
     // import/ preparation and speaker-code rules as window operations
-    // (main_window_import_rules.cpp): each forwards to the import pipeline.
+    // (main_window_import_rules.cpp): each forwards to the import pipeline or area.
     friend class TestDeclaredOperations;
     // Safe off the interface thread: only the window's clock is read.
     ImportCandidate prepare_import_candidate(const QString &path,
@@ -475,10 +439,8 @@ public:
                                                        const QString &new_code);
     static veldran::corpus_import::SpeakerCodeCheck validate_new_speaker_code(const QString &code,
                                                                               const QStringList &unavailable_codes);
-    // The speaker codes of the current corpus with the texts that carry them.
     std::vector<veldran::corpus_import::SpeakerCodeIndexEntry> corpus_speaker_code_index(
-        const std::optional<QString> &exclude_file = std::nullopt,
-        const std::optional<QStringList> &wanted_codes = std::nullopt) const;
+        const std::optional<QString> &exclude_file = {}, const std::optional<QStringList> &wanted_codes = {}) const;
     static veldran::CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines,
                                                   const veldran::CancelEvent *cancel_event = nullptr);
     static veldran::corpus_import::NameCheck normalize_corpus_name(const QString &proposed_name);
@@ -924,8 +886,6 @@ public:
 
     // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
 
-    // After one question, every text goes with clear_all_data; an empty list asks nothing.
-    void delete_all_files();
     // The workspace back to an empty project, without a question. It never marks the
     // project dirty itself: its changes reach the tracking, which callers suspend when the
     // project must stay as they set it.
@@ -1525,8 +1485,6 @@ public:
     void update_active_selection_block();
     // The default scope, the four scope lists cleared without their signals.
     void clear_active_analysis_selection();
-    // "1 text", "3 speakers", "2 text groups", ...; empty for "all" and unknown modes.
-    static QString active_selection_count_text(const QString &mode, int count);
     // A tooltip that shows names as typed, even where Qt would guess it is markup.
     static QString plain_text_tooltip(const QString &text);
 
@@ -2626,8 +2584,6 @@ private:
     friend class TestMainWindowContextControls;
     friend class TestSearchWiring;
 
-    // Closing and clearing all data stop a running import silently.
-    void shutdown_file_import_job();
     // Whether the running file import was asked to stop, for the crash snapshot.
     bool file_import_cancelling() const;
 
@@ -2681,7 +2637,6 @@ private:
     bool filter_find_field_return(QObject *watched, QEvent *event);
     bool filter_word_list_sidebar(QObject *watched, QEvent *event);
     void filter_popover_states(QObject *watched, QEvent *event);
-    bool filter_text_file_delete(QObject *watched, QEvent *event);
     // Runs one close step; a failure is recorded and the close goes on.
     void run_close_step(const char *name, const std::function<void()> &step);
     // "step: message" for every close step that failed, oldest first.

@@ -10,6 +10,7 @@
 #include "models/csv_export_job.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
+#include "window/import/import_area.h"
 #include "window/menus/menus_area.h"
 #include "window/shell/shell_area.h"
 #include "window/transcript/transcript_area.h"
@@ -107,7 +108,7 @@ void Main::closeEvent(QCloseEvent *event)
 
 void Main::shutdown_runtime_services()
 {
-    run_close_step("shutdown_file_import_job", [this] { shutdown_file_import_job(); });
+    run_close_step("shutdown_file_import_job", [this] { _import_area->shutdown_file_import_job(); });
     run_close_step("remove_shell_event_filters", [this] { _shell_area->remove_shell_event_filters(); });
     run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });

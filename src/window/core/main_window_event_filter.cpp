@@ -141,7 +141,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     filter_popover_states(watched, event);
-    if (filter_text_file_delete(watched, event) || _corpus_area->filter_project_corpus_drop_event(watched, event)) {
+    if (_corpus_area->filter_text_file_delete(watched, event) ||
+        _corpus_area->filter_project_corpus_drop_event(watched, event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -338,19 +339,6 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         return consume(event);
     }
     return false;
-}
-
-bool Main::filter_text_file_delete(QObject *watched, QEvent *event)
-{
-    if (!is_key_press(event) || (watched != listview_files_conc && watched != listview_files_conc->viewport())) {
-        return false;
-    }
-    const int key = key_of(event);
-    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget->currentIndex() != 0) {
-        return false;
-    }
-    delete_selected_items();
-    return consume(event);
 }
 
 // ---- Popovers ---------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_sidebar_delegate.h"
 #include "window/concordance/concordance_area.h"
+#include "window/corpus/corpus_area.h"
+#include "window/import/import_area.h"
 
 #include <QHeaderView>
 #include <QKeySequence>
@@ -40,17 +42,17 @@ void Main::Handel_Buttons()
 
     // Window and file actions; the form has two actions of several commands.
     connect(actionHide_Veldran, &QAction::triggered, this, &QWidget::hide);
-    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { upload_files(); });
+    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { _import_area->upload_files(); });
     connect(actionQuit_2, &QAction::triggered, this, &Main::quit_app);
     connect(actionMinimize, &QAction::triggered, this, &QWidget::showMinimized);
     connect(actionMaximize, &QAction::triggered, this, &QWidget::showMaximized);
-    connect(actionAdd_File, &QAction::triggered, this, [this] { upload_files(); });
+    connect(actionAdd_File, &QAction::triggered, this, [this] { _import_area->upload_files(); });
     // Delete and Backspace act through the event filter, per list and page; a shortcut
     // would delete text files from any page.
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
     connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
-    connect(actionDelete_All, &QAction::triggered, this, &Main::delete_all_files);
+    connect(actionDelete_All, &QAction::triggered, this, [this] { _corpus_area->delete_all_texts(); });
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
     connect(action_check_selected_formatting, &QAction::triggered, this,
             [this] { check_selected_corpus_formatting(); });
@@ -118,7 +120,7 @@ void Main::Handel_Buttons()
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 
-    connect(btn_import_clear, &QPushButton::clicked, this, &Main::clear_imported_text);
+    connect(btn_import_clear, &QPushButton::clicked, this, [this] { _import_area->clear_imported_text(); });
     connect(btn_import_text, &QPushButton::clicked, this, [this](bool checked) { start_pasted_import(checked); });
     connect(lineEdit_FileName, &QLineEdit::returnPressed, this, [this] { start_pasted_import(); });
 

@@ -129,6 +129,8 @@ public:
     // ---- The text file and speaker lists -----------------------------------------------
 
     // Renaming a text in place, and the two lists' context menus.
+    // After one question, every text goes; an empty list asks nothing.
+    void delete_all_texts();
     void configure_file_renaming();
     void configure_file_context_menu();
     void configure_speaker_code_controls();
@@ -156,6 +158,9 @@ public:
     bool filter_navigator_card_event(QObject *watched, QEvent *event);
     bool filter_import_editor_drop_event(QObject *watched, QEvent *event);
     bool filter_project_corpus_drop_event(QObject *watched, QEvent *event);
+    // Delete or Backspace on the texts list while the texts page is up deletes the
+    // selected texts, as the list's menu does.
+    bool filter_text_file_delete(QObject *watched, QEvent *event);
     // Opens the one project of a drop; anything else dropped with it refuses the drop.
     bool open_dropped_project_files(const QStringList &local_paths);
     // A dropped transcript's text name and text, or the message that refuses it.

@@ -93,4 +93,6 @@ public:
     virtual void rename_corpus_file(QListWidgetItem *item) = 0;
     virtual void prompt_rename_speaker_code(QListWidgetItem *item) = 0;
     virtual void delete_selected_texts() = 0;
+    // Every text goes: the workspace back to an empty project.
+    virtual void clear_all_corpus_data() = 0;
 };

@@ -1,4 +1,5 @@
-// The sidebar's text file and speaker lists: their renaming and context menus.
+// The sidebar's text file and speaker lists: their renaming and context menus, and
+// deleting every text.
 
 #include "window/corpus/corpus_area.h"
 
@@ -146,5 +147,17 @@ void CorpusArea::show_speaker_code_context_menu(const QPoint &position)
         create_group_from_selection(QStringLiteral("speaker"));
     } else {
         _host.prompt_rename_speaker_code(item);
+    }
+}
+
+void CorpusArea::delete_all_texts()
+{
+    if (_form.listview_files_conc->count() == 0) {
+        return;
+    }
+    if (_host.confirm_corpus_change(
+            QStringLiteral("Question Message"),
+            QStringLiteral("Are you sure you want to delete all text files from your VELDRAN Dududividur?"))) {
+        _host.clear_all_corpus_data();
     }
 }

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsBlurEffect>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -315,6 +316,21 @@ bool CorpusArea::filter_import_editor_drop_event(QObject *watched, QEvent *event
     hide_import_editor_drop_overlay();
     const QString path = supported.front();
     QTimer::singleShot(0, _context.context_window(), [this, path]() { populate_import_editor_from_file(path); });
+    return true;
+}
+
+bool CorpusArea::filter_text_file_delete(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        (watched != _form.listview_files_conc && watched != _form.listview_files_conc->viewport())) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || _form.tabWidget->currentIndex() != 0) {
+        return false;
+    }
+    _host.delete_selected_texts();
+    event->accept();
     return true;
 }
 

@@ -95,6 +95,7 @@ public:
     void rename_corpus_file(QListWidgetItem *item) override { _window.rename_corpus_file(item); }
     void prompt_rename_speaker_code(QListWidgetItem *item) override { _window.prompt_rename_speaker_code(item); }
     void delete_selected_texts() override { _window.delete_selected_items(); }
+    void clear_all_corpus_data() override { _window.clear_all_data(); }
 
 private:
     Main &_window;

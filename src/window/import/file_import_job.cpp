@@ -71,7 +71,7 @@ void FileImportJob::set_status(const QString &text)
 
 void FileImportJob::start()
 {
-    owner->set_import_controls_busy(true);
+    owner->import_area().set_controls_busy(true);
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(0, total);
@@ -149,7 +149,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
 
     // Each step may run a prompt, inside which a cancel can finish the job: nothing of a
     // finished job moves on.
-    auto conflict = owner->resolve_external_import_conflict(candidate);
+    auto conflict = owner->import_area().resolve_external_import_conflict(candidate);
     if (_finished) {
         return;
     }
@@ -170,7 +170,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         skip(QStringLiteral("review cancelled"));
         return;
     }
-    owner->apply_reviewed_text(candidate);
+    owner->import_area().apply_reviewed_text(candidate);
 
     auto attributed = owner->resolve_missing_speaker_attribution(candidate);
     if (_finished) {
@@ -333,7 +333,7 @@ void FileImportJob::_finish(bool cancelled)
         }
     }
     owner->hide_csv_export_progress(progress_dialog);
-    owner->set_import_controls_busy(false);
+    owner->import_area().set_controls_busy(false);
     if (owner->import_area().file_import_job().data() == this) {
         owner->import_area().file_import_job() = nullptr;
     }

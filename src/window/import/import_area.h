@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ImportHost;
@@ -64,12 +65,31 @@ public:
     // The file or pasted import job while one runs; it clears itself when released.
     QPointer<QObject> &file_import_job() { return _file_import_job; }
     const QPointer<QObject> &file_import_job() const { return _file_import_job; }
+    // The file dialog of "Add files", then the import of the files chosen.
+    bool upload_files();
+    // Closing and clearing all data stop a running import silently.
+    void shutdown_file_import_job();
 
     // While set, the handler takes the import summaries instead of the prompt; the release
     // smoke test silences them with one that does nothing.
     using SummaryHandler =
         std::function<void(const std::vector<veldran::corpus_import::ImportOutcome> &outcomes, bool force)>;
     SummaryHandler &summary_handler() { return _summary_handler; }
+
+    // ---- The workspace ---------------------------------------------------------------------
+
+    using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
+    // The form's editor becomes the line-numbered one; then the page becomes one card of
+    // toolbar, editor and footer.
+    void configure_text_editor();
+    void configure_workspace();
+    // Empties the name field and the editor and forgets the timings.
+    void clear_imported_text();
+    // Locks the workspace's inputs while an import runs.
+    void set_controls_busy(bool busy);
+    // The text in the workspace with the chosen problem selected.
+    void prepare_text_review(const QString &file_name, const QString &text, const FormatDiagnostics &errors,
+                             int focus_error_index = 0);
 
     // ---- The footer: timings and word count ---------------------------------------------------
 
@@ -113,7 +133,6 @@ public:
 
     // ---- The chain's own steps ------------------------------------------------------------
 
-    using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
     // The formatting error prompt's answer: "review", "import" or "cancel", with the
     // problem selected.
     struct FormattingErrorChoice {
@@ -126,10 +145,51 @@ public:
     bool run_claimed_starter(const QString &display_label, const std::function<bool()> &starter);
     // The formatting error dialog over the window.
     FormattingErrorChoice ask_formatting_error_choice(const FormatDiagnostics &errors, const QString &source_name);
+    // Whether `code` of the incoming text names the same person as `existing_code` of
+    // `existing_files`: ("same", corpus spelling), ("different", none) or ("cancel", none).
+    std::pair<QString, std::optional<QString>> ask_speaker_code_identity(
+        const QString &code, const QString &existing_code, const QStringList &existing_files,
+        const veldran::corpus_import::ImportCandidate &candidate);
     // A new code for the incoming person, or none when the user gives up.
     std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
     // The corpus text named like `proposed_name` under full case folding, in its own spelling.
     std::optional<QString> existing_file_name(const QString &proposed_name) const;
+
+    // ---- The steps every imported text passes ---------------------------------------------------
+
+    using ImportCandidate = veldran::corpus_import::ImportCandidate;
+    // The first other corpus text with the lines' content hash; missing stored hashes of
+    // the texts looked at are stored on the way (without marking the project dirty).
+    std::optional<QString> existing_content_name(const QStringList &lines,
+                                                 const std::optional<QString> &exclude_name = std::nullopt);
+    // The duplicate step: the candidate to go on with and the text it replaces, or none.
+    std::optional<std::pair<ImportCandidate, std::optional<QString>>> resolve_external_import_conflict(
+        ImportCandidate candidate);
+    // "import" or "cancel"; an accepted review leaves its text as the host's last
+    // reviewed text.
+    QString resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
+                                      const QString &review_text, const QString &source_display_name = QString());
+    // After the formatting step said "import": the reviewed lines when there are, and the
+    // formatting flags of the metadata.
+    void apply_reviewed_text(ImportCandidate &candidate);
+    // The missing attribution step: the candidate to go on with (a changed copy when the
+    // user was asked), or none when cancelled. Only cache keys land on `candidate`.
+    std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
+    // "assign" with the validated code, "without" or "cancel". `opening` says that only the
+    // text before the first code lacks a speaker; the prompts read the same either way.
+    std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
+                                                                            bool opening = false);
+    // The speaker code conflict step, as the missing attribution step.
+    std::optional<ImportCandidate> resolve_speaker_code_conflicts(
+        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
+    // The same chain on this thread, without cancel or progress; none for no files.
+    std::optional<std::vector<veldran::corpus_import::ImportOutcome>> import_text_files(const QStringList &files);
+    // The summary of the texts an import took and left, unless the summary handler takes it.
+    void show_import_summary(const std::vector<veldran::corpus_import::ImportOutcome> &outcomes, bool force = false);
+    // The speaker codes of the current corpus with the texts that carry them.
+    std::vector<veldran::corpus_import::SpeakerCodeIndexEntry> corpus_speaker_code_index(
+        const std::optional<QString> &exclude_file = std::nullopt,
+        const std::optional<QStringList> &wanted_codes = std::nullopt) const;
 
     // ---- What every imported text is checked against ---------------------------------------
 

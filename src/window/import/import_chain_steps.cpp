@@ -1,11 +1,15 @@
-// The import chain's steps that need nothing of the window beyond its prompts and the
-// heavy-operation slot: starting a claimed import, the formatting error prompt, a new
-// speaker code and the duplicate step's name lookup.
+// The import chain's steps that need nothing of the window beyond its prompts, the corpus
+// and the heavy-operation slot: starting a claimed import, the formatting error prompt, a
+// new speaker code, whether a code names the person it names in the corpus, and the
+// duplicate step's name lookup.
 
 #include "window/import/import_area.h"
 
+#include "base/python_text.h"
 #include "widgets/formatting_error_dialog.h"
 #include "window/import/import_host.h"
+
+#include <QMessageBox>
 
 #include <exception>
 
@@ -77,4 +81,65 @@ std::optional<QString> ImportArea::existing_file_name(const QString &proposed_na
         return std::nullopt;
     }
     return *found;
+}
+
+std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity(const QString &code,
+                                                                                 const QString &existing_code,
+                                                                                 const QStringList &existing_files,
+                                                                                 const ci::ImportCandidate &candidate)
+{
+    const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
+    QStringList names;
+    for (const QString &name : existing_files) {
+        if (!name.isEmpty() && !veldran::py::is_space(name) && !names.contains(name)) {
+            names << name;
+        }
+    }
+    const auto quoted = [](const QString &name) { return QStringLiteral("\u201C") + name + QStringLiteral("\u201D"); };
+    QString summary;
+    if (names.isEmpty()) {
+        summary = QStringLiteral("another corpus text");
+    } else if (names.size() == 1) {
+        summary = quoted(names[0]);
+    } else if (names.size() == 2) {
+        summary = quoted(names[0]) + QStringLiteral(" and ") + quoted(names[1]);
+    } else {
+        const int others = names.size() - 2;
+        summary = quoted(names[0]) + QStringLiteral(", ") + quoted(names[1]) + QStringLiteral(", and ") +
+                  QString::number(others) + QStringLiteral(" other ") +
+                  (others == 1 ? QStringLiteral("text") : QStringLiteral("texts"));
+    }
+    const QString question =
+        names.size() == 1
+            ? QStringLiteral("Does \u201C") + code + QStringLiteral("\u201D identify the same person in both texts?")
+            : QStringLiteral("Does \u201C") + code +
+                  QStringLiteral("\u201D identify the same person in the incoming and existing texts?");
+    const QString statement = QStringLiteral("The speaker code \u201C") + code +
+                              QStringLiteral("\u201D appears in the incoming text \u201C") + incoming_name +
+                              QStringLiteral("\u201D and is already used in ") + summary + QStringLiteral(".");
+    for (;;) {
+        const QVariant decision = _host.request_import_decision(
+            QStringLiteral("Speaker Code Already in Corpus"), statement, question,
+            {{QStringLiteral("Same Person"), QStringLiteral("same")},
+             {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+             {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+             {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}},
+            QVariant(), QStringLiteral("cancel"), QStringLiteral("question"));
+        const QString answer = decision.toString();
+        if (answer == QLatin1String("same")) {
+            return {QStringLiteral("same"), existing_code};
+        }
+        if (answer == QLatin1String("different")) {
+            return {QStringLiteral("different"), std::nullopt};
+        }
+        if (answer != QLatin1String("review")) {
+            return {QStringLiteral("cancel"), std::nullopt};
+        }
+        _host.show_import_details(
+            QStringLiteral("Occurrences of ") + existing_code,
+            QStringLiteral("Review where \u201C") + existing_code + QStringLiteral("\u201D appears before deciding."),
+            ci::speaker_code_occurrence_report(_host.import_corpus(), existing_code, existing_files, candidate.lines,
+                                               candidate.file_name),
+            QMessageBox::Information);
+    }
 }

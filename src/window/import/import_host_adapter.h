@@ -1,9 +1,10 @@
 #pragma once
 
-// The window's side of the import area's host: the corpus list, its revision and metadata,
-// the Import workspace's editor, the prompts and the heavy-operation slot, lent from the
-// window's own members.
+// The window's side of the import area's host: the corpus, its list, revision and
+// metadata, the form, the tiles and the workspace's parts, the prompts and the
+// heavy-operation slot, lent from the window's own members.
 
+#include "widgets/flip_action_button.h"
 #include "window/core/main_window.h"
 #include "window/import/import_host.h"
 
@@ -20,15 +21,69 @@ public:
     {
         return _window.import_metadata.get(name);
     }
+    const veldran::CorpusTable &import_corpus() const override { return *_window.combined_files_lines; }
+    veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata_table() override
+    {
+        return _window.import_metadata;
+    }
     QPlainTextEdit *import_editor() const override { return _window.plainTextEdit; }
+    Ui_MainWindow &import_form() override { return _window; }
+    void forget_import_tile(QAbstractButton *button) override
+    {
+        for (int i = _window._flip_action_buttons.size() - 1; i >= 0; --i) {
+            if (_window._flip_action_buttons[i].data() == button) {
+                _window._flip_action_buttons.removeAt(i);
+            }
+        }
+    }
+    void import_workspace_built(const ImportWorkspaceParts &parts) override
+    {
+        _window.calm_import_editor_card = parts.editor_card;
+        _window.calm_import_toolbar = parts.toolbar;
+        _window.calm_import_toolbar_divider = parts.toolbar_divider;
+        _window.calm_import_footer_divider = parts.footer_divider;
+        _window.calm_import_footer = parts.footer;
+    }
     QWidget *import_dialog_parent() override { return &_window; }
     QVariant run_import_popup(VeldranPopupWindow *popup) override { return _window.execute_veldran_popup(popup); }
     QPair<QString, bool> ask_unique_speaker_code(const QString &prompt_text, const QString &suggestion) override
     {
         return _window.request_unique_speaker_code(prompt_text, suggestion);
     }
+    QVariant request_import_decision(const QString &title, const QString &statement, const QString &information,
+                                     const PromptActions &actions, const QVariant &default_result,
+                                     const QVariant &escape_result, const QString &icon) override
+    {
+        return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
+    }
+    void show_import_details(const QString &title, const QString &statement, const QString &details, int icon) override
+    {
+        _window.show_expandable_summary(title, statement, QString(), details,
+                                        {{QStringLiteral("OK"), int(QMessageBox::Ok)}}, int(QMessageBox::Ok),
+                                        int(QMessageBox::Ok), icon);
+    }
+    QPair<QString, bool> request_import_text(const QString &title, const QString &prompt_text,
+                                             const QString &text) override
+    {
+        return _window.request_text_input(title, prompt_text, text);
+    }
+    std::optional<QString> review_import_text(const QString &file_name, const QString &text, const QString &apply_text,
+                                              int error_index) override
+    {
+        return _window.review_transcript(file_name, text, apply_text, error_index);
+    }
+    std::optional<QString> &last_reviewed_text() override { return _window._last_reviewed_text; }
     void show_import_notice(const QString &message) override { _window.display_info_box(message); }
+    QString import_dialog_directory() override { return _window.file_dialog_directory(); }
+    void remember_import_directory(const QString &path) override { _window.remember_output_directory(path); }
+    bool import_files(const QStringList &files) override { return _window.start_file_import(files); }
     void report_import_start_failure(const QString &notice) override { _window.display_file_status(notice); }
+    void commit_import(const veldran::corpus_import::ImportCandidate &candidate,
+                       const std::optional<QString> &replace_name) override
+    {
+        _window.commit_import_candidate(candidate, replace_name);
+    }
+    const std::function<QDateTime()> &import_local_now() const override { return _window._local_now; }
     void release_import_slot() override { _window.finish_heavy_operation(QStringLiteral("import")); }
 
 private:

@@ -39,9 +39,7 @@ ci::SpeakerCodeCheck Main::validate_new_speaker_code(const QString &code, const 
 std::vector<ci::SpeakerCodeIndexEntry> Main::corpus_speaker_code_index(
     const std::optional<QString> &exclude_file, const std::optional<QStringList> &wanted_codes) const
 {
-    auto &index = _import_area->speaker_code_index();
-    index.update(*combined_files_lines);
-    return index.entries(exclude_file, wanted_codes);
+    return _import_area->corpus_speaker_code_index(exclude_file, wanted_codes);
 }
 
 veldran::CorpusTable Main::build_corpus_rows(const QString &file_name, const QStringList &lines,

@@ -1,5 +1,5 @@
-// Emptying the workspace: the one reset to an empty project that deleting every text, the
-// new-project command and every project restore go through.
+// Emptying the workspace: the one reset to an empty project that deleting every text (the
+// corpus area asks first), the new-project command and every project restore go through.
 
 #include "window/core/main_window.h"
 
@@ -13,18 +13,6 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTextEdit>
-
-void Main::delete_all_files()
-{
-    if (listview_files_conc->count() == 0) {
-        return;
-    }
-    if (ask_yes_no(QStringLiteral("Question Message"),
-                   QStringLiteral("Are you sure you want to delete all text files from your VELDRAN Dududividur?")) ==
-        QMessageBox::Yes) {
-        clear_all_data();
-    }
-}
 
 void Main::clear_all_data()
 {

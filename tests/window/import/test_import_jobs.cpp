@@ -641,7 +641,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     window().import_area().record_paste_time(-1.0);
     QCOMPARE(label->text(), QStringLiteral("Time: Paste 0.00 s \u00B7 Import \u2014"));
     QCOMPARE(label->toolTip(), QString());
-    window().clear_imported_text();
+    window().import_area().clear_imported_text();
     QCOMPARE(label->text(), QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
     QCOMPARE(window().plainTextEdit->toPlainText(), QString());
 }

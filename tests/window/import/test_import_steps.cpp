@@ -8,6 +8,7 @@
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
+#include "window/import/import_area.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -208,7 +209,7 @@ void TestImportSteps::duplicate_step()
     add_text(window(), "Other", {"[B] two"});
     QStringList shown;
     script_from(*script_, steps, &shown);
-    const auto result = window().resolve_external_import_conflict(pasted(name, {text}));
+    const auto result = window().import_area().resolve_external_import_conflict(pasted(name, {text}));
     const QString got = result ? result->first.file_name + QLatin1Char('|') + result->second.value_or(QString())
                                : QStringLiteral("none");
     QCOMPARE(got, expected);
@@ -347,9 +348,10 @@ void TestImportSteps::formatting_report()
     error.column = 2;
     error.message = QStringLiteral("opening [ has no closing ]");
     error.text = text;
-    QCOMPARE(Main::formatting_error_report({error}, source), expected);
-    QCOMPARE(Main::formatting_error_report({}, QStringLiteral("talk.txt")), QStringLiteral("File: talk.txt"));
-    QCOMPARE(Main::formatting_error_report({}), QString());
+    QCOMPARE(veldran::corpus_import::formatting_error_report({error}, source), expected);
+    QCOMPARE(veldran::corpus_import::formatting_error_report({}, QStringLiteral("talk.txt")),
+             QStringLiteral("File: talk.txt"));
+    QCOMPARE(veldran::corpus_import::formatting_error_report({}), QString());
 }
 
 void TestImportSteps::review_in_the_import_workspace_data()
@@ -389,7 +391,7 @@ void TestImportSteps::review_in_the_import_workspace()
     const Main::FormatDiagnostics errors = index < 0    ? Main::FormatDiagnostics{focused, other}
                                            : index == 0 ? Main::FormatDiagnostics{focused}
                                                         : Main::FormatDiagnostics{other, focused};
-    window().prepare_import_text_review("Talk", text, errors, index);
+    window().import_area().prepare_text_review("Talk", text, errors, index);
     QCOMPARE(window().lineEdit_FileName->text(), QStringLiteral("Talk"));
     QCOMPARE(window().tabWidget_Concordance->currentWidget(), window().tab_8);
     const QTextCursor cursor = window().plainTextEdit->textCursor();
@@ -769,7 +771,7 @@ void TestImportSteps::synchronous_import()
     write_file(folder.filePath("bad.txt"), "caf\xe9\n");
     QStringList shown;
     script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click(QStringLiteral("OK"))));
-    const auto outcomes = window().import_text_files(
+    const auto outcomes = window().import_area().import_text_files(
         {folder.filePath("first.TXT"), folder.filePath("notes.pdf"), folder.filePath("bad.txt")});
     QVERIFY(outcomes);
     QCOMPARE(outcomes->size(), size_t(3));
@@ -778,7 +780,7 @@ void TestImportSteps::synchronous_import()
     QCOMPARE((*outcomes)[2].detail, ci::TXT_NOT_UTF8_MESSAGE);
     QVERIFY(shown[0].contains("Imported: 1    Skipped: 1    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"first"});
-    QCOMPARE(window().import_text_files({}), std::nullopt);
+    QCOMPARE(window().import_area().import_text_files({}), std::nullopt);
 }
 
 QTEST_MAIN(TestImportSteps)

@@ -136,7 +136,7 @@ void TestImportWorkspace::large_texts_are_counted_when_typing_pauses()
 
     // Clearing settles at once; no deferred count follows.
     window().plainTextEdit->setPlainText(QString(100000, QLatin1Char('y')));
-    window().clear_imported_text();
+    window().import_area().clear_imported_text();
     QCOMPARE(window().import_area().page().calm_import_word_count->text(),
              QStringLiteral("0 words \u00B7 0 characters"));
     QVERIFY(!window().import_area().word_count_timer()->isActive());
@@ -186,13 +186,13 @@ void TestImportWorkspace::timing_line()
 
 void TestImportWorkspace::busy_lock_does_not_nest()
 {
-    window().set_import_controls_busy(true);
-    window().set_import_controls_busy(true);
+    window().import_area().set_controls_busy(true);
+    window().import_area().set_controls_busy(true);
     QVERIFY(!window().btn_import_text->isEnabled());
     QVERIFY(!window().btn_import_clear->isEnabled());
     QVERIFY(window().lineEdit_FileName->isReadOnly());
     QVERIFY(window().plainTextEdit->isReadOnly());
-    window().set_import_controls_busy(false);
+    window().import_area().set_controls_busy(false);
     QVERIFY(window().btn_import_text->isEnabled());
     QVERIFY(window().btn_import_clear->isEnabled());
     QVERIFY(!window().lineEdit_FileName->isReadOnly());

@@ -44,7 +44,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
-    _menus_area = std::make_unique<MenusArea>(*this, *this);
+    _menus_area = make_menus_area();
     _project_area = std::make_unique<ProjectArea>(*this, *this);
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);

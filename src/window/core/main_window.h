@@ -47,7 +47,6 @@
 #include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
-#include "window/menus/menus_host.h"
 #include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
@@ -248,7 +247,6 @@ class Main : public QMainWindow,
              public SequencesHost,
              public StatisticsHost,
              public DiagnosticsHost,
-             public MenusHost,
              public ProjectHost,
              public WordListHost,
              public ConcordanceHost {
@@ -549,8 +547,8 @@ public:
     DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
     const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
     // The user's problem report text, kept for another attempt.
-    std::optional<QString> problem_report_draft() const override;
-    void keep_problem_report_draft(const QString &draft) override;
+    std::optional<QString> problem_report_draft() const;
+    void keep_problem_report_draft(const QString &draft);
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
@@ -569,7 +567,7 @@ public:
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
     bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
-    bool start_problem_report_send(const veldran::ordered_json &report) override;
+    bool start_problem_report_send(const veldran::ordered_json &report);
     void poll_crash_diagnostic_send();
     void poll_problem_report_send();
     void shutdown_crash_report_sender();
@@ -1638,24 +1636,6 @@ public:
     void show_main_window(bool checked = false);
     void toggle_menu_full_screen(bool checked = false);
     bool remove_native_full_screen_menu_icon();
-    // What the area asks of the rest of the window.
-    Ui_MainWindow &window_form() override { return *this; }
-    VeldranTitleBar *window_title_bar() const override { return veldran_title_bar(); }
-    VeldranWindowChrome *window_chrome() const override { return veldran_window_chrome(); }
-    void share_menu_actions(const SharedMenuActions &actions) override;
-    void show_settings_prompt() override;
-    bool start_manual_update_check() override;
-    void store_automatic_update_checks(bool enabled) override;
-    bool open_offered_update_page() override;
-    QString crash_report_text(const veldran::ordered_json &report) const override;
-    bool open_recent_project_at(const QString &path) override;
-    void clear_recent_project_list() override;
-    void refill_recent_project_slots() override;
-    void show_workspace(int rail_position) override;
-    std::optional<QString> shown_workspace_key() const override;
-    bool select_all_results_instead(QWidget *target) override;
-    TranscriptFindShortcuts transcript_find_shortcuts() const override;
-    QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr) override;
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
@@ -2390,6 +2370,8 @@ private:
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
+    class MenusHostAdapter;
+    std::unique_ptr<MenusArea> make_menus_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;

@@ -1918,24 +1918,10 @@ public:
     void focus_file_view_search();
     bool prompt_go_to_file_view_line();
     bool go_to_file_view_line(qint64 line_number);
-    void sync_file_view_go_to_line();
-    void adjust_file_view_zoom(int step);
-    void reset_file_view_zoom();
-    void set_file_view_zoom(int percent);
 
-    // ---- transcript/: the right-click panel and the speakers popover (main_window_transcript_context.cpp)
+    // ---- transcript/: the right-click panel (TranscriptArea) ---------------------------------
 
-    void configure_file_view_context_popover();
     void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
-    void _show_file_view_context_popover_after_release();
-    // The whole logical line under a viewport point, whichever wrapped row it is on.
-    std::optional<QString> file_view_line_at(const QPoint &position) const;
-    void copy_file_view_selection_from_popover();
-    void copy_file_view_line_from_popover();
-    void copy_file_view_line(const std::optional<QString> &line_text);
-    void edit_file_view_transcript_from_popover();
-    bool edit_current_file_view_transcript();
-    void toggle_file_view_speakers();
 
     // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
 
@@ -1982,8 +1968,6 @@ public:
     // ---- transcript/: hover figures of texts and speakers (main_window_speaker_statistics.cpp)
 
     void schedule_speaker_tooltip_statistics();
-    void start_speaker_tooltip_statistics();
-    void finish_speaker_tooltip_statistics(int revision, bool keep_apostrophes, const QVariant &statistics);
     void shutdown_speaker_tooltip_statistics();
     QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
     QString corpus_file_tooltip(const QString &file_name) override;
@@ -1994,7 +1978,6 @@ public:
             const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,
             const veldran::CancelEvent *cancel_event)>;
     virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
-    void connect_speaker_tooltip_statistics();
 
     // The transcript editor; the form's view it replaced is gone and its pointer null.
     QPointer<TranscriptTextEdit> file_view_text;
@@ -2376,6 +2359,8 @@ private:
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
+    class TranscriptHostAdapter;
+    std::unique_ptr<TranscriptArea> make_transcript_area();
     std::unique_ptr<ClipboardArea> _clipboard_area;
     class ImportHostAdapter;
     std::unique_ptr<ImportHostAdapter> _import_host;
@@ -2467,15 +2452,6 @@ private:
         QString reason;
         QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
     };
-    // The hover figures of one speaker code.
-    struct SpeakerTooltipFigures {
-        QString name;  // the code as first written
-        std::int64_t words = 0;
-        std::int64_t turns = 0;
-        std::int64_t files = 0;
-    };
-    // Corpus revision and apostrophe rule the speaker figures were or are being built for.
-    using SpeakerTooltipKey = std::pair<int, bool>;
     // Word list baseline keys in the order of their elements' values, so that true and 1
     // name the same entry, as the keys compare.
     struct BaselineKeyOrder {
@@ -2625,20 +2601,13 @@ private:
     // Test hook: tests make a cleanup slow or failing through it; unset, the storage's runs.
     AnalysisCacheCleaner _analysis_cache_cleaner;
 
-    // ---- Speaker caches and speaker tooltip statistics -------------------------------------
+    // ---- Speaker caches -------------------------------------------------------------------
 
     // Text files per speaker code, for narrowing searches by speaker.
     QHash<QString, QStringList> _speaker_scope_file_cache;
     // -1 never matches a corpus revision, so the first use builds the cache.
     int _speaker_scope_file_cache_revision = -1;
     QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
-    // Finished hover figures per speaker code (stripped and case-folded).
-    veldran::OrderedMap<QString, SpeakerTooltipFigures> _speaker_tooltip_statistics;
-    std::optional<SpeakerTooltipKey> _speaker_tooltip_statistics_key;
-    std::optional<SpeakerTooltipKey> _speaker_tooltip_build_key;
-    std::shared_ptr<veldran::CancelEvent> _speaker_tooltip_cancel_event;
-    QPointer<QThread> _speaker_tooltip_thread;
-    QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
     // ---- Concordance search tests ------------------------------------------------------------
 

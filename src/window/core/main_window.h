@@ -1884,7 +1884,6 @@ public:
     virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
     // A failure of the current load: its timing, diagnostics and toast.
     void handle_file_view_failure();
-    void set_file_view_title(const QString &file_name);
     // An edited text list item: refused names go back, accepted ones rename the text everywhere.
     void rename_corpus_file(QListWidgetItem *item);
     // A new list with every element equal to `old_name` (exactly) replaced.
@@ -1911,7 +1910,6 @@ public:
     static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
                                                            bool case_sensitive, bool whole_word);
     void update_file_view_search_matches();
-    void update_file_view_find_count();
     void move_file_view_search(int direction);
     void move_file_view_search_from_shortcut(int direction);
     void apply_file_view_highlights(bool scroll_to_current = false);

@@ -143,15 +143,8 @@ void Main::update_file_view_search_matches()
     _transcript_area->find_index() = any ? 0 : -1;
     file_view_find_previous->setEnabled(any);
     file_view_find_next->setEnabled(any);
-    update_file_view_find_count();
+    _transcript_area->update_find_count();
     apply_file_view_highlights(any);
-}
-
-void Main::update_file_view_find_count()
-{
-    const int total = _transcript_area->find_matches().size();
-    const int current = total > 0 ? _transcript_area->find_index() + 1 : 0;
-    transcript_page().file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
 }
 
 void Main::move_file_view_search(int direction)
@@ -161,7 +154,7 @@ void Main::move_file_view_search(int direction)
         return;
     }
     _transcript_area->find_index() = ((_transcript_area->find_index() + direction) % total + total) % total;
-    update_file_view_find_count();
+    _transcript_area->update_find_count();
     apply_file_view_highlights(true);
 }
 

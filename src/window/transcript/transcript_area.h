@@ -92,6 +92,9 @@ public:
     // Waits for every load's thread, still delivering their blocking failure reports.
     void shutdown_load_threads();
 
+    // The text's name in bold as the workspace's title, and in full as its tooltip.
+    void show_title(const QString &file_name);
+
     // ---- The right-click panel --------------------------------------------------------------
 
     // The logical line under the click, for "copy line"; none off the text.
@@ -132,6 +135,8 @@ public:
     const std::optional<double> &zoom_base_size() const { return _file_view_zoom_base_size; }
     int &zoom_percent() { return _file_view_zoom_percent; }
     int zoom_percent() const { return _file_view_zoom_percent; }
+    // "current / total" of the find matches beside the find field.
+    void update_find_count();
     // Steps the view's font by `step` percent of its first size, kept within 50 % and 200 %.
     void adjust_zoom(int step);
     void reset_zoom();

@@ -1,15 +1,34 @@
-// The transcript view's zoom, in steps of its first font size, and the Go to Line button
-// that is offered while the view has text.
+// The transcript view's title, find count and zoom (in steps of its first font size), and
+// the Go to Line button that is offered while the view has text.
 
 #include "window/transcript/transcript_area.h"
 
 #include "widgets/line_number_area.h"
 #include "widgets/transcript_text_edit.h"
 
+#include "window/core/main_window_form.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
+
+void TranscriptArea::show_title(const QString &file_name)
+{
+    QLabel *title = _host->transcript_form().label_FileName;
+    // Quotes and apostrophes are escaped too.
+    const QString escaped = file_name.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
+    title->setText(QStringLiteral("<b>") + escaped + QStringLiteral("</b>"));
+    title->setToolTip(file_name);
+}
+
+void TranscriptArea::update_find_count()
+{
+    const int total = _file_view_find_matches.size();
+    const int current = total > 0 ? _file_view_find_index + 1 : 0;
+    _page.file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+}
 
 void TranscriptArea::sync_go_to_line()
 {

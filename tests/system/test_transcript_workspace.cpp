@@ -189,7 +189,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QCOMPARE(chips, (QStringList{"Ana", "S10"}));
     // Its hover figures once the build has run.
     w.speaker_code_tooltip(QStringLiteral("Ana"));
-    QTRY_VERIFY_WITH_TIMEOUT(w._speaker_tooltip_statistics_key.has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.transcript_area().speaker_figures_key().has_value(), 10000);
     QVERIFY(w.speaker_code_tooltip(QStringLiteral("Ana")).contains(QStringLiteral(" spoken · ")));
 
     // Export: the file holds the transcript's bytes, UTF-8 without a byte order mark.

@@ -44,11 +44,11 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
-    _menus_area = std::make_unique<MenusArea>(*this, *this);
+    _menus_area = make_menus_area();
     _project_area = std::make_unique<ProjectArea>(*this, *this);
     _word_list_area = std::make_unique<WordListArea>(*this, *this);
     _concordance_area = make_concordance_area();
-    _transcript_area = std::make_unique<TranscriptArea>();
+    _transcript_area = make_transcript_area();
     _clipboard_area = make_clipboard_area();
     _import_host = std::make_unique<ImportHostAdapter>(*this);
     _import_area = std::make_unique<ImportArea>(*_import_host);
@@ -82,7 +82,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // Before the appearance and the concordance controls, which style and wire its widgets.
     configure_context_controls();
     configure_file_view_display();
-    connect_speaker_tooltip_statistics();
+    _transcript_area->connect_speaker_figures();
     connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,

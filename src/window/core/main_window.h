@@ -46,7 +46,6 @@
 #include "window/diagnostics/diagnostics_host.h"
 #include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
-#include "window/menus/menus_host.h"
 #include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
@@ -247,7 +246,6 @@ class Main : public QMainWindow,
              public SequencesHost,
              public StatisticsHost,
              public DiagnosticsHost,
-             public MenusHost,
              public ProjectHost,
              public WordListHost {
     Q_OBJECT
@@ -509,8 +507,8 @@ public:
     DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
     const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
     // The user's problem report text, kept for another attempt.
-    std::optional<QString> problem_report_draft() const override;
-    void keep_problem_report_draft(const QString &draft) override;
+    std::optional<QString> problem_report_draft() const;
+    void keep_problem_report_draft(const QString &draft);
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
@@ -529,7 +527,7 @@ public:
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
     bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
-    bool start_problem_report_send(const veldran::ordered_json &report) override;
+    bool start_problem_report_send(const veldran::ordered_json &report);
     void poll_crash_diagnostic_send();
     void poll_problem_report_send();
     void shutdown_crash_report_sender();
@@ -1589,24 +1587,6 @@ public:
     void show_main_window(bool checked = false);
     void toggle_menu_full_screen(bool checked = false);
     bool remove_native_full_screen_menu_icon();
-    // What the area asks of the rest of the window.
-    Ui_MainWindow &window_form() override { return *this; }
-    VeldranTitleBar *window_title_bar() const override { return veldran_title_bar(); }
-    VeldranWindowChrome *window_chrome() const override { return veldran_window_chrome(); }
-    void share_menu_actions(const SharedMenuActions &actions) override;
-    void show_settings_prompt() override;
-    bool start_manual_update_check() override;
-    void store_automatic_update_checks(bool enabled) override;
-    bool open_offered_update_page() override;
-    QString crash_report_text(const veldran::ordered_json &report) const override;
-    bool open_recent_project_at(const QString &path) override;
-    void clear_recent_project_list() override;
-    void refill_recent_project_slots() override;
-    void show_workspace(int rail_position) override;
-    std::optional<QString> shown_workspace_key() const override;
-    bool select_all_results_instead(QWidget *target) override;
-    TranscriptFindShortcuts transcript_find_shortcuts() const override;
-    QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr) override;
 
     // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
 
@@ -1855,7 +1835,6 @@ public:
     virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
     // A failure of the current load: its timing, diagnostics and toast.
     void handle_file_view_failure();
-    void set_file_view_title(const QString &file_name);
     // An edited text list item: refused names go back, accepted ones rename the text everywhere.
     void rename_corpus_file(QListWidgetItem *item);
     // A new list with every element equal to `old_name` (exactly) replaced.
@@ -1882,31 +1861,16 @@ public:
     static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
                                                            bool case_sensitive, bool whole_word);
     void update_file_view_search_matches();
-    void update_file_view_find_count();
     void move_file_view_search(int direction);
     void move_file_view_search_from_shortcut(int direction);
     void apply_file_view_highlights(bool scroll_to_current = false);
     void focus_file_view_search();
     bool prompt_go_to_file_view_line();
     bool go_to_file_view_line(qint64 line_number);
-    void sync_file_view_go_to_line();
-    void adjust_file_view_zoom(int step);
-    void reset_file_view_zoom();
-    void set_file_view_zoom(int percent);
 
-    // ---- transcript/: the right-click panel and the speakers popover (main_window_transcript_context.cpp)
+    // ---- transcript/: the right-click panel (TranscriptArea) ---------------------------------
 
-    void configure_file_view_context_popover();
     void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
-    void _show_file_view_context_popover_after_release();
-    // The whole logical line under a viewport point, whichever wrapped row it is on.
-    std::optional<QString> file_view_line_at(const QPoint &position) const;
-    void copy_file_view_selection_from_popover();
-    void copy_file_view_line_from_popover();
-    void copy_file_view_line(const std::optional<QString> &line_text);
-    void edit_file_view_transcript_from_popover();
-    bool edit_current_file_view_transcript();
-    void toggle_file_view_speakers();
 
     // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
 
@@ -1953,8 +1917,6 @@ public:
     // ---- transcript/: hover figures of texts and speakers (main_window_speaker_statistics.cpp)
 
     void schedule_speaker_tooltip_statistics();
-    void start_speaker_tooltip_statistics();
-    void finish_speaker_tooltip_statistics(int revision, bool keep_apostrophes, const QVariant &statistics);
     void shutdown_speaker_tooltip_statistics();
     QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
     QString corpus_file_tooltip(const QString &file_name) override;
@@ -1965,7 +1927,6 @@ public:
             const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,
             const veldran::CancelEvent *cancel_event)>;
     virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
-    void connect_speaker_tooltip_statistics();
 
     // The transcript editor; the form's view it replaced is gone and its pointer null.
     QPointer<TranscriptTextEdit> file_view_text;
@@ -2292,12 +2253,16 @@ private:
     std::unique_ptr<StatisticsArea> _statistics_area;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
+    class MenusHostAdapter;
+    std::unique_ptr<MenusArea> make_menus_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
     class ConcordanceHostAdapter;
     std::unique_ptr<ConcordanceArea> make_concordance_area();
     std::unique_ptr<TranscriptArea> _transcript_area;
+    class TranscriptHostAdapter;
+    std::unique_ptr<TranscriptArea> make_transcript_area();
     std::unique_ptr<ClipboardArea> _clipboard_area;
     class ImportHostAdapter;
     std::unique_ptr<ImportHostAdapter> _import_host;
@@ -2383,15 +2348,6 @@ private:
         QString reason;
         QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
     };
-    // The hover figures of one speaker code.
-    struct SpeakerTooltipFigures {
-        QString name;  // the code as first written
-        std::int64_t words = 0;
-        std::int64_t turns = 0;
-        std::int64_t files = 0;
-    };
-    // Corpus revision and apostrophe rule the speaker figures were or are being built for.
-    using SpeakerTooltipKey = std::pair<int, bool>;
     // Word list baseline keys in the order of their elements' values, so that true and 1
     // name the same entry, as the keys compare.
     struct BaselineKeyOrder {
@@ -2533,20 +2489,13 @@ private:
     // Test hook: tests make a cleanup slow or failing through it; unset, the storage's runs.
     AnalysisCacheCleaner _analysis_cache_cleaner;
 
-    // ---- Speaker caches and speaker tooltip statistics -------------------------------------
+    // ---- Speaker caches -------------------------------------------------------------------
 
     // Text files per speaker code, for narrowing searches by speaker.
     QHash<QString, QStringList> _speaker_scope_file_cache;
     // -1 never matches a corpus revision, so the first use builds the cache.
     int _speaker_scope_file_cache_revision = -1;
     QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
-    // Finished hover figures per speaker code (stripped and case-folded).
-    veldran::OrderedMap<QString, SpeakerTooltipFigures> _speaker_tooltip_statistics;
-    std::optional<SpeakerTooltipKey> _speaker_tooltip_statistics_key;
-    std::optional<SpeakerTooltipKey> _speaker_tooltip_build_key;
-    std::shared_ptr<veldran::CancelEvent> _speaker_tooltip_cancel_event;
-    QPointer<QThread> _speaker_tooltip_thread;
-    QTimer *_speaker_tooltip_timer = make_timer(true, 250);
 
     // ---- Concordance search tests ------------------------------------------------------------
 

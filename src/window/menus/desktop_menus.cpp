@@ -33,7 +33,10 @@ QKeySequence standard_key(QKeySequence::StandardKey key) { return QKeySequence(k
 
 }  // namespace
 
-MenusArea::MenusArea(WindowContext &context, MenusHost &host) : _context(context), _host(host) {}
+MenusArea::MenusArea(WindowContext &context, std::unique_ptr<MenusHost> host)
+    : _context(context), _host(std::move(host))
+{
+}
 
 MenusArea::~MenusArea() = default;
 
@@ -42,7 +45,7 @@ MenusHost::~MenusHost() = default;
 void MenusArea::configure_native_desktop_menus()
 {
     QWidget *const window = _context.context_window();
-    Ui_MainWindow &form = _host.window_form();
+    Ui_MainWindow &form = _host->window_form();
     MenuWidgets &w = _widgets;
 
     // ---- Actions -----------------------------------------------------------------------------
@@ -65,29 +68,30 @@ void MenusArea::configure_native_desktop_menus()
 
     w.action_native_appearance = new QAction(QStringLiteral("Settings\u2026"), window);
     w.action_native_appearance->setMenuRole(QAction::PreferencesRole);
-    QObject::connect(w.action_native_appearance, &QAction::triggered, window, [this] { _host.show_settings_prompt(); });
+    QObject::connect(w.action_native_appearance, &QAction::triggered, window,
+                     [this] { _host->show_settings_prompt(); });
 
     _shared = SharedMenuActions();
     SharedMenuActions &shared = _shared;
     shared.check_for_updates = new QAction(QStringLiteral("Check for Updates\u2026"), window);
     shared.check_for_updates->setMenuRole(QAction::ApplicationSpecificRole);
     QObject::connect(shared.check_for_updates, &QAction::triggered, window,
-                     [this] { _host.start_manual_update_check(); });
+                     [this] { _host->start_manual_update_check(); });
 
     shared.automatic_update_checks = new QAction(QStringLiteral("Automatically Check for Updates"), window);
     shared.automatic_update_checks->setMenuRole(QAction::ApplicationSpecificRole);
     shared.automatic_update_checks->setCheckable(true);
     // Checked before the signal is connected, so reading the option stores nothing.
-    shared.automatic_update_checks->setChecked(_host.automatic_update_checks_enabled());
+    shared.automatic_update_checks->setChecked(_host->automatic_update_checks_enabled());
     QObject::connect(shared.automatic_update_checks, &QAction::toggled, window,
-                     [this](bool enabled) { _host.store_automatic_update_checks(enabled); });
+                     [this](bool enabled) { _host->store_automatic_update_checks(enabled); });
     shared.check_for_updates->setEnabled(!shared.automatic_update_checks->isChecked());
 
     shared.update_available = new QAction(QStringLiteral("Update available"), window);
     shared.update_available->setMenuRole(QAction::ApplicationSpecificRole);
     shared.update_available->setVisible(false);
     QObject::connect(shared.update_available, &QAction::triggered, window,
-                     [this] { _host.open_offered_update_page(); });
+                     [this] { _host->open_offered_update_page(); });
 
     shared.user_guide = new QAction(QStringLiteral("VELDRAN User Guide"), window);
     shared.keyboard_shortcuts = new QAction(QStringLiteral("Keyboard Shortcuts"), window);
@@ -171,23 +175,23 @@ void MenusArea::configure_native_desktop_menus()
         auto *action = new QAction(window);
         // The path the slot holds when chosen, not when it was made.
         QObject::connect(action, &QAction::triggered, window,
-                         [this, action] { _host.open_recent_project_at(action->data().toString()); });
+                         [this, action] { _host->open_recent_project_at(action->data().toString()); });
         w.menuRecentProjects->addAction(action);
         shared.recent_projects.append(action);
     }
     w.menuRecentProjects->addSeparator();
     shared.clear_recent_projects = new QAction(QStringLiteral("Clear Recent Projects"), window);
     QObject::connect(shared.clear_recent_projects, &QAction::triggered, window,
-                     [this] { _host.clear_recent_project_list(); });
+                     [this] { _host->clear_recent_project_list(); });
     w.menuRecentProjects->addAction(shared.clear_recent_projects);
     form.menuFile->addAction(form.actionAdd_File);
     form.menuFile->addSeparator();
     form.menuFile->addAction(form.actionSave);
     form.menuFile->addAction(form.actionSaveAs);
-    _host.share_menu_actions(shared);
+    _host->share_menu_actions(shared);
     QObject::connect(w.menuRecentProjects, &QMenu::aboutToShow, window,
-                     [this] { _host.refill_recent_project_slots(); });
-    _host.refill_recent_project_slots();
+                     [this] { _host->refill_recent_project_slots(); });
+    _host->refill_recent_project_slots();
 
     w.menuEdit->addAction(w.action_edit_undo);
     w.menuEdit->addAction(w.action_edit_redo);
@@ -207,7 +211,7 @@ void MenusArea::configure_native_desktop_menus()
         auto *action = new QAction(CalmNavigationRail::WORKSPACES.at(position).second, window);
         action->setCheckable(true);
         action->setData(index);
-        QObject::connect(action, &QAction::triggered, window, [this, index] { _host.show_workspace(index); });
+        QObject::connect(action, &QAction::triggered, window, [this, index] { _host->show_workspace(index); });
         w.workspace_view_action_group->addAction(action);
         w.menuView->addAction(action);
         w.workspace_view_actions.append(action);
@@ -235,7 +239,7 @@ void MenusArea::configure_native_desktop_menus()
     w.native_menubar->hide();
 
     // The shell listed the rail's sections before the help actions existed.
-    _host.refresh_calm_update_actions();
+    _host->refresh_calm_update_actions();
 }
 
 // ---- Strip ------------------------------------------------------------------------------------
@@ -243,14 +247,14 @@ void MenusArea::configure_native_desktop_menus()
 void MenusArea::configure_windows_menu_strip(bool visible, bool available)
 {
     MenuWidgets &w = _widgets;
-    Ui_MainWindow &form = _host.window_form();
+    Ui_MainWindow &form = _host->window_form();
     QWidget *const window = _context.context_window();
     w.windows_menu_bar = nullptr;
     w.windows_desktop_menus.clear();
     if (!available) {
         return;
     }
-    VeldranWindowChrome *chrome = _host.window_chrome();
+    VeldranWindowChrome *chrome = _host->window_chrome();
     if (chrome == nullptr) {
         return;
     }
@@ -310,7 +314,7 @@ void MenusArea::set_windows_menu_preview_enabled(bool enabled)
         store->setValue(WindowConstants::WINDOWS_MENU_PREVIEW_KEY, enabled);
         store->sync();
     }
-    VeldranWindowChrome *chrome = _host.window_chrome();
+    VeldranWindowChrome *chrome = _host->window_chrome();
     if (chrome != nullptr && !_widgets.windows_menu_bar.isNull()) {
         chrome->set_menu_strip_visible(enabled);
         if (auto *strip = qobject_cast<VeldranWindowsMenuBar *>(_widgets.windows_menu_bar.data())) {
@@ -328,7 +332,7 @@ void MenusArea::refresh_workspace_view_actions()
     if (actions.isEmpty()) {
         return;
     }
-    const std::optional<QString> key = _host.shown_workspace_key();
+    const std::optional<QString> key = _host->shown_workspace_key();
     if (!key) {
         return;
     }
@@ -360,7 +364,7 @@ QAction *MenusArea::make_development_menu_proxy(const QString &title, QAction *s
 
 void MenusArea::populate_development_veldran_menu(QMenu *menu)
 {
-    Ui_MainWindow &form = _host.window_form();
+    Ui_MainWindow &form = _host->window_form();
     QList<QAction *> entries = {
         make_development_menu_proxy(QStringLiteral("About VELDRAN"), form.actionAbout_Veldran),
         make_development_menu_proxy(QStringLiteral("Update available"), _shared.update_available),

@@ -52,7 +52,7 @@ void MenusArea::invoke_focused_edit_command(const QString &method_name)
         return;
     }
     // Select All on the results checks every result on every page, not the cells of one page.
-    if (method_name == QLatin1String("selectAll") && _host.select_all_results_instead(target)) {
+    if (method_name == QLatin1String("selectAll") && _host->select_all_results_instead(target)) {
         return;
     }
     QMetaObject::invokeMethod(target, method_name.toLatin1().constData());

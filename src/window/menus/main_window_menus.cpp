@@ -5,10 +5,90 @@
 #include "window/core/main_window.h"
 
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_host.h"
 
 #include "shell/calm_navigation_rail.h"
 
 #include <QAction>
+
+class Main::MenusHostAdapter final : public MenusHost {
+public:
+    explicit MenusHostAdapter(Main &window) : _window(window) {}
+
+    Ui_MainWindow &window_form() override { return _window; }
+    VeldranTitleBar *window_title_bar() const override { return _window.veldran_title_bar(); }
+    VeldranWindowChrome *window_chrome() const override { return _window.veldran_window_chrome(); }
+
+    void share_menu_actions(const SharedMenuActions &actions) override
+    {
+        _window.action_check_for_updates = actions.check_for_updates;
+        _window.action_automatic_update_checks = actions.automatic_update_checks;
+        _window.action_update_available = actions.update_available;
+        _window.action_user_guide = actions.user_guide;
+        _window.action_keyboard_shortcuts = actions.keyboard_shortcuts;
+        _window.action_report_problem = actions.report_problem;
+        _window.recent_project_actions = actions.recent_projects;
+        _window.action_clear_recent_projects = actions.clear_recent_projects;
+    }
+    void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
+
+    void show_settings_prompt() override { _window.show_settings(); }
+    bool start_manual_update_check() override { return _window.check_for_updates(); }
+    bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
+    void store_automatic_update_checks(bool enabled) override { _window.set_automatic_update_checks_enabled(enabled); }
+    bool open_offered_update_page() override { return _window.open_available_update_page(); }
+    bool open_recent_project_at(const QString &path) override { return _window.open_recent_project(path); }
+    void clear_recent_project_list() override { _window.clear_recent_projects(); }
+    void refill_recent_project_slots() override { _window.rebuild_recent_projects_menu(); }
+    void show_workspace(int rail_position) override { _window.open_calm_workspace(rail_position); }
+    std::optional<QString> shown_workspace_key() const override
+    {
+        if (_window.calm_navigation_rail.isNull()) {
+            return std::nullopt;
+        }
+        return _window.current_workspace_key();
+    }
+    bool select_all_results_instead(QWidget *target) override
+    {
+        if (target != _window.table_results_concordance) {
+            return false;
+        }
+        _window.select_all_concordance_results();
+        return true;
+    }
+    TranscriptFindShortcuts transcript_find_shortcuts() const override
+    {
+        return {_window.file_view_find_shortcut, _window.file_view_find_next_shortcut,
+                _window.file_view_find_previous_shortcut};
+    }
+    QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget) override
+    {
+        return _window.execute_veldran_popup(popup, focus_widget);
+    }
+
+    std::optional<QString> problem_report_draft() const override { return _window.problem_report_draft(); }
+    void keep_problem_report_draft(const QString &draft) override { _window.keep_problem_report_draft(draft); }
+    veldran::ordered_json build_crash_diagnostic_snapshot() override
+    {
+        return _window.build_crash_diagnostic_snapshot();
+    }
+    QString crash_report_text(const veldran::ordered_json &report) const override
+    {
+        return Main::crash_diagnostic_text(report);
+    }
+    bool start_problem_report_send(const veldran::ordered_json &report) override
+    {
+        return _window.start_problem_report_send(report);
+    }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<MenusArea> Main::make_menus_area()
+{
+    return std::make_unique<MenusArea>(*this, std::make_unique<MenusHostAdapter>(*this));
+}
 
 void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)
 {
@@ -34,66 +114,9 @@ bool Main::remove_native_full_screen_menu_icon() { return _menus_area->remove_na
 
 QVariant Main::show_keyboard_shortcuts(bool) { return _menus_area->show_keyboard_shortcuts(); }
 
-void Main::share_menu_actions(const SharedMenuActions &actions)
-{
-    action_check_for_updates = actions.check_for_updates;
-    action_automatic_update_checks = actions.automatic_update_checks;
-    action_update_available = actions.update_available;
-    action_user_guide = actions.user_guide;
-    action_keyboard_shortcuts = actions.keyboard_shortcuts;
-    action_report_problem = actions.report_problem;
-    recent_project_actions = actions.recent_projects;
-    action_clear_recent_projects = actions.clear_recent_projects;
-}
-
-void Main::show_settings_prompt() { show_settings(); }
-
-bool Main::start_manual_update_check() { return check_for_updates(); }
-
-void Main::store_automatic_update_checks(bool enabled) { set_automatic_update_checks_enabled(enabled); }
-
-bool Main::open_offered_update_page() { return open_available_update_page(); }
-
 bool Main::show_problem_report(bool) { return _menus_area->show_problem_report(); }
 
 QString Main::problem_report_category_label(const veldran::ordered_json &category)
 {
     return MenusArea::problem_report_category_label(category);
-}
-
-QString Main::crash_report_text(const veldran::ordered_json &report) const { return crash_diagnostic_text(report); }
-
-bool Main::open_recent_project_at(const QString &path) { return open_recent_project(path); }
-
-void Main::clear_recent_project_list() { clear_recent_projects(); }
-
-void Main::refill_recent_project_slots() { rebuild_recent_projects_menu(); }
-
-void Main::show_workspace(int rail_position) { open_calm_workspace(rail_position); }
-
-std::optional<QString> Main::shown_workspace_key() const
-{
-    if (calm_navigation_rail.isNull()) {
-        return std::nullopt;
-    }
-    return current_workspace_key();
-}
-
-bool Main::select_all_results_instead(QWidget *target)
-{
-    if (target != table_results_concordance) {
-        return false;
-    }
-    select_all_concordance_results();
-    return true;
-}
-
-TranscriptFindShortcuts Main::transcript_find_shortcuts() const
-{
-    return {file_view_find_shortcut, file_view_find_next_shortcut, file_view_find_previous_shortcut};
-}
-
-QVariant Main::show_popup(VeldranPopupWindow *popup, QWidget *focus_widget)
-{
-    return execute_veldran_popup(popup, focus_widget);
 }

@@ -15,6 +15,7 @@
 
 #include "window/menus/menus_host.h"
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -68,7 +69,7 @@ struct MenuWidgets {
 
 class MenusArea {
 public:
-    MenusArea(WindowContext &context, MenusHost &host);
+    MenusArea(WindowContext &context, std::unique_ptr<MenusHost> host);
     MenusArea(const MenusArea &) = delete;
     MenusArea &operator=(const MenusArea &) = delete;
     ~MenusArea();
@@ -154,7 +155,7 @@ private:
     QAction *make_development_menu_proxy(const QString &label, QAction *source_action);
 
     WindowContext &_context;
-    MenusHost &_host;
+    std::unique_ptr<MenusHost> _host;
     MenuWidgets _widgets;
     // The entries made here that other areas show state on, as handed to them.
     SharedMenuActions _shared;

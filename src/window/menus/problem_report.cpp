@@ -47,7 +47,7 @@ bool MenusArea::show_problem_report()
 {
     // The form works on a copy: cancelling leaves the kept draft as it was.
     veldran::ordered_json working = veldran::ordered_json::object();
-    if (const std::optional<QString> draft = _host.problem_report_draft()) {
+    if (const std::optional<QString> draft = _host->problem_report_draft()) {
         try {
             working = veldran::ordered_json::parse(draft->toStdString());
         } catch (const std::exception &) {
@@ -56,7 +56,7 @@ bool MenusArea::show_problem_report()
     }
     for (;;) {
         auto *form = new VeldranProblemReportPrompt(working, _context.context_window());
-        const QVariant result = _host.show_popup(form, form->description_field);
+        const QVariant result = _host->show_popup(form, form->description_field);
         if (result.userType() != QMetaType::Bool || !result.toBool()) {
             return false;
         }
@@ -78,8 +78,8 @@ bool MenusArea::show_problem_report()
         if (!is_text(choice, "send")) {
             return false;
         }
-        _host.keep_problem_report_draft(QString::fromStdString(working.dump()));
-        return _host.start_problem_report_send(report);
+        _host->keep_problem_report_draft(QString::fromStdString(working.dump()));
+        return _host->start_problem_report_send(report);
     }
 }
 
@@ -88,7 +88,7 @@ veldran::ordered_json MenusArea::build_problem_report(const veldran::ordered_jso
     const auto include = draft.find("include_diagnostics");
     const bool with_diagnostics = include != draft.end() && veldran::py::truth(*include);
     veldran::ordered_json diagnostics =
-        with_diagnostics ? _host.build_crash_diagnostic_snapshot() : veldran::ordered_json();
+        with_diagnostics ? _host->build_crash_diagnostic_snapshot() : veldran::ordered_json();
 
     veldran::ordered_json report = veldran::ordered_json::object();
     report["report_type"] = "manual_problem";
@@ -123,7 +123,7 @@ QString MenusArea::problem_report_preview_text(const veldran::ordered_json &repo
         crash_style["error_type"] = "Unavailable";
         crash_style["stack"] = veldran::ordered_json::array();
         crash_style["diagnostics"] = *diagnostics;
-        diagnostics_text = _host.crash_report_text(crash_style);
+        diagnostics_text = _host->crash_report_text(crash_style);
     }
     const QStringList lines{
         QStringLiteral("Manual problem report"),

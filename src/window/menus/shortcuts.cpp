@@ -15,9 +15,9 @@
 
 void MenusArea::configure_shortcut_command_sections()
 {
-    const Ui_MainWindow &form = _host.window_form();
+    const Ui_MainWindow &form = _host->window_form();
     const MenuWidgets &w = _widgets;
-    const TranscriptFindShortcuts find = _host.transcript_find_shortcuts();
+    const TranscriptFindShortcuts find = _host->transcript_find_shortcuts();
     // Members that do not exist yet stay null and are skipped when the card is built.
     _shortcut_command_sections = {
         {QStringLiteral("Project"), {form.actionNew, form.actionOpen_File, form.actionSave, form.actionSaveAs}},
@@ -59,7 +59,7 @@ QString MenusArea::label_for_command(const QObject *command) const
     if (qobject_cast<const QShortcut *>(command) == nullptr) {
         return {};
     }
-    const TranscriptFindShortcuts find = _host.transcript_find_shortcuts();
+    const TranscriptFindShortcuts find = _host->transcript_find_shortcuts();
     if (command == find.find_next) {
         return QStringLiteral("Find Next");
     }
@@ -107,7 +107,7 @@ QVariant MenusArea::show_keyboard_shortcuts()
     for (const auto &section : keyboard_shortcut_sections()) {
         sections.append({section.first, section.second});
     }
-    return _host.show_popup(new VeldranKeyboardShortcutsPrompt(sections, _context.context_window()));
+    return _host->show_popup(new VeldranKeyboardShortcutsPrompt(sections, _context.context_window()));
 }
 
 void MenusArea::show_planned_help_item(const QString &title)

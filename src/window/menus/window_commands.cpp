@@ -75,7 +75,7 @@ void MenusArea::show_main_window()
 
 void MenusArea::toggle_menu_full_screen()
 {
-    if (VeldranTitleBar *title_bar = _host.window_title_bar()) {
+    if (VeldranTitleBar *title_bar = _host->window_title_bar()) {
         title_bar->toggle_full_screen();
     }
 }
@@ -85,7 +85,7 @@ void MenusArea::refresh_window_menu_actions()
     QWidget *const window = _context.context_window();
     const MenuWidgets &w = _widgets;
     const bool full_screen = window->isFullScreen();
-    const VeldranTitleBar *title_bar = _host.window_title_bar();
+    const VeldranTitleBar *title_bar = _host->window_title_bar();
     const bool pending = title_bar != nullptr && title_bar->full_screen_transition_pending();
     if (!w.action_center_window.isNull()) {
         w.action_center_window->setEnabled(!full_screen && !pending);
@@ -96,7 +96,7 @@ void MenusArea::refresh_window_menu_actions()
                                                   : QStringLiteral("Enter Full Screen"));
     }
     if (!w.windows_menu_bar.isNull()) {
-        QAction *const maximize = _host.window_form().actionMaximize;
+        QAction *const maximize = _host->window_form().actionMaximize;
         maximize->setText(window->isMaximized() ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
         maximize->setEnabled(!full_screen && !pending);
     }

@@ -174,7 +174,7 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     // find it by that name.
     if (_transcript_area->active_file_name() == old_name) {
         _transcript_area->active_file_name() = new_name;
-        set_file_view_title(new_name);
+        _transcript_area->show_title(new_name);
     }
     if (_transcript_area->pending_highlight() && _transcript_area->pending_highlight()->source == old_name) {
         _transcript_area->pending_highlight()->source = new_name;

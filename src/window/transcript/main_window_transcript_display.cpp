@@ -120,7 +120,7 @@ void arrange_file_view_header(Main &w)
     edit->setEnabled(false);
     edit->setFixedSize(132, 28);
     edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
-    QObject::connect(edit, &QPushButton::clicked, &w, [&w] { w.edit_current_file_view_transcript(); });
+    QObject::connect(edit, &QPushButton::clicked, &w, [&w] { w.transcript_area().edit_shown_transcript(); });
     w.btn_edit_file_view_transcript = edit;
     file_layout->addWidget(edit, 0, Qt::AlignLeft);
     file_layout->addStretch(1);
@@ -201,8 +201,8 @@ void arrange_file_view_header(Main &w)
     popover->installEventFilter(&w);
     popover->hide();
     w.file_view_speakers_popover = popover;
-    QObject::connect(speakers, &ClickableLabel::clicked, &w, &Main::toggle_file_view_speakers);
-    QObject::connect(arrow, &QToolButton::clicked, &w, &Main::toggle_file_view_speakers);
+    QObject::connect(speakers, &ClickableLabel::clicked, &w, [&w] { w.transcript_area().toggle_speakers_popover(); });
+    QObject::connect(arrow, &QToolButton::clicked, &w, [&w] { w.transcript_area().toggle_speakers_popover(); });
 
     w.horizontalLayout_11->setContentsMargins(0, 0, 0, 0);
     w.horizontalLayout_11->setSpacing(24);
@@ -332,13 +332,13 @@ void Main::configure_file_view_display()
     connect(case_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
     connect(word_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
     connect(editor, &QPlainTextEdit::textChanged, this, &Main::update_file_view_search_matches);
-    connect(editor, &QPlainTextEdit::textChanged, this, &Main::sync_file_view_go_to_line);
+    connect(editor, &QPlainTextEdit::textChanged, this, [this] { _transcript_area->sync_go_to_line(); });
     connect(previous, &QToolButton::clicked, this, [this] { move_file_view_search(-1); });
     connect(next, &QToolButton::clicked, this, [this] { move_file_view_search(1); });
     connect(go_to_line, &QPushButton::clicked, this, [this] { prompt_go_to_file_view_line(); });
-    connect(zoom_out, &QToolButton::clicked, this, [this] { adjust_file_view_zoom(-10); });
-    connect(zoom_reset, &QToolButton::clicked, this, &Main::reset_file_view_zoom);
-    connect(zoom_in, &QToolButton::clicked, this, [this] { adjust_file_view_zoom(10); });
+    connect(zoom_out, &QToolButton::clicked, this, [this] { _transcript_area->adjust_zoom(-10); });
+    connect(zoom_reset, &QToolButton::clicked, this, [this] { _transcript_area->reset_zoom(); });
+    connect(zoom_in, &QToolButton::clicked, this, [this] { _transcript_area->adjust_zoom(10); });
 
     file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), this);
     file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
@@ -365,7 +365,7 @@ void Main::configure_file_view_display()
     }
 
     configure_calm_transcript_workspace();
-    configure_file_view_context_popover();
+    _transcript_area->configure_context_panel();
 }
 
 void Main::configure_calm_transcript_workspace()

@@ -1,5 +1,5 @@
-// Finding in the shown transcript, going to a line, zooming, marking an opened result's
-// hit, and the speaker chips of the inspector.
+// Finding in the shown transcript, going to a line, marking an opened result's hit, and
+// the speaker chips of the inspector.
 //
 // Every offset here is a position of the view's document, which counts UTF-16 code units;
 // rows of results count code points, so their offsets are converted within their line.
@@ -143,15 +143,8 @@ void Main::update_file_view_search_matches()
     _transcript_area->find_index() = any ? 0 : -1;
     file_view_find_previous->setEnabled(any);
     file_view_find_next->setEnabled(any);
-    update_file_view_find_count();
+    _transcript_area->update_find_count();
     apply_file_view_highlights(any);
-}
-
-void Main::update_file_view_find_count()
-{
-    const int total = _transcript_area->find_matches().size();
-    const int current = total > 0 ? _transcript_area->find_index() + 1 : 0;
-    transcript_page().file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
 }
 
 void Main::move_file_view_search(int direction)
@@ -161,7 +154,7 @@ void Main::move_file_view_search(int direction)
         return;
     }
     _transcript_area->find_index() = ((_transcript_area->find_index() + direction) % total + total) % total;
-    update_file_view_find_count();
+    _transcript_area->update_find_count();
     apply_file_view_highlights(true);
 }
 
@@ -278,41 +271,6 @@ bool Main::go_to_file_view_line(qint64 line_number)
     file_view_text->centerCursor();
     file_view_text->setFocus(Qt::ShortcutFocusReason);
     return true;
-}
-
-void Main::sync_file_view_go_to_line() { file_view_go_to_line->setEnabled(!file_view_text->document()->isEmpty()); }
-
-void Main::adjust_file_view_zoom(int step)
-{
-    QFont font = file_view_text->font();
-    if (!_transcript_area->zoom_base_size()) {
-        double base = font.pointSizeF();
-        if (base <= 0) {
-            base = QApplication::font().pointSizeF();
-        }
-        _transcript_area->zoom_base_size() = base > 0 ? base : 13.0;
-    }
-    set_file_view_zoom(std::max(50, std::min(200, _transcript_area->zoom_percent() + step)));
-    font.setPointSizeF(*_transcript_area->zoom_base_size() * _transcript_area->zoom_percent() / 100.0);
-    file_view_text->setFont(font);
-    file_view_text->update_line_number_area_width();
-    file_view_text->line_number_area->update();
-}
-
-void Main::set_file_view_zoom(int percent)
-{
-    _transcript_area->zoom_percent() = percent;
-    qobject_cast<QToolButton *>(file_view_zoom_reset.data())->setText(QString::number(percent) + QStringLiteral("%"));
-    file_view_zoom_out->setEnabled(percent > 50);
-    file_view_zoom_in->setEnabled(percent < 200);
-}
-
-void Main::reset_file_view_zoom()
-{
-    const int delta = 100 - _transcript_area->zoom_percent();
-    if (delta != 0) {
-        adjust_file_view_zoom(delta);
-    }
 }
 
 std::optional<int> Main::matching_token_offset(const QString &line_text, const QString &token,

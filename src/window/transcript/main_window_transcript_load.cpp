@@ -34,12 +34,6 @@ qint64 monotonic_ns()
 
 QString grouped(qint64 n) { return QString::fromStdString(veldran::py::group_thousands(n)); }
 
-// The escaping of a file name in the title: quotes and apostrophes too.
-QString escaped_title(const QString &name)
-{
-    return name.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
-}
-
 const QString DASH = QStringLiteral("\u2014");
 
 }  // namespace
@@ -78,12 +72,6 @@ void Main::load_selected_file_when_file_view_opens()
     load_file_view(name);
 }
 
-void Main::set_file_view_title(const QString &file_name)
-{
-    label_FileName->setText(QStringLiteral("<b>") + escaped_title(file_name) + QStringLiteral("</b>"));
-    label_FileName->setToolTip(file_name);
-}
-
 void Main::load_file_view(const QString &file_name)
 {
     _transcript_area->load_started_at_ns() = monotonic_ns();
@@ -91,7 +79,7 @@ void Main::load_file_view(const QString &file_name)
     begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
     _transcript_area->active_file_name() = file_name;
     btn_edit_file_view_transcript->setEnabled(true);
-    set_file_view_title(file_name);
+    _transcript_area->show_title(file_name);
     list_FileView_participants->clear();
     file_view_speakers_popover->hide();
     transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));

@@ -5,7 +5,10 @@
 // and the find matches and zoom the reader set. The window builds the workspace, starts the
 // loads and shows what they deliver.
 
+#include "window/transcript/transcript_host.h"
 #include "window/transcript/transcript_page.h"
+
+#include "base/ordered_map.h"
 
 #include <QList>
 #include <QPair>
@@ -16,7 +19,12 @@
 #include <QThread>
 #include <QVector>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+
+class QTimer;
+class WindowContext;
 
 namespace veldran::window {
 
@@ -37,7 +45,18 @@ class TranscriptArea {
 public:
     using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
 
-    TranscriptArea() = default;
+    using SpeakerTooltipKey = TranscriptHost::SpeakerTooltipKey;
+    using SpeakerStatisticsBuilder = TranscriptHost::SpeakerStatisticsBuilder;
+    // The hover figures of one speaker code.
+    struct SpeakerTooltipFigures {
+        QString name;  // the code as first written
+        std::int64_t words = 0;
+        std::int64_t turns = 0;
+        std::int64_t files = 0;
+    };
+
+    TranscriptArea(WindowContext &context, std::unique_ptr<TranscriptHost> host);
+    ~TranscriptArea();
     TranscriptArea(const TranscriptArea &) = delete;
     TranscriptArea &operator=(const TranscriptArea &) = delete;
 
@@ -73,12 +92,29 @@ public:
     // Waits for every load's thread, still delivering their blocking failure reports.
     void shutdown_load_threads();
 
+    // The text's name in bold as the workspace's title, and in full as its tooltip.
+    void show_title(const QString &file_name);
+
     // ---- The right-click panel --------------------------------------------------------------
 
     // The logical line under the click, for "copy line"; none off the text.
     std::optional<QString> &context_line_text() { return _file_view_context_line_text; }
     // Where the panel opens once the mouse button is released.
     QPoint &pending_context_position() { return _pending_file_view_context_position; }
+    // Builds the panel (Copy, Copy Line, Edit Transcript) over the central widget, hidden.
+    void configure_context_panel();
+    // A right-click on the view: the line under it is kept, and the panel opens where it
+    // was once the right button is up, so the release does not choose an entry.
+    void request_context_panel(const QPoint &global_position, const QPoint &viewport_position);
+    // The whole logical line under a viewport point, whichever wrapped row it is on; none
+    // off the text or below its last line.
+    std::optional<QString> line_at(const QPoint &position) const;
+    // The text on show in the review popup; a notice instead when none is on show or it
+    // left the corpus. True only when the corrected text was applied.
+    bool edit_shown_transcript();
+    // Opens the header's speakers popover below its button (above it when the screen ends
+    // first), or closes it when open.
+    void toggle_speakers_popover();
 
     // ---- Find and zoom -------------------------------------------------------------------
 
@@ -99,8 +135,53 @@ public:
     const std::optional<double> &zoom_base_size() const { return _file_view_zoom_base_size; }
     int &zoom_percent() { return _file_view_zoom_percent; }
     int zoom_percent() const { return _file_view_zoom_percent; }
+    // "current / total" of the find matches beside the find field.
+    void update_find_count();
+    // Steps the view's font by `step` percent of its first size, kept within 50 % and 200 %.
+    void adjust_zoom(int step);
+    void reset_zoom();
+    // Go to Line is offered while the view has text.
+    void sync_go_to_line();
+
+    // ---- The speakers' hover figures -------------------------------------------------------
+
+    // A build starts when the timer fires; each announced build is taken if still current.
+    void connect_speaker_figures();
+    // Forgets the figures and cancels a running build; a corpus with rows builds anew
+    // once the timer fires.
+    void schedule_speaker_figures();
+    void shutdown_speaker_figures();
+    // The hover text of a speaker code; while the corpus on show has no figures yet, a
+    // build is scheduled unless one runs, and the text says they are being prepared.
+    QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker);
+    // Finished figures per speaker code (stripped and case-folded).
+    veldran::OrderedMap<QString, SpeakerTooltipFigures> &speaker_figures() { return _speaker_tooltip_statistics; }
+    // What the finished figures and the running build were counted for.
+    std::optional<SpeakerTooltipKey> &speaker_figures_key() { return _speaker_tooltip_statistics_key; }
+    std::optional<SpeakerTooltipKey> &speaker_figures_build_key() { return _speaker_tooltip_build_key; }
+    const std::shared_ptr<veldran::CancelEvent> &speaker_figures_cancel_event() const
+    {
+        return _speaker_tooltip_cancel_event;
+    }
+    const QPointer<QThread> &speaker_figures_thread() const { return _speaker_tooltip_thread; }
+    QTimer *speaker_figures_timer() const { return _speaker_tooltip_timer; }
+    // "1 word", "12,345 words": the count in grouped digits and its noun.
+    static QString counted(std::int64_t count, const char *singular, const char *plural);
 
 private:
+    // Shows `percent` on the reset button; each step button is offered while it can step.
+    void set_zoom(int percent);
+    void show_context_panel_after_release();
+    void copy_selection_from_context_panel();
+    void copy_line_from_context_panel();
+    // The line to the clipboard, with a toast; nothing for an empty or missing line.
+    void copy_line(const std::optional<QString> &line_text);
+    void edit_from_context_panel();
+    void start_speaker_figures();
+    void finish_speaker_figures(int revision, bool keep_apostrophes, const QVariant &statistics);
+
+    WindowContext &_context;
+    std::unique_ptr<TranscriptHost> _host;
     TranscriptPage _page;
     std::optional<QString> _active_file_view_name;
     std::optional<PendingFileViewHighlight> _pending_file_view_highlight;
@@ -118,4 +199,11 @@ private:
     int _file_view_zoom_percent = 100;
     std::optional<QString> _file_view_context_line_text;
     QPoint _pending_file_view_context_position;
+
+    veldran::OrderedMap<QString, SpeakerTooltipFigures> _speaker_tooltip_statistics;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_statistics_key;
+    std::optional<SpeakerTooltipKey> _speaker_tooltip_build_key;
+    std::shared_ptr<veldran::CancelEvent> _speaker_tooltip_cancel_event;
+    QPointer<QThread> _speaker_tooltip_thread;
+    QTimer *_speaker_tooltip_timer = nullptr;
 };

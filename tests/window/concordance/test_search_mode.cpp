@@ -2,6 +2,7 @@
 #include "window/word_list/word_list_area.h"
 
 #include "window/concordance/concordance_area.h"
+#include "window/transcript/transcript_area.h"
 
 #include "resources/veldran_resources.h"
 
@@ -219,7 +220,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QAction *action = w.action_word_list_apostrophes;
     w.update_apostrophe_setting(before, QStringLiteral("clear"));
     // A schedule empties the accepted figures; a fake accepted key shows whether one ran.
-    w._speaker_tooltip_statistics_key = Main::SpeakerTooltipKey{-7, false};
+    w.transcript_area().speaker_figures_key() = TranscriptArea::SpeakerTooltipKey{-7, false};
     w.mark_project_clean();
 
     QSignalSpy box_signals(w.concordance_page().check_keep_apostrophes, &QCheckBox::toggled);
@@ -243,7 +244,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QCOMPARE(box_signals.count(), how == QLatin1String("click") ? 1 : 0);
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
              0);
-    QCOMPARE(!w._speaker_tooltip_statistics_key, rescheduled > 0);
+    QCOMPARE(!w.transcript_area().speaker_figures_key(), rescheduled > 0);
     QCOMPARE(w.project_dirty, dirty);
 }
 

@@ -5,6 +5,7 @@
 #include "window/appearance/appearance_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/project/project_area.h"
+#include "window/transcript/transcript_area.h"
 
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
@@ -125,9 +126,10 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(window.import_metadata.empty());
     QVERIFY(window._transcript_undo_history.empty());
     QVERIFY(window._speaker_code_report_cache.isEmpty());
-    QVERIFY(window._speaker_tooltip_statistics.empty());
-    QVERIFY(!window._speaker_tooltip_statistics_key && !window._speaker_tooltip_build_key);
-    QVERIFY(!window._speaker_tooltip_cancel_event && !window._speaker_tooltip_thread);
+    QVERIFY(window.transcript_area().speaker_figures().empty());
+    QVERIFY(!window.transcript_area().speaker_figures_key() && !window.transcript_area().speaker_figures_build_key());
+    QVERIFY(!window.transcript_area().speaker_figures_cancel_event() &&
+            !window.transcript_area().speaker_figures_thread());
     QCOMPARE(window.active_analysis_scope, Main::default_active_analysis_scope());
     QCOMPARE(window.active_analysis_scope.mode, QStringLiteral("all"));
     QCOMPARE(window.active_analysis_scope.detail_kind, QStringLiteral("files"));
@@ -217,7 +219,7 @@ void TestMainWindow::timers_are_parented_and_idle()
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
         {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
-        {"_speaker_tooltip_timer", window._speaker_tooltip_timer},
+        {"_speaker_tooltip_timer", window.transcript_area().speaker_figures_timer()},
         {"_concordance_completion_timer", window.concordance_area().completion_timer()},
     };
     QTimer *timer = timers.value(name);

@@ -637,7 +637,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
     window_->concordance_area().set_column_proportions(proportions);
     window_->concordance_area().column_save_timer()->start(60000);
-    window_->_speaker_tooltip_timer->start(60000);
+    window_->transcript_area().speaker_figures_timer()->start(60000);
     window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
     // A clean project closes without the question: the script fails on any prompt.
@@ -648,7 +648,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCOMPARE(script_->answered(), 0);
     QCOMPARE(steps_, QStringList{"update checker"});
     // A speaker statistics build waiting to start never starts.
-    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
+    QVERIFY(!window_->transcript_area().speaker_figures_timer()->isActive());
     QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
     QVERIFY(!window_->concordance_area().column_save_timer()->isActive());
@@ -665,13 +665,13 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     script_close_seams();
     window_->fail_update_checker = true;
     const QString store = window_->table_results_to_export_model->database_path();
-    window_->_speaker_tooltip_timer->start(60000);
+    window_->transcript_area().speaker_figures_timer()->start(60000);
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(steps_, QStringList{QStringLiteral("update checker")});
-    QVERIFY(!window_->_speaker_tooltip_timer->isActive());
+    QVERIFY(!window_->transcript_area().speaker_figures_timer()->isActive());
     QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));

@@ -15,6 +15,7 @@
 #include "window/import/file_import_job.h"
 #include "window/import/import_area.h"
 #include "window/project/project_area.h"
+#include "window/transcript/transcript_area.h"
 #include "window/services/services_area.h"
 
 #include <QPlainTextEdit>
@@ -268,9 +269,9 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
-                            due_while_importing =
-                                window()._speaker_tooltip_timer->isActive() || window()._speaker_tooltip_build_key;
-                            figures_while_importing = window()._speaker_tooltip_statistics_key.has_value();
+                            due_while_importing = window().transcript_area().speaker_figures_timer()->isActive() ||
+                                                  window().transcript_area().speaker_figures_build_key();
+                            figures_while_importing = window().transcript_area().speaker_figures_key().has_value();
                         },
                         PromptScript::click("Same Person")));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
@@ -279,8 +280,8 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
     QVERIFY(!due_while_importing);
     QVERIFY(!figures_while_importing);
     // One build follows the import, for the corpus it left.
-    QTRY_VERIFY(window()._speaker_tooltip_statistics_key.has_value());
-    QCOMPARE(window()._speaker_tooltip_statistics_key->first, window()._corpus_revision);
+    QTRY_VERIFY(window().transcript_area().speaker_figures_key().has_value());
+    QCOMPARE(window().transcript_area().speaker_figures_key()->first, window()._corpus_revision);
     QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
              qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
 }

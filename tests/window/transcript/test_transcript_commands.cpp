@@ -1028,7 +1028,7 @@ void TestTranscriptCommands::speaker_tooltips()
              QStringLiteral("Text not associated with a speaker code"));
     w.mark_corpus_statistics_stale();
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
-    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
+    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
     // The list's spelling need not be the transcripts'.
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral(" a ")),
              QStringLiteral("4 words spoken · 2 turns\nAppears in 1 text file"));
@@ -1041,19 +1041,19 @@ void TestTranscriptCommands::speaker_tooltips()
     const int builds = window_->builds->load();
     w.mark_corpus_statistics_stale();
     QTRY_COMPARE(window_->builds->load(), builds + 1);
-    QTRY_VERIFY(!w._speaker_tooltip_build_key);
-    QVERIFY(!w._speaker_tooltip_statistics_key);
+    QTRY_VERIFY(!w.transcript_area().speaker_figures_build_key());
+    QVERIFY(!w.transcript_area().speaker_figures_key());
     *window_->build_fails = false;
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
-    QVERIFY(w._speaker_tooltip_timer->isActive());
-    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
+    QVERIFY(w.transcript_area().speaker_figures_timer()->isActive());
+    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
     // Singulars, and large counts grouped by threes.
-    w._speaker_tooltip_statistics.insert_or_assign(QStringLiteral("one"),
-                                                   Main::SpeakerTooltipFigures{QStringLiteral("one"), 1, 1, 1});
+    w.transcript_area().speaker_figures().insert_or_assign(
+        QStringLiteral("one"), TranscriptArea::SpeakerTooltipFigures{QStringLiteral("one"), 1, 1, 1});
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("One")),
              QStringLiteral("1 word spoken · 1 turn\nAppears in 1 text file"));
-    w._speaker_tooltip_statistics.insert_or_assign(QStringLiteral("big"),
-                                                   Main::SpeakerTooltipFigures{QStringLiteral("big"), 12345, 1002, 3});
+    w.transcript_area().speaker_figures().insert_or_assign(
+        QStringLiteral("big"), TranscriptArea::SpeakerTooltipFigures{QStringLiteral("big"), 12345, 1002, 3});
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("BIG")),
              QStringLiteral("12,345 words spoken · 1,002 turns\nAppears in 3 text files"));
 }
@@ -1061,7 +1061,8 @@ void TestTranscriptCommands::speaker_tooltips()
 void TestTranscriptCommands::speaker_statistics_under_bursts()
 {
     Main &w = *window_;
-    QTRY_VERIFY(!w._speaker_tooltip_timer->isActive() && !w._speaker_tooltip_build_key);
+    QTRY_VERIFY(!w.transcript_area().speaker_figures_timer()->isActive() &&
+                !w.transcript_area().speaker_figures_build_key());
     QRandomGenerator random(45);
     for (int round = 0; round < 6; ++round) {
         *window_->build_delay_ms = static_cast<int>(random.bounded(0, 120));
@@ -1077,32 +1078,35 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
             }
             QTest::qWait(static_cast<int>(random.bounded(0, 40)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!w._speaker_tooltip_timer->isActive() && !w._speaker_tooltip_build_key, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.transcript_area().speaker_figures_timer()->isActive() &&
+                                     !w.transcript_area().speaker_figures_build_key(),
+                                 5000);
         QCOMPARE(window_->builds->load(), builds + 1);
-        const Main::SpeakerTooltipKey current{w._corpus_revision, w.keep_apostrophe_forms};
+        const TranscriptArea::SpeakerTooltipKey current{w._corpus_revision, w.keep_apostrophe_forms};
         if (window_->build_fails->load()) {
-            QVERIFY(!w._speaker_tooltip_statistics_key);
+            QVERIFY(!w.transcript_area().speaker_figures_key());
         } else {
-            QCOMPARE(w._speaker_tooltip_statistics_key, std::optional<Main::SpeakerTooltipKey>(current));
+            QCOMPARE(w.transcript_area().speaker_figures_key(),
+                     std::optional<TranscriptArea::SpeakerTooltipKey>(current));
         }
     }
     // A result of an outdated key is dropped and clears only its own build key.
     *window_->build_fails = false;
     w.mark_corpus_statistics_stale();
-    QTRY_VERIFY(w._speaker_tooltip_statistics_key.has_value());
-    const auto accepted = w._speaker_tooltip_statistics_key;
-    w._speaker_tooltip_build_key = Main::SpeakerTooltipKey{w._corpus_revision + 5, false};
+    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
+    const auto accepted = w.transcript_area().speaker_figures_key();
+    w.transcript_area().speaker_figures_build_key() = TranscriptArea::SpeakerTooltipKey{w._corpus_revision + 5, false};
     emit w.speakerTooltipStatisticsReady(w._corpus_revision - 1, w.keep_apostrophe_forms, QVariant());
-    QCOMPARE(w._speaker_tooltip_statistics_key, accepted);
-    QVERIFY(w._speaker_tooltip_build_key.has_value());
+    QCOMPARE(w.transcript_area().speaker_figures_key(), accepted);
+    QVERIFY(w.transcript_area().speaker_figures_build_key().has_value());
     // A cancelled build never delivers.
     *window_->build_delay_ms = 200;
     w.mark_corpus_statistics_stale();
-    QTRY_VERIFY(w._speaker_tooltip_build_key.has_value());
+    QTRY_VERIFY(w.transcript_area().speaker_figures_build_key().has_value());
     QSignalSpy delivered(&w, &Main::speakerTooltipStatisticsReady);
     w.mark_corpus_statistics_stale();
     QTest::qWait(120);
-    w._speaker_tooltip_timer->stop();
+    w.transcript_area().speaker_figures_timer()->stop();
     QTest::qWait(300);
     QCOMPARE(delivered.count(), 0);
 }
@@ -1111,8 +1115,8 @@ void TestTranscriptCommands::closing_mid_build_returns_at_once()
 {
     *window_->build_delay_ms = 1500;
     window_->mark_corpus_statistics_stale();
-    QTRY_VERIFY(window_->_speaker_tooltip_build_key.has_value());
-    QPointer<QThread> thread = window_->_speaker_tooltip_thread.data();
+    QTRY_VERIFY(window_->transcript_area().speaker_figures_build_key().has_value());
+    QPointer<QThread> thread = window_->transcript_area().speaker_figures_thread().data();
     QVERIFY(!thread.isNull() && thread->isRunning());
     QCOMPARE(thread->objectName(), QStringLiteral("VeldranSpeakerTooltipStatistics"));
     QElapsedTimer timer;

@@ -702,31 +702,31 @@ void TestTranscriptWorkspace::zoom()
     font.setPointSizeF(10);
     w.file_view_text->setFont(font);
     // At 100 % a reset captures nothing.
-    w.reset_file_view_zoom();
+    w.transcript_area().reset_zoom();
     QVERIFY(!w.transcript_area().zoom_base_size());
     qobject_cast<QToolButton *>(w.file_view_zoom_in.data())->click();
     QCOMPARE(w.file_view_text->font().pointSizeF(), 11.0);
     for (int i = 0; i < 12; ++i) {
-        w.adjust_file_view_zoom(10);
+        w.transcript_area().adjust_zoom(10);
     }
     QCOMPARE(w.transcript_area().zoom_percent(), 200);
     QVERIFY(!w.file_view_zoom_in->isEnabled());
     QCOMPARE(qobject_cast<QToolButton *>(w.file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
-    w.reset_file_view_zoom();
+    w.transcript_area().reset_zoom();
     QCOMPARE(w.file_view_text->font().pointSizeF(), 10.0);
     for (int i = 0; i < 5; ++i) {
-        w.adjust_file_view_zoom(-10);
+        w.transcript_area().adjust_zoom(-10);
     }
     QCOMPARE(w.transcript_area().zoom_percent(), 50);
     QVERIFY(!w.file_view_zoom_out->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
 
     // Steps beyond a bound are clamped, and every size comes from the base.
-    w.adjust_file_view_zoom(140);
-    w.adjust_file_view_zoom(30);
+    w.transcript_area().adjust_zoom(140);
+    w.transcript_area().adjust_zoom(30);
     QCOMPARE(w.transcript_area().zoom_percent(), 200);
-    w.reset_file_view_zoom();
-    w.adjust_file_view_zoom(-200);
+    w.transcript_area().reset_zoom();
+    w.transcript_area().adjust_zoom(-200);
     QCOMPARE(w.transcript_area().zoom_percent(), 50);
     QVERIFY(w.file_view_zoom_in->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
@@ -765,7 +765,7 @@ void TestTranscriptWorkspace::zoom_base()
     w.file_view_text->setFont(editor);
     const int gutter = w.file_view_text->line_number_area_width();
     const int blocks = w.file_view_text->blockCount();
-    w.adjust_file_view_zoom(100);
+    w.transcript_area().adjust_zoom(100);
     QApplication::setFont(application_font);
     QTEST(*w.transcript_area().zoom_base_size(), "base");
     QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w.transcript_area().zoom_base_size());
@@ -777,7 +777,7 @@ void TestTranscriptWorkspace::zoom_base()
     QFont other = w.file_view_text->font();
     other.setPointSizeF(30);
     w.file_view_text->setFont(other);
-    w.reset_file_view_zoom();
+    w.transcript_area().reset_zoom();
     QTEST(w.file_view_text->font().pointSizeF(), "base");
 }
 

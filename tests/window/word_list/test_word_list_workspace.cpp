@@ -4,6 +4,7 @@
 // comparison's figures and the export headings.
 
 #include "window/core/main_window.h"
+#include "window/core/word_index_caches.h"
 #include "window/services/services_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -552,7 +553,7 @@ void TestWordListWorkspace::listed_words_name_their_files()
     const auto files_of = [this](const char *word) { return window_->word_concordance_candidate_files(word); };
     // The first run scans the corpus and leaves its word index; the second is answered by it.
     for (int run = 0; run < 2; ++run) {
-        QCOMPARE(window_->_word_count_index_cache.empty(), run == 0);
+        QCOMPARE(window_->word_index_caches().indexes().empty(), run == 0);
         generate_and_wait();
         QCOMPARE(files_of("abbey"), std::optional<QStringList>(QStringList{"a.txt", "b.txt"}));
         QCOMPARE(files_of("Bells"), std::optional<QStringList>(QStringList{"a.txt"}));

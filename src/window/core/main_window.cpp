@@ -48,7 +48,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
     _menus_area = std::make_unique<MenusArea>(*this, *this);
     _project_area = std::make_unique<ProjectArea>(*this, *this);
-    _word_list_area = std::make_unique<WordListArea>(*this, *this);
+    _word_list_area = make_word_list_area();
     _concordance_area = std::make_unique<ConcordanceArea>(*this, *this);
     _transcript_area = std::make_unique<TranscriptArea>();
     _clipboard_area = make_clipboard_area();

@@ -56,7 +56,6 @@
 #include "window/settings/settings_prompt_access.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
-#include "window/word_list/word_list_host.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QColor>
@@ -251,7 +250,6 @@ class Main : public QMainWindow,
              public DiagnosticsHost,
              public MenusHost,
              public ProjectHost,
-             public WordListHost,
              public ConcordanceHost {
     Q_OBJECT
 
@@ -1289,11 +1287,6 @@ public:
     std::optional<double> &word_list_generation_started_at();
     // The corpus went away: no run counts and no list is on show.
     void forget_word_list_generation();
-    // What the area asks of the window.
-    double word_list_clock_seconds() const override;
-    std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
-                                                      std::optional<double> &last) override;
-    void record_word_list_performance(double elapsed) override;
 
     QPointer<QAbstractItemModel> word_list_source_model;
     QPointer<QAbstractItemModel> _word_list_proxy_model;
@@ -2381,6 +2374,8 @@ private:
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
+    class WordListHostAdapter;
+    std::unique_ptr<WordListArea> make_word_list_area();
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
     std::unique_ptr<ProjectArea> _project_area;

@@ -40,7 +40,7 @@ public:
     using WordListGenerationScope = veldran::window::WordListGenerationScope;
     using TablePreparationPtr = std::shared_ptr<veldran::models::WordListTablePreparation>;
 
-    WordListArea(WindowContext &context, WordListHost &host);
+    WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host);
     WordListArea(const WordListArea &) = delete;
     WordListArea &operator=(const WordListArea &) = delete;
     ~WordListArea();
@@ -156,7 +156,7 @@ private:
                                const std::vector<std::tuple<QString, QString, QString>> &metrics);
 
     WindowContext &_context;
-    WordListHost &_host;
+    std::unique_ptr<WordListHost> _host;
     WordListPage _page;
     bool _word_list_generation_running = false;
     bool _word_list_cancel_pending = false;

@@ -28,7 +28,10 @@ const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 
 }  // namespace
 
-WordListArea::WordListArea(WindowContext &context, WordListHost &host) : _context(context), _host(host) {}
+WordListArea::WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host)
+    : _context(context), _host(std::move(host))
+{
+}
 
 WordListArea::~WordListArea() = default;
 
@@ -187,7 +190,7 @@ QString WordListArea::elide_word_list_scope(const QString &text, const QFontMetr
 
 void WordListArea::begin_timing()
 {
-    _word_list_generation_started_at = _host.word_list_clock_seconds();
+    _word_list_generation_started_at = _host->word_list_clock_seconds();
     _word_list_last_elapsed_seconds.reset();
     if (QLabel *label = _page.calm_word_list_time_label.data()) {
         _word_list_time_before_generation = label->text();
@@ -200,7 +203,7 @@ void WordListArea::begin_timing()
 
 std::optional<double> WordListArea::update_elapsed_time()
 {
-    return _host.show_word_list_elapsed_time(_word_list_generation_started_at, _word_list_last_elapsed_seconds);
+    return _host->show_word_list_elapsed_time(_word_list_generation_started_at, _word_list_last_elapsed_seconds);
 }
 
 void WordListArea::finish_elapsed_time()
@@ -213,7 +216,7 @@ void WordListArea::finish_elapsed_time()
     }
     const double elapsed = update_elapsed_time().value_or(0.0);
     _word_list_generation_started_at.reset();
-    _host.record_word_list_performance(elapsed);
+    _host->record_word_list_performance(elapsed);
 }
 
 void WordListArea::restore_time_after_cancellation()

@@ -234,8 +234,8 @@ class ProjectArea;
 class SettingsArea;
 class TranscriptArea;
 struct TranscriptPage;
-class WordIndexCaches;
 class WordListArea;
+class WordIndexCaches;
 struct WordListPage;
 
 class Main : public QMainWindow,
@@ -1209,7 +1209,6 @@ public:
     // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
     //      main_window_close.cpp) -------------------------------------------------------------
 
-    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
     // How near a heading's right edge a click still reaches the header, to resize a column.
     static constexpr int CONCORDANCE_HEADER_RESIZE_MARGIN = 5;
 
@@ -1246,12 +1245,9 @@ public:
     void fit_transcript_find_count();
     QPointer<QWidget> calm_sequences_rules;
     QPointer<QWidget> calm_statistics_card;
-    QPointer<QWidget> word_list_summary_group;
-    QPointer<QWidget> word_list_scope_hover;
     QPointer<QToolButton> btn_file_view_speakers_arrow;
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
-    QTimer *word_list_minimum_filter_timer = nullptr;
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
@@ -2374,12 +2370,12 @@ private:
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
-    class WordListHostAdapter;
-    std::unique_ptr<WordListArea> make_word_list_area();
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
+    class WordListHostAdapter;
+    std::unique_ptr<WordListArea> make_word_list_area();
     std::unique_ptr<ConcordanceArea> _concordance_area;
     std::unique_ptr<TranscriptArea> _transcript_area;
     std::unique_ptr<ClipboardArea> _clipboard_area;
@@ -2608,7 +2604,6 @@ private:
     // ---- Word list ---------------------------------------------------------------------------
 
     bool _word_list_keyboard_navigating = false;
-    QString _word_list_typeahead_text = QStringLiteral("");
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------
 
@@ -2680,11 +2675,7 @@ private:
     friend class TestWindowClosing;
     friend class TestSearchWiring;
 
-    // The minimum frequency waiting for its timer, or none.
-    std::optional<int> _pending_word_list_minimum_frequency;
     QPointer<QWidget> _concordance_header_viewport;
-    // A fit of the scope label is scheduled and has not started yet.
-    bool _word_list_scope_elision_pending = false;
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
 

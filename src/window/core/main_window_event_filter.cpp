@@ -11,6 +11,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
 #include "window/shell/shell_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -177,10 +178,7 @@ bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
     // The typed value and the delayed apply it may schedule are settled first, so the
     // filters apply exactly once, now.
     word_list_min_frequency->interpretText();
-    if (word_list_minimum_filter_timer != nullptr) {
-        word_list_minimum_filter_timer->stop();
-    }
-    _pending_word_list_minimum_frequency.reset();
+    _word_list_area->drop_pending_minimum_filter();
     apply_word_list_view_filters();
     return consume(event);
 }
@@ -201,12 +199,13 @@ void Main::filter_query_focus(QObject *watched, QEvent *event)
 bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Resize && (watched == label_file_name || same(watched, word_list_summary_group))) {
+    if (type == QEvent::Resize &&
+        (watched == label_file_name || same(watched, word_list_page().word_list_summary_group))) {
         // A burst of resizes in one turn gives one fit, with the sizes of the next turn.
-        if (!_word_list_scope_elision_pending) {
-            _word_list_scope_elision_pending = true;
+        if (!_word_list_area->scope_elision_pending()) {
+            _word_list_area->set_scope_elision_pending(true);
             QTimer::singleShot(0, this, [this] {
-                _word_list_scope_elision_pending = false;
+                _word_list_area->set_scope_elision_pending(false);
                 update_word_list_scope_elision();
             });
         }
@@ -219,8 +218,8 @@ bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
         show_word_list_scope_hover();
         return consume(event);
     }
-    if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {
-        word_list_scope_hover->hide();
+    if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_page().word_list_scope_hover != nullptr) {
+        word_list_page().word_list_scope_hover->hide();
     }
     return false;
 }

@@ -40,6 +40,8 @@ public:
     using WordListGenerationScope = veldran::window::WordListGenerationScope;
     using TablePreparationPtr = std::shared_ptr<veldran::models::WordListTablePreparation>;
 
+    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
+
     WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host);
     WordListArea(const WordListArea &) = delete;
     WordListArea &operator=(const WordListArea &) = delete;
@@ -61,6 +63,17 @@ public:
     // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
     // when nothing fits.
     static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
+
+    // The minimum frequency waiting for its timer, or none.
+    std::optional<int> &pending_minimum_frequency() { return _pending_word_list_minimum_frequency; }
+    // A minimum frequency waiting for its timer never applies.
+    void drop_pending_minimum_filter();
+    // A fit of the scope label is scheduled and has not started yet.
+    bool scope_elision_pending() const { return _word_list_scope_elision_pending; }
+    void set_scope_elision_pending(bool pending) { _word_list_scope_elision_pending = pending; }
+    // What was typed into the sidebar list to find a word; empty when nothing is.
+    QString &typeahead_text() { return _word_list_typeahead_text; }
+    const QString &typeahead_text() const { return _word_list_typeahead_text; }
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -176,4 +189,7 @@ private:
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
     TablePreparationPtr _word_list_table_preparation;
+    std::optional<int> _pending_word_list_minimum_frequency;
+    bool _word_list_scope_elision_pending = false;
+    QString _word_list_typeahead_text = QStringLiteral("");
 };

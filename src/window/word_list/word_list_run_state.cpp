@@ -35,6 +35,14 @@ WordListArea::WordListArea(WindowContext &context, std::unique_ptr<WordListHost>
 
 WordListArea::~WordListArea() = default;
 
+void WordListArea::drop_pending_minimum_filter()
+{
+    if (_page.word_list_minimum_filter_timer != nullptr) {
+        _page.word_list_minimum_filter_timer->stop();
+    }
+    _pending_word_list_minimum_frequency.reset();
+}
+
 void WordListArea::clear_pending_stages()
 {
     _word_list_cancel_pending = false;

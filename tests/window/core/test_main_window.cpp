@@ -12,6 +12,7 @@
 #include "window/core/word_index_caches.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/import/import_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +119,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
-    QVERIFY(window._word_list_typeahead_text.isEmpty());
+    QVERIFY(window.word_list_area().typeahead_text().isEmpty());
 
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_area().first_show_appearance_finalized());

@@ -380,7 +380,7 @@ void TestWordListWorkspace::scope_elision()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window_->label_file_name->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(window_->label_file_name, &hover);
-    QTRY_VERIFY(window_->word_list_scope_hover->isVisible());
+    QTRY_VERIFY(window_->word_list_page().word_list_scope_hover->isVisible());
     QCOMPARE(window_->word_list_page().word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
 }
 
@@ -788,7 +788,7 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     payload->properties.insert_or_assign("comparison_a_hapax_count", 1204LL);
     payload->properties.insert_or_assign("comparison_a_hapax_percentage", 48.25);
     payload->properties.insert_or_assign("comparison_b_corpus_share_percentage", 112.5);
-    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_summary_group.data());
+    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_page().word_list_summary_group.data());
     QVERIFY(card != nullptr && card->shows_single_dividers());
     window_->update_word_list_comparison("<b>Tom</b> & co", "All text files", 1000, 1037, payload);
     QCOMPARE(window_->word_list_page().word_list_overview_stack->currentWidget(),

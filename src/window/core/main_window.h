@@ -2681,9 +2681,7 @@ private:
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);
-    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
     void filter_query_focus(QObject *watched, QEvent *event);
-    bool filter_word_list_scope_label(QObject *watched, QEvent *event);
     void filter_central_resize(QObject *watched, QEvent *event);
     bool filter_concordance_table_keys(QObject *watched, QEvent *event);
     bool filter_clipboard_delete(QObject *watched, QEvent *event);

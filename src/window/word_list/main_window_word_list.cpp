@@ -8,6 +8,7 @@
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_host.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QTimer>
 
@@ -53,6 +54,11 @@ public:
     {
         _window.record_performance(QStringLiteral("Word list"), elapsed);
     }
+    QAbstractSpinBox *word_list_minimum_frequency_field() const override { return _window.word_list_min_frequency; }
+    QWidget *word_list_scope_label() const override { return _window.label_file_name; }
+    void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
+    void update_word_list_scope_elision() override { _window.update_word_list_scope_elision(); }
+    void show_word_list_scope_hover() override { _window.show_word_list_scope_hover(); }
 
 private:
     Main &_window;

@@ -19,6 +19,8 @@
 #include <vector>
 
 class QBoxLayout;
+class QEvent;
+class QObject;
 class QFontMetrics;
 class QFrame;
 class QLabel;
@@ -74,6 +76,14 @@ public:
     // What was typed into the sidebar list to find a word; empty when nothing is.
     QString &typeahead_text() { return _word_list_typeahead_text; }
     const QString &typeahead_text() const { return _word_list_typeahead_text; }
+
+    // The window's event filter hands these steps its events in its own order; each is
+    // true when it consumed the event. Return in the minimum frequency field settles the
+    // typed value and applies the filters once, now.
+    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
+    // Resizing the scope label or the overview card refits the label once per turn; the
+    // label's tooltip shows the hover card, leaving or hiding it hides the card.
+    bool filter_scope_label(QObject *watched, QEvent *event);
 
     // ---- The stages of a run ----------------------------------------------------------
 

@@ -12,10 +12,13 @@
 #include "window/word_list/word_list_host.h"
 #include "worker/worker.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +37,55 @@ WordListArea::WordListArea(WindowContext &context, std::unique_ptr<WordListHost>
 }
 
 WordListArea::~WordListArea() = default;
+
+bool WordListArea::filter_minimum_frequency_return(QObject *watched, QEvent *event)
+{
+    QAbstractSpinBox *field = _host->word_list_minimum_frequency_field();
+    if (event->type() != QEvent::KeyPress || field == nullptr) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || watched != field->findChild<QLineEdit *>()) {
+        return false;
+    }
+    // The typed value and the delayed apply it may schedule are settled first, so the
+    // filters apply exactly once, now.
+    field->interpretText();
+    drop_pending_minimum_filter();
+    _host->apply_word_list_view_filters();
+    event->accept();
+    return true;
+}
+
+bool WordListArea::filter_scope_label(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    QWidget *label = _host->word_list_scope_label();
+    const QWidget *card = _page.word_list_summary_group;
+    if (type == QEvent::Resize && (watched == label || (card != nullptr && watched == card))) {
+        // A burst of resizes in one turn gives one fit, with the sizes of the next turn.
+        if (!_word_list_scope_elision_pending) {
+            _word_list_scope_elision_pending = true;
+            QTimer::singleShot(0, _context.context_window(), [this] {
+                _word_list_scope_elision_pending = false;
+                _host->update_word_list_scope_elision();
+            });
+        }
+        return false;
+    }
+    if (watched != label || label == nullptr) {
+        return false;
+    }
+    if (type == QEvent::ToolTip) {
+        _host->show_word_list_scope_hover();
+        event->accept();
+        return true;
+    }
+    if ((type == QEvent::Leave || type == QEvent::Hide) && _page.word_list_scope_hover != nullptr) {
+        _page.word_list_scope_hover->hide();
+    }
+    return false;
+}
 
 void WordListArea::drop_pending_minimum_filter()
 {
